@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite under one X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/build.sh
+export ALSOFT_LOGLEVEL=0 MESA_SHADER_CACHE_DISABLE=true
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build -j"$(nproc)" --output-on-failure --timeout 300 "$@"
