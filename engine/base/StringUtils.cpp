@@ -9,8 +9,12 @@ namespace StringUtils {
 
 namespace {
 
-bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-bool isValidCodePoint(char32_t c) { return c <= 0x10FFFF && !isSurrogate(c); }
+bool isSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+bool isValidCodePoint(char32_t c) {
+    return c <= 0x10FFFF && !isSurrogate(c);
+}
 
 // Decodes the whole text, handing each code point to emit. False at the first malformed sequence.
 template <typename Emit> bool decodeUTF8(const std::string& utf8, Emit emit) {

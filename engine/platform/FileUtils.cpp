@@ -154,7 +154,9 @@ FileUtils::~FileUtils() {
     if (s_sharedFileUtils == this) s_sharedFileUtils = nullptr;
 }
 
-bool FileUtils::init() { return true; }
+bool FileUtils::init() {
+    return true;
+}
 
 void FileUtils::purgeCachedEntries() {
     // Paths are resolved afresh on every call, so there is nothing to forget.
@@ -291,15 +293,21 @@ void FileUtils::addSearchPath(const std::string& path, const bool front) {
         _searchPathArray.push_back(p);
 }
 
-const std::vector<std::string>& FileUtils::getSearchPaths() const { return _searchPathArray; }
+const std::vector<std::string>& FileUtils::getSearchPaths() const {
+    return _searchPathArray;
+}
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
     _defaultResRootPath = withTrailingSlash(path);
 }
 
-const std::string& FileUtils::getDefaultResourceRootPath() const { return _defaultResRootPath; }
+const std::string& FileUtils::getDefaultResourceRootPath() const {
+    return _defaultResRootPath;
+}
 
-bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+bool FileUtils::isAbsolutePath(const std::string& path) const {
+    return !path.empty() && path[0] == '/';
+}
 
 bool FileUtils::isFileExist(const std::string& filename) const {
     return !resolvePath(filename, isRegularFile).empty();
@@ -331,7 +339,9 @@ bool FileUtils::removeDirectory(const std::string& dirPath) {
     return ::nftw(dirPath.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
-bool FileUtils::removeFile(const std::string& filepath) { return ::unlink(filepath.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& filepath) {
+    return ::unlink(filepath.c_str()) == 0;
+}
 
 bool FileUtils::renameFile(const std::string& path, const std::string& oldname, const std::string& name) {
     return renameFile(joinPath(path, oldname), joinPath(path, name));
@@ -369,7 +379,8 @@ bool FileUtils::writeStringToFile(const std::string& dataStr, const std::string&
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
-    return writeFileAtomically(fullPath, data.getBytes(), data.isNull() ? 0 : static_cast<size_t>(data.getSize()));
+    return writeFileAtomically(fullPath, data.getBytes(),
+                               data.isNull() ? 0 : static_cast<size_t>(data.getSize()));
 }
 
 bool FileUtils::addStringToFile(const std::string& dataStr, const std::string& fullPath) {

@@ -17,15 +17,20 @@ std::string homeDirectory() {
 }
 
 std::string withoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 
 } // namespace
 
-FileUtilsLinux::FileUtilsLinux() { _defaultResRootPath = getApplicationPath(); }
+FileUtilsLinux::FileUtilsLinux() {
+    _defaultResRootPath = getApplicationPath();
+}
 
-bool FileUtilsLinux::init() { return FileUtils::init(); }
+bool FileUtilsLinux::init() {
+    return FileUtils::init();
+}
 
 std::string FileUtilsLinux::getWritablePath() const {
     // a relative XDG_DATA_HOME is invalid and must be ignored

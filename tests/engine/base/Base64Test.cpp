@@ -34,9 +34,14 @@ std::string encode(const std::string& bytes) {
 
 TEST(Base64, KnownVectorsBothWays) {
     const std::pair<std::string, std::string> cases[] = {
-        {"f", "Zg=="},         {"fo", "Zm8="},          {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},   {"foobar", "Zm9vYmFy"},
-        {std::string("\0\xff\xfe\x10", 4), "AP/+EA=="}, {"\xfb\xef\xbe", "++++"},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\0\xff\xfe\x10", 4), "AP/+EA=="},
+        {"\xfb\xef\xbe", "++++"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
@@ -59,7 +64,7 @@ TEST(Base64, LenientAndInvalidInput) {
         // refused
         {"", "<invalid>"},
         {"   ", "<invalid>"},
-        {"Z", "<invalid>"},        // a lone digit is not a byte
+        {"Z", "<invalid>"}, // a lone digit is not a byte
         {"Zm9vY", "<invalid>"},
         {"Zm9v!", "<invalid>"},
         {"Zg==Zg==", "<invalid>"}, // data after padding
@@ -77,7 +82,8 @@ TEST(Base64, LenientAndInvalidInput) {
 
 TEST(Base64, RoundTripsEveryByteValue) {
     std::string all;
-    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
     for (size_t len : {size_t(1), size_t(2), size_t(3), size_t(255), size_t(256)})
         EXPECT_EQ(decode(encode(all.substr(0, len))), all.substr(0, len));
 }

@@ -19,11 +19,11 @@ TEST(StringUtils, ConvertsValidUtf8BothWays) {
         {"A", U"A", u"A"},
         {std::string("\0", 1), std::u32string(1, 0), std::u16string(1, 0)},
         {"\x7f", U"\x7f", u"\x7f"},
-        {"\xc2\x80", U"\u0080", u"\u0080"},         // first 2-byte
+        {"\xc2\x80", U"\u0080", u"\u0080"}, // first 2-byte
         {"\xc3\xa9t\xc3\xa9", U"\u00e9t\u00e9", u"\u00e9t\u00e9"},
-        {"\xdf\xbf", U"\u07ff", u"\u07ff"},         // last 2-byte
-        {"\xe0\xa0\x80", U"\u0800", u"\u0800"},     // first 3-byte
-        {"\xe3\x81\x82", U"\u3042", u"\u3042"},     // hiragana a
+        {"\xdf\xbf", U"\u07ff", u"\u07ff"},     // last 2-byte
+        {"\xe0\xa0\x80", U"\u0800", u"\u0800"}, // first 3-byte
+        {"\xe3\x81\x82", U"\u3042", u"\u3042"}, // hiragana a
         {"\xef\xbf\xbf", U"\uffff", u"\uffff"},
         {"\xf0\x90\x80\x80", U"\U00010000", u"\xd800\xdc00"}, // first 4-byte
         {"\xf0\x9f\x98\x80!", U"\U0001F600!", u"\xd83d\xde00!"},
@@ -49,14 +49,14 @@ TEST(StringUtils, ConvertsValidUtf8BothWays) {
 
 TEST(StringUtils, RefusesInvalidUtf8AndLeavesTheOutputAlone) {
     const std::string cases[] = {
-        "\x80",                 // continuation byte first
+        "\x80", // continuation byte first
         "a\xbf",
-        "\xc3",                 // cut short
+        "\xc3", // cut short
         "\xe3\x81",
         "\xf0\x9f\x98",
-        "\xc3(",                // bad continuation
+        "\xc3(", // bad continuation
         "\xe3\x41\x82",
-        "\xc0\xaf",             // overlong '/'
+        "\xc0\xaf", // overlong '/'
         "\xe0\x80\xaf",
         "\xf0\x80\x80\xaf",
         "\xed\xa0\x80",         // a surrogate
@@ -77,9 +77,11 @@ TEST(StringUtils, RefusesInvalidUtf8AndLeavesTheOutputAlone) {
 
 TEST(StringUtils, RefusesInvalidCodeUnits) {
     std::string out = "keep";
-    for (const std::u32string& bad : {std::u32string(1, 0xD800), std::u32string(1, 0x110000), std::u32string(U"a") + char32_t(0xDFFF)})
+    for (const std::u32string& bad :
+         {std::u32string(1, 0xD800), std::u32string(1, 0x110000), std::u32string(U"a") + char32_t(0xDFFF)})
         EXPECT_FALSE(SU::UTF32ToUTF8(bad, out));
-    for (const std::u16string& bad : {std::u16string(1, 0xD800), std::u16string(1, 0xDC00), std::u16string(u"\xd800x")})
+    for (const std::u16string& bad :
+         {std::u16string(1, 0xD800), std::u16string(1, 0xDC00), std::u16string(u"\xd800x")})
         EXPECT_FALSE(SU::UTF16ToUTF8(bad, out));
     EXPECT_EQ(out, "keep");
 }

@@ -35,7 +35,8 @@ protected:
 
 TEST_F(FileUtilsTest, WritesReadBackThroughEveryReader) {
     const std::string binary("a\0b\xff\n\r", 6);
-    for (const std::string& content : {std::string("hello"), binary, std::string(), std::string(100000, 'x')}) {
+    for (const std::string& content :
+         {std::string("hello"), binary, std::string(), std::string(100000, 'x')}) {
         SCOPED_TRACE(content.size());
         const std::string p = path("round.bin");
         ASSERT_TRUE(fu.writeStringToFile(content, p));
@@ -159,9 +160,9 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderThenRootThenCurrentFolder) {
         {{"b", "a"}, "x", "root/b/x"},
         {{"a/", "b/"}, "y", "root/b/y"},
         {{dir + "abs"}, "x", "abs/x"},
-        {{"a"}, "z", "root/z"},          // the root itself after the search paths
+        {{"a"}, "z", "root/z"}, // the root itself after the search paths
         {{}, "x", "root/x"},
-        {{"a"}, "w", "cwd/w"},           // the current folder last
+        {{"a"}, "w", "cwd/w"}, // the current folder last
         {{"a"}, "nowhere", ""},
         {{"a"}, path("root/b/y"), "root/b/y"}, // absolute names pass through
     };
