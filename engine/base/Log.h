@@ -14,12 +14,17 @@ void log(const char* format, ...)
 
 NS_CC_END
 
-// CCLOG is for debugging and is silent in release builds; errors and warnings are always written.
+// CCLOG is for debugging and is silent in release builds (its arguments are still checked, so nothing
+// goes unused); CCLOGINFO is always silent; errors and warnings are always written.
+#define CC_LOG_NEVER(format, ...)                                                                            \
+    do {                                                                                                     \
+        if (false) cocos2d::log(format, ##__VA_ARGS__);                                                      \
+    } while (0)
 #ifndef NDEBUG
 #define CCLOG(format, ...) cocos2d::log(format, ##__VA_ARGS__)
 #else
-#define CCLOG(...) ((void)0)
+#define CCLOG(format, ...) CC_LOG_NEVER(format, ##__VA_ARGS__)
 #endif
-#define CCLOGINFO(...) ((void)0)
+#define CCLOGINFO(format, ...) CC_LOG_NEVER(format, ##__VA_ARGS__)
 #define CCLOGERROR(format, ...) cocos2d::log(format, ##__VA_ARGS__)
 #define CCLOGWARN(format, ...) cocos2d::log(format, ##__VA_ARGS__)

@@ -23,28 +23,21 @@ template <typename Emit> bool decodeUTF8(const std::string& utf8, Emit emit) {
     size_t i = 0;
     while (i < n) {
         const unsigned char lead = s[i];
-        char32_t c;
-        size_t extra;
-        char32_t minimum;
-        if (lead < 0x80) {
-            c = lead;
+        size_t extra; // continuation bytes that follow the lead byte
+        if (lead < 0x80)
             extra = 0;
-            minimum = 0;
-        } else if ((lead & 0xE0) == 0xC0) {
-            c = lead & 0x1F;
+        else if ((lead & 0xE0) == 0xC0)
             extra = 1;
-            minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            c = lead & 0x0F;
+        else if ((lead & 0xF0) == 0xE0)
             extra = 2;
-            minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            c = lead & 0x07;
+        else if ((lead & 0xF8) == 0xF0)
             extra = 3;
-            minimum = 0x10000;
-        } else {
+        else
             return false; // a continuation byte where a character should start, or 0xF8..0xFF
-        }
+        // the smallest code point that needs this many bytes: anything below is an overlong form
+        static const char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        const char32_t minimum = kMinimum[extra];
+        char32_t c = extra == 0 ? lead : lead & (0x3Fu >> extra);
         if (n - i - 1 < extra) return false; // cut short
         for (size_t k = 1; k <= extra; ++k) {
             const unsigned char b = s[i + k];
