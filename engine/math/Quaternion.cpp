@@ -6,9 +6,13 @@ NS_CC_BEGIN
 
 const Quaternion Quaternion::ZERO(0.0f, 0.0f, 0.0f, 0.0f);
 
-Quaternion::Quaternion(const Mat4& m) { createFromRotationMatrix(m, this); }
+Quaternion::Quaternion(const Mat4& m) {
+    createFromRotationMatrix(m, this);
+}
 
-Quaternion::Quaternion(const Vec3& axis, float angle) { createFromAxisAngle(axis, angle, this); }
+Quaternion::Quaternion(const Vec3& axis, float angle) {
+    createFromAxisAngle(axis, angle, this);
+}
 
 const Quaternion& Quaternion::identity() {
     static const Quaternion value(0.0f, 0.0f, 0.0f, 1.0f);
