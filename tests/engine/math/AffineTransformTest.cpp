@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "MathExpect.h"
 #include "math/AffineTransform.h"
 #include "math/Mat4.h"
 
 using namespace cocos2d;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-void expectVec(const Vec2& v, float x, float y, float tol = 1e-4f) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-}
 
 void expectAffine(const AffineTransform& t, const AffineTransform& e, float tol = 1e-5f) {
     EXPECT_NEAR(t.a, e.a, tol);

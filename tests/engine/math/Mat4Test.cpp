@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MathExpect.h"
 #include "math/Mat4.h"
 #include "math/Quaternion.h"
 
@@ -9,19 +10,6 @@ using cocos2d::Vec3;
 using cocos2d::Vec4;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-void expectMat(const Mat4& a, const Mat4& b, float tol = 1e-5f) {
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(a.m[i], b.m[i], tol) << "element " << i;
-}
-
-void expectVec(const Vec3& v, float x, float y, float z, float tol = 1e-4f) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-    EXPECT_NEAR(v.z, z, tol);
-}
 
 Mat4 trs(const Vec3& t, const Quaternion& r, const Vec3& s) {
     Mat4 m;
@@ -131,12 +119,7 @@ TEST(Mat4, DecomposeRecoversTheParts) {
         ASSERT_TRUE(m.decompose(&s, &r, &t));
         expectVec(t, c.t.x, c.t.y, c.t.z);
         expectVec(s, c.s.x, c.s.y, c.s.z);
-        // q and -q are the same rotation.
-        const float sign = (r.w * c.r.w + r.x * c.r.x + r.y * c.r.y + r.z * c.r.z) < 0 ? -1.0f : 1.0f;
-        EXPECT_NEAR(r.x * sign, c.r.x, 1e-4f);
-        EXPECT_NEAR(r.y * sign, c.r.y, 1e-4f);
-        EXPECT_NEAR(r.z * sign, c.r.z, 1e-4f);
-        EXPECT_NEAR(r.w * sign, c.r.w, 1e-4f);
+        expectRotation(r, c.r, 1e-4f);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MathExpect.h"
 #include "math/Mat4.h"
 #include "math/Quaternion.h"
 
@@ -8,14 +9,6 @@ using cocos2d::Quaternion;
 using cocos2d::Vec3;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-void expectVec(const Vec3& v, float x, float y, float z, float tol = 1e-5f) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-    EXPECT_NEAR(v.z, z, tol);
-}
 
 void expectQuat(const Quaternion& q, const Quaternion& e, float tol = 1e-5f) {
     EXPECT_NEAR(q.x, e.x, tol);

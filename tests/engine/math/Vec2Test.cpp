@@ -1,19 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "MathExpect.h"
 #include "math/Vec2.h"
 
 using cocos2d::Vec2;
-
-namespace {
-
-constexpr float kPi = 3.14159265f;
-
-void expectVec(const Vec2& v, float x, float y, float tol = 1e-5f) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-}
-
-} // namespace
 
 TEST(Vec2, SegmentIntersectionIsInclusiveAtEndsAndRejectsParallelAndDegenerate) {
     struct Case {
