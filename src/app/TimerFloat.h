@@ -7,10 +7,11 @@ namespace rimo {
 
 class TimerFloat : public ValueTimer<float> {
 public:
-    static TimerFloat* create(float value);
+    static TimerFloat* create(float value) { return createTimer<TimerFloat>(value); }
 
 protected:
     TimerFloat() = default;
+    friend class ValueTimer<float>;
 };
 
 } // namespace rimo

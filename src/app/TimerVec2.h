@@ -8,10 +8,11 @@ namespace rimo {
 
 class TimerVec2 : public ValueTimer<cocos2d::Vec2> {
 public:
-    static TimerVec2* create(const cocos2d::Vec2& value);
+    static TimerVec2* create(const cocos2d::Vec2& value) { return createTimer<TimerVec2>(value); }
 
 protected:
     TimerVec2() = default;
+    friend class ValueTimer<cocos2d::Vec2>;
 };
 
 } // namespace rimo

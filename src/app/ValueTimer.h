@@ -2,6 +2,8 @@
 // value = target + (pre - target) * (D - t)^2 / D^2, fast first and slow at the end.
 #pragma once
 
+#include <new>
+
 #include "app/EventTimer.h"
 
 namespace rimo {
@@ -57,6 +59,17 @@ public:
 
 protected:
     ValueTimer() = default;
+
+    // create() of a derived timer (which befriends this class).
+    template <typename D> static D* createTimer(const T& value) {
+        auto* ret = new (std::nothrow) D();
+        if (ret && ret->init(value)) {
+            ret->autorelease();
+            return ret;
+        }
+        delete ret;
+        return nullptr;
+    }
 
     T _initValue{};
     T _value{};
