@@ -112,7 +112,7 @@ public:
     // Appends text to a file, creating it when missing.
     virtual bool addStringToFile(const std::string& dataStr, const std::string& fullPath);
 
-    // "$XDG_DATA_HOME" (or "~/.local/share") / program folder name / ; created on demand.
+    // "$XDG_DATA_HOME" (or "~/.local/share") / program folder name / ; not created here.
     virtual std::string getWritablePath() const = 0;
     // The folder that holds the executable, ending in "/".
     virtual std::string getApplicationPath() const;
@@ -121,6 +121,8 @@ protected:
     FileUtils();
     // Reads the file at an absolute path into buffer with no further translation.
     Status readWholeFile(const std::string& fullPath, ResizableBuffer* buffer) const;
+    // Finds a name as fullPathForFilename() does, taking the first candidate that accept() approves.
+    std::string resolvePath(const std::string& filename, bool (*accept)(const std::string&)) const;
 
     std::vector<std::string> _searchPathArray;
     std::string _defaultResRootPath;
