@@ -174,7 +174,7 @@ bool defineProperty(JSContext* cx, JS::HandleObject obj, const char* name, doubl
     return JS_DefineProperty(cx, obj, name, value, attrs);
 }
 
-bool defineProperty(JSContext* cx, JS::HandleObject obj, const char* name, bool value, unsigned attrs) {
+bool defineBoolProperty(JSContext* cx, JS::HandleObject obj, const char* name, bool value, unsigned attrs) {
     JS::RootedValue v(cx, JS::BooleanValue(value));
     return JS_DefineProperty(cx, obj, name, v, attrs);
 }

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "script/ScriptValue.h"
@@ -69,8 +70,14 @@ bool defineProperty(JSContext* cx, JS::HandleObject obj, const char* name, int v
                     unsigned attrs = JSPROP_ENUMERATE);
 bool defineProperty(JSContext* cx, JS::HandleObject obj, const char* name, double value,
                     unsigned attrs = JSPROP_ENUMERATE);
-bool defineProperty(JSContext* cx, JS::HandleObject obj, const char* name, bool value,
-                    unsigned attrs = JSPROP_ENUMERATE);
+bool defineBoolProperty(JSContext* cx, JS::HandleObject obj, const char* name, bool value,
+                        unsigned attrs = JSPROP_ENUMERATE);
+// Only a real bool picks this overload (pointers and rooted objects would otherwise convert to bool).
+template <typename T, typename = std::enable_if_t<std::is_same<T, bool>::value>>
+bool defineProperty(JSContext* cx, JS::HandleObject obj, const char* name, T value,
+                    unsigned attrs = JSPROP_ENUMERATE) {
+    return defineBoolProperty(cx, obj, name, value, attrs);
+}
 bool defineProperty(JSContext* cx, JS::HandleObject obj, const char* name, const std::string& utf8,
                     unsigned attrs = JSPROP_ENUMERATE);
 bool defineProperty(JSContext* cx, JS::HandleObject obj, const char* name, const char* utf8,

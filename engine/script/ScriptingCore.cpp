@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/Log.h"
 #include "base/Ref.h"
 #include "platform/FileUtils.h"
 #include "script/ScriptNatives.h"
@@ -47,8 +48,10 @@ struct ProxyClass {
 constexpr uint32_t kProxySlot = 0;
 
 void writeDefaultError(const ScriptError& error) {
-    std::fprintf(stderr, "%s\n", error.toString().c_str());
-    if (!error.stack.empty()) std::fprintf(stderr, "%s", error.stack.c_str());
+    std::string text = error.toString();
+    if (!error.stack.empty()) text += "\n" + error.stack;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    cocos2d::log("%s", text.c_str());
 }
 
 } // namespace
@@ -84,6 +87,15 @@ struct ScriptingCore::Impl {
     std::unordered_set<PersistentScriptValue*> heldValues;
     // Rejected promises nobody has handled yet; reported once the job queue is drained.
     std::vector<std::unique_ptr<JS::PersistentRootedObject>> unhandledRejections;
+
+    void report(const ScriptError& error) const {
+        // A copy: the reporter may install another one while it runs.
+        ErrorReporter reporter = errorReporter;
+        if (reporter)
+            reporter(error);
+        else
+            writeDefaultError(error);
+    }
 };
 
 // ---------------------------------------------------------------------------------------- lifetime
@@ -105,11 +117,11 @@ ScriptingCore::~ScriptingCore() {
 bool ScriptingCore::initEngine() {
     if (s_engineInitialized) return true;
     if (s_engineShutDown) {
-        std::fprintf(stderr, "script engine: cannot be started again after it was shut down\n");
+        cocos2d::log("script engine: cannot be started again after it was shut down");
         return false;
     }
     if (!JS_Init()) {
-        std::fprintf(stderr, "script engine: initialisation failed\n");
+        cocos2d::log("script engine: initialisation failed");
         return false;
     }
     s_engineInitialized = true;
@@ -176,7 +188,7 @@ bool ScriptingCore::start() {
 
     JSContext* cx = JS_NewContext(kHeapMaxBytes);
     if (!cx) {
-        std::fprintf(stderr, "script engine: cannot create a context\n");
+        cocos2d::log("script engine: cannot create a context");
         return false;
     }
     // Without a quota, deep recursion would overrun the native stack instead of raising an error.
@@ -184,7 +196,7 @@ bool ScriptingCore::start() {
     // The job queue must be set up before the self-hosted code.
     js::UseInternalJobQueues(cx);
     if (!JS::InitSelfHostedCode(cx)) {
-        std::fprintf(stderr, "script engine: cannot initialise the built-in library\n");
+        cocos2d::log("script engine: cannot initialise the built-in library");
         JS_DestroyContext(cx);
         return false;
     }
@@ -194,7 +206,7 @@ bool ScriptingCore::start() {
     JS::RealmOptions options;
     JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
     if (!global) {
-        std::fprintf(stderr, "script engine: cannot create the global object\n");
+        cocos2d::log("script engine: cannot create the global object");
         JS_DestroyContext(cx);
         return false;
     }
@@ -218,6 +230,10 @@ bool ScriptingCore::start() {
 void ScriptingCore::cleanup() {
     JSContext* cx = _impl->cx;
     if (!cx) return;
+    if (_impl->callDepth > 0) {
+        cocos2d::log("script engine: cannot clean up while a script is running");
+        return;
+    }
     JS_ClearPendingException(cx);
     // Roots must all go before the context does.
     for (auto& entry : _impl->proxies) {
@@ -287,10 +303,7 @@ void ScriptingCore::afterTopLevelCall() {
         JS_ClearPendingException(cx);
         std::string text = builder.toStringResult() ? builder.toStringResult().c_str() : "";
         error.message = "unhandled promise rejection: " + text;
-        if (_impl->errorReporter)
-            _impl->errorReporter(error);
-        else
-            writeDefaultError(error);
+        _impl->report(error);
     }
 }
 
@@ -309,10 +322,7 @@ bool ScriptingCore::runScript(const std::string& path, JS::HandleObject global, 
         ScriptError error;
         error.file = path;
         error.message = "cannot read the script file";
-        if (_impl->errorReporter)
-            _impl->errorReporter(error);
-        else
-            writeDefaultError(error);
+        _impl->report(error);
         return false;
     }
     JS::RootedValue ignored(_impl->cx);
@@ -458,10 +468,7 @@ void ScriptingCore::reportPendingException(JSContext* cx) {
             script::stringToUtf8(cx, stack, &error.stack);
         JS_ClearPendingException(cx);
     }
-    if (_impl->errorReporter)
-        _impl->errorReporter(error);
-    else
-        writeDefaultError(error);
+    _impl->report(error);
 }
 
 ScriptingCore::LogHandler ScriptingCore::setLogHandler(LogHandler handler) {
@@ -471,8 +478,9 @@ ScriptingCore::LogHandler ScriptingCore::setLogHandler(LogHandler handler) {
 }
 
 void ScriptingCore::log(const std::string& line) const {
-    if (_impl->logHandler) {
-        _impl->logHandler(line);
+    LogHandler handler = _impl->logHandler;
+    if (handler) {
+        handler(line);
     } else {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
@@ -569,7 +577,7 @@ bool ScriptingCore::getOrCreateProxy(Ref* object, JS::MutableHandleObject result
     }
     // Without the manager relaying destructions, a dead object's address could be handed the old proxy.
     if (ScriptEngineManager::getInstance()->getScriptEngine() != this) {
-        std::fprintf(stderr, "script engine: script objects need the host installed as the script engine\n");
+        cocos2d::log("script engine: script objects need the host installed as the script engine");
         return false;
     }
     ProxyClass* record = nullptr;
