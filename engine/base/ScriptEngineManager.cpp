@@ -16,7 +16,9 @@ void ScriptEngineManager::destroyInstance() {
     s_manager = nullptr;
 }
 
-ScriptEngineManager::~ScriptEngineManager() { removeScriptEngine(); }
+ScriptEngineManager::~ScriptEngineManager() {
+    removeScriptEngine();
+}
 
 void ScriptEngineManager::setScriptEngine(ScriptEngineProtocol* engine) {
     if (_scriptEngine == engine) return;

@@ -96,10 +96,9 @@ JSString* utf8ToString(JSContext* cx, const std::string& utf8) {
     // Malformed UTF-8: keep what can be read, with replacement characters.
     JS_ClearPendingException(cx);
     size_t length = 0;
-    JS::UniqueTwoByteChars chars(
-        JS::LossyUTF8CharsToNewTwoByteCharsZ(cx, JS::UTF8Chars(utf8.data(), utf8.size()), &length,
-                                             js::MallocArena)
-            .get());
+    JS::UniqueTwoByteChars chars(JS::LossyUTF8CharsToNewTwoByteCharsZ(
+                                     cx, JS::UTF8Chars(utf8.data(), utf8.size()), &length, js::MallocArena)
+                                     .get());
     if (!chars) return nullptr;
     return JS_NewUCString(cx, std::move(chars), length);
 }

@@ -60,8 +60,8 @@ ScriptValue toScriptValue(JSContext* cx, JS::HandleValue value);
 bool fromScriptValue(JSContext* cx, const ScriptValue& value, JS::MutableHandleValue out);
 
 // ---- defining
-bool defineFunction(JSContext* cx, JS::HandleObject obj, const char* name, JSNative native, unsigned nargs = 0,
-                    unsigned attrs = 0);
+bool defineFunction(JSContext* cx, JS::HandleObject obj, const char* name, JSNative native,
+                    unsigned nargs = 0, unsigned attrs = 0);
 bool defineProperty(JSContext* cx, JS::HandleObject obj, const char* name, JS::HandleValue value,
                     unsigned attrs = JSPROP_ENUMERATE);
 bool defineProperty(JSContext* cx, JS::HandleObject obj, const char* name, JS::HandleObject value,

@@ -6,7 +6,9 @@ NS_CC_BEGIN
 
 namespace {
 
-JS::HandleObject handleOf(JSObject* const* location) { return JS::HandleObject::fromMarkedLocation(location); }
+JS::HandleObject handleOf(JSObject* const* location) {
+    return JS::HandleObject::fromMarkedLocation(location);
+}
 
 } // namespace
 

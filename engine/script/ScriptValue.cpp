@@ -2,7 +2,9 @@
 
 NS_CC_BEGIN
 
-ScriptValue ScriptValue::null() { return ofType(Type::Null); }
+ScriptValue ScriptValue::null() {
+    return ofType(Type::Null);
+}
 
 ScriptValue ScriptValue::boolean(bool value) {
     ScriptValue v = ofType(Type::Boolean);

@@ -31,7 +31,8 @@ constexpr uint32_t kHeapMaxBytes = 512u * 1024u * 1024u;
 constexpr size_t kNativeStackQuota = 1024u * 1024u;
 const char* const kDefaultEvalFileName = "eval";
 
-const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
+                              nullptr};
 
 ScriptingCore* s_instance = nullptr;
 bool s_engineInitialized = false;
@@ -50,13 +51,16 @@ constexpr uint32_t kProxySlot = 0;
 void writeDefaultError(const ScriptError& error) {
     std::string text = error.toString();
     if (!error.stack.empty()) text += "\n" + error.stack;
-    while (!text.empty() && text.back() == '\n') text.pop_back();
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
     cocos2d::log("%s", text.c_str());
 }
 
 } // namespace
 
-std::string ScriptError::toString() const { return file + ":" + std::to_string(line) + ":" + message; }
+std::string ScriptError::toString() const {
+    return file + ":" + std::to_string(line) + ":" + message;
+}
 
 // Runs the script engine's own deferred work (promise jobs whose failure it reports) in our global.
 struct EnvironmentPreparer : public js::ScriptEnvironmentPreparer {
@@ -105,9 +109,13 @@ ScriptingCore* ScriptingCore::getInstance() {
     return s_instance;
 }
 
-ScriptingCore* ScriptingCore::peekInstance() { return s_instance; }
+ScriptingCore* ScriptingCore::peekInstance() {
+    return s_instance;
+}
 
-ScriptingCore::ScriptingCore() : _impl(new Impl()) { _impl->preparer.core = this; }
+ScriptingCore::ScriptingCore() : _impl(new Impl()) {
+    _impl->preparer.core = this;
+}
 
 ScriptingCore::~ScriptingCore() {
     cleanup();
@@ -140,7 +148,9 @@ void ScriptingCore::addRegisterCallback(RegisterCallback callback) {
     if (callback) _impl->registerCallbacks.push_back(callback);
 }
 
-bool ScriptingCore::isStarted() const { return _impl->cx != nullptr; }
+bool ScriptingCore::isStarted() const {
+    return _impl->cx != nullptr;
+}
 
 namespace {
 
@@ -204,7 +214,8 @@ bool ScriptingCore::start() {
     JS::SetPromiseRejectionTrackerCallback(cx, trackPromiseRejection, &_impl->unhandledRejections);
 
     JS::RealmOptions options;
-    JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
+    JS::RootedObject global(cx,
+                            JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
     if (!global) {
         cocos2d::log("script engine: cannot create the global object");
         JS_DestroyContext(cx);
@@ -241,11 +252,11 @@ void ScriptingCore::cleanup() {
         entry.first->_scriptObjectLinked = false;
     }
     _impl->proxies.clear();
-    _impl->proxyClasses.clear();
-    _impl->proxyJSClasses.clear();
-    _impl->fallbackClass = nullptr;
-    _impl->genericClass.reset();
-    for (PersistentScriptValue* held : _impl->heldValues) held->_root.reset();
+    for (auto& entry : _impl->proxyClasses)
+        entry.second->prototype.reset();
+    if (_impl->genericClass) _impl->genericClass->prototype.reset();
+    for (PersistentScriptValue* held : _impl->heldValues)
+        held->_root.reset();
     _impl->heldValues.clear();
     _impl->unhandledRejections.clear();
     _impl->global.reset();
@@ -253,6 +264,11 @@ void ScriptingCore::cleanup() {
     _impl->outerRealm = nullptr;
     _impl->cx = nullptr;
     JS_DestroyContext(cx);
+    // The classes go last: the final collection of the context still reads them.
+    _impl->proxyClasses.clear();
+    _impl->proxyJSClasses.clear();
+    _impl->fallbackClass = nullptr;
+    _impl->genericClass.reset();
 }
 
 // ------------------------------------------------------------------------------------ running scripts
@@ -500,9 +516,13 @@ std::string ScriptingCore::resolveFontName(const std::string& fontName) {
 
 // ------------------------------------------------------------------------------------------- access
 
-JSContext* ScriptingCore::getGlobalContext() const { return _impl->cx; }
+JSContext* ScriptingCore::getGlobalContext() const {
+    return _impl->cx;
+}
 
-JSObject* ScriptingCore::getGlobalObject() const { return _impl->global ? _impl->global->get() : nullptr; }
+JSObject* ScriptingCore::getGlobalObject() const {
+    return _impl->global ? _impl->global->get() : nullptr;
+}
 
 JS::HandleObject ScriptingCore::getGlobalHandle() const {
     if (!_impl->global) return nullptr;
@@ -519,8 +539,8 @@ void ScriptingCore::garbageCollect() {
 
 namespace {
 
-std::unique_ptr<ProxyClass> makeProxyClass(JSContext* cx, const char* className, const JSFunctionSpec* functions,
-                                           JS::HandleObject parent) {
+std::unique_ptr<ProxyClass> makeProxyClass(JSContext* cx, const char* className,
+                                           const JSFunctionSpec* functions, JS::HandleObject parent) {
     auto record = std::make_unique<ProxyClass>();
     record->className = className;
     record->jsClass.name = record->className.c_str();
@@ -538,7 +558,8 @@ bool ScriptingCore::registerProxyClass(const std::string& typeName, const char* 
     JSContext* cx = _impl->cx;
     if (!cx || typeName.empty() || !className || _impl->proxyClasses.count(typeName)) return false;
     JS::RootedObject parent(cx);
-    auto parentIt = parentTypeName.empty() ? _impl->proxyClasses.end() : _impl->proxyClasses.find(parentTypeName);
+    auto parentIt =
+        parentTypeName.empty() ? _impl->proxyClasses.end() : _impl->proxyClasses.find(parentTypeName);
     if (parentIt != _impl->proxyClasses.end()) {
         parent = parentIt->second->prototype->get();
     } else {
@@ -637,7 +658,9 @@ struct PersistentScriptValue::Root {
 
 PersistentScriptValue::PersistentScriptValue() = default;
 
-PersistentScriptValue::~PersistentScriptValue() { reset(); }
+PersistentScriptValue::~PersistentScriptValue() {
+    reset();
+}
 
 bool PersistentScriptValue::set(JS::HandleValue value) {
     ScriptingCore* core = ScriptingCore::peekInstance();

@@ -127,7 +127,8 @@ public:
     // the prototype of the parent type's class when that is registered, else from Object.prototype.
     // False when the type has a class already. Call it from a binding module: registrations end with the
     // context.
-    bool registerProxyClass(const std::string& typeName, const char* className, const JSFunctionSpec* functions,
+    bool registerProxyClass(const std::string& typeName, const char* className,
+                            const JSFunctionSpec* functions,
                             const std::string& parentTypeName = std::string());
     template <class T, class Parent = void>
     bool registerProxyClass(const char* className, const JSFunctionSpec* functions) {
@@ -158,8 +159,8 @@ public:
 
 private:
     ScriptingCore();
-    bool evaluate(const char* source, size_t length, const char* filename, JS::MutableHandle<JS::Value> outVal,
-                  JS::Handle<JSObject*> global);
+    bool evaluate(const char* source, size_t length, const char* filename,
+                  JS::MutableHandle<JS::Value> outVal, JS::Handle<JSObject*> global);
     void afterTopLevelCall();
 
     struct Impl;

@@ -65,9 +65,11 @@ TEST_F(BootScriptsTest, ConsoleWritesFormattedLinesToTheLog) {
 }
 
 TEST_F(BootScriptsTest, EngineNamespaceHelpers) {
-    EXPECT_EQ(eval("JSON.stringify([cc.p(1, 2), cc.p(cc.p(3, 4)), cc.size(5, 6), cc.rect(), cc.color(1, 2, 3)])"),
-              ScriptValue::string("[{\"x\":1,\"y\":2},{\"x\":3,\"y\":4},{\"width\":5,\"height\":6},"
-                                  "{\"x\":0,\"y\":0,\"width\":0,\"height\":0},{\"r\":1,\"g\":2,\"b\":3,\"a\":255}]"));
+    EXPECT_EQ(
+        eval("JSON.stringify([cc.p(1, 2), cc.p(cc.p(3, 4)), cc.size(5, 6), cc.rect(), cc.color(1, 2, 3)])"),
+        ScriptValue::string(
+            "[{\"x\":1,\"y\":2},{\"x\":3,\"y\":4},{\"width\":5,\"height\":6},"
+            "{\"x\":0,\"y\":0,\"width\":0,\"height\":0},{\"r\":1,\"g\":2,\"b\":3,\"a\":255}]"));
     EXPECT_EQ(eval("cc.sys.isNative && cc.sys.os"), ScriptValue::string("Linux"));
     EXPECT_FALSE(core->evalString("cc.assert(false, 'broken')"));
     ASSERT_EQ(errors.size(), 1u);

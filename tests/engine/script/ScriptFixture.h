@@ -14,7 +14,8 @@
 
 namespace cocos2d {
 inline void PrintTo(const ScriptValue& v, std::ostream* os) {
-    static const char* const names[] = {"undefined", "null", "boolean", "int", "double", "string", "object", "other"};
+    static const char* const names[] = {"undefined", "null",   "boolean", "int",
+                                        "double",    "string", "object",  "other"};
     *os << names[static_cast<int>(v.getType())];
     if (v.isBoolean()) *os << " " << (v.asBool() ? "true" : "false");
     if (v.isNumber()) *os << " " << v.asDouble();

@@ -125,7 +125,8 @@ TEST_F(ScriptNativesTest, ThrowingGetterFailsTheReaderWithTheExceptionPending) {
 }
 
 TEST_F(ScriptNativesTest, NestedObjectsAndArraysThroughTheLightReaders) {
-    JS::RootedObject obj(cx, object("({ entries: [{ id: 4, on: true }, 7, { id: 9.5, on: 0 }], inner: { name: 'n' } })"));
+    JS::RootedObject obj(
+        cx, object("({ entries: [{ id: 4, on: true }, 7, { id: 9.5, on: 0 }], inner: { name: 'n' } })"));
     ScriptObject view(cx, obj.address());
 
     std::vector<std::pair<int, bool>> read;
@@ -158,7 +159,8 @@ TEST_F(ScriptNativesTest, NestedObjectsAndArraysThroughTheLightReaders) {
 TEST_F(ScriptNativesTest, DefinedPropertiesKeepTheirKindAndAttributes) {
     JS::RootedObject global(cx, core->getGlobalObject());
     JS::RootedObject obj(cx, JS_NewPlainObject(cx));
-    ASSERT_TRUE(script::defineProperty(cx, global, "rec", obj, JSPROP_ENUMERATE | JSPROP_READONLY | JSPROP_PERMANENT));
+    ASSERT_TRUE(script::defineProperty(cx, global, "rec", obj,
+                                       JSPROP_ENUMERATE | JSPROP_READONLY | JSPROP_PERMANENT));
     EXPECT_TRUE(script::defineProperty(cx, obj, "text", "literal"));
     EXPECT_TRUE(script::defineProperty(cx, obj, "utf8", std::string("\xE3\x83\x86")));
     EXPECT_TRUE(script::defineProperty(cx, obj, "count", 3));
@@ -192,8 +194,11 @@ TEST_F(ScriptNativesTest, Utf8CrossesTheBoundaryBothWays) {
         {"plain", "plain"},
         {"\xE3\x81\x82\xF0\x9F\x98\x80", "\xE3\x81\x82\xF0\x9F\x98\x80"}, // BMP and astral characters
         {std::string("a\0b", 3), std::string("a\0b", 3)},
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},                              // malformed byte
-        {"\xE3\x81", "\xEF\xBF\xBD\xEF\xBF\xBD"},                         // cut short: one per byte
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},                                    // malformed byte
+        {"\xE3\x81", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // cut short: one per byte
         {"", ""},
     };
     for (const Utf8Case& c : cases) {
@@ -207,7 +212,8 @@ TEST_F(ScriptNativesTest, Utf8CrossesTheBoundaryBothWays) {
 }
 
 TEST_F(ScriptNativesTest, CallMethodUsesTheObjectAsThis) {
-    JS::RootedObject obj(cx, object("({ base: 10, plus: function (a, b) { return this.base + a + b; }, notFn: 1 })"));
+    JS::RootedObject obj(
+        cx, object("({ base: 10, plus: function (a, b) { return this.base + a + b; }, notFn: 1 })"));
     JS::RootedValueArray<2> args(cx);
     args[0].setInt32(1);
     args[1].setDouble(0.5);

@@ -101,7 +101,8 @@ TEST_F(ScriptProxyTest, ClassFollowsTheDynamicTypeWithFallback) {
     EXPECT_EQ(eval("later.kind()"), ScriptValue::integer(1));
     EXPECT_FALSE((core->registerProxyClass<Widget>("Widget", kWidgetFunctions))) << "registered once only";
 
-    for (Ref* r : std::initializer_list<Ref*>{widget, panel, gadget, later}) r->release();
+    for (Ref* r : std::initializer_list<Ref*>{widget, panel, gadget, later})
+        r->release();
 }
 
 TEST_F(ScriptProxyTest, DestroyedEngineObjectLeavesAnUnlinkedScriptObject) {

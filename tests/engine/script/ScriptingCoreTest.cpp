@@ -27,7 +27,8 @@ TEST_F(ScriptFixture, EvaluatesEachKindOfResult) {
         {"7 / 2", ScriptValue::number(3.5)},
         {"2 ** 31", ScriptValue::number(2147483648.0)},
         {"1 < 2", ScriptValue::boolean(true)},
-        {"'\xE3\x81\x82' + 'b'", ScriptValue::string("\xE3\x81\x82" "b")},
+        {"'\xE3\x81\x82' + 'b'", ScriptValue::string("\xE3\x81\x82"
+                                                     "b")},
         {"'a\\u0000b'", ScriptValue::string(std::string("a\0b", 3))},
         {"'\\uD800'", ScriptValue::string("\xEF\xBF\xBD")}, // a lone surrogate
         {"null", ScriptValue::null()},
@@ -38,7 +39,8 @@ TEST_F(ScriptFixture, EvaluatesEachKindOfResult) {
         {"Symbol('s')", ScriptValue::ofType(ScriptValue::Type::Other)},
         {"var x = 5; x * 2", ScriptValue::integer(10)},
     };
-    for (const EvalCase& c : cases) EXPECT_EQ(eval(c.source), c.expected) << c.source;
+    for (const EvalCase& c : cases)
+        EXPECT_EQ(eval(c.source), c.expected) << c.source;
     EXPECT_TRUE(errors.empty());
 }
 
@@ -81,7 +83,9 @@ TEST_F(ScriptFixture, CaughtErrorsAreNotReported) {
     EXPECT_TRUE(errors.empty());
 }
 
-bool nativeAbort(JSContext*, unsigned, JS::Value*) { return false; }
+bool nativeAbort(JSContext*, unsigned, JS::Value*) {
+    return false;
+}
 
 TEST_F(ScriptFixture, UncatchableAbortEndsTheScriptWithoutReport) {
     JS::RootedObject global(cx, core->getGlobalObject());
@@ -111,7 +115,8 @@ bool nativeScale(JSContext* cx, unsigned argc, JS::Value* vp) {
     double value = 0, factor = 0;
     if (args.length() < 2 || !cocos2d::script::valueToDouble(args[0], &value) ||
         !cocos2d::script::valueToDouble(args[1], &factor))
-        return cocos2d::script::throwError(cx, "scale: two numbers expected, got %u arguments", args.length());
+        return cocos2d::script::throwError(cx, "scale: two numbers expected, got %u arguments",
+                                           args.length());
     args.rval().setDouble(value * factor);
     return true;
 }
@@ -119,7 +124,8 @@ bool nativeScale(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool nativeGreet(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     std::string name;
-    if (!cocos2d::script::valueToUtf8(cx, args.get(0), &name)) return cocos2d::script::throwError(cx, "no name");
+    if (!cocos2d::script::valueToUtf8(cx, args.get(0), &name))
+        return cocos2d::script::throwError(cx, "no name");
     return cocos2d::script::utf8ToValue(cx, "\xE3\x81\xAF " + name, args.rval());
 }
 
@@ -129,11 +135,13 @@ TEST_F(ScriptFixture, NativesDefinedFromCppAreCalledFromScripts) {
     ASSERT_TRUE(tools);
     ASSERT_TRUE(cocos2d::script::defineFunction(cx, tools, "scale", nativeScale, 2));
     ASSERT_TRUE(cocos2d::script::defineFunction(cx, tools, "greet", nativeGreet, 1));
-    ASSERT_TRUE(cocos2d::script::defineProperty(cx, global, "tools", tools, JSPROP_ENUMERATE | JSPROP_READONLY));
+    ASSERT_TRUE(
+        cocos2d::script::defineProperty(cx, global, "tools", tools, JSPROP_ENUMERATE | JSPROP_READONLY));
 
     EXPECT_EQ(eval("tools.scale(3, 2.5)"), ScriptValue::number(7.5));
     EXPECT_EQ(eval("tools.scale(true, null)"), ScriptValue::number(0.0));
-    EXPECT_EQ(eval("tools.greet('\xE4\xB8\x96\xE7\x95\x8C')"), ScriptValue::string("\xE3\x81\xAF \xE4\xB8\x96\xE7\x95\x8C"));
+    EXPECT_EQ(eval("tools.greet('\xE4\xB8\x96\xE7\x95\x8C')"),
+              ScriptValue::string("\xE3\x81\xAF \xE4\xB8\x96\xE7\x95\x8C"));
     EXPECT_EQ(eval("try { tools.scale('x'); } catch (e) { e.message }"),
               ScriptValue::string("scale: two numbers expected, got 1 arguments"));
     EXPECT_TRUE(errors.empty());
@@ -152,9 +160,10 @@ TEST_F(ScriptFixture, ScriptFunctionsAreCalledFromCppWithArguments) {
          "var counter = { n: 10, add: function (k) { return this.n += k; } };");
 
     ScriptValue result;
-    EXPECT_TRUE(core->callGlobalFunction(
-        "join", {ScriptValue::string("x"), ScriptValue::integer(2), ScriptValue::number(0.5), ScriptValue::boolean(true)},
-        &result));
+    EXPECT_TRUE(core->callGlobalFunction("join",
+                                         {ScriptValue::string("x"), ScriptValue::integer(2),
+                                          ScriptValue::number(0.5), ScriptValue::boolean(true)},
+                                         &result));
     EXPECT_EQ(result, ScriptValue::string("x|2|0.5|true"));
 
     // A method with its `this`, through the engine's own types.
@@ -278,7 +287,8 @@ protected:
         dir = pattern;
     }
     void TearDown() override {
-        for (const std::string& f : written) std::remove(f.c_str());
+        for (const std::string& f : written)
+            std::remove(f.c_str());
         rmdir(dir.c_str());
         ScriptFixture::TearDown();
     }
@@ -321,7 +331,9 @@ TEST_F(ScriptFileTest, RunsFilesAndReportsErrorsUnderTheirPath) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
-std::string fontFileOf(const std::string& name) { return "fonts/" + name + ".ttf"; }
+std::string fontFileOf(const std::string& name) {
+    return "fonts/" + name + ".ttf";
+}
 
 TEST(ScriptingCoreFonts, ResolverIsExchangedAndRestored) {
     EXPECT_EQ(ScriptingCore::resolveFontName("Arial"), "Arial");
