@@ -1,6 +1,8 @@
 // A script object as seen by code without the script engine's headers, for example the records that
 // scripts build from parameter objects: the context and the address of a rooted JSObject* (what a
-// JS::HandleObject holds: ScriptObject(cx, handle.address())). Valid while that root lives.
+// JS::HandleObject holds: ScriptObject(cx, handle.address())). Valid while that root lives. A property
+// getter that throws makes a reader fail and leaves the exception pending on the context (a native then
+// returns false to pass it on to the script).
 #pragma once
 
 #include <cstdint>

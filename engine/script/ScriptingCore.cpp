@@ -56,6 +56,36 @@ void writeDefaultError(const ScriptError& error) {
     cocos2d::log("%s", text.c_str());
 }
 
+// File, line, message and stack of a thrown value. Describing it may run script code (a toString), whose
+// own errors are dropped.
+ScriptError describeException(JSContext* cx, const JS::ExceptionStack& exception) {
+    ScriptError error;
+    JS::ErrorReportBuilder builder(cx);
+    if (builder.init(cx, exception, JS::ErrorReportBuilder::WithSideEffects)) {
+        const JSErrorReport* report = builder.report();
+        if (report) {
+            error.file = report->filename ? report->filename : "";
+            error.line = report->lineno;
+            error.column = report->column;
+        }
+        if (builder.toStringResult()) {
+            error.message = builder.toStringResult().c_str();
+        } else if (report && report->message()) {
+            error.message = report->message().c_str();
+        }
+    } else {
+        error.message = "an error was thrown that cannot be described";
+    }
+    JS_ClearPendingException(cx);
+    if (exception.stack()) {
+        JS::RootedString stack(cx);
+        if (JS::BuildStackString(cx, nullptr, exception.stack(), &stack, 0))
+            script::stringToUtf8(cx, stack, &error.stack);
+        JS_ClearPendingException(cx);
+    }
+    return error;
+}
+
 } // namespace
 
 std::string ScriptError::toString() const {
@@ -284,10 +314,14 @@ bool ScriptingCore::evaluate(const char* source, size_t length, const char* file
     ++_impl->callDepth;
     bool ok = text.init(cx, source, length, JS::SourceOwnership::Borrowed) &&
               JS::Evaluate(cx, options, text, outVal);
+    return endCall(ok, outVal);
+}
+
+bool ScriptingCore::endCall(bool ok, JS::MutableHandleValue result) {
     --_impl->callDepth;
     if (!ok) {
-        outVal.setUndefined();
-        reportPendingException(cx);
+        result.setUndefined();
+        reportPendingException(_impl->cx);
     }
     afterTopLevelCall();
     return ok;
@@ -307,18 +341,9 @@ void ScriptingCore::afterTopLevelCall() {
         JSAutoRealm realm(cx, p);
         JS::RootedValue reason(cx, JS::GetPromiseResult(p));
         JS::RootedObject site(cx, JS::GetPromiseResolutionSite(p));
-        JS::ExceptionStack stack(cx, reason, site);
-        JS::ErrorReportBuilder builder(cx);
-        ScriptError error;
-        if (builder.init(cx, stack, JS::ErrorReportBuilder::WithSideEffects) && builder.report()) {
-            const JSErrorReport* report = builder.report();
-            error.file = report->filename ? report->filename : "";
-            error.line = report->lineno;
-            error.column = report->column;
-        }
-        JS_ClearPendingException(cx);
-        std::string text = builder.toStringResult() ? builder.toStringResult().c_str() : "";
-        error.message = "unhandled promise rejection: " + text;
+        JS::ExceptionStack exception(cx, reason, site);
+        ScriptError error = describeException(cx, exception);
+        error.message = "unhandled promise rejection: " + error.message;
         _impl->report(error);
     }
 }
@@ -388,14 +413,7 @@ bool ScriptingCore::callFunction(JS::HandleValue thisValue, JS::HandleValue func
     JS::RootedObject fnObject(cx, &function.toObject());
     JSAutoRealm realm(cx, fnObject);
     ++_impl->callDepth;
-    bool ok = JS::Call(cx, thisValue, function, args, result);
-    --_impl->callDepth;
-    if (!ok) {
-        result.setUndefined();
-        reportPendingException(cx);
-    }
-    afterTopLevelCall();
-    return ok;
+    return endCall(JS::Call(cx, thisValue, function, args, result), result);
 }
 
 namespace {
@@ -459,32 +477,7 @@ void ScriptingCore::reportPendingException(JSContext* cx) {
         JS_ClearPendingException(cx);
         return;
     }
-    ScriptError error;
-    JS::ErrorReportBuilder builder(cx);
-    if (builder.init(cx, exception, JS::ErrorReportBuilder::WithSideEffects)) {
-        const JSErrorReport* report = builder.report();
-        if (report) {
-            error.file = report->filename ? report->filename : "";
-            error.line = report->lineno;
-            error.column = report->column;
-        }
-        if (builder.toStringResult()) {
-            error.message = builder.toStringResult().c_str();
-        } else if (report && report->message()) {
-            error.message = report->message().c_str();
-        }
-    } else {
-        error.message = "an error was thrown that cannot be described";
-    }
-    // Describing the error may itself have thrown.
-    JS_ClearPendingException(cx);
-    if (exception.stack()) {
-        JS::RootedString stack(cx);
-        if (JS::BuildStackString(cx, nullptr, exception.stack(), &stack, 2))
-            script::stringToUtf8(cx, stack, &error.stack);
-        JS_ClearPendingException(cx);
-    }
-    _impl->report(error);
+    _impl->report(describeException(cx, exception));
 }
 
 ScriptingCore::LogHandler ScriptingCore::setLogHandler(LogHandler handler) {

@@ -161,6 +161,8 @@ private:
     ScriptingCore();
     bool evaluate(const char* source, size_t length, const char* filename,
                   JS::MutableHandle<JS::Value> outVal, JS::Handle<JSObject*> global);
+    // Closes a call opened by raising the call depth: reports a failure, then runs the deferred jobs.
+    bool endCall(bool ok, JS::MutableHandle<JS::Value> result);
     void afterTopLevelCall();
 
     struct Impl;

@@ -186,6 +186,7 @@ TEST_F(ScriptFixture, ScriptFunctionsAreCalledFromCppWithArguments) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].line, 3u);
     EXPECT_EQ(errors[0].message, "TypeError: bad arg");
+    EXPECT_EQ(errors[0].stack.rfind("fails@eval:3:", 0), 0u) << errors[0].stack;
 
     errors.clear();
     EXPECT_FALSE(core->callGlobalFunction("missing", {}, &result));
