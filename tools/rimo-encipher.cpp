@@ -28,12 +28,13 @@ const char* const Usage =
     "Movies and native plugins are copied as they are.\n";
 
 // Files the player hands to other libraries by path: they must stay readable as stored.
-const std::set<std::string> PlainExtensions = {".so",  ".dll", ".mp4", ".m4v", ".mov", ".avi", ".wmv",
-                                               ".mkv", ".webm", ".ogv", ".mpg", ".mpeg"};
+const std::set<std::string> PlainExtensions = {".so",  ".dll", ".mp4",  ".m4v", ".mov", ".avi",
+                                               ".wmv", ".mkv", ".webm", ".ogv", ".mpg", ".mpeg"};
 
 std::string lowerExtension(const fs::path& path) {
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
 }
 
@@ -58,7 +59,8 @@ std::string randomKey() {
     std::random_device device;
     std::uniform_int_distribution<size_t> pick(0, sizeof(alphabet) - 2);
     std::string key;
-    for (size_t i = 0; i < rimo::ResourceCipher::MaxKeyLength; ++i) key += alphabet[pick(device)];
+    for (size_t i = 0; i < rimo::ResourceCipher::MaxKeyLength; ++i)
+        key += alphabet[pick(device)];
     return key;
 }
 

@@ -10,7 +10,9 @@ namespace rimo {
 ActionLog::ActionLog(std::string fileName, std::string numberedFormat)
     : _fileName(std::move(fileName)), _numberedFormat(std::move(numberedFormat)) {}
 
-ActionLog::~ActionLog() { close(); }
+ActionLog::~ActionLog() {
+    close();
+}
 
 ActionLog& ActionLog::actionLog() {
     // Never destroyed, so that lines logged by other objects' destructors at exit are still safe to write;

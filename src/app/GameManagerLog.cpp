@@ -25,4 +25,6 @@ void GameManager::debugLog(const char* format, ...) {
     rimo::ActionLog::debugLog().write(line);
 }
 
-void GameManager::setLogNumber(int number) { mLogNumber = number; }
+void GameManager::setLogNumber(int number) {
+    mLogNumber = number;
+}

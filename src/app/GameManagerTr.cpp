@@ -1,7 +1,6 @@
 // Translation of the interface texts: the settings and debug menu and the action command names.
 #include "app/GameManager.h"
 
-
 GameManager::TranslationMap GameManager::_translationMap;
 
 namespace {
@@ -39,7 +38,8 @@ const TranslationRow s_builtInRows[] = {
     {"Show portal debug", "ポータルのデバッグを表示", "显示传送门调试"},
     {"Show Debugging for Player Move Range Restriction", "プレイヤー移動範囲制限のデバッグを表示",
      "显示玩家移动范围限制的调试"},
-    {"Show Debugging for Camera Range Restriction", "カメラ範囲制限のデバッグを表示", "显示镜头范围限制的调试"},
+    {"Show Debugging for Camera Range Restriction", "カメラ範囲制限のデバッグを表示",
+     "显示镜头范围限制的调试"},
     {"Disable Skip During Scene Generation", "シーン生成中のスキップを無効にする", "禁用场景生成时的跳过"},
     {"Fixed FPS", "FPS固定", "固定FPS"},
     {"Change Scene", "シーン切り替え", "切换场景"},

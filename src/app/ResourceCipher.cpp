@@ -101,7 +101,8 @@ bool ResourceCipher::encipherFile(const std::string& resourceKey, const uint8_t*
     std::vector<uint8_t> padded(length + pad, 0);
     if (length) std::memcpy(padded.data(), plain, length);
     std::vector<uint8_t> cipherText;
-    if (!encipher(fileKey(resourceKey, static_cast<long long>(length)), padded.data(), padded.size(), cipherText))
+    if (!encipher(fileKey(resourceKey, static_cast<long long>(length)), padded.data(), padded.size(),
+                  cipherText))
         return false;
     stored.assign({'e', 'n', 'c', static_cast<uint8_t>(pad)});
     stored.insert(stored.end(), cipherText.begin(), cipherText.end());
@@ -128,9 +129,11 @@ bool ResourceCipher::decipherKeyText(const std::string& base64Text, std::string&
     std::vector<uint8_t> cipherText(bytes, bytes + (bytes && n > 0 ? n : 0));
     std::free(bytes);
     std::vector<uint8_t> plain;
-    if (cipherText.empty() || !decipher(InfoKeyText, cipherText.data(), cipherText.size(), plain)) return false;
+    if (cipherText.empty() || !decipher(InfoKeyText, cipherText.data(), cipherText.size(), plain))
+        return false;
     size_t length = 0;
-    while (length < plain.size() && length < MaxKeyLength && plain[length] != 0) ++length;
+    while (length < plain.size() && length < MaxKeyLength && plain[length] != 0)
+        ++length;
     if (length == 0) return false;
     resourceKey.assign(reinterpret_cast<const char*>(plain.data()), length);
     return true;

@@ -37,8 +37,10 @@ public:
     // Twofish-CBC with the fixed initialisation vector under a key text of 1 to 32 characters (the key
     // length is 8 x the text's length rounded up to a multiple of 64 bits). The length must be whole
     // blocks; anything else fails without touching out.
-    static bool decipher(const std::string& keyText, const uint8_t* data, size_t length, std::vector<uint8_t>& out);
-    static bool encipher(const std::string& keyText, const uint8_t* data, size_t length, std::vector<uint8_t>& out);
+    static bool decipher(const std::string& keyText, const uint8_t* data, size_t length,
+                         std::vector<uint8_t>& out);
+    static bool encipher(const std::string& keyText, const uint8_t* data, size_t length,
+                         std::vector<uint8_t>& out);
 
     // The key of a file whose plaintext has the given length: the first 32 characters of the resource key
     // with one byte of the length (lowest first) mixed into each of its first bytes, none becoming zero.

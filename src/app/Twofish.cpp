@@ -6,8 +6,12 @@ namespace rimo {
 
 namespace {
 
-uint32_t rol(uint32_t x, unsigned n) { return (x << n) | (x >> (32 - n)); }
-uint32_t ror(uint32_t x, unsigned n) { return (x >> n) | (x << (32 - n)); }
+uint32_t rol(uint32_t x, unsigned n) {
+    return (x << n) | (x >> (32 - n));
+}
+uint32_t ror(uint32_t x, unsigned n) {
+    return (x >> n) | (x << (32 - n));
+}
 
 uint32_t loadLe(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -73,7 +77,8 @@ struct QBoxes {
         for (int j = 0; j < 4; ++j) {
             for (unsigned y = 0; y < 256; ++y) {
                 uint32_t z = 0;
-                for (int i = 0; i < 4; ++i) z |= uint32_t(gfMul(Mds[i][j], uint8_t(y), MdsPoly)) << (8 * i);
+                for (int i = 0; i < 4; ++i)
+                    z |= uint32_t(gfMul(Mds[i][j], uint8_t(y), MdsPoly)) << (8 * i);
                 mdsColumn[j][y] = z;
             }
         }
@@ -107,7 +112,8 @@ uint8_t sboxByte(uint8_t y, int j, const uint32_t* keyWords, int k) {
 uint32_t h(uint32_t x, const uint32_t* keyWords, int k) {
     const auto& mds = qboxes().mdsColumn;
     uint32_t z = 0;
-    for (int j = 0; j < 4; ++j) z ^= mds[j][sboxByte(uint8_t(x >> (8 * j)), j, keyWords, k)];
+    for (int j = 0; j < 4; ++j)
+        z ^= mds[j][sboxByte(uint8_t(x >> (8 * j)), j, keyWords, k)];
     return z;
 }
 
@@ -116,7 +122,8 @@ uint32_t rsEncode(const uint8_t* m) {
     uint32_t s = 0;
     for (int i = 0; i < 4; ++i) {
         uint8_t v = 0;
-        for (int c = 0; c < 8; ++c) v ^= gfMul(Rs[i][c], m[c], RsPoly);
+        for (int c = 0; c < 8; ++c)
+            v ^= gfMul(Rs[i][c], m[c], RsPoly);
         s |= uint32_t(v) << (8 * i);
     }
     return s;
@@ -143,14 +150,16 @@ bool Twofish::setKey(const uint8_t* key, size_t keyBits) {
     }
     const auto& mds = qboxes().mdsColumn;
     for (int j = 0; j < 4; ++j)
-        for (unsigned x = 0; x < 256; ++x) _sbox[j][x] = mds[j][sboxByte(uint8_t(x), j, sboxKey, k)];
+        for (unsigned x = 0; x < 256; ++x)
+            _sbox[j][x] = mds[j][sboxByte(uint8_t(x), j, sboxKey, k)];
     _keyed = true;
     return true;
 }
 
 void Twofish::encryptBlock(const uint8_t in[BlockSize], uint8_t out[BlockSize]) const {
     uint32_t x[4];
-    for (int i = 0; i < 4; ++i) x[i] = loadLe(in + 4 * i) ^ _subkeys[i];
+    for (int i = 0; i < 4; ++i)
+        x[i] = loadLe(in + 4 * i) ^ _subkeys[i];
     for (int r = 0; r < 16; ++r) {
         uint32_t t0 = g(x[0]);
         uint32_t t1 = g(rol(x[1], 8));
@@ -162,12 +171,14 @@ void Twofish::encryptBlock(const uint8_t in[BlockSize], uint8_t out[BlockSize]) 
         x[1] = n3;
     }
     // the last round's swap is undone by the output order
-    for (int i = 0; i < 4; ++i) storeLe(x[(i + 2) % 4] ^ _subkeys[i + 4], out + 4 * i);
+    for (int i = 0; i < 4; ++i)
+        storeLe(x[(i + 2) % 4] ^ _subkeys[i + 4], out + 4 * i);
 }
 
 void Twofish::decryptBlock(const uint8_t in[BlockSize], uint8_t out[BlockSize]) const {
     uint32_t x[4];
-    for (int i = 0; i < 4; ++i) x[(i + 2) % 4] = loadLe(in + 4 * i) ^ _subkeys[i + 4];
+    for (int i = 0; i < 4; ++i)
+        x[(i + 2) % 4] = loadLe(in + 4 * i) ^ _subkeys[i + 4];
     for (int r = 15; r >= 0; --r) {
         uint32_t r0 = x[2], r1 = x[3];
         uint32_t t0 = g(r0);
@@ -179,7 +190,8 @@ void Twofish::decryptBlock(const uint8_t in[BlockSize], uint8_t out[BlockSize]) 
         x[2] = r2;
         x[3] = r3;
     }
-    for (int i = 0; i < 4; ++i) storeLe(x[i] ^ _subkeys[i], out + 4 * i);
+    for (int i = 0; i < 4; ++i)
+        storeLe(x[i] ^ _subkeys[i], out + 4 * i);
 }
 
 bool Twofish::encryptCbc(const uint8_t iv[BlockSize], const uint8_t* in, size_t length, uint8_t* out) const {
@@ -187,7 +199,8 @@ bool Twofish::encryptCbc(const uint8_t iv[BlockSize], const uint8_t* in, size_t 
     uint8_t chain[BlockSize];
     std::memcpy(chain, iv, BlockSize);
     for (size_t off = 0; off < length; off += BlockSize) {
-        for (size_t i = 0; i < BlockSize; ++i) chain[i] ^= in[off + i];
+        for (size_t i = 0; i < BlockSize; ++i)
+            chain[i] ^= in[off + i];
         encryptBlock(chain, chain);
         std::memcpy(out + off, chain, BlockSize);
     }
@@ -201,7 +214,8 @@ bool Twofish::decryptCbc(const uint8_t iv[BlockSize], const uint8_t* in, size_t 
     for (size_t off = 0; off < length; off += BlockSize) {
         std::memcpy(cipher, in + off, BlockSize); // in and out may overlap
         decryptBlock(cipher, plain);
-        for (size_t i = 0; i < BlockSize; ++i) out[off + i] = plain[i] ^ chain[i];
+        for (size_t i = 0; i < BlockSize; ++i)
+            out[off + i] = plain[i] ^ chain[i];
         std::memcpy(chain, cipher, BlockSize);
     }
     return true;
