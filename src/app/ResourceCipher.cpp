@@ -25,6 +25,18 @@ bool makeCipher(const std::string& keyText, Twofish& cipher) {
     return cipher.setKey(key, bits);
 }
 
+// CBC over whole blocks with the fixed initialisation vector, in either direction.
+bool runCbc(bool decrypt, const std::string& keyText, const uint8_t* data, size_t length,
+            std::vector<uint8_t>& out) {
+    if (length % Twofish::BlockSize != 0 || (length && !data)) return false;
+    Twofish cipher;
+    if (!makeCipher(keyText, cipher)) return false;
+    out.resize(length);
+    if (length == 0) return true;
+    return decrypt ? cipher.decryptCbc(ResourceCipher::InitVector, data, length, out.data())
+                   : cipher.encryptCbc(ResourceCipher::InitVector, data, length, out.data());
+}
+
 } // namespace
 
 const char* ResourceCipher::describe(Outcome outcome) {
@@ -45,20 +57,12 @@ const char* ResourceCipher::describe(Outcome outcome) {
 
 bool ResourceCipher::decipher(const std::string& keyText, const uint8_t* data, size_t length,
                               std::vector<uint8_t>& out) {
-    if (length % Twofish::BlockSize != 0 || (length && !data)) return false;
-    Twofish cipher;
-    if (!makeCipher(keyText, cipher)) return false;
-    out.resize(length);
-    return length == 0 || cipher.decryptCbc(InitVector, data, length, out.data());
+    return runCbc(true, keyText, data, length, out);
 }
 
 bool ResourceCipher::encipher(const std::string& keyText, const uint8_t* data, size_t length,
                               std::vector<uint8_t>& out) {
-    if (length % Twofish::BlockSize != 0 || (length && !data)) return false;
-    Twofish cipher;
-    if (!makeCipher(keyText, cipher)) return false;
-    out.resize(length);
-    return length == 0 || cipher.encryptCbc(InitVector, data, length, out.data());
+    return runCbc(false, keyText, data, length, out);
 }
 
 std::string ResourceCipher::fileKey(const std::string& resourceKey, long long plainLength) {
