@@ -35,6 +35,7 @@ void ActionLog::setFolders(const std::string& folder, const std::string& fallbac
     std::lock_guard<std::mutex> lock(_mutex);
     _folder = folder;
     _fallbackFolder = fallbackFolder;
+    _openFailed = false;
     if (_file) {
         std::fclose(_file);
         _file = nullptr;
@@ -62,7 +63,6 @@ bool ActionLog::open(int number) {
         const std::string path = folders[i] + name;
         if ((_file = std::fopen(path.c_str(), mode)) != nullptr) {
             _path = path;
-            _number = number;
             return true;
         }
     }
@@ -80,7 +80,12 @@ void ActionLog::write(const std::string& text, int number) {
         std::fclose(_file);
         _file = nullptr;
     }
-    if (!_file && !open(number)) return;
+    if (!_file) {
+        if (_openFailed && number == _number) return;
+        _number = number;
+        _openFailed = !open(number);
+        if (_openFailed) return;
+    }
     std::fwrite(text.data(), 1, text.size(), _file);
     _wroteFirstLine = true;
 }

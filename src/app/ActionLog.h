@@ -59,6 +59,8 @@ private:
     int _number = 0;
     bool _wroteFirstLine = false;
     bool _reportedFailure = false;
+    // Opening the file of _number failed: lines are dropped until the number or the folders change.
+    bool _openFailed = false;
 };
 
 } // namespace rimo

@@ -116,6 +116,16 @@ TEST(ActionLogRun, FallsBackWhenTheProgramFolderCantBeWritten) {
     log.close();
     EXPECT_EQ(log.currentPath(), dir / "save/action_log.txt");
     EXPECT_EQ(TempFolder::read(dir / "save/action_log.txt"), "kept\n");
+
+    // Neither folder can be written: lines are dropped, and new folders bring the log back.
+    ActionLog nowhere("action_log.txt", "");
+    nowhere.setFolders(dir / "not-a-folder/", dir / "not-a-folder/save/");
+    nowhere.write("lost\n");
+    EXPECT_EQ(nowhere.currentPath(), "");
+    nowhere.setFolders(dir.path(), dir.path());
+    nowhere.write("found\n");
+    nowhere.close();
+    EXPECT_EQ(TempFolder::read(dir / "action_log.txt"), "found\n");
 }
 
 } // namespace
