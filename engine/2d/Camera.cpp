@@ -13,7 +13,9 @@ Camera* Camera::_visitingCamera = nullptr;
 
 Camera::Camera() = default;
 
-Camera::~Camera() { setScene(nullptr); }
+Camera::~Camera() {
+    setScene(nullptr);
+}
 
 Camera* Camera::create() {
     auto camera = new (std::nothrow) Camera();
@@ -49,7 +51,9 @@ Camera* Camera::getDefaultCamera() {
     return scene ? scene->getDefaultCamera() : nullptr;
 }
 
-std::string Camera::getDescription() const { return "<Camera | Tag = " + std::to_string(_tag) + ">"; }
+std::string Camera::getDescription() const {
+    return "<Camera | Tag = " + std::to_string(_tag) + ">";
+}
 
 bool Camera::initDefault() {
     Director* director = Director::getInstance();
@@ -84,7 +88,8 @@ bool Camera::initOrthographic(float zoomX, float zoomY, float nearPlane, float f
     _nearPlane = nearPlane;
     _farPlane = farPlane;
     if (zoomX > 0.0f && zoomY > 0.0f)
-        Mat4::createOrthographicOffCenter(0.0f, _zoom[0], 0.0f, _zoom[1], _nearPlane, _farPlane, &_projection);
+        Mat4::createOrthographicOffCenter(0.0f, _zoom[0], 0.0f, _zoom[1], _nearPlane, _farPlane,
+                                          &_projection);
     else
         _projection = Mat4::IDENTITY;
     _viewProjectionDirty = true;

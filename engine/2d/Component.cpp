@@ -58,7 +58,9 @@ bool ComponentContainer::remove(Component* com) {
     return true;
 }
 
-bool ComponentContainer::remove(const std::string& name) { return remove(get(name)); }
+bool ComponentContainer::remove(const std::string& name) {
+    return remove(get(name));
+}
 
 void ComponentContainer::removeAll() {
     std::vector<Component*> components;
@@ -74,7 +76,8 @@ void ComponentContainer::removeAll() {
 void ComponentContainer::forEach(const std::function<void(Component*)>& call) {
     // A retained copy: a call may add or remove components.
     std::vector<Component*> components = _components;
-    for (Component* component : components) component->retain();
+    for (Component* component : components)
+        component->retain();
     for (Component* component : components) {
         if (component->getOwner() == _owner) call(component);
         component->release();

@@ -62,7 +62,7 @@ private:
     void forEach(const std::function<void(Component*)>& call);
 
     Node* _owner;
-    std::vector<Component*> _components;  // retained
+    std::vector<Component*> _components; // retained
 };
 
 NS_CC_END

@@ -26,7 +26,9 @@ bool Layer::init() {
     return true;
 }
 
-std::string Layer::getDescription() const { return "<Layer | Tag = " + std::to_string(_tag) + ">"; }
+std::string Layer::getDescription() const {
+    return "<Layer | Tag = " + std::to_string(_tag) + ">";
+}
 
 LayerColor* LayerColor::create() {
     auto layer = new (std::nothrow) LayerColor();
@@ -58,7 +60,9 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
     return nullptr;
 }
 
-bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0)); }
+bool LayerColor::init() {
+    return initWithColor(Color4B(0, 0, 0, 0));
+}
 
 bool LayerColor::initWithColor(const Color4B& color) {
     const Size& size = _director->getWinSize();
@@ -83,16 +87,23 @@ void LayerColor::setContentSize(const Size& size) {
     Layer::setContentSize(size);
 }
 
-void LayerColor::changeWidthAndHeight(float width, float height) { setContentSize(Size(width, height)); }
+void LayerColor::changeWidthAndHeight(float width, float height) {
+    setContentSize(Size(width, height));
+}
 
-void LayerColor::changeWidth(float width) { setContentSize(Size(width, _contentSize.height)); }
+void LayerColor::changeWidth(float width) {
+    setContentSize(Size(width, _contentSize.height));
+}
 
-void LayerColor::changeHeight(float height) { setContentSize(Size(_contentSize.width, height)); }
+void LayerColor::changeHeight(float height) {
+    setContentSize(Size(_contentSize.width, height));
+}
 
 void LayerColor::updateColor() {
     Color4F color(_displayedColor.r / 255.0f, _displayedColor.g / 255.0f, _displayedColor.b / 255.0f,
                   _displayedOpacity / 255.0f);
-    for (auto& corner : _squareColors) corner = color;
+    for (auto& corner : _squareColors)
+        corner = color;
 }
 
 std::string LayerColor::getDescription() const {

@@ -30,7 +30,8 @@ Node::Node() {
 
 Node::~Node() {
     CC_SAFE_RELEASE_NULL(_userObject);
-    for (Node* child : _children) child->_parent = nullptr;
+    for (Node* child : _children)
+        child->_parent = nullptr;
     if (_componentContainer) {
         _componentContainer->removeAll();
         delete _componentContainer;
@@ -56,9 +57,13 @@ Node* Node::create() {
     return nullptr;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
-std::string Node::getDescription() const { return "<Node | Tag = " + std::to_string(_tag) + ">"; }
+std::string Node::getDescription() const {
+    return "<Node | Tag = " + std::to_string(_tag) + ">";
+}
 
 // ---------------------------------------------------------------- order
 
@@ -69,7 +74,9 @@ void Node::setLocalZOrder(int localZOrder) {
     _eventDispatcher->setDirtyForNode(this);
 }
 
-void Node::updateOrderOfArrival() { _orderOfArrival = s_globalOrderOfArrival++; }
+void Node::updateOrderOfArrival() {
+    _orderOfArrival = s_globalOrderOfArrival++;
+}
 
 void Node::setGlobalZOrder(float globalZOrder) {
     if (_globalZOrder == globalZOrder) return;
@@ -127,7 +134,9 @@ void Node::setScale(float scaleX, float scaleY) {
     markTransformDirty();
 }
 
-void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
+void Node::setPosition(const Vec2& position) {
+    setPosition(position.x, position.y);
+}
 
 void Node::setPosition(float x, float y) {
     if (_position.x == x && _position.y == y && !_usingNormalizedPosition) return;
@@ -142,9 +151,13 @@ void Node::getPosition(float* x, float* y) const {
     if (y) *y = _position.y;
 }
 
-void Node::setPositionX(float x) { setPosition(x, _position.y); }
+void Node::setPositionX(float x) {
+    setPosition(x, _position.y);
+}
 
-void Node::setPositionY(float y) { setPosition(_position.x, y); }
+void Node::setPositionY(float y) {
+    setPosition(_position.x, y);
+}
 
 void Node::setPosition3D(const Vec3& position) {
     setPositionZ(position.z);
@@ -293,7 +306,8 @@ const Mat4& Node::getNodeToParentTransform() const {
             skew.m[4] = std::tan(CC_DEGREES_TO_RADIANS(_skewX));
             result = result * skew;
         }
-        if (!_anchorPointInPoints.isZero()) result.translate(-_anchorPointInPoints.x, -_anchorPointInPoints.y, 0.0f);
+        if (!_anchorPointInPoints.isZero())
+            result.translate(-_anchorPointInPoints.x, -_anchorPointInPoints.y, 0.0f);
         _transform = result;
         if (_additionalTransform) {
             _additionalTransform[1] = _transform;
@@ -339,7 +353,8 @@ void Node::setAdditionalTransform(const AffineTransform& additionalTransform) {
 
 Mat4 Node::getNodeToParentTransform(Node* ancestor) const {
     Mat4 t(getNodeToParentTransform());
-    for (Node* p = _parent; p != nullptr && p != ancestor; p = p->getParent()) t = p->getNodeToParentTransform() * t;
+    for (Node* p = _parent; p != nullptr && p != ancestor; p = p->getParent())
+        t = p->getNodeToParentTransform() * t;
     return t;
 }
 
@@ -369,11 +384,17 @@ AffineTransform Node::getParentToNodeAffineTransform() const {
     return ret;
 }
 
-Mat4 Node::getNodeToWorldTransform() const { return getNodeToParentTransform(nullptr); }
+Mat4 Node::getNodeToWorldTransform() const {
+    return getNodeToParentTransform(nullptr);
+}
 
-AffineTransform Node::getNodeToWorldAffineTransform() const { return getNodeToParentAffineTransform(nullptr); }
+AffineTransform Node::getNodeToWorldAffineTransform() const {
+    return getNodeToParentAffineTransform(nullptr);
+}
 
-Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+Mat4 Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().getInversed();
+}
 
 AffineTransform Node::getWorldToNodeAffineTransform() const {
     return AffineTransformInvert(getNodeToWorldAffineTransform());
@@ -489,7 +510,9 @@ void Node::setUserObject(Ref* userObject) {
     _userObject = userObject;
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (_parent) _parent->removeChild(this, cleanup);
@@ -530,7 +553,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* child = getChildByName(name)) removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // The copy keeps the children alive until they are all exited and cleaned up.
@@ -564,7 +589,8 @@ void Node::updateDisplayedOpacity(GLubyte parentOpacity) {
     _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
     updateColor();
     if (_cascadeOpacityEnabled) {
-        for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
+        for (Node* child : _children)
+            child->updateDisplayedOpacity(_displayedOpacity);
     }
 }
 
@@ -585,7 +611,8 @@ void Node::updateCascadeOpacity() {
 
 void Node::disableCascadeOpacity() {
     _displayedOpacity = _realOpacity;
-    for (Node* child : _children) child->updateDisplayedOpacity(255);
+    for (Node* child : _children)
+        child->updateDisplayedOpacity(255);
 }
 
 void Node::setColor(const Color3B& color) {
@@ -599,7 +626,8 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
     _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
     updateColor();
     if (_cascadeColorEnabled) {
-        for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
+        for (Node* child : _children)
+            child->updateDisplayedColor(_displayedColor);
     }
 }
 
@@ -620,13 +648,15 @@ void Node::updateCascadeColor() {
 
 void Node::disableCascadeColor() {
     _displayedColor = _realColor;
-    for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
+    for (Node* child : _children)
+        child->updateDisplayedColor(Color3B::WHITE);
 }
 
 void Node::setCameraMask(unsigned short mask, bool applyChildren) {
     _cameraMask = mask;
     if (applyChildren)
-        for (Node* child : _children) child->setCameraMask(mask, applyChildren);
+        for (Node* child : _children)
+            child->setCameraMask(mask, applyChildren);
 }
 
 bool Node::isVisitableByVisitingCamera() const {
@@ -642,7 +672,9 @@ void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     CC_UNUSED_PARAM(flags);
 }
 
-void Node::draw() { draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY); }
+void Node::draw() {
+    draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY);
+}
 
 void Node::visit() {
     // A copy: visiting pushes onto the same stack.
@@ -667,7 +699,9 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     return flags;
 }
 
-Mat4 Node::transform(const Mat4& parentTransform) const { return parentTransform * getNodeToParentTransform(); }
+Mat4 Node::transform(const Mat4& parentTransform) const {
+    return parentTransform * getNodeToParentTransform();
+}
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
@@ -683,7 +717,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         child->visit(renderer, _modelViewTransform, flags);
     }
     if (visibleByCamera) draw(renderer, _modelViewTransform, flags);
-    for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
+    for (; i < _children.size(); ++i)
+        _children.at(i)->visit(renderer, _modelViewTransform, flags);
     _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
@@ -692,7 +727,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 Scene* Node::getScene() const {
     if (!_parent) return nullptr;
     Node* root = _parent;
-    while (root->_parent) root = root->_parent;
+    while (root->_parent)
+        root = root->_parent;
     return dynamic_cast<Scene*>(root);
 }
 
@@ -741,7 +777,8 @@ void Node::cleanup() {
     unscheduleAllCallbacks();
     _eventDispatcher->removeEventListenersForTarget(this);
     Vector<Node*> children = _children;
-    for (Node* child : children) child->cleanup();
+    for (Node* child : children)
+        child->cleanup();
 }
 
 // ---------------------------------------------------------------- engine services
@@ -778,9 +815,13 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { _actionManager->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    _actionManager->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { _actionManager->removeAction(action); }
+void Node::stopAction(Action* action) {
+    _actionManager->removeAction(action);
+}
 
 void Node::stopActionByTag(int tag) {
     if (tag == Action::INVALID_TAG) return;
@@ -801,7 +842,9 @@ Action* Node::getActionByTag(int tag) {
     return _actionManager->getActionByTag(tag, this);
 }
 
-ssize_t Node::getNumberOfRunningActions() const { return _actionManager->getNumberOfRunningActionsInTarget(this); }
+ssize_t Node::getNumberOfRunningActions() const {
+    return _actionManager->getNumberOfRunningActionsInTarget(this);
+}
 
 size_t Node::getNumberOfRunningActionsByTag(int tag) const {
     return _actionManager->getNumberOfRunningActionsInTargetByTag(this, tag);
@@ -809,25 +852,41 @@ size_t Node::getNumberOfRunningActionsByTag(int tag) const {
 
 // ---------------------------------------------------------------- scheduling
 
-bool Node::isScheduled(SEL_SCHEDULE selector) const { return _scheduler->isScheduled(selector, this); }
+bool Node::isScheduled(SEL_SCHEDULE selector) const {
+    return _scheduler->isScheduled(selector, this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return _scheduler->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+    return _scheduler->isScheduled(key, this);
+}
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
-void Node::scheduleUpdateWithPriority(int priority) { _scheduler->scheduleUpdate(this, priority, !_running); }
+void Node::scheduleUpdateWithPriority(int priority) {
+    _scheduler->scheduleUpdate(this, priority, !_running);
+}
 
-void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    _scheduler->unscheduleUpdate(this);
+}
 
-void Node::schedule(SEL_SCHEDULE selector) { schedule(selector, 0.0f, CC_REPEAT_FOREVER, 0.0f); }
+void Node::schedule(SEL_SCHEDULE selector) {
+    schedule(selector, 0.0f, CC_REPEAT_FOREVER, 0.0f);
+}
 
-void Node::schedule(SEL_SCHEDULE selector, float interval) { schedule(selector, interval, CC_REPEAT_FOREVER, 0.0f); }
+void Node::schedule(SEL_SCHEDULE selector, float interval) {
+    schedule(selector, interval, CC_REPEAT_FOREVER, 0.0f);
+}
 
 void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay) {
     _scheduler->schedule(selector, this, interval, repeat, delay, !_running);
 }
 
-void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0.0f, 0, delay); }
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) {
+    schedule(selector, 0.0f, 0, delay);
+}
 
 void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
     _scheduler->schedule(callback, this, 0.0f, 0, delay, !_running, key);
@@ -841,8 +900,8 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
     _scheduler->schedule(callback, this, interval, !_running, key);
 }
 
-void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
-                    const std::string& key) {
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
+                    float delay, const std::string& key) {
     _scheduler->schedule(callback, this, interval, repeat, delay, !_running, key);
 }
 
@@ -850,9 +909,13 @@ void Node::unschedule(SEL_SCHEDULE selector) {
     if (selector) _scheduler->unschedule(selector, this);
 }
 
-void Node::unschedule(const std::string& key) { _scheduler->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    _scheduler->unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    _scheduler->unscheduleAllForTarget(this);
+}
 
 void Node::resume() {
     _scheduler->resumeTarget(this);

@@ -14,7 +14,8 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
-    for (Camera* camera : _cameras) camera->_scene = nullptr;
+    for (Camera* camera : _cameras)
+        camera->_scene = nullptr;
     _cameras.clear();
 }
 
@@ -48,7 +49,9 @@ Scene* Scene::createWithPhysics() {
     return nullptr;
 }
 
-bool Scene::init() { return initWithSize(Director::getInstance()->getWinSize()); }
+bool Scene::init() {
+    return initWithSize(Director::getInstance()->getWinSize());
+}
 
 bool Scene::initWithSize(const Size& size) {
     setContentSize(size);
@@ -58,9 +61,13 @@ bool Scene::initWithSize(const Size& size) {
     return true;
 }
 
-bool Scene::initWithPhysics() { return init(); }
+bool Scene::initWithPhysics() {
+    return init();
+}
 
-std::string Scene::getDescription() const { return "<Scene | tag = " + std::to_string(_tag) + ">"; }
+std::string Scene::getDescription() const {
+    return "<Scene | tag = " + std::to_string(_tag) + ">";
+}
 
 const std::vector<Camera*>& Scene::getCameras() {
     if (_cameraOrderDirty) {
@@ -95,7 +102,8 @@ void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eye
             director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
                                  *eyeProjection * camera->getViewMatrix());
         else
-            director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+            director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
+                                 camera->getViewProjectionMatrix());
         visit(renderer, transform, 0);
         director->flushRenderer();
         director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);

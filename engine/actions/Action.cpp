@@ -7,16 +7,22 @@
 
 NS_CC_BEGIN
 
-std::string Action::description() const { return "<Action | Tag = " + std::to_string(_tag) + ">"; }
+std::string Action::description() const {
+    return "<Action | Tag = " + std::to_string(_tag) + ">";
+}
 
 void Action::startWithTarget(Node* target) {
     _originalTarget = target;
     _target = target;
 }
 
-void Action::step(float dt) { CC_UNUSED_PARAM(dt); }
+void Action::step(float dt) {
+    CC_UNUSED_PARAM(dt);
+}
 
-void Action::update(float t) { CC_UNUSED_PARAM(t); }
+void Action::update(float t) {
+    CC_UNUSED_PARAM(t);
+}
 
 Speed* Speed::create(ActionInterval* action, float speed) {
     Speed* ret = new (std::nothrow) Speed();
@@ -28,7 +34,9 @@ Speed* Speed::create(ActionInterval* action, float speed) {
     return nullptr;
 }
 
-Speed::~Speed() { CC_SAFE_RELEASE(_innerAction); }
+Speed::~Speed() {
+    CC_SAFE_RELEASE(_innerAction);
+}
 
 bool Speed::initWithAction(ActionInterval* action, float speed) {
     if (!action) {
@@ -72,6 +80,8 @@ void Speed::step(float dt) {
     if (_innerAction) _innerAction->step(dt * _speed);
 }
 
-bool Speed::isDone() const { return !_innerAction || _innerAction->isDone(); }
+bool Speed::isDone() const {
+    return !_innerAction || _innerAction->isDone();
+}
 
 NS_CC_END

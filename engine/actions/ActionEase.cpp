@@ -33,30 +33,50 @@ float bounceTime(float t) {
     return 7.5625f * t * t + 0.984375f;
 }
 
-float easeIn(float t, float rate) { return std::pow(t, rate); }
-float easeOut(float t, float rate) { return std::pow(t, 1.0f / rate); }
+float easeIn(float t, float rate) {
+    return std::pow(t, rate);
+}
+float easeOut(float t, float rate) {
+    return std::pow(t, 1.0f / rate);
+}
 float easeInOut(float t, float rate) {
     t *= 2.0f;
     if (t < 1.0f) return 0.5f * std::pow(t, rate);
     return 1.0f - 0.5f * std::pow(2.0f - t, rate);
 }
-float expoIn(float t) { return t == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f)) - 0.001f; }
-float expoOut(float t) { return t == 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t); }
+float expoIn(float t) {
+    return t == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f)) - 0.001f;
+}
+float expoOut(float t) {
+    return t == 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
+}
 float expoInOut(float t) {
     if (t == 0.0f || t == 1.0f) return t;
     if (t < 0.5f) return 0.5f * std::pow(2.0f, 10.0f * (t * 2.0f - 1.0f));
     return 0.5f * (2.0f - std::pow(2.0f, -10.0f * (t * 2.0f - 1.0f)));
 }
-float sineIn(float t) { return 1.0f - std::cos(t * kPi / 2.0f); }
-float sineOut(float t) { return std::sin(t * kPi / 2.0f); }
-float sineInOut(float t) { return -0.5f * (std::cos(kPi * t) - 1.0f); }
-float bounceIn(float t) { return 1.0f - bounceTime(1.0f - t); }
-float bounceOut(float t) { return bounceTime(t); }
+float sineIn(float t) {
+    return 1.0f - std::cos(t * kPi / 2.0f);
+}
+float sineOut(float t) {
+    return std::sin(t * kPi / 2.0f);
+}
+float sineInOut(float t) {
+    return -0.5f * (std::cos(kPi * t) - 1.0f);
+}
+float bounceIn(float t) {
+    return 1.0f - bounceTime(1.0f - t);
+}
+float bounceOut(float t) {
+    return bounceTime(t);
+}
 float bounceInOut(float t) {
     if (t < 0.5f) return (1.0f - bounceTime(1.0f - t * 2.0f)) * 0.5f;
     return bounceTime(t * 2.0f - 1.0f) * 0.5f + 0.5f;
 }
-float backIn(float t) { return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot); }
+float backIn(float t) {
+    return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot);
+}
 float backOut(float t) {
     t -= 1.0f;
     return t * t * ((kBackOvershoot + 1.0f) * t + kBackOvershoot) + 1.0f;
@@ -68,15 +88,21 @@ float backInOut(float t) {
     t -= 2.0f;
     return (t * t * ((overshoot + 1.0f) * t + overshoot)) / 2.0f + 1.0f;
 }
-float quadIn(float t) { return t * t; }
-float quadOut(float t) { return -t * (t - 2.0f); }
+float quadIn(float t) {
+    return t * t;
+}
+float quadOut(float t) {
+    return -t * (t - 2.0f);
+}
 float quadInOut(float t) {
     t *= 2.0f;
     if (t < 1.0f) return 0.5f * t * t;
     t -= 1.0f;
     return -0.5f * (t * (t - 2.0f) - 1.0f);
 }
-float cubicIn(float t) { return t * t * t; }
+float cubicIn(float t) {
+    return t * t * t;
+}
 float cubicOut(float t) {
     t -= 1.0f;
     return t * t * t + 1.0f;
@@ -107,9 +133,11 @@ float elasticInOut(float t, float period) {
     return std::pow(2.0f, -10.0f * t) * std::sin((t - s) * 2.0f * kPi / period) * 0.5f + 1.0f;
 }
 
-}  // namespace
+} // namespace
 
-ActionEase::~ActionEase() { CC_SAFE_RELEASE(_inner); }
+ActionEase::~ActionEase() {
+    CC_SAFE_RELEASE(_inner);
+}
 
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;

@@ -17,31 +17,45 @@ template <class T> T* autoreleased(T* action, bool initialised) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void ActionInstant::step(float dt) {
     CC_UNUSED_PARAM(dt);
     update(1.0f);
 }
 
-void ActionInstant::update(float t) { CC_UNUSED_PARAM(t); }
+void ActionInstant::update(float t) {
+    CC_UNUSED_PARAM(t);
+}
 
-Show* Show::create() { return autoreleased(new (std::nothrow) Show(), true); }
+Show* Show::create() {
+    return autoreleased(new (std::nothrow) Show(), true);
+}
 
-Show* Show::clone() const { return Show::create(); }
+Show* Show::clone() const {
+    return Show::create();
+}
 
-ActionInstant* Show::reverse() const { return Hide::create(); }
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
 void Show::update(float t) {
     CC_UNUSED_PARAM(t);
     if (_target) _target->setVisible(true);
 }
 
-Hide* Hide::create() { return autoreleased(new (std::nothrow) Hide(), true); }
+Hide* Hide::create() {
+    return autoreleased(new (std::nothrow) Hide(), true);
+}
 
-Hide* Hide::clone() const { return Hide::create(); }
+Hide* Hide::clone() const {
+    return Hide::create();
+}
 
-ActionInstant* Hide::reverse() const { return Show::create(); }
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
 void Hide::update(float t) {
     CC_UNUSED_PARAM(t);
@@ -58,9 +72,13 @@ bool RemoveSelf::init(bool isNeedCleanUp) {
     return true;
 }
 
-RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(_isNeedCleanUp); }
+RemoveSelf* RemoveSelf::clone() const {
+    return RemoveSelf::create(_isNeedCleanUp);
+}
 
-RemoveSelf* RemoveSelf::reverse() const { return RemoveSelf::create(_isNeedCleanUp); }
+RemoveSelf* RemoveSelf::reverse() const {
+    return RemoveSelf::create(_isNeedCleanUp);
+}
 
 void RemoveSelf::update(float t) {
     CC_UNUSED_PARAM(t);
@@ -81,9 +99,13 @@ void CallFunc::execute() {
     if (_function) _function();
 }
 
-CallFunc* CallFunc::clone() const { return CallFunc::create(_function); }
+CallFunc* CallFunc::clone() const {
+    return CallFunc::create(_function);
+}
 
-CallFunc* CallFunc::reverse() const { return clone(); }
+CallFunc* CallFunc::reverse() const {
+    return clone();
+}
 
 void CallFunc::update(float t) {
     CC_UNUSED_PARAM(t);
@@ -104,6 +126,8 @@ void CallFuncN::execute() {
     if (_functionN) _functionN(_target);
 }
 
-CallFuncN* CallFuncN::clone() const { return CallFuncN::create(_functionN); }
+CallFuncN* CallFuncN::clone() const {
+    return CallFuncN::create(_functionN);
+}
 
 NS_CC_END

@@ -22,7 +22,7 @@ template <class T> T* autoreleased(T* action, bool initialised) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- ActionInterval
 
@@ -33,7 +33,9 @@ bool ActionInterval::initWithDuration(float d) {
     return true;
 }
 
-bool ActionInterval::isDone() const { return _elapsed >= _duration; }
+bool ActionInterval::isDone() const {
+    return _elapsed >= _duration;
+}
 
 void ActionInterval::step(float dt) {
     if (_firstTick) {
@@ -54,15 +56,25 @@ void ActionInterval::startWithTarget(Node* target) {
 
 // ---------------------------------------------------------------- ExtraAction
 
-ExtraAction* ExtraAction::create() { return autoreleased(new (std::nothrow) ExtraAction(), true); }
+ExtraAction* ExtraAction::create() {
+    return autoreleased(new (std::nothrow) ExtraAction(), true);
+}
 
-ExtraAction* ExtraAction::clone() const { return ExtraAction::create(); }
+ExtraAction* ExtraAction::clone() const {
+    return ExtraAction::create();
+}
 
-ExtraAction* ExtraAction::reverse() const { return ExtraAction::create(); }
+ExtraAction* ExtraAction::reverse() const {
+    return ExtraAction::create();
+}
 
-void ExtraAction::update(float t) { CC_UNUSED_PARAM(t); }
+void ExtraAction::update(float t) {
+    CC_UNUSED_PARAM(t);
+}
 
-void ExtraAction::step(float dt) { CC_UNUSED_PARAM(dt); }
+void ExtraAction::step(float dt) {
+    CC_UNUSED_PARAM(dt);
+}
 
 // ---------------------------------------------------------------- Sequence
 
@@ -301,7 +313,9 @@ void Spawn::update(float t) {
 
 // ---------------------------------------------------------------- Repeat
 
-Repeat::~Repeat() { CC_SAFE_RELEASE(_innerAction); }
+Repeat::~Repeat() {
+    CC_SAFE_RELEASE(_innerAction);
+}
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     auto repeat = new (std::nothrow) Repeat();
@@ -370,11 +384,15 @@ void Repeat::update(float t) {
     }
 }
 
-bool Repeat::isDone() const { return _total == _times; }
+bool Repeat::isDone() const {
+    return _total == _times;
+}
 
 // ---------------------------------------------------------------- RepeatForever
 
-RepeatForever::~RepeatForever() { CC_SAFE_RELEASE(_innerAction); }
+RepeatForever::~RepeatForever() {
+    CC_SAFE_RELEASE(_innerAction);
+}
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     auto repeat = new (std::nothrow) RepeatForever();
@@ -423,11 +441,17 @@ DelayTime* DelayTime::create(float d) {
     return autoreleased(delay, delay && delay->initWithDuration(d));
 }
 
-DelayTime* DelayTime::clone() const { return DelayTime::create(_duration); }
+DelayTime* DelayTime::clone() const {
+    return DelayTime::create(_duration);
+}
 
-DelayTime* DelayTime::reverse() const { return DelayTime::create(_duration); }
+DelayTime* DelayTime::reverse() const {
+    return DelayTime::create(_duration);
+}
 
-void DelayTime::update(float t) { CC_UNUSED_PARAM(t); }
+void DelayTime::update(float t) {
+    CC_UNUSED_PARAM(t);
+}
 
 // ---------------------------------------------------------------- fades
 
@@ -442,9 +466,13 @@ bool FadeTo::initWithDuration(float duration, GLubyte opacity) {
     return true;
 }
 
-FadeTo* FadeTo::clone() const { return FadeTo::create(_duration, _toOpacity); }
+FadeTo* FadeTo::clone() const {
+    return FadeTo::create(_duration, _toOpacity);
+}
 
-FadeTo* FadeTo::reverse() const { return nullptr; }
+FadeTo* FadeTo::reverse() const {
+    return nullptr;
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -462,18 +490,26 @@ FadeIn* FadeIn::create(float d) {
     return autoreleased(fade, fade && fade->initWithDuration(d, 255));
 }
 
-FadeIn* FadeIn::clone() const { return FadeIn::create(_duration); }
+FadeIn* FadeIn::clone() const {
+    return FadeIn::create(_duration);
+}
 
-FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(_duration);
+}
 
 FadeOut* FadeOut::create(float d) {
     auto fade = new (std::nothrow) FadeOut();
     return autoreleased(fade, fade && fade->initWithDuration(d, 0));
 }
 
-FadeOut* FadeOut::clone() const { return FadeOut::create(_duration); }
+FadeOut* FadeOut::clone() const {
+    return FadeOut::create(_duration);
+}
 
-FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(_duration);
+}
 
 // ---------------------------------------------------------------- moves
 
@@ -548,7 +584,9 @@ MoveTo* MoveTo::clone() const {
     return move;
 }
 
-MoveTo* MoveTo::reverse() const { return nullptr; }
+MoveTo* MoveTo::reverse() const {
+    return nullptr;
+}
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
@@ -559,9 +597,13 @@ void MoveTo::startWithTarget(Node* target) {
 
 // ---------------------------------------------------------------- scales
 
-ScaleTo* ScaleTo::create(float duration, float s) { return create(duration, s, s, s); }
+ScaleTo* ScaleTo::create(float duration, float s) {
+    return create(duration, s, s, s);
+}
 
-ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return create(duration, sx, sy, 1.0f); }
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
+    return create(duration, sx, sy, 1.0f);
+}
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz) {
     auto scale = new (std::nothrow) ScaleTo();
@@ -576,9 +618,13 @@ bool ScaleTo::initWithDuration(float duration, float sx, float sy, float sz) {
     return true;
 }
 
-ScaleTo* ScaleTo::clone() const { return ScaleTo::create(_duration, _endScaleX, _endScaleY, _endScaleZ); }
+ScaleTo* ScaleTo::clone() const {
+    return ScaleTo::create(_duration, _endScaleX, _endScaleY, _endScaleZ);
+}
 
-ScaleTo* ScaleTo::reverse() const { return nullptr; }
+ScaleTo* ScaleTo::reverse() const {
+    return nullptr;
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -598,16 +644,22 @@ void ScaleTo::update(float t) {
     _target->setScaleZ(_startScaleZ + _deltaZ * t);
 }
 
-ScaleBy* ScaleBy::create(float duration, float s) { return create(duration, s, s, s); }
+ScaleBy* ScaleBy::create(float duration, float s) {
+    return create(duration, s, s, s);
+}
 
-ScaleBy* ScaleBy::create(float duration, float sx, float sy) { return create(duration, sx, sy, 1.0f); }
+ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
+    return create(duration, sx, sy, 1.0f);
+}
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy, float sz) {
     auto scale = new (std::nothrow) ScaleBy();
     return autoreleased(scale, scale && scale->initWithDuration(duration, sx, sy, sz));
 }
 
-ScaleBy* ScaleBy::clone() const { return ScaleBy::create(_duration, _endScaleX, _endScaleY, _endScaleZ); }
+ScaleBy* ScaleBy::clone() const {
+    return ScaleBy::create(_duration, _endScaleX, _endScaleY, _endScaleZ);
+}
 
 ScaleBy* ScaleBy::reverse() const {
     if (_endScaleX == 0.0f || _endScaleY == 0.0f || _endScaleZ == 0.0f) return nullptr;
@@ -623,7 +675,9 @@ void ScaleBy::startWithTarget(Node* target) {
 
 // ---------------------------------------------------------------- rotations
 
-RotateTo* RotateTo::create(float duration, float dstAngle) { return create(duration, dstAngle, dstAngle); }
+RotateTo* RotateTo::create(float duration, float dstAngle) {
+    return create(duration, dstAngle, dstAngle);
+}
 
 RotateTo* RotateTo::create(float duration, float dstAngleX, float dstAngleY) {
     auto rotate = new (std::nothrow) RotateTo();
@@ -650,10 +704,13 @@ bool RotateTo::initWithDuration(float duration, const Vec3& dstAngle3D) {
 }
 
 RotateTo* RotateTo::clone() const {
-    return _is3D ? RotateTo::create(_duration, _dstAngle) : RotateTo::create(_duration, _dstAngle.x, _dstAngle.y);
+    return _is3D ? RotateTo::create(_duration, _dstAngle)
+                 : RotateTo::create(_duration, _dstAngle.x, _dstAngle.y);
 }
 
-RotateTo* RotateTo::reverse() const { return nullptr; }
+RotateTo* RotateTo::reverse() const {
+    return nullptr;
+}
 
 void RotateTo::calculateAngles(float& startAngle, float& diffAngle, float dstAngle) {
     startAngle = startAngle > 0.0f ? std::fmod(startAngle, 360.0f) : std::fmod(startAngle, -360.0f);
@@ -688,7 +745,9 @@ void RotateTo::update(float t) {
     }
 }
 
-RotateBy* RotateBy::create(float duration, float deltaAngle) { return create(duration, deltaAngle, deltaAngle); }
+RotateBy* RotateBy::create(float duration, float deltaAngle) {
+    return create(duration, deltaAngle, deltaAngle);
+}
 
 RotateBy* RotateBy::create(float duration, float deltaAngleX, float deltaAngleY) {
     auto rotate = new (std::nothrow) RotateBy();
@@ -754,7 +813,9 @@ TintTo* TintTo::create(float duration, GLubyte red, GLubyte green, GLubyte blue)
     return autoreleased(tint, tint && tint->initWithDuration(duration, red, green, blue));
 }
 
-TintTo* TintTo::create(float duration, const Color3B& color) { return create(duration, color.r, color.g, color.b); }
+TintTo* TintTo::create(float duration, const Color3B& color) {
+    return create(duration, color.r, color.g, color.b);
+}
 
 bool TintTo::initWithDuration(float duration, GLubyte red, GLubyte green, GLubyte blue) {
     ActionInterval::initWithDuration(duration);
@@ -762,9 +823,13 @@ bool TintTo::initWithDuration(float duration, GLubyte red, GLubyte green, GLubyt
     return true;
 }
 
-TintTo* TintTo::clone() const { return TintTo::create(_duration, _to); }
+TintTo* TintTo::clone() const {
+    return TintTo::create(_duration, _to);
+}
 
-TintTo* TintTo::reverse() const { return nullptr; }
+TintTo* TintTo::reverse() const {
+    return nullptr;
+}
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

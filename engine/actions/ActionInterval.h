@@ -67,7 +67,6 @@ public:
     ~Sequence() override;
 
 protected:
-
     FiniteTimeAction* _actions[2] = {nullptr, nullptr};
     float _split = 0.0f;
     int _last = -1;
@@ -93,7 +92,6 @@ public:
     ~Spawn() override;
 
 protected:
-
     FiniteTimeAction* _one = nullptr;
     FiniteTimeAction* _two = nullptr;
 };
@@ -116,7 +114,6 @@ public:
     ~Repeat() override;
 
 protected:
-
     unsigned int _times = 0;
     unsigned int _total = 0;
     float _nextDt = 0.0f;
@@ -141,7 +138,6 @@ public:
     ~RepeatForever() override;
 
 protected:
-
     ActionInterval* _innerAction = nullptr;
 };
 

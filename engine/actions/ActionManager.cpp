@@ -12,7 +12,7 @@ struct ActionManager::Element {
     bool paused = false;
     bool deleted = false;
     long actionIndex = 0;
-    std::vector<Action*> actions;  // retained
+    std::vector<Action*> actions; // retained
 };
 
 ActionManager::ActionManager() = default;
@@ -22,7 +22,8 @@ ActionManager::~ActionManager() {
     _elements.clear();
     _elementByTarget.clear();
     for (auto& element : elements) {
-        for (Action* action : element->actions) action->release();
+        for (Action* action : element->actions)
+            action->release();
         element->actions.clear();
         element->target->release();
     }
@@ -82,7 +83,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     std::vector<Action*> actions;
     actions.swap(element->actions);
     element->actionIndex = -1;
-    for (Action* action : actions) action->release();
+    for (Action* action : actions)
+        action->release();
     removeElement(element);
 }
 
@@ -91,7 +93,8 @@ void ActionManager::removeAction(Action* action) {
     auto element = elementFor(action->getOriginalTarget());
     if (!element) return;
     auto it = std::find(element->actions.begin(), element->actions.end(), action);
-    if (it != element->actions.end()) removeActionAt(element, static_cast<size_t>(it - element->actions.begin()));
+    if (it != element->actions.end())
+        removeActionAt(element, static_cast<size_t>(it - element->actions.begin()));
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -177,11 +180,12 @@ Vector<Node*> ActionManager::pauseAllRunningActions() {
 }
 
 void ActionManager::resumeTargets(const Vector<Node*>& targetsToResume) {
-    for (Node* node : targetsToResume) resumeTarget(node);
+    for (Node* node : targetsToResume)
+        resumeTarget(node);
 }
 
 void ActionManager::update(float dt) {
-    if (_locked) return;  // a frame is already running
+    if (_locked) return; // a frame is already running
     _locked = true;
     // Targets that get their first action during the walk are appended and still visited.
     for (size_t e = 0; e < _elements.size(); ++e) {
@@ -214,7 +218,8 @@ void ActionManager::update(float dt) {
     _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
                                    [](const std::shared_ptr<Element>& e) { return e->deleted; }),
                     _elements.end());
-    for (auto& element : gone) element->target->release();
+    for (auto& element : gone)
+        element->target->release();
 }
 
 NS_CC_END

@@ -19,13 +19,18 @@ bool s_discovering = false;
 
 const Controller::KeyStatus kReleased;
 
-void dispatch(EventController& event) { Director::getInstance()->getEventDispatcher()->dispatchEvent(&event); }
+void dispatch(EventController& event) {
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
 
-}  // namespace
+} // namespace
 
-Controller::Controller(int deviceId, const std::string& deviceName) : _deviceName(deviceName), _deviceId(deviceId) {}
+Controller::Controller(int deviceId, const std::string& deviceName)
+    : _deviceName(deviceName), _deviceId(deviceId) {}
 
-const std::vector<Controller*>& Controller::getAllController() { return controllers(); }
+const std::vector<Controller*>& Controller::getAllController() {
+    return controllers();
+}
 
 Controller* Controller::getControllerByTag(int tag) {
     for (Controller* controller : controllers())
@@ -39,11 +44,17 @@ Controller* Controller::getControllerByDeviceId(int deviceId) {
     return nullptr;
 }
 
-void Controller::startDiscoveryController() { s_discovering = true; }
+void Controller::startDiscoveryController() {
+    s_discovering = true;
+}
 
-void Controller::stopDiscoveryController() { s_discovering = false; }
+void Controller::stopDiscoveryController() {
+    s_discovering = false;
+}
 
-bool Controller::isDiscoveringController() { return s_discovering; }
+bool Controller::isDiscoveringController() {
+    return s_discovering;
+}
 
 const Controller::KeyStatus& Controller::getKeyStatus(int keyCode) const {
     if (keyCode < 0 || keyCode >= static_cast<int>(_allKeyStatus.size())) return kReleased;
@@ -82,7 +93,8 @@ void Controller::deviceDisconnected(int deviceId) {
 }
 
 void Controller::removeAllControllers() {
-    while (!controllers().empty()) deviceDisconnected(controllers().front()->_deviceId);
+    while (!controllers().empty())
+        deviceDisconnected(controllers().front()->_deviceId);
 }
 
 void Controller::dispatchButton(int index, bool pressed) {
@@ -110,7 +122,8 @@ void Controller::applyReading(const std::vector<bool>& buttons, const std::vecto
     for (size_t i = 0; i < axes.size(); ++i) {
         if (_axisStatus[i] == axes[i]) continue;
         _axisStatus[i] = axes[i];
-        EventController event(EventController::ControllerEventType::AXIS_STATUS_CHANGED, this, static_cast<int>(i));
+        EventController event(EventController::ControllerEventType::AXIS_STATUS_CHANGED, this,
+                              static_cast<int>(i));
         dispatch(event);
         if (getControllerByDeviceId(deviceId) != this) return;
     }

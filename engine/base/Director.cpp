@@ -23,7 +23,7 @@ double secondsNow() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
+} // namespace
 
 Director* Director::getInstance() {
     if (!s_sharedDirector) {
@@ -125,7 +125,9 @@ void Director::setNextScene() {
     next->onEnterTransitionDidFinish();
 }
 
-void Director::end() { _purgeDirectorInNextLoop = true; }
+void Director::end() {
+    _purgeDirectorInNextLoop = true;
+}
 
 void Director::purgeDirector() {
     if (_runningScene) {
@@ -149,7 +151,9 @@ void Director::purgeDirector() {
 
 // ---------------------------------------------------------------- frames
 
-void Director::stopAnimation() { _invalid = true; }
+void Director::stopAnimation() {
+    _invalid = true;
+}
 
 void Director::startAnimation() {
     _invalid = false;
@@ -183,7 +187,7 @@ void Director::mainLoop() {
 void Director::mainLoop(float dt) {
     if (_purgeDirectorInNextLoop) {
         _purgeDirectorInNextLoop = false;
-        purgeDirector();  // deletes this director
+        purgeDirector(); // deletes this director
         return;
     }
     if (_invalid) return;
@@ -194,7 +198,7 @@ void Director::mainLoop(float dt) {
 void Director::stepFrames(int n, float dt) {
     for (int i = 0; i < n; ++i) {
         if (_purgeDirectorInNextLoop) {
-            mainLoop(dt);  // the last thing this director does
+            mainLoop(dt); // the last thing this director does
             return;
         }
         mainLoop(dt);
@@ -217,7 +221,8 @@ void Director::drawScene(float dt) {
     if (!_paused) {
         _scheduler->update(_deltaTime);
         auto callbacks = _frameCallbacks;
-        for (auto& callback : callbacks) callback.second(_deltaTime);
+        for (auto& callback : callbacks)
+            callback.second(_deltaTime);
     }
 
     if (_nextScene) setNextScene();
@@ -237,13 +242,15 @@ void Director::runLoop(float maxStall) {
     for (;;) {
         if (_openGLView && _openGLView->windowShouldClose()) end();
         if (_purgeDirectorInNextLoop) {
-            mainLoop(_animationInterval);  // purges: this director is gone afterwards
+            mainLoop(_animationInterval); // purges: this director is gone afterwards
             return;
         }
         pacer.setStep(_animationInterval);
         int frames = pacer.advance(secondsNow());
-        for (int i = 0; i < frames && !_purgeDirectorInNextLoop; ++i) mainLoop(_animationInterval);
-        if (frames == 0) std::this_thread::sleep_for(std::chrono::duration<double>(pacer.timeUntilNextFrame()));
+        for (int i = 0; i < frames && !_purgeDirectorInNextLoop; ++i)
+            mainLoop(_animationInterval);
+        if (frames == 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(pacer.timeUntilNextFrame()));
     }
 }
 
@@ -292,50 +299,63 @@ Size Director::getWinSizeInPixels() const {
     return Size(_winSizeInPoints.width * _contentScaleFactor, _winSizeInPoints.height * _contentScaleFactor);
 }
 
-Size Director::getVisibleSize() const { return _openGLView ? _openGLView->getVisibleSize() : _winSizeInPoints; }
+Size Director::getVisibleSize() const {
+    return _openGLView ? _openGLView->getVisibleSize() : _winSizeInPoints;
+}
 
-Vec2 Director::getVisibleOrigin() const { return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const {
+    return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
+}
 
-Rect Director::getSafeAreaRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }
+Rect Director::getSafeAreaRect() const {
+    return Rect(getVisibleOrigin(), getVisibleSize());
+}
 
 void Director::setContentScaleFactor(float scaleFactor) {
     if (scaleFactor > 0.0f) _contentScaleFactor = scaleFactor;
 }
 
-float Director::getZEye() const { return _winSizeInPoints.height / 1.154700538379252f; }
+float Director::getZEye() const {
+    return _winSizeInPoints.height / 1.154700538379252f;
+}
 
 void Director::setProjection(Projection projection) {
     _projection = projection;
     const Size& size = _winSizeInPoints;
     if (size.width <= 0.0f || size.height <= 0.0f) return;
     switch (projection) {
-        case Projection::_2D: {
-            Mat4 ortho;
-            Mat4::createOrthographicOffCenter(0.0f, size.width, 0.0f, size.height, -1024.0f, 1024.0f, &ortho);
-            loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, ortho);
-            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-            break;
-        }
-        case Projection::_3D: {
-            float zeye = getZEye();
-            Mat4 perspective;
-            Mat4 lookAt;
-            Mat4::createPerspective(60.0f, size.width / size.height, 10.0f, zeye + size.height / 2.0f, &perspective);
-            Vec3 eye(size.width / 2.0f, size.height / 2.0f, zeye);
-            Vec3 center(size.width / 2.0f, size.height / 2.0f, 0.0f);
-            Mat4::createLookAt(eye, center, Vec3(0.0f, 1.0f, 0.0f), &lookAt);
-            loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective * lookAt);
-            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-            break;
-        }
-        case Projection::CUSTOM:
-            break;
+    case Projection::_2D: {
+        Mat4 ortho;
+        Mat4::createOrthographicOffCenter(0.0f, size.width, 0.0f, size.height, -1024.0f, 1024.0f, &ortho);
+        loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, ortho);
+        loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        break;
+    }
+    case Projection::_3D: {
+        float zeye = getZEye();
+        Mat4 perspective;
+        Mat4 lookAt;
+        Mat4::createPerspective(60.0f, size.width / size.height, 10.0f, zeye + size.height / 2.0f,
+                                &perspective);
+        Vec3 eye(size.width / 2.0f, size.height / 2.0f, zeye);
+        Vec3 center(size.width / 2.0f, size.height / 2.0f, 0.0f);
+        Mat4::createLookAt(eye, center, Vec3(0.0f, 1.0f, 0.0f), &lookAt);
+        loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective * lookAt);
+        loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        break;
+    }
+    case Projection::CUSTOM:
+        break;
     }
 }
 
-Vec2 Director::convertToGL(const Vec2& uiPoint) const { return Vec2(uiPoint.x, _winSizeInPoints.height - uiPoint.y); }
+Vec2 Director::convertToGL(const Vec2& uiPoint) const {
+    return Vec2(uiPoint.x, _winSizeInPoints.height - uiPoint.y);
+}
 
-Vec2 Director::convertToUI(const Vec2& glPoint) const { return Vec2(glPoint.x, _winSizeInPoints.height - glPoint.y); }
+Vec2 Director::convertToUI(const Vec2& glPoint) const {
+    return Vec2(glPoint.x, _winSizeInPoints.height - glPoint.y);
+}
 
 // ---------------------------------------------------------------- services
 
@@ -379,12 +399,12 @@ void Director::flushRenderer() {
 
 std::vector<Mat4>& Director::stackFor(MATRIX_STACK_TYPE type) {
     switch (type) {
-        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
-            return _projectionStack;
-        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-            return _textureStack;
-        default:
-            return _modelViewStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+        return _projectionStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+        return _textureStack;
+    default:
+        return _modelViewStack;
     }
 }
 
@@ -402,16 +422,22 @@ void Director::popMatrix(MATRIX_STACK_TYPE type) {
     if (stack.size() > 1) stack.pop_back();
 }
 
-void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) { stackFor(type).back() = Mat4::IDENTITY; }
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
+    stackFor(type).back() = Mat4::IDENTITY;
+}
 
-void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) { stackFor(type).back() = mat; }
+void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    stackFor(type).back() = mat;
+}
 
 void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
     auto& top = stackFor(type).back();
     top = top * mat;
 }
 
-const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const { return stackFor(type).back(); }
+const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const {
+    return stackFor(type).back();
+}
 
 void Director::resetMatrixStack() {
     _modelViewStack.assign(1, Mat4::IDENTITY);

@@ -17,7 +17,8 @@ public:
 
     // A button or axis change; keyCode is the raw button or axis index.
     EventController(ControllerEventType type, Controller* controller, int keyCode)
-        : Event(Type::GAME_CONTROLLER), _controllerEventType(type), _controller(controller), _keyCode(keyCode) {}
+        : Event(Type::GAME_CONTROLLER), _controllerEventType(type), _controller(controller),
+          _keyCode(keyCode) {}
     // A connection change.
     EventController(ControllerEventType type, Controller* controller, bool isConnected)
         : Event(Type::GAME_CONTROLLER), _controllerEventType(type), _controller(controller),

@@ -20,16 +20,16 @@ namespace {
 
 EventListener::ListenerID listenerIdFor(Event* event) {
     switch (event->getType()) {
-        case Event::Type::KEYBOARD:
-            return EventListenerKeyboard::LISTENER_ID;
-        case Event::Type::MOUSE:
-            return EventListenerMouse::LISTENER_ID;
-        case Event::Type::GAME_CONTROLLER:
-            return EventListenerController::LISTENER_ID;
-        case Event::Type::CUSTOM:
-            return static_cast<EventCustom*>(event)->getEventName();
-        default:
-            return EventListener::ListenerID();
+    case Event::Type::KEYBOARD:
+        return EventListenerKeyboard::LISTENER_ID;
+    case Event::Type::MOUSE:
+        return EventListenerMouse::LISTENER_ID;
+    case Event::Type::GAME_CONTROLLER:
+        return EventListenerController::LISTENER_ID;
+    case Event::Type::CUSTOM:
+        return static_cast<EventCustom*>(event)->getEventName();
+    default:
+        return EventListener::ListenerID();
     }
 }
 
@@ -53,14 +53,16 @@ public:
             visit(child);
         }
         if (_nodesWithListeners.count(node)) _byGlobalZ[node->getGlobalZOrder()].push_back(node);
-        for (; i < children.size(); ++i) visit(children.at(i));
+        for (; i < children.size(); ++i)
+            visit(children.at(i));
     }
 
     std::unordered_map<Node*, int> priorities() const {
         std::unordered_map<Node*, int> result;
         int index = 0;
         for (const auto& entry : _byGlobalZ)
-            for (Node* node : entry.second) result[node] = ++index;
+            for (Node* node : entry.second)
+                result[node] = ++index;
         return result;
     }
 
@@ -69,7 +71,7 @@ private:
     std::map<float, std::vector<Node*>> _byGlobalZ;
 };
 
-}  // namespace
+} // namespace
 
 EventDispatcher::EventDispatcher() = default;
 
@@ -110,8 +112,9 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     addEventListener(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             const std::function<void(EventCustom*)>& callback) {
+EventListenerCustom*
+EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                        const std::function<void(EventCustom*)>& callback) {
     EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
     addEventListenerWithFixedPriority(listener, 1);
     return listener;
@@ -198,7 +201,8 @@ void EventDispatcher::removeListenersIf(const std::function<bool(EventListener*)
     }
     for (EventListener* listener : _toAddedListeners)
         if (predicate(listener)) doomed.push_back(listener);
-    for (EventListener* listener : doomed) removeEventListener(listener);
+    for (EventListener* listener : doomed)
+        removeEventListener(listener);
 }
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type listenerType) {
@@ -220,15 +224,18 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
     auto found = _nodeListenersMap.find(target);
     if (found != _nodeListenersMap.end()) {
         auto listeners = found->second;
-        for (EventListener* listener : listeners) removeEventListener(listener);
+        for (EventListener* listener : listeners)
+            removeEventListener(listener);
     }
     std::vector<EventListener*> pending;
     for (EventListener* listener : _toAddedListeners)
         if (listener->getAssociatedNode() == target) pending.push_back(listener);
-    for (EventListener* listener : pending) removeEventListener(listener);
+    for (EventListener* listener : pending)
+        removeEventListener(listener);
     if (recursive) {
         auto children = target->getChildren();
-        for (Node* child : children) removeEventListenersForTarget(child, true);
+        for (Node* child : children)
+            removeEventListenersForTarget(child, true);
     }
 }
 
@@ -236,23 +243,27 @@ void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
     if (!target) return;
     auto found = _nodeListenersMap.find(target);
     if (found != _nodeListenersMap.end())
-        for (EventListener* listener : found->second) listener->setPaused(true);
+        for (EventListener* listener : found->second)
+            listener->setPaused(true);
     for (EventListener* listener : _toAddedListeners)
         if (listener->getAssociatedNode() == target) listener->setPaused(true);
     if (recursive)
-        for (Node* child : target->getChildren()) pauseEventListenersForTarget(child, true);
+        for (Node* child : target->getChildren())
+            pauseEventListenersForTarget(child, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
     if (!target) return;
     auto found = _nodeListenersMap.find(target);
     if (found != _nodeListenersMap.end())
-        for (EventListener* listener : found->second) listener->setPaused(false);
+        for (EventListener* listener : found->second)
+            listener->setPaused(false);
     for (EventListener* listener : _toAddedListeners)
         if (listener->getAssociatedNode() == target) listener->setPaused(false);
     setDirtyForNode(target);
     if (recursive)
-        for (Node* child : target->getChildren()) resumeEventListenersForTarget(child, true);
+        for (Node* child : target->getChildren())
+            resumeEventListenersForTarget(child, true);
 }
 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
@@ -394,9 +405,11 @@ void EventDispatcher::updateListeners() {
     }
     std::vector<EventListener*> added;
     added.swap(_toAddedListeners);
-    for (EventListener* listener : added) forceAddEventListener(listener);
+    for (EventListener* listener : added)
+        forceAddEventListener(listener);
     // Last: releasing may destroy a listener, and with it objects that reach back into the dispatcher.
-    for (EventListener* listener : released) listener->release();
+    for (EventListener* listener : released)
+        listener->release();
 }
 
 NS_CC_END

@@ -181,7 +181,8 @@ public:
         KEY_PLAY = 165,
     };
 
-    EventKeyboard(KeyCode keyCode, bool isPressed) : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
+    EventKeyboard(KeyCode keyCode, bool isPressed)
+        : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
     // keyValue is the device's number for the physical key (the same for a press and its release).
     EventKeyboard(KeyCode keyCode, bool isPressed, int keyValue)
         : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed), _keyValue(keyValue) {}

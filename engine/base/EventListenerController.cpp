@@ -28,29 +28,29 @@ void EventListenerController::onEvent(Event* event) {
     Controller* controller = controllerEvent->getController();
     int keyCode = controllerEvent->getKeyCode();
     switch (controllerEvent->getControllerEventType()) {
-        case EventController::ControllerEventType::CONNECTION:
-            if (controllerEvent->isConnected()) {
-                if (onConnected) onConnected(controller, event);
-            } else if (onDisconnected) {
-                onDisconnected(controller, event);
-            }
-            break;
-        case EventController::ControllerEventType::BUTTON_STATUS_CHANGED: {
-            if (!controller) break;
-            bool pressed = controller->getKeyStatus(keyCode).isPressed;
-            bool wasPressed = controller->getPreviousKeyStatus(keyCode).isPressed;
-            if (pressed && !wasPressed) {
-                if (onKeyDown) onKeyDown(controller, keyCode, event);
-            } else if (!pressed && wasPressed) {
-                if (onKeyUp) onKeyUp(controller, keyCode, event);
-            } else if (pressed && wasPressed) {
-                if (onKeyRepeat) onKeyRepeat(controller, keyCode, event);
-            }
-            break;
+    case EventController::ControllerEventType::CONNECTION:
+        if (controllerEvent->isConnected()) {
+            if (onConnected) onConnected(controller, event);
+        } else if (onDisconnected) {
+            onDisconnected(controller, event);
         }
-        case EventController::ControllerEventType::AXIS_STATUS_CHANGED:
-            if (onAxisEvent) onAxisEvent(controller, keyCode, event);
-            break;
+        break;
+    case EventController::ControllerEventType::BUTTON_STATUS_CHANGED: {
+        if (!controller) break;
+        bool pressed = controller->getKeyStatus(keyCode).isPressed;
+        bool wasPressed = controller->getPreviousKeyStatus(keyCode).isPressed;
+        if (pressed && !wasPressed) {
+            if (onKeyDown) onKeyDown(controller, keyCode, event);
+        } else if (!pressed && wasPressed) {
+            if (onKeyUp) onKeyUp(controller, keyCode, event);
+        } else if (pressed && wasPressed) {
+            if (onKeyRepeat) onKeyRepeat(controller, keyCode, event);
+        }
+        break;
+    }
+    case EventController::ControllerEventType::AXIS_STATUS_CHANGED:
+        if (onAxisEvent) onAxisEvent(controller, keyCode, event);
+        break;
     }
 }
 

@@ -17,14 +17,16 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
     return nullptr;
 }
 
-bool EventListenerCustom::init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback) {
+bool EventListenerCustom::init(const ListenerID& listenerId,
+                               const std::function<void(EventCustom*)>& callback) {
     _onCustomEvent = callback;
     return EventListener::init(Type::CUSTOM, listenerId, [this](Event* event) {
         if (_onCustomEvent) _onCustomEvent(static_cast<EventCustom*>(event));
     });
 }
 
-EventListenerCustom* EventListenerCustom::clone() { return EventListenerCustom::create(_listenerID, _onCustomEvent); }
+EventListenerCustom* EventListenerCustom::clone() {
+    return EventListenerCustom::create(_listenerID, _onCustomEvent);
+}
 
 NS_CC_END
-

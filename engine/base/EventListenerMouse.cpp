@@ -23,20 +23,20 @@ bool EventListenerMouse::init() {
 void EventListenerMouse::onEvent(Event* event) {
     auto mouseEvent = static_cast<EventMouse*>(event);
     switch (mouseEvent->getMouseEventType()) {
-        case EventMouse::MouseEventType::MOUSE_DOWN:
-            if (onMouseDown) onMouseDown(mouseEvent);
-            break;
-        case EventMouse::MouseEventType::MOUSE_UP:
-            if (onMouseUp) onMouseUp(mouseEvent);
-            break;
-        case EventMouse::MouseEventType::MOUSE_MOVE:
-            if (onMouseMove) onMouseMove(mouseEvent);
-            break;
-        case EventMouse::MouseEventType::MOUSE_SCROLL:
-            if (onMouseScroll) onMouseScroll(mouseEvent);
-            break;
-        default:
-            break;
+    case EventMouse::MouseEventType::MOUSE_DOWN:
+        if (onMouseDown) onMouseDown(mouseEvent);
+        break;
+    case EventMouse::MouseEventType::MOUSE_UP:
+        if (onMouseUp) onMouseUp(mouseEvent);
+        break;
+    case EventMouse::MouseEventType::MOUSE_MOVE:
+        if (onMouseMove) onMouseMove(mouseEvent);
+        break;
+    case EventMouse::MouseEventType::MOUSE_SCROLL:
+        if (onMouseScroll) onMouseScroll(mouseEvent);
+        break;
+    default:
+        break;
     }
 }
 

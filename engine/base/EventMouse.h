@@ -29,7 +29,8 @@ public:
         BUTTON_8 = 7,
     };
 
-    explicit EventMouse(MouseEventType mouseEventCode) : Event(Type::MOUSE), _mouseEventType(mouseEventCode) {}
+    explicit EventMouse(MouseEventType mouseEventCode)
+        : Event(Type::MOUSE), _mouseEventType(mouseEventCode) {}
 
     MouseEventType getMouseEventType() const { return _mouseEventType; }
 

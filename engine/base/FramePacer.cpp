@@ -5,7 +5,8 @@
 
 NS_CC_BEGIN
 
-FramePacer::FramePacer(double step, double maxStall) : _step(step > 0.0 ? step : 1.0 / 60.0), _maxStall(maxStall) {}
+FramePacer::FramePacer(double step, double maxStall)
+    : _step(step > 0.0 ? step : 1.0 / 60.0), _maxStall(maxStall) {}
 
 void FramePacer::setStep(double step) {
     if (step > 0.0) _step = step;
@@ -27,6 +28,8 @@ int FramePacer::advance(double now) {
     return frames;
 }
 
-double FramePacer::timeUntilNextFrame() const { return std::max(0.0, _step - _accumulator); }
+double FramePacer::timeUntilNextFrame() const {
+    return std::max(0.0, _step - _accumulator);
+}
 
 NS_CC_END

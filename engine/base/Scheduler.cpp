@@ -102,7 +102,8 @@ Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
     for (auto& timerTarget : _timerTargets)
-        for (auto& timer : timerTarget->timers) timer->aborted = true;
+        for (auto& timer : timerTarget->timers)
+            timer->aborted = true;
 }
 
 void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, int priority, bool paused) {
@@ -118,8 +119,9 @@ void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, 
     entry->priority = priority;
     entry->paused = paused;
     // After every live entry of the same or a lower priority.
-    auto position = std::upper_bound(_updates.begin(), _updates.end(), priority,
-                                     [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
+    auto position =
+        std::upper_bound(_updates.begin(), _updates.end(), priority,
+                         [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
     size_t index = static_cast<size_t>(position - _updates.begin());
     _updates.insert(position, entry);
     if (_locked && index <= _updateIndex) ++_updateIndex;
@@ -132,12 +134,14 @@ void Scheduler::removeUpdateEntry(void* target) {
     auto entry = found->second;
     _updateByTarget.erase(found);
     entry->deleted = true;
-    if (_locked) return;  // swept at the end of the frame
+    if (_locked) return; // swept at the end of the frame
     auto it = std::find(_updates.begin(), _updates.end(), entry);
     if (it != _updates.end()) _updates.erase(it);
 }
 
-void Scheduler::unscheduleUpdate(void* target) { removeUpdateEntry(target); }
+void Scheduler::unscheduleUpdate(void* target) {
+    removeUpdateEntry(target);
+}
 
 std::shared_ptr<Scheduler::TimerTarget> Scheduler::timerTargetFor(void* target, bool paused) {
     auto found = _timerTargetByPtr.find(target);
@@ -203,9 +207,10 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, boo
 void Scheduler::removeTimerTarget(const std::shared_ptr<TimerTarget>& element) {
     _timerTargetByPtr.erase(element->target);
     element->deleted = true;
-    for (auto& timer : element->timers) timer->aborted = true;
+    for (auto& timer : element->timers)
+        timer->aborted = true;
     element->timers.clear();
-    if (_locked) return;  // swept at the end of the frame
+    if (_locked) return; // swept at the end of the frame
     auto it = std::find(_timerTargets.begin(), _timerTargets.end(), element);
     if (it != _timerTargets.end()) _timerTargets.erase(it);
 }
@@ -248,17 +253,21 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     removeUpdateEntry(target);
 }
 
-void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(PRIORITY_SYSTEM); }
+void Scheduler::unscheduleAll() {
+    unscheduleAllWithMinPriority(PRIORITY_SYSTEM);
+}
 
 void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
     std::vector<std::shared_ptr<TimerTarget>> timerTargets;
     for (auto& element : _timerTargets)
         if (!element->deleted) timerTargets.push_back(element);
-    for (auto& element : timerTargets) unscheduleAllForTarget(element->target);
+    for (auto& element : timerTargets)
+        unscheduleAllForTarget(element->target);
     std::vector<void*> targets;
     for (auto& entry : _updates)
         if (!entry->deleted && entry->priority >= minPriority) targets.push_back(entry->target);
-    for (void* target : targets) removeUpdateEntry(target);
+    for (void* target : targets)
+        removeUpdateEntry(target);
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -299,7 +308,9 @@ bool Scheduler::isTargetPaused(void* target) const {
     return false;
 }
 
-std::set<void*> Scheduler::pauseAllTargets() { return pauseAllTargetsWithMinPriority(PRIORITY_SYSTEM); }
+std::set<void*> Scheduler::pauseAllTargets() {
+    return pauseAllTargetsWithMinPriority(PRIORITY_SYSTEM);
+}
 
 std::set<void*> Scheduler::pauseAllTargetsWithMinPriority(int minPriority) {
     std::set<void*> paused;
@@ -317,7 +328,8 @@ std::set<void*> Scheduler::pauseAllTargetsWithMinPriority(int minPriority) {
 }
 
 void Scheduler::resumeTargets(const std::set<void*>& targets) {
-    for (void* target : targets) resumeTarget(target);
+    for (void* target : targets)
+        resumeTarget(target);
 }
 
 void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
@@ -340,7 +352,7 @@ void Scheduler::purgeDeleted() {
 }
 
 void Scheduler::update(float dt) {
-    if (_locked) return;  // a frame is already running
+    if (_locked) return; // a frame is already running
     _locked = true;
     if (_timeScale != 1.0f) dt *= _timeScale;
 
@@ -369,7 +381,8 @@ void Scheduler::update(float dt) {
         std::lock_guard<std::mutex> lock(_performMutex);
         functions.swap(_functionsToPerform);
     }
-    for (auto& function : functions) function();
+    for (auto& function : functions)
+        function();
 }
 
 NS_CC_END

@@ -11,9 +11,13 @@ GLContextAttrs GLView::_glContextAttrs = {8, 8, 8, 8, 24, 8, 0};
 
 GLView::~GLView() = default;
 
-void GLView::setGLContextAttrs(GLContextAttrs& glContextAttrs) { _glContextAttrs = glContextAttrs; }
+void GLView::setGLContextAttrs(GLContextAttrs& glContextAttrs) {
+    _glContextAttrs = glContextAttrs;
+}
 
-GLContextAttrs GLView::getGLContextAttrs() { return _glContextAttrs; }
+GLContextAttrs GLView::getGLContextAttrs() {
+    return _glContextAttrs;
+}
 
 void GLView::setFrameSize(float width, float height) {
     _screenSize = Size(width, height);
@@ -42,22 +46,22 @@ void GLView::updateDesignResolutionSize() {
         _scaleX = _screenSize.width / _designResolutionSize.width;
         _scaleY = _screenSize.height / _designResolutionSize.height;
         switch (_resolutionPolicy) {
-            case ResolutionPolicy::NO_BORDER:
-                _scaleX = _scaleY = std::max(_scaleX, _scaleY);
-                break;
-            case ResolutionPolicy::SHOW_ALL:
-                _scaleX = _scaleY = std::min(_scaleX, _scaleY);
-                break;
-            case ResolutionPolicy::FIXED_HEIGHT:
-                _scaleX = _scaleY;
-                _designResolutionSize.width = std::ceil(_screenSize.width / _scaleX);
-                break;
-            case ResolutionPolicy::FIXED_WIDTH:
-                _scaleY = _scaleX;
-                _designResolutionSize.height = std::ceil(_screenSize.height / _scaleY);
-                break;
-            default:
-                break;
+        case ResolutionPolicy::NO_BORDER:
+            _scaleX = _scaleY = std::max(_scaleX, _scaleY);
+            break;
+        case ResolutionPolicy::SHOW_ALL:
+            _scaleX = _scaleY = std::min(_scaleX, _scaleY);
+            break;
+        case ResolutionPolicy::FIXED_HEIGHT:
+            _scaleX = _scaleY;
+            _designResolutionSize.width = std::ceil(_screenSize.width / _scaleX);
+            break;
+        case ResolutionPolicy::FIXED_WIDTH:
+            _scaleY = _scaleX;
+            _designResolutionSize.height = std::ceil(_screenSize.height / _scaleY);
+            break;
+        default:
+            break;
         }
         float viewPortW = _designResolutionSize.width * _scaleX;
         float viewPortH = _designResolutionSize.height * _scaleY;
@@ -81,7 +85,9 @@ Vec2 GLView::getVisibleOrigin() const {
     return Vec2::ZERO;
 }
 
-Rect GLView::getVisibleRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }
+Rect GLView::getVisibleRect() const {
+    return Rect(getVisibleOrigin(), getVisibleSize());
+}
 
 Vec2 GLView::convertWindowPointToDesign(float windowX, float windowY) const {
     float zoom = _frameZoomFactor > 0.0f ? _frameZoomFactor : 1.0f;

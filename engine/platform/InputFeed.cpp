@@ -14,67 +14,81 @@ namespace {
 
 using KeyCode = EventKeyboard::KeyCode;
 
-void dispatch(Event* event) { Director::getInstance()->getEventDispatcher()->dispatchEvent(event); }
+void dispatch(Event* event) {
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(event);
+}
 
-KeyCode offset(KeyCode first, int by) { return static_cast<KeyCode>(static_cast<int>(first) + by); }
+KeyCode offset(KeyCode first, int by) {
+    return static_cast<KeyCode>(static_cast<int>(first) + by);
+}
 
-}  // namespace
+// GLFW keys outside the letter, digit and function-key runs.
+const struct {
+    int glfwKey;
+    KeyCode keyCode;
+} kSingleKeys[] = {
+    {GLFW_KEY_SPACE, KeyCode::KEY_SPACE},
+    {GLFW_KEY_APOSTROPHE, KeyCode::KEY_APOSTROPHE},
+    {GLFW_KEY_COMMA, KeyCode::KEY_COMMA},
+    {GLFW_KEY_MINUS, KeyCode::KEY_MINUS},
+    {GLFW_KEY_PERIOD, KeyCode::KEY_PERIOD},
+    {GLFW_KEY_SLASH, KeyCode::KEY_SLASH},
+    {GLFW_KEY_SEMICOLON, KeyCode::KEY_SEMICOLON},
+    {GLFW_KEY_EQUAL, KeyCode::KEY_EQUAL},
+    {GLFW_KEY_LEFT_BRACKET, KeyCode::KEY_LEFT_BRACKET},
+    {GLFW_KEY_BACKSLASH, KeyCode::KEY_BACK_SLASH},
+    {GLFW_KEY_RIGHT_BRACKET, KeyCode::KEY_RIGHT_BRACKET},
+    {GLFW_KEY_GRAVE_ACCENT, KeyCode::KEY_GRAVE},
+    {GLFW_KEY_ESCAPE, KeyCode::KEY_ESCAPE},
+    {GLFW_KEY_ENTER, KeyCode::KEY_ENTER},
+    {GLFW_KEY_TAB, KeyCode::KEY_TAB},
+    {GLFW_KEY_BACKSPACE, KeyCode::KEY_BACKSPACE},
+    {GLFW_KEY_INSERT, KeyCode::KEY_INSERT},
+    {GLFW_KEY_DELETE, KeyCode::KEY_DELETE},
+    {GLFW_KEY_RIGHT, KeyCode::KEY_RIGHT_ARROW},
+    {GLFW_KEY_LEFT, KeyCode::KEY_LEFT_ARROW},
+    {GLFW_KEY_DOWN, KeyCode::KEY_DOWN_ARROW},
+    {GLFW_KEY_UP, KeyCode::KEY_UP_ARROW},
+    {GLFW_KEY_PAGE_UP, KeyCode::KEY_PG_UP},
+    {GLFW_KEY_PAGE_DOWN, KeyCode::KEY_PG_DOWN},
+    {GLFW_KEY_HOME, KeyCode::KEY_HOME},
+    {GLFW_KEY_END, KeyCode::KEY_END},
+    {GLFW_KEY_CAPS_LOCK, KeyCode::KEY_CAPS_LOCK},
+    {GLFW_KEY_SCROLL_LOCK, KeyCode::KEY_SCROLL_LOCK},
+    {GLFW_KEY_NUM_LOCK, KeyCode::KEY_NUM_LOCK},
+    {GLFW_KEY_PRINT_SCREEN, KeyCode::KEY_PRINT},
+    {GLFW_KEY_PAUSE, KeyCode::KEY_PAUSE},
+    {GLFW_KEY_KP_DECIMAL, KeyCode::KEY_PERIOD},
+    {GLFW_KEY_KP_DIVIDE, KeyCode::KEY_KP_DIVIDE},
+    {GLFW_KEY_KP_MULTIPLY, KeyCode::KEY_KP_MULTIPLY},
+    {GLFW_KEY_KP_SUBTRACT, KeyCode::KEY_KP_MINUS},
+    {GLFW_KEY_KP_ADD, KeyCode::KEY_KP_PLUS},
+    {GLFW_KEY_KP_ENTER, KeyCode::KEY_KP_ENTER},
+    {GLFW_KEY_KP_EQUAL, KeyCode::KEY_EQUAL},
+    {GLFW_KEY_LEFT_SHIFT, KeyCode::KEY_LEFT_SHIFT},
+    {GLFW_KEY_LEFT_CONTROL, KeyCode::KEY_LEFT_CTRL},
+    {GLFW_KEY_LEFT_ALT, KeyCode::KEY_LEFT_ALT},
+    {GLFW_KEY_LEFT_SUPER, KeyCode::KEY_HYPER},
+    {GLFW_KEY_RIGHT_SHIFT, KeyCode::KEY_RIGHT_SHIFT},
+    {GLFW_KEY_RIGHT_CONTROL, KeyCode::KEY_RIGHT_CTRL},
+    {GLFW_KEY_RIGHT_ALT, KeyCode::KEY_RIGHT_ALT},
+    {GLFW_KEY_RIGHT_SUPER, KeyCode::KEY_HYPER},
+    {GLFW_KEY_MENU, KeyCode::KEY_MENU},
+};
+
+} // namespace
 
 EventKeyboard::KeyCode InputFeed::keyCodeFromGlfw(int glfwKey) {
+    // Letters give the small letters whatever the shift state; keypad digits give the digits.
     if (glfwKey >= GLFW_KEY_A && glfwKey <= GLFW_KEY_Z) return offset(KeyCode::KEY_A, glfwKey - GLFW_KEY_A);
     if (glfwKey >= GLFW_KEY_0 && glfwKey <= GLFW_KEY_9) return offset(KeyCode::KEY_0, glfwKey - GLFW_KEY_0);
-    if (glfwKey >= GLFW_KEY_KP_0 && glfwKey <= GLFW_KEY_KP_9) return offset(KeyCode::KEY_0, glfwKey - GLFW_KEY_KP_0);
-    if (glfwKey >= GLFW_KEY_F1 && glfwKey <= GLFW_KEY_F12) return offset(KeyCode::KEY_F1, glfwKey - GLFW_KEY_F1);
-    switch (glfwKey) {
-        case GLFW_KEY_SPACE: return KeyCode::KEY_SPACE;
-        case GLFW_KEY_APOSTROPHE: return KeyCode::KEY_APOSTROPHE;
-        case GLFW_KEY_COMMA: return KeyCode::KEY_COMMA;
-        case GLFW_KEY_MINUS: return KeyCode::KEY_MINUS;
-        case GLFW_KEY_PERIOD: return KeyCode::KEY_PERIOD;
-        case GLFW_KEY_SLASH: return KeyCode::KEY_SLASH;
-        case GLFW_KEY_SEMICOLON: return KeyCode::KEY_SEMICOLON;
-        case GLFW_KEY_EQUAL: return KeyCode::KEY_EQUAL;
-        case GLFW_KEY_LEFT_BRACKET: return KeyCode::KEY_LEFT_BRACKET;
-        case GLFW_KEY_BACKSLASH: return KeyCode::KEY_BACK_SLASH;
-        case GLFW_KEY_RIGHT_BRACKET: return KeyCode::KEY_RIGHT_BRACKET;
-        case GLFW_KEY_GRAVE_ACCENT: return KeyCode::KEY_GRAVE;
-        case GLFW_KEY_ESCAPE: return KeyCode::KEY_ESCAPE;
-        case GLFW_KEY_ENTER: return KeyCode::KEY_ENTER;
-        case GLFW_KEY_TAB: return KeyCode::KEY_TAB;
-        case GLFW_KEY_BACKSPACE: return KeyCode::KEY_BACKSPACE;
-        case GLFW_KEY_INSERT: return KeyCode::KEY_INSERT;
-        case GLFW_KEY_DELETE: return KeyCode::KEY_DELETE;
-        case GLFW_KEY_RIGHT: return KeyCode::KEY_RIGHT_ARROW;
-        case GLFW_KEY_LEFT: return KeyCode::KEY_LEFT_ARROW;
-        case GLFW_KEY_DOWN: return KeyCode::KEY_DOWN_ARROW;
-        case GLFW_KEY_UP: return KeyCode::KEY_UP_ARROW;
-        case GLFW_KEY_PAGE_UP: return KeyCode::KEY_PG_UP;
-        case GLFW_KEY_PAGE_DOWN: return KeyCode::KEY_PG_DOWN;
-        case GLFW_KEY_HOME: return KeyCode::KEY_HOME;
-        case GLFW_KEY_END: return KeyCode::KEY_END;
-        case GLFW_KEY_CAPS_LOCK: return KeyCode::KEY_CAPS_LOCK;
-        case GLFW_KEY_SCROLL_LOCK: return KeyCode::KEY_SCROLL_LOCK;
-        case GLFW_KEY_NUM_LOCK: return KeyCode::KEY_NUM_LOCK;
-        case GLFW_KEY_PRINT_SCREEN: return KeyCode::KEY_PRINT;
-        case GLFW_KEY_PAUSE: return KeyCode::KEY_PAUSE;
-        case GLFW_KEY_KP_DECIMAL: return KeyCode::KEY_PERIOD;
-        case GLFW_KEY_KP_DIVIDE: return KeyCode::KEY_KP_DIVIDE;
-        case GLFW_KEY_KP_MULTIPLY: return KeyCode::KEY_KP_MULTIPLY;
-        case GLFW_KEY_KP_SUBTRACT: return KeyCode::KEY_KP_MINUS;
-        case GLFW_KEY_KP_ADD: return KeyCode::KEY_KP_PLUS;
-        case GLFW_KEY_KP_ENTER: return KeyCode::KEY_KP_ENTER;
-        case GLFW_KEY_KP_EQUAL: return KeyCode::KEY_EQUAL;
-        case GLFW_KEY_LEFT_SHIFT: return KeyCode::KEY_LEFT_SHIFT;
-        case GLFW_KEY_LEFT_CONTROL: return KeyCode::KEY_LEFT_CTRL;
-        case GLFW_KEY_LEFT_ALT: return KeyCode::KEY_LEFT_ALT;
-        case GLFW_KEY_LEFT_SUPER: return KeyCode::KEY_HYPER;
-        case GLFW_KEY_RIGHT_SHIFT: return KeyCode::KEY_RIGHT_SHIFT;
-        case GLFW_KEY_RIGHT_CONTROL: return KeyCode::KEY_RIGHT_CTRL;
-        case GLFW_KEY_RIGHT_ALT: return KeyCode::KEY_RIGHT_ALT;
-        case GLFW_KEY_RIGHT_SUPER: return KeyCode::KEY_HYPER;
-        case GLFW_KEY_MENU: return KeyCode::KEY_MENU;
-        default: return KeyCode::KEY_NONE;
-    }
+    if (glfwKey >= GLFW_KEY_KP_0 && glfwKey <= GLFW_KEY_KP_9)
+        return offset(KeyCode::KEY_0, glfwKey - GLFW_KEY_KP_0);
+    if (glfwKey >= GLFW_KEY_F1 && glfwKey <= GLFW_KEY_F12)
+        return offset(KeyCode::KEY_F1, glfwKey - GLFW_KEY_F1);
+    for (const auto& entry : kSingleKeys)
+        if (entry.glfwKey == glfwKey) return entry.keyCode;
+    return KeyCode::KEY_NONE;
 }
 
 void InputFeed::key(int glfwKey, int scancode, int action) {
@@ -122,7 +136,8 @@ void InputFeed::joystick(int jid, const JoystickSnapshot& state) {
     Controller* controller = Controller::getControllerByDeviceId(jid);
     if (!controller) controller = Controller::deviceConnected(jid, reading.name);
     // A listener may have dropped the controller while hearing of its connection.
-    if (Controller::getControllerByDeviceId(jid) == controller) controller->applyReading(reading.buttons, reading.axes);
+    if (Controller::getControllerByDeviceId(jid) == controller)
+        controller->applyReading(reading.buttons, reading.axes);
 }
 
 void InputFeed::pollJoysticks() {
@@ -143,8 +158,10 @@ void InputFeed::pollJoysticks() {
                 state.isGamepad = true;
                 const char* gamepadName = glfwGetGamepadName(jid);
                 state.gamepadName = gamepadName ? gamepadName : "";
-                for (size_t i = 0; i < state.gamepadButtons.size(); ++i) state.gamepadButtons[i] = gamepad.buttons[i];
-                for (size_t i = 0; i < state.gamepadAxes.size(); ++i) state.gamepadAxes[i] = gamepad.axes[i];
+                for (size_t i = 0; i < state.gamepadButtons.size(); ++i)
+                    state.gamepadButtons[i] = gamepad.buttons[i];
+                for (size_t i = 0; i < state.gamepadAxes.size(); ++i)
+                    state.gamepadAxes[i] = gamepad.axes[i];
             }
         } else if (!Controller::getControllerByDeviceId(jid)) {
             continue;

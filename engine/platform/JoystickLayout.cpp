@@ -20,9 +20,11 @@ std::string lowered(std::string text) {
     return text;
 }
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
-}  // namespace
+} // namespace
 
 JoystickLayout::Kind JoystickLayout::kindOf(const JoystickSnapshot& joystick) {
     if (!joystick.isGamepad) return Kind::GENERIC;
@@ -40,28 +42,31 @@ ControllerReading JoystickLayout::read(const JoystickSnapshot& joystick) {
     const auto& a = joystick.gamepadAxes;
     auto pressed = [&b](int button) { return b[static_cast<size_t>(button)] != 0; };
     switch (kindOf(joystick)) {
-        case Kind::XBOX_360:
-            reading.name = "Xbox 360 Controller";
-            reading.buttons = {pressed(A),     pressed(B),  pressed(X),  pressed(Y),     pressed(LB),
-                               pressed(RB),    pressed(BACK), pressed(START), pressed(L3), pressed(R3),
-                               pressed(UP),    pressed(RIGHT), pressed(DOWN), pressed(LEFT)};
-            reading.axes = {a[LX], -a[LY], a[RX], -a[RY], a[LT], a[RT]};
-            break;
-        case Kind::WIRELESS:
-            reading.name = contains(joystick.name, "Wireless Controller") ? joystick.name : "Wireless Controller";
-            reading.buttons = {pressed(X),          pressed(A),          pressed(B),    pressed(Y),
-                               pressed(LB),         pressed(RB),         a[LT] > kTriggerPressed,
-                               a[RT] > kTriggerPressed, pressed(BACK),   pressed(START), pressed(L3),
-                               pressed(R3),         pressed(GUIDE),      false,         pressed(UP),
-                               pressed(RIGHT),      pressed(DOWN),       pressed(LEFT)};
-            reading.axes = {a[LX], a[LY], a[RX], a[LT], a[RT], a[RY]};
-            break;
-        case Kind::GENERIC:
-            reading.name = joystick.name;
-            reading.buttons.reserve(joystick.buttons.size());
-            for (unsigned char button : joystick.buttons) reading.buttons.push_back(button != 0);
-            reading.axes = joystick.axes;
-            break;
+    case Kind::XBOX_360:
+        reading.name = "Xbox 360 Controller";
+        reading.buttons = {pressed(A),  pressed(B),     pressed(X),     pressed(Y),   pressed(LB),
+                           pressed(RB), pressed(BACK),  pressed(START), pressed(L3),  pressed(R3),
+                           pressed(UP), pressed(RIGHT), pressed(DOWN),  pressed(LEFT)};
+        reading.axes = {a[LX], -a[LY], a[RX], -a[RY], a[LT], a[RT]};
+        break;
+    case Kind::WIRELESS:
+        reading.name = contains(joystick.name, "Wireless Controller") ? joystick.name : "Wireless Controller";
+        // Square Cross Circle Triangle L1 R1 L2 R2 Share Options L3 R3 PS Touchpad, then the hat.
+        reading.buttons = {pressed(X), pressed(A), pressed(B), pressed(Y), pressed(LB), pressed(RB)};
+        reading.buttons.insert(reading.buttons.end(), {a[LT] > kTriggerPressed, a[RT] > kTriggerPressed});
+        reading.buttons.insert(reading.buttons.end(), {pressed(BACK), pressed(START), pressed(L3),
+                                                       pressed(R3), pressed(GUIDE), false});
+        reading.buttons.insert(reading.buttons.end(),
+                               {pressed(UP), pressed(RIGHT), pressed(DOWN), pressed(LEFT)});
+        reading.axes = {a[LX], a[LY], a[RX], a[LT], a[RT], a[RY]};
+        break;
+    case Kind::GENERIC:
+        reading.name = joystick.name;
+        reading.buttons.reserve(joystick.buttons.size());
+        for (unsigned char button : joystick.buttons)
+            reading.buttons.push_back(button != 0);
+        reading.axes = joystick.axes;
+        break;
     }
     return reading;
 }

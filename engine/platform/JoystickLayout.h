@@ -20,13 +20,13 @@ NS_CC_BEGIN
 // One joystick as GLFW reports it. Tests build these by hand; the real ones come from polling.
 struct JoystickSnapshot {
     bool present = false;
-    std::string name;         // glfwGetJoystickName
-    std::string gamepadName;  // glfwGetGamepadName, empty without a gamepad mapping
+    std::string name;        // glfwGetJoystickName
+    std::string gamepadName; // glfwGetGamepadName, empty without a gamepad mapping
     bool isGamepad = false;
-    std::vector<float> axes;             // glfwGetJoystickAxes
-    std::vector<unsigned char> buttons;  // glfwGetJoystickButtons, hats last
-    std::array<unsigned char, 15> gamepadButtons{};  // GLFWgamepadstate, GLFW_GAMEPAD_BUTTON_* order
-    std::array<float, 6> gamepadAxes{};              // GLFWgamepadstate, GLFW_GAMEPAD_AXIS_* order (y down)
+    std::vector<float> axes;                        // glfwGetJoystickAxes
+    std::vector<unsigned char> buttons;             // glfwGetJoystickButtons, hats last
+    std::array<unsigned char, 15> gamepadButtons{}; // GLFWgamepadstate, GLFW_GAMEPAD_BUTTON_* order
+    std::array<float, 6> gamepadAxes{};             // GLFWgamepadstate, GLFW_GAMEPAD_AXIS_* order (y down)
 };
 
 // The controller as the engine reports it.
