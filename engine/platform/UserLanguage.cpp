@@ -14,8 +14,8 @@ struct DefaultCountry {
 };
 
 const DefaultCountry kDefaultCountries[] = {
-    {"en", "en_US"}, {"ja", "ja_JP"}, {"zh", "zh_CN"}, {"ko", "ko_KR"}, {"de", "de_DE"}, {"fr", "fr_FR"},
-    {"es", "es_ES"}, {"it", "it_IT"}, {"pt", "pt_BR"}, {"ru", "ru_RU"},
+    {"en", "en_US"}, {"ja", "ja_JP"}, {"zh", "zh_CN"}, {"ko", "ko_KR"}, {"de", "de_DE"},
+    {"fr", "fr_FR"}, {"es", "es_ES"}, {"it", "it_IT"}, {"pt", "pt_BR"}, {"ru", "ru_RU"},
 };
 
 } // namespace
@@ -27,7 +27,8 @@ std::string languageShortNameFromLocale(const char* locale) {
     if (name.empty() || name == "C" || name == "POSIX") return "en_US";
     std::string language = name.substr(0, name.find_first_of("_-"));
     std::string region = language.size() < name.size() ? name.substr(language.size() + 1) : std::string();
-    for (char& c : language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : language)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 
     if (language == "ja") return "ja_JP";
     if (language == "zh") {
@@ -35,7 +36,8 @@ std::string languageShortNameFromLocale(const char* locale) {
         return "zh_CN";
     }
     if (!region.empty()) {
-        for (char& c : region) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : region)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return language + "_" + region;
     }
     for (const auto& entry : kDefaultCountries) {

@@ -29,6 +29,8 @@ void logLine(const char* format, ...) {
     }
 }
 
-void setLogSink(std::function<void(const char* line)> newSink) { sink() = std::move(newSink); }
+void setLogSink(std::function<void(const char* line)> newSink) {
+    sink() = std::move(newSink);
+}
 
 } // namespace rimo::data

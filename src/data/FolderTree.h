@@ -54,8 +54,8 @@ protected:
         if (!getFolder()) return false;
         if (json.has("children")) {
             if (depth() >= MaxFolderDepth) {
-                logLine("folder %s: nested deeper than %d folders; its children are left out",
-                        getName(), MaxFolderDepth);
+                logLine("folder %s: nested deeper than %d folders; its children are left out", getName(),
+                        MaxFolderDepth);
                 return true;
             }
             ++depth();
@@ -73,7 +73,8 @@ private:
 };
 
 // Depth-first search in file order: each entry is compared before its children; the first match wins.
-template <typename Record, typename Match> Record* findInTree(cocos2d::__Dictionary* dict, const Match& match) {
+template <typename Record, typename Match>
+Record* findInTree(cocos2d::__Dictionary* dict, const Match& match) {
     if (!dict) return nullptr;
     cocos2d::DictElement* element = nullptr;
     CCDICT_FOREACH(dict, element) {

@@ -33,7 +33,9 @@ public:
     bool RawNumber(const char* str, rapidjson::SizeType length, bool copy) {
         return _doc.RawNumber(str, length, copy);
     }
-    bool String(const char* str, rapidjson::SizeType length, bool copy) { return _doc.String(str, length, copy); }
+    bool String(const char* str, rapidjson::SizeType length, bool copy) {
+        return _doc.String(str, length, copy);
+    }
     bool Key(const char* str, rapidjson::SizeType length, bool copy) { return _doc.Key(str, length, copy); }
     bool StartObject() { return enter() && _doc.StartObject(); }
     bool EndObject(rapidjson::SizeType count) {
@@ -117,6 +119,8 @@ std::string JsonReader::toString() const {
     return std::string(_value->GetString(), _value->GetStringLength());
 }
 
-cocos2d::__String* JsonReader::toCCString() const { return cocos2d::__String::create(toString()); }
+cocos2d::__String* JsonReader::toCCString() const {
+    return cocos2d::__String::create(toString());
+}
 
 } // namespace rimo::data

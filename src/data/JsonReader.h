@@ -6,7 +6,8 @@
 //   optional (looked up first): a missing member leaves the field at its start value;
 //   failing (looked up first): a missing member makes the record fail (use has()).
 // An int field takes only a JSON integer within its range, a double any JSON number, a flag only the literal
-// true. Documents are parsed iteratively with a bounded nesting depth, so deep input cannot exhaust the stack.
+// true. Documents are parsed iteratively with a bounded nesting depth, so deep input cannot exhaust the
+// stack.
 #pragma once
 
 // Checks inside RapidJSON are live in every build: a failed one reports where and stops the program, so a
@@ -67,7 +68,8 @@ public:
     size_t size() const { return isArray() ? _value->Size() : 0; }
     // Element index of an array; absent when out of range or not an array.
     JsonReader at(size_t index) const {
-        return index < size() ? JsonReader(&(*_value)[static_cast<rapidjson::SizeType>(index)]) : JsonReader();
+        return index < size() ? JsonReader(&(*_value)[static_cast<rapidjson::SizeType>(index)])
+                              : JsonReader();
     }
 
     // The value itself, by the reading rules (0, false, "" for anything else).

@@ -1,6 +1,6 @@
 // Shared machinery of the data records. The property pairs: one macro declares a protected member with a
-// virtual getter and setter. For a pointer to a reference-counted object the member retains what it holds: the setter retains
-// the new value and releases the old one, and destroying the record releases it.
+// virtual getter and setter. For a pointer to a reference-counted object the member retains what it holds:
+// the setter retains the new value and releases the old one, and destroying the record releases it.
 #pragma once
 
 #include <new>
@@ -41,7 +41,9 @@ private:
 };
 
 // The characters of an engine string, "" for none.
-inline const char* textChars(const cocos2d::__String* text) { return text ? text->getCString() : ""; }
+inline const char* textChars(const cocos2d::__String* text) {
+    return text ? text->getCString() : "";
+}
 
 // The second half of every static create(): runs init on the new record, hands it to the autorelease pool
 // on success and deletes it on failure (null). Call as finishCreate(new (std::nothrow) T(), [&](T* r) {...}).
@@ -62,10 +64,16 @@ protected:                                                                      
     ::rimo::data::PropertyValue<varType> _##varName;                                                         \
                                                                                                              \
 public:                                                                                                      \
-    virtual varType get##funName() const { return _##varName.get(); }                                        \
-    virtual void set##funName(varType var) { _##varName.set(var); }
+    virtual varType get##funName() const {                                                                   \
+        return _##varName.get();                                                                             \
+    }                                                                                                        \
+    virtual void set##funName(varType var) {                                                                 \
+        _##varName.set(var);                                                                                 \
+    }
 
 // Adds to a text property the non-virtual form get<FunName>() that returns its characters ("" for none).
 #define RIMO_TEXT_CHARS(varName, funName)                                                                    \
 public:                                                                                                      \
-    const char* get##funName() { return ::rimo::data::textChars(_##varName.get()); }
+    const char* get##funName() {                                                                             \
+        return ::rimo::data::textChars(_##varName.get());                                                    \
+    }

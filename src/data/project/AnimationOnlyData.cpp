@@ -39,7 +39,8 @@ bool AnimationOnlyData::AnimationInfoData::init(const JsonReader& json) {
     if (json.has("originY")) setOriginY(json.readInt("originY"));
     JsonReader keyframes = json["keyframeList"];
     auto* list = cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(keyframes.size()));
-    for (size_t i = 0; i < keyframes.size(); ++i) list->addObject(cocos2d::__Integer::create(keyframes.at(i).toInt()));
+    for (size_t i = 0; i < keyframes.size(); ++i)
+        list->addObject(cocos2d::__Integer::create(keyframes.at(i).toInt()));
     setKeyframeList(list);
     return true;
 }

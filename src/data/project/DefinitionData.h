@@ -8,7 +8,8 @@ namespace rimo::data {
 template <typename Derived, typename Value> class DefinitionData : public FolderTreeRecord<Derived> {
 public:
     static Derived* create(const JsonValue& json) {
-        return finishCreate(new (std::nothrow) Derived(), [&](Derived* r) { return r->init(JsonReader(json)); });
+        return finishCreate(new (std::nothrow) Derived(),
+                            [&](Derived* r) { return r->init(JsonReader(json)); });
     }
 
     // A definition without JSON (the built-in ones): no folder, no children.

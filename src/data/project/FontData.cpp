@@ -13,7 +13,8 @@ FontData::FontData() {
 }
 
 FontData* FontData::create(const JsonValue& json) {
-    return finishCreate(new (std::nothrow) FontData(), [&](FontData* r) { return r->init(JsonReader(json)); });
+    return finishCreate(new (std::nothrow) FontData(),
+                        [&](FontData* r) { return r->init(JsonReader(json)); });
 }
 
 bool FontData::init(const JsonReader& json) {

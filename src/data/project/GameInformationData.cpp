@@ -24,7 +24,8 @@ bool GameInformationData::init(const JsonReader& json) {
 
     JsonReader codes = json["language"];
     auto* languages = cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(codes.size()));
-    for (size_t i = 0; i < codes.size(); ++i) languages->addObject(codes.at(i).toCCString());
+    for (size_t i = 0; i < codes.size(); ++i)
+        languages->addObject(codes.at(i).toCCString());
     setLanguageList(languages);
 
     if (json.has("mainLanguage")) setMainLanguage(json.readCCString("mainLanguage"));
@@ -37,8 +38,8 @@ bool GameInformationData::init(const JsonReader& json) {
 }
 
 const char* GameInformationData::getLanguage(int index) const {
-    auto* code = static_cast<cocos2d::__String*>(getLanguageList() ? getLanguageList()->getObjectAtIndex(index)
-                                                                   : nullptr);
+    auto* code = static_cast<cocos2d::__String*>(
+        getLanguageList() ? getLanguageList()->getObjectAtIndex(index) : nullptr);
     return code ? code->getCString() : "";
 }
 

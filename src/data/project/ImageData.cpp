@@ -16,8 +16,8 @@ bool readImageSize(const std::string& path, int& width, int& height) {
     cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
     if (data.isNull() || data.getSize() > static_cast<ssize_t>(INT_MAX)) return false;
     int components = 0;
-    return stbi_info_from_memory(data.getBytes(), static_cast<int>(data.getSize()), &width, &height, &components) ==
-           1;
+    return stbi_info_from_memory(data.getBytes(), static_cast<int>(data.getSize()), &width, &height,
+                                 &components) == 1;
 }
 
 } // namespace

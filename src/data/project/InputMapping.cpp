@@ -68,7 +68,8 @@ int InputMapping::pcInputToFile(int value) {
 }
 
 InputMapping* InputMapping::create(const JsonValue& json) {
-    return finishCreate(new (std::nothrow) InputMapping(), [&](InputMapping* r) { return r->deserialize(json); });
+    return finishCreate(new (std::nothrow) InputMapping(),
+                        [&](InputMapping* r) { return r->deserialize(json); });
 }
 
 InputMapping* InputMapping::create(const InputMapping* other) {

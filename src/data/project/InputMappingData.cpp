@@ -66,7 +66,8 @@ InputMappingData* InputMappingData::create(const InputMappingData* other) {
 bool InputMappingData::init(const JsonReader& json) {
     deserialize(json.get());
     auto* keys = cocos2d::__Dictionary::create();
-    for (const BuiltInKey& key : kBuiltInKeys) keys->setObject(OperationKey::create(key.id, key.name), key.id);
+    for (const BuiltInKey& key : kBuiltInKeys)
+        keys->setObject(OperationKey::create(key.id, key.name), key.id);
     JsonReader fileKeys = json["operationKeyList"];
     for (size_t i = 0; i < fileKeys.size(); ++i) {
         OperationKey* key = OperationKey::create(fileKeys.at(i).get());
@@ -88,7 +89,8 @@ JsonValue InputMappingData::serialize(JsonDocument::AllocatorType& allocator) co
 }
 
 bool InputMappingData::deserialize(const JsonValue& json) {
-    setInputMappingList(readRecordList<InputMapping>(JsonReader(json)["inputMappingList"], "inputMappingList"));
+    setInputMappingList(
+        readRecordList<InputMapping>(JsonReader(json)["inputMappingList"], "inputMappingList"));
     return true;
 }
 

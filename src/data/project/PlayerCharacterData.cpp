@@ -12,7 +12,8 @@ bool PlayerCharacterData::init(const JsonReader& json) {
     for (int player = 0; player < PlayerMax; ++player) {
         JsonReader ids = json.at(static_cast<size_t>(player));
         lists[player] = cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(ids.size()));
-        for (size_t i = 0; i < ids.size(); ++i) lists[player]->addObject(cocos2d::__Integer::create(ids.at(i).toInt()));
+        for (size_t i = 0; i < ids.size(); ++i)
+            lists[player]->addObject(cocos2d::__Integer::create(ids.at(i).toInt()));
     }
     setPlayer1CharacterList(lists[0]);
     setPlayer2CharacterList(lists[1]);
@@ -23,11 +24,16 @@ bool PlayerCharacterData::init(const JsonReader& json) {
 
 cocos2d::__Array* PlayerCharacterData::getPlayerCharacterList(int player) const {
     switch (player) {
-    case 0: return getPlayer1CharacterList();
-    case 1: return getPlayer2CharacterList();
-    case 2: return getPlayer3CharacterList();
-    case 3: return getPlayer4CharacterList();
-    default: return nullptr;
+    case 0:
+        return getPlayer1CharacterList();
+    case 1:
+        return getPlayer2CharacterList();
+    case 2:
+        return getPlayer3CharacterList();
+    case 3:
+        return getPlayer4CharacterList();
+    default:
+        return nullptr;
     }
 }
 

@@ -69,11 +69,17 @@ ProjectData* ProjectData::createFromFile(const std::string& projectFilePath) {
     return project;
 }
 
-ProjectData* ProjectData::getCurrent() { return s_currentProject; }
+ProjectData* ProjectData::getCurrent() {
+    return s_currentProject;
+}
 
-void ProjectData::setCurrent(ProjectData* project) { s_currentProject = project; }
+void ProjectData::setCurrent(ProjectData* project) {
+    s_currentProject = project;
+}
 
-void ProjectData::setTextVariableSource(TextVariableSource* source) { s_textVariableSource = source; }
+void ProjectData::setTextVariableSource(TextVariableSource* source) {
+    s_textVariableSource = source;
+}
 
 bool ProjectData::init(const JsonReader& json, const std::string& projectFolder) {
     if (!json.isObject()) {
@@ -102,11 +108,13 @@ bool ProjectData::init(const JsonReader& json, const std::string& projectFolder)
 
     JsonReader values = json["screenEffectValueList"];
     auto* valueList = cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i) valueList->addObject(cocos2d::__Double::create(values.at(i).toDouble()));
+    for (size_t i = 0; i < values.size(); ++i)
+        valueList->addObject(cocos2d::__Double::create(values.at(i).toDouble()));
     setScreenEffectValueList(valueList);
     JsonReader flags = json["screenEffectFlagList"];
     auto* flagList = cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(flags.size()));
-    for (size_t i = 0; i < flags.size(); ++i) flagList->addObject(cocos2d::__Bool::create(flags.at(i).toBool()));
+    for (size_t i = 0; i < flags.size(); ++i)
+        flagList->addObject(cocos2d::__Bool::create(flags.at(i).toBool()));
     setScreenEffectFlagList(flagList);
 
     setGameInformation(GameInformationData::create(json["gameInformation"].get()));
@@ -127,7 +135,8 @@ bool ProjectData::init(const JsonReader& json, const std::string& projectFolder)
     setVoiceList(readRecordList<VoiceData>(json["voiceList"], "voiceList", projectFolder));
     setVariableList(readRecordList<VariableData>(json["variableList"], "variableList"));
     setSwitchList(readRecordList<SwitchData>(json["switchList"], "switchList"));
-    setTextList(readRecordList<TextData>(json["textList"], "textList", getGameInformation()->getLanguageList()));
+    setTextList(
+        readRecordList<TextData>(json["textList"], "textList", getGameInformation()->getLanguageList()));
     setAnimationOnlyList(
         readRecordList<AnimationOnlyData>(json["animationOnlyList"], "animationOnlyList", projectFolder));
     setObjectList(readRecordList<ObjectData>(json["objectList"], "objectList"));
@@ -145,8 +154,8 @@ bool ProjectData::init(const JsonReader& json, const std::string& projectFolder)
     JsonReader particleList = json["animParticleImageList"];
     for (size_t i = 0; i < particleList.size(); ++i) {
         AnimParticleImageData* image = AnimParticleImageData::create(particleList.at(i).get());
-        image->setFilename(cocos2d::__String::createWithFormat("%simg/particle%03d.png", projectFolder.c_str(),
-                                                               image->getId()));
+        image->setFilename(cocos2d::__String::createWithFormat("%simg/particle%03d.png",
+                                                               projectFolder.c_str(), image->getId()));
         particles->setObject(image, image->getId());
     }
     setAnimParticleImageList(particles);
@@ -165,7 +174,8 @@ bool ProjectData::init(const JsonReader& json, const std::string& projectFolder)
 
     JsonReader groups = json["objectGroup"];
     auto* groupList = cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(groups.size()));
-    for (size_t i = 0; i < groups.size(); ++i) groupList->addObject(groups.at(i).toCCString());
+    for (size_t i = 0; i < groups.size(); ++i)
+        groupList->addObject(groups.at(i).toCCString());
     setObjectGroup(groupList);
     return true;
 }
@@ -184,9 +194,10 @@ bool ProjectData::getScreenEffect(int index, float* value) const {
     auto* flag = getScreenEffectFlagList()
                      ? static_cast<cocos2d::__Bool*>(getScreenEffectFlagList()->getObjectAtIndex(index))
                      : nullptr;
-    auto* strength = getScreenEffectValueList()
-                         ? static_cast<cocos2d::__Double*>(getScreenEffectValueList()->getObjectAtIndex(index))
-                         : nullptr;
+    auto* strength =
+        getScreenEffectValueList()
+            ? static_cast<cocos2d::__Double*>(getScreenEffectValueList()->getObjectAtIndex(index))
+            : nullptr;
     if (!flag || !strength) {
         if (value) *value = 0.0f;
         return false;
@@ -208,24 +219,54 @@ int ProjectData::getScreenEffectCount() const {
 
 // ------------------------------------------------------------------------------------------------ lookups
 
-SceneData* ProjectData::getSceneData(int id) const { return findInTreeById<SceneData>(getSceneList(), id); }
-SceneData* ProjectData::getMenuSceneData() const { return getSceneData(SceneData::MenuSceneId); }
-TilesetData* ProjectData::getTilesetData(int id) const { return findInTreeById<TilesetData>(getTilesetList(), id); }
-FontData* ProjectData::getFontData(int id) const { return findInTreeById<FontData>(getFontList(), id); }
-ImageData* ProjectData::getImageData(int id) const { return getImageData(id, getImageList()); }
-TextData* ProjectData::getTextData(int id) const { return findInTreeById<TextData>(getTextList(), id); }
-MovieData* ProjectData::getMovieData(int id) const { return getMovieData(id, getMovieList()); }
-BgmData* ProjectData::getBgmData(int id) const { return getBgmData(id, getBgmList()); }
-SeData* ProjectData::getSeData(int id) const { return getSeData(id, getSeList()); }
-VoiceData* ProjectData::getVoiceData(int id) const { return getVoiceData(id, getVoiceList()); }
-VariableData* ProjectData::getVariableData(int id) const { return getVariableData(id, getVariableList()); }
-SwitchData* ProjectData::getSwitchData(int id) const { return getSwitchData(id, getSwitchList()); }
-AnimationData* ProjectData::getAnimationData(int id) const { return getAnimationData(id, getAnimationList()); }
+SceneData* ProjectData::getSceneData(int id) const {
+    return findInTreeById<SceneData>(getSceneList(), id);
+}
+SceneData* ProjectData::getMenuSceneData() const {
+    return getSceneData(SceneData::MenuSceneId);
+}
+TilesetData* ProjectData::getTilesetData(int id) const {
+    return findInTreeById<TilesetData>(getTilesetList(), id);
+}
+FontData* ProjectData::getFontData(int id) const {
+    return findInTreeById<FontData>(getFontList(), id);
+}
+ImageData* ProjectData::getImageData(int id) const {
+    return getImageData(id, getImageList());
+}
+TextData* ProjectData::getTextData(int id) const {
+    return findInTreeById<TextData>(getTextList(), id);
+}
+MovieData* ProjectData::getMovieData(int id) const {
+    return getMovieData(id, getMovieList());
+}
+BgmData* ProjectData::getBgmData(int id) const {
+    return getBgmData(id, getBgmList());
+}
+SeData* ProjectData::getSeData(int id) const {
+    return getSeData(id, getSeList());
+}
+VoiceData* ProjectData::getVoiceData(int id) const {
+    return getVoiceData(id, getVoiceList());
+}
+VariableData* ProjectData::getVariableData(int id) const {
+    return getVariableData(id, getVariableList());
+}
+SwitchData* ProjectData::getSwitchData(int id) const {
+    return getSwitchData(id, getSwitchList());
+}
+AnimationData* ProjectData::getAnimationData(int id) const {
+    return getAnimationData(id, getAnimationList());
+}
 AnimationOnlyData* ProjectData::getAnimationOnlyData(int id) const {
     return findInTreeById<AnimationOnlyData>(getAnimationOnlyList(), id);
 }
-ObjectData* ProjectData::getObjectData(int id) const { return findInTreeById<ObjectData>(getObjectList(), id); }
-PluginData* ProjectData::getPluginData(int id) const { return getPluginData(id, getPluginList()); }
+ObjectData* ProjectData::getObjectData(int id) const {
+    return findInTreeById<ObjectData>(getObjectList(), id);
+}
+PluginData* ProjectData::getPluginData(int id) const {
+    return getPluginData(id, getPluginList());
+}
 AnimParticleImageData* ProjectData::getParticleImageData(int id) const {
     return getParticleImageData(id, getAnimParticleImageList());
 }
@@ -236,8 +277,12 @@ ImageData* ProjectData::getImageData(int id, cocos2d::__Dictionary* list) const 
 MovieData* ProjectData::getMovieData(int id, cocos2d::__Dictionary* list) const {
     return findInTreeById<MovieData>(list, id);
 }
-BgmData* ProjectData::getBgmData(int id, cocos2d::__Dictionary* list) const { return findInTreeById<BgmData>(list, id); }
-SeData* ProjectData::getSeData(int id, cocos2d::__Dictionary* list) const { return findInTreeById<SeData>(list, id); }
+BgmData* ProjectData::getBgmData(int id, cocos2d::__Dictionary* list) const {
+    return findInTreeById<BgmData>(list, id);
+}
+SeData* ProjectData::getSeData(int id, cocos2d::__Dictionary* list) const {
+    return findInTreeById<SeData>(list, id);
+}
 VoiceData* ProjectData::getVoiceData(int id, cocos2d::__Dictionary* list) const {
     return findInTreeById<VoiceData>(list, id);
 }
@@ -279,8 +324,12 @@ TextData* ProjectData::getTextDataByName(const char* name) const {
 MovieData* ProjectData::getMovieDataByName(const char* name) const {
     return findInTreeByName<MovieData>(getMovieList(), name);
 }
-BgmData* ProjectData::getBgmDataByName(const char* name) const { return findInTreeByName<BgmData>(getBgmList(), name); }
-SeData* ProjectData::getSeDataByName(const char* name) const { return findInTreeByName<SeData>(getSeList(), name); }
+BgmData* ProjectData::getBgmDataByName(const char* name) const {
+    return findInTreeByName<BgmData>(getBgmList(), name);
+}
+SeData* ProjectData::getSeDataByName(const char* name) const {
+    return findInTreeByName<SeData>(getSeList(), name);
+}
 VoiceData* ProjectData::getVoiceDataByName(const char* name) const {
     return findInTreeByName<VoiceData>(getVoiceList(), name);
 }
@@ -317,10 +366,18 @@ cocos2d::__Array* ProjectData::getAnimationDataAllKeys() const {
     return out;
 }
 
-cocos2d::__Array* ProjectData::getVariableArray() const { return treeLeaves<VariableData>(getVariableList()); }
-cocos2d::__Array* ProjectData::getSwitchArray() const { return treeLeaves<SwitchData>(getSwitchList()); }
-cocos2d::__Array* ProjectData::getObjectArray() const { return treeLeaves<ObjectData>(getObjectList()); }
-cocos2d::__Array* ProjectData::getPluginArray() const { return treeLeaves<PluginData>(getPluginList()); }
+cocos2d::__Array* ProjectData::getVariableArray() const {
+    return treeLeaves<VariableData>(getVariableList());
+}
+cocos2d::__Array* ProjectData::getSwitchArray() const {
+    return treeLeaves<SwitchData>(getSwitchList());
+}
+cocos2d::__Array* ProjectData::getObjectArray() const {
+    return treeLeaves<ObjectData>(getObjectList());
+}
+cocos2d::__Array* ProjectData::getPluginArray() const {
+    return treeLeaves<PluginData>(getPluginList());
+}
 
 // ------------------------------------------------------------------------------------------------ text tags
 
@@ -398,7 +455,8 @@ bool ProjectData::splitTextByTag(const std::string& text, std::string& before, s
                 p += 2;
             } else {
                 size_t q = p + 3;
-                while (q < n && text[q] != ']' && text[q] != '\\') ++q;
+                while (q < n && text[q] != ']' && text[q] != '\\')
+                    ++q;
                 if (q < n && text[q] == ']' && q > p + 3) {
                     before = text.substr(0, p);
                     tag = text.substr(p, q - p + 1);
@@ -540,7 +598,8 @@ std::vector<std::string> ProjectData::stringSplit(const std::string& text, char 
     return pieces;
 }
 
-// ------------------------------------------------------------------------------------------------ settings file
+// ------------------------------------------------------------------------------------------------ settings
+// file
 
 JsonDocument ProjectData::serializeConfig() const {
     JsonDocument doc(rapidjson::kObjectType);
@@ -599,7 +658,8 @@ void ProjectData::deserializeConfig(const JsonValue& value) {
     if (volumes && sound["voiceVolume"].isInt()) volumes->setVoiceVolume(sound.readInt("voiceVolume"));
 
     JsonReader mapping = config["inputMapping"];
-    if (getInputMapping() && mapping["inputMappingList"].isArray()) getInputMapping()->deserialize(mapping.get());
+    if (getInputMapping() && mapping["inputMappingList"].isArray())
+        getInputMapping()->deserialize(mapping.get());
 }
 
 } // namespace rimo::data

@@ -3,8 +3,8 @@
 namespace rimo::data {
 
 SoundSettingData::SoundSettingData() {
-    for (auto* volume : {&_bgmVolume, &_seVolume, &_voiceVolume, &_initBgmVolume, &_initSeVolume,
-                         &_initVoiceVolume}) {
+    for (auto* volume :
+         {&_bgmVolume, &_seVolume, &_voiceVolume, &_initBgmVolume, &_initSeVolume, &_initVoiceVolume}) {
         volume->set(100);
     }
 }

@@ -44,7 +44,8 @@ const char* TextData::getText(const char* language) const {
         language = info ? textChars(info->getMainLanguage()) : "";
     }
     auto* texts = getTextList();
-    auto* text = texts ? static_cast<cocos2d::__String*>(texts->objectForKey(std::string(language))) : nullptr;
+    auto* text =
+        texts ? static_cast<cocos2d::__String*>(texts->objectForKey(std::string(language))) : nullptr;
     return textChars(text);
 }
 

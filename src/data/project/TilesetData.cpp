@@ -3,7 +3,8 @@
 namespace rimo::data {
 
 TilesetData* TilesetData::create(const JsonValue& json) {
-    return finishCreate(new (std::nothrow) TilesetData(), [&](TilesetData* r) { return r->init(JsonReader(json)); });
+    return finishCreate(new (std::nothrow) TilesetData(),
+                        [&](TilesetData* r) { return r->init(JsonReader(json)); });
 }
 
 bool TilesetData::init(const JsonReader& json) {
