@@ -1,6 +1,5 @@
 #include "audio/AudioCache.h"
 
-
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 
@@ -8,7 +7,8 @@ NS_CC_BEGIN
 namespace experimental {
 
 std::unique_ptr<AudioDecoder> AudioSource::newDecoder(std::string* error) const {
-    if (samples) return std::unique_ptr<AudioDecoder>(new AudioDecoderPcm(samples, channels, sampleRate, loop));
+    if (samples)
+        return std::unique_ptr<AudioDecoder>(new AudioDecoderPcm(samples, channels, sampleRate, loop));
     return AudioDecoder::open(bytes, file, error);
 }
 
@@ -61,7 +61,9 @@ std::string AudioCache::keyFor(const std::string& file) {
     return full.empty() ? file : full;
 }
 
-AudioCache::~AudioCache() { stopLoading(); }
+AudioCache::~AudioCache() {
+    stopLoading();
+}
 
 AudioCache::SourcePtr AudioCache::get(const std::string& file, std::string* error) {
     std::string key = keyFor(file);
@@ -76,9 +78,13 @@ AudioCache::SourcePtr AudioCache::find(const std::string& key) const {
     return it == _sources.end() ? nullptr : it->second;
 }
 
-void AudioCache::erase(const std::string& key) { _sources.erase(key); }
+void AudioCache::erase(const std::string& key) {
+    _sources.erase(key);
+}
 
-void AudioCache::clear() { _sources.clear(); }
+void AudioCache::clear() {
+    _sources.clear();
+}
 
 void AudioCache::loadAsync(const std::string& file, LoadCallback done) {
     std::string key = keyFor(file);
@@ -124,8 +130,7 @@ void AudioCache::workerLoop() {
         lock.unlock();
         std::string error;
         SourcePtr source = load(job->file, &error);
-        if (!source)
-            CCLOGERROR("AudioEngine: can't load \"%s\": %s", job->file.c_str(), error.c_str());
+        if (!source) CCLOGERROR("AudioEngine: can't load \"%s\": %s", job->file.c_str(), error.c_str());
         lock.lock();
         job->result = std::move(source);
         job->finished = true;
@@ -140,7 +145,8 @@ std::vector<std::pair<AudioCache::LoadCallback, bool>> AudioCache::collect() {
         _jobs.pop_front();
         bool ok = job->result != nullptr;
         if (ok && !find(job->key)) _sources[job->key] = job->result;
-        for (auto& cb : job->callbacks) ready.emplace_back(std::move(cb), ok);
+        for (auto& cb : job->callbacks)
+            ready.emplace_back(std::move(cb), ok);
     }
     return ready;
 }

@@ -27,7 +27,7 @@ public:
     int sampleRate = 0;
     int64_t frameCount = 0;
     AudioLoopRegion loop;
-    AudioDecoder::Bytes bytes;       // long sounds
+    AudioDecoder::Bytes bytes;        // long sounds
     AudioDecoderPcm::Samples samples; // short sounds
 
     bool isStreamed() const { return !samples; }

@@ -37,7 +37,8 @@ Format sniff(const std::vector<unsigned char>& b) {
     if (startsWith(b, "ID3")) return Format::Mp3;
     // an MPEG stream may start with a few zero bytes of padding
     size_t at = 0;
-    while (at < b.size() && at < 4096 && b[at] == 0) ++at;
+    while (at < b.size() && at < 4096 && b[at] == 0)
+        ++at;
     if (isMpegFrameSync(b, at)) return Format::Mp3;
     return Format::Unknown;
 }
@@ -47,20 +48,24 @@ std::string lowerExtension(const std::string& name) {
     size_t slash = name.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
     std::string ext = name.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
 }
 
 std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 // A whole decimal number that fits a frame count; false for anything else.
 bool parseFrames(const std::string& text, int64_t* out) {
     size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])))
+        --e;
     if (b == e || e - b > 15) return false;
     int64_t v = 0;
     for (size_t i = b; i < e; ++i) {
@@ -85,8 +90,10 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const Bytes& bytes, const std::
     if (format == Format::Unknown) {
         // MP3 is not guessed from the name: its decoder resynchronises on anything and would play noise.
         std::string ext = lowerExtension(fileName);
-        if (ext == "ogg" || ext == "oga") format = Format::Ogg;
-        else if (ext == "wav" || ext == "aif" || ext == "aiff" || ext == "flac") format = Format::Sndfile;
+        if (ext == "ogg" || ext == "oga")
+            format = Format::Ogg;
+        else if (ext == "wav" || ext == "aif" || ext == "aiff" || ext == "flac")
+            format = Format::Sndfile;
     }
     std::unique_ptr<AudioDecoder> decoder;
     switch (format) {
@@ -118,27 +125,30 @@ AudioLoopRegion AudioDecoder::checkedLoop(int64_t start, int64_t end, int64_t fr
 
 AudioLoopRegion AudioDecoder::loopFromTags(const std::vector<std::pair<std::string, std::string>>& tags,
                                            int64_t frameCount) {
-    bool hasStart = false, hasLength = false, hasEnd = false;
-    int64_t start = 0, length = 0, end = 0;
+    struct Field {
+        const char* name;
+        int64_t value;
+        bool seen;
+    } fields[] = {{"LOOPSTART", 0, false}, {"LOOPLENGTH", 0, false}, {"LOOPEND", 0, false}};
+    Field &start = fields[0], &length = fields[1], &end = fields[2];
     for (const auto& tag : tags) {
         std::string key = upper(tag.first);
-        int64_t* target = nullptr;
-        bool* seen = nullptr;
-        if (key == "LOOPSTART") target = &start, seen = &hasStart;
-        else if (key == "LOOPLENGTH") target = &length, seen = &hasLength;
-        else if (key == "LOOPEND") target = &end, seen = &hasEnd;
-        if (!target) continue;
-        if (!parseFrames(tag.second, target)) return AudioLoopRegion(); // a malformed tag voids the loop
-        *seen = true;
+        for (Field& field : fields) {
+            if (key != field.name) continue;
+            if (!parseFrames(tag.second, &field.value))
+                return AudioLoopRegion(); // a malformed tag voids the loop
+            field.seen = true;
+        }
     }
-    if (!hasStart) return AudioLoopRegion();
-    int64_t loopEnd = hasLength ? start + length : hasEnd ? end : frameCount;
-    return checkedLoop(start, loopEnd, frameCount);
+    if (!start.seen) return AudioLoopRegion();
+    int64_t loopEnd = length.seen ? start.value + length.value : end.seen ? end.value : frameCount;
+    return checkedLoop(start.value, loopEnd, frameCount);
 }
 
 int16_t AudioDecoder::toPcm16(float v) {
+    if (std::isnan(v)) return 0;
     float s = v * 32768.0f;
-    if (!(s > -32768.0f)) return -32768; // also NaN
+    if (s <= -32768.0f) return -32768;
     if (s >= 32767.0f) return 32767;
     return static_cast<int16_t>(std::lrint(s));
 }
@@ -166,12 +176,14 @@ bool AudioDecoder::checkFormat(int sourceChannels, long sampleRate, int64_t fram
 void AudioDecoder::storeFrames(const float* in, size_t frames, int16_t* out) const {
     const int ch = _sourceChannels;
     if (ch <= 2) {
-        for (size_t i = 0; i < frames * ch; ++i) out[i] = toPcm16(in[i]);
+        for (size_t i = 0; i < frames * ch; ++i)
+            out[i] = toPcm16(in[i]);
         return;
     }
     for (size_t f = 0; f < frames; ++f, in += ch) {
         float sum = 0;
-        for (int c = 0; c < ch; ++c) sum += in[c];
+        for (int c = 0; c < ch; ++c)
+            sum += in[c];
         out[f] = toPcm16(sum / ch);
     }
 }
@@ -180,10 +192,12 @@ void AudioDecoder::storePlanarFrames(float* const* planes, size_t first, size_t 
     const int ch = _sourceChannels;
     for (size_t f = first; f < first + frames; ++f) {
         if (ch <= 2) {
-            for (int c = 0; c < ch; ++c) *out++ = toPcm16(planes[c][f]);
+            for (int c = 0; c < ch; ++c)
+                *out++ = toPcm16(planes[c][f]);
         } else {
             float sum = 0;
-            for (int c = 0; c < ch; ++c) sum += planes[c][f];
+            for (int c = 0; c < ch; ++c)
+                sum += planes[c][f];
             *out++ = toPcm16(sum / ch);
         }
     }

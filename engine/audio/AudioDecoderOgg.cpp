@@ -40,7 +40,9 @@ bool AudioDecoderOgg::init(std::string* error) {
         return static_cast<MemoryStream*>(source)->seek(offset, whence) ? 0 : -1;
     };
     io.close_func = nullptr;
-    io.tell_func = [](void* source) -> long { return static_cast<long>(static_cast<MemoryStream*>(source)->tell()); };
+    io.tell_func = [](void* source) -> long {
+        return static_cast<long>(static_cast<MemoryStream*>(source)->tell());
+    };
     int rc = ov_open_callbacks(&_stream, &_file, nullptr, 0, io);
     if (rc != 0) {
         *error = "not a readable Ogg Vorbis stream (" + std::to_string(rc) + ")";
@@ -79,7 +81,7 @@ size_t AudioDecoderOgg::read(int16_t* out, size_t frames) {
         size_t want = std::min<size_t>(frames - done, 4096);
         long got = ov_read_float(&_file, &planes, static_cast<int>(want), &link);
         if (got == OV_HOLE && ++holes < 16) continue; // a gap in the data: skip it
-        if (got <= 0) break;                         // end, or a fault that ends the stream
+        if (got <= 0) break;                          // end, or a fault that ends the stream
         size_t n = std::min(static_cast<size_t>(got), want);
         storePlanarFrames(planes, 0, n, out + done * _channels);
         done += n;

@@ -21,7 +21,8 @@ bool AudioDecoderWav::init(std::string* error) {
     };
     io.read = [](void* to, sf_count_t count, void* source) -> sf_count_t {
         if (count <= 0) return 0;
-        return static_cast<sf_count_t>(static_cast<MemoryStream*>(source)->read(to, static_cast<size_t>(count)));
+        return static_cast<sf_count_t>(
+            static_cast<MemoryStream*>(source)->read(to, static_cast<size_t>(count)));
     };
     io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
     io.tell = [](void* source) -> sf_count_t { return static_cast<MemoryStream*>(source)->tell(); };

@@ -27,12 +27,15 @@ bool AudioEngine::lazyInit() {
     return true;
 }
 
-void AudioEngine::end() { s_impl.reset(); }
+void AudioEngine::end() {
+    s_impl.reset();
+}
 
 void AudioEngine::update() {
     if (!s_impl) return;
     // The callbacks run after the engine's own work is done: they may play, stop or even end the engine.
-    for (auto& callback : s_impl->update()) callback();
+    for (auto& callback : s_impl->update())
+        callback();
 }
 
 void AudioEngine::setOutput(Output output, const std::string& deviceName) {
@@ -40,7 +43,9 @@ void AudioEngine::setOutput(Output output, const std::string& deviceName) {
     s_deviceName = deviceName;
 }
 
-int AudioEngine::renderOffline(float* out, int frames) { return s_impl ? s_impl->renderOffline(out, frames) : 0; }
+int AudioEngine::renderOffline(float* out, int frames) {
+    return s_impl ? s_impl->renderOffline(out, frames) : 0;
+}
 
 int AudioEngine::getOutputSampleRate() {
     lazyInit();
@@ -51,24 +56,28 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
     return play2d(filePath, loop, volume, 1.0f, Vec3(), profile);
 }
 
-int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, float pitch, const Vec3& position,
-                        const AudioProfile* profile) {
+int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, float pitch,
+                        const Vec3& position, const AudioProfile* profile) {
     lazyInit();
-    return s_impl->play2d(filePath, loop, clamped(volume, 0.0f, 1.0f, 1.0f), clamped(pitch, 0.25f, 4.0f, 1.0f),
-                          clamped(position.x, -1.0f, 1.0f, 0.0f), profile);
+    return s_impl->play2d(filePath, loop, clamped(volume, 0.0f, 1.0f, 1.0f),
+                          clamped(pitch, 0.25f, 4.0f, 1.0f), clamped(position.x, -1.0f, 1.0f, 0.0f), profile);
 }
 
 void AudioEngine::setLoop(int audioID, bool loop) {
     if (s_impl) s_impl->setLoop(audioID, loop);
 }
 
-bool AudioEngine::isLoop(int audioID) { return s_impl && s_impl->isLoop(audioID); }
+bool AudioEngine::isLoop(int audioID) {
+    return s_impl && s_impl->isLoop(audioID);
+}
 
 void AudioEngine::setVolume(int audioID, float volume) {
     if (s_impl) s_impl->setVolume(audioID, clamped(volume, 0.0f, 1.0f, 1.0f));
 }
 
-float AudioEngine::getVolume(int audioID) { return s_impl ? s_impl->getVolume(audioID) : 0.0f; }
+float AudioEngine::getVolume(int audioID) {
+    return s_impl ? s_impl->getVolume(audioID) : 0.0f;
+}
 
 void AudioEngine::pause(int audioID) {
     if (s_impl) s_impl->pause(audioID);
@@ -94,17 +103,24 @@ void AudioEngine::stopAll() {
     if (s_impl) s_impl->stopAll();
 }
 
-float AudioEngine::getCurrentTime(int audioID) { return s_impl ? s_impl->getCurrentTime(audioID) : 0.0f; }
+float AudioEngine::getCurrentTime(int audioID) {
+    return s_impl ? s_impl->getCurrentTime(audioID) : 0.0f;
+}
 
-bool AudioEngine::setCurrentTime(int audioID, float sec) { return s_impl && s_impl->setCurrentTime(audioID, sec); }
+bool AudioEngine::setCurrentTime(int audioID, float sec) {
+    return s_impl && s_impl->setCurrentTime(audioID, sec);
+}
 
-float AudioEngine::getDuration(int audioID) { return s_impl ? s_impl->getDuration(audioID) : TIME_UNKNOWN; }
+float AudioEngine::getDuration(int audioID) {
+    return s_impl ? s_impl->getDuration(audioID) : TIME_UNKNOWN;
+}
 
 AudioEngine::AudioState AudioEngine::getState(int audioID) {
     return s_impl ? s_impl->getState(audioID) : AudioState::ERROR;
 }
 
-void AudioEngine::setFinishCallback(int audioID, const std::function<void(int, const std::string&)>& callback) {
+void AudioEngine::setFinishCallback(int audioID,
+                                    const std::function<void(int, const std::string&)>& callback) {
     if (s_impl) s_impl->setFinishCallback(audioID, callback);
 }
 
@@ -118,7 +134,9 @@ bool AudioEngine::setMaxAudioInstance(int maxInstances) {
     return s_impl->setMaxAudioInstance(maxInstances);
 }
 
-int AudioEngine::getPlayingAudioCount() { return s_impl ? s_impl->getPlayingAudioCount() : 0; }
+int AudioEngine::getPlayingAudioCount() {
+    return s_impl ? s_impl->getPlayingAudioCount() : 0;
+}
 
 void AudioEngine::preload(const std::string& filePath, std::function<void(bool)> callback) {
     lazyInit();
@@ -133,7 +151,9 @@ void AudioEngine::uncacheAll() {
     if (s_impl) s_impl->uncacheAll();
 }
 
-AudioProfile* AudioEngine::getProfile(int audioID) { return s_impl ? s_impl->getProfile(audioID) : nullptr; }
+AudioProfile* AudioEngine::getProfile(int audioID) {
+    return s_impl ? s_impl->getProfile(audioID) : nullptr;
+}
 
 AudioProfile* AudioEngine::getProfile(const std::string& profileName) {
     return s_impl ? s_impl->getProfile(profileName) : nullptr;

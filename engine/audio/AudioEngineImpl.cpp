@@ -13,7 +13,7 @@ namespace experimental {
 
 namespace {
 
-const int kRenderChunk = 1024;  // frames mixed between two refills; well under one buffer at pitch 4
+const int kRenderChunk = 1024; // frames mixed between two refills; well under one buffer at pitch 4
 const int kMaxInstancesCap = 255;
 const auto kRefillPeriod = std::chrono::milliseconds(10);
 
@@ -32,17 +32,18 @@ AudioEngine::LoopInfo loopInfoOf(const AudioSource* source) {
 
 } // namespace
 
-AudioEngineImpl::AudioEngineImpl(AudioEngine::Output output, const std::string& deviceName) : _output(output) {
+AudioEngineImpl::AudioEngineImpl(AudioEngine::Output output, const std::string& deviceName)
+    : _output(output) {
     if (_output == AudioEngine::Output::DEVICE && !openDevice(deviceName)) {
         CCLOGERROR("AudioEngine: no sound device%s%s could be opened; sound is off",
-                deviceName.empty() ? "" : " named ", deviceName.c_str());
+                   deviceName.empty() ? "" : " named ", deviceName.c_str());
         _output = AudioEngine::Output::SILENT;
     }
-    if (!_context && !openLoopback())
-        CCLOGERROR("AudioEngine: OpenAL can't mix here; sounds only keep time");
+    if (!_context && !openLoopback()) CCLOGERROR("AudioEngine: OpenAL can't mix here; sounds only keep time");
     if (_context) {
         _directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
-        if (_output != AudioEngine::Output::OFFLINE) _thread = std::thread(&AudioEngineImpl::outputLoop, this);
+        if (_output != AudioEngine::Output::OFFLINE)
+            _thread = std::thread(&AudioEngineImpl::outputLoop, this);
     }
 }
 
@@ -78,13 +79,21 @@ bool AudioEngineImpl::openDevice(const std::string& deviceName) {
 
 bool AudioEngineImpl::openLoopback() {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
-    auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     _renderSamples = reinterpret_cast<void*>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openFn || !_renderSamples) return false;
     _device = openFn(nullptr);
     if (!_device) return false;
-    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                      ALC_FREQUENCY, _sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_STEREO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY,
+                      _sampleRate,
+                      ALC_HRTF_SOFT,
+                      ALC_FALSE,
+                      0};
     _context = alcCreateContext(_device, attrs);
     if (!_context || !alcMakeContextCurrent(_context)) {
         closeOutput();
@@ -133,7 +142,8 @@ void AudioEngineImpl::outputLoop() {
 }
 
 void AudioEngineImpl::refillAll() {
-    for (auto& entry : _players) entry.second->refill();
+    for (auto& entry : _players)
+        entry.second->refill();
 }
 
 void AudioEngineImpl::render(float* out, int frames) {
@@ -195,7 +205,8 @@ int AudioEngineImpl::play2d(const std::string& file, bool loop, float volume, fl
     }
     auto now = std::chrono::steady_clock::now();
     const AudioProfile& limits = state->profile;
-    if (limits.maxInstances > 0 && state->ids.size() >= limits.maxInstances) return AudioEngine::INVALID_AUDIO_ID;
+    if (limits.maxInstances > 0 && state->ids.size() >= limits.maxInstances)
+        return AudioEngine::INVALID_AUDIO_ID;
     if (limits.minDelay > 0 && state->played &&
         std::chrono::duration<double>(now - state->lastPlay).count() < limits.minDelay)
         return AudioEngine::INVALID_AUDIO_ID;
@@ -212,7 +223,7 @@ int AudioEngineImpl::play2d(const std::string& file, bool loop, float volume, fl
     std::lock_guard<std::mutex> lock(_mutex);
     if (static_cast<int>(_players.size()) >= _maxInstances) {
         CCLOGERROR("AudioEngine: can't play \"%s\": %d sounds are playing already", file.c_str(),
-                _maxInstances);
+                   _maxInstances);
         return AudioEngine::INVALID_AUDIO_ID;
     }
     auto player = std::unique_ptr<AudioPlayer>(new AudioPlayer(file, source, std::move(decoder)));
@@ -258,7 +269,8 @@ void AudioEngineImpl::pause(int id) {
 
 void AudioEngineImpl::pauseAll() {
     std::lock_guard<std::mutex> lock(_mutex);
-    for (auto& entry : _players) entry.second->pause();
+    for (auto& entry : _players)
+        entry.second->pause();
 }
 
 void AudioEngineImpl::resume(int id) {
@@ -268,7 +280,8 @@ void AudioEngineImpl::resume(int id) {
 
 void AudioEngineImpl::resumeAll() {
     std::lock_guard<std::mutex> lock(_mutex);
-    for (auto& entry : _players) entry.second->resume();
+    for (auto& entry : _players)
+        entry.second->resume();
 }
 
 void AudioEngineImpl::stop(int id) {
@@ -279,7 +292,8 @@ void AudioEngineImpl::stop(int id) {
 
 void AudioEngineImpl::stopAll() {
     std::lock_guard<std::mutex> lock(_mutex);
-    while (!_players.empty()) remove(_players.begin());
+    while (!_players.empty())
+        remove(_players.begin());
 }
 
 float AudioEngineImpl::getCurrentTime(int id) {
@@ -307,7 +321,8 @@ AudioEngine::AudioState AudioEngineImpl::getState(int id) {
     return p->isPaused() ? AudioEngine::AudioState::PAUSED : AudioEngine::AudioState::PLAYING;
 }
 
-void AudioEngineImpl::setFinishCallback(int id, const std::function<void(int, const std::string&)>& callback) {
+void AudioEngineImpl::setFinishCallback(int id,
+                                        const std::function<void(int, const std::string&)>& callback) {
     std::lock_guard<std::mutex> lock(_mutex);
     if (AudioPlayer* p = find(id)) p->finishCallback = callback;
 }

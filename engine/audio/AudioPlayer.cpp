@@ -20,7 +20,8 @@ int16_t scaled(int16_t sample, float gain) {
 
 } // namespace
 
-AudioPlayer::AudioPlayer(std::string file, AudioCache::SourcePtr source, std::unique_ptr<AudioDecoder> decoder)
+AudioPlayer::AudioPlayer(std::string file, AudioCache::SourcePtr source,
+                         std::unique_ptr<AudioDecoder> decoder)
     : _file(std::move(file)), _source(std::move(source)), _decoder(std::move(decoder)) {}
 
 AudioPlayer::~AudioPlayer() {
@@ -28,11 +29,14 @@ AudioPlayer::~AudioPlayer() {
     alSourceStop(_alSource);
     alSourcei(_alSource, AL_BUFFER, 0);
     alDeleteSources(1, &_alSource);
-    for (const Queued& q : _queue) _freeBuffers.push_back(q.buffer);
-    if (!_freeBuffers.empty()) alDeleteBuffers(static_cast<ALsizei>(_freeBuffers.size()), _freeBuffers.data());
+    for (const Queued& q : _queue)
+        _freeBuffers.push_back(q.buffer);
+    if (!_freeBuffers.empty())
+        alDeleteBuffers(static_cast<ALsizei>(_freeBuffers.size()), _freeBuffers.data());
 }
 
-bool AudioPlayer::start(bool useOpenAL, bool directChannels, bool loop, float volume, float pitch, float pan) {
+bool AudioPlayer::start(bool useOpenAL, bool directChannels, bool loop, float volume, float pitch,
+                        float pan) {
     _loop = loop;
     _volume = volume;
     // balance: the far side is turned down, the near side keeps its level
@@ -167,7 +171,8 @@ void AudioPlayer::refill() {
 void AudioPlayer::unqueueAll() {
     alSourceStop(_alSource);
     alSourcei(_alSource, AL_BUFFER, 0);
-    for (const Queued& q : _queue) _freeBuffers.push_back(q.buffer);
+    for (const Queued& q : _queue)
+        _freeBuffers.push_back(q.buffer);
     _queue.clear();
 }
 
@@ -195,19 +200,29 @@ void AudioPlayer::setLoop(bool loop) {
         _finished = !loop;
         return;
     }
-    // Samples already queued play as they are; the reader follows the new setting from here on.
-    if (loop && _readEnded && !_finished) _readEnded = false;
+    if (_finished) return;
+    if (loop) {
+        _readEnded = false; // the reader goes on past the end it had reached
+        return;
+    }
+    // Repeats already queued must not play: queue again from the current position.
+    bool jumpQueued = false;
+    int64_t expected = -1;
+    for (const Queued& q : _queue)
+        for (const Segment& seg : q.segments) {
+            if (expected >= 0 && seg.first != expected) jumpQueued = true;
+            expected = seg.first + seg.frames;
+        }
+    if (jumpQueued) seekFrame(currentFrame());
 }
 
-float AudioPlayer::getCurrentTime() const {
-    if (!_alSource || _source->sampleRate <= 0) return 0.0f;
-    const float rate = static_cast<float>(_source->sampleRate);
+int64_t AudioPlayer::currentFrame() const {
     ALint state = AL_STOPPED;
     alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
     if (_queue.empty() || state == AL_STOPPED) {
-        if (_queue.empty() || _queue.back().segments.empty()) return _playedUpTo / rate;
+        if (_queue.empty() || _queue.back().segments.empty()) return _playedUpTo;
         const Segment& last = _queue.back().segments.back();
-        return (last.first + last.frames) / rate;
+        return last.first + last.frames;
     }
     ALint offset = 0;
     alGetSourcei(_alSource, AL_SAMPLE_OFFSET, &offset);
@@ -217,18 +232,27 @@ float AudioPlayer::getCurrentTime() const {
             left -= q.frames;
             continue;
         }
-        for (const Segment& s : q.segments) {
-            if (left < s.frames) return (s.first + left) / rate;
-            left -= s.frames;
+        for (const Segment& seg : q.segments) {
+            if (left < seg.frames) return seg.first + left;
+            left -= seg.frames;
         }
     }
-    return _playedUpTo / rate;
+    return _playedUpTo;
+}
+
+float AudioPlayer::getCurrentTime() const {
+    if (!_alSource || _source->sampleRate <= 0) return 0.0f;
+    return static_cast<float>(static_cast<double>(currentFrame()) / _source->sampleRate);
 }
 
 bool AudioPlayer::setCurrentTime(float seconds) {
     if (!_alSource || _finished || !(seconds >= 0.0f)) return false;
     int64_t frame = static_cast<int64_t>(std::llround(static_cast<double>(seconds) * _source->sampleRate));
     if (frame >= _source->frameCount) return false;
+    return seekFrame(frame);
+}
+
+bool AudioPlayer::seekFrame(int64_t frame) {
     unqueueAll();
     _readEnded = false;
     if (!_decoder->seek(frame)) {

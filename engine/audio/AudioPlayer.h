@@ -68,6 +68,10 @@ private:
     int64_t fillMix(std::vector<Segment>& segments);
     void appendMix(const int16_t* samples, size_t frames);
     void unqueueAll();
+    // Drops the queue and plays on from a frame of the file.
+    bool seekFrame(int64_t frame);
+    // The frame of the file being played.
+    int64_t currentFrame() const;
 
     std::string _file;
     AudioCache::SourcePtr _source;

@@ -29,7 +29,7 @@ TEST(AudioDecoder, LoopRegionFromTags) {
         {{{"LOOPSTART", "100"}, {"LOOPEND", "250"}}, region(100, 150)},
         {{{"loopstart", " 100 "}, {"LoopLength", "200"}}, region(100, 200)},
         {{{"TITLE", "x"}, {"LOOPLENGTH", "5"}, {"LOOPSTART", "0"}}, region(0, 5)},
-        {{{"LOOPSTART", "400"}}, region(400, 600)},               // alone: to the end
+        {{{"LOOPSTART", "400"}}, region(400, 600)},                        // alone: to the end
         {{{"LOOPSTART", "900"}, {"LOOPLENGTH", "500"}}, region(900, 100)}, // cut at the end
         {{}, none},
         {{{"LOOPLENGTH", "200"}}, none},
@@ -47,6 +47,17 @@ TEST(AudioDecoder, LoopRegionFromTags) {
         EXPECT_EQ(got.start, c.expected.start) << ::testing::PrintToString(c.tags);
         EXPECT_EQ(got.length, c.expected.length) << ::testing::PrintToString(c.tags);
     }
+}
+
+TEST(AudioDecoder, FloatSamplesClipToSixteenBits) {
+    const struct {
+        float in;
+        int16_t out;
+    } cases[] = {{0.0f, 0},         {0.5f, 16384},       {-0.5f, -16384}, {1.0f, 32767},
+                 {-1.0f, -32768},   {3.0f, 32767},       {-3.0f, -32768}, {std::nanf(""), 0},
+                 {INFINITY, 32767}, {-INFINITY, -32768}, {1e-6f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AudioDecoder::toPcm16(c.in), c.out) << c.in;
 }
 
 TEST(AudioDecoder, DecodesEachFormatAtFullScale) {
@@ -132,12 +143,49 @@ TEST(AudioDecoder, LoopRegionFromFiles) {
 }
 
 TEST(AudioDecoder, RejectsWhatIsNotASound) {
-    for (const char* file :
-         {"text.ogg", "text.mp3", "empty.wav", "ones.mp3", "truncated.ogg", "header_only.wav", "missing.ogg"}) {
+    for (const char* file : {"text.ogg", "text.mp3", "empty.wav", "ones.mp3", "truncated.ogg",
+                             "header_only.wav", "missing.ogg"}) {
         std::string error;
         EXPECT_FALSE(AudioDecoder::open(readBytes(media(file)), file, &error)) << file;
         EXPECT_FALSE(error.empty()) << file;
     }
     std::string error;
     EXPECT_FALSE(AudioDecoder::open(nullptr, "x.ogg", &error));
+}
+
+// Damaged copies of good files either fail to open or decode to an end, in bounds.
+TEST(AudioDecoder, DamagedFilesNeverReadOutOfBoundsOrHang) {
+    for (const char* file : {"loop_short.ogg", "tone.mp3", "tone_mono.wav", "loop_smpl.wav"}) {
+        auto good = readBytes(media(file));
+        ASSERT_GT(good->size(), 1000u);
+        std::vector<std::vector<unsigned char>> damaged;
+        for (size_t keep : {good->size() / 10, good->size() / 2, good->size() - 7})
+            damaged.emplace_back(good->begin(), good->begin() + keep);
+        for (size_t from : {size_t(12), size_t(40), good->size() / 3}) {
+            std::vector<unsigned char> bytes(*good);
+            for (size_t i = from; i < std::min(bytes.size(), from + 600); ++i)
+                bytes[i] ^= (i * 151) & 0xFF;
+            damaged.push_back(bytes);
+        }
+        for (size_t i = 0; i < damaged.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << file << " damage " << i);
+            auto bytes = std::make_shared<const std::vector<unsigned char>>(damaged[i]);
+            std::string error;
+            auto decoder = AudioDecoder::open(bytes, file, &error);
+            if (!decoder) {
+                EXPECT_FALSE(error.empty());
+                continue;
+            }
+            // a sane format, and a read that ends without running far past the data's worth of frames
+            EXPECT_GE(decoder->getChannels(), 1);
+            EXPECT_LE(decoder->getChannels(), 2);
+            size_t total = 0, n = 0;
+            std::vector<int16_t> chunk(4096 * 2);
+            while ((n = decoder->read(chunk.data(), 4096)) > 0 && total < 50u * 44100)
+                total += n;
+            EXPECT_LT(total, 50u * 44100);
+            decoder->seek(decoder->getFrameCount() / 2);
+            decoder->read(chunk.data(), 4096);
+        }
+    }
 }

@@ -12,7 +12,9 @@
 
 namespace audiotest {
 
-inline std::string media(const std::string& name) { return std::string(RIMO_TEST_MEDIA) + "/audio/" + name; }
+inline std::string media(const std::string& name) {
+    return std::string(RIMO_TEST_MEDIA) + "/audio/" + name;
+}
 
 inline cocos2d::experimental::AudioDecoder::Bytes readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,7 +54,8 @@ inline Decoded decodeFile(const std::string& path) {
 // RMS of one channel of interleaved stereo floats over [from, to) frames.
 inline double rms(const std::vector<float>& stereo, int channel, size_t from, size_t to) {
     double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += double(stereo[2 * i + channel]) * stereo[2 * i + channel];
+    for (size_t i = from; i < to; ++i)
+        sum += double(stereo[2 * i + channel]) * stereo[2 * i + channel];
     return to > from ? std::sqrt(sum / (to - from)) : 0.0;
 }
 
