@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <set>
 #include <cmath>
 #include <thread>
@@ -347,4 +349,54 @@ TEST(AudioEngineWithoutDevice, WorksSilently) {
     EXPECT_EQ(AudioEngine::renderOffline(nullptr, 10), 0);
     AudioEngine::end();
     AudioEngine::setOutput(AudioEngine::Output::DEVICE);
+}
+
+// On a real-time output the queues are kept filled by the engine's own thread. OpenAL's file-writing
+// backend stands in for a sound card; its configuration is read once per process, so this test needs a
+// process of its own (as ctest runs it) and is skipped otherwise.
+TEST(AudioEngineOnADevice, LoopPlaysSeamlesslyInRealTime) {
+    const std::string dir = std::string(RIMO_BINARY_DIR) + "/audio-device-test";
+    const std::string conf = dir + "/alsoft.conf", wav = dir + "/out.wav";
+    ASSERT_EQ(std::system(("mkdir -p '" + dir + "' && rm -f '" + wav + "'").c_str()), 0);
+    std::ofstream(conf) << "[general]\ndrivers=wave\nsample-type=float32\nfrequency=44100\n[wave]\nfile="
+                        << wav << "\n";
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    AudioEngine::end();
+    AudioEngine::setOutput(AudioEngine::Output::DEVICE);
+    ASSERT_TRUE(AudioEngine::lazyInit());
+    int id = AudioEngine::play2d(media("loop_short.ogg"), true);
+    ASSERT_GE(id, 0);
+    // the intro (1.5 s) and two rounds of the 1 s region, stepping frames as a game would, with a long
+    // stall (a loading frame) in between during which the sound must go on
+    for (int frame = 0; frame < 150; ++frame) {
+        std::this_thread::sleep_for(std::chrono::microseconds(frame == 60 ? 1500000 : 16667));
+        AudioEngine::update();
+    }
+    EXPECT_EQ(AudioEngine::getState(id), AudioEngine::AudioState::PLAYING);
+    AudioEngine::end(); // closes the device, which finishes the file
+    unsetenv("ALSOFT_CONF");
+    Decoded out = decodeFile(wav);
+    if (out.frames() == 0) GTEST_SKIP() << "OpenAL was set up earlier in this process; run this test alone";
+
+    Decoded source = decodeFile(media("loop_short.ogg"));
+    ASSERT_GT(out.frames(), size_t(3.5 * kRate));
+    // line the output up with the source at the first sound, then compare every frame that follows
+    auto firstSound = [](const Decoded& d) {
+        for (size_t i = 0; i < d.frames(); ++i)
+            if (std::fabs(d.at(i, 0)) > 1e-4f || std::fabs(d.at(i, 1)) > 1e-4f) return i;
+        return d.frames();
+    };
+    size_t outStart = firstSound(out), sourceStart = firstSound(source);
+    ASSERT_GE(outStart, sourceStart);
+    size_t offset = outStart - sourceStart, frames = out.frames() - offset;
+    std::vector<float> got(out.samples.size() - offset * 2);
+    for (size_t i = 0; i < got.size(); ++i)
+        got[i] = out.samples[offset * 2 + i] / 32768.0f;
+    std::vector<float> expected = loopedReference(source, 22050, 66150, frames);
+    size_t mismatch = frames;
+    for (size_t i = 0; i < frames && mismatch == frames; ++i)
+        if (std::fabs(got[2 * i] - expected[2 * i]) > 1.0f / 32768 ||
+            std::fabs(got[2 * i + 1] - expected[2 * i + 1]) > 1.0f / 32768)
+            mismatch = i;
+    EXPECT_EQ(mismatch, frames) << "of " << frames << " frames";
 }
