@@ -98,18 +98,19 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const Bytes& bytes, const std::
     std::unique_ptr<AudioDecoder> decoder;
     switch (format) {
     case Format::Ogg:
-        decoder = AudioDecoderOgg::create(bytes, error);
+        decoder.reset(new AudioDecoderOgg(bytes));
         break;
     case Format::Mp3:
-        decoder = AudioDecoderMp3::create(bytes, error);
+        decoder.reset(new AudioDecoderMp3(bytes));
         break;
     case Format::Sndfile:
-        decoder = AudioDecoderWav::create(bytes, error);
+        decoder.reset(new AudioDecoderWav(bytes));
         break;
     case Format::Unknown:
         *error = "not a sound file in a known format";
         break;
     }
+    if (decoder && !decoder->init(error)) decoder.reset();
     return decoder;
 }
 

@@ -74,6 +74,8 @@ protected:
     };
 
     AudioDecoder() = default;
+    // Reads the stream's header; false (with *error) when it can't be played.
+    virtual bool init(std::string* error) = 0;
     // Converts float frames of _sourceChannels channels to the output layout (mixing down to mono when
     // there are more than two). Interleaved input, or one plane per channel starting at `first`.
     void storeFrames(const float* interleaved, size_t frames, int16_t* out) const;
@@ -97,6 +99,8 @@ public:
     bool seek(int64_t frame) override;
 
 private:
+    bool init(std::string*) override { return true; }
+
     Samples _samples;
     int64_t _position = 0;
 };

@@ -6,12 +6,6 @@
 NS_CC_BEGIN
 namespace experimental {
 
-std::unique_ptr<AudioDecoder> AudioDecoderMp3::create(const Bytes& bytes, std::string* error) {
-    std::unique_ptr<AudioDecoderMp3> decoder(new AudioDecoderMp3(bytes));
-    if (!decoder->init(error)) return nullptr;
-    return decoder;
-}
-
 bool AudioDecoderMp3::init(std::string* error) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });

@@ -10,15 +10,14 @@ namespace experimental {
 
 class AudioDecoderMp3 : public AudioDecoder {
 public:
-    static std::unique_ptr<AudioDecoder> create(const Bytes& bytes, std::string* error);
+    explicit AudioDecoderMp3(const Bytes& bytes) : _stream(bytes) {}
     ~AudioDecoderMp3() override;
 
     size_t read(int16_t* out, size_t frames) override;
     bool seek(int64_t frame) override;
 
 private:
-    explicit AudioDecoderMp3(const Bytes& bytes) : _stream(bytes) {}
-    bool init(std::string* error);
+    bool init(std::string* error) override;
 
     MemoryStream _stream;
     mpg123_handle* _handle = nullptr;

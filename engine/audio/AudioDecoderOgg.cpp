@@ -24,12 +24,6 @@ std::vector<std::pair<std::string, std::string>> commentTags(vorbis_comment* vc)
 
 } // namespace
 
-std::unique_ptr<AudioDecoder> AudioDecoderOgg::create(const Bytes& bytes, std::string* error) {
-    std::unique_ptr<AudioDecoderOgg> decoder(new AudioDecoderOgg(bytes));
-    if (!decoder->init(error)) return nullptr;
-    return decoder;
-}
-
 bool AudioDecoderOgg::init(std::string* error) {
     ov_callbacks io;
     io.read_func = [](void* to, size_t size, size_t count, void* source) -> size_t {

@@ -11,15 +11,14 @@ namespace experimental {
 
 class AudioDecoderOgg : public AudioDecoder {
 public:
-    static std::unique_ptr<AudioDecoder> create(const Bytes& bytes, std::string* error);
+    explicit AudioDecoderOgg(const Bytes& bytes) : _stream(bytes) {}
     ~AudioDecoderOgg() override;
 
     size_t read(int16_t* out, size_t frames) override;
     bool seek(int64_t frame) override;
 
 private:
-    explicit AudioDecoderOgg(const Bytes& bytes) : _stream(bytes) {}
-    bool init(std::string* error);
+    bool init(std::string* error) override;
 
     MemoryStream _stream;
     OggVorbis_File _file{};

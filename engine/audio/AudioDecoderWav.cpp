@@ -6,12 +6,6 @@
 NS_CC_BEGIN
 namespace experimental {
 
-std::unique_ptr<AudioDecoder> AudioDecoderWav::create(const Bytes& bytes, std::string* error) {
-    std::unique_ptr<AudioDecoderWav> decoder(new AudioDecoderWav(bytes));
-    if (!decoder->init(error)) return nullptr;
-    return decoder;
-}
-
 bool AudioDecoderWav::init(std::string* error) {
     SF_VIRTUAL_IO io;
     io.get_filelen = [](void* source) -> sf_count_t { return static_cast<MemoryStream*>(source)->size(); };

@@ -13,15 +13,14 @@ namespace experimental {
 
 class AudioDecoderWav : public AudioDecoder {
 public:
-    static std::unique_ptr<AudioDecoder> create(const Bytes& bytes, std::string* error);
+    explicit AudioDecoderWav(const Bytes& bytes) : _stream(bytes) {}
     ~AudioDecoderWav() override;
 
     size_t read(int16_t* out, size_t frames) override;
     bool seek(int64_t frame) override;
 
 private:
-    explicit AudioDecoderWav(const Bytes& bytes) : _stream(bytes) {}
-    bool init(std::string* error);
+    bool init(std::string* error) override;
 
     MemoryStream _stream;
     SNDFILE* _file = nullptr;

@@ -241,30 +241,23 @@ int AudioEngineImpl::play2d(const std::string& file, bool loop, float volume, fl
 }
 
 void AudioEngineImpl::setLoop(int id, bool loop) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (AudioPlayer* p = find(id)) p->setLoop(loop);
+    withPlayer(id, [loop](AudioPlayer& p) { p.setLoop(loop); });
 }
 
 bool AudioEngineImpl::isLoop(int id) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    AudioPlayer* p = find(id);
-    return p && p->isLoop();
+    return withPlayer(id, false, [](AudioPlayer& p) { return p.isLoop(); });
 }
 
 void AudioEngineImpl::setVolume(int id, float volume) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (AudioPlayer* p = find(id)) p->setVolume(volume);
+    withPlayer(id, [volume](AudioPlayer& p) { p.setVolume(volume); });
 }
 
 float AudioEngineImpl::getVolume(int id) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    AudioPlayer* p = find(id);
-    return p ? p->getVolume() : 0.0f;
+    return withPlayer(id, 0.0f, [](AudioPlayer& p) { return p.getVolume(); });
 }
 
 void AudioEngineImpl::pause(int id) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (AudioPlayer* p = find(id)) p->pause();
+    withPlayer(id, [](AudioPlayer& p) { p.pause(); });
 }
 
 void AudioEngineImpl::pauseAll() {
@@ -274,8 +267,7 @@ void AudioEngineImpl::pauseAll() {
 }
 
 void AudioEngineImpl::resume(int id) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (AudioPlayer* p = find(id)) p->resume();
+    withPlayer(id, [](AudioPlayer& p) { p.resume(); });
 }
 
 void AudioEngineImpl::resumeAll() {
@@ -297,34 +289,27 @@ void AudioEngineImpl::stopAll() {
 }
 
 float AudioEngineImpl::getCurrentTime(int id) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    AudioPlayer* p = find(id);
-    return p ? p->getCurrentTime() : 0.0f;
+    return withPlayer(id, 0.0f, [](AudioPlayer& p) { return p.getCurrentTime(); });
 }
 
 bool AudioEngineImpl::setCurrentTime(int id, float seconds) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    AudioPlayer* p = find(id);
-    return p && p->setCurrentTime(seconds);
+    return withPlayer(id, false, [seconds](AudioPlayer& p) { return p.setCurrentTime(seconds); });
 }
 
 float AudioEngineImpl::getDuration(int id) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    AudioPlayer* p = find(id);
-    return p ? p->getSource()->getDuration() : AudioEngine::TIME_UNKNOWN;
+    return withPlayer(id, AudioEngine::TIME_UNKNOWN,
+                      [](AudioPlayer& p) { return p.getSource()->getDuration(); });
 }
 
 AudioEngine::AudioState AudioEngineImpl::getState(int id) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    AudioPlayer* p = find(id);
-    if (!p) return AudioEngine::AudioState::ERROR;
-    return p->isPaused() ? AudioEngine::AudioState::PAUSED : AudioEngine::AudioState::PLAYING;
+    return withPlayer(id, AudioEngine::AudioState::ERROR, [](AudioPlayer& p) {
+        return p.isPaused() ? AudioEngine::AudioState::PAUSED : AudioEngine::AudioState::PLAYING;
+    });
 }
 
 void AudioEngineImpl::setFinishCallback(int id,
                                         const std::function<void(int, const std::string&)>& callback) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (AudioPlayer* p = find(id)) p->finishCallback = callback;
+    withPlayer(id, [&callback](AudioPlayer& p) { p.finishCallback = callback; });
 }
 
 bool AudioEngineImpl::setMaxAudioInstance(int maxInstances) {
@@ -377,9 +362,8 @@ AudioProfile* AudioEngineImpl::getProfile(const std::string& name) {
 }
 
 AudioEngine::LoopInfo AudioEngineImpl::getLoopInfo(int id) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    AudioPlayer* p = find(id);
-    return loopInfoOf(p ? p->getSource().get() : nullptr);
+    return withPlayer(id, loopInfoOf(nullptr),
+                      [](AudioPlayer& p) { return loopInfoOf(p.getSource().get()); });
 }
 
 AudioEngine::LoopInfo AudioEngineImpl::getLoopInfo(const std::string& file) {

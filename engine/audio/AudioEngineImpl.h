@@ -78,6 +78,16 @@ private:
     void refillAll();
     void render(float* out, int frames);
     AudioPlayer* find(int id);
+    // Runs f on an instance under the lock; `otherwise` is the answer for an unknown id.
+    template <typename R, typename F> R withPlayer(int id, R otherwise, F f) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        AudioPlayer* p = find(id);
+        return p ? f(*p) : otherwise;
+    }
+    template <typename F> void withPlayer(int id, F f) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (AudioPlayer* p = find(id)) f(*p);
+    }
     void remove(std::map<int, std::unique_ptr<AudioPlayer>>::iterator it);
     int nextId();
 
