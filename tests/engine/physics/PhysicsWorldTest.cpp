@@ -135,6 +135,9 @@ TEST(PhysicsWorld, BodiesRemovedAndAddedInsideACallback) {
     ball->setContactTestBitmask(~0);
     PhysicsBody* newcomer = PhysicsBody::createCircle(3.0f);
     newcomer->retain();
+    PhysicsBody* partner = t.ball(Vec2(50, 50));
+    PhysicsJointLimit* slack = PhysicsJointLimit::construct(ball, partner, Vec2::ZERO, Vec2::ZERO, 0.0f, 1000.0f);
+    t.world->addJoint(slack);
     t.listener->onContactBegin = [&](PhysicsContact& c) {
         ++t.log.begin;
         EXPECT_TRUE(c.getWorld()->isLocked());
@@ -147,6 +150,8 @@ TEST(PhysicsWorld, BodiesRemovedAndAddedInsideACallback) {
     EXPECT_EQ(t.log.begin, 1);
     EXPECT_EQ(t.log.separate, 1);
     EXPECT_EQ(ball->getWorld(), nullptr);
+    EXPECT_TRUE(slack->isDestroyed());
+    EXPECT_TRUE(partner->getJoints().empty());
     EXPECT_EQ(newcomer->getWorld(), t.world.get());
     EXPECT_FALSE(t.world->getAllBodies().contains(ball));
     EXPECT_TRUE(t.world->getAllBodies().contains(newcomer));
