@@ -11,7 +11,7 @@ class PhysicsShape;
 class PhysicsWorld;
 
 struct PhysicsContactData {
-    static const int POINT_MAX = 4;
+    static constexpr int POINT_MAX = 4;
     Vec2 points[POINT_MAX];
     int count = 0;
     // Unit normal of the contact, pointing from shape A towards shape B.
