@@ -29,14 +29,16 @@ void BM_EngineWorld(benchmark::State& state) {
     world->setGravity(Vec2(0, -98));
     world->setIterations(30);
     world->setAutoStep(false);
-    world->addBody(PhysicsBody::createEdgeSegment(Vec2(-400, 0), Vec2(400, 0), PhysicsMaterial(0.1f, 0.0f, 0.5f)));
+    world->addBody(
+        PhysicsBody::createEdgeSegment(Vec2(-400, 0), Vec2(400, 0), PhysicsMaterial(0.1f, 0.0f, 0.5f)));
     for (int i = 0; i < n; ++i) {
         PhysicsBody* body = PhysicsBody::createBox(Size(kBox, kBox), PhysicsMaterial(1.0f, 0.0f, 0.5f));
         body->setPosition(boxPosition(i));
         body->setContactTestBitmask(0x7fffffff);
         world->addBody(body);
     }
-    for (auto _ : state) world->step(kDt);
+    for (auto _ : state)
+        world->step(kDt);
 }
 
 void BM_NativeSpace(benchmark::State& state) {
@@ -59,7 +61,8 @@ void BM_NativeSpace(benchmark::State& state) {
         bodies.push_back(body);
         shapes.push_back(shape);
     }
-    for (auto _ : state) cpSpaceStep(space, kDt);
+    for (auto _ : state)
+        cpSpaceStep(space, kDt);
     for (cpShape* shape : shapes) {
         cpSpaceRemoveShape(space, shape);
         cpShapeFree(shape);

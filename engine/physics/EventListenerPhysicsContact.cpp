@@ -8,7 +8,9 @@ EventListenerPhysicsContact* EventListenerPhysicsContact::create() {
     return listener;
 }
 
-bool EventListenerPhysicsContact::hitTest(PhysicsShape*, PhysicsShape*) { return true; }
+bool EventListenerPhysicsContact::hitTest(PhysicsShape*, PhysicsShape*) {
+    return true;
+}
 
 void EventListenerPhysicsContact::handleContact(PhysicsContact& contact, PhysicsContactPreSolve* preSolve,
                                                 const PhysicsContactPostSolve* postSolve) {

@@ -25,7 +25,8 @@ void bodyVelocityFunc(cpBody* native, cpVect gravity, cpFloat damping, cpFloat d
 
     cpVect v = cpBodyGetVelocity(native);
     cpFloat w = cpBodyGetAngularVelocity(native);
-    if (body->getLinearDamping() > 0.0f) v = cpvmult(v, cpfclamp(1.0 - dt * body->getLinearDamping(), 0.0, 1.0));
+    if (body->getLinearDamping() > 0.0f)
+        v = cpvmult(v, cpfclamp(1.0 - dt * body->getLinearDamping(), 0.0, 1.0));
     if (body->getAngularDamping() > 0.0f) w *= cpfclamp(1.0 - dt * body->getAngularDamping(), 0.0, 1.0);
     float limit = body->getVelocityLimit();
     if (limit < PHYSICS_INFINITY) v = cpvclamp(v, limit);
@@ -138,7 +139,8 @@ void PhysicsBody::removeShape(PhysicsShape* shape, bool reduceMassAndMoment) {
 }
 
 void PhysicsBody::removeAllShapes(bool reduceMassAndMoment) {
-    while (!_shapes.empty()) removeShape(_shapes.back(), reduceMassAndMoment);
+    while (!_shapes.empty())
+        removeShape(_shapes.back(), reduceMassAndMoment);
     _area = 0.0f;
 }
 
@@ -151,7 +153,9 @@ void PhysicsBody::onShapeMassChanged(float oldMass, float oldMoment, float newMa
 
 // ---------------------------------------------------------------- mass and moment
 
-bool PhysicsBody::hasFiniteMass() const { return !std::isinf(_mass); }
+bool PhysicsBody::hasFiniteMass() const {
+    return !std::isinf(_mass);
+}
 
 void PhysicsBody::setMass(float mass) {
     if (!(mass > 0.0f)) return; // also refuses NaN
@@ -209,15 +213,19 @@ void PhysicsBody::addMoment(float moment) {
     }
 }
 
-float PhysicsBody::getDensity() const { return _area > 0.0f ? _mass / _area : 0.0f; }
+float PhysicsBody::getDensity() const {
+    return _area > 0.0f ? _mass / _area : 0.0f;
+}
 
 void PhysicsBody::updateNativeMass() {
     if (cpBodyGetType(_cpBody) != CP_BODY_TYPE_DYNAMIC) return;
     cpBodySetMass(_cpBody, std::max<cpFloat>(_mass, MIN_MASS));
-    cpFloat moment = (_rotationEnabled && !std::isinf(_moment)) ? std::max<cpFloat>(_moment, MIN_MOMENT) : INFINITY;
+    cpFloat moment =
+        (_rotationEnabled && !std::isinf(_moment)) ? std::max<cpFloat>(_moment, MIN_MOMENT) : INFINITY;
     cpBodySetMoment(_cpBody, moment);
     if (_world) {
-        for (PhysicsJoint* joint : _joints) _world->refreshJoint(joint);
+        for (PhysicsJoint* joint : _joints)
+            _world->refreshJoint(joint);
     }
 }
 
@@ -235,7 +243,8 @@ void PhysicsBody::updateNativeType() {
 }
 
 void PhysicsBody::applyNativeType() {
-    cpBodyType type = !_dynamic ? CP_BODY_TYPE_STATIC : (hasFiniteMass() ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_KINEMATIC);
+    cpBodyType type =
+        !_dynamic ? CP_BODY_TYPE_STATIC : (hasFiniteMass() ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_KINEMATIC);
     if (cpBodyGetType(_cpBody) != type) {
         cpBodySetType(_cpBody, type);
         if (type != CP_BODY_TYPE_DYNAMIC) {
@@ -265,14 +274,18 @@ void PhysicsBody::setVelocity(const Vec2& velocity) {
     cpBodySetVelocity(_cpBody, toCp(velocity));
 }
 
-Vec2 PhysicsBody::getVelocity() const { return toVec2(cpBodyGetVelocity(_cpBody)); }
+Vec2 PhysicsBody::getVelocity() const {
+    return toVec2(cpBodyGetVelocity(_cpBody));
+}
 
 void PhysicsBody::setAngularVelocity(float velocity) {
     if (!_dynamic || !isFinite(velocity)) return;
     cpBodySetAngularVelocity(_cpBody, velocity);
 }
 
-float PhysicsBody::getAngularVelocity() const { return static_cast<float>(cpBodyGetAngularVelocity(_cpBody)); }
+float PhysicsBody::getAngularVelocity() const {
+    return static_cast<float>(cpBodyGetAngularVelocity(_cpBody));
+}
 
 void PhysicsBody::setVelocityLimit(float limit) {
     if (!std::isnan(limit) && limit >= 0.0f) _velocityLimit = limit;
@@ -313,19 +326,26 @@ void PhysicsBody::resetForces() {
 // ---------------------------------------------------------------- contact filter values
 
 void PhysicsBody::setGroup(int group) {
-    for (PhysicsShape* shape : _shapes) shape->setGroup(group);
+    for (PhysicsShape* shape : _shapes)
+        shape->setGroup(group);
 }
 
-int PhysicsBody::getGroup() const { return _shapes.empty() ? 0 : _shapes.at(0)->getGroup(); }
+int PhysicsBody::getGroup() const {
+    return _shapes.empty() ? 0 : _shapes.at(0)->getGroup();
+}
 
 void PhysicsBody::setCategoryBitmask(int bitmask) {
-    for (PhysicsShape* shape : _shapes) shape->setCategoryBitmask(bitmask);
+    for (PhysicsShape* shape : _shapes)
+        shape->setCategoryBitmask(bitmask);
 }
 
-int PhysicsBody::getCategoryBitmask() const { return _shapes.empty() ? ~0 : _shapes.at(0)->getCategoryBitmask(); }
+int PhysicsBody::getCategoryBitmask() const {
+    return _shapes.empty() ? ~0 : _shapes.at(0)->getCategoryBitmask();
+}
 
 void PhysicsBody::setCollisionBitmask(int bitmask) {
-    for (PhysicsShape* shape : _shapes) shape->setCollisionBitmask(bitmask);
+    for (PhysicsShape* shape : _shapes)
+        shape->setCollisionBitmask(bitmask);
 }
 
 int PhysicsBody::getCollisionBitmask() const {
@@ -333,7 +353,8 @@ int PhysicsBody::getCollisionBitmask() const {
 }
 
 void PhysicsBody::setContactTestBitmask(int bitmask) {
-    for (PhysicsShape* shape : _shapes) shape->setContactTestBitmask(bitmask);
+    for (PhysicsShape* shape : _shapes)
+        shape->setContactTestBitmask(bitmask);
 }
 
 int PhysicsBody::getContactTestBitmask() const {
@@ -342,9 +363,13 @@ int PhysicsBody::getContactTestBitmask() const {
 
 // ---------------------------------------------------------------- pose
 
-Vec2 PhysicsBody::getPosition() const { return toVec2(cpBodyGetPosition(_cpBody)) - _positionOffset; }
+Vec2 PhysicsBody::getPosition() const {
+    return toVec2(cpBodyGetPosition(_cpBody)) - _positionOffset;
+}
 
-float PhysicsBody::getRotation() const { return toDegrees(cpBodyGetAngle(_cpBody)); }
+float PhysicsBody::getRotation() const {
+    return toDegrees(cpBodyGetAngle(_cpBody));
+}
 
 void PhysicsBody::setPosition(const Vec2& position) {
     if (!isFinite(position)) return;

@@ -13,9 +13,13 @@ float PhysicsContactPreSolve::getRestitution() const {
     return static_cast<float>(cpArbiterGetRestitution(_arbiter));
 }
 
-float PhysicsContactPreSolve::getFriction() const { return static_cast<float>(cpArbiterGetFriction(_arbiter)); }
+float PhysicsContactPreSolve::getFriction() const {
+    return static_cast<float>(cpArbiterGetFriction(_arbiter));
+}
 
-Vec2 PhysicsContactPreSolve::getSurfaceVelocity() const { return toVec2(cpArbiterGetSurfaceVelocity(_arbiter)); }
+Vec2 PhysicsContactPreSolve::getSurfaceVelocity() const {
+    return toVec2(cpArbiterGetSurfaceVelocity(_arbiter));
+}
 
 void PhysicsContactPreSolve::setRestitution(float restitution) {
     if (isFinite(restitution)) cpArbiterSetRestitution(_arbiter, restitution);
@@ -29,14 +33,20 @@ void PhysicsContactPreSolve::setSurfaceVelocity(const Vec2& velocity) {
     if (isFinite(velocity)) cpArbiterSetSurfaceVelocity(_arbiter, toCp(velocity));
 }
 
-void PhysicsContactPreSolve::ignore() { cpArbiterIgnore(_arbiter); }
+void PhysicsContactPreSolve::ignore() {
+    cpArbiterIgnore(_arbiter);
+}
 
 float PhysicsContactPostSolve::getRestitution() const {
     return static_cast<float>(cpArbiterGetRestitution(_arbiter));
 }
 
-float PhysicsContactPostSolve::getFriction() const { return static_cast<float>(cpArbiterGetFriction(_arbiter)); }
+float PhysicsContactPostSolve::getFriction() const {
+    return static_cast<float>(cpArbiterGetFriction(_arbiter));
+}
 
-Vec2 PhysicsContactPostSolve::getSurfaceVelocity() const { return toVec2(cpArbiterGetSurfaceVelocity(_arbiter)); }
+Vec2 PhysicsContactPostSolve::getSurfaceVelocity() const {
+    return toVec2(cpArbiterGetSurfaceVelocity(_arbiter));
+}
 
 NS_CC_END

@@ -21,10 +21,13 @@ template <class T> T* finishConstruct(T* joint, bool ok) {
     return nullptr;
 }
 
-cpBody* nativeOf(PhysicsBody* body) { return body->getCPBody(); }
+cpBody* nativeOf(PhysicsBody* body) {
+    return body->getCPBody();
+}
 
 cpFloat anchorDistance(PhysicsBody* a, const Vec2& anchr1, PhysicsBody* b, const Vec2& anchr2) {
-    return cpvdist(cpBodyLocalToWorld(nativeOf(a), toCp(anchr1)), cpBodyLocalToWorld(nativeOf(b), toCp(anchr2)));
+    return cpvdist(cpBodyLocalToWorld(nativeOf(a), toCp(anchr1)),
+                   cpBodyLocalToWorld(nativeOf(b), toCp(anchr2)));
 }
 
 bool allFinite(std::initializer_list<Vec2> points) {
@@ -58,19 +61,22 @@ void PhysicsJoint::addConstraint(cpConstraint* constraint, bool rotational) {
 
 void PhysicsJoint::freeConstraints() {
     // Only called for constraints that are in no space.
-    for (const Native& n : _constraints) cpConstraintFree(n.constraint);
+    for (const Native& n : _constraints)
+        cpConstraintFree(n.constraint);
     _constraints.clear();
 }
 
 void PhysicsJoint::setCollisionEnable(bool enable) {
     _collisionEnable = enable;
-    for (const Native& n : _constraints) cpConstraintSetCollideBodies(n.constraint, enable ? cpTrue : cpFalse);
+    for (const Native& n : _constraints)
+        cpConstraintSetCollideBodies(n.constraint, enable ? cpTrue : cpFalse);
 }
 
 void PhysicsJoint::setMaxForce(float force) {
     if (std::isnan(force) || force < 0.0f) return;
     _maxForce = force;
-    for (const Native& n : _constraints) cpConstraintSetMaxForce(n.constraint, force);
+    for (const Native& n : _constraints)
+        cpConstraintSetMaxForce(n.constraint, force);
 }
 
 void PhysicsJoint::removeFromWorld() {
@@ -141,7 +147,8 @@ bool PhysicsJointLimit::createConstraints() {
         _min = 0.0f;
         _max = static_cast<float>(anchorDistance(_bodyA, _anchr1, _bodyB, _anchr2));
     }
-    addConstraint(cpSlideJointNew(nativeOf(_bodyA), nativeOf(_bodyB), toCp(_anchr1), toCp(_anchr2), _min, _max));
+    addConstraint(
+        cpSlideJointNew(nativeOf(_bodyA), nativeOf(_bodyB), toCp(_anchr1), toCp(_anchr2), _min, _max));
     return !_constraints.empty();
 }
 
@@ -179,8 +186,8 @@ void PhysicsJointSpring::setDamping(float damping) {
 
 bool PhysicsJointSpring::createConstraints() {
     if (!_restLengthSet) _restLength = static_cast<float>(anchorDistance(_bodyA, _anchr1, _bodyB, _anchr2));
-    addConstraint(cpDampedSpringNew(nativeOf(_bodyA), nativeOf(_bodyB), toCp(_anchr1), toCp(_anchr2), _restLength,
-                                    _stiffness, _damping));
+    addConstraint(cpDampedSpringNew(nativeOf(_bodyA), nativeOf(_bodyB), toCp(_anchr1), toCp(_anchr2),
+                                    _restLength, _stiffness, _damping));
     return !_constraints.empty();
 }
 

@@ -82,10 +82,11 @@ protected:
 // Keeps the distance between two anchors within [min, max].
 class PhysicsJointLimit : public PhysicsJoint {
 public:
-    static PhysicsJointLimit* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2,
-                                        float min, float max);
+    static PhysicsJointLimit* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1,
+                                        const Vec2& anchr2, float min, float max);
     // min and max: the anchors' distance when the joint is built.
-    static PhysicsJointLimit* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2);
+    static PhysicsJointLimit* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1,
+                                        const Vec2& anchr2);
     Vec2 getAnchr1() const { return _anchr1; }
     Vec2 getAnchr2() const { return _anchr2; }
     float getMin() const { return _min; }
@@ -105,8 +106,8 @@ protected:
 // A damped spring between two anchors. Its rest length is the anchors' distance when built unless set.
 class PhysicsJointSpring : public PhysicsJoint {
 public:
-    static PhysicsJointSpring* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2,
-                                         float stiffness, float damping);
+    static PhysicsJointSpring* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1,
+                                         const Vec2& anchr2, float stiffness, float damping);
     Vec2 getAnchr1() const { return _anchr1; }
     Vec2 getAnchr2() const { return _anchr2; }
     float getRestLength() const { return _restLength; }
@@ -129,8 +130,8 @@ protected:
 // Lets anchr2 of b slide along the groove from grooveA to grooveB of a (a's axes).
 class PhysicsJointGroove : public PhysicsJoint {
 public:
-    static PhysicsJointGroove* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA, const Vec2& grooveB,
-                                         const Vec2& anchr2);
+    static PhysicsJointGroove* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA,
+                                         const Vec2& grooveB, const Vec2& anchr2);
     Vec2 getGrooveA() const { return _grooveA; }
     Vec2 getGrooveB() const { return _grooveB; }
     Vec2 getAnchr2() const { return _anchr2; }

@@ -67,7 +67,8 @@ void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
     cpShapeSetElasticity(_cpShape, material.restitution);
     cpShapeSetFriction(_cpShape, material.friction);
     updateMassAndMoment();
-    if (_body && (oldMass != _mass || oldMoment != _moment)) _body->onShapeMassChanged(oldMass, oldMoment, _mass, _moment);
+    if (_body && (oldMass != _mass || oldMoment != _moment))
+        _body->onShapeMassChanged(oldMass, oldMoment, _mass, _moment);
 }
 
 void PhysicsShape::setRestitution(float restitution) {
@@ -110,7 +111,8 @@ bool PhysicsShape::containsPoint(const Vec2& point) const {
 
 // ---------------------------------------------------------------- circle
 
-PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material, const Vec2& offset) {
+PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material,
+                                               const Vec2& offset) {
     auto* shape = new PhysicsShapeCircle();
     return finishCreate(shape, shape->init(radius, material, offset));
 }
@@ -132,8 +134,9 @@ float PhysicsShapeCircle::calculateMoment(float mass) const {
 
 // ---------------------------------------------------------------- polygon and box
 
-PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count, const PhysicsMaterial& material,
-                                                 const Vec2& offset, float radius) {
+PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,
+                                                 const PhysicsMaterial& material, const Vec2& offset,
+                                                 float radius) {
     auto* shape = new PhysicsShapePolygon();
     return finishCreate(shape, shape->init(Type::POLYGON, points, count, material, offset, radius));
 }
@@ -153,7 +156,8 @@ bool PhysicsShapePolygon::init(Type type, const Vec2* points, int count, const P
     hull.resize(static_cast<size_t>(hullCount));
     _radius = radius;
     _points.clear();
-    for (const cpVect& v : hull) _points.push_back(toVec2(v));
+    for (const cpVect& v : hull)
+        _points.push_back(toVec2(v));
 
     cpShape* native = nullptr;
     if (hullCount >= 3 && cpAreaForPoly(hullCount, hull.data(), 0.0) > 0.0) {
@@ -179,7 +183,8 @@ Vec2 PhysicsShapePolygon::getPoint(int i) const {
 float PhysicsShapePolygon::calculateArea() const {
     if (_points.size() < 3) return 0.0f;
     std::vector<cpVect> verts;
-    for (const Vec2& p : _points) verts.push_back(toCp(p));
+    for (const Vec2& p : _points)
+        verts.push_back(toCp(p));
     double area = cpAreaForPoly(static_cast<int>(verts.size()), verts.data(), _radius);
     return area > 0.0 ? static_cast<float>(area) : 0.0f;
 }
@@ -187,18 +192,22 @@ float PhysicsShapePolygon::calculateArea() const {
 float PhysicsShapePolygon::calculateMoment(float mass) const {
     if (_points.size() < 3) return 0.0f;
     std::vector<cpVect> verts;
-    for (const Vec2& p : _points) verts.push_back(toCp(p));
-    return static_cast<float>(cpMomentForPoly(mass, static_cast<int>(verts.size()), verts.data(), cpvzero, _radius));
+    for (const Vec2& p : _points)
+        verts.push_back(toCp(p));
+    return static_cast<float>(
+        cpMomentForPoly(mass, static_cast<int>(verts.size()), verts.data(), cpvzero, _radius));
 }
 
-PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial& material, const Vec2& offset,
-                                         float radius) {
+PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial& material,
+                                         const Vec2& offset, float radius) {
     auto* shape = new PhysicsShapeBox();
     return finishCreate(shape, shape->initBox(size, material, offset, radius));
 }
 
-bool PhysicsShapeBox::initBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset, float radius) {
-    if (!isFinite(size.width) || !isFinite(size.height) || size.width < 0.0f || size.height < 0.0f) return false;
+bool PhysicsShapeBox::initBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset,
+                              float radius) {
+    if (!isFinite(size.width) || !isFinite(size.height) || size.width < 0.0f || size.height < 0.0f)
+        return false;
     _size = size;
     _boxOffset = offset;
     float hw = size.width * 0.5f;
@@ -215,7 +224,8 @@ PhysicsShapeEdgeSegment* PhysicsShapeEdgeSegment::create(const Vec2& a, const Ve
     return finishCreate(shape, shape->init(a, b, material, border));
 }
 
-bool PhysicsShapeEdgeSegment::init(const Vec2& a, const Vec2& b, const PhysicsMaterial& material, float border) {
+bool PhysicsShapeEdgeSegment::init(const Vec2& a, const Vec2& b, const PhysicsMaterial& material,
+                                   float border) {
     if (!isFinite(a) || !isFinite(b) || !isFinite(border) || border < 0.0f || !isUsableMaterial(material))
         return false;
     _a = a;

@@ -104,7 +104,8 @@ protected:
 
 class PhysicsShapeCircle : public PhysicsShape {
 public:
-    static PhysicsShapeCircle* create(float radius, const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+    static PhysicsShapeCircle* create(float radius,
+                                      const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
                                       const Vec2& offset = Vec2::ZERO);
     float getRadius() const { return _radius; }
     Vec2 getOffset() const override { return _offset; }
@@ -142,7 +143,8 @@ protected:
 
 class PhysicsShapeBox : public PhysicsShapePolygon {
 public:
-    static PhysicsShapeBox* create(const Size& size, const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+    static PhysicsShapeBox* create(const Size& size,
+                                   const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
                                    const Vec2& offset = Vec2::ZERO, float radius = 0.0f);
     Size getSize() const { return _size; }
     Vec2 getOffset() const override { return _boxOffset; }

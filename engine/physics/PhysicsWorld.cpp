@@ -37,9 +37,13 @@ PhysicsShape* shapeOf(const cpShape* shape) {
     return shape ? static_cast<PhysicsShape*>(cpShapeGetUserData(shape)) : nullptr;
 }
 
-bool canMove(cpBody* body) { return cpBodyGetType(body) == CP_BODY_TYPE_DYNAMIC; }
+bool canMove(cpBody* body) {
+    return cpBodyGetType(body) == CP_BODY_TYPE_DYNAMIC;
+}
 
-bool canTurn(cpBody* body) { return canMove(body) && cpBodyGetMoment(body) < INFINITY; }
+bool canTurn(cpBody* body) {
+    return canMove(body) && cpBodyGetMoment(body) < INFINITY;
+}
 
 } // namespace
 
@@ -83,7 +87,8 @@ PhysicsWorld::~PhysicsWorld() {
     removeAllJoints(true);
     removeAllBodies();
     runDeferred();
-    for (PhysicsJoint* joint : _retiredJoints) joint->release();
+    for (PhysicsJoint* joint : _retiredJoints)
+        joint->release();
     _retiredJoints.clear();
     if (_cpSpace) cpSpaceFree(_cpSpace);
 }
@@ -109,7 +114,9 @@ void PhysicsWorld::runDeferred() {
     _draining = false;
 }
 
-bool PhysicsWorld::isLocked() const { return _locked || cpSpaceIsLocked(_cpSpace); }
+bool PhysicsWorld::isLocked() const {
+    return _locked || cpSpaceIsLocked(_cpSpace);
+}
 
 // ---------------------------------------------------------------- bodies
 
@@ -154,13 +161,15 @@ void PhysicsWorld::doRemoveBody(PhysicsBody* body) {
     if (body->_world == this) return; // it came back before leaving
     // Removing shapes ends their contacts, which runs the separate callbacks.
     for (PhysicsShape* shape : body->_shapes) {
-        if (cpShapeGetSpace(shape->getCPShape()) == _cpSpace) cpSpaceRemoveShape(_cpSpace, shape->getCPShape());
+        if (cpShapeGetSpace(shape->getCPShape()) == _cpSpace)
+            cpSpaceRemoveShape(_cpSpace, shape->getCPShape());
     }
     if (cpBodyGetSpace(body->_cpBody) == _cpSpace) cpSpaceRemoveBody(_cpSpace, body->_cpBody);
 }
 
 void PhysicsWorld::removeAllBodies() {
-    while (!_bodies.empty()) removeBody(_bodies.back());
+    while (!_bodies.empty())
+        removeBody(_bodies.back());
 }
 
 void PhysicsWorld::addShapeToSpace(PhysicsShape* shape) {
@@ -168,7 +177,8 @@ void PhysicsWorld::addShapeToSpace(PhysicsShape* shape) {
     runUnlocked([this, shape] {
         PhysicsBody* body = shape->getBody();
         cpShape* native = shape->getCPShape();
-        if (body && body->_world == this && cpBodyGetSpace(body->_cpBody) == _cpSpace && !cpShapeGetSpace(native))
+        if (body && body->_world == this && cpBodyGetSpace(body->_cpBody) == _cpSpace &&
+            !cpShapeGetSpace(native))
             cpSpaceAddShape(_cpSpace, native);
         shape->release();
     });
@@ -202,7 +212,8 @@ void PhysicsWorld::removeJoint(PhysicsJoint* joint, bool destroy) {
 }
 
 void PhysicsWorld::removeAllJoints(bool destroy) {
-    while (!_joints.empty()) destroyJoint(_joints.back(), destroy);
+    while (!_joints.empty())
+        destroyJoint(_joints.back(), destroy);
 }
 
 void PhysicsWorld::destroyJoint(PhysicsJoint* joint, bool destroy) {
@@ -219,7 +230,8 @@ void PhysicsWorld::destroyJoint(PhysicsJoint* joint, bool destroy) {
     joint->retain(); // and so its bodies, which the native constraints point at
     runUnlocked([this, natives, joint] {
         for (const PhysicsJoint::Native& n : natives) {
-            if (cpConstraintGetSpace(n.constraint) == _cpSpace) cpSpaceRemoveConstraint(_cpSpace, n.constraint);
+            if (cpConstraintGetSpace(n.constraint) == _cpSpace)
+                cpSpaceRemoveConstraint(_cpSpace, n.constraint);
             cpConstraintFree(n.constraint);
         }
         joint->release();
@@ -298,12 +310,14 @@ void PhysicsWorld::step(float delta) {
     _locked = false;
     runDeferred();
     syncNodesFromBodies();
-    for (PhysicsBody* body : _bodies) body->resetForces();
+    for (PhysicsBody* body : _bodies)
+        body->resetForces();
 }
 
 // ---------------------------------------------------------------- queries
 
-void PhysicsWorld::rayCast(const PhysicsRayCastCallbackFunc& func, const Vec2& start, const Vec2& end, void* data) {
+void PhysicsWorld::rayCast(const PhysicsRayCastCallbackFunc& func, const Vec2& start, const Vec2& end,
+                           void* data) {
     if (!func || !isFinite(start) || !isFinite(end) || start == end) return;
     struct Hit {
         PhysicsShape* shape;
@@ -315,12 +329,14 @@ void PhysicsWorld::rayCast(const PhysicsRayCastCallbackFunc& func, const Vec2& s
     cpSpaceSegmentQuery(
         _cpSpace, toCp(start), toCp(end), 0.0, CP_SHAPE_FILTER_ALL,
         [](cpShape* shape, cpVect point, cpVect normal, cpFloat alpha, void* out) {
-            if (PhysicsShape* s = shapeOf(shape)) static_cast<std::vector<Hit>*>(out)->push_back({s, point, normal, alpha});
+            if (PhysicsShape* s = shapeOf(shape))
+                static_cast<std::vector<Hit>*>(out)->push_back({s, point, normal, alpha});
         },
         &hits);
     // Nearest first, so that the first body on the ray can shield the ones behind it.
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.alpha < b.alpha; });
-    for (const Hit& hit : hits) hit.shape->retain();
+    for (const Hit& hit : hits)
+        hit.shape->retain();
     for (const Hit& hit : hits) {
         // A callback may have taken a shape out of the world.
         PhysicsBody* body = hit.shape->getBody();
@@ -335,7 +351,8 @@ void PhysicsWorld::rayCast(const PhysicsRayCastCallbackFunc& func, const Vec2& s
         info.data = data;
         if (!func(*this, info, data)) break;
     }
-    for (const Hit& hit : hits) hit.shape->release();
+    for (const Hit& hit : hits)
+        hit.shape->release();
 }
 
 Vector<PhysicsShape*> PhysicsWorld::getShapes(const Vec2& point) const {
@@ -398,7 +415,8 @@ bool PhysicsWorld::collisionBegin(cpArbiter* arbiter) {
         cpContactPointSet set = cpArbiterGetContactPointSet(arbiter);
         PhysicsContactData& data = contact->_contactData;
         data.count = std::min(set.count, PhysicsContactData::POINT_MAX);
-        for (int i = 0; i < data.count; ++i) data.points[i] = toVec2(set.points[i].pointA);
+        for (int i = 0; i < data.count; ++i)
+            data.points[i] = toVec2(set.points[i].pointA);
         data.normal = toVec2(set.normal);
         contact->_eventCode = PhysicsContact::EventCode::BEGIN;
         contact->_result = true;

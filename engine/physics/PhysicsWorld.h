@@ -30,7 +30,8 @@ struct PhysicsRayCastInfo {
 };
 
 // Return false to stop the ray.
-using PhysicsRayCastCallbackFunc = std::function<bool(PhysicsWorld& world, const PhysicsRayCastInfo& info, void* data)>;
+using PhysicsRayCastCallbackFunc =
+    std::function<bool(PhysicsWorld& world, const PhysicsRayCastInfo& info, void* data)>;
 
 class PhysicsWorld {
 public:
@@ -121,7 +122,7 @@ private:
     cpSpace* _cpSpace = nullptr;
     Scene* _scene = nullptr;
     Vector<PhysicsBody*> _bodies;
-    std::vector<PhysicsJoint*> _joints;      // retained
+    std::vector<PhysicsJoint*> _joints;        // retained
     std::vector<PhysicsJoint*> _retiredJoints; // destroyed, kept readable until the world goes
     std::vector<std::function<void()>> _deferred;
     ContactHandler _contactHandler;

@@ -127,8 +127,8 @@ TEST(PhysicsBody, DegenerateShapesAndBadValuesStepSafely) {
     PhysicsBody* point = t.add(PhysicsBody::createBox(Size(0, 0)), Vec2(0, 20));
     const Vec2 line[] = {Vec2(0, 0), Vec2(5, 0), Vec2(10, 0)};
     PhysicsBody* flat = t.add(PhysicsBody::createPolygon(line, 3), Vec2(30, 20));
-    PhysicsBody* heavy = t.add(PhysicsBody::createBox(Size(4, 4), PhysicsMaterial(PHYSICS_INFINITY, 0.5f, 0.5f)),
-                               Vec2(-30, 20));
+    PhysicsBody* heavy = t.add(
+        PhysicsBody::createBox(Size(4, 4), PhysicsMaterial(PHYSICS_INFINITY, 0.5f, 0.5f)), Vec2(-30, 20));
     EXPECT_FLOAT_EQ(point->getFirstShape()->getArea(), 0.0f);
     EXPECT_FLOAT_EQ(flat->getFirstShape()->getArea(), 0.0f);
     EXPECT_EQ(heavy->getMass(), PHYSICS_INFINITY);

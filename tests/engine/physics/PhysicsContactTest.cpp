@@ -114,7 +114,8 @@ TEST(ContactCallbacks, JointWithCollisionOffKeepsItsBodiesApart) {
     ground->setContactTestBitmask(ALL);
     ball->setContactTestBitmask(ALL);
     // A slack limit joint that never pulls: only its collision switch matters.
-    PhysicsJointLimit* joint = PhysicsJointLimit::construct(ground, ball, Vec2::ZERO, Vec2::ZERO, 0.0f, 1000.0f);
+    PhysicsJointLimit* joint =
+        PhysicsJointLimit::construct(ground, ball, Vec2::ZERO, Vec2::ZERO, 0.0f, 1000.0f);
     joint->setCollisionEnable(false);
     t.world->addJoint(joint);
     t.steps(60);

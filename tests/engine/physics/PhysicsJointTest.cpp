@@ -44,7 +44,8 @@ TEST(PhysicsJoint, SpringOscillatesTowardsItsRestLength) {
     PhysicsTestWorld t(Vec2::ZERO);
     PhysicsBody* fixed = anchor(t, Vec2(0, 0));
     PhysicsBody* weight = t.add(PhysicsBody::create(1.0f, 1.0f), Vec2(100, 0));
-    PhysicsJointSpring* spring = PhysicsJointSpring::construct(fixed, weight, Vec2::ZERO, Vec2::ZERO, 20.0f, 1.0f);
+    PhysicsJointSpring* spring =
+        PhysicsJointSpring::construct(fixed, weight, Vec2::ZERO, Vec2::ZERO, 20.0f, 1.0f);
     spring->setRestLength(50.0f);
     t.world->addJoint(spring);
     float shortest = 100.0f;
@@ -62,7 +63,8 @@ TEST(PhysicsJoint, SpringRestLengthDefaultsToTheBuiltDistance) {
     PhysicsTestWorld t(Vec2::ZERO);
     PhysicsBody* fixed = anchor(t, Vec2(0, 0));
     PhysicsBody* weight = t.add(PhysicsBody::create(1.0f, 1.0f), Vec2(30, 40));
-    PhysicsJointSpring* spring = PhysicsJointSpring::construct(fixed, weight, Vec2::ZERO, Vec2::ZERO, 20.0f, 1.0f);
+    PhysicsJointSpring* spring =
+        PhysicsJointSpring::construct(fixed, weight, Vec2::ZERO, Vec2::ZERO, 20.0f, 1.0f);
     t.world->addJoint(spring);
     t.steps(60);
     EXPECT_NEAR(spring->getRestLength(), 50.0f, 1e-4f);
@@ -206,7 +208,8 @@ TEST(PhysicsJoint, ConstructRefusesBadArguments) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(PhysicsJointPin::construct(a, a, Vec2::ZERO), nullptr);
     EXPECT_EQ(PhysicsJointPin::construct(a, nullptr, Vec2::ZERO), nullptr);
-    EXPECT_EQ(PhysicsJointLimit::construct(a, PhysicsBody::create(), Vec2::ZERO, Vec2::ZERO, 5.0f, 1.0f), nullptr);
+    EXPECT_EQ(PhysicsJointLimit::construct(a, PhysicsBody::create(), Vec2::ZERO, Vec2::ZERO, 5.0f, 1.0f),
+              nullptr);
     EXPECT_EQ(PhysicsJointPin::construct(a, PhysicsBody::create(), Vec2(nan, 0)), nullptr);
 }
 

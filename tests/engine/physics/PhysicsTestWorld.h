@@ -21,7 +21,8 @@ struct ContactLog {
 class PhysicsTestWorld {
 public:
     explicit PhysicsTestWorld(const cocos2d::Vec2& gravity = cocos2d::Vec2(0.0f, -100.0f))
-        : world(cocos2d::PhysicsWorld::construct(nullptr)), listener(cocos2d::EventListenerPhysicsContact::create()) {
+        : world(cocos2d::PhysicsWorld::construct(nullptr)),
+          listener(cocos2d::EventListenerPhysicsContact::create()) {
         world->setGravity(gravity);
         world->setIterations(30);
         world->setAutoStep(false);
@@ -35,10 +36,9 @@ public:
             return true;
         };
         listener->onContactSeparate = [this](cocos2d::PhysicsContact&) { ++log.separate; };
-        world->setContactHandler([this](cocos2d::PhysicsContact& c, cocos2d::PhysicsContactPreSolve* pre,
-                                        const cocos2d::PhysicsContactPostSolve* post) {
-            listener->handleContact(c, pre, post);
-        });
+        world->setContactHandler(
+            [this](cocos2d::PhysicsContact& c, cocos2d::PhysicsContactPreSolve* pre,
+                   const cocos2d::PhysicsContactPostSolve* post) { listener->handleContact(c, pre, post); });
     }
     ~PhysicsTestWorld() {
         world.reset();
@@ -46,7 +46,8 @@ public:
     }
 
     void steps(int count, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < count; ++i) world->step(dt);
+        for (int i = 0; i < count; ++i)
+            world->step(dt);
     }
 
     // A body of the given shape at a position, already in the world.
@@ -59,10 +60,12 @@ public:
         return add(cocos2d::PhysicsBody::createEdgeSegment(a, b), cocos2d::Vec2::ZERO);
     }
     cocos2d::PhysicsBody* ball(const cocos2d::Vec2& position, float radius = 5.0f) {
-        return add(cocos2d::PhysicsBody::createCircle(radius, cocos2d::PhysicsMaterial(1.0f, 0.0f, 0.5f)), position);
+        return add(cocos2d::PhysicsBody::createCircle(radius, cocos2d::PhysicsMaterial(1.0f, 0.0f, 0.5f)),
+                   position);
     }
     cocos2d::PhysicsBody* box(const cocos2d::Vec2& position, const cocos2d::Size& size) {
-        return add(cocos2d::PhysicsBody::createBox(size, cocos2d::PhysicsMaterial(1.0f, 0.0f, 0.5f)), position);
+        return add(cocos2d::PhysicsBody::createBox(size, cocos2d::PhysicsMaterial(1.0f, 0.0f, 0.5f)),
+                   position);
     }
 
     std::unique_ptr<cocos2d::PhysicsWorld> world;

@@ -103,12 +103,14 @@ TEST(PhysicsWorld, RayCastReportsNearestFirstAndStopsOnFalse) {
     EXPECT_NEAR(fractions[0], 0.15f, 1e-4f);
 
     hits.clear();
-    t.world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo& info, void*) {
-        hits.push_back(info.shape->getBody());
-        EXPECT_NEAR(info.contact.x, 15.0f, 1e-3f);
-        EXPECT_NEAR(info.normal.x, -1.0f, 1e-4f);
-        return false;
-    }, Vec2(0, 0), Vec2(100, 0), nullptr);
+    t.world->rayCast(
+        [&](PhysicsWorld&, const PhysicsRayCastInfo& info, void*) {
+            hits.push_back(info.shape->getBody());
+            EXPECT_NEAR(info.contact.x, 15.0f, 1e-3f);
+            EXPECT_NEAR(info.normal.x, -1.0f, 1e-4f);
+            return false;
+        },
+        Vec2(0, 0), Vec2(100, 0), nullptr);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0], near);
 }
@@ -118,11 +120,13 @@ TEST(PhysicsWorld, RayCastSkipsShapesRemovedByAnEarlierHit) {
     PhysicsBody* near = t.box(Vec2(20, 0), Size(10, 10));
     PhysicsBody* far = t.box(Vec2(40, 0), Size(10, 10));
     std::vector<PhysicsBody*> hits;
-    t.world->rayCast([&](PhysicsWorld& world, const PhysicsRayCastInfo& info, void*) {
-        hits.push_back(info.shape->getBody());
-        world.removeBody(far);
-        return true;
-    }, Vec2(0, 0), Vec2(100, 0), nullptr);
+    t.world->rayCast(
+        [&](PhysicsWorld& world, const PhysicsRayCastInfo& info, void*) {
+            hits.push_back(info.shape->getBody());
+            world.removeBody(far);
+            return true;
+        },
+        Vec2(0, 0), Vec2(100, 0), nullptr);
     EXPECT_EQ(hits, std::vector<PhysicsBody*>{near});
 }
 
@@ -136,7 +140,8 @@ TEST(PhysicsWorld, BodiesRemovedAndAddedInsideACallback) {
     PhysicsBody* newcomer = PhysicsBody::createCircle(3.0f);
     newcomer->retain();
     PhysicsBody* partner = t.ball(Vec2(50, 50));
-    PhysicsJointLimit* slack = PhysicsJointLimit::construct(ball, partner, Vec2::ZERO, Vec2::ZERO, 0.0f, 1000.0f);
+    PhysicsJointLimit* slack =
+        PhysicsJointLimit::construct(ball, partner, Vec2::ZERO, Vec2::ZERO, 0.0f, 1000.0f);
     t.world->addJoint(slack);
     t.listener->onContactBegin = [&](PhysicsContact& c) {
         ++t.log.begin;
@@ -157,11 +162,13 @@ TEST(PhysicsWorld, BodiesRemovedAndAddedInsideACallback) {
     EXPECT_TRUE(t.world->getAllBodies().contains(newcomer));
     // Gone from the simulation: a ray finds only what is left.
     int found = 0;
-    t.world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo& info, void*) {
-        EXPECT_NE(info.shape->getBody(), ball);
-        ++found;
-        return true;
-    }, Vec2(0, 100), Vec2(0, -100), nullptr);
+    t.world->rayCast(
+        [&](PhysicsWorld&, const PhysicsRayCastInfo& info, void*) {
+            EXPECT_NE(info.shape->getBody(), ball);
+            ++found;
+            return true;
+        },
+        Vec2(0, 100), Vec2(0, -100), nullptr);
     EXPECT_GT(found, 0);
     newcomer->release();
 }
@@ -190,12 +197,14 @@ TEST(PhysicsWorld, FirstSpaceKeepsStandardOutputClean) {
     char self[4096] = {};
     ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
     ASSERT_GT(n, 0);
-    std::string command = std::string("'") + self + "' --gtest_filter=PhysicsWorld.TinyStepSimulatesNothing 2>/dev/null";
+    std::string command =
+        std::string("'") + self + "' --gtest_filter=PhysicsWorld.TinyStepSimulatesNothing 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
     char buffer[512];
-    while (size_t got = fread(buffer, 1, sizeof(buffer), pipe)) out.append(buffer, got);
+    while (size_t got = fread(buffer, 1, sizeof(buffer), pipe))
+        out.append(buffer, got);
     EXPECT_EQ(pclose(pipe), 0);
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
     EXPECT_EQ(out.find("Chipmunk"), std::string::npos) << out;
