@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "physics/PhysicsHelper.h"
 #include "physics/PhysicsJoint.h"
@@ -34,6 +35,20 @@ void bodyVelocityFunc(cpBody* native, cpVect gravity, cpFloat damping, cpFloat d
     if (angularLimit < PHYSICS_INFINITY) w = cpfclamp(w, -angularLimit, angularLimit);
     cpBodySetVelocity(native, v);
     cpBodySetAngularVelocity(native, w);
+}
+
+// Adds to a mass or moment the way shapes do: the first addition replaces the default, infinity sticks,
+// and a total that is no longer positive falls back to the default. NaN: nothing changes.
+float accumulated(float current, bool isDefault, float delta, float fallback, bool* becomesDefault) {
+    const float unchanged = std::numeric_limits<float>::quiet_NaN();
+    *becomesDefault = false;
+    if (std::isnan(delta) || delta == 0.0f) return unchanged;
+    if (delta == PHYSICS_INFINITY) return PHYSICS_INFINITY;
+    if (delta == -PHYSICS_INFINITY || std::isinf(current)) return unchanged;
+    if (isDefault) return delta > 0.0f ? delta : unchanged;
+    if (current + delta > 0.0f) return current + delta;
+    *becomesDefault = true;
+    return fallback;
 }
 
 template <class Shape> PhysicsBody* createWithShape(Shape* shape) {
@@ -169,22 +184,11 @@ void PhysicsBody::setMass(float mass) {
 }
 
 void PhysicsBody::addMass(float mass) {
-    if (std::isnan(mass) || mass == 0.0f) return;
-    if (mass == PHYSICS_INFINITY) {
-        setMass(PHYSICS_INFINITY);
-        return;
-    }
-    if (mass == -PHYSICS_INFINITY || std::isinf(_mass)) return;
-    if (_massDefault) {
-        if (mass > 0.0f) setMass(mass);
-        return;
-    }
-    if (_mass + mass > 0.0f) {
-        setMass(_mass + mass);
-    } else {
-        setMass(PHYSICS_MASS_DEFAULT);
-        _massDefault = true;
-    }
+    bool toDefault = false;
+    float value = accumulated(_mass, _massDefault, mass, PHYSICS_MASS_DEFAULT, &toDefault);
+    if (std::isnan(value)) return;
+    setMass(value);
+    _massDefault = toDefault;
 }
 
 void PhysicsBody::setMoment(float moment) {
@@ -195,22 +199,11 @@ void PhysicsBody::setMoment(float moment) {
 }
 
 void PhysicsBody::addMoment(float moment) {
-    if (std::isnan(moment) || moment == 0.0f) return;
-    if (moment == PHYSICS_INFINITY) {
-        setMoment(PHYSICS_INFINITY);
-        return;
-    }
-    if (moment == -PHYSICS_INFINITY || std::isinf(_moment)) return;
-    if (_momentDefault) {
-        if (moment > 0.0f) setMoment(moment);
-        return;
-    }
-    if (_moment + moment > 0.0f) {
-        setMoment(_moment + moment);
-    } else {
-        setMoment(PHYSICS_MOMENT_DEFAULT);
-        _momentDefault = true;
-    }
+    bool toDefault = false;
+    float value = accumulated(_moment, _momentDefault, moment, PHYSICS_MOMENT_DEFAULT, &toDefault);
+    if (std::isnan(value)) return;
+    setMoment(value);
+    _momentDefault = toDefault;
 }
 
 float PhysicsBody::getDensity() const {

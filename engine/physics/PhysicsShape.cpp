@@ -180,20 +180,23 @@ Vec2 PhysicsShapePolygon::getPoint(int i) const {
     return _points[static_cast<size_t>(i)];
 }
 
-float PhysicsShapePolygon::calculateArea() const {
-    if (_points.size() < 3) return 0.0f;
+std::vector<cpVect> PhysicsShapePolygon::nativePoints() const {
     std::vector<cpVect> verts;
     for (const Vec2& p : _points)
         verts.push_back(toCp(p));
+    return verts;
+}
+
+float PhysicsShapePolygon::calculateArea() const {
+    if (_points.size() < 3) return 0.0f;
+    std::vector<cpVect> verts = nativePoints();
     double area = cpAreaForPoly(static_cast<int>(verts.size()), verts.data(), _radius);
     return area > 0.0 ? static_cast<float>(area) : 0.0f;
 }
 
 float PhysicsShapePolygon::calculateMoment(float mass) const {
     if (_points.size() < 3) return 0.0f;
-    std::vector<cpVect> verts;
-    for (const Vec2& p : _points)
-        verts.push_back(toCp(p));
+    std::vector<cpVect> verts = nativePoints();
     return static_cast<float>(
         cpMomentForPoly(mass, static_cast<int>(verts.size()), verts.data(), cpvzero, _radius));
 }

@@ -9,6 +9,7 @@
 #include "math/Vec2.h"
 
 struct cpShape;
+struct cpVect;
 
 NS_CC_BEGIN
 
@@ -135,6 +136,7 @@ protected:
               float radius);
     float calculateArea() const override;
     float calculateMoment(float mass) const override;
+    std::vector<cpVect> nativePoints() const;
 
     std::vector<Vec2> _points; // hull in counter-clockwise order, offset applied
     Vec2 _centroid;

@@ -77,10 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ContactFilter, testing::ValuesIn(kFilterCases),
 TEST(ContactCallbacks, RefusedBeginPassesThroughAndStillSeparates) {
     PhysicsTestWorld t;
     t.beginResult = false;
-    PhysicsBody* ground = t.staticEdge(Vec2(-50, 0), Vec2(50, 0));
-    PhysicsBody* ball = t.ball(Vec2(0, 10));
-    ground->setContactTestBitmask(ALL);
-    ball->setContactTestBitmask(ALL);
+    PhysicsBody* ball = t.reportingDrop().ball;
     t.steps(60);
     EXPECT_EQ(t.log.begin, 1);
     EXPECT_EQ(t.log.preSolve, 0);
@@ -90,10 +87,7 @@ TEST(ContactCallbacks, RefusedBeginPassesThroughAndStillSeparates) {
 
 TEST(ContactCallbacks, NormalPointsFromShapeAToShapeB) {
     PhysicsTestWorld t;
-    PhysicsBody* ground = t.staticEdge(Vec2(-50, 0), Vec2(50, 0));
-    PhysicsBody* ball = t.ball(Vec2(0, 10));
-    ground->setContactTestBitmask(ALL);
-    ball->setContactTestBitmask(ALL);
+    PhysicsBody* ball = t.reportingDrop().ball;
     PhysicsBody* first = nullptr;
     Vec2 normal;
     t.listener->onContactBegin = [&](PhysicsContact& c) {
@@ -109,10 +103,9 @@ TEST(ContactCallbacks, NormalPointsFromShapeAToShapeB) {
 
 TEST(ContactCallbacks, JointWithCollisionOffKeepsItsBodiesApart) {
     PhysicsTestWorld t;
-    PhysicsBody* ground = t.staticEdge(Vec2(-50, 0), Vec2(50, 0));
-    PhysicsBody* ball = t.ball(Vec2(0, 10));
-    ground->setContactTestBitmask(ALL);
-    ball->setContactTestBitmask(ALL);
+    PhysicsTestWorld::Drop drop = t.reportingDrop();
+    PhysicsBody* ground = drop.ground;
+    PhysicsBody* ball = drop.ball;
     // A slack limit joint that never pulls: only its collision switch matters.
     PhysicsJointLimit* joint =
         PhysicsJointLimit::construct(ground, ball, Vec2::ZERO, Vec2::ZERO, 0.0f, 1000.0f);

@@ -68,6 +68,18 @@ public:
                    position);
     }
 
+    // A ball of radius 5 that will fall onto a static ground edge; both report their contacts.
+    struct Drop {
+        cocos2d::PhysicsBody* ground;
+        cocos2d::PhysicsBody* ball;
+    };
+    Drop reportingDrop() {
+        Drop d{staticEdge(cocos2d::Vec2(-100, 0), cocos2d::Vec2(100, 0)), ball(cocos2d::Vec2(0, 10))};
+        d.ground->setContactTestBitmask(~0);
+        d.ball->setContactTestBitmask(~0);
+        return d;
+    }
+
     std::unique_ptr<cocos2d::PhysicsWorld> world;
     cocos2d::EventListenerPhysicsContact* listener;
     ContactLog log;

@@ -133,10 +133,7 @@ TEST(PhysicsWorld, RayCastSkipsShapesRemovedByAnEarlierHit) {
 // Removing or adding bodies while the world steps waits for the step's end.
 TEST(PhysicsWorld, BodiesRemovedAndAddedInsideACallback) {
     PhysicsTestWorld t;
-    PhysicsBody* ground = t.staticEdge(Vec2(-100, 0), Vec2(100, 0));
-    PhysicsBody* ball = t.ball(Vec2(0, 10));
-    ground->setContactTestBitmask(~0);
-    ball->setContactTestBitmask(~0);
+    PhysicsBody* ball = t.reportingDrop().ball;
     PhysicsBody* newcomer = PhysicsBody::createCircle(3.0f);
     newcomer->retain();
     PhysicsBody* partner = t.ball(Vec2(50, 50));
@@ -175,10 +172,7 @@ TEST(PhysicsWorld, BodiesRemovedAndAddedInsideACallback) {
 
 TEST(PhysicsWorld, ShapesChangedInsideACallbackWaitForTheStepEnd) {
     PhysicsTestWorld t;
-    PhysicsBody* ground = t.staticEdge(Vec2(-100, 0), Vec2(100, 0));
-    PhysicsBody* ball = t.ball(Vec2(0, 10));
-    ground->setContactTestBitmask(~0);
-    ball->setContactTestBitmask(~0);
+    PhysicsBody* ball = t.reportingDrop().ball;
     t.listener->onContactBegin = [&](PhysicsContact&) {
         ++t.log.begin;
         ball->removeAllShapes();
