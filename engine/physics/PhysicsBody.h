@@ -128,6 +128,11 @@ protected:
     void updateNativeType();
     void applyNativeType();
     void reindexIfStatic();
+    void recordNodePose(const Vec2& position, float rotation) {
+        _recordedPosition = position;
+        _recordedRotation = rotation;
+        _recordedValid = true;
+    }
     void updateNativeMass();
     bool hasFiniteMass() const;
 
