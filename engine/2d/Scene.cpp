@@ -5,6 +5,7 @@
 
 #include "2d/Camera.h"
 #include "base/Director.h"
+#include "physics/PhysicsWorld.h"
 
 NS_CC_BEGIN
 
@@ -17,6 +18,7 @@ Scene::~Scene() {
     for (Camera* camera : _cameras)
         camera->_scene = nullptr;
     _cameras.clear();
+    delete _physicsWorld;
 }
 
 Scene* Scene::create() {
@@ -62,7 +64,13 @@ bool Scene::initWithSize(const Size& size) {
 }
 
 bool Scene::initWithPhysics() {
-    return init();
+    if (!init()) return false;
+    _physicsWorld = PhysicsWorld::construct(this);
+    return _physicsWorld != nullptr;
+}
+
+void Scene::stepPhysicsAndNavigation(float deltaTime) {
+    if (_physicsWorld) _physicsWorld->update(deltaTime);
 }
 
 std::string Scene::getDescription() const {

@@ -14,7 +14,8 @@ class Scene : public Node {
 public:
     static Scene* create();
     static Scene* createWithSize(const Size& size);
-    // A scene with a physics world (stepped by its owner).
+    // A scene with a physics world; the director steps it each frame while the world steps itself
+    // (auto-step), otherwise its owner does.
     static Scene* createWithPhysics();
 
     bool init() override;
@@ -25,6 +26,8 @@ public:
     const std::vector<Camera*>& getCameras();
     Camera* getDefaultCamera() const { return _defaultCamera; }
     PhysicsWorld* getPhysicsWorld() const { return _physicsWorld; }
+    // The director's call after the scheduler tick and the scene switch.
+    virtual void stepPhysicsAndNavigation(float deltaTime);
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
 
     // Draws the scene once per visible camera: the camera's view and projection are loaded, the scene is

@@ -226,6 +226,7 @@ void Director::drawScene(float dt) {
     }
 
     if (_nextScene) setNextScene();
+    if (_runningScene) _runningScene->stepPhysicsAndNavigation(_deltaTime);
 
     if (_openGLView && _renderer) {
         if (_renderHooks.clear) _renderHooks.clear();

@@ -89,8 +89,8 @@ public:
     void mainLoop();
     // One frame of dt seconds: 1 window and device events; 2 the delta time (0 once after
     // setNextDeltaTimeZero); 3 the scheduler tick (actions, per-frame updates, timers), then the frame
-    // callbacks; 4 a pending scene switch; 5 with a view, the running scene drawn per camera; 6 buffers
-    // swapped; 7 the autorelease pool drained.
+    // callbacks; 4 a pending scene switch, then the running scene's physics step; 5 with a view, the
+    // running scene drawn per camera; 6 buffers swapped; 7 the autorelease pool drained.
     void mainLoop(float dt);
     // Runs n frames of dt seconds (tests and headless runs).
     void stepFrames(int n, float dt);

@@ -10,6 +10,8 @@
 #include "base/FramePacer.h"
 #include "base/Scheduler.h"
 #include "engine/support/RuntimeFixture.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/GLView.h"
 
 using namespace cocos2d;
@@ -178,6 +180,23 @@ TEST_F(DirectorTest, TheRealLoopReturnsWhenTheWindowCloses) {
     EXPECT_EQ(view->swaps, 3);
     EXPECT_EQ(view->ended, 1);
     view->release();
+}
+
+TEST_F(DirectorTest, ARunningPhysicsSceneStepsItsWorldWhileItStepsItself) {
+    Scene* scene = Scene::createWithPhysics();
+    ASSERT_NE(scene->getPhysicsWorld(), nullptr);
+    PhysicsWorld* world = scene->getPhysicsWorld();
+    world->setGravity(Vec2::ZERO);
+    PhysicsBody* body = PhysicsBody::createCircle(1.0f);
+    body->setVelocity(Vec2(10.0f, 0.0f));
+    world->addBody(body);
+    director()->runWithScene(scene);
+    step(1); // the scene starts running with a zero frame time
+    step(2, 0.5f);
+    EXPECT_NEAR(body->getPosition().x, 10.0f, 1e-3);
+    world->setAutoStep(false);
+    step(2, 0.5f);
+    EXPECT_NEAR(body->getPosition().x, 10.0f, 1e-3);
 }
 
 struct PacerCase {
