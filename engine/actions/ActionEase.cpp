@@ -3,18 +3,11 @@
 #include <cmath>
 #include <new>
 
+#include "base/Autoreleased.h"
+
 NS_CC_BEGIN
 
 namespace {
-
-template <class T> T* autoreleased(T* action, bool initialised) {
-    if (action && initialised) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
 
 const float kPi = 3.14159265358979323846f;
 const float kBackOvershoot = 1.70158f;

@@ -4,20 +4,9 @@
 
 #include "2d/Node.h"
 
+#include "base/Autoreleased.h"
+
 NS_CC_BEGIN
-
-namespace {
-
-template <class T> T* autoreleased(T* action, bool initialised) {
-    if (action && initialised) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
-
-} // namespace
 
 void ActionInstant::step(float dt) {
     CC_UNUSED_PARAM(dt);

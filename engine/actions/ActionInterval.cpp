@@ -4,22 +4,58 @@
 #include <cfloat>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "actions/ActionInstant.h"
 #include "2d/Node.h"
 #include "base/Log.h"
 
+#include "base/Autoreleased.h"
+
 NS_CC_BEGIN
 
 namespace {
 
-template <class T> T* autoreleased(T* action, bool initialised) {
-    if (action && initialised) {
-        action->autorelease();
-        return action;
+// The actions of a null-terminated argument list; none when the first is null.
+std::vector<FiniteTimeAction*> listOf(FiniteTimeAction* first, va_list args) {
+    std::vector<FiniteTimeAction*> actions;
+    for (FiniteTimeAction* now = first; now; now = va_arg(args, FiniteTimeAction*))
+        actions.push_back(now);
+    return actions;
+}
+
+std::vector<FiniteTimeAction*> listOf(const Vector<FiniteTimeAction*>& vector) {
+    return std::vector<FiniteTimeAction*>(vector.begin(), vector.end());
+}
+
+// Makes self the last link of a chain of two-action composites nested to the left, ((a, b), c) ...; a
+// single action is paired with one that does nothing.
+template <class T> bool initChain(T* self, const std::vector<FiniteTimeAction*>& actions) {
+    if (actions.empty()) return false;
+    if (actions.size() == 1) return self->initWithTwoActions(actions[0], ExtraAction::create());
+    FiniteTimeAction* prev = actions[0];
+    for (size_t i = 1; i + 1 < actions.size(); ++i) {
+        prev = T::createWithTwoActions(prev, actions[i]);
+        if (!prev) return false;
     }
-    delete action;
-    return nullptr;
+    return self->initWithTwoActions(prev, actions.back());
+}
+
+// The angles a rotation starts from: the 3D rotation, or the two in-plane rotations.
+Vec3 anglesOf(const Node* target, bool is3D) {
+    if (is3D) return target->getRotation3D();
+    return Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0.0f);
+}
+
+void turn(Node* target, bool is3D, const Vec3& angles) {
+    if (is3D) {
+        target->setRotation3D(angles);
+    } else if (angles.x == angles.y) {
+        target->setRotation(angles.x);
+    } else {
+        target->setRotationSkewX(angles.x);
+        target->setRotationSkewY(angles.y);
+    }
 }
 
 } // namespace
@@ -97,17 +133,8 @@ Sequence* Sequence::create(FiniteTimeAction* action1, ...) {
 }
 
 Sequence* Sequence::createWithVariableList(FiniteTimeAction* action1, va_list args) {
-    if (!action1) return nullptr;
-    FiniteTimeAction* now = va_arg(args, FiniteTimeAction*);
-    if (!now) return createWithTwoActions(action1, ExtraAction::create());
-    // Nested to the left: ((a, b), c) ...
-    FiniteTimeAction* prev = action1;
-    while (now) {
-        prev = createWithTwoActions(prev, now);
-        if (!prev) return nullptr;
-        now = va_arg(args, FiniteTimeAction*);
-    }
-    return static_cast<Sequence*>(prev);
+    auto sequence = new (std::nothrow) Sequence();
+    return autoreleased(sequence, sequence && initChain(sequence, listOf(action1, args)));
 }
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
@@ -116,15 +143,7 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
 }
 
 bool Sequence::init(const Vector<FiniteTimeAction*>& arrayOfActions) {
-    auto count = arrayOfActions.size();
-    if (count == 0) return false;
-    if (count == 1) return initWithTwoActions(arrayOfActions.at(0), ExtraAction::create());
-    FiniteTimeAction* prev = arrayOfActions.at(0);
-    for (ssize_t i = 1; i < count - 1; ++i) {
-        prev = createWithTwoActions(prev, arrayOfActions.at(i));
-        if (!prev) return false;
-    }
-    return initWithTwoActions(prev, arrayOfActions.at(count - 1));
+    return initChain(this, listOf(arrayOfActions));
 }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo) {
@@ -226,16 +245,8 @@ Spawn* Spawn::create(FiniteTimeAction* action1, ...) {
 }
 
 Spawn* Spawn::createWithVariableList(FiniteTimeAction* action1, va_list args) {
-    if (!action1) return nullptr;
-    FiniteTimeAction* now = va_arg(args, FiniteTimeAction*);
-    if (!now) return createWithTwoActions(action1, ExtraAction::create());
-    FiniteTimeAction* prev = action1;
-    while (now) {
-        prev = createWithTwoActions(prev, now);
-        if (!prev) return nullptr;
-        now = va_arg(args, FiniteTimeAction*);
-    }
-    return static_cast<Spawn*>(prev);
+    auto spawn = new (std::nothrow) Spawn();
+    return autoreleased(spawn, spawn && initChain(spawn, listOf(action1, args)));
 }
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
@@ -244,15 +255,7 @@ Spawn* Spawn::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
 }
 
 bool Spawn::init(const Vector<FiniteTimeAction*>& arrayOfActions) {
-    auto count = arrayOfActions.size();
-    if (count == 0) return false;
-    if (count == 1) return initWithTwoActions(arrayOfActions.at(0), ExtraAction::create());
-    FiniteTimeAction* prev = arrayOfActions.at(0);
-    for (ssize_t i = 1; i < count - 1; ++i) {
-        prev = createWithTwoActions(prev, arrayOfActions.at(i));
-        if (!prev) return false;
-    }
-    return initWithTwoActions(prev, arrayOfActions.at(count - 1));
+    return initChain(this, listOf(arrayOfActions));
 }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2) {
@@ -722,27 +725,14 @@ void RotateTo::calculateAngles(float& startAngle, float& diffAngle, float dstAng
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     if (!target) return;
-    if (_is3D) {
-        _startAngle = target->getRotation3D();
-    } else {
-        _startAngle.x = target->getRotationSkewX();
-        _startAngle.y = target->getRotationSkewY();
-    }
+    _startAngle = anglesOf(target, _is3D);
     calculateAngles(_startAngle.x, _diffAngle.x, _dstAngle.x);
     calculateAngles(_startAngle.y, _diffAngle.y, _dstAngle.y);
     calculateAngles(_startAngle.z, _diffAngle.z, _dstAngle.z);
 }
 
 void RotateTo::update(float t) {
-    if (!_target) return;
-    if (_is3D) {
-        _target->setRotation3D(_startAngle + _diffAngle * t);
-    } else if (_startAngle.x == _startAngle.y && _diffAngle.x == _diffAngle.y) {
-        _target->setRotation(_startAngle.x + _diffAngle.x * t);
-    } else {
-        _target->setRotationSkewX(_startAngle.x + _diffAngle.x * t);
-        _target->setRotationSkewY(_startAngle.y + _diffAngle.y * t);
-    }
+    if (_target) turn(_target, _is3D, _startAngle + _diffAngle * t);
 }
 
 RotateBy* RotateBy::create(float duration, float deltaAngle) {
@@ -785,25 +775,11 @@ RotateBy* RotateBy::reverse() const {
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    if (!target) return;
-    if (_is3D) {
-        _startAngle = target->getRotation3D();
-    } else {
-        _startAngle.x = target->getRotationSkewX();
-        _startAngle.y = target->getRotationSkewY();
-    }
+    if (target) _startAngle = anglesOf(target, _is3D);
 }
 
 void RotateBy::update(float t) {
-    if (!_target) return;
-    if (_is3D) {
-        _target->setRotation3D(_startAngle + _deltaAngle * t);
-    } else if (_startAngle.x == _startAngle.y && _deltaAngle.x == _deltaAngle.y) {
-        _target->setRotation(_startAngle.x + _deltaAngle.x * t);
-    } else {
-        _target->setRotationSkewX(_startAngle.x + _deltaAngle.x * t);
-        _target->setRotationSkewY(_startAngle.y + _deltaAngle.y * t);
-    }
+    if (_target) turn(_target, _is3D, _startAngle + _deltaAngle * t);
 }
 
 // ---------------------------------------------------------------- tint
