@@ -9,7 +9,7 @@
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "actions/ActionInterval.h"
-#include "engine/support/RuntimeFixture.h"
+#include "engine/support/RuntimeTest.h"
 
 using namespace cocos2d;
 

@@ -11,7 +11,7 @@
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "actions/ActionManager.h"
-#include "engine/support/RuntimeFixture.h"
+#include "engine/support/RuntimeTest.h"
 
 using namespace cocos2d;
 

@@ -9,7 +9,7 @@
 #include "actions/ActionInterval.h"
 #include "base/FramePacer.h"
 #include "base/Scheduler.h"
-#include "engine/support/RuntimeFixture.h"
+#include "engine/support/RuntimeTest.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/GLView.h"

@@ -11,7 +11,7 @@
 #include "base/EventListenerCustom.h"
 #include "base/EventListenerKeyboard.h"
 #include "base/EventListenerMouse.h"
-#include "engine/support/RuntimeFixture.h"
+#include "engine/support/RuntimeTest.h"
 #include "platform/InputFeed.h"
 
 using namespace cocos2d;

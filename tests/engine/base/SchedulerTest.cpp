@@ -8,7 +8,7 @@
 #include "actions/ActionInterval.h"
 #include "actions/ActionManager.h"
 #include "base/Scheduler.h"
-#include "engine/support/RuntimeFixture.h"
+#include "engine/support/RuntimeTest.h"
 
 using namespace cocos2d;
 

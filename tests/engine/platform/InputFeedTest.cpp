@@ -11,7 +11,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventKeyboard.h"
 #include "base/EventListenerController.h"
-#include "engine/support/RuntimeFixture.h"
+#include "engine/support/RuntimeTest.h"
 #include "platform/InputFeed.h"
 #include "platform/JoystickLayout.h"
 
