@@ -193,6 +193,41 @@ private:
     JsonDocument _doc;
 };
 
+// Classes of the same shape.
+template <class T> RecordCase layerCase(int code, const char* key) {
+    return Record<T>(code, key)
+        .script()
+        .b("exceptFlag", &T::getExceptFlag, 0)
+        .i("layerIndex", &T::getLayerIndex, -1);
+}
+
+template <class T> RecordCase wallCase(int code, const char* key) {
+    return Record<T>(code, key)
+        .script()
+        .i("wallBit", &T::getWallBit, 0)
+        .b("useTileGroup", &T::getUseTileGroup, 0)
+        .i("tileGroup", &T::getTileGroup, 0);
+}
+
+template <class T> RecordCase selectorCase(int code, const char* key) {
+    return Record<T>(code, key)
+        .script()
+        .i("objectType", &T::getObjectType, 0)
+        .i("objectGroup", &T::getObjectGroup, -1)
+        .i("objectId", &T::getObjectId, -1);
+}
+
+// The removal of effects or particles: idKey names the effect or particle.
+template <class T>
+RecordCase removalCase(int code, const char* key, const char* idKey, int (T::*getId)() const) {
+    return Record<T>(code, key)
+        .script()
+        .i(idKey, getId, -2)
+        .i("targetObjectId", &T::getTargetObjectId, -1)
+        .i("targetObjectGroup", &T::getTargetObjectGroup, -1)
+        .i("targettingType", &T::getTargettingType, 5);
+}
+
 inline const std::vector<RecordCase>& commandCases() {
     static const std::vector<RecordCase> cases = [] {
         std::vector<RecordCase> v;
@@ -711,52 +746,14 @@ inline const std::vector<RecordCase>& commandCases() {
                             .i("width", &T::getWidth, 8)
                             .i("widthDispersion", &T::getWidthDispersion, 8));
         }
-        {
-            using T = ObjectCommandEffectRemoveData;
-            v.push_back(Record<T>(44, "effectRemove")
-                            .script()
-                            .i("effectId", &T::getEffectId, -2)
-                            .i("targetObjectId", &T::getTargetObjectId, -1)
-                            .i("targetObjectGroup", &T::getTargetObjectGroup, -1)
-                            .i("targettingType", &T::getTargettingType, 5));
-        }
-        {
-            using T = ObjectCommandParticleRemoveData;
-            v.push_back(Record<T>(45, "particleRemove")
-                            .script()
-                            .i("particleId", &T::getParticleId, -2)
-                            .i("targetObjectId", &T::getTargetObjectId, -1)
-                            .i("targetObjectGroup", &T::getTargetObjectGroup, -1)
-                            .i("targettingType", &T::getTargettingType, 5));
-        }
-        {
-            using T = ObjectCommandLayerHide;
-            v.push_back(Record<T>(46, "layerHide")
-                            .script()
-                            .b("exceptFlag", &T::getExceptFlag, 0)
-                            .i("layerIndex", &T::getLayerIndex, -1));
-        }
-        {
-            using T = ObjectCommandLayerShow;
-            v.push_back(Record<T>(47, "layerShow")
-                            .script()
-                            .b("exceptFlag", &T::getExceptFlag, 0)
-                            .i("layerIndex", &T::getLayerIndex, -1));
-        }
-        {
-            using T = ObjectCommandLayerDisable;
-            v.push_back(Record<T>(48, "layerDisable")
-                            .script()
-                            .b("exceptFlag", &T::getExceptFlag, 0)
-                            .i("layerIndex", &T::getLayerIndex, -1));
-        }
-        {
-            using T = ObjectCommandLayerEnable;
-            v.push_back(Record<T>(49, "layerEnable")
-                            .script()
-                            .b("exceptFlag", &T::getExceptFlag, 0)
-                            .i("layerIndex", &T::getLayerIndex, -1));
-        }
+        v.push_back(removalCase<ObjectCommandEffectRemoveData>(44, "effectRemove", "effectId",
+                                                               &ObjectCommandEffectRemoveData::getEffectId));
+        v.push_back(removalCase<ObjectCommandParticleRemoveData>(
+            45, "particleRemove", "particleId", &ObjectCommandParticleRemoveData::getParticleId));
+        v.push_back(layerCase<ObjectCommandLayerHide>(46, "layerHide"));
+        v.push_back(layerCase<ObjectCommandLayerShow>(47, "layerShow"));
+        v.push_back(layerCase<ObjectCommandLayerDisable>(48, "layerDisable"));
+        v.push_back(layerCase<ObjectCommandLayerEnable>(49, "layerEnable"));
         // Its script text has tests of its own.
         v.push_back(Record<ObjectCommandScriptEvaluate>(50, "scriptEvaluate"));
         {
@@ -818,24 +815,10 @@ inline const std::vector<RecordCase>& commandCases() {
 inline const std::vector<RecordCase>& conditionCases() {
     static const std::vector<RecordCase> cases = [] {
         std::vector<RecordCase> v;
-        {
-            using T = ObjectActionLinkConditionWallTouchedData;
-            v.push_back(Record<T>(0, "wallTouched")
-                            .script()
-                            .i("wallBit", &T::getWallBit, 0)
-                            .b("useTileGroup", &T::getUseTileGroup, 0)
-                            .i("tileGroup", &T::getTileGroup, 0));
-        }
+        v.push_back(wallCase<ObjectActionLinkConditionWallTouchedData>(0, "wallTouched"));
         v.push_back(Record<ObjectActionLinkConditionNoWallData>(1, "noWall")
                         .i("wallBit", &ObjectActionLinkConditionNoWallData::getWallBit, 0));
-        {
-            using T = ObjectActionLinkConditionWallAheadData;
-            v.push_back(Record<T>(2, "wallAhead")
-                            .script()
-                            .i("wallBit", &T::getWallBit, 0)
-                            .b("useTileGroup", &T::getUseTileGroup, 0)
-                            .i("tileGroup", &T::getTileGroup, 0));
-        }
+        v.push_back(wallCase<ObjectActionLinkConditionWallAheadData>(2, "wallAhead"));
         v.push_back(Record<ObjectActionLinkConditionNoWallAheadData>(3, "noWallAhead")
                         .i("wallBit", &ObjectActionLinkConditionNoWallAheadData::getWallBit, 0));
         {
@@ -890,22 +873,9 @@ inline const std::vector<RecordCase>& conditionCases() {
                             .i("objectGroup", &T::getObjectGroup, -1)
                             .i("objectId", &T::getObjectId, -1));
         }
-        {
-            using T = ObjectActionLinkConditionObjectFacingEachOtherData;
-            v.push_back(Record<T>(8, "objectFacingEachOther")
-                            .script()
-                            .i("objectType", &T::getObjectType, 0)
-                            .i("objectGroup", &T::getObjectGroup, -1)
-                            .i("objectId", &T::getObjectId, -1));
-        }
-        {
-            using T = ObjectActionLinkConditionObjectFacingData;
-            v.push_back(Record<T>(9, "objectFacing")
-                            .script()
-                            .i("objectType", &T::getObjectType, 0)
-                            .i("objectGroup", &T::getObjectGroup, -1)
-                            .i("objectId", &T::getObjectId, -1));
-        }
+        v.push_back(
+            selectorCase<ObjectActionLinkConditionObjectFacingEachOtherData>(8, "objectFacingEachOther"));
+        v.push_back(selectorCase<ObjectActionLinkConditionObjectFacingData>(9, "objectFacing"));
         {
             using T = ObjectActionLinkConditionObjectFoundData;
             v.push_back(Record<T>(10, "objectFound")

@@ -41,6 +41,27 @@ std::vector<Family> families() {
     };
 }
 
+// Runs test for every case of both families with the record its element makes; parameters gives the
+// parameter member's text of a case (empty for none).
+void forEachRecord(const std::function<std::string(const RecordCase&)>& parameters,
+                   const std::function<void(const RecordCase&, cocos2d::Ref*)>& test) {
+    for (const Family& family : families()) {
+        for (const RecordCase& c : family.cases) {
+            SCOPED_TRACE(std::string(family.name) + " " + std::to_string(c.code));
+            const std::string text = parameters(c);
+            SCOPED_TRACE(text);
+            Json json(elementText(c, family.typeKey, text));
+            cocos2d::Ref* record = family.create(json.value());
+            ASSERT_NE(record, nullptr);
+            test(c, record);
+        }
+    }
+}
+
+std::string fullParameters(const RecordCase& c) {
+    return objectText(c, fullValueText);
+}
+
 // Collects the data log while it lives.
 class LogCapture {
 public:
@@ -127,29 +148,18 @@ TEST(RecordTables, PluginCodesMakePluginRecordsThatNameThePluginAndIndex) {
 
 TEST(RecordTables, EveryFieldReadsItsOwnMember) {
     cocos2d::AutoreleasePool pool;
-    for (const Family& family : families()) {
-        for (const RecordCase& c : family.cases) {
-            SCOPED_TRACE(std::string(family.name) + " " + std::to_string(c.code));
-            Json json(elementText(c, family.typeKey, objectText(c, fullValueText)));
-            cocos2d::Ref* record = family.create(json.value());
-            ASSERT_NE(record, nullptr);
-            EXPECT_EQ(fieldValues(c, record), fullValues(c));
-        }
-    }
+    forEachRecord(fullParameters, [](const RecordCase& c, cocos2d::Ref* record) {
+        EXPECT_EQ(fieldValues(c, record), fullValues(c));
+    });
 }
 
 TEST(RecordTables, MissingMembersGiveZeroOrTheStartValue) {
     cocos2d::AutoreleasePool pool;
-    for (const Family& family : families()) {
-        for (const RecordCase& c : family.cases) {
-            SCOPED_TRACE(std::string(family.name) + " " + std::to_string(c.code));
-            for (const char* parameters : {"", "{}"}) {
-                Json json(elementText(c, family.typeKey, parameters));
-                cocos2d::Ref* record = family.create(json.value());
-                ASSERT_NE(record, nullptr);
-                EXPECT_EQ(fieldValues(c, record), jsonAbsentValues(c)) << "parameters: " << parameters;
-            }
-        }
+    for (const char* parameters : {"", "{}"}) {
+        forEachRecord([&](const RecordCase&) { return std::string(parameters); },
+                      [](const RecordCase& c, cocos2d::Ref* record) {
+                          EXPECT_EQ(fieldValues(c, record), jsonAbsentValues(c));
+                      });
     }
 }
 
@@ -166,47 +176,37 @@ TEST(RecordTables, MembersOfAnotherKindReadAsAbsent) {
         {"4294967296", "false", "{\"a\": true}"},
     };
     cocos2d::AutoreleasePool pool;
-    for (const Family& family : families()) {
-        for (const RecordCase& c : family.cases) {
-            SCOPED_TRACE(std::string(family.name) + " " + std::to_string(c.code));
-            for (const auto& variant : variants) {
-                const std::string parameters = objectText(c, [&](Kind kind, size_t) -> std::string {
+    LogCapture log; // reset lists of the wrong kind report their entries
+    auto expectAbsent = [](const RecordCase& c, cocos2d::Ref* record) {
+        EXPECT_EQ(fieldValues(c, record), jsonAbsentValues(c));
+    };
+    for (const auto& variant : variants) {
+        forEachRecord(
+            [&](const RecordCase& c) {
+                return objectText(c, [&](Kind kind, size_t) -> std::string {
                     return kind == Kind::Int      ? variant.intText
                            : kind == Kind::Double ? variant.doubleText
                                                   : variant.boolText;
                 });
-                Json json(elementText(c, family.typeKey, parameters));
-                cocos2d::Ref* record = family.create(json.value());
-                ASSERT_NE(record, nullptr);
-                EXPECT_EQ(fieldValues(c, record), jsonAbsentValues(c)) << parameters;
-            }
-            // A parameter member that is no object has no members.
-            for (const char* parameters : {"5", "[1, 2]", "\"text\"", "true"}) {
-                Json json(elementText(c, family.typeKey, parameters));
-                cocos2d::Ref* record = family.create(json.value());
-                ASSERT_NE(record, nullptr);
-                EXPECT_EQ(fieldValues(c, record), jsonAbsentValues(c)) << parameters;
-            }
-        }
+            },
+            expectAbsent);
+    }
+    // A parameter member that is no object has no members.
+    for (const char* parameters : {"5", "[1, 2]", "\"text\"", "true"}) {
+        forEachRecord([&](const RecordCase&) { return std::string(parameters); }, expectAbsent);
     }
 }
 
 TEST(RecordTables, CopiesAndAssignmentsHoldEveryField) {
     cocos2d::AutoreleasePool pool;
-    for (const Family& family : families()) {
-        for (const RecordCase& c : family.cases) {
-            SCOPED_TRACE(std::string(family.name) + " " + std::to_string(c.code));
-            Json json(elementText(c, family.typeKey, objectText(c, fullValueText)));
-            cocos2d::Ref* record = family.create(json.value());
-            ASSERT_NE(record, nullptr);
-            for (cocos2d::Ref* copy : {c.copy(record), c.assign(record)}) {
-                EXPECT_TRUE(typeid(*copy) == *c.type);
-                EXPECT_EQ(copy->getReferenceCount(), 1u);
-                EXPECT_EQ(fieldValues(c, copy), fullValues(c));
-                copy->release();
-            }
+    forEachRecord(fullParameters, [](const RecordCase& c, cocos2d::Ref* record) {
+        for (cocos2d::Ref* copy : {c.copy(record), c.assign(record)}) {
+            EXPECT_TRUE(typeid(*copy) == *c.type);
+            EXPECT_EQ(copy->getReferenceCount(), 1u);
+            EXPECT_EQ(fieldValues(c, copy), fullValues(c));
+            copy->release();
         }
-    }
+    });
 }
 
 } // namespace
