@@ -67,15 +67,29 @@ private:
 } // namespace
 
 bool JsonReader::parse(const char* text, size_t length, JsonDocument& doc, std::string* error) {
+    // The parser reads up to a NUL byte, so it needs one at the end and none inside.
+    if (text && std::memchr(text, '\0', length)) {
+        doc.SetNull();
+        if (error) *error = "the text holds a NUL byte";
+        return false;
+    }
+    return parse(std::string(text ? text : "", text ? length : 0), doc, error);
+}
+
+bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* error) {
     doc.SetNull();
-    if (!text) length = 0;
+    if (text.find('\0') != std::string::npos) {
+        if (error) *error = "the text holds a NUL byte";
+        return false;
+    }
     rapidjson::ParseResult result;
     bool tooDeep = false;
     auto generator = [&](JsonDocument& target) {
+        // The handler refuses to open more than MaxDepth levels, which also bounds the parser's recursion.
         DepthLimitedHandler handler(target);
-        rapidjson::MemoryStream stream(text ? text : "", length);
+        rapidjson::StringStream stream(text.c_str());
         rapidjson::Reader reader;
-        result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
+        result = reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler);
         tooDeep = handler.tooDeep();
         return !result.IsError();
     };

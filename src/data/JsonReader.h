@@ -40,10 +40,8 @@ public:
 
     // Parses text into doc. On failure returns false, leaves doc null and puts the reason (with the byte
     // offset) into error when it is given.
+    static bool parse(const std::string& text, JsonDocument& doc, std::string* error = nullptr);
     static bool parse(const char* text, size_t length, JsonDocument& doc, std::string* error = nullptr);
-    static bool parse(const std::string& text, JsonDocument& doc, std::string* error = nullptr) {
-        return parse(text.data(), text.size(), doc, error);
-    }
 
     JsonReader() = default;
     explicit JsonReader(const JsonValue& value) : _value(&value) {}
@@ -79,7 +77,7 @@ public:
     double toDouble() const { return isNumber() ? _value->GetDouble() : 0.0; }
     bool toBool() const { return _value && _value->IsTrue(); }
     std::string toString() const;
-    // A new autoreleased engine string, never null.
+    // A new autoreleased engine string ("" for anything but a JSON string).
     cocos2d::__String* toCCString() const;
 
     // Required members.

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "data/project/ResourcePath.h"
 #include "platform/FileUtils.h"
 
 namespace rimo::data {
@@ -74,8 +73,7 @@ bool AnimationOnlyData::init(const JsonReader& json, const std::string& director
 }
 
 bool AnimationOnlyData::readContent(const JsonReader& json, const std::string& directory) {
-    setFilename(readResourceFilename(json, directory));
-    setSrcFilename(json.readCCString("srcFilename"));
+    readFileFields(json, directory);
 
     const std::string path = getFilename();
     if (containsEither(path, ".sspj", ".SSPJ")) {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "base/Array.h"
-#include "data/FolderTree.h"
+#include "data/project/FileResourceRecord.h"
 
 namespace rimo::data {
 
-class AnimationOnlyData : public FolderTreeRecord<AnimationOnlyData> {
+class AnimationOnlyData : public FileResourceRecord<AnimationOnlyData> {
 public:
     enum class DataType { None = 0, Gif = 1, JsonAtlas = 2, SpriteStudio = 3 };
 
@@ -39,13 +39,9 @@ public:
     // missing, empty or not JSON.
     static AnimationOnlyData* create(const JsonValue& json, const std::string& directory);
 
-    RIMO_PROPERTY(cocos2d::__String*, filename, Filename)
-    RIMO_PROPERTY(cocos2d::__String*, srcFilename, SrcFilename)
     RIMO_PROPERTY(cocos2d::__Array*, animationInfoList, AnimationInfoList)
     RIMO_PROPERTY(cocos2d::__String*, binFilename, BinFilename)
     RIMO_PROPERTY(cocos2d::__String*, atlasFilename, AtlasFilename)
-    RIMO_TEXT_CHARS(filename, Filename)
-    RIMO_TEXT_CHARS(srcFilename, SrcFilename)
     RIMO_TEXT_CHARS(binFilename, BinFilename)
     RIMO_TEXT_CHARS(atlasFilename, AtlasFilename)
 

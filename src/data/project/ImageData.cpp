@@ -4,7 +4,6 @@
 
 #include <climits>
 
-#include "data/project/ResourcePath.h"
 #include "platform/FileUtils.h"
 
 namespace rimo::data {
@@ -29,8 +28,7 @@ ImageData* ImageData::create(const JsonValue& json, const std::string& directory
 
 bool ImageData::init(const JsonReader& json, const std::string& directory) {
     if (readTreeFields(json, directory)) return true;
-    setFilename(readResourceFilename(json, directory));
-    setSrcFilename(json.readCCString("srcFilename"));
+    readFileFields(json, directory);
     setHorzDivCount(json.readInt("horzDivCount"));
     setVertDivCount(json.readInt("vertDivCount"));
     int width = 0;

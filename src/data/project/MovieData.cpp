@@ -1,7 +1,5 @@
 #include "data/project/MovieData.h"
 
-#include "data/project/ResourcePath.h"
-
 namespace rimo::data {
 
 MovieData::MovieData() {
@@ -17,8 +15,7 @@ MovieData* MovieData::create(const JsonValue& json, const std::string& directory
 
 bool MovieData::init(const JsonReader& json, const std::string& directory) {
     if (readTreeFields(json, directory)) return true;
-    setFilename(readResourceFilename(json, directory));
-    setSrcFilename(json.readCCString("srcFilename"));
+    readFileFields(json, directory);
     setVolume(json.readInt("volume"));
     setWidth(json.readInt("width"));
     setHeight(json.readInt("height"));

@@ -3,21 +3,17 @@
 
 #include <string>
 
-#include "data/FolderTree.h"
+#include "data/project/FileResourceRecord.h"
 
 namespace rimo::data {
 
-class MovieData : public FolderTreeRecord<MovieData> {
+class MovieData : public FileResourceRecord<MovieData> {
 public:
     static MovieData* create(const JsonValue& json, const std::string& directory);
 
-    RIMO_PROPERTY(cocos2d::__String*, filename, Filename)
-    RIMO_PROPERTY(cocos2d::__String*, srcFilename, SrcFilename)
     RIMO_PROPERTY(int, volume, Volume)
     RIMO_PROPERTY(int, width, Width)
     RIMO_PROPERTY(int, height, Height)
-    RIMO_TEXT_CHARS(filename, Filename)
-    RIMO_TEXT_CHARS(srcFilename, SrcFilename)
 
 protected:
     MovieData();

@@ -3,8 +3,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "data/project/ResourcePath.h"
-
 namespace rimo::data {
 
 namespace {
@@ -26,8 +24,7 @@ PluginData* PluginData::create(const JsonValue& json, const std::string& directo
 
 bool PluginData::init(const JsonReader& json, const std::string& directory) {
     if (readTreeFields(json, directory)) return true;
-    setFilename(readResourceFilename(json, directory));
-    setSrcFilename(json.readCCString("srcFilename"));
+    readFileFields(json, directory);
     setEnabled(json.readBool("enabled"));
     setInternalJson(compactJson(json["internalJson"]));
     setParamValueJson(compactJson(json["paramValueJson"]));

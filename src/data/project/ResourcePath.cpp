@@ -9,8 +9,4 @@ std::string makeResourcePath(const std::string& filename, const std::string& dir
     return driveLetter ? filename : directory + filename;
 }
 
-cocos2d::__String* readResourceFilename(const JsonReader& json, const std::string& directory) {
-    return cocos2d::__String::create(directory + json.readString("filename"));
-}
-
 } // namespace rimo::data

@@ -4,16 +4,10 @@
 
 #include <string>
 
-#include "base/Boxes.h"
-#include "data/JsonReader.h"
-
 namespace rimo::data {
 
 // A name that starts with a drive letter and a colon ("C:...") is absolute and returned unchanged;
 // any other name gets directory in front of it, with no separator added.
 std::string makeResourcePath(const std::string& filename, const std::string& directory);
-
-// directory + the member "filename" of json, as a new engine string.
-cocos2d::__String* readResourceFilename(const JsonReader& json, const std::string& directory);
 
 } // namespace rimo::data

@@ -3,20 +3,17 @@
 
 #include <string>
 
-#include "data/FolderTree.h"
-#include "data/project/ResourcePath.h"
+#include "data/project/FileResourceRecord.h"
 
 namespace rimo::data {
 
-template <typename Derived> class SoundData : public FolderTreeRecord<Derived> {
+template <typename Derived> class SoundData : public FileResourceRecord<Derived> {
 public:
     static Derived* create(const JsonValue& json, const std::string& directory) {
         return finishCreate(new (std::nothrow) Derived(),
                             [&](Derived* r) { return r->init(JsonReader(json), directory); });
     }
 
-    RIMO_PROPERTY(cocos2d::__String*, filename, Filename)
-    RIMO_PROPERTY(cocos2d::__String*, srcFilename, SrcFilename)
     // Percent, 100 = full.
     RIMO_PROPERTY(int, volume, Volume)
     // Stereo position: 0 centre, negative left, positive right.
@@ -25,8 +22,6 @@ public:
     RIMO_PROPERTY(int, pitch, Pitch)
     RIMO_PROPERTY(bool, loop, Loop)
     RIMO_PROPERTY(bool, srcLoop, SrcLoop)
-    RIMO_TEXT_CHARS(filename, Filename)
-    RIMO_TEXT_CHARS(srcFilename, SrcFilename)
 
 public:
     float getVolumeNormalize() const { return static_cast<float>(this->getVolume() * 0.01); }
@@ -36,8 +31,7 @@ protected:
 
     virtual bool init(const JsonReader& json, const std::string& directory) {
         if (this->readTreeFields(json, directory)) return true;
-        this->setFilename(readResourceFilename(json, directory));
-        this->setSrcFilename(json.readCCString("srcFilename"));
+        this->readFileFields(json, directory);
         this->setVolume(json.readInt("volume"));
         this->setPan(json.readInt("pan"));
         this->setPitch(json.readInt("pitch"));
