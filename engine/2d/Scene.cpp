@@ -5,6 +5,7 @@
 
 #include "2d/Camera.h"
 #include "base/Director.h"
+#include "physics/PhysicsWorld.h"
 
 NS_CC_BEGIN
 
@@ -14,6 +15,8 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    delete _physicsWorld;
+    _physicsWorld = nullptr;
     for (Camera* camera : _cameras) camera->_scene = nullptr;
     _cameras.clear();
 }
@@ -58,7 +61,11 @@ bool Scene::initWithSize(const Size& size) {
     return true;
 }
 
-bool Scene::initWithPhysics() { return init(); }
+bool Scene::initWithPhysics() {
+    if (!init()) return false;
+    _physicsWorld = PhysicsWorld::construct(this);
+    return _physicsWorld != nullptr;
+}
 
 std::string Scene::getDescription() const { return "<Scene | tag = " + std::to_string(_tag) + ">"; }
 

@@ -10,6 +10,7 @@
 #include "base/FramePacer.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/GLView.h"
 
 NS_CC_BEGIN
@@ -218,6 +219,9 @@ void Director::drawScene(float dt) {
         _scheduler->update(_deltaTime);
         auto callbacks = _frameCallbacks;
         for (auto& callback : callbacks) callback.second(_deltaTime);
+        // A world whose owner does not step it steps with the frame.
+        if (_runningScene && _runningScene->getPhysicsWorld())
+            _runningScene->getPhysicsWorld()->update(_deltaTime);
     }
 
     if (_nextScene) setNextScene();
