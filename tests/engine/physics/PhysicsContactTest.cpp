@@ -47,6 +47,8 @@ const FilterCase kFilterCases[] = {
     {"all-zero masks neither collide nor report", {-1, 0, 0, 0}, {0, ALL, ALL, ALL}, false, false},
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
 class ContactFilter : public testing::TestWithParam<FilterCase> {};
 
 // A ball dropped onto a static edge: resting above it means they collided.
