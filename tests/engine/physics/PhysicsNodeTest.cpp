@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "2d/Scene.h"
+#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "physics/EventListenerPhysicsContact.h"
@@ -177,6 +178,34 @@ TEST_F(PhysicsNodes, SceneListenersHearTheirWorld) {
     EXPECT_EQ(begins, 1);
     EXPECT_EQ(separates, 1);                 // refused, it fell through
     EXPECT_LT(ball->getPosition().y, 40.0f); // below the ground, which stands at 50 in the scene
+}
+
+// A node removed (and freed) from inside a contact callback: its body leaves after the step.
+TEST_F(PhysicsNodes, NodeRemovedInsideACallback) {
+    nodeWith(PhysicsBody::createEdgeSegment(Vec2(-50, 0), Vec2(50, 0)), Vec2(0, 0))
+        ->getPhysicsBody()
+        ->setContactTestBitmask(~0);
+    PhysicsBody* ball = PhysicsBody::createCircle(5.0f);
+    ball->retain();
+    Node* ballNode = nodeWith(ball, Vec2(0, 10));
+    ball->setContactTestBitmask(~0);
+    int begins = 0;
+    auto* listener = EventListenerPhysicsContact::create();
+    listener->onContactBegin = [&](PhysicsContact&) {
+        ++begins;
+        ballNode->removeFromParent();
+        return true;
+    };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    for (int i = 0; i < 60; ++i)
+        world->step(1.0f / 60.0f);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ball->getWorld(), nullptr);
+    EXPECT_FALSE(world->getAllBodies().contains(ball));
+    PoolManager::getInstance()->getCurrentPool()->clear(); // the node goes
+    EXPECT_EQ(ball->getNode(), nullptr);
+    world->step(1.0f / 60.0f);
+    ball->release();
 }
 
 } // namespace
