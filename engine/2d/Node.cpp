@@ -13,6 +13,7 @@
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "physics/PhysicsWorld.h"
 
 NS_CC_BEGIN
 
@@ -30,8 +31,8 @@ Node::Node() {
 
 Node::~Node() {
     CC_SAFE_RELEASE_NULL(_userObject);
-    for (Node* child : _children)
-        child->_parent = nullptr;
+    setPhysicsBody(nullptr);
+    for (Node* child : _children) child->_parent = nullptr;
     if (_componentContainer) {
         _componentContainer->removeAll();
         delete _componentContainer;
@@ -724,6 +725,28 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 
 // ---------------------------------------------------------------- scene and lifecycle
 
+void Node::setPhysicsBody(PhysicsBody* body) {
+    if (body == _physicsBody) return;
+    if (body) {
+        body->retain();
+        if (Node* previous = body->getNode()) previous->setPhysicsBody(nullptr);
+    }
+    if (_physicsBody) {
+        _physicsBody->removeFromWorld();
+        _physicsBody->setNode(nullptr);
+        _physicsBody->release();
+    }
+    _physicsBody = body;
+    if (!body) return;
+    body->setNode(this);
+    if (_running) addPhysicsBodyToWorld();
+}
+
+void Node::addPhysicsBodyToWorld() {
+    Scene* scene = getScene();
+    if (scene && scene->getPhysicsWorld()) scene->getPhysicsWorld()->addBody(_physicsBody);
+}
+
 Scene* Node::getScene() const {
     if (!_parent) return nullptr;
     Node* root = _parent;
@@ -743,6 +766,7 @@ void Node::onEnter() {
         if (child->_parent == this) child->onEnter();
     resume();
     _running = true;
+    if (_physicsBody) addPhysicsBodyToWorld();
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -767,6 +791,7 @@ void Node::onExit() {
     if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->onExit();
     pause();
     _running = false;
+    if (_physicsBody) _physicsBody->removeFromWorld();
     Vector<Node*> children = _children;
     for (Node* child : children)
         if (child->_parent == this) child->onExit();

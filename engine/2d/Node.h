@@ -27,6 +27,7 @@ class Director;
 class EventDispatcher;
 class Renderer;
 class Scene;
+class PhysicsBody;
 class Scheduler;
 
 class Node : public Ref {
@@ -199,6 +200,11 @@ public:
 
     // ---------------------------------------------------------------- scene and lifecycle
     virtual Scene* getScene() const;
+
+    // The body that follows this node. It joins the physics world of the node's scene while the node
+    // runs, and leaves it (destroying its joints) when the node exits.
+    virtual void setPhysicsBody(PhysicsBody* body);
+    PhysicsBody* getPhysicsBody() const { return _physicsBody; }
     virtual Rect getBoundingBox() const;
 
     virtual void onEnter();
@@ -312,6 +318,7 @@ protected:
     ~Node() override;
 
     void childrenAlloc() { _children.reserve(4); }
+    void addPhysicsBodyToWorld();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, ssize_t index, bool doCleanup);
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
@@ -332,6 +339,7 @@ protected:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
+    PhysicsBody* _physicsBody = nullptr;
 
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;

@@ -10,6 +10,7 @@
 #include "base/FramePacer.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/GLView.h"
 
 NS_CC_BEGIN
@@ -221,8 +222,7 @@ void Director::drawScene(float dt) {
     if (!_paused) {
         _scheduler->update(_deltaTime);
         auto callbacks = _frameCallbacks;
-        for (auto& callback : callbacks)
-            callback.second(_deltaTime);
+        for (auto& callback : callbacks) callback.second(_deltaTime);
     }
 
     if (_nextScene) setNextScene();
