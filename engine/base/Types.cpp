@@ -24,7 +24,9 @@ bool Color3B::operator==(const Color4F& right) const {
 Color4B::Color4B(const Color4F& color)
     : r(toByte(color.r)), g(toByte(color.g)), b(toByte(color.b)), a(toByte(color.a)) {}
 
-bool Color4B::operator==(const Color4F& right) const { return Color4F(*this) == right; }
+bool Color4B::operator==(const Color4F& right) const {
+    return Color4F(*this) == right;
+}
 
 const Color3B Color3B::WHITE(255, 255, 255);
 const Color3B Color3B::YELLOW(255, 255, 0);

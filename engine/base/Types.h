@@ -53,12 +53,19 @@ struct Color4B {
     // Components scaled by 255 and truncated; values outside 0..1 are clamped first.
     explicit Color4B(const Color4F& color);
 
-    void set(GLubyte rr, GLubyte gg, GLubyte bb, GLubyte aa) { r = rr; g = gg; b = bb; a = aa; }
+    void set(GLubyte rr, GLubyte gg, GLubyte bb, GLubyte aa) {
+        r = rr;
+        g = gg;
+        b = bb;
+        a = aa;
+    }
 
     bool operator==(const Color4B& right) const {
         return r == right.r && g == right.g && b == right.b && a == right.a;
     }
-    bool operator==(const Color3B& right) const { return r == right.r && g == right.g && b == right.b && a == 255; }
+    bool operator==(const Color3B& right) const {
+        return r == right.r && g == right.g && b == right.b && a == 255;
+    }
     bool operator==(const Color4F& right) const;
     bool operator!=(const Color4B& right) const { return !(*this == right); }
     bool operator!=(const Color3B& right) const { return !(*this == right); }
@@ -85,7 +92,12 @@ struct Color4F {
     explicit constexpr Color4F(const Color4B& color)
         : r(color.r / 255.0f), g(color.g / 255.0f), b(color.b / 255.0f), a(color.a / 255.0f) {}
 
-    void set(float rr, float gg, float bb, float aa) { r = rr; g = gg; b = bb; a = aa; }
+    void set(float rr, float gg, float bb, float aa) {
+        r = rr;
+        g = gg;
+        b = bb;
+        a = aa;
+    }
 
     bool operator==(const Color4F& right) const {
         return r == right.r && g == right.g && b == right.b && a == right.a;

@@ -28,7 +28,9 @@ Size SizeApplyAffineTransform(const Size& size, const AffineTransform& t) {
     return Size(t.a * size.width + t.c * size.height, t.b * size.width + t.d * size.height);
 }
 
-AffineTransform AffineTransformMakeIdentity() { return AffineTransform::IDENTITY; }
+AffineTransform AffineTransformMakeIdentity() {
+    return AffineTransform::IDENTITY;
+}
 
 namespace {
 Rect boundsOf(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3) {
@@ -49,7 +51,8 @@ Rect RectApplyAffineTransform(const Rect& rect, const AffineTransform& t) {
 Rect RectApplyTransform(const Rect& rect, const Mat4& transform) {
     const float l = rect.getMinX(), r = rect.getMaxX(), b = rect.getMinY(), top = rect.getMaxY();
     return boundsOf(PointApplyTransform(Vec2(l, b), transform), PointApplyTransform(Vec2(r, b), transform),
-                    PointApplyTransform(Vec2(l, top), transform), PointApplyTransform(Vec2(r, top), transform));
+                    PointApplyTransform(Vec2(l, top), transform),
+                    PointApplyTransform(Vec2(r, top), transform));
 }
 
 Vec2 PointApplyTransform(const Vec2& point, const Mat4& transform) {
@@ -66,7 +69,7 @@ AffineTransform AffineTransformRotate(const AffineTransform& t, float anAngle) {
     const float s = std::sin(anAngle);
     const float c = std::cos(anAngle);
     return AffineTransformMake(t.a * c + t.c * s, t.b * c + t.d * s, t.c * c - t.a * s, t.d * c - t.b * s,
-                                   t.tx, t.ty);
+                               t.tx, t.ty);
 }
 
 AffineTransform AffineTransformScale(const AffineTransform& t, float sx, float sy) {
@@ -75,8 +78,8 @@ AffineTransform AffineTransformScale(const AffineTransform& t, float sx, float s
 
 AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2) {
     return AffineTransformMake(t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d,
-                                   t1.c * t2.a + t1.d * t2.c, t1.c * t2.b + t1.d * t2.d,
-                                   t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty);
+                               t1.c * t2.a + t1.d * t2.c, t1.c * t2.b + t1.d * t2.d,
+                               t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty);
 }
 
 bool AffineTransformEqualToTransform(const AffineTransform& t1, const AffineTransform& t2) {
@@ -88,7 +91,7 @@ AffineTransform AffineTransformInvert(const AffineTransform& t) {
     if (det == 0.0f || !std::isfinite(det)) return t;
     const float inv = 1.0f / det;
     return AffineTransformMake(inv * t.d, -inv * t.b, -inv * t.c, inv * t.a, inv * (t.c * t.ty - t.d * t.tx),
-                                   inv * (t.b * t.tx - t.a * t.ty));
+                               inv * (t.b * t.tx - t.a * t.ty));
 }
 
 void GLToCGAffine(const float* m, AffineTransform* t) {

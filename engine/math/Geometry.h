@@ -15,9 +15,13 @@ public:
     explicit Size(const Vec2& point) : width(point.x), height(point.y) {}
     operator Vec2() const { return Vec2(width, height); }
 
-    void setSize(float w, float h) { width = w; height = h; }
+    void setSize(float w, float h) {
+        width = w;
+        height = h;
+    }
     bool equals(const Size& target) const {
-        return std::fabs(width - target.width) < FLT_EPSILON && std::fabs(height - target.height) < FLT_EPSILON;
+        return std::fabs(width - target.width) < FLT_EPSILON &&
+               std::fabs(height - target.height) < FLT_EPSILON;
     }
 
     Size operator+(const Size& s) const { return Size(width + s.width, height + s.height); }

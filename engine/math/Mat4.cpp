@@ -10,7 +10,9 @@ NS_CC_BEGIN
 const Mat4 Mat4::ZERO(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 const Mat4 Mat4::IDENTITY(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 
-Mat4::Mat4(const float* mat) { set(mat); }
+Mat4::Mat4(const float* mat) {
+    set(mat);
+}
 
 void Mat4::createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat4* dst) {
     createLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z, dst);
@@ -65,7 +67,9 @@ void Mat4::createOrthographicOffCenter(float left, float right, float bottom, fl
     dst->m[15] = 1.0f;
 }
 
-void Mat4::createScale(const Vec3& scale, Mat4* dst) { createScale(scale.x, scale.y, scale.z, dst); }
+void Mat4::createScale(const Vec3& scale, Mat4* dst) {
+    createScale(scale.x, scale.y, scale.z, dst);
+}
 
 void Mat4::createScale(float xScale, float yScale, float zScale, Mat4* dst) {
     if (!dst) return;
@@ -128,11 +132,13 @@ void Mat4::createTranslation(float xTranslation, float yTranslation, float zTran
 }
 
 void Mat4::add(float scalar, Mat4* dst) const {
-    for (int i = 0; i < 16; ++i) dst->m[i] = m[i] + scalar;
+    for (int i = 0; i < 16; ++i)
+        dst->m[i] = m[i] + scalar;
 }
 
 void Mat4::add(const Mat4& m1, const Mat4& m2, Mat4* dst) {
-    for (int i = 0; i < 16; ++i) dst->m[i] = m1.m[i] + m2.m[i];
+    for (int i = 0; i < 16; ++i)
+        dst->m[i] = m1.m[i] + m2.m[i];
 }
 
 bool Mat4::decompose(Vec3* scale, Quaternion* rotation, Vec3* translation) const {
@@ -189,12 +195,15 @@ struct Minors {
         : a0(m[0] * m[5] - m[1] * m[4]), a1(m[0] * m[6] - m[2] * m[4]), a2(m[0] * m[7] - m[3] * m[4]),
           a3(m[1] * m[6] - m[2] * m[5]), a4(m[1] * m[7] - m[3] * m[5]), a5(m[2] * m[7] - m[3] * m[6]),
           b0(m[8] * m[13] - m[9] * m[12]), b1(m[8] * m[14] - m[10] * m[12]), b2(m[8] * m[15] - m[11] * m[12]),
-          b3(m[9] * m[14] - m[10] * m[13]), b4(m[9] * m[15] - m[11] * m[13]), b5(m[10] * m[15] - m[11] * m[14]) {}
+          b3(m[9] * m[14] - m[10] * m[13]), b4(m[9] * m[15] - m[11] * m[13]),
+          b5(m[10] * m[15] - m[11] * m[14]) {}
     float determinant() const { return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0; }
 };
 } // namespace
 
-float Mat4::determinant() const { return Minors(m).determinant(); }
+float Mat4::determinant() const {
+    return Minors(m).determinant();
+}
 
 bool Mat4::inverse() {
     const Minors k(m);
@@ -202,24 +211,28 @@ bool Mat4::inverse() {
     // Also refuses NaN.
     if (!(std::fabs(det) > MATH_TOLERANCE)) return false;
     float inv[16] = {
-        m[5] * k.b5 - m[6] * k.b4 + m[7] * k.b3,   -m[1] * k.b5 + m[2] * k.b4 - m[3] * k.b3,
-        m[13] * k.a5 - m[14] * k.a4 + m[15] * k.a3, -m[9] * k.a5 + m[10] * k.a4 - m[11] * k.a3,
-        -m[4] * k.b5 + m[6] * k.b2 - m[7] * k.b1,  m[0] * k.b5 - m[2] * k.b2 + m[3] * k.b1,
+        m[5] * k.b5 - m[6] * k.b4 + m[7] * k.b3,     -m[1] * k.b5 + m[2] * k.b4 - m[3] * k.b3,
+        m[13] * k.a5 - m[14] * k.a4 + m[15] * k.a3,  -m[9] * k.a5 + m[10] * k.a4 - m[11] * k.a3,
+        -m[4] * k.b5 + m[6] * k.b2 - m[7] * k.b1,    m[0] * k.b5 - m[2] * k.b2 + m[3] * k.b1,
         -m[12] * k.a5 + m[14] * k.a2 - m[15] * k.a1, m[8] * k.a5 - m[10] * k.a2 + m[11] * k.a1,
-        m[4] * k.b4 - m[5] * k.b2 + m[7] * k.b0,   -m[0] * k.b4 + m[1] * k.b2 - m[3] * k.b0,
-        m[12] * k.a4 - m[13] * k.a2 + m[15] * k.a0, -m[8] * k.a4 + m[9] * k.a2 - m[11] * k.a0,
-        -m[4] * k.b3 + m[5] * k.b1 - m[6] * k.b0,  m[0] * k.b3 - m[1] * k.b1 + m[2] * k.b0,
+        m[4] * k.b4 - m[5] * k.b2 + m[7] * k.b0,     -m[0] * k.b4 + m[1] * k.b2 - m[3] * k.b0,
+        m[12] * k.a4 - m[13] * k.a2 + m[15] * k.a0,  -m[8] * k.a4 + m[9] * k.a2 - m[11] * k.a0,
+        -m[4] * k.b3 + m[5] * k.b1 - m[6] * k.b0,    m[0] * k.b3 - m[1] * k.b1 + m[2] * k.b0,
         -m[12] * k.a3 + m[13] * k.a1 - m[14] * k.a0, m[8] * k.a3 - m[9] * k.a1 + m[10] * k.a0,
     };
     const float invDet = 1.0f / det;
-    for (int i = 0; i < 16; ++i) m[i] = inv[i] * invDet;
+    for (int i = 0; i < 16; ++i)
+        m[i] = inv[i] * invDet;
     return true;
 }
 
-bool Mat4::isIdentity() const { return *this == IDENTITY; }
+bool Mat4::isIdentity() const {
+    return *this == IDENTITY;
+}
 
 void Mat4::multiply(const Mat4& mat, float scalar, Mat4* dst) {
-    for (int i = 0; i < 16; ++i) dst->m[i] = mat.m[i] * scalar;
+    for (int i = 0; i < 16; ++i)
+        dst->m[i] = mat.m[i] * scalar;
 }
 
 void Mat4::multiply(const Mat4& m1, const Mat4& m2, Mat4* dst) {
@@ -234,7 +247,8 @@ void Mat4::multiply(const Mat4& m1, const Mat4& m2, Mat4* dst) {
 }
 
 void Mat4::negate() {
-    for (float& v : m) v = -v;
+    for (float& v : m)
+        v = -v;
 }
 
 void Mat4::rotate(const Quaternion& q, Mat4* dst) const {
@@ -279,15 +293,18 @@ void Mat4::translate(float x, float y, float z, Mat4* dst) const {
     multiply(*this, t, dst);
 }
 
-void Mat4::set(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
-               float m32, float m33, float m34, float m41, float m42, float m43, float m44) {
+void Mat4::set(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
+               float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44) {
     *this = Mat4(m11, m12, m13, m14, m21, m22, m23, m24, m31, m32, m33, m34, m41, m42, m43, m44);
 }
 
-void Mat4::set(const float* mat) { std::memcpy(m, mat, sizeof(m)); }
+void Mat4::set(const float* mat) {
+    std::memcpy(m, mat, sizeof(m));
+}
 
 void Mat4::subtract(const Mat4& m1, const Mat4& m2, Mat4* dst) {
-    for (int i = 0; i < 16; ++i) dst->m[i] = m1.m[i] - m2.m[i];
+    for (int i = 0; i < 16; ++i)
+        dst->m[i] = m1.m[i] - m2.m[i];
 }
 
 void Mat4::transformVector(float x, float y, float z, float w, Vec3* dst) const {
@@ -296,13 +313,16 @@ void Mat4::transformVector(float x, float y, float z, float w, Vec3* dst) const 
 }
 
 void Mat4::transformVector(const Vec4& v, Vec4* dst) const {
-    dst->set(v.x * m[0] + v.y * m[4] + v.z * m[8] + v.w * m[12], v.x * m[1] + v.y * m[5] + v.z * m[9] + v.w * m[13],
-             v.x * m[2] + v.y * m[6] + v.z * m[10] + v.w * m[14], v.x * m[3] + v.y * m[7] + v.z * m[11] + v.w * m[15]);
+    dst->set(v.x * m[0] + v.y * m[4] + v.z * m[8] + v.w * m[12],
+             v.x * m[1] + v.y * m[5] + v.z * m[9] + v.w * m[13],
+             v.x * m[2] + v.y * m[6] + v.z * m[10] + v.w * m[14],
+             v.x * m[3] + v.y * m[7] + v.z * m[11] + v.w * m[15]);
 }
 
 void Mat4::transpose() {
     for (int r = 0; r < 4; ++r)
-        for (int c = r + 1; c < 4; ++c) std::swap(m[c * 4 + r], m[r * 4 + c]);
+        for (int c = r + 1; c < 4; ++c)
+            std::swap(m[c * 4 + r], m[r * 4 + c]);
 }
 
 bool Mat4::operator==(const Mat4& mat) const {

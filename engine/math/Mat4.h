@@ -30,8 +30,8 @@ public:
     // Centred on the origin.
     static void createOrthographic(float width, float height, float zNearPlane, float zFarPlane, Mat4* dst);
     // Maps left..right, bottom..top, -near..-far to -1..1 on each axis.
-    static void createOrthographicOffCenter(float left, float right, float bottom, float top, float zNearPlane,
-                                            float zFarPlane, Mat4* dst);
+    static void createOrthographicOffCenter(float left, float right, float bottom, float top,
+                                            float zNearPlane, float zFarPlane, Mat4* dst);
     static void createScale(const Vec3& scale, Mat4* dst);
     static void createScale(float xScale, float yScale, float zScale, Mat4* dst);
     static void createRotation(const Quaternion& quat, Mat4* dst);
@@ -108,8 +108,8 @@ public:
     void translate(const Vec3& t) { translate(t.x, t.y, t.z, this); }
     void translate(const Vec3& t, Mat4* dst) const { translate(t.x, t.y, t.z, dst); }
 
-    void set(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
-             float m32, float m33, float m34, float m41, float m42, float m43, float m44);
+    void set(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
+             float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44);
     void set(const float* mat);
     void set(const Mat4& mat) { *this = mat; }
     void setIdentity() { *this = IDENTITY; }
@@ -124,7 +124,9 @@ public:
         transformVector(point.x, point.y, point.z, 1.0f, dst);
     }
     // As a direction (w = 0): translation does not apply.
-    void transformVector(Vec3* vector) const { transformVector(vector->x, vector->y, vector->z, 0.0f, vector); }
+    void transformVector(Vec3* vector) const {
+        transformVector(vector->x, vector->y, vector->z, 0.0f, vector);
+    }
     void transformVector(const Vec3& vector, Vec3* dst) const {
         transformVector(vector.x, vector.y, vector.z, 0.0f, dst);
     }

@@ -6,8 +6,8 @@
 
 #include "base/Macros.h"
 
-#define MATH_DEG_TO_RAD(x) ((x) * 0.0174532925f)
-#define MATH_RAD_TO_DEG(x) ((x) * 57.29577951f)
+#define MATH_DEG_TO_RAD(x) ((x)*0.0174532925f)
+#define MATH_RAD_TO_DEG(x) ((x)*57.29577951f)
 #define MATH_FLOAT_SMALL 1.0e-37f
 #define MATH_TOLERANCE 2e-37f
 #define MATH_EPSILON 0.000001f
@@ -15,8 +15,8 @@
 #define MATH_PI 3.14159265358979323846f
 #define MATH_PIX2 6.28318530717958647693f
 
-#define CC_DEGREES_TO_RADIANS(__ANGLE__) ((__ANGLE__) * 0.01745329252f)
-#define CC_RADIANS_TO_DEGREES(__ANGLE__) ((__ANGLE__) * 57.29577951f)
+#define CC_DEGREES_TO_RADIANS(angle) ((angle)*0.01745329252f)
+#define CC_RADIANS_TO_DEGREES(angle) ((angle)*57.29577951f)
 
 NS_CC_BEGIN
 

@@ -6,9 +6,13 @@ NS_CC_BEGIN
 
 const Quaternion Quaternion::ZERO(0.0f, 0.0f, 0.0f, 0.0f);
 
-Quaternion::Quaternion(const Mat4& m) { createFromRotationMatrix(m, this); }
+Quaternion::Quaternion(const Mat4& m) {
+    createFromRotationMatrix(m, this);
+}
 
-Quaternion::Quaternion(const Vec3& axis, float angle) { createFromAxisAngle(axis, angle, this); }
+Quaternion::Quaternion(const Vec3& axis, float angle) {
+    createFromAxisAngle(axis, angle, this);
+}
 
 const Quaternion& Quaternion::identity() {
     static const Quaternion value(0.0f, 0.0f, 0.0f, 1.0f);
@@ -75,30 +79,27 @@ float Quaternion::toAxisAngle(Vec3* axis) const {
     return 2.0f * std::acos(w);
 }
 
-void Quaternion::lerp(const Quaternion& q1, const Quaternion& q2, float t, Quaternion* dst) {
-    if (!dst) return;
-    if (t == 0.0f) {
+namespace {
+// The ends of a blend are exactly the given quaternions.
+bool endOfBlend(const Quaternion& q1, const Quaternion& q2, float t, Quaternion* dst) {
+    if (t == 0.0f)
         *dst = q1;
-        return;
-    }
-    if (t == 1.0f) {
+    else if (t == 1.0f)
         *dst = q2;
-        return;
-    }
+    else
+        return false;
+    return true;
+}
+} // namespace
+
+void Quaternion::lerp(const Quaternion& q1, const Quaternion& q2, float t, Quaternion* dst) {
+    if (!dst || endOfBlend(q1, q2, t, dst)) return;
     const float t1 = 1.0f - t;
     dst->set(t1 * q1.x + t * q2.x, t1 * q1.y + t * q2.y, t1 * q1.z + t * q2.z, t1 * q1.w + t * q2.w);
 }
 
 void Quaternion::slerp(const Quaternion& q1, const Quaternion& q2, float t, Quaternion* dst) {
-    if (!dst) return;
-    if (t == 0.0f) {
-        *dst = q1;
-        return;
-    }
-    if (t == 1.0f) {
-        *dst = q2;
-        return;
-    }
+    if (!dst || endOfBlend(q1, q2, t, dst)) return;
     float cosOmega = q1.x * q2.x + q1.y * q2.y + q1.z * q2.z + q1.w * q2.w;
     // q and -q are the same rotation: go the short way round.
     float sign = 1.0f;

@@ -31,12 +31,21 @@ public:
     static void createFromRotationMatrix(const Mat4& m, Quaternion* dst);
     static void createFromAxisAngle(const Vec3& axis, float angle, Quaternion* dst);
 
-    void set(float xx, float yy, float zz, float ww) { x = xx; y = yy; z = zz; w = ww; }
+    void set(float xx, float yy, float zz, float ww) {
+        x = xx;
+        y = yy;
+        z = zz;
+        w = ww;
+    }
     void set(const Mat4& m) { createFromRotationMatrix(m, this); }
     void set(const Vec3& axis, float angle) { createFromAxisAngle(axis, angle, this); }
     void setIdentity() { *this = Quaternion(); }
 
-    void conjugate() { x = -x; y = -y; z = -z; }
+    void conjugate() {
+        x = -x;
+        y = -y;
+        z = -z;
+    }
     Quaternion getConjugated() const { return Quaternion(-x, -y, -z, w); }
     // Inverts in place; false (and unchanged) for the zero quaternion.
     bool inverse();

@@ -18,8 +18,14 @@ public:
     // The vector from p1 to p2.
     Vec2(const Vec2& p1, const Vec2& p2) : x(p2.x - p1.x), y(p2.y - p1.y) {}
 
-    void set(float xx, float yy) { x = xx; y = yy; }
-    void set(const float* array) { x = array[0]; y = array[1]; }
+    void set(float xx, float yy) {
+        x = xx;
+        y = yy;
+    }
+    void set(const float* array) {
+        x = array[0];
+        y = array[1];
+    }
     void set(const Vec2& v) { *this = v; }
     void set(const Vec2& p1, const Vec2& p2) { *this = Vec2(p1, p2); }
     void setPoint(float xx, float yy) { set(xx, yy); }
@@ -28,11 +34,26 @@ public:
     bool isZero() const { return x == 0.0f && y == 0.0f; }
     bool isOne() const { return x == 1.0f && y == 1.0f; }
 
-    void add(const Vec2& v) { x += v.x; y += v.y; }
-    void subtract(const Vec2& v) { x -= v.x; y -= v.y; }
-    void scale(float s) { x *= s; y *= s; }
-    void scale(const Vec2& s) { x *= s.x; y *= s.y; }
-    void negate() { x = -x; y = -y; }
+    void add(const Vec2& v) {
+        x += v.x;
+        y += v.y;
+    }
+    void subtract(const Vec2& v) {
+        x -= v.x;
+        y -= v.y;
+    }
+    void scale(float s) {
+        x *= s;
+        y *= s;
+    }
+    void scale(const Vec2& s) {
+        x *= s.x;
+        y *= s.y;
+    }
+    void negate() {
+        x = -x;
+        y = -y;
+    }
     static void add(const Vec2& v1, const Vec2& v2, Vec2* dst) { *dst = Vec2(v1.x + v2.x, v1.y + v2.y); }
     static void subtract(const Vec2& v1, const Vec2& v2, Vec2* dst) { *dst = Vec2(v1.x - v2.x, v1.y - v2.y); }
 
@@ -66,9 +87,13 @@ public:
     static float angle(const Vec2& v1, const Vec2& v2);
 
     // Complex multiplication: rotates this vector by the angle of other and scales it by its length.
-    Vec2 rotate(const Vec2& other) const { return Vec2(x * other.x - y * other.y, x * other.y + y * other.x); }
+    Vec2 rotate(const Vec2& other) const {
+        return Vec2(x * other.x - y * other.y, x * other.y + y * other.x);
+    }
     // The inverse of rotate for a unit vector.
-    Vec2 unrotate(const Vec2& other) const { return Vec2(x * other.x + y * other.y, y * other.x - x * other.y); }
+    Vec2 unrotate(const Vec2& other) const {
+        return Vec2(x * other.x + y * other.y, y * other.x - x * other.y);
+    }
     // Turns this point about point by angle radians, counter-clockwise.
     void rotate(const Vec2& point, float angle);
     // This point turned about pivot by angle radians, counter-clockwise.
@@ -103,8 +128,8 @@ public:
 
     // Lines AB and CD. On success s and t are the parameters of the crossing point P on each:
     // P = A + s (B - A) = C + t (D - C). False when a line is a single point or the lines are parallel.
-    static bool isLineIntersect(const Vec2& A, const Vec2& B, const Vec2& C, const Vec2& D, float* s = nullptr,
-                                float* t = nullptr);
+    static bool isLineIntersect(const Vec2& A, const Vec2& B, const Vec2& C, const Vec2& D,
+                                float* s = nullptr, float* t = nullptr);
     // Parallel and distinct (collinear lines are overlapping, not parallel).
     static bool isLineParallel(const Vec2& A, const Vec2& B, const Vec2& C, const Vec2& D);
     // The same line.
@@ -122,10 +147,26 @@ public:
     Vec2 operator-() const { return Vec2(-x, -y); }
     Vec2 operator*(float s) const { return Vec2(x * s, y * s); }
     Vec2 operator/(float s) const { return Vec2(x / s, y / s); }
-    Vec2& operator+=(const Vec2& v) { x += v.x; y += v.y; return *this; }
-    Vec2& operator-=(const Vec2& v) { x -= v.x; y -= v.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
-    Vec2& operator/=(float s) { x /= s; y /= s; return *this; }
+    Vec2& operator+=(const Vec2& v) {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& v) {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vec2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     bool operator==(const Vec2& v) const { return x == v.x && y == v.y; }
     bool operator!=(const Vec2& v) const { return !(*this == v); }
     // Orders by x, then y (for use as a map key).
@@ -146,7 +187,9 @@ public:
     static const Vec2 ANCHOR_MIDDLE_BOTTOM;
 };
 
-inline Vec2 operator*(float s, const Vec2& v) { return v * s; }
+inline Vec2 operator*(float s, const Vec2& v) {
+    return v * s;
+}
 
 typedef Vec2 Point;
 

@@ -24,8 +24,16 @@ public:
         return Vec3(((color >> 16) & 0xff) / 255.0f, ((color >> 8) & 0xff) / 255.0f, (color & 0xff) / 255.0f);
     }
 
-    void set(float xx, float yy, float zz) { x = xx; y = yy; z = zz; }
-    void set(const float* array) { x = array[0]; y = array[1]; z = array[2]; }
+    void set(float xx, float yy, float zz) {
+        x = xx;
+        y = yy;
+        z = zz;
+    }
+    void set(const float* array) {
+        x = array[0];
+        y = array[1];
+        z = array[2];
+    }
     void set(const Vec3& v) { *this = v; }
     void setZero() { x = y = z = 0.0f; }
 
@@ -33,10 +41,18 @@ public:
     bool isOne() const { return x == 1.0f && y == 1.0f && z == 1.0f; }
 
     void add(const Vec3& v) { *this += v; }
-    void add(float xx, float yy, float zz) { x += xx; y += yy; z += zz; }
+    void add(float xx, float yy, float zz) {
+        x += xx;
+        y += yy;
+        z += zz;
+    }
     void subtract(const Vec3& v) { *this -= v; }
     void scale(float s) { *this *= s; }
-    void negate() { x = -x; y = -y; z = -z; }
+    void negate() {
+        x = -x;
+        y = -y;
+        z = -z;
+    }
     static void add(const Vec3& v1, const Vec3& v2, Vec3* dst) { *dst = v1 + v2; }
     static void subtract(const Vec3& v1, const Vec3& v2, Vec3* dst) { *dst = v1 - v2; }
 
@@ -88,10 +104,30 @@ public:
     Vec3 operator-() const { return Vec3(-x, -y, -z); }
     Vec3 operator*(float s) const { return Vec3(x * s, y * s, z * s); }
     Vec3 operator/(float s) const { return Vec3(x / s, y / s, z / s); }
-    Vec3& operator+=(const Vec3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    Vec3& operator-=(const Vec3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vec3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    Vec3& operator+=(const Vec3& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vec3& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     bool operator==(const Vec3& v) const { return x == v.x && y == v.y && z == v.z; }
     bool operator!=(const Vec3& v) const { return !(*this == v); }
 
@@ -102,6 +138,8 @@ public:
     static const Vec3 UNIT_Z;
 };
 
-inline Vec3 operator*(float s, const Vec3& v) { return v * s; }
+inline Vec3 operator*(float s, const Vec3& v) {
+    return v * s;
+}
 
 NS_CC_END

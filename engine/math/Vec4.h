@@ -26,8 +26,18 @@ public:
                     ((color >> 8) & 0xff) / 255.0f, (color & 0xff) / 255.0f);
     }
 
-    void set(float xx, float yy, float zz, float ww) { x = xx; y = yy; z = zz; w = ww; }
-    void set(const float* array) { x = array[0]; y = array[1]; z = array[2]; w = array[3]; }
+    void set(float xx, float yy, float zz, float ww) {
+        x = xx;
+        y = yy;
+        z = zz;
+        w = ww;
+    }
+    void set(const float* array) {
+        x = array[0];
+        y = array[1];
+        z = array[2];
+        w = array[3];
+    }
     void set(const Vec4& v) { *this = v; }
 
     bool isZero() const { return x == 0.0f && y == 0.0f && z == 0.0f && w == 0.0f; }
@@ -36,7 +46,12 @@ public:
     void add(const Vec4& v) { *this += v; }
     void subtract(const Vec4& v) { *this -= v; }
     void scale(float s) { *this *= s; }
-    void negate() { x = -x; y = -y; z = -z; w = -w; }
+    void negate() {
+        x = -x;
+        y = -y;
+        z = -z;
+        w = -w;
+    }
     static void add(const Vec4& v1, const Vec4& v2, Vec4* dst) { *dst = v1 + v2; }
     static void subtract(const Vec4& v1, const Vec4& v2, Vec4* dst) { *dst = v1 - v2; }
 
@@ -74,10 +89,34 @@ public:
     Vec4 operator-() const { return Vec4(-x, -y, -z, -w); }
     Vec4 operator*(float s) const { return Vec4(x * s, y * s, z * s, w * s); }
     Vec4 operator/(float s) const { return Vec4(x / s, y / s, z / s, w / s); }
-    Vec4& operator+=(const Vec4& v) { x += v.x; y += v.y; z += v.z; w += v.w; return *this; }
-    Vec4& operator-=(const Vec4& v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; return *this; }
-    Vec4& operator*=(float s) { x *= s; y *= s; z *= s; w *= s; return *this; }
-    Vec4& operator/=(float s) { x /= s; y /= s; z /= s; w /= s; return *this; }
+    Vec4& operator+=(const Vec4& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        w += v.w;
+        return *this;
+    }
+    Vec4& operator-=(const Vec4& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        w -= v.w;
+        return *this;
+    }
+    Vec4& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return *this;
+    }
+    Vec4& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        w /= s;
+        return *this;
+    }
     bool operator==(const Vec4& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
     bool operator!=(const Vec4& v) const { return !(*this == v); }
 
@@ -89,6 +128,8 @@ public:
     static const Vec4 UNIT_W;
 };
 
-inline Vec4 operator*(float s, const Vec4& v) { return v * s; }
+inline Vec4 operator*(float s, const Vec4& v) {
+    return v * s;
+}
 
 NS_CC_END

@@ -1,0 +1,66 @@
+// A plain text log file beside the program: the action log and the debug file.
+//
+// The first line a writer writes in a process replaces its file; later lines are appended. The file stays
+// open and is flushed once per frame (flushAll) and when the writer closes at exit, so logging many lines
+// in a frame costs no file opens.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+namespace rimo {
+
+class ActionLog {
+public:
+    // fileName is the file of number 0; numberedFormat (with one %d) names the files of numbers above 0
+    // and may be empty when the writer has no numbers.
+    ActionLog(std::string fileName, std::string numberedFormat);
+    ~ActionLog();
+    ActionLog(const ActionLog&) = delete;
+    ActionLog& operator=(const ActionLog&) = delete;
+
+    // The process-wide writers: "action_log.txt" / "action_log%d.txt", and "rimo_debug.txt".
+    static ActionLog& actionLog();
+    static ActionLog& debugLog();
+    // Flushes both process-wide writers; called once per frame and at shutdown.
+    static void flushAll();
+
+    // The folder the file goes to (ending in '/'), and the one used when that can't be written. Empty
+    // folders (the default) mean the program's folder and the save folder.
+    void setFolders(const std::string& folder, const std::string& fallbackFolder);
+    // Writes text as it is (a whole line with its newline) to the file of the given number.
+    void write(const std::string& text, int number = 0);
+    void flush();
+    void close();
+    // The path of the file being written, or "" before the first line.
+    std::string currentPath() const;
+
+    // "[2018/12/21 09:05:07] ": the local time prefix of a line.
+    static std::string timePrefix(const std::tm& time);
+    static std::string timePrefixNow();
+    // printf formatting of any length.
+    static std::string vformat(const char* format, va_list args);
+
+private:
+    std::string fileNameFor(int number) const;
+    bool open(int number);
+
+    const std::string _fileName;
+    const std::string _numberedFormat;
+    std::string _folder;
+    std::string _fallbackFolder;
+
+    mutable std::mutex _mutex;
+    FILE* _file = nullptr;
+    std::string _path;
+    int _number = 0;
+    bool _wroteFirstLine = false;
+    bool _reportedFailure = false;
+    // Opening the file of _number failed: lines are dropped until the number or the folders change.
+    bool _openFailed = false;
+};
+
+} // namespace rimo

@@ -1,0 +1,131 @@
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/ActionLog.h"
+#include "app/GameManager.h"
+#include "TempFolder.h"
+
+using rimo::ActionLog;
+
+namespace {
+
+const std::string TimePrefix = R"(\[\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\] )";
+
+TEST(ActionLog, TimePrefixHasTwoDigitFields) {
+    struct Case {
+        int year, month, day, hour, minute, second;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2018, 12, 21, 9, 5, 7, "[2018/12/21 09:05:07] "},
+        {2000, 1, 1, 0, 0, 0, "[2000/01/01 00:00:00] "},
+        {1999, 10, 31, 23, 59, 59, "[1999/10/31 23:59:59] "},
+    };
+    for (const Case& c : cases) {
+        std::tm t{};
+        t.tm_year = c.year - 1900;
+        t.tm_mon = c.month - 1;
+        t.tm_mday = c.day;
+        t.tm_hour = c.hour;
+        t.tm_min = c.minute;
+        t.tm_sec = c.second;
+        EXPECT_EQ(ActionLog::timePrefix(t), c.expected);
+    }
+    EXPECT_TRUE(std::regex_match(ActionLog::timePrefixNow(), std::regex(TimePrefix)));
+}
+
+// The process-wide logs, redirected to the test's folder.
+class GameManagerLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ActionLog::actionLog().setFolders(dir.path(), dir.path());
+        ActionLog::debugLog().setFolders(dir.path(), dir.path());
+    }
+    void TearDown() override {
+        GameManager::setLogNumber(0);
+        ActionLog::actionLog().setFolders("", "");
+        ActionLog::debugLog().setFolders("", "");
+    }
+    std::string read(const std::string& name) {
+        ActionLog::flushAll();
+        return TempFolder::read(dir / name);
+    }
+    TempFolder dir{"log"};
+};
+
+TEST_F(GameManagerLogTest, LinesCarryTheirPrefixAndTextWhole) {
+    const std::string longText(100000, 'L');
+    GameManager::actionLog(true, "projectFilePath:");
+    GameManager::actionLog(false, "%s", "/games/a/data/project.json");
+    GameManager::actionLog(false, "[%s->%s]:%s", "Player", "Jump", "一時停止");
+    GameManager::actionLog(false, "%s", longText.c_str());
+    GameManager::actionLog(true, "# Language:%d", 1);
+
+    std::vector<std::string> lines;
+    std::istringstream log(read("action_log.txt"));
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(TimePrefix + "projectFilePath:"))) << lines[0];
+    EXPECT_EQ(lines[1], "/games/a/data/project.json");
+    EXPECT_EQ(lines[2], "[Player->Jump]:一時停止");
+    EXPECT_EQ(lines[3], longText);
+    EXPECT_TRUE(std::regex_match(lines[4], std::regex(TimePrefix + "# Language:1"))) << lines[4];
+
+    GameManager::debugLog("value %d", 42);
+    const std::string debug = read("rimo_debug.txt");
+    EXPECT_TRUE(std::regex_match(debug, std::regex(TimePrefix + "value 42\n"))) << debug;
+}
+
+TEST_F(GameManagerLogTest, LogNumberSwitchesToItsOwnFile) {
+    TempFolder::write(dir / "action_log2.txt", "older line\n");
+    GameManager::actionLog(false, "first");
+    GameManager::setLogNumber(2);
+    GameManager::actionLog(false, "second");
+    GameManager::actionLog(false, "third");
+    EXPECT_EQ(read("action_log.txt"), "first\n");
+    EXPECT_EQ(read("action_log2.txt"), "older line\nsecond\nthird\n");
+    GameManager::setLogNumber(0);
+    GameManager::actionLog(false, "back");
+    EXPECT_EQ(read("action_log.txt"), "first\nback\n");
+}
+
+TEST(ActionLogRun, FirstLineOfARunReplacesTheFile) {
+    TempFolder dir("run");
+    TempFolder::write(dir / "action_log.txt", "a line of an earlier run\n");
+    for (int run = 1; run <= 2; ++run) {
+        ActionLog log("action_log.txt", "action_log%d.txt"); // a new process
+        log.setFolders(dir.path(), dir.path());
+        log.write("run " + std::to_string(run) + "\n");
+        log.write("more\n");
+        log.flush();
+        EXPECT_EQ(TempFolder::read(dir / "action_log.txt"), "run " + std::to_string(run) + "\nmore\n");
+    }
+}
+
+TEST(ActionLogRun, FallsBackWhenTheProgramFolderCantBeWritten) {
+    TempFolder dir("fallback");
+    TempFolder::write(dir / "not-a-folder", "x");
+    ActionLog log("action_log.txt", "");
+    log.setFolders(dir / "not-a-folder/", dir / "save/");
+    log.write("kept\n");
+    log.close();
+    EXPECT_EQ(log.currentPath(), dir / "save/action_log.txt");
+    EXPECT_EQ(TempFolder::read(dir / "save/action_log.txt"), "kept\n");
+
+    // Neither folder can be written: lines are dropped, and new folders bring the log back.
+    ActionLog nowhere("action_log.txt", "");
+    nowhere.setFolders(dir / "not-a-folder/", dir / "not-a-folder/save/");
+    nowhere.write("lost\n");
+    EXPECT_EQ(nowhere.currentPath(), "");
+    nowhere.setFolders(dir.path(), dir.path());
+    nowhere.write("found\n");
+    nowhere.close();
+    EXPECT_EQ(TempFolder::read(dir / "action_log.txt"), "found\n");
+}
+
+} // namespace
