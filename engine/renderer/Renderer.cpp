@@ -322,8 +322,17 @@ void Renderer::drawBatchedTriangles() {
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(V3F_C4B_T2F, texCoords)));
 
+    GLProgramState* applied = nullptr;
     for (const Batch& b : batches) {
-        b.cmd->useMaterial();
+        // Within one flush nothing else touches the program: apply a state once until it changes.
+        GLProgramState* state = b.cmd->getGLProgramState();
+        if (state != applied) {
+            if (state) state->apply(Mat4::IDENTITY);
+            applied = state;
+        }
+        GL::bindTexture2D(b.texture);
+        const BlendFunc& blend = b.cmd->getBlendType();
+        GL::blendFunc(blend.src, blend.dst);
         glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT,
                        reinterpret_cast<void*>(sizeof(unsigned short) * static_cast<size_t>(b.indexOffset)));
         ++_drawnBatches;
