@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFreeType.h"
 #include "2d/LabelLayout.h"
+#include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 
 using namespace cocos2d;
@@ -172,4 +174,19 @@ TEST(LabelLayoutTest, GlyphsAreRenderedIntoTheAtlasWithoutGL) {
         }
     }
     EXPECT_GT(covered, 10);
+}
+
+TEST(LabelLayoutTest, ShippedInterfaceFontsLoadByName) {
+    // The names start-up asks for, found under the player's resources as "fonts/<name>.ttf".
+    FileUtils* fu = FileUtils::getInstance();
+    const std::vector<std::string> oldPaths = fu->getSearchPaths();
+    fu->addSearchPath(std::string(RIMO_SOURCE_DIR) + "/resources/", true);
+    for (const char* name : {"mplus-1m-regular", "SourceHanSansCN-Regular"}) {
+        std::string file = FontFreeType::resolveFontFile(name);
+        ASSERT_FALSE(file.empty()) << name;
+        FontFreeType* font = FontFreeType::create(file, 16);
+        ASSERT_NE(font, nullptr) << name;
+        for (char32_t c : std::u32string(U"Aa1\u3042\u6F22")) EXPECT_TRUE(font->hasGlyph(c)) << name << " " << c;
+    }
+    fu->setSearchPaths(oldPaths);
 }
