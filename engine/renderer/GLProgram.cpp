@@ -113,6 +113,12 @@ bool GLProgram::fail(const std::string& message) {
 
 bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray) {
     if (!vShaderByteArray || !fShaderByteArray) return fail("missing shader source");
+    if (GL::isContextReady()) {
+        // A program initialised again drops what it had built.
+        if (_vertShader) glDeleteShader(_vertShader);
+        if (_fragShader) glDeleteShader(_fragShader);
+        GL::deleteProgram(_program);
+    }
     reset();
     _vertSource = vShaderByteArray;
     _fragSource = fShaderByteArray;
