@@ -13,6 +13,8 @@
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 
 NS_CC_BEGIN
 
@@ -30,6 +32,7 @@ Node::Node() {
 
 Node::~Node() {
     CC_SAFE_RELEASE_NULL(_userObject);
+    CC_SAFE_RELEASE_NULL(_glProgramState);
     for (Node* child : _children) child->_parent = nullptr;
     if (_componentContainer) {
         _componentContainer->removeAll();
@@ -640,6 +643,21 @@ void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     CC_UNUSED_PARAM(renderer);
     CC_UNUSED_PARAM(transform);
     CC_UNUSED_PARAM(flags);
+}
+
+GLProgram* Node::getGLProgram() const { return _glProgramState ? _glProgramState->getGLProgram() : nullptr; }
+
+void Node::setGLProgram(GLProgram* glprogram) {
+    if (!glprogram) return;
+    if (_glProgramState && _glProgramState->getGLProgram() == glprogram) return;
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgram(glprogram));
+}
+
+void Node::setGLProgramState(GLProgramState* glProgramState) {
+    if (glProgramState == _glProgramState) return;
+    CC_SAFE_RETAIN(glProgramState);
+    CC_SAFE_RELEASE(_glProgramState);
+    _glProgramState = glProgramState;
 }
 
 void Node::draw() { draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY); }

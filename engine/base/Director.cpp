@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "platform/GLView.h"
+#include "renderer/TextureCache.h"
 
 NS_CC_BEGIN
 
@@ -42,6 +43,7 @@ bool Director::init() {
     _eventDispatcher = new (std::nothrow) EventDispatcher();
     _eventDispatcher->setEnabled(true);
     resetMatrixStack();
+    _textureCache = TextureCache::getInstance();
     _invalid = false;
     _lastUpdate = std::chrono::steady_clock::now();
     return true;

@@ -9,22 +9,35 @@
 #include "base/Log.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
+#include "base/Director.h"
+#include "platform/InputFeed.h"
 #include "renderer/Renderer.h"
 
 NS_CC_BEGIN
 
 namespace {
-GLContextAttrs s_contextAttrs;
 bool s_startHidden = false;
 
 GLViewImpl* viewOf(GLFWwindow* window) { return static_cast<GLViewImpl*>(glfwGetWindowUserPointer(window)); }
 
 void onGlfwError(int code, const char* message) { log("GLFW error %#x: %s", code, message ? message : ""); }
+
+// What the director calls each frame to draw with this renderer.
+void installRenderer() {
+    Director::RenderHooks hooks;
+    hooks.clear = [] {
+        Director* director = Director::getInstance();
+        Renderer* renderer = Renderer::getInstance();
+        if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView())) view->restoreDefaultViewport();
+        renderer->clearDrawStats();
+        renderer->setClearColor(director->getClearColor());
+        renderer->setDepthTest(director->isDepthTest());
+        renderer->clear();
+    };
+    hooks.render = [] { Renderer::getInstance()->render(); };
+    Director::getInstance()->setRenderer(Renderer::getInstance(), hooks);
+}
 } // namespace
-
-void GLViewImpl::setGLContextAttrs(GLContextAttrs& glContextAttrs) { s_contextAttrs = glContextAttrs; }
-
-GLContextAttrs GLViewImpl::getGLContextAttrs() { return s_contextAttrs; }
 
 void GLViewImpl::setStartHidden(bool hidden) { s_startHidden = hidden; }
 
@@ -39,7 +52,7 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& 
         view->autorelease();
         return view;
     }
-    delete view;
+    view->release();
     return nullptr;
 }
 
@@ -48,25 +61,26 @@ GLViewImpl::~GLViewImpl() { end(); }
 bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable) {
     _viewName = viewName;
     _frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
-    _frameSize = Size(std::max(1.0f, rect.size.width), std::max(1.0f, rect.size.height));
-    _windowedFrameSize = _frameSize;
+    Size frame(std::max(1.0f, rect.size.width), std::max(1.0f, rect.size.height));
+    _windowedFrameSize = frame;
     glfwSetErrorCallback(onGlfwError);
     if (!glfwInit()) {
         log("GLViewImpl: GLFW could not start (no display?)");
         return false;
     }
+    const GLContextAttrs attrs = getGLContextAttrs();
     glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_RED_BITS, s_contextAttrs.redBits);
-    glfwWindowHint(GLFW_GREEN_BITS, s_contextAttrs.greenBits);
-    glfwWindowHint(GLFW_BLUE_BITS, s_contextAttrs.blueBits);
-    glfwWindowHint(GLFW_ALPHA_BITS, s_contextAttrs.alphaBits);
-    glfwWindowHint(GLFW_DEPTH_BITS, s_contextAttrs.depthBits);
-    glfwWindowHint(GLFW_STENCIL_BITS, s_contextAttrs.stencilBits);
-    glfwWindowHint(GLFW_SAMPLES, s_contextAttrs.multisamplingCount);
+    glfwWindowHint(GLFW_RED_BITS, attrs.redBits);
+    glfwWindowHint(GLFW_GREEN_BITS, attrs.greenBits);
+    glfwWindowHint(GLFW_BLUE_BITS, attrs.blueBits);
+    glfwWindowHint(GLFW_ALPHA_BITS, attrs.alphaBits);
+    glfwWindowHint(GLFW_DEPTH_BITS, attrs.depthBits);
+    glfwWindowHint(GLFW_STENCIL_BITS, attrs.stencilBits);
+    glfwWindowHint(GLFW_SAMPLES, attrs.multisamplingCount);
     glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, s_startHidden ? GLFW_FALSE : GLFW_TRUE);
-    int w = static_cast<int>(std::lround(_frameSize.width * _frameZoomFactor));
-    int h = static_cast<int>(std::lround(_frameSize.height * _frameZoomFactor));
+    int w = static_cast<int>(std::lround(frame.width * _frameZoomFactor));
+    int h = static_cast<int>(std::lround(frame.height * _frameZoomFactor));
     _window = glfwCreateWindow(std::max(1, w), std::max(1, h), viewName.c_str(), nullptr, nullptr);
     if (!_window) {
         log("GLViewImpl: the window could not be made");
@@ -96,11 +110,11 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     // Programs made before the context existed are compiled at their first use.
     GLProgramCache::getInstance();
     Renderer::getInstance()->initGLView();
-    glEnable(GL_PROGRAM_POINT_SIZE);
+    installRenderer();
     installCallbacks();
-    if (_designResolutionSize.width <= 0) _designResolutionSize = _frameSize;
+    GLView::setFrameSize(frame.width, frame.height);
     if (_resolutionPolicy == ResolutionPolicy::UNKNOWN) _resolutionPolicy = ResolutionPolicy::SHOW_ALL;
-    updateDesignResolutionSize();
+    applyDesignResolution();
     return true;
 }
 
@@ -111,6 +125,29 @@ void GLViewImpl::installCallbacks() {
     glfwSetFramebufferSizeCallback(_window, [](GLFWwindow* w, int width, int height) {
         if (GLViewImpl* v = viewOf(w)) v->onFramebufferResized(width, height);
     });
+    glfwSetKeyCallback(_window, [](GLFWwindow*, int key, int scancode, int action, int) {
+        InputFeed::key(key, scancode, action);
+    });
+    glfwSetCharCallback(_window, [](GLFWwindow*, unsigned int codepoint) { InputFeed::character(codepoint); });
+    glfwSetMouseButtonCallback(_window, [](GLFWwindow* w, int button, int action, int) {
+        GLViewImpl* v = viewOf(w);
+        if (!v) return;
+        if (action == GLFW_PRESS) v->_heldMouseButton = button;
+        if (action == GLFW_RELEASE && v->_heldMouseButton == button) v->_heldMouseButton = -1;
+        InputFeed::mouseButton(button, action, v->cursorInDesign());
+    });
+    glfwSetCursorPosCallback(_window, [](GLFWwindow* w, double, double) {
+        if (GLViewImpl* v = viewOf(w)) InputFeed::mouseMove(v->cursorInDesign(), v->_heldMouseButton);
+    });
+    glfwSetScrollCallback(_window, [](GLFWwindow* w, double x, double y) {
+        if (GLViewImpl* v = viewOf(w)) InputFeed::mouseScroll(x, y, v->cursorInDesign());
+    });
+}
+
+Vec2 GLViewImpl::cursorInDesign() const {
+    double x = 0, y = 0;
+    if (_window) glfwGetCursorPos(_window, &x, &y);
+    return convertWindowPointToDesign(static_cast<float>(x), static_cast<float>(y));
 }
 
 void GLViewImpl::end() {
@@ -125,36 +162,38 @@ void GLViewImpl::swapBuffers() {
     if (_window) glfwSwapBuffers(_window);
 }
 
-bool GLViewImpl::windowShouldClose() const { return !_window || glfwWindowShouldClose(_window); }
+bool GLViewImpl::windowShouldClose() { return !_window || glfwWindowShouldClose(_window); }
 
 void GLViewImpl::pollEvents() {
-    if (_window) glfwPollEvents();
+    if (!_window) return;
+    glfwPollEvents();
+    InputFeed::pollJoysticks();
 }
 
 float GLViewImpl::getFramebufferScale() const {
-    if (_framebufferWidth > 0 && _frameSize.width > 0) return _framebufferWidth / _frameSize.width;
+    if (_framebufferWidth > 0 && _screenSize.width > 0) return _framebufferWidth / _screenSize.width;
     return _frameZoomFactor;
 }
 
 void GLViewImpl::setFrameSize(float width, float height) {
     if (width <= 0 || height <= 0) return;
-    _frameSize = Size(width, height);
-    if (!_fullscreen) _windowedFrameSize = _frameSize;
+    if (!_fullscreen) _windowedFrameSize = Size(width, height);
+    GLView::setFrameSize(width, height);
     updateWindowSize();
-    updateDesignResolutionSize();
+    applyDesignResolution();
 }
 
 void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
     if (zoomFactor <= 0 || std::fabs(zoomFactor - _frameZoomFactor) < 1e-6f) return;
-    _frameZoomFactor = zoomFactor;
+    GLView::setFrameZoomFactor(zoomFactor);
     updateWindowSize();
-    updateDesignResolutionSize();
+    applyDesignResolution();
 }
 
 void GLViewImpl::updateWindowSize() {
     if (!_window || _fullscreen) return;
-    int w = static_cast<int>(std::lround(_frameSize.width * _frameZoomFactor));
-    int h = static_cast<int>(std::lround(_frameSize.height * _frameZoomFactor));
+    int w = static_cast<int>(std::lround(_screenSize.width * _frameZoomFactor));
+    int h = static_cast<int>(std::lround(_screenSize.height * _frameZoomFactor));
     glfwSetWindowSize(_window, std::max(1, w), std::max(1, h));
     glfwGetFramebufferSize(_window, &_framebufferWidth, &_framebufferHeight);
 }
@@ -162,17 +201,18 @@ void GLViewImpl::updateWindowSize() {
 void GLViewImpl::onWindowResized(int width, int height) {
     if (width <= 0 || height <= 0) return; // minimised: keep the last size
     Size frame(width / _frameZoomFactor, height / _frameZoomFactor);
-    if (frame == _frameSize) return;
-    _frameSize = frame;
+    if (frame == _screenSize) return;
     if (!_fullscreen) _windowedFrameSize = frame;
-    updateDesignResolutionSize();
+    // The user resized the window: the letter-boxing follows, the window is left as it is.
+    GLView::setFrameSize(frame.width, frame.height);
+    applyDesignResolution();
 }
 
 void GLViewImpl::onFramebufferResized(int width, int height) {
     if (width <= 0 || height <= 0) return;
     _framebufferWidth = width;
     _framebufferHeight = height;
-    updateDesignResolutionSize();
+    applyDesignResolution();
 }
 
 void GLViewImpl::setCursorVisible(bool isVisible) {
@@ -185,6 +225,7 @@ void GLViewImpl::setFullScreen(bool fullScreen, int width, int height) {
         _fullscreen = fullScreen;
         return;
     }
+    Size frame;
     if (fullScreen) {
         GLFWmonitor* monitor = glfwGetPrimaryMonitor();
         const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
@@ -194,79 +235,34 @@ void GLViewImpl::setFullScreen(bool fullScreen, int width, int height) {
         }
         int w = width > 0 ? width : mode->width;
         int h = height > 0 ? height : mode->height;
-        if (!_fullscreen) _windowedFrameSize = _frameSize;
+        if (!_fullscreen) _windowedFrameSize = _screenSize;
         _fullscreen = true;
         glfwSetWindowMonitor(_window, monitor, 0, 0, w, h, mode->refreshRate);
         int ww = 0, wh = 0;
         glfwGetWindowSize(_window, &ww, &wh);
-        _frameSize = Size(static_cast<float>(ww > 0 ? ww : w) / _frameZoomFactor,
-                          static_cast<float>(wh > 0 ? wh : h) / _frameZoomFactor);
+        frame = Size(static_cast<float>(ww > 0 ? ww : w) / _frameZoomFactor,
+                     static_cast<float>(wh > 0 ? wh : h) / _frameZoomFactor);
     } else {
-        Size frame = (width > 0 && height > 0) ? Size(static_cast<float>(width), static_cast<float>(height))
-                                               : _windowedFrameSize;
+        frame = (width > 0 && height > 0) ? Size(static_cast<float>(width), static_cast<float>(height))
+                                          : _windowedFrameSize;
         _fullscreen = false;
         int w = static_cast<int>(std::lround(frame.width * _frameZoomFactor));
         int h = static_cast<int>(std::lround(frame.height * _frameZoomFactor));
         glfwSetWindowMonitor(_window, nullptr, 64, 64, std::max(1, w), std::max(1, h), GLFW_DONT_CARE);
-        _frameSize = frame;
         _windowedFrameSize = frame;
     }
     glfwGetFramebufferSize(_window, &_framebufferWidth, &_framebufferHeight);
-    updateDesignResolutionSize();
+    GLView::setFrameSize(frame.width, frame.height);
+    applyDesignResolution();
 }
 
 void GLViewImpl::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) {
-    if (width <= 0 || height <= 0) return;
-    _designResolutionSize = Size(width, height);
-    _resolutionPolicy = resolutionPolicy;
-    updateDesignResolutionSize();
+    GLView::setDesignResolutionSize(width, height, resolutionPolicy);
+    applyDesignResolution();
 }
 
-void GLViewImpl::updateDesignResolutionSize() {
-    if (_frameSize.width <= 0 || _frameSize.height <= 0 || _designResolutionSize.width <= 0 ||
-        _designResolutionSize.height <= 0) {
-        return;
-    }
-    _scaleX = _frameSize.width / _designResolutionSize.width;
-    _scaleY = _frameSize.height / _designResolutionSize.height;
-    switch (_resolutionPolicy) {
-    case ResolutionPolicy::NO_BORDER:
-        _scaleX = _scaleY = std::max(_scaleX, _scaleY);
-        break;
-    case ResolutionPolicy::SHOW_ALL:
-        _scaleX = _scaleY = std::min(_scaleX, _scaleY);
-        break;
-    case ResolutionPolicy::FIXED_HEIGHT:
-        _scaleX = _scaleY;
-        _designResolutionSize.width = std::ceil(_frameSize.width / _scaleX);
-        break;
-    case ResolutionPolicy::FIXED_WIDTH:
-        _scaleY = _scaleX;
-        _designResolutionSize.height = std::ceil(_frameSize.height / _scaleY);
-        break;
-    default:
-        break;
-    }
-    float vw = _designResolutionSize.width * _scaleX;
-    float vh = _designResolutionSize.height * _scaleY;
-    _viewPortRect = Rect((_frameSize.width - vw) / 2, (_frameSize.height - vh) / 2, vw, vh);
-    Renderer::getInstance()->setVisibleRect(getVisibleRect());
+void GLViewImpl::applyDesignResolution() {
     if (_window && GL::isContextReady()) restoreDefaultViewport();
-}
-
-Size GLViewImpl::getVisibleSize() const {
-    if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {
-        return Size(_frameSize.width / _scaleX, _frameSize.height / _scaleY);
-    }
-    return _designResolutionSize;
-}
-
-Vec2 GLViewImpl::getVisibleOrigin() const {
-    if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {
-        Size v = getVisibleSize();
-        return Vec2((_designResolutionSize.width - v.width) / 2, (_designResolutionSize.height - v.height) / 2);
-    }
-    return Vec2::ZERO;
 }
 
 void GLViewImpl::restoreDefaultViewport() {
@@ -289,21 +285,15 @@ void GLViewImpl::setScissorInPoints(float x, float y, float w, float h) {
               static_cast<GLsizei>(std::ceil(w * _scaleX * s)), static_cast<GLsizei>(std::ceil(h * _scaleY * s)));
 }
 
-bool GLViewImpl::isScissorEnabled() const { return GL::isContextReady() && glIsEnabled(GL_SCISSOR_TEST); }
+bool GLViewImpl::isScissorEnabled() { return GL::isContextReady() && glIsEnabled(GL_SCISSOR_TEST); }
 
-Rect GLViewImpl::getScissorRect() const {
+Rect GLViewImpl::getScissorRect() {
     if (!GL::isContextReady()) return Rect::ZERO;
     GLint box[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, box);
     float s = getFramebufferScale();
     return Rect((box[0] / s - _viewPortRect.origin.x) / _scaleX, (box[1] / s - _viewPortRect.origin.y) / _scaleY,
                 box[2] / s / _scaleX, box[3] / s / _scaleY);
-}
-
-Vec2 GLViewImpl::convertWindowToDesign(double windowX, double windowY) const {
-    float fx = static_cast<float>(windowX) / _frameZoomFactor;
-    float fy = static_cast<float>(windowY) / _frameZoomFactor;
-    return Vec2((fx - _viewPortRect.origin.x) / _scaleX, (_frameSize.height - fy - _viewPortRect.origin.y) / _scaleY);
 }
 
 NS_CC_END

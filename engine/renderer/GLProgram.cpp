@@ -8,7 +8,7 @@
 #include "platform/FileUtils.h"
 #include "platform/GL.h"
 #include "renderer/GLStateCache.h"
-#include "renderer/MatrixStack.h"
+#include "base/Director.h"
 
 NS_CC_BEGIN
 
@@ -345,12 +345,12 @@ void GLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat* m
 }
 
 void GLProgram::setUniformsForBuiltins() {
-    setUniformsForBuiltins(MatrixStack::getInstance()->get(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW));
+    setUniformsForBuiltins(Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW));
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
     if (!ensureBuilt()) return;
-    const Mat4& projection = MatrixStack::getInstance()->get(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const Mat4& projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     if (_builtInUniforms[UNIFORM_P_MATRIX] != -1) {
         setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_P_MATRIX], projection.m, 1);
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "2d/Camera.h"
+#include "base/Director.h"
 #include "base/Log.h"
 #include "platform/GL.h"
 #include "renderer/CustomCommand.h"
@@ -363,16 +365,24 @@ void Renderer::setDepthTest(bool enable) {
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
-    if (!_cullingEnabled || _visibleRect.size.width <= 0 || _visibleRect.size.height <= 0) return true;
-    // The node's box in world space, compared with the visible area grown by half the node's diagonal.
-    float hw = size.width * 0.5f, hh = size.height * 0.5f;
-    Vec3 center(hw, hh, 0.0f);
-    transform.transformPoint(&center);
-    float sx = std::sqrt(transform.m[0] * transform.m[0] + transform.m[1] * transform.m[1]);
-    float sy = std::sqrt(transform.m[4] * transform.m[4] + transform.m[5] * transform.m[5]);
-    float r = std::sqrt((hw * sx) * (hw * sx) + (hh * sy) * (hh * sy));
-    return center.x + r >= _visibleRect.getMinX() && center.x - r <= _visibleRect.getMaxX() &&
-           center.y + r >= _visibleRect.getMinY() && center.y - r <= _visibleRect.getMaxY();
+    // Only the scene's default camera culls: other cameras (and drawing outside a scene's draw) may look
+    // anywhere.
+    const Camera* camera = Camera::getVisitingCamera();
+    if (!_cullingEnabled || !camera || camera != Camera::getDefaultCamera()) return true;
+    // The node's corners through the current projection: visible when their box meets the clip area.
+    Mat4 mvp = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) * transform;
+    const float xs[2] = {0.0f, size.width}, ys[2] = {0.0f, size.height};
+    float minX = 2, maxX = -2, minY = 2, maxY = -2;
+    for (float x : xs) {
+        for (float y : ys) {
+            Vec4 clip = mvp * Vec4(x, y, 0.0f, 1.0f);
+            if (clip.w <= 0.0f) return true; // behind the eye: leave it to GL
+            float nx = clip.x / clip.w, ny = clip.y / clip.w;
+            minX = std::min(minX, nx), maxX = std::max(maxX, nx);
+            minY = std::min(minY, ny), maxY = std::max(maxY, ny);
+        }
+    }
+    return maxX >= -1.0f && minX <= 1.0f && maxY >= -1.0f && minY <= 1.0f;
 }
 
 NS_CC_END

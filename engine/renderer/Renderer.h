@@ -69,11 +69,10 @@ public:
     void addDrawnVertices(ssize_t number) { _drawnVertices += number; }
     void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
 
-    // Whether a node of this size under this transform can be seen. Nodes are culled only when drawn by
-    // the default camera (the size of the visible area is set by the view).
+    // Whether a node of this size under this model-view can be seen through the current projection.
+    // Nodes are culled only while the running scene's default camera draws.
     bool checkVisibility(const Mat4& transform, const Size& size);
     void setCullingEnabled(bool enabled) { _cullingEnabled = enabled; }
-    void setVisibleRect(const Rect& rect) { _visibleRect = rect; }
 
     bool isRendering() const { return _isRendering; }
     ssize_t getQueuedCommandCount() const;
@@ -102,7 +101,6 @@ protected:
     ssize_t _drawnVertices = 0;
     bool _isRendering = false;
     bool _cullingEnabled = true;
-    Rect _visibleRect;
 };
 
 NS_CC_END

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "base/Director.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
@@ -181,9 +183,23 @@ void TextureCache::deliverAsyncLoads(float /*dt*/) {
 }
 
 void TextureCache::setDeliveryActive(bool active) {
-    if (active == _deliveryActive) return;
+    if (deliveryHook()) {
+        if (active != _deliveryActive) deliveryHook()(this, active);
+        _deliveryActive = active;
+        return;
+    }
     _deliveryActive = active;
-    if (deliveryHook()) deliveryHook()(this, active);
+    // Deliveries run as a timer of the director's scheduler, after the frame's updates. The director
+    // may have been made anew since the last request, so check its scheduler each time.
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    static const std::string kKey = "TextureCache::deliverAsyncLoads";
+    if (active) {
+        if (!scheduler->isScheduled(kKey, this)) {
+            scheduler->schedule([this](float dt) { deliverAsyncLoads(dt); }, this, 0.0f, false, kKey);
+        }
+    } else {
+        scheduler->unschedule(kKey, this);
+    }
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

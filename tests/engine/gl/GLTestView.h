@@ -9,7 +9,7 @@
 #include "platform/GLViewImpl.h"
 #include "platform/Image.h"
 #include "platform/Screenshot.h"
-#include "renderer/MatrixStack.h"
+#include "base/Director.h"
 #include "renderer/Renderer.h"
 
 namespace rimo_test {
@@ -33,8 +33,8 @@ inline void beginFrame(const cocos2d::Color4F& clear = cocos2d::Color4F(0, 0, 0,
     glTestView()->restoreDefaultViewport();
     Mat4 projection;
     Mat4::createOrthographicOffCenter(0, kViewWidth, 0, kViewHeight, -1024, 1024, &projection);
-    MatrixStack::getInstance()->reset();
-    MatrixStack::getInstance()->load(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
+    Director::getInstance()->resetMatrixStack();
+    Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
     Renderer* r = Renderer::getInstance();
     r->setClearColor(clear);
     r->clear();
