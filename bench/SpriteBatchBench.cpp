@@ -1,5 +1,5 @@
-// Sprites per 60 fps frame through the engine's renderer (quads batched by texture, vertices moved to eye
-// space on the CPU) beside a plain batch written directly in GL: all quads in one buffer upload and one
+// Sprites per 60 fps frame through the engine (sprite nodes visited each frame, their quads batched by
+// texture, vertices moved to eye space on the CPU) beside a plain batch written directly in GL: all quads in one buffer upload and one
 // draw call. Each frame ends with glFinish, so the GPU's (llvmpipe's) work is counted. Needs a display
 // (run under xvfb-run).
 #include <cstdio>
@@ -10,14 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "2d/Node.h"
+#include "2d/Sprite.h"
 #include "platform/GL.h"
 #include "platform/GLViewImpl.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
-#include "renderer/MatrixStack.h"
-#include "renderer/QuadCommand.h"
+#include "base/Director.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -62,7 +63,7 @@ std::vector<SpriteData> makeSprites(int n) {
 void setProjection() {
     Mat4 p;
     Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &p);
-    MatrixStack::getInstance()->load(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, p);
+    Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, p);
 }
 
 // Frames per second times sprites per frame, over 60: how many sprites a 60 fps frame holds.
@@ -72,33 +73,34 @@ void report(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
 }
 
-// The engine: one quad command per sprite, through the render queue.
+// The engine: sprite nodes under one parent, visited and drawn through the render queue.
 void runEngine(benchmark::State& state, int textures) {
     const int n = static_cast<int>(state.range(0));
     std::vector<Texture2D*> tex;
     for (int i = 0; i < textures; ++i) tex.push_back(makeTexture(static_cast<unsigned char>(40 * i)));
-    auto sprites = makeSprites(n);
-    std::vector<QuadCommand> commands(static_cast<size_t>(n));
-    GLProgramState* state0 =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-    Renderer* renderer = Renderer::getInstance();
-    setProjection();
     // Sprites of several textures come in runs of one texture: runLength sprites each.
     const int runLength = textures == 1 ? n : static_cast<int>(state.range(1));
+    auto placements = makeSprites(n);
+    Node* root = Node::create();
+    root->retain();
+    for (int i = 0; i < n; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(tex[static_cast<size_t>((i / runLength) % textures)]);
+        sprite->setPosition(placements[i].transform.m[12], placements[i].transform.m[13]);
+        sprite->setRotation(static_cast<float>(i % 360));
+        root->addChild(sprite);
+    }
+    Renderer* renderer = Renderer::getInstance();
+    setProjection();
     for (auto _ : state) {
         renderer->clearDrawStats();
         renderer->clear();
-        for (int i = 0; i < n; ++i) {
-            Texture2D* t = tex[static_cast<size_t>((i / runLength) % textures)];
-            commands[i].init(0, t, state0, BlendFunc::ALPHA_NON_PREMULTIPLIED, &sprites[i].quad, 1,
-                             sprites[i].transform, 0);
-            renderer->addCommand(&commands[i]);
-        }
+        root->visit(renderer, Mat4::IDENTITY, 0);
         renderer->render();
         glFinish();
     }
     state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());
     report(state);
+    root->release();
     for (Texture2D* t : tex) t->release();
 }
 
