@@ -1,7 +1,7 @@
 // Sprites per 60 fps frame through the engine (sprite nodes visited each frame, their quads batched by
-// texture, vertices moved to eye space on the CPU) beside a plain batch written directly in GL: all quads in one buffer upload and one
-// draw call. Each frame ends with glFinish, so the GPU's (llvmpipe's) work is counted. Needs a display
-// (run under xvfb-run).
+// texture, vertices moved to eye space on the CPU) beside a plain batch written directly in GL: all quads in
+// one buffer upload and one draw call. Each frame ends with glFinish, so the GPU's (llvmpipe's) work is
+// counted. Needs a display (run under xvfb-run).
 #include <cstdio>
 #include <map>
 #include <random>
@@ -32,7 +32,8 @@ const double kFrameSeconds = 1.0 / 60.0;
 
 Texture2D* makeTexture(unsigned char shade) {
     std::vector<unsigned char> px(16 * 16 * 4);
-    for (size_t i = 0; i < px.size(); i += 4) px[i] = shade, px[i + 1] = 128, px[i + 2] = 255 - shade, px[i + 3] = 200;
+    for (size_t i = 0; i < px.size(); i += 4)
+        px[i] = shade, px[i + 1] = 128, px[i + 2] = 255 - shade, px[i + 3] = 200;
     auto* t = new Texture2D();
     t->initWithData(px.data(), static_cast<ssize_t>(px.size()), Texture2D::PixelFormat::RGBA8888, 16, 16,
                     Size(16, 16));
@@ -47,7 +48,8 @@ struct SpriteData {
 
 std::vector<SpriteData> makeSprites(int n) {
     std::mt19937 rng(7);
-    std::uniform_real_distribution<float> x(0, kWidth - kSpriteSize), y(0, kHeight - kSpriteSize), r(0, 6.28f);
+    std::uniform_real_distribution<float> x(0, kWidth - kSpriteSize), y(0, kHeight - kSpriteSize),
+        r(0, 6.28f);
     std::vector<SpriteData> sprites(static_cast<size_t>(n));
     for (auto& s : sprites) {
         s.quad.bl = {Vec3(0, 0, 0), Color4B::WHITE, Tex2F(0, 1)};
@@ -68,16 +70,17 @@ void setProjection() {
 
 // Frames per second times sprites per frame, over 60: how many sprites a 60 fps frame holds.
 void report(benchmark::State& state) {
-    state.counters["sprites_at_60fps"] =
-        benchmark::Counter(static_cast<double>(state.range(0)) * kFrameSeconds * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["sprites_at_60fps"] = benchmark::Counter(
+        static_cast<double>(state.range(0)) * kFrameSeconds * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
 }
 
 // The engine: sprite nodes under one parent, visited and drawn through the render queue.
 void runEngine(benchmark::State& state, int textures) {
     const int n = static_cast<int>(state.range(0));
     std::vector<Texture2D*> tex;
-    for (int i = 0; i < textures; ++i) tex.push_back(makeTexture(static_cast<unsigned char>(40 * i)));
+    for (int i = 0; i < textures; ++i)
+        tex.push_back(makeTexture(static_cast<unsigned char>(40 * i)));
     // Sprites of several textures come in runs of one texture: runLength sprites each.
     const int runLength = textures == 1 ? n : static_cast<int>(state.range(1));
     auto placements = makeSprites(n);
@@ -101,18 +104,24 @@ void runEngine(benchmark::State& state, int textures) {
     state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());
     report(state);
     root->release();
-    for (Texture2D* t : tex) t->release();
+    for (Texture2D* t : tex)
+        t->release();
 }
 
-void BM_EngineOneTexture(benchmark::State& state) { runEngine(state, 1); }
-void BM_EngineFourTextures(benchmark::State& state) { runEngine(state, 4); }
+void BM_EngineOneTexture(benchmark::State& state) {
+    runEngine(state, 1);
+}
+void BM_EngineFourTextures(benchmark::State& state) {
+    runEngine(state, 4);
+}
 
 // The baseline: the same quads moved to eye space and drawn in one call with plain GL.
 void BM_PlainGLBatch(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Texture2D* tex = makeTexture(0);
     auto sprites = makeSprites(n);
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     setProjection();
     std::vector<V3F_C4B_T2F> verts(static_cast<size_t>(n) * 4);
     std::vector<unsigned short> indices(static_cast<size_t>(n) * 6);
@@ -124,7 +133,8 @@ void BM_PlainGLBatch(benchmark::State& state) {
     GLuint vbo[2];
     glGenBuffers(2, vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
+                 GL_STATIC_DRAW);
     GLuint name = tex->getName();
     Renderer* renderer = Renderer::getInstance();
     for (auto _ : state) {
@@ -147,12 +157,14 @@ void BM_PlainGLBatch(benchmark::State& state) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBindBuffer(GL_ARRAY_BUFFER, vbo[0]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(V3F_C4B_T2F)), verts.data(),
-                     GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(V3F_C4B_T2F)),
+                     verts.data(), GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[1]);
-        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+        for (GLuint a = 0; a < 3; ++a)
+            glEnableVertexAttribArray(a);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F), nullptr);
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F), reinterpret_cast<void*>(12));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
+                              reinterpret_cast<void*>(12));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F), reinterpret_cast<void*>(16));
         glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -168,7 +180,11 @@ void BM_PlainGLBatch(benchmark::State& state) {
 BENCHMARK(BM_PlainGLBatch)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineOneTexture)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Four textures in four runs (one per layer, say) and in runs of 8 (sprites of different pictures mixed).
-BENCHMARK(BM_EngineFourTextures)->Args({4000, 1000})->Args({4000, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineFourTextures)
+    ->Args({4000, 1000})
+    ->Args({4000, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Collects the sprites-per-frame counters to print the ratios against the plain batch.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -179,7 +195,8 @@ public:
             auto it = run.counters.find("sprites_at_60fps");
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if (it != run.counters.end() && (median || single)) rates[run.benchmark_name()] = it->second.value;
+            if (it != run.counters.end() && (median || single))
+                rates[run.benchmark_name()] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -43,7 +43,9 @@ ClippingNode::~ClippingNode() {
     }
 }
 
-bool ClippingNode::init() { return init(nullptr); }
+bool ClippingNode::init() {
+    return init(nullptr);
+}
 
 bool ClippingNode::init(Node* stencil) {
     if (!Node::init()) return false;
@@ -87,7 +89,8 @@ void ClippingNode::applyAlphaTest(Node* node) {
     state->setUniformFloat(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE, _alphaThreshold);
     std::function<void(Node*)> apply = [&](Node* n) {
         n->setGLProgramState(state);
-        for (Node* child : n->getChildren()) apply(child);
+        for (Node* child : n->getChildren())
+            apply(child);
     };
     apply(node);
 }
@@ -142,7 +145,8 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         _children.at(i)->visit(renderer, transform, parentFlags | FLAGS_TRANSFORM_DIRTY);
     }
     draw(renderer, transform, parentFlags);
-    for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, transform, parentFlags | FLAGS_TRANSFORM_DIRTY);
+    for (; i < _children.size(); ++i)
+        _children.at(i)->visit(renderer, transform, parentFlags | FLAGS_TRANSFORM_DIRTY);
 
     _afterVisitCmd.init(_globalZOrder);
     _afterVisitCmd.func = [this] { onAfterVisit(); };

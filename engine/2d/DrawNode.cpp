@@ -14,7 +14,9 @@ namespace {
 // Shapes made of more segments than this are drawn with this many.
 const unsigned int kMaxSegments = 4096;
 
-Vec2 perpendicular(const Vec2& v) { return Vec2(-v.y, v.x); }
+Vec2 perpendicular(const Vec2& v) {
+    return Vec2(-v.y, v.x);
+}
 
 Vec2 normalized(const Vec2& v) {
     float len = std::sqrt(v.x * v.x + v.y * v.y);
@@ -61,7 +63,8 @@ void DrawNode::addLine(const Vec2& a, const Vec2& b, const Color4B& color) {
 
 void DrawNode::addOutline(const std::vector<Vec2>& points, bool closed, const Color4F& color) {
     Color4B c(color);
-    for (size_t i = 0; i + 1 < points.size(); ++i) addLine(points[i], points[i + 1], c);
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        addLine(points[i], points[i + 1], c);
     if (closed && points.size() > 2) addLine(points.back(), points.front(), c);
 }
 
@@ -69,14 +72,17 @@ void DrawNode::drawPoint(const Vec2& point, const float pointSize, const Color4F
     // A square pointSize wide: the same on every GL, whatever its point-size limits.
     float h = pointSize / 2;
     Color4B c(color);
-    addTriangle(Vec2(point.x - h, point.y - h), Vec2(point.x + h, point.y - h), Vec2(point.x + h, point.y + h), c);
-    addTriangle(Vec2(point.x - h, point.y - h), Vec2(point.x + h, point.y + h), Vec2(point.x - h, point.y + h), c);
+    addTriangle(Vec2(point.x - h, point.y - h), Vec2(point.x + h, point.y - h),
+                Vec2(point.x + h, point.y + h), c);
+    addTriangle(Vec2(point.x - h, point.y - h), Vec2(point.x + h, point.y + h),
+                Vec2(point.x - h, point.y + h), c);
 }
 
 void DrawNode::drawPoints(const Vec2* position, unsigned int numberOfPoints, const float pointSize,
                           const Color4F& color) {
     if (!position) return;
-    for (unsigned int i = 0; i < numberOfPoints; ++i) drawPoint(position[i], pointSize, color);
+    for (unsigned int i = 0; i < numberOfPoints; ++i)
+        drawPoint(position[i], pointSize, color);
 }
 
 void DrawNode::drawLine(const Vec2& origin, const Vec2& destination, const Color4F& color) {
@@ -84,10 +90,12 @@ void DrawNode::drawLine(const Vec2& origin, const Vec2& destination, const Color
 }
 
 void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-    addOutline({origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)}, true, color);
+    addOutline({origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)}, true,
+               color);
 }
 
-void DrawNode::drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon, const Color4F& color) {
+void DrawNode::drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon,
+                        const Color4F& color) {
     if (!poli || numberOfPoints < 2) return;
     addOutline(std::vector<Vec2>(poli, poli + numberOfPoints), closePolygon, color);
 }
@@ -96,7 +104,8 @@ void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigne
                           bool drawLineToCenter, float scaleX, float scaleY, const Color4F& color) {
     drawEllipse(center, radius, radius, angle, scaleX, scaleY, segments, color);
     if (drawLineToCenter && segments > 0) {
-        Vec2 start(center.x + radius * scaleX * std::cos(angle), center.y + radius * scaleY * std::sin(angle));
+        Vec2 start(center.x + radius * scaleX * std::cos(angle),
+                   center.y + radius * scaleY * std::sin(angle));
         addLine(start, center, Color4B(color));
     }
 }
@@ -123,8 +132,8 @@ void DrawNode::drawEllipse(const Vec2& center, float rx, float ry, float angle, 
     addOutline(points, false, color);
 }
 
-void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
-                               float scaleY, const Color4F& color) {
+void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments,
+                               float scaleX, float scaleY, const Color4F& color) {
     if (segments < 3) return;
     segments = std::min(segments, kMaxSegments);
     const float step = 2.0f * static_cast<float>(M_PI) / static_cast<float>(segments);
@@ -132,7 +141,8 @@ void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, un
     points.reserve(segments);
     for (unsigned int i = 0; i < segments; ++i) {
         float t = angle + step * static_cast<float>(i);
-        points.emplace_back(center.x + radius * std::cos(t) * scaleX, center.y + radius * std::sin(t) * scaleY);
+        points.emplace_back(center.x + radius * std::cos(t) * scaleX,
+                            center.y + radius * std::sin(t) * scaleY);
     }
     drawSolidPoly(points.data(), segments, color);
 }
@@ -196,7 +206,8 @@ void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const 
 void DrawNode::drawSolidPoly(const Vec2* poli, unsigned int numberOfPoints, const Color4F& color) {
     if (!poli || numberOfPoints < 3) return;
     Color4B c(color);
-    for (unsigned int i = 1; i + 1 < numberOfPoints; ++i) addTriangle(poli[0], poli[i], poli[i + 1], c);
+    for (unsigned int i = 1; i + 1 < numberOfPoints; ++i)
+        addTriangle(poli[0], poli[i], poli[i + 1], c);
 }
 
 void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Color4F& color) {

@@ -19,20 +19,22 @@ public:
     bool init() override;
 
     void drawPoint(const Vec2& point, const float pointSize, const Color4F& color);
-    void drawPoints(const Vec2* position, unsigned int numberOfPoints, const float pointSize, const Color4F& color);
+    void drawPoints(const Vec2* position, unsigned int numberOfPoints, const float pointSize,
+                    const Color4F& color);
     void drawLine(const Vec2& origin, const Vec2& destination, const Color4F& color);
     void drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
     void drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon, const Color4F& color);
-    void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
-                    float scaleX, float scaleY, const Color4F& color);
-    void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
-                    const Color4F& color);
+    void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments,
+                    bool drawLineToCenter, float scaleX, float scaleY, const Color4F& color);
+    void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments,
+                    bool drawLineToCenter, const Color4F& color);
     // An ellipse outline with radii rx, ry turned by angle (radians), scaled by scaleX, scaleY.
     void drawEllipse(const Vec2& center, float rx, float ry, float angle, float scaleX, float scaleY,
                      unsigned int segments, const Color4F& color);
     void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
                          float scaleY, const Color4F& color);
-    void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, const Color4F& color);
+    void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments,
+                         const Color4F& color);
     void drawDot(const Vec2& pos, float radius, const Color4F& color);
     // A thick segment with round ends.
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
@@ -62,8 +64,8 @@ protected:
     ~DrawNode() override;
 
     void onDraw(const Mat4& transform);
-    void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color, const Tex2F& ta = Tex2F(),
-                     const Tex2F& tb = Tex2F(), const Tex2F& tc = Tex2F());
+    void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color,
+                     const Tex2F& ta = Tex2F(), const Tex2F& tb = Tex2F(), const Tex2F& tc = Tex2F());
     void addLine(const Vec2& a, const Vec2& b, const Color4B& color);
     void addOutline(const std::vector<Vec2>& points, bool closed, const Color4F& color);
 

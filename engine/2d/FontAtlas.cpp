@@ -59,7 +59,8 @@ FontAtlas* FontAtlas::createWithCharMap(Texture2D* texture, int cellWidth, int c
 }
 
 FontAtlas::~FontAtlas() {
-    for (Texture2D* t : _pages) t->release();
+    for (Texture2D* t : _pages)
+        t->release();
     CC_SAFE_RELEASE(_font);
     CC_SAFE_RELEASE(_fallback);
 }
@@ -154,12 +155,14 @@ int FontAtlas::getKerning(char32_t left, char32_t right) const {
 
 void FontAtlas::setAliasTexParameters() {
     _antialias = false;
-    for (Texture2D* t : _pages) t->setAliasTexParameters();
+    for (Texture2D* t : _pages)
+        t->setAliasTexParameters();
 }
 
 void FontAtlas::setAntiAliasTexParameters() {
     _antialias = true;
-    for (Texture2D* t : _pages) t->setAntiAliasTexParameters();
+    for (Texture2D* t : _pages)
+        t->setAntiAliasTexParameters();
 }
 
 NS_CC_END

@@ -16,13 +16,13 @@ class FontFreeType;
 class Texture2D;
 
 struct FontLetterDefinition {
-    float U = 0;        // left of the glyph in the texture, pixels
-    float V = 0;        // top of the glyph in the texture, pixels
-    float width = 0;    // glyph size in pixels
+    float U = 0;     // left of the glyph in the texture, pixels
+    float V = 0;     // top of the glyph in the texture, pixels
+    float width = 0; // glyph size in pixels
     float height = 0;
-    float offsetX = 0;  // from the pen to the glyph's left edge
-    float offsetY = 0;  // from the top of the line down to the glyph's top edge
-    int textureID = 0;  // page
+    float offsetX = 0; // from the pen to the glyph's left edge
+    float offsetY = 0; // from the top of the line down to the glyph's top edge
+    int textureID = 0; // page
     bool validDefinition = false;
     int xAdvance = 0;
 };

@@ -37,7 +37,8 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig* config) {
     if (!font) return nullptr;
     FontFreeType* fallback = nullptr;
     const std::string& systemFile = FontFreeType::getSystemFontFile();
-    if (!systemFile.empty() && systemFile != file) fallback = FontFreeType::create(systemFile, config->fontSize);
+    if (!systemFile.empty() && systemFile != file)
+        fallback = FontFreeType::create(systemFile, config->fontSize);
     return remember(key, FontAtlas::createWithTTF(font, fallback));
 }
 
@@ -50,7 +51,8 @@ FontAtlas* FontAtlasCache::getFontAtlasCharMap(Texture2D* texture, int itemWidth
                       std::to_string(itemHeight) + "#" + layout;
     auto it = atlases().find(key);
     if (it != atlases().end()) return it->second;
-    return remember(key, FontAtlas::createWithCharMap(texture, itemWidth, itemHeight, LabelLayout::decodeUTF8(layout)));
+    return remember(
+        key, FontAtlas::createWithCharMap(texture, itemWidth, itemHeight, LabelLayout::decodeUTF8(layout)));
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
@@ -74,7 +76,8 @@ void FontAtlasCache::releaseFontAtlas(FontAtlas* atlas) {
 }
 
 void FontAtlasCache::purgeCachedData() {
-    for (auto& kv : atlases()) kv.second->release();
+    for (auto& kv : atlases())
+        kv.second->release();
     atlases().clear();
 }
 

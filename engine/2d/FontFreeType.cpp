@@ -53,7 +53,9 @@ std::string& systemFontFile() {
     return path;
 }
 
-int ceilPixels(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
+int ceilPixels(FT_Pos v) {
+    return static_cast<int>((v + 63) >> 6);
+}
 } // namespace
 
 struct FontFreeType::Impl {
@@ -61,9 +63,13 @@ struct FontFreeType::Impl {
     FT_Face face = nullptr;
 };
 
-const std::string& FontFreeType::getSystemFontFile() { return systemFontFile(); }
+const std::string& FontFreeType::getSystemFontFile() {
+    return systemFontFile();
+}
 
-void FontFreeType::setSystemFontFile(const std::string& path) { systemFontFile() = path; }
+void FontFreeType::setSystemFontFile(const std::string& path) {
+    systemFontFile() = path;
+}
 
 std::string FontFreeType::resolveFontFile(const std::string& fontName) {
     if (fontName.empty()) return "";
@@ -111,7 +117,8 @@ bool FontFreeType::init(const std::string& fontFile, float fontSize) {
         cache[full] = data;
     }
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library(), data->getBytes(), static_cast<FT_Long>(data->getSize()), 0, &face) != 0) {
+    if (FT_New_Memory_Face(library(), data->getBytes(), static_cast<FT_Long>(data->getSize()), 0, &face) !=
+        0) {
         log("Font: \"%s\" is not a font FreeType can read", full.c_str());
         return false;
     }
@@ -168,7 +175,8 @@ bool FontFreeType::renderGlyph(char32_t codepoint, GlyphBitmap* out) const {
         for (int y = 0; y < out->height; ++y) {
             const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
             for (int x = 0; x < out->width; ++x) {
-                out->coverage[static_cast<size_t>(y) * out->width + x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+                out->coverage[static_cast<size_t>(y) * out->width + x] =
+                    (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
             }
         }
     }
@@ -179,8 +187,8 @@ int FontFreeType::getHorizontalKerning(char32_t left, char32_t right) const {
     if (!_impl || !_impl->face || !FT_HAS_KERNING(_impl->face)) return 0;
     FT_Face face = _impl->face;
     FT_Vector k;
-    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT,
-                       &k) != 0) {
+    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right),
+                       FT_KERNING_DEFAULT, &k) != 0) {
         return 0;
     }
     return static_cast<int>(k.x >> 6);

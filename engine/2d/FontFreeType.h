@@ -14,9 +14,9 @@ NS_CC_BEGIN
 struct GlyphBitmap {
     int width = 0;
     int height = 0;
-    int bearingX = 0; // left edge relative to the pen
-    int bearingY = 0; // top edge above the baseline
-    int advance = 0;  // pen advance in pixels
+    int bearingX = 0;                    // left edge relative to the pen
+    int bearingY = 0;                    // top edge above the baseline
+    int advance = 0;                     // pen advance in pixels
     std::vector<unsigned char> coverage; // width*height bytes, rows top to bottom
 };
 

@@ -13,7 +13,8 @@ NS_CC_BEGIN
 namespace {
 std::string layoutFrom(int startCharMap, int count) {
     std::u32string chars;
-    for (int i = 0; i < count; ++i) chars.push_back(static_cast<char32_t>(startCharMap + i));
+    for (int i = 0; i < count; ++i)
+        chars.push_back(static_cast<char32_t>(startCharMap + i));
     std::string utf8;
     for (char32_t c : chars) {
         if (c < 0x80) {
@@ -40,10 +41,12 @@ Label* finish(Label* label, bool ok) {
 }
 } // namespace
 
-Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) : _hAlignment(hAlignment), _vAlignment(vAlignment) {}
+Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
+    : _hAlignment(hAlignment), _vAlignment(vAlignment) {}
 
 Label::~Label() {
-    for (Batch* b : _batches) delete b;
+    for (Batch* b : _batches)
+        delete b;
     if (_fontAtlas) {
         FontAtlas* atlas = _fontAtlas;
         _fontAtlas = nullptr;
@@ -83,7 +86,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
-                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+                                   const Size& dimensions, TextHAlignment hAlignment,
+                                   TextVAlignment vAlignment) {
     auto* label = new Label(hAlignment, vAlignment);
     bool ok = label->init();
     if (ok) {
@@ -98,9 +102,11 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return finish(label, ok);
 }
 
-Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
+Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                int startCharMap) {
     auto* label = new Label();
-    return finish(label, label->init() && label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap));
+    return finish(label,
+                  label->init() && label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap));
 }
 
 Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
@@ -114,7 +120,8 @@ Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeigh
     return finish(label, label->init() && label->setCharMap(texture, itemWidth, itemHeight, startCharMap));
 }
 
-Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, const std::string& layout) {
+Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight,
+                                const std::string& layout) {
     auto* label = new Label();
     return finish(label, label->init() && label->setCharMap(texture, itemWidth, itemHeight, layout));
 }
@@ -184,7 +191,8 @@ bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHe
     return setCharMap(charMapFile, itemWidth, itemHeight, layoutFrom(startCharMap, 256));
 }
 
-bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, const std::string& layout) {
+bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                       const std::string& layout) {
     FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, layout);
     if (!atlas) {
         log("Label: cannot use the char map \"%s\"", charMapFile.c_str());
@@ -214,7 +222,9 @@ void Label::setString(const std::string& text) {
     _contentDirty = true;
 }
 
-int Label::getStringLength() { return static_cast<int>(_utf32Text.size()); }
+int Label::getStringLength() {
+    return static_cast<int>(_utf32Text.size());
+}
 
 int Label::getStringNumLines() {
     updateContent();
@@ -238,9 +248,13 @@ void Label::setVerticalAlignment(TextVAlignment vAlignment) {
     _contentDirty = true;
 }
 
-void Label::setMaxLineWidth(float maxLineWidth) { setDimensions(maxLineWidth, _labelDimensions.height); }
+void Label::setMaxLineWidth(float maxLineWidth) {
+    setDimensions(maxLineWidth, _labelDimensions.height);
+}
 
-void Label::setHeight(float height) { setDimensions(_labelDimensions.width, height); }
+void Label::setHeight(float height) {
+    setDimensions(_labelDimensions.width, height);
+}
 
 void Label::setDimensions(float width, float height) {
     Size d(width > 0 ? width : 0, height > 0 ? height : 0);
@@ -254,7 +268,9 @@ void Label::setLineSpacing(float height) {
     _contentDirty = true;
 }
 
-float Label::getLineHeight() { return _fontAtlas ? _fontAtlas->getLineHeight() : 0.0f; }
+float Label::getLineHeight() {
+    return _fontAtlas ? _fontAtlas->getLineHeight() : 0.0f;
+}
 
 void Label::setAdditionalKerning(float space) {
     _additionalKerning = space;
@@ -297,7 +313,8 @@ Color4B Label::letterColor() const {
 void Label::updateColor() {
     Color4B c = letterColor();
     for (Batch* b : _batches) {
-        for (auto& q : b->quads) q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = c;
+        for (auto& q : b->quads)
+            q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = c;
     }
 }
 
@@ -311,7 +328,8 @@ void Label::updateContent() {
 }
 
 void Label::updateQuads() {
-    for (Batch* b : _batches) b->quads.clear();
+    for (Batch* b : _batches)
+        b->quads.clear();
     if (!_fontAtlas) return;
     Color4B color = letterColor();
     for (const LaidOutLetter& l : _layout.getLetters()) {

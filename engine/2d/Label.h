@@ -25,7 +25,8 @@ public:
     static Label* createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
                                 TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
     static Label* createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
-                                const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     // A font known by name (or file); when it can't be found, the installed system font is used.
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
@@ -33,12 +34,14 @@ public:
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,
                                        TextVAlignment vAlignment = TextVAlignment::TOP);
     // Cells of itemWidth x itemHeight holding the characters from startCharMap on.
-    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                    int startCharMap);
     // Cells holding the characters of layout (UTF-8), in order.
     static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
                                     const std::string& layout);
     static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
-    static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, const std::string& layout);
+    static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight,
+                                    const std::string& layout);
 
     bool init() override;
     virtual bool initWithTTF(const TTFConfig& ttfConfig, const std::string& text,

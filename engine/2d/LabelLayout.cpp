@@ -57,7 +57,7 @@ void LabelLayout::layout(FontAtlas* atlas, const std::u32string& text, TextHAlig
     placed.reserve(text.size());
     float penX = 0;
     int line = 0;
-    size_t lineStart = 0;  // index in placed of the line's first letter
+    size_t lineStart = 0; // index in placed of the line's first letter
     size_t lastSpace = SIZE_MAX;
     char32_t prev = 0;
     _lineWidths.push_back(0);
@@ -112,7 +112,8 @@ void LabelLayout::layout(FontAtlas* atlas, const std::u32string& text, TextHAlig
     if (placed.empty() && text.empty()) _lineCount = 0;
 
     float longest = 0;
-    for (float w : _lineWidths) longest = std::max(longest, w);
+    for (float w : _lineWidths)
+        longest = std::max(longest, w);
     float textHeight = lineHeight * static_cast<float>(_lineCount);
     _contentSize.width = maxWidth > 0 ? maxWidth : longest;
     _contentSize.height = dimensions.height > 0 ? dimensions.height : textHeight;
@@ -134,7 +135,8 @@ void LabelLayout::layout(FontAtlas* atlas, const std::u32string& text, TextHAlig
         l.character = p.c;
         l.page = p.def.textureID;
         l.line = p.line;
-        l.quad = Rect(x0 + p.x + p.def.offsetX, lineTop - p.def.offsetY - p.def.height, p.def.width, p.def.height);
+        l.quad =
+            Rect(x0 + p.x + p.def.offsetX, lineTop - p.def.offsetY - p.def.height, p.def.width, p.def.height);
         l.texRect = Rect(p.def.U, p.def.V, p.def.width, p.def.height);
         _letters.push_back(l);
     }

@@ -16,8 +16,8 @@ class FontAtlas;
 struct LaidOutLetter {
     char32_t character = 0;
     int page = 0;
-    Rect quad;     // where the glyph goes, label space
-    Rect texRect;  // the glyph in its atlas page, pixels (top left origin)
+    Rect quad;    // where the glyph goes, label space
+    Rect texRect; // the glyph in its atlas page, pixels (top left origin)
     int line = 0;
 };
 

@@ -23,9 +23,13 @@ RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format
     return nullptr;
 }
 
-RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format) { return create(w, h, format, 0); }
+RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format) {
+    return create(w, h, format, 0);
+}
 
-RenderTexture* RenderTexture::create(int w, int h) { return create(w, h, Texture2D::PixelFormat::RGBA8888, 0); }
+RenderTexture* RenderTexture::create(int w, int h) {
+    return create(w, h, Texture2D::PixelFormat::RGBA8888, 0);
+}
 
 RenderTexture::~RenderTexture() {
     CC_SAFE_RELEASE(_sprite);
@@ -36,7 +40,8 @@ RenderTexture::~RenderTexture() {
     CC_SAFE_RELEASE(_texture);
 }
 
-bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat) {
+bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format,
+                                           GLuint depthStencilFormat) {
     if (!Node::init()) return false;
     if (format != Texture2D::PixelFormat::RGBA8888 && format != Texture2D::PixelFormat::AUTO) {
         log("RenderTexture: only RGBA8888 is supported, using it");
@@ -86,7 +91,8 @@ bool RenderTexture::ensureFramebuffer() {
         glRenderbufferStorage(GL_RENDERBUFFER, _depthStencilFormat, _width, _height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthRenderBuffer);
         if (_depthStencilFormat == GL_DEPTH24_STENCIL8) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthRenderBuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      _depthRenderBuffer);
         }
     }
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -111,8 +117,8 @@ void RenderTexture::begin() {
     if (_keepMatrix) {
         _projectionMatrix = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     } else {
-        Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height), -1024, 1024,
-                                          &_projectionMatrix);
+        Mat4::createOrthographicOffCenter(0, static_cast<float>(_width), 0, static_cast<float>(_height),
+                                          -1024, 1024, &_projectionMatrix);
     }
     // While nodes are visited into the texture, the director's projection is the texture's (what they
     // are culled against); end() restores it.
@@ -170,22 +176,12 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::clearDepth(float depthValue) {
-    begin();
-    _pendingClearDepth = depthValue;
-    _pendingClearFlags = GL_DEPTH_BUFFER_BIT;
-    _clearCommand.init(_globalZOrder);
-    _clearCommand.func = [this] { onClear(); };
-    Renderer::getInstance()->addCommand(&_clearCommand);
+    beginWithClear(0, 0, 0, 0, depthValue, 0, GL_DEPTH_BUFFER_BIT);
     end();
 }
 
 void RenderTexture::clearStencil(int stencilValue) {
-    begin();
-    _pendingClearStencil = stencilValue;
-    _pendingClearFlags = GL_STENCIL_BUFFER_BIT;
-    _clearCommand.init(_globalZOrder);
-    _clearCommand.func = [this] { onClear(); };
-    Renderer::getInstance()->addCommand(&_clearCommand);
+    beginWithClear(0, 0, 0, 0, 1, stencilValue, GL_STENCIL_BUFFER_BIT);
     end();
 }
 
@@ -256,11 +252,13 @@ Image* RenderTexture::newImage(bool flipImage) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(old));
     if (flipImage) {
         std::vector<unsigned char> flipped(pixels.size());
-        for (int r = 0; r < _height; ++r) std::memcpy(&flipped[r * row], &pixels[(_height - 1 - r) * row], row);
+        for (int r = 0; r < _height; ++r)
+            std::memcpy(&flipped[r * row], &pixels[(_height - 1 - r) * row], row);
         pixels.swap(flipped);
     }
     auto* image = new Image();
-    if (!image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), _width, _height, 8, true)) {
+    if (!image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), _width, _height, 8,
+                                true)) {
         image->release();
         return nullptr;
     }

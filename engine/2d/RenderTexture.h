@@ -68,7 +68,8 @@ protected:
     RenderTexture() = default;
     ~RenderTexture() override;
 
-    void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue, unsigned flags);
+    void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue,
+                        unsigned flags);
     bool ensureFramebuffer();
     void onBegin();
     void onEnd();

@@ -75,7 +75,9 @@ Sprite::~Sprite() {
     CC_SAFE_RELEASE(_texture);
 }
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect::ZERO); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect::ZERO);
+}
 
 bool Sprite::initWithTexture(Texture2D* texture) {
     Rect rect;
@@ -83,7 +85,9 @@ bool Sprite::initWithTexture(Texture2D* texture) {
     return initWithTexture(texture, rect, false);
 }
 
-bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) { return initWithTexture(texture, rect, false); }
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+    return initWithTexture(texture, rect, false);
+}
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!Node::init()) return false;
@@ -115,7 +119,8 @@ bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
     if (!spriteFrame) return false;
-    if (!initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect(), spriteFrame->isRotated())) return false;
+    if (!initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect(), spriteFrame->isRotated()))
+        return false;
     setSpriteFrame(spriteFrame);
     return true;
 }
@@ -149,7 +154,9 @@ void Sprite::updateBlendFunc() {
     }
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     _rectRotated = rotated;
@@ -164,18 +171,20 @@ void Sprite::setContentSize(const Size& size) {
     updateVertices();
 }
 
-void Sprite::setVertexRect(const Rect& rect) { _rect = rect; }
+void Sprite::setVertexRect(const Rect& rect) {
+    _rect = rect;
+}
 
 void Sprite::setTextureCoords(const Rect& rect) {
     if (!_texture) return;
+    // A rotated frame lies in the atlas turned a quarter: its width runs down the atlas.
+    float w = _rectRotated ? rect.size.height : rect.size.width;
+    float h = _rectRotated ? rect.size.width : rect.size.height;
     float atlasWidth = static_cast<float>(_texture->getPixelsWide());
     float atlasHeight = static_cast<float>(_texture->getPixelsHigh());
-    float left, right, top, bottom;
+    float left = rect.origin.x / atlasWidth, right = (rect.origin.x + w) / atlasWidth;
+    float top = rect.origin.y / atlasHeight, bottom = (rect.origin.y + h) / atlasHeight;
     if (_rectRotated) {
-        left = rect.origin.x / atlasWidth;
-        right = (rect.origin.x + rect.size.height) / atlasWidth;
-        top = rect.origin.y / atlasHeight;
-        bottom = (rect.origin.y + rect.size.width) / atlasHeight;
         if (_flippedX) std::swap(top, bottom);
         if (_flippedY) std::swap(left, right);
         _quad.bl.texCoords = Tex2F(left, top);
@@ -183,10 +192,6 @@ void Sprite::setTextureCoords(const Rect& rect) {
         _quad.tl.texCoords = Tex2F(right, top);
         _quad.tr.texCoords = Tex2F(right, bottom);
     } else {
-        left = rect.origin.x / atlasWidth;
-        right = (rect.origin.x + rect.size.width) / atlasWidth;
-        top = rect.origin.y / atlasHeight;
-        bottom = (rect.origin.y + rect.size.height) / atlasHeight;
         if (_flippedX) std::swap(left, right);
         if (_flippedY) std::swap(top, bottom);
         _quad.bl.texCoords = Tex2F(left, bottom);

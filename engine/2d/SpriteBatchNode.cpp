@@ -21,9 +21,13 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& fileImage, ssize_t c
     return tex ? createWithTexture(tex, capacity) : nullptr;
 }
 
-SpriteBatchNode::~SpriteBatchNode() { CC_SAFE_RELEASE(_texture); }
+SpriteBatchNode::~SpriteBatchNode() {
+    CC_SAFE_RELEASE(_texture);
+}
 
-bool SpriteBatchNode::init() { return initWithTexture(nullptr, DEFAULT_CAPACITY); }
+bool SpriteBatchNode::init() {
+    return initWithTexture(nullptr, DEFAULT_CAPACITY);
+}
 
 bool SpriteBatchNode::initWithTexture(Texture2D* tex, ssize_t capacity) {
     if (!Node::init()) return false;
@@ -39,8 +43,9 @@ void SpriteBatchNode::setTexture(Texture2D* texture) {
         _texture = texture;
     }
     _blendFunc = (_texture && !_texture->hasPremultipliedAlpha()) ? BlendFunc::ALPHA_NON_PREMULTIPLIED
-                                                                 : BlendFunc::ALPHA_PREMULTIPLIED;
-    for (Node* child : _children) adopt(child);
+                                                                  : BlendFunc::ALPHA_PREMULTIPLIED;
+    for (Node* child : _children)
+        adopt(child);
 }
 
 void SpriteBatchNode::setBlendFunc(const BlendFunc& blendFunc) {

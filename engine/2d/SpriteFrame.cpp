@@ -9,8 +9,8 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) 
     return create(filename, rect, false, Vec2::ZERO, rect.size);
 }
 
-SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated, const Vec2& offset,
-                                 const Size& originalSize) {
+SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated,
+                                 const Vec2& offset, const Size& originalSize) {
     auto* frame = new SpriteFrame();
     if (frame->initWithTextureFilename(filename, rect, rotated, offset, originalSize)) {
         frame->autorelease();
@@ -24,8 +24,8 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                                            const Size& originalSize) {
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
+                                            const Vec2& offset, const Size& originalSize) {
     auto* frame = new SpriteFrame();
     if (frame->initWithTexture(texture, rect, rotated, offset, originalSize)) {
         frame->autorelease();
@@ -35,7 +35,9 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return nullptr;
 }
 
-SpriteFrame::~SpriteFrame() { CC_SAFE_RELEASE(_texture); }
+SpriteFrame::~SpriteFrame() {
+    CC_SAFE_RELEASE(_texture);
+}
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                   const Size& originalSize) {
@@ -59,7 +61,8 @@ bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rec
 }
 
 Texture2D* SpriteFrame::getTexture() {
-    if (!_texture && !_textureFilename.empty()) setTexture(TextureCache::getInstance()->addImage(_textureFilename));
+    if (!_texture && !_textureFilename.empty())
+        setTexture(TextureCache::getInstance()->addImage(_textureFilename));
     return _texture;
 }
 

@@ -18,7 +18,9 @@ void SpriteFrameCache::destroyInstance() {
     s_instance = nullptr;
 }
 
-SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+SpriteFrameCache::~SpriteFrameCache() {
+    removeSpriteFrames();
+}
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& frameName) {
     if (!frame) return;
@@ -45,7 +47,8 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-    for (auto& kv : _frames) kv.second->release();
+    for (auto& kv : _frames)
+        kv.second->release();
     _frames.clear();
 }
 

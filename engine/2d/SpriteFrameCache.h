@@ -17,7 +17,9 @@ public:
 
     void addSpriteFrame(SpriteFrame* frame, const std::string& frameName);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
-    bool isSpriteFramesWithFileLoaded(const std::string& name) const { return getSpriteFrameByName(name) != nullptr; }
+    bool isSpriteFramesWithFileLoaded(const std::string& name) const {
+        return getSpriteFrameByName(name) != nullptr;
+    }
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFrames();
     // Drops the frames nothing else holds.

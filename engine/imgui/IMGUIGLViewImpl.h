@@ -10,8 +10,8 @@ NS_CC_BEGIN
 class IMGUIGLViewImpl : public GLViewImpl {
 public:
     static IMGUIGLViewImpl* create(const std::string& viewName);
-    static IMGUIGLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f,
-                                           bool resizable = false);
+    static IMGUIGLViewImpl* createWithRect(const std::string& viewName, const Rect& rect,
+                                           float frameZoomFactor = 1.0f, bool resizable = false);
 
 protected:
     IMGUIGLViewImpl() = default;

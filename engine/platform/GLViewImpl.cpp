@@ -18,9 +18,13 @@ NS_CC_BEGIN
 namespace {
 bool s_startHidden = false;
 
-GLViewImpl* viewOf(GLFWwindow* window) { return static_cast<GLViewImpl*>(glfwGetWindowUserPointer(window)); }
+GLViewImpl* viewOf(GLFWwindow* window) {
+    return static_cast<GLViewImpl*>(glfwGetWindowUserPointer(window));
+}
 
-void onGlfwError(int code, const char* message) { log("GLFW error %#x: %s", code, message ? message : ""); }
+void onGlfwError(int code, const char* message) {
+    log("GLFW error %#x: %s", code, message ? message : "");
+}
 
 // What the director calls each frame to draw with this renderer.
 void installRenderer() {
@@ -39,7 +43,9 @@ void installRenderer() {
 }
 } // namespace
 
-void GLViewImpl::setStartHidden(bool hidden) { s_startHidden = hidden; }
+void GLViewImpl::setStartHidden(bool hidden) {
+    s_startHidden = hidden;
+}
 
 GLViewImpl* GLViewImpl::create(const std::string& viewName) {
     return createWithRect(viewName, Rect(0, 0, 960, 640), 1.0f, false);
@@ -56,9 +62,12 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& 
     return nullptr;
 }
 
-GLViewImpl::~GLViewImpl() { end(); }
+GLViewImpl::~GLViewImpl() {
+    end();
+}
 
-bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable) {
+bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
+                              bool resizable) {
     _viewName = viewName;
     _frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
     Size frame(std::max(1.0f, rect.size.width), std::max(1.0f, rect.size.height));
@@ -128,7 +137,8 @@ void GLViewImpl::installCallbacks() {
     glfwSetKeyCallback(_window, [](GLFWwindow*, int key, int scancode, int action, int) {
         InputFeed::key(key, scancode, action);
     });
-    glfwSetCharCallback(_window, [](GLFWwindow*, unsigned int codepoint) { InputFeed::character(codepoint); });
+    glfwSetCharCallback(_window,
+                        [](GLFWwindow*, unsigned int codepoint) { InputFeed::character(codepoint); });
     glfwSetMouseButtonCallback(_window, [](GLFWwindow* w, int button, int action, int) {
         GLViewImpl* v = viewOf(w);
         if (!v) return;
@@ -162,7 +172,9 @@ void GLViewImpl::swapBuffers() {
     if (_window) glfwSwapBuffers(_window);
 }
 
-bool GLViewImpl::windowShouldClose() { return !_window || glfwWindowShouldClose(_window); }
+bool GLViewImpl::windowShouldClose() {
+    return !_window || glfwWindowShouldClose(_window);
+}
 
 void GLViewImpl::pollEvents() {
     if (!_window) return;
@@ -274,7 +286,8 @@ void GLViewImpl::setViewPortInPoints(float x, float y, float w, float h) {
     float s = getFramebufferScale();
     glViewport(static_cast<GLint>(std::lround((x * _scaleX + _viewPortRect.origin.x) * s)),
                static_cast<GLint>(std::lround((y * _scaleY + _viewPortRect.origin.y) * s)),
-               static_cast<GLsizei>(std::lround(w * _scaleX * s)), static_cast<GLsizei>(std::lround(h * _scaleY * s)));
+               static_cast<GLsizei>(std::lround(w * _scaleX * s)),
+               static_cast<GLsizei>(std::lround(h * _scaleY * s)));
 }
 
 void GLViewImpl::setScissorInPoints(float x, float y, float w, float h) {
@@ -282,18 +295,21 @@ void GLViewImpl::setScissorInPoints(float x, float y, float w, float h) {
     float s = getFramebufferScale();
     glScissor(static_cast<GLint>(std::floor((x * _scaleX + _viewPortRect.origin.x) * s)),
               static_cast<GLint>(std::floor((y * _scaleY + _viewPortRect.origin.y) * s)),
-              static_cast<GLsizei>(std::ceil(w * _scaleX * s)), static_cast<GLsizei>(std::ceil(h * _scaleY * s)));
+              static_cast<GLsizei>(std::ceil(w * _scaleX * s)),
+              static_cast<GLsizei>(std::ceil(h * _scaleY * s)));
 }
 
-bool GLViewImpl::isScissorEnabled() { return GL::isContextReady() && glIsEnabled(GL_SCISSOR_TEST); }
+bool GLViewImpl::isScissorEnabled() {
+    return GL::isContextReady() && glIsEnabled(GL_SCISSOR_TEST);
+}
 
 Rect GLViewImpl::getScissorRect() {
     if (!GL::isContextReady()) return Rect::ZERO;
     GLint box[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, box);
     float s = getFramebufferScale();
-    return Rect((box[0] / s - _viewPortRect.origin.x) / _scaleX, (box[1] / s - _viewPortRect.origin.y) / _scaleY,
-                box[2] / s / _scaleX, box[3] / s / _scaleY);
+    return Rect((box[0] / s - _viewPortRect.origin.x) / _scaleX,
+                (box[1] / s - _viewPortRect.origin.y) / _scaleY, box[2] / s / _scaleX, box[3] / s / _scaleY);
 }
 
 NS_CC_END

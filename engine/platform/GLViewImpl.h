@@ -17,8 +17,8 @@ public:
     // Null (with a message) when no window can be made, e.g. without a display. The window is the frame
     // (rect's size) times the zoom factor.
     static GLViewImpl* create(const std::string& viewName);
-    static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f,
-                                      bool resizable = false);
+    static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect,
+                                      float frameZoomFactor = 1.0f, bool resizable = false);
 
     // Windows made from now on start hidden (for tests and benchmarks; they still draw and read back).
     static void setStartHidden(bool hidden);

@@ -43,11 +43,17 @@ void appendToVector(void* context, void* data, int size) {
 
 Image::Image() = default;
 
-Image::~Image() { free(_data); }
+Image::~Image() {
+    free(_data);
+}
 
-void Image::setPNGPremultipliedAlphaEnabled(bool enabled) { s_pngPremultiply = enabled; }
+void Image::setPNGPremultipliedAlphaEnabled(bool enabled) {
+    s_pngPremultiply = enabled;
+}
 
-bool Image::isPNGPremultipliedAlphaEnabled() { return s_pngPremultiply; }
+bool Image::isPNGPremultipliedAlphaEnabled() {
+    return s_pngPremultiply;
+}
 
 bool Image::fail(const std::string& message) {
     _error = message;
@@ -131,7 +137,8 @@ void Image::premultiplyAlpha() {
     if (!_data || _hasPremultipliedAlpha) return;
     for (ssize_t i = 0; i + 3 < _dataLen; i += 4) {
         unsigned a = _data[i + 3];
-        for (int c = 0; c < 3; ++c) _data[i + c] = static_cast<unsigned char>((_data[i + c] * a + 127) / 255);
+        for (int c = 0; c < 3; ++c)
+            _data[i + c] = static_cast<unsigned char>((_data[i + c] * a + 127) / 255);
     }
     _hasPremultipliedAlpha = true;
 }
@@ -150,7 +157,8 @@ Data Image::encodePNG(bool isToRGB) const {
         }
         src = rgb.data();
     }
-    if (!stbi_write_png_to_func(appendToVector, &encoded, _width, _height, comp, src, _width * comp)) return out;
+    if (!stbi_write_png_to_func(appendToVector, &encoded, _width, _height, comp, src, _width * comp))
+        return out;
     out.copy(encoded.data(), static_cast<ssize_t>(encoded.size()));
     return out;
 }

@@ -26,7 +26,8 @@ Image* captureFrameBuffer(int x, int y, int width, int height) {
         std::memcpy(&flipped[r * row], &pixels[(height - 1 - r) * row], row);
     }
     auto* image = new Image();
-    if (!image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), width, height, 8, true)) {
+    if (!image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), width, height, 8,
+                                true)) {
         image->release();
         return nullptr;
     }

@@ -15,7 +15,8 @@ NS_CC_BEGIN
 const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR = "ShaderPositionTextureColor";
 const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPositionTextureColor_noMVP";
 const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST = "ShaderPositionTextureColorAlphaTest";
-const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV = "ShaderPositionTextureColorAlphaTest_NoMV";
+const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV =
+    "ShaderPositionTextureColorAlphaTest_NoMV";
 const char* GLProgram::SHADER_NAME_POSITION_COLOR = "ShaderPositionColor";
 const char* GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP = "ShaderPositionColor_noMVP";
 const char* GLProgram::SHADER_NAME_POSITION_TEXTURE = "ShaderPositionTexture";
@@ -42,8 +43,8 @@ const char* GLProgram::ATTRIBUTE_NAME_TEX_COORD = "a_texCoord";
 
 namespace {
 const char* const kBuiltinNames[GLProgram::UNIFORM_MAX] = {
-    "CC_PMatrix",  "CC_MVMatrix", "CC_MVPMatrix", "CC_NormalMatrix", "CC_Time",     "CC_SinTime",
-    "CC_CosTime",  "CC_Random01", "CC_Texture0",  "CC_Texture1",     "CC_Texture2", "CC_Texture3",
+    "CC_PMatrix", "CC_MVMatrix", "CC_MVPMatrix", "CC_NormalMatrix", "CC_Time",     "CC_SinTime",
+    "CC_CosTime", "CC_Random01", "CC_Texture0",  "CC_Texture1",     "CC_Texture2", "CC_Texture3",
 };
 
 float secondsSinceStart() {
@@ -53,7 +54,8 @@ float secondsSinceStart() {
 } // namespace
 
 GLProgram::GLProgram() {
-    for (GLint& l : _builtInUniforms) l = -1;
+    for (GLint& l : _builtInUniforms)
+        l = -1;
 }
 
 GLProgram::~GLProgram() {
@@ -136,7 +138,8 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
 bool GLProgram::initWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename) {
     std::string v = FileUtils::getInstance()->getStringFromFile(vShaderFilename);
     std::string f = FileUtils::getInstance()->getStringFromFile(fShaderFilename);
-    if (v.empty() || f.empty()) return fail("cannot read shader " + (v.empty() ? vShaderFilename : fShaderFilename));
+    if (v.empty() || f.empty())
+        return fail("cannot read shader " + (v.empty() ? vShaderFilename : fShaderFilename));
     return initWithByteArrays(v.c_str(), f.c_str());
 }
 
@@ -192,9 +195,11 @@ bool GLProgram::doLink() {
     if (!_program) return false;
     // The standard attributes keep their locations even when a shader does not name them all.
     bool hasPosition = false;
-    for (auto& b : _attribBindings) hasPosition |= (b.first == ATTRIBUTE_NAME_POSITION);
+    for (auto& b : _attribBindings)
+        hasPosition |= (b.first == ATTRIBUTE_NAME_POSITION);
     if (!hasPosition) bindPredefinedVertexAttribs();
-    for (auto& b : _attribBindings) glBindAttribLocation(_program, b.second, b.first.c_str());
+    for (auto& b : _attribBindings)
+        glBindAttribLocation(_program, b.second, b.first.c_str());
     glLinkProgram(_program);
     if (_vertShader) glDeleteShader(_vertShader);
     if (_fragShader) glDeleteShader(_fragShader);
@@ -246,7 +251,8 @@ bool GLProgram::ensureBuilt() {
         if (!doLink()) return false;
     }
     if (!_builtinsKnown) {
-        for (int i = 0; i < UNIFORM_MAX; ++i) _builtInUniforms[i] = glGetUniformLocation(_program, kBuiltinNames[i]);
+        for (int i = 0; i < UNIFORM_MAX; ++i)
+            _builtInUniforms[i] = glGetUniformLocation(_program, kBuiltinNames[i]);
         _builtinsKnown = true;
         GL::useProgram(_program);
         for (int i = 0; i < 4; ++i) {
@@ -364,7 +370,8 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
     if (_builtInUniforms[UNIFORM_NORMAL_MATRIX] != -1) {
         // The inverse transpose of the model-view's upper 3x3.
         Mat4 inv = modelView.getInversed();
-        GLfloat n[9] = {inv.m[0], inv.m[4], inv.m[8], inv.m[1], inv.m[5], inv.m[9], inv.m[2], inv.m[6], inv.m[10]};
+        GLfloat n[9] = {inv.m[0], inv.m[4], inv.m[8], inv.m[1], inv.m[5],
+                        inv.m[9], inv.m[2], inv.m[6], inv.m[10]};
         setUniformLocationWithMatrix3fv(_builtInUniforms[UNIFORM_NORMAL_MATRIX], n, 1);
     }
     if (_builtInUniforms[UNIFORM_TIME] != -1 || _builtInUniforms[UNIFORM_SIN_TIME] != -1 ||
@@ -390,7 +397,8 @@ void GLProgram::reset() {
     _builtinsKnown = false;
     _uniforms.clear();
     _valueCache.clear();
-    for (GLint& l : _builtInUniforms) l = -1;
+    for (GLint& l : _builtInUniforms)
+        l = -1;
 }
 
 NS_CC_END

@@ -172,7 +172,8 @@ const Builtin kBuiltins[] = {
     {&GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, kPositionTextureColorNoMvpVert,
      kPositionTextureColorFrag},
     {&GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST, kPositionTextureColorVert, kAlphaTestFrag},
-    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV, kPositionTextureColorNoMvpVert, kAlphaTestFrag},
+    {&GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV, kPositionTextureColorNoMvpVert,
+     kAlphaTestFrag},
     {&GLProgram::SHADER_NAME_POSITION_COLOR, kPositionColorVert, kPositionColorFrag},
     {&GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP, kPositionColorNoMvpVert, kPositionColorFrag},
     {&GLProgram::SHADER_NAME_POSITION_TEXTURE, kPositionTextureVert, kPositionTextureFrag},
@@ -199,7 +200,8 @@ void GLProgramCache::destroyInstance() {
 }
 
 GLProgramCache::~GLProgramCache() {
-    for (auto& kv : _programs) kv.second->release();
+    for (auto& kv : _programs)
+        kv.second->release();
 }
 
 bool GLProgramCache::getBuiltinSources(const std::string& key, std::string* vertex, std::string* fragment) {
@@ -226,7 +228,8 @@ void GLProgramCache::loadDefaultGLPrograms() {
 }
 
 void GLProgramCache::reloadDefaultGLPrograms() {
-    for (auto& kv : _programs) kv.second->reset();
+    for (auto& kv : _programs)
+        kv.second->reset();
     loadDefaultGLPrograms();
 }
 

@@ -52,11 +52,13 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& 
 void GLProgramState::removeAllSharedStates() {
     auto states = std::move(sharedStates());
     sharedStates().clear();
-    for (auto& kv : states) kv.second->release();
+    for (auto& kv : states)
+        kv.second->release();
 }
 
 GLProgramState::~GLProgramState() {
-    for (auto& v : _values) CC_SAFE_RELEASE(v.texture);
+    for (auto& v : _values)
+        CC_SAFE_RELEASE(v.texture);
     CC_SAFE_RELEASE(_glprogram);
 }
 
@@ -87,7 +89,9 @@ GLProgramState::UniformValue& GLProgramState::slot(const std::string& name, Kind
     return _values.back();
 }
 
-void GLProgramState::setUniformInt(const std::string& name, int value) { slot(name, Kind::Int).intValue = value; }
+void GLProgramState::setUniformInt(const std::string& name, int value) {
+    slot(name, Kind::Int).intValue = value;
+}
 
 void GLProgramState::setUniformFloat(const std::string& name, float value) {
     slot(name, Kind::Float).floats.assign(1, value);
@@ -154,7 +158,8 @@ void GLProgramState::applyUniforms() {
             _glprogram->setUniformLocationWith1f(loc, v.floats[0]);
             break;
         case Kind::FloatV:
-            _glprogram->setUniformLocationWith1fv(loc, v.floats.data(), static_cast<unsigned>(v.floats.size()));
+            _glprogram->setUniformLocationWith1fv(loc, v.floats.data(),
+                                                  static_cast<unsigned>(v.floats.size()));
             break;
         case Kind::Vec2:
             _glprogram->setUniformLocationWith2fv(loc, v.floats.data(), 1);

@@ -22,7 +22,8 @@ struct StateCache {
     StateCache() { reset(); }
     void reset() {
         program = static_cast<GLuint>(-1);
-        for (GLuint& t : textures) t = static_cast<GLuint>(-1);
+        for (GLuint& t : textures)
+            t = static_cast<GLuint>(-1);
         activeUnit = static_cast<GLuint>(-1);
         blendSrc = blendDst = static_cast<GLenum>(-1);
         attribsKnown = false;
@@ -44,14 +45,18 @@ void setBlending(GLenum sfactor, GLenum dfactor) {
 }
 } // namespace
 
-bool isContextReady() { return cache().contextReady; }
+bool isContextReady() {
+    return cache().contextReady;
+}
 
 void setContextReady(bool ready) {
     cache().contextReady = ready;
     cache().reset();
 }
 
-void invalidateStateCache() { cache().reset(); }
+void invalidateStateCache() {
+    cache().reset();
+}
 
 void useProgram(GLuint program) {
     if (!isContextReady()) return;
@@ -67,7 +72,9 @@ void deleteProgram(GLuint program) {
     glDeleteProgram(program);
 }
 
-void bindTexture2D(GLuint textureId) { bindTexture2DN(0, textureId); }
+void bindTexture2D(GLuint textureId) {
+    bindTexture2DN(0, textureId);
+}
 
 void bindTexture2DN(GLuint textureUnit, GLuint textureId) {
     if (!isContextReady() || textureUnit >= static_cast<GLuint>(kMaxTextureUnits)) return;

@@ -31,18 +31,22 @@ void RenderQueue::push_back(RenderCommand* command) {
 
 ssize_t RenderQueue::size() const {
     ssize_t n = 0;
-    for (const auto& q : _commands) n += static_cast<ssize_t>(q.size());
+    for (const auto& q : _commands)
+        n += static_cast<ssize_t>(q.size());
     return n;
 }
 
 void RenderQueue::sort() {
-    auto byZ = [](const RenderCommand* a, const RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); };
+    auto byZ = [](const RenderCommand* a, const RenderCommand* b) {
+        return a->getGlobalOrder() < b->getGlobalOrder();
+    };
     std::stable_sort(_commands[GLOBALZ_NEG].begin(), _commands[GLOBALZ_NEG].end(), byZ);
     std::stable_sort(_commands[GLOBALZ_POS].begin(), _commands[GLOBALZ_POS].end(), byZ);
 }
 
 void RenderQueue::clear() {
-    for (auto& q : _commands) q.clear();
+    for (auto& q : _commands)
+        q.clear();
 }
 
 // ---------------------------------------------------------------- group commands
@@ -66,9 +70,13 @@ GroupCommand::GroupCommand() {
     }
 }
 
-GroupCommand::~GroupCommand() { freeQueueIds().push_back(_renderQueueID); }
+GroupCommand::~GroupCommand() {
+    freeQueueIds().push_back(_renderQueueID);
+}
 
-void GroupCommand::init(float globalOrder) { RenderCommand::init(globalOrder, Mat4::IDENTITY, 0); }
+void GroupCommand::init(float globalOrder) {
+    RenderCommand::init(globalOrder, Mat4::IDENTITY, 0);
+}
 
 // ---------------------------------------------------------------- triangles and quads
 
@@ -89,7 +97,9 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
     _textureID = textureID;
 }
 
-GLuint TrianglesCommand::resolveTextureName() const { return _texture ? _texture->getName() : _textureID; }
+GLuint TrianglesCommand::resolveTextureName() const {
+    return _texture ? _texture->getName() : _textureID;
+}
 
 void TrianglesCommand::useMaterial() const {
     GL::bindTexture2D(resolveTextureName());
@@ -97,7 +107,9 @@ void TrianglesCommand::useMaterial() const {
     if (_glProgramState) _glProgramState->apply(Mat4::IDENTITY);
 }
 
-QuadCommand::QuadCommand() { _type = Type::QUAD_COMMAND; }
+QuadCommand::QuadCommand() {
+    _type = Type::QUAD_COMMAND;
+}
 
 unsigned short* QuadCommand::quadIndices(ssize_t quadCount) {
     static std::vector<unsigned short> indices;
@@ -139,7 +151,8 @@ void QuadCommand::init(float globalOrder, Texture2D* texture, GLProgramState* gl
 void QuadCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
                        const BlendFunc& blendType, V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv,
                        uint32_t flags) {
-    init(globalOrder, static_cast<Texture2D*>(nullptr), glProgramState, blendType, quads, quadCount, mv, flags);
+    init(globalOrder, static_cast<Texture2D*>(nullptr), glProgramState, blendType, quads, quadCount, mv,
+         flags);
     _textureID = textureID;
 }
 
@@ -167,14 +180,18 @@ void Renderer::initGLView() {
     _glViewAssigned = true;
 }
 
-void Renderer::addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.back()); }
+void Renderer::addCommand(RenderCommand* command) {
+    addCommand(command, _commandGroupStack.back());
+}
 
 void Renderer::addCommand(RenderCommand* command, int renderQueueID) {
     if (!command || renderQueueID < 0 || renderQueueID >= static_cast<int>(_renderGroups.size())) return;
     _renderGroups[renderQueueID].push_back(command);
 }
 
-void Renderer::pushGroup(int renderQueueID) { _commandGroupStack.push_back(renderQueueID); }
+void Renderer::pushGroup(int renderQueueID) {
+    _commandGroupStack.push_back(renderQueueID);
+}
 
 void Renderer::popGroup() {
     // The main queue stays at the bottom whatever the callers do.
@@ -188,12 +205,14 @@ int Renderer::createRenderQueue() {
 
 ssize_t Renderer::getQueuedCommandCount() const {
     ssize_t n = 0;
-    for (const auto& q : _renderGroups) n += q.size();
+    for (const auto& q : _renderGroups)
+        n += q.size();
     return n;
 }
 
 void Renderer::clean() {
-    for (auto& q : _renderGroups) q.clear();
+    for (auto& q : _renderGroups)
+        q.clear();
     _queuedTriangles.clear();
     _queuedVertexCount = _queuedIndexCount = 0;
 }
@@ -206,7 +225,8 @@ void Renderer::render() {
     }
     initGLView();
     _isRendering = true;
-    for (auto& q : _renderGroups) q.sort();
+    for (auto& q : _renderGroups)
+        q.sort();
     visitRenderQueue(_renderGroups[0]);
     flush();
     _isRendering = false;
@@ -217,7 +237,8 @@ void Renderer::visitRenderQueue(RenderQueue& queue) {
     for (int g = 0; g < RenderQueue::QUEUE_COUNT; ++g) {
         const auto& sub = queue.getSubQueue(static_cast<RenderQueue::QUEUE_GROUP>(g));
         // By index: a custom command may add commands while this runs.
-        for (size_t i = 0; i < sub.size(); ++i) processRenderCommand(sub[i]);
+        for (size_t i = 0; i < sub.size(); ++i)
+            processRenderCommand(sub[i]);
     }
 }
 
@@ -313,8 +334,8 @@ void Renderer::drawBatchedTriangles() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * vOut), _verts.data(),
                  GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned short) * iOut), _indices.data(),
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned short) * iOut),
+                 _indices.data(), GL_DYNAMIC_DRAW);
     GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
     const GLsizei stride = sizeof(V3F_C4B_T2F);
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,

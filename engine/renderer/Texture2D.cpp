@@ -92,7 +92,8 @@ bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixe
         if (pixelFormat == PixelFormat::RGBA8888) {
             std::memcpy(_pending.data(), src, count * 4);
         } else {
-            for (size_t i = 0; i < count; ++i) toRGBA(pixelFormat, src + i * bpp, &_pending[i * 4]);
+            for (size_t i = 0; i < count; ++i)
+                toRGBA(pixelFormat, src + i * bpp, &_pending[i * 4]);
         }
     }
     _pixelsWide = pixelsWide;
@@ -107,7 +108,9 @@ bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixe
     return true;
 }
 
-bool Texture2D::initWithImage(Image* image) { return initWithImage(image, PixelFormat::AUTO); }
+bool Texture2D::initWithImage(Image* image) {
+    return initWithImage(image, PixelFormat::AUTO);
+}
 
 bool Texture2D::initWithImage(Image* image, PixelFormat /*format*/) {
     if (!image || !image->getData()) {
@@ -189,7 +192,9 @@ GLuint Texture2D::getName() {
     return _name;
 }
 
-void Texture2D::releaseGLTexture() { _name = 0; }
+void Texture2D::releaseGLTexture() {
+    _name = 0;
+}
 
 std::string Texture2D::getDescription() const {
     return "<Texture2D | Name = " + std::to_string(_name) + " | Dimensions = " + std::to_string(_pixelsWide) +

@@ -15,7 +15,20 @@ class GLProgram;
 
 class Texture2D : public Ref {
 public:
-    enum class PixelFormat { AUTO, BGRA8888, RGBA8888, RGB888, RGB565, A8, I8, AI88, RGBA4444, RGB5A1, NONE, DEFAULT = AUTO };
+    enum class PixelFormat {
+        AUTO,
+        BGRA8888,
+        RGBA8888,
+        RGB888,
+        RGB565,
+        A8,
+        I8,
+        AI88,
+        RGBA4444,
+        RGB5A1,
+        NONE,
+        DEFAULT = AUTO
+    };
 
     struct TexParams {
         GLuint minFilter;
@@ -29,8 +42,8 @@ public:
 
     // Pixels of the given format (RGBA8888, RGB888, A8, I8 or AI88; kept as RGBA8888). data may be null for
     // a texture that is only drawn into (a render texture). dataLen must cover the pixels.
-    bool initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
-                      const Size& contentSize);
+    bool initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide,
+                      int pixelsHigh, const Size& contentSize);
     bool initWithImage(Image* image);
     bool initWithImage(Image* image, PixelFormat format);
     // Replaces a rectangle of RGBA8888 pixels (rows top to bottom).

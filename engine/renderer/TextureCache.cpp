@@ -43,9 +43,11 @@ TextureCache::~TextureCache() {
     }
     _cv.notify_all();
     if (_loader.joinable()) _loader.join();
-    for (auto& r : _requests) CC_SAFE_RELEASE(r->image);
+    for (auto& r : _requests)
+        CC_SAFE_RELEASE(r->image);
     setDeliveryActive(false);
-    for (auto& kv : _textures) kv.second->release();
+    for (auto& kv : _textures)
+        kv.second->release();
 }
 
 std::string TextureCache::keyForFile(const std::string& filepath) const {
@@ -110,7 +112,8 @@ void TextureCache::loaderMain() {
     }
 }
 
-void TextureCache::addImageAsync(const std::string& filepath, const std::function<void(Texture2D*)>& callback) {
+void TextureCache::addImageAsync(const std::string& filepath,
+                                 const std::function<void(Texture2D*)>& callback) {
     std::string key = keyForFile(filepath);
     auto it = _textures.find(key);
     if (it != _textures.end()) {
@@ -144,7 +147,8 @@ void TextureCache::unbindImageAsync(const std::string& filepath) {
 
 void TextureCache::unbindAllImageAsync() {
     std::lock_guard<std::mutex> lock(_mutex);
-    for (auto& r : _requests) r->callback = nullptr;
+    for (auto& r : _requests)
+        r->callback = nullptr;
 }
 
 bool TextureCache::hasPendingAsyncLoads() const {
@@ -240,7 +244,8 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeAllTextures() {
-    for (auto& kv : _textures) kv.second->release();
+    for (auto& kv : _textures)
+        kv.second->release();
     _textures.clear();
 }
 
@@ -262,11 +267,11 @@ std::string TextureCache::getCachedTextureInfo() const {
         size_t b = static_cast<size_t>(kv.second->getPixelsWide()) * kv.second->getPixelsHigh() * 4;
         bytes += b;
         info += "\"" + kv.first + "\" rc=" + std::to_string(kv.second->getReferenceCount()) + " " +
-                std::to_string(kv.second->getPixelsWide()) + "x" + std::to_string(kv.second->getPixelsHigh()) +
-                " " + std::to_string(b / 1024) + " KB\n";
+                std::to_string(kv.second->getPixelsWide()) + "x" +
+                std::to_string(kv.second->getPixelsHigh()) + " " + std::to_string(b / 1024) + " KB\n";
     }
-    info += "TextureCache: " + std::to_string(_textures.size()) + " textures, " + std::to_string(bytes / 1024) +
-            " KB\n";
+    info += "TextureCache: " + std::to_string(_textures.size()) + " textures, " +
+            std::to_string(bytes / 1024) + " KB\n";
     return info;
 }
 

@@ -11,8 +11,12 @@ std::string& fontName() {
 }
 } // namespace
 
-void RichText::setFontName(const std::string& name) { fontName() = name; }
-const std::string& RichText::getFontName() { return fontName(); }
+void RichText::setFontName(const std::string& name) {
+    fontName() = name;
+}
+const std::string& RichText::getFontName() {
+    return fontName();
+}
 
 } // namespace ui
 

@@ -32,7 +32,8 @@ protected:
         dir = rimo_test::scratchDir("nodes");
         // 8x4: left half opaque red, right half half-transparent white.
         auto px = rimo_test::pixels(8, 4, [](int x, int) {
-            return x < 4 ? std::array<unsigned char, 4>{255, 0, 0, 255} : std::array<unsigned char, 4>{255, 255, 255, 128};
+            return x < 4 ? std::array<unsigned char, 4>{255, 0, 0, 255}
+                         : std::array<unsigned char, 4>{255, 255, 255, 128};
         });
         ASSERT_TRUE(rimo_test::writePicture(dir + "pic.png", px, 8, 4));
         ASSERT_TRUE(rimo_test::writePicture(dir + "pic.jpg", px, 8, 4));
@@ -44,7 +45,9 @@ protected:
     std::string dir;
 };
 
-Tex2F uv(const V3F_C4B_T2F& v) { return v.texCoords; }
+Tex2F uv(const V3F_C4B_T2F& v) {
+    return v.texCoords;
+}
 } // namespace
 
 TEST_F(DrawingNodesTest, SpriteTakesItsSizeAndBlendFromThePicture) {
@@ -52,7 +55,8 @@ TEST_F(DrawingNodesTest, SpriteTakesItsSizeAndBlendFromThePicture) {
         const char* file;
         BlendFunc blend;
     };
-    for (const Case& c : {Case{"pic.png", BlendFunc::ALPHA_PREMULTIPLIED}, Case{"pic.jpg", BlendFunc::ALPHA_NON_PREMULTIPLIED}}) {
+    for (const Case& c : {Case{"pic.png", BlendFunc::ALPHA_PREMULTIPLIED},
+                          Case{"pic.jpg", BlendFunc::ALPHA_NON_PREMULTIPLIED}}) {
         SCOPED_TRACE(c.file);
         Sprite* s = Sprite::create(dir + c.file);
         ASSERT_NE(s, nullptr);
@@ -92,7 +96,8 @@ TEST_F(DrawingNodesTest, SpriteRectAndFlipsChooseTheTextureCoordinates) {
 
 TEST_F(DrawingNodesTest, TrimmedFrameSitsAtItsOffsetInsideTheOriginalSize) {
     Texture2D* tex = TextureCache::getInstance()->addImage(dir + "pic.png");
-    SpriteFrame* frame = SpriteFrame::createWithTexture(tex, Rect(0, 0, 4, 4), false, Vec2(1, -1), Size(10, 10));
+    SpriteFrame* frame =
+        SpriteFrame::createWithTexture(tex, Rect(0, 0, 4, 4), false, Vec2(1, -1), Size(10, 10));
     Sprite* s = Sprite::createWithSpriteFrame(frame);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getContentSize(), Size(10, 10));
@@ -107,7 +112,8 @@ TEST_F(DrawingNodesTest, OpacityScalesColourOnlyForPremultipliedPictures) {
         const char* file;
         Color4B expected;
     };
-    for (const Case& c : {Case{"pic.png", Color4B(100, 25, 0, 128)}, Case{"pic.jpg", Color4B(200, 50, 0, 128)}}) {
+    for (const Case& c :
+         {Case{"pic.png", Color4B(100, 25, 0, 128)}, Case{"pic.jpg", Color4B(200, 50, 0, 128)}}) {
         Sprite* s = Sprite::create(dir + c.file);
         ASSERT_NE(s, nullptr);
         s->setColor(Color3B(200, 50, 0));
@@ -223,7 +229,8 @@ TEST(ClippingNodeTest, AlphaThresholdPutsTheAlphaTestOnTheWholeStencil) {
     for (Node* n : {static_cast<Node*>(stencil), static_cast<Node*>(inner)}) {
         ASSERT_NE(n->getGLProgramState(), plain);
         EXPECT_EQ(n->getGLProgramState()->getGLProgram(),
-                  GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV));
+                  GLProgramCache::getInstance()->getGLProgram(
+                      GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV));
     }
     clip->setInverted(true);
     EXPECT_TRUE(clip->isInverted());

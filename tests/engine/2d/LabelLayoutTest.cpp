@@ -21,6 +21,13 @@ FontAtlas* monoAtlas(float size = 20) {
     return FontAtlasCache::getFontAtlasTTF(&config);
 }
 
+// The pen advance of a letter (0 when the font has none).
+float advanceOf(FontAtlas* atlas, char32_t c) {
+    FontLetterDefinition def;
+    atlas->prepareLetterDefinitions(std::u32string(1, c));
+    return atlas->getLetterDefinitionForChar(c, &def) ? static_cast<float>(def.xAdvance) : 0.0f;
+}
+
 // A 4x2-cell char map of 10x12 cells (the picture's pixels do not matter for layout).
 FontAtlas* charMapAtlas(const std::string& layout) {
     static Texture2D* texture = [] {
@@ -40,13 +47,16 @@ TEST(LabelLayoutTest, Utf8DecodingReplacesMalformedBytes) {
     const Case cases[] = {
         {"abc", U"abc"},
         {"\xE3\x81\x82\xE6\xBC\xA2", U"\u3042\u6F22"},
-        {"a\xFF" "b", U"a\uFFFDb"},
-        {"\xE3\x81", U"\uFFFD\uFFFD"},          // cut short
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // overlong
+        {"a\xFF"
+         "b",
+         U"a\uFFFDb"},
+        {"\xE3\x81", U"\uFFFD\uFFFD"},           // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},           // overlong
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"}, // surrogate
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
     };
-    for (const Case& c : cases) EXPECT_EQ(LabelLayout::decodeUTF8(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(LabelLayout::decodeUTF8(c.in), c.out) << c.in;
 }
 
 TEST(LabelLayoutTest, FontMetricsAndMissingFonts) {
@@ -69,17 +79,16 @@ TEST(LabelLayoutTest, FontMetricsAndMissingFonts) {
 TEST(LabelLayoutTest, LinesAlignAndSizeTheContent) {
     FontAtlas* atlas = monoAtlas();
     ASSERT_NE(atlas, nullptr);
-    FontLetterDefinition a;
-    atlas->prepareLetterDefinitions(U"a");
-    ASSERT_TRUE(atlas->getLetterDefinitionForChar(U'a', &a));
-    const float adv = static_cast<float>(a.xAdvance);
+    const float adv = advanceOf(atlas, U'a');
+    ASSERT_GT(adv, 0);
     const float lh = atlas->getLineHeight();
 
     struct Case {
         TextHAlignment align;
         float line2Offset; // where the short second line starts
     };
-    for (const Case& c : {Case{TextHAlignment::LEFT, 0}, Case{TextHAlignment::CENTER, adv}, Case{TextHAlignment::RIGHT, 2 * adv}}) {
+    for (const Case& c : {Case{TextHAlignment::LEFT, 0}, Case{TextHAlignment::CENTER, adv},
+                          Case{TextHAlignment::RIGHT, 2 * adv}}) {
         SCOPED_TRACE(static_cast<int>(c.align));
         LabelLayout layout;
         layout.layout(atlas, U"aaaa\naa", c.align, TextVAlignment::TOP, Size::ZERO);
@@ -98,19 +107,17 @@ TEST(LabelLayoutTest, LinesAlignAndSizeTheContent) {
 TEST(LabelLayoutTest, WrapsAtSpacesThenBetweenLetters) {
     FontAtlas* atlas = monoAtlas();
     ASSERT_NE(atlas, nullptr);
-    FontLetterDefinition a;
-    atlas->prepareLetterDefinitions(U"a");
-    ASSERT_TRUE(atlas->getLetterDefinitionForChar(U'a', &a));
-    const float adv = static_cast<float>(a.xAdvance);
+    const float adv = advanceOf(atlas, U'a');
+    ASSERT_GT(adv, 0);
     struct Case {
         std::u32string text;
         float width;
         int lines;
     };
     const Case cases[] = {
-        {U"aa aa", 4 * adv, 2},    // the second word moves down
-        {U"aaaaaa", 4 * adv, 2},   // no space: cut between letters
-        {U"aa aa", 10 * adv, 1},   // fits
+        {U"aa aa", 4 * adv, 2},       // the second word moves down
+        {U"aaaaaa", 4 * adv, 2},      // no space: cut between letters
+        {U"aa aa", 10 * adv, 1},      // fits
         {U"aaaaaaaa", adv * 0.5f, 8}, // narrower than a letter: one per line, never stuck
     };
     for (const Case& c : cases) {
@@ -118,7 +125,8 @@ TEST(LabelLayoutTest, WrapsAtSpacesThenBetweenLetters) {
         layout.layout(atlas, c.text, TextHAlignment::LEFT, TextVAlignment::TOP, Size(c.width, 0));
         EXPECT_EQ(layout.getLineCount(), c.lines) << c.width;
         EXPECT_FLOAT_EQ(layout.getContentSize().width, c.width);
-        for (const auto& l : layout.getLetters()) EXPECT_GE(l.quad.getMinX(), -1.0f);
+        for (const auto& l : layout.getLetters())
+            EXPECT_GE(l.quad.getMinX(), -1.0f);
     }
 }
 
@@ -129,7 +137,8 @@ TEST(LabelLayoutTest, VerticalAlignmentWithinTheDimensions) {
         TextVAlignment align;
         float bottom;
     };
-    for (const Case& c : {Case{TextVAlignment::TOP, 88}, Case{TextVAlignment::CENTER, 44}, Case{TextVAlignment::BOTTOM, 0}}) {
+    for (const Case& c :
+         {Case{TextVAlignment::TOP, 88}, Case{TextVAlignment::CENTER, 44}, Case{TextVAlignment::BOTTOM, 0}}) {
         LabelLayout layout;
         layout.layout(atlas, U"0", TextHAlignment::LEFT, c.align, Size(50, 100));
         ASSERT_EQ(layout.getLetters().size(), 1u);
@@ -141,7 +150,8 @@ TEST(LabelLayoutTest, VerticalAlignmentWithinTheDimensions) {
 TEST(LabelLayoutTest, CharMapCellsFollowTheLayoutString) {
     // Cells in reading order hold "AB\u3042C" then "xyz" on the second row; characters not in the layout
     // take no room.
-    FontAtlas* atlas = charMapAtlas("AB\xE3\x81\x82" "Cxyz");
+    FontAtlas* atlas = charMapAtlas("AB\xE3\x81\x82"
+                                    "Cxyz");
     ASSERT_NE(atlas, nullptr);
     LabelLayout layout;
     layout.layout(atlas, U"C?y\u3042", TextHAlignment::LEFT, TextVAlignment::TOP, Size::ZERO);
@@ -186,7 +196,8 @@ TEST(LabelLayoutTest, ShippedInterfaceFontsLoadByName) {
         ASSERT_FALSE(file.empty()) << name;
         FontFreeType* font = FontFreeType::create(file, 16);
         ASSERT_NE(font, nullptr) << name;
-        for (char32_t c : std::u32string(U"Aa1\u3042\u6F22")) EXPECT_TRUE(font->hasGlyph(c)) << name << " " << c;
+        for (char32_t c : std::u32string(U"Aa1\u3042\u6F22"))
+            EXPECT_TRUE(font->hasGlyph(c)) << name << " " << c;
     }
     fu->setSearchPaths(oldPaths);
 }

@@ -108,7 +108,7 @@ TEST_F(DirectorFrameGL, ShowAllLetterboxesTheDesignArea) {
     director->stepFrames(1, 1.0f / 60);
     const rimo_test::Frame& f = capture->frame;
     ASSERT_EQ(f.width, rimo_test::kViewWidth);
-    EXPECT_TRUE(near(f.at(5, 35), Color4B::WHITE));  // design (2.5, 2.5)
+    EXPECT_TRUE(near(f.at(5, 35), Color4B::WHITE));        // design (2.5, 2.5)
     EXPECT_TRUE(near(f.at(5, 25), Color4B(0, 0, 0, 255))); // in the lower bar
     EXPECT_TRUE(near(f.at(25, 35), Color4B(0, 0, 0, 255)));
 }

@@ -20,7 +20,8 @@ using rimo_test::near;
 namespace {
 Texture2D* solid(Color4B c, int w = 8, int h = 8) {
     std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
+    for (size_t i = 0; i < px.size(); i += 4)
+        px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
     auto* t = new Texture2D();
     t->initWithData(px.data(), static_cast<ssize_t>(px.size()), Texture2D::PixelFormat::RGBA8888, w, h,
                     Size(static_cast<float>(w), static_cast<float>(h)));
@@ -67,8 +68,9 @@ TEST(DrawingSceneGL, SpritesLabelDrawNodeAndRenderTextureShowWhereTheyShould) {
     root->addChild(rt);
 
     // White text, large and nearest-filtered.
-    Label* label = Label::createWithTTF(TTFConfig("/usr/share/fonts/opentype/mplus/Mplus1Code-Regular.otf", 40),
-                                        "#", TextHAlignment::LEFT, 0);
+    Label* label =
+        Label::createWithTTF(TTFConfig("/usr/share/fonts/opentype/mplus/Mplus1Code-Regular.otf", 40), "#",
+                             TextHAlignment::LEFT, 0);
     ASSERT_NE(label, nullptr);
     label->setAnchorPoint(Vec2::ZERO);
     label->setPosition(4, 50);
@@ -79,10 +81,10 @@ TEST(DrawingSceneGL, SpritesLabelDrawNodeAndRenderTextureShowWhereTheyShould) {
     rimo_test::Frame f = rimo_test::readFrame();
 
     EXPECT_TRUE(near(f.at(12, 12), Color4B(128, 0, 0, 255), 4)); // red at half opacity over black
-    EXPECT_TRUE(near(f.at(25, 12), Color4B(0, 0, 0, 255)));       // past the scaled sprite
+    EXPECT_TRUE(near(f.at(25, 12), Color4B(0, 0, 0, 255)));      // past the scaled sprite
     EXPECT_TRUE(near(f.at(40, 12), Color4B(0, 255, 0, 255)));
-    EXPECT_TRUE(near(f.at(70, 12), Color4B(0, 0, 255, 255)));     // the dot's centre
-    EXPECT_TRUE(near(f.at(75, 17), Color4B(0, 0, 0, 255)));       // outside its circle, inside its square
+    EXPECT_TRUE(near(f.at(70, 12), Color4B(0, 0, 255, 255))); // the dot's centre
+    EXPECT_TRUE(near(f.at(75, 17), Color4B(0, 0, 0, 255)));   // outside its circle, inside its square
     // Render texture: 32x32 centred at (120, 20): yellow, with magenta in its lower-left 8x8.
     EXPECT_TRUE(near(f.at(125, 25), Color4B(255, 255, 0, 255)));
     EXPECT_TRUE(near(f.at(106, 6), Color4B(255, 0, 255, 255)));
@@ -90,7 +92,8 @@ TEST(DrawingSceneGL, SpritesLabelDrawNodeAndRenderTextureShowWhereTheyShould) {
     int white = 0;
     Size ls = label->getContentSize();
     for (int y = 50; y < 50 + static_cast<int>(ls.height); ++y) {
-        for (int x = 4; x < 4 + static_cast<int>(ls.width); ++x) white += near(f.at(x, y), Color4B::WHITE, 10);
+        for (int x = 4; x < 4 + static_cast<int>(ls.width); ++x)
+            white += near(f.at(x, y), Color4B::WHITE, 10);
     }
     EXPECT_GT(white, 20);
 }
@@ -101,7 +104,8 @@ TEST(DrawingSceneGL, ManySpritesOfOneTextureTakeOneDrawCall) {
     Texture2D* t = solid(Color4B(10, 20, 30, 255));
     Texture2D* other = solid(Color4B(200, 20, 30, 255));
     Node* root = Node::create();
-    for (int i = 0; i < 500; ++i) root->addChild(spriteAt(t, static_cast<float>(i % 150), static_cast<float>(i / 150) * 10));
+    for (int i = 0; i < 500; ++i)
+        root->addChild(spriteAt(t, static_cast<float>(i % 150), static_cast<float>(i / 150) * 10));
     drawTree(root);
     EXPECT_EQ(Renderer::getInstance()->getDrawnBatches(), 1);
 

@@ -20,7 +20,8 @@ constexpr int kViewHeight = 120;
 inline cocos2d::GLViewImpl* glTestView() {
     static cocos2d::GLViewImpl* view = [] {
         cocos2d::GLViewImpl::setStartHidden(true);
-        auto* v = cocos2d::GLViewImpl::createWithRect("gl-test", cocos2d::Rect(0, 0, kViewWidth, kViewHeight));
+        auto* v =
+            cocos2d::GLViewImpl::createWithRect("gl-test", cocos2d::Rect(0, 0, kViewWidth, kViewHeight));
         if (v) v->retain();
         return v;
     }();
@@ -66,10 +67,11 @@ inline Frame readFrame() {
 }
 
 inline bool near(const cocos2d::Color4B& a, const cocos2d::Color4B& b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 } // namespace rimo_test
 
-#define SKIP_WITHOUT_VIEW()                                                                                   \
+#define SKIP_WITHOUT_VIEW()                                                                                  \
     if (!rimo_test::glTestView()) GTEST_FAIL() << "no GL view could be made"

@@ -50,7 +50,8 @@ TEST(RendererGL, QuadsOfOneTextureDrawInOneCallAndLandWhereTheModelViewPutsThem)
     rimo_test::beginFrame();
     Texture2D* red = solidTexture(Color4B(255, 0, 0, 255));
     std::vector<V3F_C4B_T2F_Quad> quads;
-    for (int i = 0; i < 10; ++i) quads.push_back(quadAt(0, 0, 8, 8));
+    for (int i = 0; i < 10; ++i)
+        quads.push_back(quadAt(0, 0, 8, 8));
     std::vector<QuadCommand> cmds(quads.size());
     Renderer* r = Renderer::getInstance();
     for (size_t i = 0; i < quads.size(); ++i) {
@@ -84,7 +85,8 @@ TEST(RendererGL, GlobalZDecidesOrderThenArrival) {
     // Right square: equal z, the later one wins.
     c[2].init(0, red, spriteState(), BlendFunc::DISABLE, &q[2], 1, Mat4::IDENTITY, 0);
     c[3].init(0, green, spriteState(), BlendFunc::DISABLE, &q[3], 1, Mat4::IDENTITY, 0);
-    for (auto& cmd : c) r->addCommand(&cmd);
+    for (auto& cmd : c)
+        r->addCommand(&cmd);
     r->render();
     rimo_test::Frame f = rimo_test::readFrame();
     EXPECT_TRUE(near(f.at(20, 20), Color4B(0, 0, 255, 255)));

@@ -24,9 +24,9 @@ protected:
 // 3x2: red, half-transparent green, clear blue / white, black, grey at alpha 0x40.
 std::vector<unsigned char> sample() {
     return rimo_test::pixels(3, 2, [](int x, int y) {
-        static const std::array<unsigned char, 4> c[6] = {{255, 0, 0, 255},     {0, 255, 0, 128},
-                                                           {0, 0, 255, 0},       {255, 255, 255, 255},
-                                                           {0, 0, 0, 255},       {200, 100, 50, 64}};
+        static const std::array<unsigned char, 4> c[6] = {{255, 0, 0, 255}, {0, 255, 0, 128},
+                                                          {0, 0, 255, 0},   {255, 255, 255, 255},
+                                                          {0, 0, 0, 255},   {200, 100, 50, 64}};
         return c[y * 3 + x];
     });
 }
@@ -38,7 +38,8 @@ TEST_F(ImageTest, PngDecodesPremultipliedUnlessTurnedOff) {
         bool premultiply;
         std::array<unsigned char, 4> green, grey;
     };
-    for (const Case& c : {Case{true, {0, 128, 0, 128}, {50, 25, 13, 64}}, Case{false, {0, 255, 0, 128}, {200, 100, 50, 64}}}) {
+    for (const Case& c : {Case{true, {0, 128, 0, 128}, {50, 25, 13, 64}},
+                          Case{false, {0, 255, 0, 128}, {200, 100, 50, 64}}}) {
         SCOPED_TRACE(c.premultiply);
         Image::setPNGPremultipliedAlphaEnabled(c.premultiply);
         auto* image = new Image();
@@ -147,7 +148,8 @@ TEST(Texture2DTest, RefusesShortDataAndBadSizes) {
     };
     for (const Case& c : {Case{15, 2, 2}, Case{16, 0, 2}, Case{16, 2, -1}, Case{16, 100000, 1}}) {
         auto* t = new Texture2D();
-        EXPECT_FALSE(t->initWithData(px.data(), c.len, Texture2D::PixelFormat::RGBA8888, c.w, c.h, Size(2, 2)))
+        EXPECT_FALSE(
+            t->initWithData(px.data(), c.len, Texture2D::PixelFormat::RGBA8888, c.w, c.h, Size(2, 2)))
             << c.len << " " << c.w << "x" << c.h;
         t->release();
     }
