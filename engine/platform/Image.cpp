@@ -84,7 +84,8 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     if (!stbi_info_from_memory(data, len, &w, &h, &comp)) {
         return fail(std::string("not a readable image (") + stbi_failure_reason() + ")");
     }
-    if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension) {
+    if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension ||
+        static_cast<long long>(w) * h > kMaxPixels) {
         return fail("image size " + std::to_string(w) + "x" + std::to_string(h) + " out of range");
     }
     int dw = 0, dh = 0, dcomp = 0;
@@ -115,7 +116,8 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
 bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
                             int bitsPerComponent, bool preMulti) {
     if (_data) return fail("already initialised");
-    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) {
+    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
+        static_cast<long long>(width) * height > kMaxPixels) {
         return fail("raw image size out of range");
     }
     if (bitsPerComponent != 8) return fail("raw images must have 8 bits per component");

@@ -13,8 +13,10 @@ class Image : public Ref {
 public:
     enum class Format { JPG, PNG, TIFF, WEBP, PVR, ETC, S3TC, ATITC, TGA, RAW_DATA, UNKNOWN };
 
-    // The largest width or height accepted; bigger pictures are refused rather than allocated.
+    // The largest width or height, and the most pixels, accepted; bigger pictures are refused rather
+    // than allocated.
     static const int kMaxDimension = 16384;
+    static const long long kMaxPixels = 8192LL * 8192LL;
 
     Image();
     ~Image() override;

@@ -16,6 +16,7 @@
 #include "2d/SpriteFrame.h"
 #include "engine/renderer/TestPictures.h"
 #include "platform/FileUtils.h"
+#include "platform/GLViewImpl.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
@@ -271,4 +272,22 @@ TEST_F(DrawingNodesTest, CharMapLabelUsesTheLayoutString) {
     ASSERT_EQ(letters.size(), 3u);
     EXPECT_EQ(letters[0].texRect.origin, Vec2(4, 0));
     EXPECT_EQ(letters[1].texRect.origin, Vec2(0, 0));
+}
+
+TEST(GLViewImplTest, NoDisplayMeansNoWindowAndAClearFailure) {
+    // Unit tests run with DISPLAY unset.
+    EXPECT_EQ(GLViewImpl::createWithRect("no display", Rect(0, 0, 64, 48), 2.0f, true), nullptr);
+}
+
+TEST_F(DrawingNodesTest, SpriteFrameFromAFileLoadsItsTextureWhenAsked) {
+    SpriteFrame* frame =
+        SpriteFrame::create(dir + "pic.png", Rect(4, 0, 4, 4), false, Vec2(0, 0), Size(4, 4));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(dir + "pic.png"), nullptr);
+    ASSERT_NE(frame->getTexture(), nullptr);
+    EXPECT_EQ(frame->getTexture(), TextureCache::getInstance()->getTextureForKey(dir + "pic.png"));
+    Sprite* s = Sprite::createWithSpriteFrame(frame);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->getQuad().bl.texCoords.u, 0.5f);
+    EXPECT_EQ(SpriteFrame::create(dir + "missing.png", Rect(0, 0, 1, 1))->getTexture(), nullptr);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/renderer/TestPictures.h"
+#include "base/Director.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -111,4 +112,26 @@ TEST_F(TextureCacheTest, UnboundCallbacksAreSkippedButTheTextureIsCached) {
     deliverAll();
     EXPECT_FALSE(called);
     EXPECT_NE(cache->getTextureForKey(file(2)), nullptr);
+}
+
+TEST_F(TextureCacheTest, DirectorDeliversAsyncLoadsAfterTheFrameUpdates) {
+    // The director's own cache, driven by its scheduler: the callback comes from a frame, not the request.
+    Director* director = Director::getInstance();
+    TextureCache* shared = director->getTextureCache();
+    ASSERT_EQ(shared, TextureCache::getInstance());
+    Texture2D* got = nullptr;
+    int calls = 0;
+    shared->addImageAsync(file(2), [&](Texture2D* t) {
+        got = t;
+        ++calls;
+    });
+    shared->waitForQuit();
+    EXPECT_EQ(calls, 0);
+    for (int i = 0; i < 3 && calls == 0; ++i)
+        director->stepFrames(1, 1.0f / 60);
+    EXPECT_EQ(calls, 1);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->getPixelsWide(), 3);
+    EXPECT_FALSE(shared->hasPendingAsyncLoads());
+    shared->removeTextureForKey(file(2));
 }
