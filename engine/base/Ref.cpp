@@ -1,12 +1,15 @@
 #include "base/Ref.h"
 
 #include "base/AutoreleasePool.h"
+#include "base/ScriptEngineManager.h"
 
 NS_CC_BEGIN
 
 Ref::Ref() : _referenceCount(1) {}
 
-Ref::~Ref() = default;
+Ref::~Ref() {
+    if (_scriptObjectLinked) ScriptEngineManager::notifyObjectDestroyed(this);
+}
 
 void Ref::retain() { ++_referenceCount; }
 

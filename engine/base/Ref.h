@@ -27,6 +27,9 @@ public:
 
     virtual ~Ref();
 
+    // Set by the script host while a script object stands for this object; the destructor then tells it.
+    bool _scriptObjectLinked = false;
+
 protected:
     Ref();
     Ref(const Ref&) : _referenceCount(1) {}

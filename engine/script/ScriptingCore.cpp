@@ -1,0 +1,695 @@
+#include "script/ScriptingCore.h"
+
+#include <jsapi.h>
+#include <jsfriendapi.h>
+#include <js/CompilationAndEvaluation.h>
+#include <js/ErrorReport.h>
+#include <js/Exception.h>
+#include <js/GCAPI.h>
+#include <js/Initialization.h>
+#include <js/Promise.h>
+#include <js/SourceText.h>
+#include <js/Stack.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "platform/FileUtils.h"
+#include "script/ScriptNatives.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+// Garbage-collected heap limit of the context.
+constexpr uint32_t kHeapMaxBytes = 512u * 1024u * 1024u;
+// Native stack the script engine may use before it raises "too much recursion" (the main thread has 8 MB).
+constexpr size_t kNativeStackQuota = 1024u * 1024u;
+const char* const kDefaultEvalFileName = "eval";
+
+const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
+                              nullptr};
+
+ScriptingCore* s_instance = nullptr;
+bool s_engineInitialized = false;
+bool s_engineShutDown = false;
+ScriptingCore::FontNameResolver s_fontNameResolver = nullptr;
+
+// The script class of engine objects of one type. Every instance keeps its engine object in slot 0.
+struct ProxyClass {
+    std::string className;
+    JSClass jsClass{};
+    std::unique_ptr<JS::PersistentRootedObject> prototype;
+};
+
+constexpr uint32_t kProxySlot = 0;
+
+void writeDefaultError(const ScriptError& error) {
+    std::string text = error.toString();
+    if (!error.stack.empty()) text += "\n" + error.stack;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    cocos2d::log("%s", text.c_str());
+}
+
+// File, line, message and stack of a thrown value. Describing it may run script code (a toString), whose
+// own errors are dropped.
+ScriptError describeException(JSContext* cx, const JS::ExceptionStack& exception) {
+    ScriptError error;
+    JS::ErrorReportBuilder builder(cx);
+    if (builder.init(cx, exception, JS::ErrorReportBuilder::WithSideEffects)) {
+        const JSErrorReport* report = builder.report();
+        if (report) {
+            error.file = report->filename ? report->filename : "";
+            error.line = report->lineno;
+            error.column = report->column;
+        }
+        if (builder.toStringResult()) {
+            error.message = builder.toStringResult().c_str();
+        } else if (report && report->message()) {
+            error.message = report->message().c_str();
+        }
+    } else {
+        error.message = "an error was thrown that cannot be described";
+    }
+    JS_ClearPendingException(cx);
+    if (exception.stack()) {
+        JS::RootedString stack(cx);
+        if (JS::BuildStackString(cx, nullptr, exception.stack(), &stack, 0))
+            script::stringToUtf8(cx, stack, &error.stack);
+        JS_ClearPendingException(cx);
+    }
+    return error;
+}
+
+} // namespace
+
+std::string ScriptError::toString() const {
+    return file + ":" + std::to_string(line) + ":" + message;
+}
+
+// Runs the script engine's own deferred work (promise jobs whose failure it reports) in our global.
+struct EnvironmentPreparer : public js::ScriptEnvironmentPreparer {
+    ScriptingCore* core = nullptr;
+    void invoke(JS::HandleObject global, Closure& closure) override {
+        JSContext* cx = core->getGlobalContext();
+        JSAutoRealm realm(cx, global);
+        if (!closure(cx)) core->reportPendingException(cx);
+    }
+};
+
+struct ScriptingCore::Impl {
+    JSContext* cx = nullptr;
+    JS::Realm* outerRealm = nullptr;
+    std::unique_ptr<JS::PersistentRootedObject> global;
+    std::vector<RegisterCallback> registerCallbacks;
+    ErrorReporter errorReporter;
+    LogHandler logHandler;
+    EnvironmentPreparer preparer;
+    int callDepth = 0;
+
+    std::unordered_map<std::string, std::unique_ptr<ProxyClass>> proxyClasses; // by type name
+    std::unordered_set<const JSClass*> proxyJSClasses;
+    ProxyClass* fallbackClass = nullptr;
+    std::unique_ptr<ProxyClass> genericClass; // for objects whose type has no class, without a fallback
+    std::unordered_map<Ref*, std::unique_ptr<JS::PersistentRootedObject>> proxies;
+
+    std::unordered_set<PersistentScriptValue*> heldValues;
+    // Rejected promises nobody has handled yet; reported once the job queue is drained.
+    std::vector<std::unique_ptr<JS::PersistentRootedObject>> unhandledRejections;
+
+    void report(const ScriptError& error) const {
+        // A copy: the reporter may install another one while it runs.
+        ErrorReporter reporter = errorReporter;
+        if (reporter)
+            reporter(error);
+        else
+            writeDefaultError(error);
+    }
+};
+
+// ---------------------------------------------------------------------------------------- lifetime
+
+ScriptingCore* ScriptingCore::getInstance() {
+    if (!s_instance) s_instance = new ScriptingCore();
+    return s_instance;
+}
+
+ScriptingCore* ScriptingCore::peekInstance() {
+    return s_instance;
+}
+
+ScriptingCore::ScriptingCore() : _impl(new Impl()) {
+    _impl->preparer.core = this;
+}
+
+ScriptingCore::~ScriptingCore() {
+    cleanup();
+    if (s_instance == this) s_instance = nullptr;
+}
+
+bool ScriptingCore::initEngine() {
+    if (s_engineInitialized) return true;
+    if (s_engineShutDown) {
+        cocos2d::log("script engine: cannot be started again after it was shut down");
+        return false;
+    }
+    if (!JS_Init()) {
+        cocos2d::log("script engine: initialisation failed");
+        return false;
+    }
+    s_engineInitialized = true;
+    return true;
+}
+
+void ScriptingCore::shutdownEngine() {
+    if (!s_engineInitialized) return;
+    if (s_instance && s_instance->isStarted()) s_instance->cleanup();
+    JS_ShutDown();
+    s_engineInitialized = false;
+    s_engineShutDown = true;
+}
+
+void ScriptingCore::addRegisterCallback(RegisterCallback callback) {
+    if (callback) _impl->registerCallbacks.push_back(callback);
+}
+
+bool ScriptingCore::isStarted() const {
+    return _impl->cx != nullptr;
+}
+
+namespace {
+
+bool nativeLog(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    std::string line;
+    if (args.length() > 0 && !script::valueToText(cx, args[0], &line)) return false;
+    if (ScriptingCore* core = ScriptingCore::peekInstance()) core->log(line);
+    args.rval().setUndefined();
+    return true;
+}
+
+// require(path): runs another script file; true when it ran without an uncaught error (which is reported).
+bool nativeRequire(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    std::string path;
+    if (args.length() < 1 || !script::valueToUtf8(cx, args[0], &path))
+        return script::throwError(cx, "require: the path must be a string");
+    ScriptingCore* core = ScriptingCore::peekInstance();
+    args.rval().setBoolean(core && core->runScript(path));
+    return true;
+}
+
+void trackPromiseRejection(JSContext* cx, bool mutedErrors, JS::HandleObject promise,
+                           JS::PromiseRejectionHandlingState state, void* data) {
+    (void)mutedErrors;
+    auto* pending = static_cast<std::vector<std::unique_ptr<JS::PersistentRootedObject>>*>(data);
+    if (state == JS::PromiseRejectionHandlingState::Unhandled) {
+        pending->push_back(std::make_unique<JS::PersistentRootedObject>(cx, promise));
+        return;
+    }
+    for (auto it = pending->begin(); it != pending->end(); ++it) {
+        if ((*it)->get() == promise) {
+            pending->erase(it);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool ScriptingCore::start() {
+    if (_impl->cx) return true;
+    if (!initEngine()) return false;
+
+    JSContext* cx = JS_NewContext(kHeapMaxBytes);
+    if (!cx) {
+        cocos2d::log("script engine: cannot create a context");
+        return false;
+    }
+    // Without a quota, deep recursion would overrun the native stack instead of raising an error.
+    JS_SetNativeStackQuota(cx, kNativeStackQuota);
+    // The job queue must be set up before the self-hosted code.
+    js::UseInternalJobQueues(cx);
+    if (!JS::InitSelfHostedCode(cx)) {
+        cocos2d::log("script engine: cannot initialise the built-in library");
+        JS_DestroyContext(cx);
+        return false;
+    }
+    js::SetScriptEnvironmentPreparer(cx, &_impl->preparer);
+    JS::SetPromiseRejectionTrackerCallback(cx, trackPromiseRejection, &_impl->unhandledRejections);
+
+    JS::RealmOptions options;
+    JS::RootedObject global(cx,
+                            JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
+    if (!global) {
+        cocos2d::log("script engine: cannot create the global object");
+        JS_DestroyContext(cx);
+        return false;
+    }
+    _impl->cx = cx;
+    _impl->global = std::make_unique<JS::PersistentRootedObject>(cx, global);
+    _impl->outerRealm = JS::EnterRealm(cx, global);
+
+    if (!JS::InitRealmStandardClasses(cx) || !script::defineFunction(cx, global, "__log", nativeLog, 1) ||
+        !script::defineFunction(cx, global, "require", nativeRequire, 1)) {
+        reportPendingException(cx);
+        cleanup();
+        return false;
+    }
+    for (RegisterCallback callback : _impl->registerCallbacks) {
+        callback(cx, global);
+        reportPendingException(cx);
+    }
+    return true;
+}
+
+void ScriptingCore::cleanup() {
+    JSContext* cx = _impl->cx;
+    if (!cx) return;
+    if (_impl->callDepth > 0) {
+        cocos2d::log("script engine: cannot clean up while a script is running");
+        return;
+    }
+    JS_ClearPendingException(cx);
+    // Roots must all go before the context does.
+    for (auto& entry : _impl->proxies) {
+        JS::SetReservedSlot(entry.second->get(), kProxySlot, JS::UndefinedValue());
+        entry.first->_scriptObjectLinked = false;
+    }
+    _impl->proxies.clear();
+    for (auto& entry : _impl->proxyClasses)
+        entry.second->prototype.reset();
+    if (_impl->genericClass) _impl->genericClass->prototype.reset();
+    for (PersistentScriptValue* held : _impl->heldValues)
+        held->_root.reset();
+    _impl->heldValues.clear();
+    _impl->unhandledRejections.clear();
+    _impl->global.reset();
+    JS::LeaveRealm(cx, _impl->outerRealm);
+    _impl->outerRealm = nullptr;
+    _impl->cx = nullptr;
+    JS_DestroyContext(cx);
+    // The classes go last: the final collection of the context still reads them.
+    _impl->proxyClasses.clear();
+    _impl->proxyJSClasses.clear();
+    _impl->fallbackClass = nullptr;
+    _impl->genericClass.reset();
+}
+
+// ------------------------------------------------------------------------------------ running scripts
+
+bool ScriptingCore::evaluate(const char* source, size_t length, const char* filename,
+                             JS::MutableHandleValue outVal, JS::HandleObject global) {
+    JSContext* cx = _impl->cx;
+    outVal.setUndefined();
+    JSAutoRealm realm(cx, global);
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(filename, 1);
+    JS::SourceText<mozilla::Utf8Unit> text;
+    ++_impl->callDepth;
+    bool ok = text.init(cx, source, length, JS::SourceOwnership::Borrowed) &&
+              JS::Evaluate(cx, options, text, outVal);
+    return endCall(ok, outVal);
+}
+
+bool ScriptingCore::endCall(bool ok, JS::MutableHandleValue result) {
+    --_impl->callDepth;
+    if (!ok) {
+        result.setUndefined();
+        reportPendingException(_impl->cx);
+    }
+    afterTopLevelCall();
+    return ok;
+}
+
+void ScriptingCore::afterTopLevelCall() {
+    if (_impl->callDepth > 0 || !_impl->cx) return;
+    JSContext* cx = _impl->cx;
+    ++_impl->callDepth;
+    js::RunJobs(cx);
+    --_impl->callDepth;
+    // Report the rejections that no handler took up, as uncaught errors.
+    std::vector<std::unique_ptr<JS::PersistentRootedObject>> rejected;
+    rejected.swap(_impl->unhandledRejections);
+    for (auto& promise : rejected) {
+        JS::RootedObject p(cx, promise->get());
+        JSAutoRealm realm(cx, p);
+        JS::RootedValue reason(cx, JS::GetPromiseResult(p));
+        JS::RootedObject site(cx, JS::GetPromiseResolutionSite(p));
+        JS::ExceptionStack exception(cx, reason, site);
+        ScriptError error = describeException(cx, exception);
+        error.message = "unhandled promise rejection: " + error.message;
+        _impl->report(error);
+    }
+}
+
+bool ScriptingCore::runScript(const std::string& path) {
+    if (!_impl->cx) return false;
+    return runScript(path, getGlobalHandle(), _impl->cx);
+}
+
+bool ScriptingCore::runScript(const std::string& path, JS::HandleObject global, JSContext* cx) {
+    if (!_impl->cx || (cx && cx != _impl->cx) || !global) return false;
+    FileUtils* files = FileUtils::getInstance();
+    std::string source;
+    ResizableBufferAdapter<std::string> buffer(&source);
+    std::string fullPath = path.empty() ? std::string() : files->fullPathForFilename(path);
+    if (fullPath.empty() || files->getContents(fullPath, &buffer) != FileUtils::Status::OK) {
+        ScriptError error;
+        error.file = path;
+        error.message = "cannot read the script file";
+        _impl->report(error);
+        return false;
+    }
+    JS::RootedValue ignored(_impl->cx);
+    return evaluate(source.data(), source.size(), path.c_str(), &ignored, global);
+}
+
+bool ScriptingCore::evalString(const char* string) {
+    if (!_impl->cx) return false;
+    JS::RootedValue ignored(_impl->cx);
+    return evalString(string, &ignored);
+}
+
+bool ScriptingCore::evalString(const char* string, JS::MutableHandleValue outVal, const char* filename,
+                               JSContext* cx, JSObject* global) {
+    if (!_impl->cx || !string || (cx && cx != _impl->cx)) return false;
+    JS::RootedObject target(_impl->cx, global ? global : _impl->global->get());
+    return evaluate(string, std::strlen(string), filename ? filename : kDefaultEvalFileName, outVal, target);
+}
+
+bool ScriptingCore::evalString(const char* string, ScriptValue& result, const char* filename) {
+    result = ScriptValue();
+    if (!_impl->cx) return false;
+    JS::RootedValue value(_impl->cx);
+    bool ok = evalString(string, &value, filename);
+    result = script::toScriptValue(_impl->cx, value);
+    return ok;
+}
+
+bool ScriptingCore::evalString(const char* string, PersistentScriptValue& result, const char* filename) {
+    result.reset();
+    if (!_impl->cx) return false;
+    JS::RootedValue value(_impl->cx);
+    if (!evalString(string, &value, filename)) return false;
+    return result.set(value);
+}
+
+bool ScriptingCore::callFunction(JS::HandleValue thisValue, JS::HandleValue function,
+                                 const JS::HandleValueArray& args, JS::MutableHandleValue result) {
+    JSContext* cx = _impl->cx;
+    if (!cx) return false;
+    result.setUndefined();
+    if (!function.isObject() || !JS::IsCallable(&function.toObject())) {
+        JS_ReportErrorUTF8(cx, "the value called is not a function");
+        reportPendingException(cx);
+        return false;
+    }
+    JS::RootedObject fnObject(cx, &function.toObject());
+    JSAutoRealm realm(cx, fnObject);
+    ++_impl->callDepth;
+    return endCall(JS::Call(cx, thisValue, function, args, result), result);
+}
+
+namespace {
+
+bool toArgs(JSContext* cx, const std::vector<ScriptValue>& args, JS::RootedValueVector& out) {
+    for (const ScriptValue& arg : args) {
+        JS::RootedValue v(cx);
+        if (!script::fromScriptValue(cx, arg, &v) || !out.append(v)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ScriptingCore::callFunction(const PersistentScriptValue& function, const std::vector<ScriptValue>& args,
+                                 ScriptValue* result) {
+    JSContext* cx = _impl->cx;
+    if (result) *result = ScriptValue();
+    if (!cx || function.isEmpty()) return false;
+    JS::RootedValueVector argv(cx);
+    if (!toArgs(cx, args, argv)) return false;
+    JS::RootedValue fn(cx, function.get());
+    JS::RootedValue rval(cx);
+    bool ok = callFunction(JS::UndefinedHandleValue, fn, argv, &rval);
+    if (result) *result = script::toScriptValue(cx, rval);
+    return ok;
+}
+
+bool ScriptingCore::callGlobalFunction(const char* name, const std::vector<ScriptValue>& args,
+                                       ScriptValue* result) {
+    JSContext* cx = _impl->cx;
+    if (result) *result = ScriptValue();
+    if (!cx || !name) return false;
+    JS::RootedObject global(cx, _impl->global->get());
+    JS::RootedValue fn(cx);
+    if (!script::getProperty(cx, global, name, &fn)) {
+        reportPendingException(cx);
+        return false;
+    }
+    JS::RootedValueVector argv(cx);
+    if (!toArgs(cx, args, argv)) return false;
+    JS::RootedValue thisValue(cx, JS::ObjectValue(*global));
+    JS::RootedValue rval(cx);
+    bool ok = callFunction(thisValue, fn, argv, &rval);
+    if (result) *result = script::toScriptValue(cx, rval);
+    return ok;
+}
+
+// ----------------------------------------------------------------------------------- errors, output
+
+ScriptingCore::ErrorReporter ScriptingCore::setErrorReporter(ErrorReporter reporter) {
+    ErrorReporter previous = std::move(_impl->errorReporter);
+    _impl->errorReporter = std::move(reporter);
+    return previous;
+}
+
+void ScriptingCore::reportPendingException(JSContext* cx) {
+    if (!cx || !JS_IsExceptionPending(cx)) return;
+    JS::ExceptionStack exception(cx);
+    if (!JS::StealPendingExceptionStack(cx, &exception)) {
+        JS_ClearPendingException(cx);
+        return;
+    }
+    _impl->report(describeException(cx, exception));
+}
+
+ScriptingCore::LogHandler ScriptingCore::setLogHandler(LogHandler handler) {
+    LogHandler previous = std::move(_impl->logHandler);
+    _impl->logHandler = std::move(handler);
+    return previous;
+}
+
+void ScriptingCore::log(const std::string& line) const {
+    LogHandler handler = _impl->logHandler;
+    if (handler) {
+        handler(line);
+    } else {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+}
+
+ScriptingCore::FontNameResolver ScriptingCore::setFontNameResolver(FontNameResolver resolver) {
+    FontNameResolver previous = s_fontNameResolver;
+    s_fontNameResolver = resolver;
+    return previous;
+}
+
+std::string ScriptingCore::resolveFontName(const std::string& fontName) {
+    return s_fontNameResolver ? s_fontNameResolver(fontName) : fontName;
+}
+
+// ------------------------------------------------------------------------------------------- access
+
+JSContext* ScriptingCore::getGlobalContext() const {
+    return _impl->cx;
+}
+
+JSObject* ScriptingCore::getGlobalObject() const {
+    return _impl->global ? _impl->global->get() : nullptr;
+}
+
+JS::HandleObject ScriptingCore::getGlobalHandle() const {
+    if (!_impl->global) return nullptr;
+    return *_impl->global;
+}
+
+void ScriptingCore::garbageCollect() {
+    if (!_impl->cx) return;
+    JS::PrepareForFullGC(_impl->cx);
+    JS::NonIncrementalGC(_impl->cx, JS::GCOptions::Shrink, JS::GCReason::API);
+}
+
+// ------------------------------------------------------------------------------------------ proxies
+
+namespace {
+
+std::unique_ptr<ProxyClass> makeProxyClass(JSContext* cx, const char* className,
+                                           const JSFunctionSpec* functions, JS::HandleObject parent) {
+    auto record = std::make_unique<ProxyClass>();
+    record->className = className;
+    record->jsClass.name = record->className.c_str();
+    record->jsClass.flags = JSCLASS_HAS_RESERVED_SLOTS(1);
+    JS::RootedObject prototype(cx, JS_NewObjectWithGivenProto(cx, &record->jsClass, parent));
+    if (!prototype || (functions && !JS_DefineFunctions(cx, prototype, functions))) return nullptr;
+    record->prototype = std::make_unique<JS::PersistentRootedObject>(cx, prototype);
+    return record;
+}
+
+} // namespace
+
+bool ScriptingCore::registerProxyClass(const std::string& typeName, const char* className,
+                                       const JSFunctionSpec* functions, const std::string& parentTypeName) {
+    JSContext* cx = _impl->cx;
+    if (!cx || typeName.empty() || !className || _impl->proxyClasses.count(typeName)) return false;
+    JS::RootedObject parent(cx);
+    auto parentIt =
+        parentTypeName.empty() ? _impl->proxyClasses.end() : _impl->proxyClasses.find(parentTypeName);
+    if (parentIt != _impl->proxyClasses.end()) {
+        parent = parentIt->second->prototype->get();
+    } else {
+        parent = JS::GetRealmObjectPrototype(cx);
+    }
+    std::unique_ptr<ProxyClass> record = makeProxyClass(cx, className, functions, parent);
+    if (!record) {
+        reportPendingException(cx);
+        return false;
+    }
+    _impl->proxyJSClasses.insert(&record->jsClass);
+    _impl->proxyClasses[typeName] = std::move(record);
+    return true;
+}
+
+bool ScriptingCore::setFallbackProxyType(const std::string& typeName) {
+    auto it = _impl->proxyClasses.find(typeName);
+    if (it == _impl->proxyClasses.end()) return false;
+    _impl->fallbackClass = it->second.get();
+    return true;
+}
+
+JSObject* ScriptingCore::getProxyPrototype(const std::string& typeName) const {
+    auto it = _impl->proxyClasses.find(typeName);
+    return it == _impl->proxyClasses.end() ? nullptr : it->second->prototype->get();
+}
+
+bool ScriptingCore::getOrCreateProxy(Ref* object, JS::MutableHandleObject result) {
+    JSContext* cx = _impl->cx;
+    result.set(nullptr);
+    if (!cx || !object) return false;
+    auto found = _impl->proxies.find(object);
+    if (found != _impl->proxies.end()) {
+        result.set(found->second->get());
+        return true;
+    }
+    // Without the manager relaying destructions, a dead object's address could be handed the old proxy.
+    if (ScriptEngineManager::getInstance()->getScriptEngine() != this) {
+        cocos2d::log("script engine: script objects need the host installed as the script engine");
+        return false;
+    }
+    ProxyClass* record = nullptr;
+    auto it = _impl->proxyClasses.find(typeid(*object).name());
+    if (it != _impl->proxyClasses.end()) {
+        record = it->second.get();
+    } else if (_impl->fallbackClass) {
+        record = _impl->fallbackClass;
+    } else {
+        if (!_impl->genericClass) {
+            JS::RootedObject parent(cx, JS::GetRealmObjectPrototype(cx));
+            _impl->genericClass = makeProxyClass(cx, "NativeObject", nullptr, parent);
+            if (!_impl->genericClass) {
+                reportPendingException(cx);
+                return false;
+            }
+            _impl->proxyJSClasses.insert(&_impl->genericClass->jsClass);
+        }
+        record = _impl->genericClass.get();
+    }
+    JS::RootedObject prototype(cx, record->prototype->get());
+    JS::RootedObject proxy(cx, JS_NewObjectWithGivenProto(cx, &record->jsClass, prototype));
+    if (!proxy) {
+        reportPendingException(cx);
+        return false;
+    }
+    JS::SetReservedSlot(proxy, kProxySlot, JS::PrivateValue(object));
+    _impl->proxies[object] = std::make_unique<JS::PersistentRootedObject>(cx, proxy);
+    object->_scriptObjectLinked = true;
+    result.set(proxy);
+    return true;
+}
+
+Ref* ScriptingCore::getProxiedObject(JS::HandleObject proxy) const {
+    if (!proxy || !_impl->proxyJSClasses.count(JS::GetClass(proxy))) return nullptr;
+    return JS::GetMaybePtrFromReservedSlot<Ref>(proxy, kProxySlot);
+}
+
+bool ScriptingCore::hasProxy(const Ref* object) const {
+    return _impl->proxies.count(const_cast<Ref*>(object)) > 0;
+}
+
+void ScriptingCore::removeScriptObjectByObject(Ref* object) {
+    auto it = _impl->proxies.find(object);
+    if (it == _impl->proxies.end()) return;
+    JS::SetReservedSlot(it->second->get(), kProxySlot, JS::UndefinedValue());
+    object->_scriptObjectLinked = false;
+    _impl->proxies.erase(it);
+}
+
+// ------------------------------------------------------------------------------------- held values
+
+struct PersistentScriptValue::Root {
+    JS::PersistentRootedValue value;
+    Root(JSContext* cx, JS::HandleValue v) : value(cx, v) {}
+};
+
+PersistentScriptValue::PersistentScriptValue() = default;
+
+PersistentScriptValue::~PersistentScriptValue() {
+    reset();
+}
+
+bool PersistentScriptValue::set(JS::HandleValue value) {
+    ScriptingCore* core = ScriptingCore::peekInstance();
+    if (!core || !core->isStarted()) {
+        reset();
+        return false;
+    }
+    if (_root) {
+        _root->value = value;
+        return true;
+    }
+    _root = std::make_unique<Root>(core->getGlobalContext(), value);
+    core->_impl->heldValues.insert(this);
+    return true;
+}
+
+void PersistentScriptValue::reset() {
+    if (!_root) return;
+    // A root exists only while the host that made it is started.
+    if (ScriptingCore* core = ScriptingCore::peekInstance()) core->_impl->heldValues.erase(this);
+    _root.reset();
+}
+
+JS::HandleValue PersistentScriptValue::get() const {
+    if (!_root) return JS::UndefinedHandleValue;
+    return _root->value;
+}
+
+ScriptValue PersistentScriptValue::toScriptValue() const {
+    ScriptingCore* core = ScriptingCore::peekInstance();
+    if (!_root || !core) return ScriptValue();
+    return script::toScriptValue(core->getGlobalContext(), get());
+}
+
+bool PersistentScriptValue::isFunction() const {
+    return _root && _root->value.get().isObject() && JS::IsCallable(&_root->value.get().toObject());
+}
+
+NS_CC_END
