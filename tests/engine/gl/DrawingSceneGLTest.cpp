@@ -19,14 +19,7 @@ using rimo_test::near;
 
 namespace {
 Texture2D* solid(Color4B c, int w = 8, int h = 8) {
-    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4)
-        px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
-    auto* t = new Texture2D();
-    t->initWithData(px.data(), static_cast<ssize_t>(px.size()), Texture2D::PixelFormat::RGBA8888, w, h,
-                    Size(static_cast<float>(w), static_cast<float>(h)));
-    t->autorelease();
-    return t;
+    return rimo_test::solidTexture(c, w, h);
 }
 
 Sprite* spriteAt(Texture2D* t, float x, float y) {

@@ -11,6 +11,7 @@
 #include "platform/Screenshot.h"
 #include "base/Director.h"
 #include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
 
 namespace rimo_test {
 
@@ -64,6 +65,18 @@ inline Frame readFrame() {
     f.rgba.assign(image->getData(), image->getData() + image->getDataLen());
     image->release();
     return f;
+}
+
+// A w x h texture of one colour (autoreleased).
+inline cocos2d::Texture2D* solidTexture(cocos2d::Color4B c, int w = 4, int h = 4) {
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4)
+        px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
+    auto* t = new cocos2d::Texture2D();
+    t->initWithData(px.data(), static_cast<ssize_t>(px.size()), cocos2d::Texture2D::PixelFormat::RGBA8888, w,
+                    h, cocos2d::Size(static_cast<float>(w), static_cast<float>(h)));
+    t->autorelease();
+    return t;
 }
 
 inline bool near(const cocos2d::Color4B& a, const cocos2d::Color4B& b, int tolerance = 3) {

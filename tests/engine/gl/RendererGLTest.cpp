@@ -14,18 +14,6 @@ using namespace cocos2d;
 using rimo_test::near;
 
 namespace {
-Texture2D* solidTexture(Color4B c, int w = 4, int h = 4) {
-    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
-    }
-    auto* t = new Texture2D();
-    t->initWithData(px.data(), static_cast<ssize_t>(px.size()), Texture2D::PixelFormat::RGBA8888, w, h,
-                    Size(static_cast<float>(w), static_cast<float>(h)));
-    t->autorelease();
-    return t;
-}
-
 V3F_C4B_T2F_Quad quadAt(float x, float y, float w, float h, Color4B color = Color4B::WHITE) {
     V3F_C4B_T2F_Quad q;
     q.bl.vertices = Vec3(x, y, 0);
@@ -48,7 +36,7 @@ GLProgramState* spriteState() {
 TEST(RendererGL, QuadsOfOneTextureDrawInOneCallAndLandWhereTheModelViewPutsThem) {
     SKIP_WITHOUT_VIEW();
     rimo_test::beginFrame();
-    Texture2D* red = solidTexture(Color4B(255, 0, 0, 255));
+    Texture2D* red = rimo_test::solidTexture(Color4B(255, 0, 0, 255));
     std::vector<V3F_C4B_T2F_Quad> quads;
     for (int i = 0; i < 10; ++i)
         quads.push_back(quadAt(0, 0, 8, 8));
@@ -72,9 +60,9 @@ TEST(RendererGL, QuadsOfOneTextureDrawInOneCallAndLandWhereTheModelViewPutsThem)
 TEST(RendererGL, GlobalZDecidesOrderThenArrival) {
     SKIP_WITHOUT_VIEW();
     rimo_test::beginFrame();
-    Texture2D* red = solidTexture(Color4B(255, 0, 0, 255));
-    Texture2D* green = solidTexture(Color4B(0, 255, 0, 255));
-    Texture2D* blue = solidTexture(Color4B(0, 0, 255, 255));
+    Texture2D* red = rimo_test::solidTexture(Color4B(255, 0, 0, 255));
+    Texture2D* green = rimo_test::solidTexture(Color4B(0, 255, 0, 255));
+    Texture2D* blue = rimo_test::solidTexture(Color4B(0, 0, 255, 255));
     V3F_C4B_T2F_Quad q[4] = {quadAt(10, 10, 20, 20), quadAt(10, 10, 20, 20), quadAt(40, 10, 20, 20),
                              quadAt(40, 10, 20, 20)};
     QuadCommand c[4];
@@ -138,7 +126,7 @@ void main() { gl_FragColor = u_tint * texture2D(CC_Texture0, v_texCoord).a; }
     ASSERT_FALSE(program->isBroken()) << program->getLastError();
     GLProgramState* state = GLProgramState::create(program);
     state->setUniformVec4("u_tint", Vec4(0, 1, 1, 1));
-    Texture2D* white = solidTexture(Color4B::WHITE);
+    Texture2D* white = rimo_test::solidTexture(Color4B::WHITE);
     V3F_C4B_T2F_Quad q = quadAt(10, 10, 20, 20);
     QuadCommand c;
     c.init(0, white, state, BlendFunc::DISABLE, &q, 1, Mat4::IDENTITY, 0);
