@@ -36,7 +36,7 @@ void drawTree(Node* root) {
 } // namespace
 
 TEST(DrawingSceneGL, SpritesLabelDrawNodeAndRenderTextureShowWhereTheyShould) {
-    SKIP_WITHOUT_VIEW();
+    REQUIRE_VIEW();
     rimo_test::beginFrame(Color4F(0, 0, 0, 1));
     Node* root = Node::create();
 
@@ -92,7 +92,7 @@ TEST(DrawingSceneGL, SpritesLabelDrawNodeAndRenderTextureShowWhereTheyShould) {
 }
 
 TEST(DrawingSceneGL, ManySpritesOfOneTextureTakeOneDrawCall) {
-    SKIP_WITHOUT_VIEW();
+    REQUIRE_VIEW();
     rimo_test::beginFrame();
     Texture2D* t = solid(Color4B(10, 20, 30, 255));
     Texture2D* other = solid(Color4B(200, 20, 30, 255));
@@ -112,7 +112,7 @@ TEST(DrawingSceneGL, ManySpritesOfOneTextureTakeOneDrawCall) {
 }
 
 TEST(DrawingSceneGL, ClippingShowsChildrenOnlyInsideTheStencil) {
-    SKIP_WITHOUT_VIEW();
+    REQUIRE_VIEW();
     for (bool inverted : {false, true}) {
         rimo_test::beginFrame();
         DrawNode* stencil = DrawNode::create();
@@ -134,7 +134,7 @@ TEST(DrawingSceneGL, ClippingShowsChildrenOnlyInsideTheStencil) {
 }
 
 TEST(DrawingSceneGL, RenderTextureReadsBackInsideACustomCommand) {
-    SKIP_WITHOUT_VIEW();
+    REQUIRE_VIEW();
     rimo_test::beginFrame();
     RenderTexture* rt = RenderTexture::create(16, 8);
     rt->beginWithClear(0, 0, 1, 1);

@@ -86,5 +86,5 @@ inline bool near(const cocos2d::Color4B& a, const cocos2d::Color4B& b, int toler
 
 } // namespace rimo_test
 
-#define SKIP_WITHOUT_VIEW()                                                                                  \
+#define REQUIRE_VIEW()                                                                                  \
     if (!rimo_test::glTestView()) GTEST_FAIL() << "no GL view could be made"

@@ -34,7 +34,7 @@ GLProgramState* spriteState() {
 } // namespace
 
 TEST(RendererGL, QuadsOfOneTextureDrawInOneCallAndLandWhereTheModelViewPutsThem) {
-    SKIP_WITHOUT_VIEW();
+    REQUIRE_VIEW();
     rimo_test::beginFrame();
     Texture2D* red = rimo_test::solidTexture(Color4B(255, 0, 0, 255));
     std::vector<V3F_C4B_T2F_Quad> quads;
@@ -58,7 +58,7 @@ TEST(RendererGL, QuadsOfOneTextureDrawInOneCallAndLandWhereTheModelViewPutsThem)
 }
 
 TEST(RendererGL, GlobalZDecidesOrderThenArrival) {
-    SKIP_WITHOUT_VIEW();
+    REQUIRE_VIEW();
     rimo_test::beginFrame();
     Texture2D* red = rimo_test::solidTexture(Color4B(255, 0, 0, 255));
     Texture2D* green = rimo_test::solidTexture(Color4B(0, 255, 0, 255));
@@ -83,7 +83,7 @@ TEST(RendererGL, GlobalZDecidesOrderThenArrival) {
 }
 
 TEST(RendererGL, CustomAndGroupCommandsRunAtTheirPlace) {
-    SKIP_WITHOUT_VIEW();
+    REQUIRE_VIEW();
     rimo_test::beginFrame();
     std::vector<std::string> order;
     CustomCommand a, b, inner;
@@ -107,7 +107,7 @@ TEST(RendererGL, CustomAndGroupCommandsRunAtTheirPlace) {
 }
 
 TEST(RendererGL, ProgramStateUniformsReachTheShader) {
-    SKIP_WITHOUT_VIEW();
+    REQUIRE_VIEW();
     rimo_test::beginFrame();
     const char* frag = R"(
 #ifdef GL_ES
@@ -136,7 +136,7 @@ void main() { gl_FragColor = u_tint * texture2D(CC_Texture0, v_texCoord).a; }
 }
 
 TEST(RendererGL, BrokenShaderIsReportedNotFatal) {
-    SKIP_WITHOUT_VIEW();
+    REQUIRE_VIEW();
     auto* p = new GLProgram();
     EXPECT_FALSE(p->initWithByteArrays("void main() { gl_Position = nonsense; }", "void main() {}"));
     EXPECT_TRUE(p->isBroken());
