@@ -14,6 +14,8 @@
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "physics/PhysicsWorld.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 
 NS_CC_BEGIN
 
@@ -32,6 +34,7 @@ Node::Node() {
 Node::~Node() {
     CC_SAFE_RELEASE_NULL(_userObject);
     setPhysicsBody(nullptr);
+    CC_SAFE_RELEASE_NULL(_glProgramState);
     for (Node* child : _children) child->_parent = nullptr;
     if (_componentContainer) {
         _componentContainer->removeAll();
@@ -673,9 +676,22 @@ void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     CC_UNUSED_PARAM(flags);
 }
 
-void Node::draw() {
-    draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY);
+GLProgram* Node::getGLProgram() const { return _glProgramState ? _glProgramState->getGLProgram() : nullptr; }
+
+void Node::setGLProgram(GLProgram* glprogram) {
+    if (!glprogram) return;
+    if (_glProgramState && _glProgramState->getGLProgram() == glprogram) return;
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgram(glprogram));
 }
+
+void Node::setGLProgramState(GLProgramState* glProgramState) {
+    if (glProgramState == _glProgramState) return;
+    CC_SAFE_RETAIN(glProgramState);
+    CC_SAFE_RELEASE(_glProgramState);
+    _glProgramState = glProgramState;
+}
+
+void Node::draw() { draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY); }
 
 void Node::visit() {
     // A copy: visiting pushes onto the same stack.

@@ -25,6 +25,8 @@ class Component;
 class ComponentContainer;
 class Director;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class Renderer;
 class Scene;
 class PhysicsBody;
@@ -192,6 +194,11 @@ public:
     bool isVisitableByVisitingCamera() const;
 
     // ---------------------------------------------------------------- drawing
+    // The program (and uniform values) the node draws with; drawing nodes set their default.
+    virtual GLProgram* getGLProgram() const;
+    virtual void setGLProgram(GLProgram* glprogram);
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    virtual void setGLProgramState(GLProgramState* glProgramState);
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     virtual void draw();
     // Children with negative z first, then the node itself, then the other children.
@@ -398,6 +405,7 @@ protected:
     bool _cascadeOpacityEnabled = false;
 
     unsigned short _cameraMask = 1;
+    GLProgramState* _glProgramState = nullptr;
 
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;

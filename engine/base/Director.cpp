@@ -12,6 +12,7 @@
 #include "base/Scheduler.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/GLView.h"
+#include "renderer/TextureCache.h"
 
 NS_CC_BEGIN
 
@@ -43,6 +44,7 @@ bool Director::init() {
     _eventDispatcher = new (std::nothrow) EventDispatcher();
     _eventDispatcher->setEnabled(true);
     resetMatrixStack();
+    _textureCache = TextureCache::getInstance();
     _invalid = false;
     _lastUpdate = std::chrono::steady_clock::now();
     return true;
