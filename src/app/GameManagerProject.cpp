@@ -1,0 +1,161 @@
+// The game manager's project lifecycle: loading the project file, starting, restarting and stopping the
+// project, and the scene requests that the next frame carries out.
+#include "app/GameManager.h"
+
+#include "base/ScriptEngineManager.h"
+#include "data/FolderTree.h"
+#include "data/JsonReader.h"
+#include "platform/FileUtils.h"
+
+using namespace cocos2d;
+using rimo::data::ProjectData;
+using rimo::data::SceneData;
+
+std::string GameManager::getProjectPathFromProjectFile(const std::string& projectFilePath) {
+    return ProjectData::getProjectFolder(projectFilePath);
+}
+
+bool GameManager::loadJsonFile(const std::string& projectFilePath) {
+    setProjectFilePath(__String::create(projectFilePath));
+    const std::string root = getProjectPathFromProjectFile(projectFilePath);
+    const std::string text = FileUtils::getInstance()->getStringFromFile(projectFilePath);
+    actionLog(true, "projectFilePath:");
+    actionLog(true, "%s", projectFilePath.c_str());
+
+    _loadError.clear();
+    rimo::data::JsonDocument document;
+    std::string parseError;
+    if (text.empty()) {
+        _loadError = "the file is missing or empty";
+    } else if (!rimo::data::JsonReader::parse(text, document, &parseError)) {
+        _loadError = "it is not valid JSON (" + parseError + ")";
+    } else if (!getProjectData()) {
+        ProjectData* project = ProjectData::create(document, root);
+        if (project) {
+            setProjectData(project);
+        } else {
+            _loadError = "it holds no usable project";
+        }
+    }
+    if (!_loadError.empty()) {
+        actionLog(true, "Can't load the project file %s: %s.", projectFilePath.c_str(), _loadError.c_str());
+        return false;
+    }
+    // The play state is made from the project here once the play-state records exist.
+    loadConfig();
+    return true;
+}
+
+int GameManager::getStartSceneId(int sceneId) const {
+    // The start screen of the scene flow and the first link out of it give the id here once the flow
+    // records exist.
+    if (sceneId >= 0) return sceneId;
+    ProjectData* project = getProjectData();
+    SceneData* first =
+        project ? rimo::data::findInTree<SceneData>(project->getSceneList(),
+                                                    [](SceneData* scene) { return !scene->getFolder(); })
+                : nullptr;
+    return first ? first->getId() : sceneId;
+}
+
+void GameManager::deleteScriptObject() {
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine) return;
+    engine->executeString("if (typeof Rimo !== \"undefined\" && Rimo) { Rimo.log(\"Rimo: \" + Rimo); "
+                          "delete Rimo; Rimo = null; }");
+}
+
+void GameManager::clearObjectLists() {
+    for (__Array* list :
+         {getPortalTouchedPlayerList(), getSceneChangeReappearObjectList(), getNotReappearObjectList(),
+          getCommandReappearObjectList(), getSceneEndTakeoverStatesObjectList()}) {
+        if (list) list->removeAllObjects();
+    }
+}
+
+void GameManager::startProjectData(int sceneId) {
+    if (!getProjectData()) return;
+    // The input manager takes the project's input mapping here, and the current scene ends, once they
+    // exist.
+    sceneId = getStartSceneId(sceneId);
+    if (sceneId < 0) return;
+
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    FileUtils* files = FileUtils::getInstance();
+    if (engine && files->isFileExist("plugins/prepare.js")) engine->executeScriptFile("plugins/prepare.js");
+    // The global script object Rimo is registered here once the script API exists.
+    const std::string init = files->getStringFromFile("plugins/init.js");
+    if (engine && !init.empty() && !engine->executeString(init.c_str())) {
+        // the action-log console of the settings menu takes this line once it exists
+        actionLog(true, "Runtime error in plugins/init.js");
+    }
+    // Then, as their subsystems arrive: the native and script plugins are loaded, the effect and
+    // particle managers' disabled layers cleared, the raw input and the play state reset, the settings
+    // menu made, and the scene created, started on the current layer and stepped once.
+}
+
+void GameManager::restartProjectData() {
+    // A restart starts again from the running scene, which the scene runtime brings; without a running
+    // scene there is nothing to restart.
+}
+
+void GameManager::stopProjectData() {
+    if (!getProjectData()) return;
+    // The current scene ends here once scenes exist.
+    setProjectData(nullptr);
+    // The script and then the native plugins are unloaded here once plugins exist.
+    deleteScriptObject();
+    // The input manager drops its mapping and the settings menu its per-project data here once they
+    // exist.
+    clearObjectLists();
+}
+
+void GameManager::loadAndStartProjectData(const std::string& projectFilePath, int sceneId) {
+    stopProjectData();
+    loadJsonFile(projectFilePath);
+    startProjectData(sceneId);
+}
+
+// ------------------------------------------------------------------------------------------------ requests
+
+void GameManager::startScene(int sceneId) {
+    sceneRequest = kSceneRequestStart;
+    requestSceneId = sceneId;
+}
+
+void GameManager::restartScene() {
+    sceneRequest = kSceneRequestRestart;
+}
+
+void GameManager::stopScene() {
+    sceneRequest = kSceneRequestStop;
+}
+
+void GameManager::loadAndStartScene(const std::string& projectFilePath, int sceneId) {
+    sceneRequest = kSceneRequestLoadAndStart;
+    requestProjectFilePath = projectFilePath;
+    requestSceneId = sceneId;
+}
+
+void GameManager::updateSceneState() {
+    switch (sceneRequest) {
+    case kSceneRequestNone:
+        if (_softReset.poll(isSceneChanging())) restartProjectData();
+        return;
+    case kSceneRequestStart:
+        startProjectData(requestSceneId);
+        break;
+    case kSceneRequestRestart:
+        restartProjectData();
+        break;
+    case kSceneRequestStop:
+        stopProjectData();
+        break;
+    case kSceneRequestLoadAndStart:
+        loadAndStartProjectData(requestProjectFilePath, requestSceneId);
+        break;
+    default:
+        return;
+    }
+    sceneRequest = kSceneRequestNone;
+}
