@@ -5,6 +5,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
@@ -91,6 +92,12 @@ bool AppDelegate::readResourceKey(const std::string& projectFilePath) {
     return true;
 }
 
+int AppDelegate::windowZoom(int width, int height, bool magnify, int magnification) {
+    if (!magnify || magnification < 1) return 1;
+    const int largest = std::max(width, std::max(height, 1));
+    return std::max(1, std::min(magnification, MAX_WINDOW_SIDE / largest));
+}
+
 bool AppDelegate::failStartUp(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", rimo::VersionInfo::getProductName().c_str(), message.c_str());
     GameManager::actionLog(true, "Start-up ended: %s", message.c_str());
@@ -133,19 +140,23 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     const int width = project->getScreenWidth();
     const int height = project->getScreenHeight();
-    if (width <= 0 || height <= 0) {
+    if (width <= 0 || height <= 0 || width > MAX_WINDOW_SIDE || height > MAX_WINDOW_SIDE) {
         return failStartUp("the project's screen size " + std::to_string(width) + "x" +
                            std::to_string(height) + " can't be shown");
     }
-    const float zoom =
-        project->getMagnifyWindow() ? static_cast<float>(project->getWindowMagnification()) : 1.0f;
+    const int zoom =
+        windowZoom(width, height, project->getMagnifyWindow(), project->getWindowMagnification());
+    if (project->getMagnifyWindow() && zoom != project->getWindowMagnification()) {
+        GameManager::actionLog(true, "Window magnification %d can't be used; the window opens at %d.",
+                               project->getWindowMagnification(), zoom);
+    }
     if (!director->getOpenGLView()) {
         const char* title = project->getGameInformation()
                                 ? rimo::data::textChars(project->getGameInformation()->getTitle())
                                 : "";
         GLView* view = IMGUIGLViewImpl::createWithRect(
             title, Rect(0, 0, static_cast<float>(width), static_cast<float>(height)),
-            zoom >= 1.0f ? zoom : 1.0f, true);
+            static_cast<float>(zoom), true);
         if (!view) return failStartUp("can't open the game window");
         director->setOpenGLView(view);
     }

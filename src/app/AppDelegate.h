@@ -29,6 +29,12 @@ public:
     // stored. True when a key was set.
     static bool readResourceKey(const std::string& projectFilePath);
 
+    // The largest window side, in pixels, that start-up opens.
+    static constexpr int MAX_WINDOW_SIDE = 8192;
+    // The window's zoom for the project's screen: its magnification when magnifying (at least 1), made
+    // smaller when the window would be wider or taller than MAX_WINDOW_SIDE.
+    static int windowZoom(int width, int height, bool magnify, int magnification);
+
 private:
     bool failStartUp(const std::string& message);
     static void writeLogHeader();

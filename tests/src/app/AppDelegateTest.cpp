@@ -59,6 +59,24 @@ TEST_F(AppDelegateTest, PlayerFilesComeFirstThenTheProjectFolder) {
     EXPECT_EQ(files->getStringFromFile("plugins/init.js"), "// the game's");
 }
 
+TEST(AppDelegateWindow, ZoomIsTheMagnificationWhileTheWindowStaysOpenable) {
+    struct Case {
+        int width, height;
+        bool magnify;
+        int magnification;
+        int zoom;
+    };
+    const Case cases[] = {
+        {640, 360, true, 2, 2},   {640, 360, false, 3, 1}, // magnification off: 1 whatever is stored
+        {640, 360, true, 0, 1},   {640, 360, true, -4, 1}, {640, 360, true, 100, 12}, // 8192 / 640
+        {1920, 1080, true, 3, 3}, {4000, 300, true, 3, 2}, {8192, 8192, true, 2, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AppDelegate::windowZoom(c.width, c.height, c.magnify, c.magnification), c.zoom)
+            << c.width << "x" << c.height << " x" << c.magnification;
+    }
+}
+
 TEST_F(AppDelegateTest, ResourceKeyFromInfoJsonBesideTheProjectFile) {
     const std::string key = "a-resource-key";
     std::vector<uint8_t> stored;

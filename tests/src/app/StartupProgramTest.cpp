@@ -43,6 +43,9 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
         TempFolder::read(std::string(RIMO_SOURCE_DIR) + "/examples/sample/data/project.json");
     std::string noScreen = sample;
     noScreen.replace(noScreen.find("\"screenWidth\": 640"), 18, "\"screenWidth\": 0");
+    std::string hugeScreen = sample;
+    hugeScreen.replace(hugeScreen.find("\"screenWidth\": 640"), 18, "\"screenWidth\": 100000");
+    TempFolder::write(dir / "huge/data/project.json", hugeScreen);
     TempFolder::write(dir / "bad/data/project.json", "{\"screenWidth\": 640,");
     TempFolder::write(dir / "noscreen/data/project.json", noScreen);
     TempFolder::write(dir / "sample/data/project.json", sample);
@@ -61,6 +64,8 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
          "can't load the project file bad/data/project.json: it is not valid JSON"},
         {"noscreen/data/project.json", "noscreen/data/project.json",
          "the project's screen size 0x360 can't be shown"},
+        {"huge/data/project.json", "huge/data/project.json",
+         "the project's screen size 100000x360 can't be shown"},
         {"sample/data/project.json", "sample/data/project.json", "can't open the game window"},
     };
     for (const Case& c : cases) {
