@@ -15,7 +15,8 @@ ObjectActionData::ObjectActionData() {
 }
 
 ObjectActionData* ObjectActionData::create(const JsonValue& json) {
-    return finishCreate(new (std::nothrow) ObjectActionData(), [&](ObjectActionData* r) { return r->init(json); });
+    return finishCreate(new (std::nothrow) ObjectActionData(),
+                        [&](ObjectActionData* r) { return r->init(json); });
 }
 
 bool ObjectActionData::init(const JsonValue& value) {

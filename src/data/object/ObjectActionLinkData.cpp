@@ -63,8 +63,8 @@ bool ObjectActionLinkData::init(const JsonValue& value) {
         from = intAt(typeIdPair.at(0), 1);
         to = intAt(typeIdPair.at(1), 1);
     }
-    setActionIdPair(cocos2d::__Array::create(cocos2d::__Integer::create(from), cocos2d::__Integer::create(to),
-                                             nullptr));
+    setActionIdPair(
+        cocos2d::__Array::create(cocos2d::__Integer::create(from), cocos2d::__Integer::create(to), nullptr));
     readAllFields(json, "priority", _priority, "a", _a, "r", _r, "g", _g, "b", _b, "changeConditionType",
                   _changeConditionType, "noInput", _noInput, "useInput", _useInput);
     setInputConditionList(
@@ -74,7 +74,8 @@ bool ObjectActionLinkData::init(const JsonValue& value) {
     readField(json, "memo", _memo);
     JsonReader coords = json["coordList"];
     auto* coordList = cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(coords.size()));
-    for (size_t i = 0; i < coords.size(); ++i) coordList->addObject(readIntegerArray(coords.at(i)));
+    for (size_t i = 0; i < coords.size(); ++i)
+        coordList->addObject(readIntegerArray(coords.at(i)));
     setCoordList(coordList);
     return initConditionGroupList();
 }

@@ -16,10 +16,10 @@ public:
     // How the input conditions and the link conditions combine; any other value (the start value) never
     // lets the link be taken.
     enum EnumChangeConditionType : int {
-        kChangeConditionAll = 0,           // the input conditions and the link conditions all hold
-        kChangeConditionAny = 1,           // either part suffices
-        kChangeConditionAnimationEnd = 2,  // the current motion's whole animation has finished
-        kChangeConditionImmediate = 3,     // at once
+        kChangeConditionAll = 0,          // the input conditions and the link conditions all hold
+        kChangeConditionAny = 1,          // either part suffices
+        kChangeConditionAnimationEnd = 2, // the current motion's whole animation has finished
+        kChangeConditionImmediate = 3,    // at once
         kChangeConditionNone = 4
     };
 

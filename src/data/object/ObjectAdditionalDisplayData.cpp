@@ -17,10 +17,11 @@ bool ObjectAdditionalDisplayData::init(const JsonValue& value) {
                   _variableId, "useParentVariable", _useParentVariable);
     readAllFields(json, "paramTextColorR", _paramTextColorR, "paramTextColorG", _paramTextColorG,
                   "paramTextColorB", _paramTextColorB, "paramTextColorA", _paramTextColorA, "paramTextFontId",
-                  _paramTextFontId, "paramGaugeColorR", _paramGaugeColorR, "paramGaugeColorG", _paramGaugeColorG,
-                  "paramGaugeColorB", _paramGaugeColorB, "paramGaugeColorA", _paramGaugeColorA,
-                  "paramGaugeBgColorR", _paramGaugeBgColorR, "paramGaugeBgColorG", _paramGaugeBgColorG,
-                  "paramGaugeBgColorB", _paramGaugeBgColorB, "paramGaugeBgColorA", _paramGaugeBgColorA);
+                  _paramTextFontId, "paramGaugeColorR", _paramGaugeColorR, "paramGaugeColorG",
+                  _paramGaugeColorG, "paramGaugeColorB", _paramGaugeColorB, "paramGaugeColorA",
+                  _paramGaugeColorA, "paramGaugeBgColorR", _paramGaugeBgColorR, "paramGaugeBgColorG",
+                  _paramGaugeBgColorG, "paramGaugeBgColorB", _paramGaugeBgColorB, "paramGaugeBgColorA",
+                  _paramGaugeBgColorA);
     readAllFields(json, "adjustX", _adjustX, "adjustY", _adjustY, "scaleX", _scaleX, "scaleY", _scaleY,
                   "rotation", _rotation, "hide", _hide);
     return true;

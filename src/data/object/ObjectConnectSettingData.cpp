@@ -12,8 +12,8 @@ ObjectConnectSettingData* ObjectConnectSettingData::create(const JsonValue& json
 bool ObjectConnectSettingData::init(const JsonValue& value) {
     readAllFields(JsonReader(value), "id", _id, "name", _name, "objectId", _objectId, "objectSwitch",
                   _objectSwitch, "objectSwitchId", _objectSwitchId, "systemSwitchId", _systemSwitchId,
-                  "positionType", _positionType, "connectionId", _connectionId, "adjustX", _adjustX, "adjustY",
-                  _adjustY, "childObject", _childObject, "setDirectionToConnectObjectDirection",
+                  "positionType", _positionType, "connectionId", _connectionId, "adjustX", _adjustX,
+                  "adjustY", _adjustY, "childObject", _childObject, "setDirectionToConnectObjectDirection",
                   _setDirectionToConnectObjectDirection, "lowerPriority", _lowerPriority);
     return true;
 }

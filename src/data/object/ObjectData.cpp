@@ -117,8 +117,9 @@ void ObjectData::readParameters(const JsonReader& json) {
     setActionGroupList(readRecordList<ObjectActionGroupData>(json["actionGroupList"], "actionGroupList"));
 
     readAllFields(json, "memo", _memo, "testplayOnly", _testplayOnly, "appearCondition", _appearCondition,
-                  "appearConditionTileCount", _appearConditionTileCount, "reappearCondition", _reappearCondition,
-                  "reappearConditionTileCount", _reappearConditionTileCount, "hp", _hp, "maxHp", _maxHp);
+                  "appearConditionTileCount", _appearConditionTileCount, "reappearCondition",
+                  _reappearCondition, "reappearConditionTileCount", _reappearConditionTileCount, "hp", _hp,
+                  "maxHp", _maxHp);
     // Older files call the minimum attack "initialAttack".
     if (!readOptional(json, "minAttack", _minAttack)) readOptional(json, "initialAttack", _minAttack);
     readAllFields(json, "maxAttack", _maxAttack, "initialDamageRate", _initialDamageRate);
@@ -134,13 +135,13 @@ void ObjectData::readParameters(const JsonReader& json) {
                   "backwardMoveKeyId", _backwardMoveKeyId, "leftTurnKeyId", _leftTurnKeyId, "rightTurnKeyId",
                   _rightTurnKeyId);
     readAllFields(json, "horizontalMove", _horizontalMove, "verticalMove", _verticalMove, "horizontalAccel",
-                  _horizontalAccel, "horizontalMaxMove", _horizontalMaxMove, "horizontalDecel", _horizontalDecel,
-                  "verticalAccel", _verticalAccel, "verticalMaxMove", _verticalMaxMove, "verticalDecel",
-                  _verticalDecel);
-    readAllFields(json, "forwardMove", _forwardMove, "backwardMove", _backwardMove, "forwardAccel", _forwardAccel,
-                  "forwardMaxMove", _forwardMaxMove, "forwardDecel", _forwardDecel, "backwardAccel",
-                  _backwardAccel, "backwardMaxMove", _backwardMaxMove, "backwardDecel", _backwardDecel,
-                  "leftTurn", _leftTurn, "rightTurn", _rightTurn);
+                  _horizontalAccel, "horizontalMaxMove", _horizontalMaxMove, "horizontalDecel",
+                  _horizontalDecel, "verticalAccel", _verticalAccel, "verticalMaxMove", _verticalMaxMove,
+                  "verticalDecel", _verticalDecel);
+    readAllFields(json, "forwardMove", _forwardMove, "backwardMove", _backwardMove, "forwardAccel",
+                  _forwardAccel, "forwardMaxMove", _forwardMaxMove, "forwardDecel", _forwardDecel,
+                  "backwardAccel", _backwardAccel, "backwardMaxMove", _backwardMaxMove, "backwardDecel",
+                  _backwardDecel, "leftTurn", _leftTurn, "rightTurn", _rightTurn);
     readAllFields(json, "jumpInitialSpeed", _jumpInitialSpeed, "gravity", _gravity, "movableWhenJumping",
                   _movableWhenJumping, "movableWhenFalling", _movableWhenFalling);
     readOptional(json, "jumpInputOperationKeyId", _jumpInputOperationKeyId);
@@ -179,21 +180,23 @@ void ObjectData::readSettings(const JsonReader& json) {
     setFireBulletSettingList(
         readRecordList<ObjectFireBulletSettingData>(json["fireBulletSettingList"], "fireBulletSettingList"));
     readField(json, "effectSettingFlag", _effectSettingFlag);
-    setEffectSettingList(readRecordList<ObjectEffectSettingData>(json["effectSettingList"], "effectSettingList"));
+    setEffectSettingList(
+        readRecordList<ObjectEffectSettingData>(json["effectSettingList"], "effectSettingList"));
     readField(json, "connectSettingFlag", _connectSettingFlag);
     setConnectSettingList(
         readRecordList<ObjectConnectSettingData>(json["connectSettingList"], "connectSettingList"));
     if (json.has("additionalDisplayList")) {
-        setAdditionalDisplayList(
-            readRecordList<ObjectAdditionalDisplayData>(json["additionalDisplayList"], "additionalDisplayList"));
+        setAdditionalDisplayList(readRecordList<ObjectAdditionalDisplayData>(json["additionalDisplayList"],
+                                                                             "additionalDisplayList"));
     }
     readField(json, "moveDispDirectionSettingFlag", _moveDispDirectionSettingFlag);
-    setMoveDispDirectionSetting(ObjectMoveDispDirectionSettingData::create(json["moveDispDirectionSetting"].get()));
+    setMoveDispDirectionSetting(
+        ObjectMoveDispDirectionSettingData::create(json["moveDispDirectionSetting"].get()));
     readField(json, "physicsSettingFlag", _physicsSettingFlag);
     setPhysicsSetting(ObjectPhysicsSettingData::create(json["physicsSetting"].get()));
     readField(json, "viewportLightSettingFlag", _viewportLightSettingFlag);
-    setViewportLightSettingList(readRecordList<ObjectViewportLightSettingData>(json["viewportLightSettingList"],
-                                                                               "viewportLightSettingList"));
+    setViewportLightSettingList(readRecordList<ObjectViewportLightSettingData>(
+        json["viewportLightSettingList"], "viewportLightSettingList"));
     readPhysicsParts(json["physicsPartList"]);
     readOptional(json, "priorityInPhysics", _priorityInPhysics);
     readField(json, "commonActionSettingFlag", _commonActionSettingFlag);
@@ -231,7 +234,8 @@ ObjectActionData* ObjectData::getActionData(int actionId) const {
     if (!getCommonActionSettingFlag()) return nullptr;
     cocos2d::DictElement* element = nullptr;
     CCDICT_FOREACH(getCommonActionSettingList(), element) {
-        ObjectActionData* action = static_cast<ObjectCommonActionSettingData*>(element->getObject())->getObjAction();
+        ObjectActionData* action =
+            static_cast<ObjectCommonActionSettingData*>(element->getObject())->getObjAction();
         if (action && action->getId() == static_cast<unsigned int>(actionId)) return action;
     }
     return nullptr;
@@ -282,7 +286,8 @@ int ObjectData::getGroupBit() const {
 }
 
 bool ObjectData::isCollideWithObjectGroup(int group) const {
-    return (static_cast<unsigned int>(getCollideWithObjectGroupBit()) >> (static_cast<unsigned int>(group) % 32u)) &
+    return (static_cast<unsigned int>(getCollideWithObjectGroupBit()) >>
+            (static_cast<unsigned int>(group) % 32u)) &
            1u;
 }
 

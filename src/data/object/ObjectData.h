@@ -194,7 +194,8 @@ public:
     RIMO_PROPERTY(cocos2d::__Dictionary*, commonActionSettingList, CommonActionSettingList)
     RIMO_PROPERTY(ObjectCommonActionGroupData*, commonActionGroup, CommonActionGroup)
     RIMO_PROPERTY(bool, aroundCharacterViewSettingFlag, AroundCharacterViewSettingFlag)
-    RIMO_PROPERTY(ObjectAroundCharacterViewSettingData*, aroundCharacterViewSetting, AroundCharacterViewSetting)
+    RIMO_PROPERTY(ObjectAroundCharacterViewSettingData*, aroundCharacterViewSetting,
+                  AroundCharacterViewSetting)
     RIMO_PROPERTY(bool, invincibleSettingFlag, InvincibleSettingFlag)
     RIMO_PROPERTY(cocos2d::__Dictionary*, invincibleSettingList, InvincibleSettingList)
     RIMO_PROPERTY(bool, damagedSettingFlag, DamagedSettingFlag)

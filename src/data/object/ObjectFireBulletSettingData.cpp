@@ -12,8 +12,9 @@ ObjectFireBulletSettingData* ObjectFireBulletSettingData::create(const JsonValue
 bool ObjectFireBulletSettingData::init(const JsonValue& value) {
     JsonReader json(value);
     readAllFields(json, "id", _id, "name", _name, "bulletChild", _bulletChild, "bulletObjectId",
-                  _bulletObjectId, "fireBulletCount", _fireBulletCount, "bulletInterval300", _bulletInterval300,
-                  "dispBulletCount", _dispBulletCount, "dispBulletUnlimited", _dispBulletUnlimited);
+                  _bulletObjectId, "fireBulletCount", _fireBulletCount, "bulletInterval300",
+                  _bulletInterval300, "dispBulletCount", _dispBulletCount, "dispBulletUnlimited",
+                  _dispBulletUnlimited);
     readOptional(json, "initialBulletLocus", _initialBulletLocus);
     readOptional(json, "nextBulletLocus", _nextBulletLocus);
     readAllFields(json, "setActionDirectionToFireObjectDirection", _setActionDirectionToFireObjectDirection,
@@ -23,16 +24,18 @@ bool ObjectFireBulletSettingData::init(const JsonValue& value) {
     readOptional(json, "followLockedObjectStartDelayStart300", _followLockedObjectStartDelayStart300);
     readOptional(json, "followLockedObjectStartDelayEnd300", _followLockedObjectStartDelayEnd300);
     readField(json, "followObjectInsideCameraPerformance", _followObjectInsideCameraPerformance);
-    readOptional(json, "followObjectInsideCameraStartDelayStart300", _followObjectInsideCameraStartDelayStart300);
+    readOptional(json, "followObjectInsideCameraStartDelayStart300",
+                 _followObjectInsideCameraStartDelayStart300);
     readOptional(json, "followObjectInsideCameraStartDelayEnd300", _followObjectInsideCameraStartDelayEnd300);
-    readField(json, "followObjectInsideCameraTargetObjectGroupBit", _followObjectInsideCameraTargetObjectGroupBit);
+    readField(json, "followObjectInsideCameraTargetObjectGroupBit",
+              _followObjectInsideCameraTargetObjectGroupBit);
     readOptional(json, "boomerangTurnDuration300", _boomerangTurnDuration300);
     readOptional(json, "boomerangDecelBeforeTurn", _boomerangDecelBeforeTurn);
     readField(json, "boomerangComebackPerformance", _boomerangComebackPerformance);
     readOptional(json, "boomerangTurnWhenTouchingWall", _boomerangTurnWhenTouchingWall);
-    readAllFields(json, "freeBulletGravityFlag", _freeBulletGravityFlag, "freeBulletGravity", _freeBulletGravity,
-                  "freeBulletMoveSpeedFlag", _freeBulletMoveSpeedFlag, "freeBulletMoveSpeed",
-                  _freeBulletMoveSpeed);
+    readAllFields(json, "freeBulletGravityFlag", _freeBulletGravityFlag, "freeBulletGravity",
+                  _freeBulletGravity, "freeBulletMoveSpeedFlag", _freeBulletMoveSpeedFlag,
+                  "freeBulletMoveSpeed", _freeBulletMoveSpeed);
     return true;
 }
 

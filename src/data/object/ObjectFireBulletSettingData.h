@@ -50,7 +50,8 @@ public:
     RIMO_PROPERTY(int, followObjectInsideCameraPerformance, FollowObjectInsideCameraPerformance)
     RIMO_PROPERTY(int, followObjectInsideCameraStartDelayStart300, FollowObjectInsideCameraStartDelayStart300)
     RIMO_PROPERTY(int, followObjectInsideCameraStartDelayEnd300, FollowObjectInsideCameraStartDelayEnd300)
-    RIMO_PROPERTY(int, followObjectInsideCameraTargetObjectGroupBit, FollowObjectInsideCameraTargetObjectGroupBit)
+    RIMO_PROPERTY(int, followObjectInsideCameraTargetObjectGroupBit,
+                  FollowObjectInsideCameraTargetObjectGroupBit)
     RIMO_PROPERTY(int, boomerangTurnDuration300, BoomerangTurnDuration300)
     RIMO_PROPERTY(bool, boomerangDecelBeforeTurn, BoomerangDecelBeforeTurn)
     RIMO_PROPERTY(int, boomerangComebackPerformance, BoomerangComebackPerformance)

@@ -11,7 +11,8 @@ ObjectReappearData::ObjectReappearData() {
 }
 
 ObjectReappearData* ObjectReappearData::create() {
-    return finishCreate(new (std::nothrow) ObjectReappearData(), [](ObjectReappearData* r) { return r->init(); });
+    return finishCreate(new (std::nothrow) ObjectReappearData(),
+                        [](ObjectReappearData* r) { return r->init(); });
 }
 
 } // namespace rimo::data

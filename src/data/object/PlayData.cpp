@@ -39,7 +39,8 @@ const SystemValueRow kCommonVariableRows[] = {
     {PlayData::PortalMoveStartTimeId, "Portal move start time", 0, true, false,
      "Initial value of the portal move start time."},
     {PlayData::FileSlotId, "File slot", 0, true, false, "Slot to save, load, copy or delete."},
-    {PlayData::CopyDestinationFileSlotId, "Copy destination file slot", 0, true, false, "Slot a copy goes to."},
+    {PlayData::CopyDestinationFileSlotId, "Copy destination file slot", 0, true, false,
+     "Slot a copy goes to."},
     {PlayData::MouseXId, "Mouse X", -1, true, false, "Mouse x on the game screen; -1 outside."},
     {PlayData::MouseYId, "Mouse Y", -1, true, false, "Mouse y on the game screen; -1 outside."},
 };
@@ -139,13 +140,15 @@ PlayData::~PlayData() {
 bool PlayData::init(ProjectData* project) {
     auto* switches = cocos2d::__Dictionary::create();
     for (const SystemValueRow& row : kCommonSwitchRows) {
-        SwitchData* definition = SwitchData::create(row.id, row.name, row.initialValue != 0, row.toBeSaved, row.memo);
+        SwitchData* definition =
+            SwitchData::create(row.id, row.name, row.initialValue != 0, row.toBeSaved, row.memo);
         if (auto* record = PlaySwitchData::create(definition)) switches->setObject(record, row.id);
     }
     setCommonSwitchList(switches);
     auto* variables = cocos2d::__Dictionary::create();
     for (const SystemValueRow& row : kCommonVariableRows) {
-        VariableData* definition = VariableData::create(row.id, row.name, row.initialValue, row.toBeSaved, row.memo);
+        VariableData* definition =
+            VariableData::create(row.id, row.name, row.initialValue, row.toBeSaved, row.memo);
         auto* record = PlayVariableData::create(definition);
         if (!record) continue;
         record->setReadOnly(row.readOnly);
@@ -159,8 +162,9 @@ bool PlayData::init(ProjectData* project) {
 
 void PlayData::setup(ProjectData* project) {
     if (project) {
-        bindDefinitions<PlaySwitchData, SwitchData>(getCommonSwitchList(), project->getSwitchArray(),
-                                                    [](PlaySwitchData* r, SwitchData* d) { r->setSwitchData(d); });
+        bindDefinitions<PlaySwitchData, SwitchData>(
+            getCommonSwitchList(), project->getSwitchArray(),
+            [](PlaySwitchData* r, SwitchData* d) { r->setSwitchData(d); });
         bindDefinitions<PlayVariableData, VariableData>(
             getCommonVariableList(), project->getVariableArray(),
             [](PlayVariableData* r, VariableData* d) { r->setVariableData(d); });
@@ -241,15 +245,18 @@ void PlayData::loadData(const JsonValue& value, bool loadSwitches, bool loadVari
     if (loadSwitches) {
         loadRecords<PlaySwitchData>(
             json["switchList"], getCommonSwitchList(),
-            [](PlaySwitchData* loaded, PlaySwitchData* current) { loaded->setSwitchData(current->getSwitchData()); },
+            [](PlaySwitchData* loaded, PlaySwitchData* current) {
+                loaded->setSwitchData(current->getSwitchData());
+            },
             [](unsigned int) { return false; });
     }
     if (loadVariables) {
-        loadRecords<PlayVariableData>(json["variableList"], getCommonVariableList(),
-                                      [](PlayVariableData* loaded, PlayVariableData* current) {
-                                          loaded->setVariableData(current->getVariableData());
-                                      },
-                                      isSessionVariable);
+        loadRecords<PlayVariableData>(
+            json["variableList"], getCommonVariableList(),
+            [](PlayVariableData* loaded, PlayVariableData* current) {
+                loaded->setVariableData(current->getVariableData());
+            },
+            isSessionVariable);
     }
     if (loadObjects) {
         JsonReader list = json["objectList"];
@@ -258,7 +265,8 @@ void PlayData::loadData(const JsonValue& value, bool loadSwitches, bool loadVari
             if (!loaded) continue;
             PlayObjectData* current = getObjectData(static_cast<int>(loaded->getId()));
             if (!current) {
-                logLine("saved object %u: the project has no such object type; it is left out", loaded->getId());
+                logLine("saved object %u: the project has no such object type; it is left out",
+                        loaded->getId());
                 continue;
             }
             loaded->adoptRecordsOf(current);

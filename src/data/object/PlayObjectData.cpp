@@ -20,7 +20,8 @@ const SystemValueRow kSwitchRows[] = {
     {CriticalDamagedId, "Critical damaged", 0, true, false, "On when the object took critical damage."},
     {DisabledId, "Disabled", 0, true, false, "The object is hidden and skips its update."},
     {SlipOnSlopeId, "Slip on slopes", 0, true, false, "The object slides on slopes."},
-    {AffectOtherObjectsId, "Affect other physics", 0, true, false, "The object acts on other physics objects."},
+    {AffectOtherObjectsId, "Affect other physics", 0, true, false,
+     "The object acts on other physics objects."},
     {AffectedByOtherObjectsId, "Affected by other physics", 0, true, false,
      "Other physics objects act on the object."},
     {FollowConnectedPhysicsId, "Follow connected physics", 0, true, false,
@@ -65,8 +66,8 @@ const SystemValueRow kVariableRows[] = {
     {SingleInstanceIDId, "Single instance ID", 0, true, false,
      "Instance addressed when one instance of the type is meant."},
     {ControllerIDId, "Controller ID", -1, false, false, "Controller operating the instance."},
-    {DurationToTakeOverAccelerationMoveSpeedId, "Duration to take over acceleration move speed", 0.2, true, false,
-     "Seconds over which the accelerated speed carries into a new action."},
+    {DurationToTakeOverAccelerationMoveSpeedId, "Duration to take over acceleration move speed", 0.2, true,
+     false, "Seconds over which the accelerated speed carries into a new action."},
     {DispPriorityId, "Display priority", 0, true, false, "Higher values are drawn in front."},
     {InitialJumpSpeedId, "Initial jump speed", 0, true, false, "Speed at the start of a jump."},
 };
@@ -155,7 +156,8 @@ PlayObjectData* PlayObjectData::create(ObjectData* definition) {
 }
 
 PlayObjectData* PlayObjectData::create(const JsonValue& json) {
-    return finishCreate(new (std::nothrow) PlayObjectData(), [&](PlayObjectData* r) { return r->init(json); });
+    return finishCreate(new (std::nothrow) PlayObjectData(),
+                        [&](PlayObjectData* r) { return r->init(json); });
 }
 
 bool PlayObjectData::init(ObjectData* definition) {
@@ -167,11 +169,13 @@ bool PlayObjectData::init(ObjectData* definition) {
     cocos2d::Ref* object = nullptr;
     CCARRAY_FOREACH(definition->getSwitchArray(), object) {
         auto* switchData = static_cast<SwitchData*>(object);
-        if (auto* record = PlaySwitchData::create(switchData)) switches->setObject(record, switchData->getId());
+        if (auto* record = PlaySwitchData::create(switchData))
+            switches->setObject(record, switchData->getId());
     }
     for (const SystemValueRow& row : kSwitchRows) {
         if (switches->objectForKey(row.id)) continue;
-        SwitchData* switchData = SwitchData::create(row.id, row.name, row.initialValue != 0, row.toBeSaved, row.memo);
+        SwitchData* switchData =
+            SwitchData::create(row.id, row.name, row.initialValue != 0, row.toBeSaved, row.memo);
         if (auto* record = PlaySwitchData::create(switchData)) switches->setObject(record, row.id);
     }
     setSwitchList(switches);
@@ -271,9 +275,10 @@ void PlayObjectData::setup(ObjectData* definition) {
 
 void PlayObjectData::adoptRecordsOf(PlayObjectData* current) {
     if (!current) return;
-    adoptRecords<PlaySwitchData>(getSwitchList(), current->getSwitchList(), [](PlaySwitchData* r, PlaySwitchData* old) {
-        if (!r->getSwitchData()) r->setSwitchData(old->getSwitchData());
-    });
+    adoptRecords<PlaySwitchData>(getSwitchList(), current->getSwitchList(),
+                                 [](PlaySwitchData* r, PlaySwitchData* old) {
+                                     if (!r->getSwitchData()) r->setSwitchData(old->getSwitchData());
+                                 });
     adoptRecords<PlayVariableData>(getVariableList(), current->getVariableList(),
                                    [](PlayVariableData* r, PlayVariableData* old) {
                                        if (!r->getVariableData()) r->setVariableData(old->getVariableData());
@@ -430,7 +435,8 @@ bool PlayObjectData::getLock() const {
 }
 
 bool PlayObjectData::isHitObjectGroup(int group) const {
-    return (static_cast<unsigned int>(getHitObjectGroupBit()) >> (static_cast<unsigned int>(group) % 32u)) & 1u;
+    return (static_cast<unsigned int>(getHitObjectGroupBit()) >> (static_cast<unsigned int>(group) % 32u)) &
+           1u;
 }
 
 void PlayObjectData::reset() {
@@ -497,7 +503,8 @@ void PlayObjectData::takeOverSwitchList(PlayObjectData* source) {
     CCDICT_FOREACH(source->getSwitchList(), element) {
         auto* from = static_cast<PlaySwitchData*>(element->getObject());
         const int id = static_cast<int>(from->getId());
-        PlaySwitchData* target = id < FirstUserDefinedId ? getSwitchData(id) : getSwitchDataByName(nameOf(from));
+        PlaySwitchData* target =
+            id < FirstUserDefinedId ? getSwitchData(id) : getSwitchDataByName(nameOf(from));
         if (target && !target->getReadOnly()) target->setValue(from->getValue());
     }
 }

@@ -16,8 +16,8 @@ namespace rimo::data {
 enum EnumObjectSystemSwitch : int {
     InvincibleId = 1,
     FreeMoveId = 2,
-    LockTargetId = 3,      // read-only: on while another object locks this one
-    PortalTouchedId = 4,   // read-only: on while the object touches a portal
+    LockTargetId = 3,    // read-only: on while another object locks this one
+    PortalTouchedId = 4, // read-only: on while the object touches a portal
     CriticalDamagedId = 5,
     DisabledId = 6,
     SlipOnSlopeId = 7,

@@ -8,7 +8,8 @@ PlaySwitchData* PlaySwitchData::create(SwitchData* definition) {
 }
 
 PlaySwitchData* PlaySwitchData::create(const JsonValue& json) {
-    return finishCreate(new (std::nothrow) PlaySwitchData(), [&](PlaySwitchData* r) { return r->init(json); });
+    return finishCreate(new (std::nothrow) PlaySwitchData(),
+                        [&](PlaySwitchData* r) { return r->init(json); });
 }
 
 PlaySwitchData::EnumState PlaySwitchData::isState() const {

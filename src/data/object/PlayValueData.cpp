@@ -45,7 +45,8 @@ template <typename Value, typename Definition> Value PlayValueData<Value, Defini
     return previous;
 }
 
-template <typename Value, typename Definition> Value PlayValueData<Value, Definition>::setExternalValue(Value v) {
+template <typename Value, typename Definition>
+Value PlayValueData<Value, Definition>::setExternalValue(Value v) {
     const Value previous = _value;
     _oldValue = _value;
     if (getType() == kTypeExternal && _externalValueChanged) {

@@ -8,7 +8,8 @@ PlayVariableData* PlayVariableData::create(VariableData* definition) {
 }
 
 PlayVariableData* PlayVariableData::create(const JsonValue& json) {
-    return finishCreate(new (std::nothrow) PlayVariableData(), [&](PlayVariableData* r) { return r->init(json); });
+    return finishCreate(new (std::nothrow) PlayVariableData(),
+                        [&](PlayVariableData* r) { return r->init(json); });
 }
 
 } // namespace rimo::data

@@ -37,7 +37,8 @@ std::vector<int> ints(cocos2d::__Array* array) {
 template <typename T> std::vector<unsigned int> ids(cocos2d::__Dictionary* dict) {
     std::vector<unsigned int> out;
     cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(dict, element) out.push_back(static_cast<unsigned int>(static_cast<T*>(element->getObject())->getId()));
+    CCDICT_FOREACH(dict, element)
+    out.push_back(static_cast<unsigned int>(static_cast<T*>(element->getObject())->getId()));
     return out;
 }
 
@@ -53,10 +54,10 @@ TEST(ObjectData, MembersWithOlderNamesOrNoneReadTheirDefinedValues) {
     } cases[] = {
         {R"("minAttack": 0, "initialAttack": 5)", 0, 0, -1, false, false, false},
         {R"("initialAttack": 5, "winkDuration300": 12)", 5, 12, -1, false, false, false},
-        {R"("winkInterval300": 3, "winkDuration300": 12, "jumpInputOperationKeyId": 1)", 0, 3, 1, false, false,
-         false},
-        {R"("pushedbackByObject": true, "takeoverStatesAtSceneEnd": true, "takeoverDispDirection": true)", 0, 0,
-         -1, true, true, true},
+        {R"("winkInterval300": 3, "winkDuration300": 12, "jumpInputOperationKeyId": 1)", 0, 3, 1, false,
+         false, false},
+        {R"("pushedbackByObject": true, "takeoverStatesAtSceneEnd": true, "takeoverDispDirection": true)", 0,
+         0, -1, true, true, true},
         {"", 0, 0, -1, false, false, false},
     };
     cocos2d::AutoreleasePool pool;
@@ -149,7 +150,8 @@ TEST(ObjectData, DefinitionsAreFoundChildrenFirstAndFoldersNever) {
     EXPECT_EQ(object->getSwitchDataByName(nullptr), nullptr);
     std::vector<std::string> names;
     cocos2d::Ref* item = nullptr;
-    CCARRAY_FOREACH(object->getSwitchArray(), item) names.push_back(static_cast<SwitchData*>(item)->getName());
+    CCARRAY_FOREACH(object->getSwitchArray(), item)
+    names.push_back(static_cast<SwitchData*>(item)->getName());
     EXPECT_EQ(names, (std::vector<std::string>{"Inner", "Deepest", "Outer", "Box"}));
     EXPECT_DOUBLE_EQ(object->getVariableDataByName("Score")->getInitialValue(), 12.5);
     EXPECT_EQ(object->getVariableData(1), nullptr);
@@ -160,11 +162,8 @@ TEST(ObjectData, GroupsAndCollisionsNeedBothSides) {
         int groupA, collideA, groupB, collideB;
         bool collide;
     } cases[] = {
-        {0, 2, 1, 1, true},
-        {0, 2, 1, 0, false}, // only one side lists the other's group
-        {0, 0, 1, 1, false},
-        {3, 8, 3, 8, true},
-        {33, 2, 1, 2, true}, // group 33 is bit 1
+        {0, 2, 1, 1, true},  {0, 2, 1, 0, false}, // only one side lists the other's group
+        {0, 0, 1, 1, false}, {3, 8, 3, 8, true},  {33, 2, 1, 2, true}, // group 33 is bit 1
     };
     cocos2d::AutoreleasePool pool;
     for (const auto& c : cases) {
@@ -197,7 +196,8 @@ TEST(ObjectData, CommonActionsAnswerForIdsTheTypeLacksWhileInUse) {
     EXPECT_STREQ(inUse->getActionData(1)->getName(), "Own");
     EXPECT_STREQ(inUse->getActionData(50)->getName(), "First");
     EXPECT_EQ(inUse->getActionData(2), nullptr);
-    auto* common = static_cast<ObjectCommonActionSettingData*>(inUse->getCommonActionSettingList()->objectForKey(1));
+    auto* common =
+        static_cast<ObjectCommonActionSettingData*>(inUse->getCommonActionSettingList()->objectForKey(1));
     EXPECT_EQ(ints(common->getObjActionLink()->getActionIdPair()), (std::vector<int>{10, 4}));
     EXPECT_EQ(ints(common->getObjActionLink2()->getActionIdPair()), (std::vector<int>{0, 0}));
 
@@ -215,7 +215,8 @@ TEST(ObjectActionData, ReadsTheMotionFromEitherMemberAndItsCommandsInOrder) {
     EXPECT_EQ(fresh.getAnimDirectionId(), -1);
     EXPECT_EQ(recordFrom<ObjectActionData>(R"({"a": 1})")->getAnimDirectionId(), -1);
 
-    EXPECT_EQ(recordFrom<ObjectActionData>(R"({"animActionId": 3, "animMotionId": 5})")->getAnimMotionId(), 3);
+    EXPECT_EQ(recordFrom<ObjectActionData>(R"({"animActionId": 3, "animMotionId": 5})")->getAnimMotionId(),
+              3);
     EXPECT_EQ(recordFrom<ObjectActionData>(R"({"animMotionId": 5})")->getAnimMotionId(), 5);
 
     // Commands keep file order, not id order; one whose type has no record is left out.
@@ -270,8 +271,8 @@ TEST(ObjectActionLinkData, ConditionsJoinIntoGroupsUntilOneClosesIt) {
         for (size_t i = 0; i < c.condAnd.size(); ++i) {
             const int id = static_cast<int>(i) + 1;
             inputs += (i ? "," : "") + inputCondition(id, c.condAnd[i]);
-            links += std::string(i ? "," : "") + R"({"id": )" + std::to_string(id) + R"(, "type": 18, "condAnd": )" +
-                     (c.condAnd[i] ? "true" : "false") + "}";
+            links += std::string(i ? "," : "") + R"({"id": )" + std::to_string(id) +
+                     R"(, "type": 18, "condAnd": )" + (c.condAnd[i] ? "true" : "false") + "}";
         }
         auto* link = recordFrom<ObjectActionLinkData>(R"({"id": 1, "inputConditionList": [)" + inputs +
                                                       R"(], "linkConditionList": [)" + links + "]}");
@@ -294,10 +295,12 @@ TEST(ObjectActionLinkData, ConditionsThatCantBeMadeAreLeftOutOfListsAndGroups) {
         R"(], "linkConditionList": [{"id": 1, "type": 99, "condAnd": false}, {"id": 2, "condAnd": false},
                                     {"id": 3, "type": 18, "condAnd": false}]})");
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(ids<ObjectInputConditionData>(link->getInputConditionList()), (std::vector<unsigned int>{1, 3}));
+    EXPECT_EQ(ids<ObjectInputConditionData>(link->getInputConditionList()),
+              (std::vector<unsigned int>{1, 3}));
     EXPECT_EQ(groups<ObjectInputConditionData>(link->getInputConditionGroupList()),
               (std::vector<std::vector<unsigned int>>{{1, 3}}));
-    EXPECT_EQ(ids<ObjectActionLinkConditionData>(link->getLinkConditionList()), (std::vector<unsigned int>{3}));
+    EXPECT_EQ(ids<ObjectActionLinkConditionData>(link->getLinkConditionList()),
+              (std::vector<unsigned int>{3}));
     EXPECT_TRUE(log.contains("useKey"));
     EXPECT_EQ(link->getChangeConditionType(), ObjectActionLinkData::kChangeConditionAny);
     EXPECT_EQ(link->getPriority(), 3);
@@ -305,7 +308,8 @@ TEST(ObjectActionLinkData, ConditionsThatCantBeMadeAreLeftOutOfListsAndGroups) {
     ASSERT_EQ(link->getCoordList()->count(), 3);
     EXPECT_EQ(ints(static_cast<cocos2d::__Array*>(link->getCoordList()->getObjectAtIndex(0))),
               (std::vector<int>{1, 2}));
-    EXPECT_EQ(ints(static_cast<cocos2d::__Array*>(link->getCoordList()->getObjectAtIndex(2))), std::vector<int>{});
+    EXPECT_EQ(ints(static_cast<cocos2d::__Array*>(link->getCoordList()->getObjectAtIndex(2))),
+              std::vector<int>{});
 
     FreshLink fresh;
     EXPECT_EQ(fresh.getChangeConditionType(), ObjectActionLinkData::kChangeConditionNone);
@@ -324,7 +328,8 @@ TEST(ObjectSettings, RecordsReadOnlyWhatTheirRulesAllow) {
     EXPECT_EQ(disappearing->getTargetObjectType(), 1);
     EXPECT_EQ(disappearing->getObjCommandList()->count(), 1u);
 
-    const char* damaged = R"({"id": 1, "filterEffectFlag": %s, "filterEffect": {"effectType": 9, "fillR": 7}})";
+    const char* damaged =
+        R"({"id": 1, "filterEffectFlag": %s, "filterEffect": {"effectType": 9, "fillR": 7}})";
     char text[160];
     std::snprintf(text, sizeof text, damaged, "false");
     EXPECT_EQ(recordFrom<ObjectDamagedSettingData>(text)->getFilterEffect(), nullptr);
@@ -355,14 +360,16 @@ TEST(ObjectSettings, RecordsReadOnlyWhatTheirRulesAllow) {
     EXPECT_EQ(withoutKeys->getDownOperationKeyId(), -1);
     EXPECT_EQ(withoutKeys->getActionInfoList()->count(), 0u);
 
-    auto* bullet = recordFrom<ObjectFireBulletSettingData>(R"({"id": 1, "bulletObjectId": 3, "initialBulletLocus": 2,
+    auto* bullet =
+        recordFrom<ObjectFireBulletSettingData>(R"({"id": 1, "bulletObjectId": 3, "initialBulletLocus": 2,
         "freeBulletGravity": 9.5, "boomerangTurnDuration300": 60})");
     EXPECT_EQ(bullet->getInitialBulletLocus(), ObjectFireBulletSettingData::kInitialBulletLocusTowardObject);
     EXPECT_EQ(bullet->getNextBulletLocus(), ObjectFireBulletSettingData::kNextBulletLocusFree);
     EXPECT_DOUBLE_EQ(bullet->getFreeBulletGravity(), 9.5);
     EXPECT_EQ(bullet->getBoomerangTurnDuration300(), 60);
 
-    auto* display = recordFrom<ObjectAdditionalDisplayData>(R"({"textColorR": 300, "paramGaugeBgColorA": 128})");
+    auto* display =
+        recordFrom<ObjectAdditionalDisplayData>(R"({"textColorR": 300, "paramGaugeBgColorA": 128})");
     EXPECT_EQ(display->getTextColorR(), 300 & 0xFF);
     EXPECT_EQ(display->getParamGaugeBgColorA(), 128);
 

@@ -56,12 +56,14 @@ std::vector<std::string> entriesOf(const std::string& saveText) {
     Json json(saveText);
     std::vector<std::string> out;
     for (const char* list : {"switchList", "variableList"}) {
-        for (const auto& entry : json.value()[list].GetArray()) out.push_back(std::string(list) + written(entry));
+        for (const auto& entry : json.value()[list].GetArray())
+            out.push_back(std::string(list) + written(entry));
     }
     for (const auto& object : json.value()["objectList"].GetArray()) {
         const std::string prefix = "object " + std::to_string(object["id"].GetUint()) + " ";
         for (const char* list : {"switchList", "variableList"}) {
-            for (const auto& entry : object[list].GetArray()) out.push_back(prefix + list + written(entry));
+            for (const auto& entry : object[list].GetArray())
+                out.push_back(prefix + list + written(entry));
         }
     }
     std::sort(out.begin(), out.end());
@@ -71,13 +73,15 @@ std::vector<std::string> entriesOf(const std::string& saveText) {
 template <typename Record> std::vector<int> ids(cocos2d::__Dictionary* dict) {
     std::vector<int> out;
     cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(dict, element) out.push_back(static_cast<int>(static_cast<Record*>(element->getObject())->getId()));
+    CCDICT_FOREACH(dict, element)
+    out.push_back(static_cast<int>(static_cast<Record*>(element->getObject())->getId()));
     return out;
 }
 
 std::vector<std::string> memberNames(const JsonValue& object) {
     std::vector<std::string> names;
-    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) names.push_back(it->name.GetString());
+    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+        names.push_back(it->name.GetString());
     return names;
 }
 
@@ -85,15 +89,18 @@ TEST(PlayData, BuiltInCommonRecordsComeFirstAndProjectRecordsBindOrFollow) {
     cocos2d::AutoreleasePool pool;
     PlayData* builtIn = PlayData::create(nullptr);
     ASSERT_NE(builtIn, nullptr);
-    EXPECT_EQ(ids<PlaySwitchData>(builtIn->getCommonSwitchList()), (std::vector<int>{1, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(ids<PlaySwitchData>(builtIn->getCommonSwitchList()),
+              (std::vector<int>{1, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(ids<PlayVariableData>(builtIn->getCommonVariableList()),
               (std::vector<int>{6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 11, 12, 13, 22, 23}));
     const struct {
         int id;
         bool on;
         bool saved;
-    } switches[] = {{PlayData::InitId, false, false},          {PlayData::SaveFileId, false, false},
-                    {PlayData::InitialCameraId, true, true},   {PlayData::LoadingSceneId, true, true},
+    } switches[] = {{PlayData::InitId, false, false},
+                    {PlayData::SaveFileId, false, false},
+                    {PlayData::InitialCameraId, true, true},
+                    {PlayData::LoadingSceneId, true, true},
                     {PlayData::QuitTheGameId, false, false}};
     for (const auto& s : switches) {
         EXPECT_EQ(builtIn->getCommonSwitchData(s.id)->getValue(), s.on) << s.id;
@@ -104,9 +111,10 @@ TEST(PlayData, BuiltInCommonRecordsComeFirstAndProjectRecordsBindOrFollow) {
         double value;
         bool saved;
         bool readOnly;
-    } variables[] = {{PlayData::PlayerCountId, 0, true, true},    {PlayData::_2PObjectId, -1, true, false},
-                     {PlayData::_3PInstanceId, -1, false, false}, {PlayData::_4PControllerId, -1, false, false},
-                     {PlayData::FileSlotId, 0, true, false},      {PlayData::MouseYId, -1, true, false}};
+    } variables[] = {
+        {PlayData::PlayerCountId, 0, true, true},    {PlayData::_2PObjectId, -1, true, false},
+        {PlayData::_3PInstanceId, -1, false, false}, {PlayData::_4PControllerId, -1, false, false},
+        {PlayData::FileSlotId, 0, true, false},      {PlayData::MouseYId, -1, true, false}};
     for (const auto& v : variables) {
         PlayVariableData* record = builtIn->getCommonVariableData(v.id);
         EXPECT_EQ(record->getValue(), v.value) << v.id;
@@ -146,7 +154,8 @@ TEST(PlayData, SavesWithTheirKeysInOrderAndLoadsBackToEqualValues) {
     const std::string text = saveText(play);
 
     Json saved(text);
-    EXPECT_EQ(memberNames(saved.value()), (std::vector<std::string>{"switchList", "variableList", "objectList"}));
+    EXPECT_EQ(memberNames(saved.value()),
+              (std::vector<std::string>{"switchList", "variableList", "objectList"}));
     const JsonValue& firstObject = saved.value()["objectList"][0];
     EXPECT_EQ(memberNames(firstObject), (std::vector<std::string>{"id", "switchList", "variableList"}));
     EXPECT_EQ(written(firstObject["variableList"][0]), R"({"id":2000,"value":900.0})");
@@ -157,7 +166,10 @@ TEST(PlayData, SavesWithTheirKeysInOrderAndLoadsBackToEqualValues) {
     // Each load bit restores its own list; the others keep the values of a fresh start.
     const struct {
         bool switches, variables, objects;
-    } bits[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, true},
+    } bits[] = {{true, true, true},
+                {true, false, false},
+                {false, true, false},
+                {false, false, true},
                 {false, false, false}};
     for (const auto& b : bits) {
         SCOPED_TRACE(std::to_string(b.switches) + std::to_string(b.variables) + std::to_string(b.objects));
@@ -254,12 +266,13 @@ TEST(PlayData, SwitchGatesOpenOnTheirSwitchOrWithoutOne) {
         int systemSwitchId;
         bool open;
     } cases[] = {
-        {false, 5, -1, true},   {true, -1, 5, true},       {true, 2000, 101, true}, {true, FreeMoveId, -1, false},
-        {false, -1, 101, false}, {false, -1, PlayData::InitialCameraId, true}, {false, -1, 999, false},
-        {true, 999, -1, false},
+        {false, 5, -1, true},          {true, -1, 5, true},     {true, 2000, 101, true},
+        {true, FreeMoveId, -1, false}, {false, -1, 101, false}, {false, -1, PlayData::InitialCameraId, true},
+        {false, -1, 999, false},       {true, 999, -1, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(play->isSwitchGateOpen(c.objectSwitch, c.objectSwitchId, c.systemSwitchId, instance), c.open)
+        EXPECT_EQ(play->isSwitchGateOpen(c.objectSwitch, c.objectSwitchId, c.systemSwitchId, instance),
+                  c.open)
             << c.objectSwitch << " " << c.objectSwitchId << " " << c.systemSwitchId;
     }
     EXPECT_FALSE(play->isSwitchGateOpen(true, 2000, -1, nullptr));

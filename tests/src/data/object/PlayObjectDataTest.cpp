@@ -33,7 +33,8 @@ ObjectData* objectType(const std::string& text) {
 template <typename Record> std::vector<int> ids(cocos2d::__Dictionary* dict) {
     std::vector<int> out;
     cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(dict, element) out.push_back(static_cast<int>(static_cast<Record*>(element->getObject())->getId()));
+    CCDICT_FOREACH(dict, element)
+    out.push_back(static_cast<int>(static_cast<Record*>(element->getObject())->getId()));
     return out;
 }
 
@@ -42,10 +43,11 @@ TEST(PlayObjectData, BuiltInRecordsFollowTheirTablesAndTheType) {
     PlayObjectData* plain = PlayObjectData::create(objectType(R"({"id": 4, "hp": 3, "critical": false,
                                                                   "criticalRatio": 150})"));
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(ids<PlaySwitchData>(plain->getSwitchList()), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(ids<PlaySwitchData>(plain->getSwitchList()),
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(ids<PlayVariableData>(plain->getVariableList()),
-              (std::vector<int>{1, 2, 3, 4, 5, 15, 16, 6, 36, 7, 8, 9, 10, 32, 33, 11, 12, 23, 24, 25, 26, 27,
-                                28, 29, 30, 13, 14, 17, 18, 19, 20, 21, 22, 31, 34, 35}));
+              (std::vector<int>{1,  2,  3,  4,  5,  15, 16, 6,  36, 7,  8,  9,  10, 32, 33, 11, 12, 23,
+                                24, 25, 26, 27, 28, 29, 30, 13, 14, 17, 18, 19, 20, 21, 22, 31, 34, 35}));
     const struct {
         int id;
         const char* name;
@@ -54,14 +56,17 @@ TEST(PlayObjectData, BuiltInRecordsFollowTheirTablesAndTheType) {
         int type;
         bool toBeSaved;
     } variables[] = {
-        {ObjectIDId, "Object ID", 4, true, 0, true},   {HPId, "HP", 3, false, 0, true},
+        {ObjectIDId, "Object ID", 4, true, 0, true},
+        {HPId, "HP", 3, false, 0, true},
         {AreaAttributeId, "Area attribute", -1, false, 0, true},
-        {XId, "X", 0, false, 1, true},                 {ScalingYId, "Y", 100, false, 1, true},
+        {XId, "X", 0, false, 1, true},
+        {ScalingYId, "Y", 100, false, 1, true},
         {CriticalRatioId, "Critical ratio(%)", 0, false, 0, true}, // only for a type with criticals
-        {InstanceIDId, "Instance ID", 0, true, 0, true}, {InstanceCountId, "Instance count", 0, true, 0, true},
+        {InstanceIDId, "Instance ID", 0, true, 0, true},
+        {InstanceCountId, "Instance count", 0, true, 0, true},
         {ControllerIDId, "Controller ID", -1, false, 0, false},
-        {DurationToTakeOverAccelerationMoveSpeedId, "Duration to take over acceleration move speed", 0.2, false, 0,
-         true},
+        {DurationToTakeOverAccelerationMoveSpeedId, "Duration to take over acceleration move speed", 0.2,
+         false, 0, true},
     };
     for (const auto& v : variables) {
         SCOPED_TRACE(v.id);
@@ -90,11 +95,20 @@ TEST(PlayObjectData, BuiltInRecordsFollowTheirTablesAndTheType) {
     const struct {
         int id;
         double value;
-    } copied[] = {{MaxHPId, 10}, {MinimumAttackId, 2}, {MaximumAttackId, 4}, {DamageRatioId, 90},
-                  {DamageVariationValueId, 3}, {CriticalRatioId, 150}, {CriticalIncidenceId, 5},
-                  {InvincibleDurationId, 2}, {HorizontalMoveId, 3}, {VerticalDecelId, 6}, {DispPriorityId, 4},
+    } copied[] = {{MaxHPId, 10},
+                  {MinimumAttackId, 2},
+                  {MaximumAttackId, 4},
+                  {DamageRatioId, 90},
+                  {DamageVariationValueId, 3},
+                  {CriticalRatioId, 150},
+                  {CriticalIncidenceId, 5},
+                  {InvincibleDurationId, 2},
+                  {HorizontalMoveId, 3},
+                  {VerticalDecelId, 6},
+                  {DispPriorityId, 4},
                   {InitialJumpSpeedId, 7}};
-    for (const auto& c : copied) EXPECT_DOUBLE_EQ(hero->getVariableData(c.id)->getValue(), c.value) << c.id;
+    for (const auto& c : copied)
+        EXPECT_DOUBLE_EQ(hero->getVariableData(c.id)->getValue(), c.value) << c.id;
     hero->setHp(1);
     hero->reset();
     EXPECT_DOUBLE_EQ(hero->getHp(), 8);
@@ -282,14 +296,16 @@ TEST(PlayObjectData, SavedRecordsWriteTheirOwnEntriesAndReadBack) {
     JsonDocument doc;
     JsonValue entry = hero->json(doc.GetAllocator());
     std::vector<std::string> keys;
-    for (auto it = entry.MemberBegin(); it != entry.MemberEnd(); ++it) keys.push_back(it->name.GetString());
+    for (auto it = entry.MemberBegin(); it != entry.MemberEnd(); ++it)
+        keys.push_back(it->name.GetString());
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "switchList", "variableList"}));
 
     PlayObjectData* loaded = PlayObjectData::create(entry);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getId(), 1u);
     EXPECT_EQ(loaded->getObjectData(), nullptr);
-    EXPECT_EQ(ids<PlayVariableData>(loaded->getVariableList()), ids<PlayVariableData>(hero->getVariableList()));
+    EXPECT_EQ(ids<PlayVariableData>(loaded->getVariableList()),
+              ids<PlayVariableData>(hero->getVariableList()));
     EXPECT_DOUBLE_EQ(loaded->getHp(), 6);
     EXPECT_EQ(loaded->getVariableData(XId)->getType(), PlayVariableData::kTypeExternal);
     EXPECT_TRUE(loaded->getVariableData(InstanceIDId)->getReadOnly());

@@ -87,7 +87,8 @@ TEST(PlayValueData, ADelayedWriteLandsOnceTheWaitedTimeReachesItsDelay) {
         SCOPED_TRACE(c.delay);
         PlayVariableData* v = variable(1);
         v->requestValue(8, c.delay);
-        for (int i = 0; i < c.updatesBeforeIt; ++i) v->update(1.0f / 60);
+        for (int i = 0; i < c.updatesBeforeIt; ++i)
+            v->update(1.0f / 60);
         EXPECT_EQ(v->getValue(), 1);
         v->update(1.0f / 60);
         EXPECT_EQ(v->getValue(), 8);

@@ -63,8 +63,11 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
         int motion;
         bool jumpable;
         size_t commands;
-    } actions[] = {{1, "Stand", 1, false, 0}, {2, "Walk", 2, false, 0}, {3, "Jump", 1, true, 1},
-                   {4, "Fall", 1, false, 0},  {5, "Attack", 1, false, 1}};
+    } actions[] = {{1, "Stand", 1, false, 0},
+                   {2, "Walk", 2, false, 0},
+                   {3, "Jump", 1, true, 1},
+                   {4, "Fall", 1, false, 0},
+                   {5, "Attack", 1, false, 1}};
     EXPECT_EQ(player->getActionList()->count(), 5u);
     for (const auto& a : actions) {
         ObjectActionData* action = player->getActionData(a.id);
@@ -74,10 +77,12 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
         EXPECT_EQ(action->getJumpable(), a.jumpable);
         EXPECT_EQ(action->getObjCommandList()->count(), a.commands) << a.name;
     }
-    auto* jumpSound = dynamic_cast<ObjectCommandSoundPlayData*>(player->getActionData(3)->getObjectCommandData(1));
+    auto* jumpSound =
+        dynamic_cast<ObjectCommandSoundPlayData*>(player->getActionData(3)->getObjectCommandData(1));
     ASSERT_NE(jumpSound, nullptr);
     EXPECT_EQ(jumpSound->getSeId(), project->getSeDataByName("Jump")->getId());
-    auto* attack = dynamic_cast<ObjectCommandAttackSettingData*>(player->getActionData(5)->getObjectCommandData(1));
+    auto* attack =
+        dynamic_cast<ObjectCommandAttackSettingData*>(player->getActionData(5)->getObjectCommandData(1));
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->getObjectGroupBit(), project->getObjectDataByName("Walker")->getGroupBit());
 
@@ -88,13 +93,13 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
         int id, from, to;
         Groups groups;
     } links[] = {
-        {1, 1, 2, {{{left, 0}}, {{right, 0}}}},  // walk while either direction is held
-        {2, 2, 1, {{{left, 3}, {right, 3}}}},    // stop when neither is
-        {3, 1, 3, {{{1, 1}}}},                   // the jump key
+        {1, 1, 2, {{{left, 0}}, {{right, 0}}}}, // walk while either direction is held
+        {2, 2, 1, {{{left, 3}, {right, 3}}}},   // stop when neither is
+        {3, 1, 3, {{{1, 1}}}},                  // the jump key
         {4, 2, 3, {{{1, 1}}}},
         {5, 3, 4, {}},
         {6, 4, 1, {}},
-        {7, 1, 5, {{{2, 1}}}},                   // the attack key
+        {7, 1, 5, {{{2, 1}}}}, // the attack key
         {8, 5, 1, {}},
     };
     EXPECT_EQ(player->getActionLinkList()->count(), 8u);
@@ -107,8 +112,10 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
         EXPECT_EQ(link->getUseInput(), !l.groups.empty()) << l.id;
     }
     EXPECT_GT(player->getActionLinkData(3)->getPriority(), player->getActionLinkData(1)->getPriority());
-    EXPECT_EQ(onlyCondition(player->getActionLinkData(5))->getType(), ObjectActionLinkConditionData::kTypeJumpTop);
-    auto* landed = dynamic_cast<ObjectActionLinkConditionWallTouchedData*>(onlyCondition(player->getActionLinkData(6)));
+    EXPECT_EQ(onlyCondition(player->getActionLinkData(5))->getType(),
+              ObjectActionLinkConditionData::kTypeJumpTop);
+    auto* landed =
+        dynamic_cast<ObjectActionLinkConditionWallTouchedData*>(onlyCondition(player->getActionLinkData(6)));
     ASSERT_NE(landed, nullptr);
     EXPECT_EQ(landed->getWallBit(), 8);
     EXPECT_EQ(player->getActionLinkData(8)->getChangeConditionType(),
@@ -116,7 +123,8 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
 
     std::vector<std::string> variables;
     cocos2d::Ref* item = nullptr;
-    CCARRAY_FOREACH(player->getVariableArray(), item) variables.push_back(static_cast<VariableData*>(item)->getName());
+    CCARRAY_FOREACH(player->getVariableArray(), item)
+    variables.push_back(static_cast<VariableData*>(item)->getName());
     EXPECT_EQ(variables, (std::vector<std::string>{"Score", "Combo"}));
     EXPECT_FALSE(player->getVariableDataByName("Combo")->getToBeSaved());
     EXPECT_STREQ(player->getSwitchData(2000)->getName(), "Powered up");
@@ -130,10 +138,12 @@ TEST(SampleObjects, TheWalkerTurnsAtWallsAndCountsItsDefeat) {
     ASSERT_NE(walker, nullptr);
     EXPECT_TRUE(walker->isGroupEnemy());
     EXPECT_FALSE(walker->getOperatable());
-    auto* wall = dynamic_cast<ObjectActionLinkConditionWallAheadData*>(onlyCondition(walker->getActionLinkData(1)));
+    auto* wall =
+        dynamic_cast<ObjectActionLinkConditionWallAheadData*>(onlyCondition(walker->getActionLinkData(1)));
     ASSERT_NE(wall, nullptr);
     EXPECT_EQ(wall->getWallBit(), 6);
-    EXPECT_EQ(walker->getActionLinkData(2)->getChangeConditionType(), ObjectActionLinkData::kChangeConditionImmediate);
+    EXPECT_EQ(walker->getActionLinkData(2)->getChangeConditionType(),
+              ObjectActionLinkData::kChangeConditionImmediate);
 
     ASSERT_TRUE(walker->getDisappearSettingFlag());
     ASSERT_NE(walker->getDisappearSetting(), nullptr);
