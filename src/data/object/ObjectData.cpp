@@ -41,6 +41,11 @@ template <typename Record> cocos2d::__Array* leaves(cocos2d::__Dictionary* dict)
     return out;
 }
 
+// The records of the list member key, by id.
+template <typename Record> cocos2d::__Dictionary* readList(const JsonReader& json, const char* key) {
+    return readRecordList<Record>(json[key], key);
+}
+
 // A link written with [type, id] pairs is read only when both ends are plain actions (type 0).
 bool linksPlainActions(const JsonReader& link) {
     if (!link.has("typeIdPair")) return true;
@@ -105,7 +110,7 @@ void ObjectData::readParameters(const JsonReader& json) {
                   _collideWithTileGroupBit, "initialDisplayDirectionFlag", _initialDisplayDirectionFlag,
                   "initialDisplayDirection", _initialDisplayDirection);
 
-    setActionList(readRecordList<ObjectActionData>(json["actionList"], "actionList"));
+    setActionList(readList<ObjectActionData>(json, "actionList"));
     auto* links = cocos2d::__Dictionary::create();
     JsonReader linkList = json["actionLinkList"];
     for (size_t i = 0; i < linkList.size(); ++i) {
@@ -114,7 +119,7 @@ void ObjectData::readParameters(const JsonReader& json) {
         if (link) links->setObject(link, static_cast<intptr_t>(link->getId()));
     }
     setActionLinkList(links);
-    setActionGroupList(readRecordList<ObjectActionGroupData>(json["actionGroupList"], "actionGroupList"));
+    setActionGroupList(readList<ObjectActionGroupData>(json, "actionGroupList"));
 
     readAllFields(json, "memo", _memo, "testplayOnly", _testplayOnly, "appearCondition", _appearCondition,
                   "appearConditionTileCount", _appearConditionTileCount, "reappearCondition",
@@ -177,17 +182,13 @@ void ObjectData::readSettings(const JsonReader& json) {
     readField(json, "disappearSettingFlag", _disappearSettingFlag);
     setDisappearSetting(ObjectDisappearSettingData::create(json["disappearSetting"].get()));
     readField(json, "fireBulletSettingFlag", _fireBulletSettingFlag);
-    setFireBulletSettingList(
-        readRecordList<ObjectFireBulletSettingData>(json["fireBulletSettingList"], "fireBulletSettingList"));
+    setFireBulletSettingList(readList<ObjectFireBulletSettingData>(json, "fireBulletSettingList"));
     readField(json, "effectSettingFlag", _effectSettingFlag);
-    setEffectSettingList(
-        readRecordList<ObjectEffectSettingData>(json["effectSettingList"], "effectSettingList"));
+    setEffectSettingList(readList<ObjectEffectSettingData>(json, "effectSettingList"));
     readField(json, "connectSettingFlag", _connectSettingFlag);
-    setConnectSettingList(
-        readRecordList<ObjectConnectSettingData>(json["connectSettingList"], "connectSettingList"));
+    setConnectSettingList(readList<ObjectConnectSettingData>(json, "connectSettingList"));
     if (json.has("additionalDisplayList")) {
-        setAdditionalDisplayList(readRecordList<ObjectAdditionalDisplayData>(json["additionalDisplayList"],
-                                                                             "additionalDisplayList"));
+        setAdditionalDisplayList(readList<ObjectAdditionalDisplayData>(json, "additionalDisplayList"));
     }
     readField(json, "moveDispDirectionSettingFlag", _moveDispDirectionSettingFlag);
     setMoveDispDirectionSetting(
@@ -195,28 +196,24 @@ void ObjectData::readSettings(const JsonReader& json) {
     readField(json, "physicsSettingFlag", _physicsSettingFlag);
     setPhysicsSetting(ObjectPhysicsSettingData::create(json["physicsSetting"].get()));
     readField(json, "viewportLightSettingFlag", _viewportLightSettingFlag);
-    setViewportLightSettingList(readRecordList<ObjectViewportLightSettingData>(
-        json["viewportLightSettingList"], "viewportLightSettingList"));
+    setViewportLightSettingList(readList<ObjectViewportLightSettingData>(json, "viewportLightSettingList"));
     readPhysicsParts(json["physicsPartList"]);
     readOptional(json, "priorityInPhysics", _priorityInPhysics);
     readField(json, "commonActionSettingFlag", _commonActionSettingFlag);
-    setCommonActionSettingList(readRecordList<ObjectCommonActionSettingData>(json["commonActionSettingList"],
-                                                                             "commonActionSettingList"));
+    setCommonActionSettingList(readList<ObjectCommonActionSettingData>(json, "commonActionSettingList"));
     setCommonActionGroup(ObjectCommonActionGroupData::create(json["commonActionGroup"].get()));
     readField(json, "aroundCharacterViewSettingFlag", _aroundCharacterViewSettingFlag);
     setAroundCharacterViewSetting(
         ObjectAroundCharacterViewSettingData::create(json["aroundCharacterViewSetting"].get()));
     readField(json, "invincibleSettingFlag", _invincibleSettingFlag);
-    setInvincibleSettingList(
-        readRecordList<ObjectInvincibleSettingData>(json["invincibleSettingList"], "invincibleSettingList"));
+    setInvincibleSettingList(readList<ObjectInvincibleSettingData>(json, "invincibleSettingList"));
     readField(json, "damagedSettingFlag", _damagedSettingFlag);
-    setDamagedSettingList(
-        readRecordList<ObjectDamagedSettingData>(json["damagedSettingList"], "damagedSettingList"));
+    setDamagedSettingList(readList<ObjectDamagedSettingData>(json, "damagedSettingList"));
     readOptional(json, "moveRestrictionSettingFlag", _moveRestrictionSettingFlag);
-    setMoveRestrictionSettingList(readRecordList<ObjectMoveRestrictionSettingData>(
-        json["moveRestrictionSettingList"], "moveRestrictionSettingList"));
-    setVariableList(readRecordList<VariableData>(json["variableList"], "variableList"));
-    setSwitchList(readRecordList<SwitchData>(json["switchList"], "switchList"));
+    setMoveRestrictionSettingList(
+        readList<ObjectMoveRestrictionSettingData>(json, "moveRestrictionSettingList"));
+    setVariableList(readList<VariableData>(json, "variableList"));
+    setSwitchList(readList<SwitchData>(json, "switchList"));
 }
 
 void ObjectData::readPhysicsParts(const JsonReader& list) {

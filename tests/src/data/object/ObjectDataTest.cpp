@@ -1,4 +1,5 @@
 #include "RecordCases.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,6 @@ std::vector<int> ints(cocos2d::__Array* array) {
     std::vector<int> out;
     cocos2d::Ref* item = nullptr;
     CCARRAY_FOREACH(array, item) out.push_back(static_cast<cocos2d::__Integer*>(item)->getValue());
-    return out;
-}
-
-// The ids of a dictionary's records, in its order.
-template <typename T> std::vector<unsigned int> ids(cocos2d::__Dictionary* dict) {
-    std::vector<unsigned int> out;
-    cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(dict, element)
-    out.push_back(static_cast<unsigned int>(static_cast<T*>(element->getObject())->getId()));
     return out;
 }
 
@@ -110,7 +102,7 @@ TEST(ObjectData, AFolderReadsOnlyItsChildrenInFileOrder) {
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->getGroup(), ObjectData::kGroupPlayer);
     EXPECT_EQ(folder->getHp(), 0);
-    EXPECT_EQ(ids<ObjectData>(folder->getChildren()), (std::vector<unsigned int>{5, 3}));
+    EXPECT_EQ(recordIds<ObjectData>(folder->getChildren()), (std::vector<int>{5, 3}));
     EXPECT_TRUE(static_cast<ObjectData*>(folder->getChildren()->objectForKey(3))->isGroupEnemy());
     EXPECT_EQ(recordFrom<ObjectData>(R"({"id": 1, "folder": true})")->getChildren()->count(), 0u);
 }
@@ -123,7 +115,7 @@ TEST(ObjectData, OnlyLinksBetweenPlainActionsArePartOfTheType) {
         {"id": 3, "actionIdPair": [4, 5]},
         {"id": 4, "typeIdPair": [[2, 3], [0, 7]]},
         {"id": 5, "typeIdPair": "bad"}])");
-    EXPECT_EQ(ids<ObjectActionLinkData>(object->getActionLinkList()), (std::vector<unsigned int>{2, 3, 5}));
+    EXPECT_EQ(recordIds<ObjectActionLinkData>(object->getActionLinkList()), (std::vector<int>{2, 3, 5}));
     EXPECT_EQ(ints(object->getActionLinkData(2)->getActionIdPair()), (std::vector<int>{3, 7}));
     EXPECT_EQ(object->getActionLinkData(3)->getPrevActionId(), 4);
     EXPECT_EQ(object->getActionLinkData(3)->getNextActionId(), 5);
@@ -228,7 +220,7 @@ TEST(ObjectActionData, ReadsTheMotionFromEitherMemberAndItsCommandsInOrder) {
         {"id": 1, "commandType": 34}]})");
     EXPECT_EQ(action->getA(), 10);
     EXPECT_EQ(action->getR(), 0);
-    EXPECT_EQ(ids<ObjectCommandData>(action->getObjCommandList()), (std::vector<unsigned int>{9, 4, 1}));
+    EXPECT_EQ(recordIds<ObjectCommandData>(action->getObjCommandList()), (std::vector<int>{9, 4, 1}));
     EXPECT_NE(action->getObjectCommandData(4), nullptr);
     EXPECT_EQ(action->getObjectCommandData(3), nullptr);
     EXPECT_TRUE(log.contains("objCommandList: entry 1"));
@@ -295,12 +287,10 @@ TEST(ObjectActionLinkData, ConditionsThatCantBeMadeAreLeftOutOfListsAndGroups) {
         R"(], "linkConditionList": [{"id": 1, "type": 99, "condAnd": false}, {"id": 2, "condAnd": false},
                                     {"id": 3, "type": 18, "condAnd": false}]})");
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(ids<ObjectInputConditionData>(link->getInputConditionList()),
-              (std::vector<unsigned int>{1, 3}));
+    EXPECT_EQ(recordIds<ObjectInputConditionData>(link->getInputConditionList()), (std::vector<int>{1, 3}));
     EXPECT_EQ(groups<ObjectInputConditionData>(link->getInputConditionGroupList()),
               (std::vector<std::vector<unsigned int>>{{1, 3}}));
-    EXPECT_EQ(ids<ObjectActionLinkConditionData>(link->getLinkConditionList()),
-              (std::vector<unsigned int>{3}));
+    EXPECT_EQ(recordIds<ObjectActionLinkConditionData>(link->getLinkConditionList()), (std::vector<int>{3}));
     EXPECT_TRUE(log.contains("useKey"));
     EXPECT_EQ(link->getChangeConditionType(), ObjectActionLinkData::kChangeConditionAny);
     EXPECT_EQ(link->getPriority(), 3);

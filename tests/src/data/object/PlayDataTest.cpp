@@ -1,13 +1,11 @@
 #include "RecordCases.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "../project/ProjectTestSupport.h"
 #include "data/object/ObjectTakeoverStatesData.h"
@@ -37,17 +35,10 @@ ProjectData* sampleProject() {
     return loadProject(text);
 }
 
-std::string written(const JsonValue& value) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    EXPECT_TRUE(value.Accept(writer));
-    return buffer.GetString();
-}
-
 // The save text of a play state.
 std::string saveText(PlayData* play) {
     JsonDocument doc;
-    return written(play->saveData(doc.GetAllocator()));
+    return jsonText(play->saveData(doc.GetAllocator()));
 }
 
 // The entries of a save as sorted texts ("list/entry"); a load puts replaced records last, so the order of
@@ -57,24 +48,16 @@ std::vector<std::string> entriesOf(const std::string& saveText) {
     std::vector<std::string> out;
     for (const char* list : {"switchList", "variableList"}) {
         for (const auto& entry : json.value()[list].GetArray())
-            out.push_back(std::string(list) + written(entry));
+            out.push_back(std::string(list) + jsonText(entry));
     }
     for (const auto& object : json.value()["objectList"].GetArray()) {
         const std::string prefix = "object " + std::to_string(object["id"].GetUint()) + " ";
         for (const char* list : {"switchList", "variableList"}) {
             for (const auto& entry : object[list].GetArray())
-                out.push_back(prefix + list + written(entry));
+                out.push_back(prefix + list + jsonText(entry));
         }
     }
     std::sort(out.begin(), out.end());
-    return out;
-}
-
-template <typename Record> std::vector<int> ids(cocos2d::__Dictionary* dict) {
-    std::vector<int> out;
-    cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(dict, element)
-    out.push_back(static_cast<int>(static_cast<Record*>(element->getObject())->getId()));
     return out;
 }
 
@@ -89,9 +72,9 @@ TEST(PlayData, BuiltInCommonRecordsComeFirstAndProjectRecordsBindOrFollow) {
     cocos2d::AutoreleasePool pool;
     PlayData* builtIn = PlayData::create(nullptr);
     ASSERT_NE(builtIn, nullptr);
-    EXPECT_EQ(ids<PlaySwitchData>(builtIn->getCommonSwitchList()),
+    EXPECT_EQ(recordIds<PlaySwitchData>(builtIn->getCommonSwitchList()),
               (std::vector<int>{1, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(ids<PlayVariableData>(builtIn->getCommonVariableList()),
+    EXPECT_EQ(recordIds<PlayVariableData>(builtIn->getCommonVariableList()),
               (std::vector<int>{6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 11, 12, 13, 22, 23}));
     const struct {
         int id;
@@ -126,13 +109,13 @@ TEST(PlayData, BuiltInCommonRecordsComeFirstAndProjectRecordsBindOrFollow) {
 
     PlayData* play = PlayData::create(sampleProject());
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(ids<PlaySwitchData>(play->getCommonSwitchList()),
+    EXPECT_EQ(recordIds<PlaySwitchData>(play->getCommonSwitchList()),
               (std::vector<int>{1, 6, 7, 8, 9, 10, 11, 12, 101, 102}));
     EXPECT_STREQ(play->getCommonSwitchData(11)->getSwitchData()->getName(), "Show loading");
     EXPECT_FALSE(play->getCommonSwitchData(11)->getValue());
     EXPECT_DOUBLE_EQ(play->getCommonVariableData(13)->getValue(), 3);
-    EXPECT_EQ(ids<PlayVariableData>(play->getCommonVariableList()).back(), 101);
-    EXPECT_EQ(ids<PlayObjectData>(play->getObjectList()), (std::vector<int>{1, 2}));
+    EXPECT_EQ(recordIds<PlayVariableData>(play->getCommonVariableList()).back(), 101);
+    EXPECT_EQ(recordIds<PlayObjectData>(play->getObjectList()), (std::vector<int>{1, 2}));
     EXPECT_EQ(play->getSwitchData(0, 101), play->getCommonSwitchData(101));
     EXPECT_EQ(play->getSwitchData(1, 2000), play->getObjectData(1)->getSwitchData(2000));
     EXPECT_DOUBLE_EQ(play->getVariableData(2, HPId)->getValue(), 2);
@@ -158,7 +141,7 @@ TEST(PlayData, SavesWithTheirKeysInOrderAndLoadsBackToEqualValues) {
               (std::vector<std::string>{"switchList", "variableList", "objectList"}));
     const JsonValue& firstObject = saved.value()["objectList"][0];
     EXPECT_EQ(memberNames(firstObject), (std::vector<std::string>{"id", "switchList", "variableList"}));
-    EXPECT_EQ(written(firstObject["variableList"][0]), R"({"id":2000,"value":900.0})");
+    EXPECT_EQ(jsonText(firstObject["variableList"][0]), R"({"id":2000,"value":900.0})");
     EXPECT_NE(text.find(R"({"id":6,"value":false})"), std::string::npos); // "Save file" is never saved on
     EXPECT_NE(text.find(R"({"id":6,"value":0.0,"readOnly":true})"), std::string::npos);
     EXPECT_NE(text.find(R"({"id":9,"value":0.0,"type":1})"), std::string::npos);

@@ -1,4 +1,5 @@
 #include "RecordCases.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,22 +31,14 @@ ObjectData* objectType(const std::string& text) {
     return ObjectData::create(json.value());
 }
 
-template <typename Record> std::vector<int> ids(cocos2d::__Dictionary* dict) {
-    std::vector<int> out;
-    cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(dict, element)
-    out.push_back(static_cast<int>(static_cast<Record*>(element->getObject())->getId()));
-    return out;
-}
-
 TEST(PlayObjectData, BuiltInRecordsFollowTheirTablesAndTheType) {
     cocos2d::AutoreleasePool pool;
     PlayObjectData* plain = PlayObjectData::create(objectType(R"({"id": 4, "hp": 3, "critical": false,
                                                                   "criticalRatio": 150})"));
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(ids<PlaySwitchData>(plain->getSwitchList()),
+    EXPECT_EQ(recordIds<PlaySwitchData>(plain->getSwitchList()),
               (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    EXPECT_EQ(ids<PlayVariableData>(plain->getVariableList()),
+    EXPECT_EQ(recordIds<PlayVariableData>(plain->getVariableList()),
               (std::vector<int>{1,  2,  3,  4,  5,  15, 16, 6,  36, 7,  8,  9,  10, 32, 33, 11, 12, 23,
                                 24, 25, 26, 27, 28, 29, 30, 13, 14, 17, 18, 19, 20, 21, 22, 31, 34, 35}));
     const struct {
@@ -87,7 +80,7 @@ TEST(PlayObjectData, BuiltInRecordsFollowTheirTablesAndTheType) {
 
     PlayObjectData* hero = PlayObjectData::create(objectType(kHero));
     // The type's own definitions come first and keep their names; built-in values still land in them.
-    EXPECT_EQ(ids<PlayVariableData>(hero->getVariableList()).front(), 2);
+    EXPECT_EQ(recordIds<PlayVariableData>(hero->getVariableList()).front(), 2);
     EXPECT_STREQ(hero->getVariableData(HPId)->getVariableData()->getName(), "Life");
     EXPECT_DOUBLE_EQ(hero->getHp(), 8);
     EXPECT_EQ(hero->getVariableData(XId)->getType(), PlayVariableData::kTypeExternal);
@@ -304,8 +297,8 @@ TEST(PlayObjectData, SavedRecordsWriteTheirOwnEntriesAndReadBack) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getId(), 1u);
     EXPECT_EQ(loaded->getObjectData(), nullptr);
-    EXPECT_EQ(ids<PlayVariableData>(loaded->getVariableList()),
-              ids<PlayVariableData>(hero->getVariableList()));
+    EXPECT_EQ(recordIds<PlayVariableData>(loaded->getVariableList()),
+              recordIds<PlayVariableData>(hero->getVariableList()));
     EXPECT_DOUBLE_EQ(loaded->getHp(), 6);
     EXPECT_EQ(loaded->getVariableData(XId)->getType(), PlayVariableData::kTypeExternal);
     EXPECT_TRUE(loaded->getVariableData(InstanceIDId)->getReadOnly());

@@ -1,13 +1,11 @@
 #include "RecordCases.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "../project/ProjectTestSupport.h"
 #include "data/object/PlaySwitchData.h"
@@ -17,13 +15,6 @@ using namespace rimo::data;
 using namespace rimo::data::test;
 
 namespace {
-
-std::string written(const JsonValue& value) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    EXPECT_TRUE(value.Accept(writer));
-    return buffer.GetString();
-}
 
 PlayVariableData* variable(double initial, bool toBeSaved = true) {
     return PlayVariableData::create(VariableData::create(3, "V", initial, toBeSaved, ""));
@@ -146,17 +137,17 @@ TEST(PlayValueData, EntriesAreWrittenWithTheirKeysInOrder) {
         v->setValue(7.5);
         if (c.mirrored) v->setType(PlayVariableData::kTypeExternal);
         v->setReadOnly(c.readOnly);
-        EXPECT_EQ(written(v->json(doc.GetAllocator())), c.expected);
+        EXPECT_EQ(jsonText(v->json(doc.GetAllocator())), c.expected);
     }
     JsonDocument doc;
     PlaySwitchData* s = switchOf(false, false);
     s->setValue(true);
-    EXPECT_EQ(written(s->json(doc.GetAllocator())), R"({"id":3,"value":false})");
+    EXPECT_EQ(jsonText(s->json(doc.GetAllocator())), R"({"id":3,"value":false})");
 
     // JSON has no NaN or infinity; a writer would stop at them and cut the save short.
     PlayVariableData* odd = variable(0);
     odd->setValue(std::nan(""));
-    EXPECT_EQ(written(odd->json(doc.GetAllocator())), R"({"id":3,"value":0.0})");
+    EXPECT_EQ(jsonText(odd->json(doc.GetAllocator())), R"({"id":3,"value":0.0})");
     odd->setValue(-std::numeric_limits<double>::infinity());
     EXPECT_DOUBLE_EQ(odd->json(doc.GetAllocator())["value"].GetDouble(), -std::numeric_limits<double>::max());
 }
