@@ -6,6 +6,7 @@
 #include "base/Dictionary.h"
 #include "data/object/ObjectInputConditionData.h"
 #include "data/project/BaseSceneChangeEffectData.h"
+#include "data/project/SwitchVariableConditionData.h"
 
 namespace rimo::data {
 

@@ -4,6 +4,7 @@
 
 #include "base/Array.h"
 #include "data/project/BaseSceneChangeEffectData.h"
+#include "data/project/SwitchVariableConditionData.h"
 
 namespace rimo::data {
 

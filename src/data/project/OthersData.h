@@ -6,6 +6,7 @@
 #include "base/Array.h"
 #include "data/JsonReader.h"
 #include "data/Record.h"
+#include "data/project/SwitchVariableAssignData.h"
 
 namespace rimo::data {
 
