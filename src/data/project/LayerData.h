@@ -5,6 +5,7 @@
 #include "base/Array.h"
 #include "data/JsonReader.h"
 #include "data/Record.h"
+#include "data/project/Tile.h"
 
 namespace rimo::data {
 

@@ -54,6 +54,9 @@ bool PhysicsPartData::init(const JsonReader& json) {
             logLine("physics part %d (%s): its \"%s\" settings could not be read; it builds nothing", getId(),
                     getName(), kind.member);
         }
+    } else {
+        logLine("physics part %d (%s): type %d is no kind of physics part; it builds nothing", getId(),
+                getName(), type);
     }
     setPhysicsData(settings);
     return true;

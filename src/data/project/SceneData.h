@@ -8,6 +8,7 @@
 #include "base/Types.h"
 #include "data/FolderTree.h"
 #include "data/project/LayerData.h"
+#include "data/project/PhysicsPartData.h"
 #include "data/project/ScenePartData.h"
 #include "math/Geometry.h"
 

@@ -7,6 +7,7 @@
 #include "data/JsonReader.h"
 #include "data/Record.h"
 #include "data/project/OthersData.h"
+#include "data/project/PhysicsPartData.h"
 
 namespace rimo::data {
 
