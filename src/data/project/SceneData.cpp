@@ -112,7 +112,8 @@ bool SceneData::init(const JsonReader& json, const cocos2d::Size& screenSize) {
     });
     setObjectSingleIdHash(singleIds);
 
-    setSceneFilterEffectList(cocos2d::__Dictionary::create());
+    setSceneFilterEffectList(
+        readRecordList<SceneFilterEffectData>(json["sceneFilterEffectList"], "sceneFilterEffectList"));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "data/FolderTree.h"
 #include "data/project/LayerData.h"
 #include "data/project/PhysicsPartData.h"
+#include "data/project/SceneFilterEffectData.h"
 #include "data/project/ScenePartData.h"
 #include "math/Geometry.h"
 

@@ -1,5 +1,8 @@
 #include "data/project/ScenePartData.h"
 
+#include <string>
+
+#include "data/object/ObjectCommandData.h"
 #include "data/project/PhysicsPartData.h"
 #include "data/project/RecordFields.h"
 
@@ -19,15 +22,15 @@ bool ScenePartData::init(const JsonReader& json) {
 // ------------------------------------------------------------------------------------------------ object
 
 cocos2d::__Dictionary* ScenePartObjectData::readCommandList(const JsonReader& list, const char* listName) {
-    (void)list;
-    (void)listName;
-    return cocos2d::__Dictionary::create();
+    return readRecordList<ObjectCommandData>(list, listName);
 }
 
-cocos2d::__Dictionary* ScenePartObjectData::readActionCommandLists(const JsonReader& lists) {
+cocos2d::__Dictionary* ScenePartObjectData::readActionCommandLists(const JsonReader& lists,
+                                                                   const char* listName) {
     auto* byAction = cocos2d::__Dictionary::create();
     forEachMember(lists, [&](const char* name, const JsonReader& list) {
-        byAction->setObject(readCommandList(list, name), decimalKey(name));
+        const std::string actionListName = std::string(listName) + " of action " + name;
+        byAction->setObject(readCommandList(list, actionListName.c_str()), decimalKey(name));
     });
     return byAction;
 }
@@ -55,8 +58,10 @@ bool ScenePartObjectData::init(const JsonReader& json) {
     readAllFields(json, "x", _x, "y", _y, "scalingX", _scalingX, "scalingY", _scalingY, "rotation",
                   _rotation);
 
-    setActionCommandListObject(readActionCommandLists(json["actionCommandListObject"]));
-    setCommonActionCommandListObject(readActionCommandLists(json["commonActionCommandListObject"]));
+    setActionCommandListObject(
+        readActionCommandLists(json["actionCommandListObject"], "actionCommandListObject"));
+    setCommonActionCommandListObject(
+        readActionCommandLists(json["commonActionCommandListObject"], "commonActionCommandListObject"));
     setDisappearActionCommandList(
         readCommandList(json["disappearActionCommandList"], "disappearActionCommandList"));
 

@@ -82,7 +82,7 @@ private:
     // Command id -> command of each element of list.
     static cocos2d::__Dictionary* readCommandList(const JsonReader& list, const char* listName);
     // Action id (the member name) -> readCommandList of the member, for each member of lists.
-    static cocos2d::__Dictionary* readActionCommandLists(const JsonReader& lists);
+    static cocos2d::__Dictionary* readActionCommandLists(const JsonReader& lists, const char* listName);
 };
 
 // A camera, course, slope or loop placed in a scene.

@@ -1,5 +1,7 @@
 #include "ProjectTestSupport.h"
 
+#include "data/object/ObjectCommandData.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +102,23 @@ TEST(SceneData, ReadsTheSettings) {
     ASSERT_NE(given->getPreloadMenuLayerIdList(), nullptr);
     EXPECT_EQ(given->getPreloadMenuLayerIdList()->count(), 0);
     EXPECT_EQ(given->getInitialMenuLayerId(), 2);
+}
+
+TEST(SceneData, FilterEffectsByIdWithTheirEffects) {
+    SceneData* scene = sceneWith("sceneFilterEffectList", R"([
+        {"id": 2, "layerIndex": 1, "disabled": true, "filterEffect": {"effectType": 1, "mosaic": 60}},
+        {"id": 4, "layerIndex": 0, "disabled": false, "filterEffect": {"effectType": 3, "sepia": 80}}])");
+    ASSERT_NE(scene, nullptr);
+    cocos2d::__Dictionary* effects = scene->getSceneFilterEffectList();
+    ASSERT_EQ(effects->count(), 2u);
+    auto* mosaic = static_cast<SceneFilterEffectData*>(effects->objectForKey(2));
+    EXPECT_EQ(mosaic->getLayerIndex(), 1);
+    EXPECT_TRUE(mosaic->getDisabled());
+    ASSERT_NE(mosaic->getFilterEffect(), nullptr);
+    EXPECT_EQ(mosaic->getFilterEffect()->getEffectType(), FilterEffect::kEffectTypeMosaic);
+    EXPECT_EQ(mosaic->getFilterEffect()->getMosaic(), 60);
+    EXPECT_EQ(static_cast<SceneFilterEffectData*>(effects->objectForKey(4))->getFilterEffect()->getSepia(),
+              80);
 }
 
 TEST(SceneData, LayersRunFromOneToTheFirstGap) {
@@ -245,6 +264,39 @@ TEST(ScenePartObjectData, StartPointsDirectionsAndPhysicsParts) {
     cocos2d::__Dictionary* bodies = withBodies->getPhysicsPartList();
     ASSERT_EQ(bodies->count(), 2u);
     EXPECT_EQ(static_cast<PhysicsPartData*>(bodies->objectForKey(2))->getId(), 2); // the later of priority 2
+}
+
+TEST(ScenePartObjectData, PerInstanceCommandListsByActionAndId) {
+    LogCapture log;
+    ScenePartObjectData* part = fromJson<ScenePartObjectData>(withMember(
+        withMember(withMember(objectPart(1, 3), "actionCommandListObject",
+                              R"({"7": [{"id": 1, "commandType": 34}, {"id": 2, "commandType": 35}],
+                                  "12": [{"id": 4, "commandType": 36}, {"id": 1, "commandType": 34}]})"),
+                   "commonActionCommandListObject", R"({"2": [{"id": 3, "commandType": 35}]})"),
+        "disappearActionCommandList",
+        R"([{"id": 5, "commandType": 34}, {"id": 6}, {"id": 5, "commandType": 35}])"));
+    ASSERT_NE(part, nullptr);
+    cocos2d::__Dictionary* byAction = part->getActionCommandListObject();
+    ASSERT_EQ(byAction->count(), 2u);
+    auto* seven = static_cast<cocos2d::__Dictionary*>(byAction->objectForKey(7));
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven->count(), 2u);
+    EXPECT_EQ(static_cast<ObjectCommandData*>(seven->objectForKey(2))->getCommandType(),
+              ObjectCommandData::kCommandSceneTerminate);
+    // The command of an unknown type is left out, never stored as null.
+    auto* twelve = static_cast<cocos2d::__Dictionary*>(byAction->objectForKey(12));
+    EXPECT_EQ(twelve->count(), 1u);
+    EXPECT_NE(twelve->objectForKey(1), nullptr);
+    EXPECT_TRUE(log.contains("actionCommandListObject of action 12: entry 0"));
+    EXPECT_EQ(static_cast<cocos2d::__Dictionary*>(part->getCommonActionCommandListObject()->objectForKey(2))
+                  ->count(),
+              1u);
+    // Command id 5 read again replaces the first; the entry without a type is left out.
+    cocos2d::__Dictionary* disappear = part->getDisappearActionCommandList();
+    ASSERT_EQ(disappear->count(), 1u);
+    EXPECT_EQ(static_cast<ObjectCommandData*>(disappear->objectForKey(5))->getCommandType(),
+              ObjectCommandData::kCommandSceneTerminate);
+    EXPECT_EQ(fromJson<ScenePartObjectData>(objectPart(1, 3))->getActionCommandListObject()->count(), 0u);
 }
 
 TEST(ScenePartOthersData, TypesAndDrawingPriority) {
