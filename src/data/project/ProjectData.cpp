@@ -195,6 +195,13 @@ cocos2d::Size ProjectData::getScreenSize() const {
     return cocos2d::Size(static_cast<float>(getScreenWidth()), static_cast<float>(getScreenHeight()));
 }
 
+cocos2d::Size ProjectData::getSceneSize(const SceneData* scene) const {
+    if (!scene) return cocos2d::Size(0, 0);
+    return cocos2d::Size(
+        static_cast<float>(getScreenWidth()) * static_cast<float>(scene->getHorzScreenCount()),
+        static_cast<float>(getScreenHeight()) * static_cast<float>(scene->getVertScreenCount()));
+}
+
 bool ProjectData::getScreenEffect(int index, float* value) const {
     auto* flag = getScreenEffectFlagList()
                      ? static_cast<cocos2d::__Bool*>(getScreenEffectFlagList()->getObjectAtIndex(index))

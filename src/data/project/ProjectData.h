@@ -129,6 +129,8 @@ public:
 public:
     cocos2d::Size getTileSize() const;
     cocos2d::Size getScreenSize() const;
+    // The scene's size in pixels: its screens across and down times the screen size.
+    cocos2d::Size getSceneSize(const SceneData* scene) const;
     // Whether screen effect index is on; its strength goes to *value when value is not null. An index
     // outside either list gives false and 0.
     bool getScreenEffect(int index, float* value = nullptr) const;

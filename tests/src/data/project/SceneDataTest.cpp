@@ -89,6 +89,8 @@ TEST(SceneData, ReadsTheSettings) {
     EXPECT_EQ(scene->getObjectSingleId(0), 7); // a name without digits converts to 0
     EXPECT_EQ(scene->getObjectSingleId(13), -1);
     EXPECT_FALSE(scene->isMenuScene());
+    ProjectData* project = loadProject(minimalProjectText());
+    EXPECT_EQ(project->getSceneSize(scene), cocos2d::Size(1920, 720)); // 3 x 2 screens of 640 x 360
 
     const std::pair<int, double> speeds[] = {{0, 0.0}, {1, 100.0}, {2, 50.5}, {3, 0.0}, {-1, 0.0}};
     for (const auto& [layer, speed] : speeds)
