@@ -20,27 +20,17 @@ BaseSceneChangeEffectData::BaseSceneChangeEffectData() {
 }
 
 bool BaseSceneChangeEffectData::init(const JsonReader& json) {
-    if (!(readNeeded(json, "preMoveEffect", _preMoveEffect) &&
-          readNeeded(json, "preMoveDuration300", _preMoveDuration300) &&
-          readNeeded(json, "preMoveBgmChangeType", _preMoveBgmChangeType) &&
-          readNeeded(json, "preMoveBgmFadeout", _preMoveBgmFadeout) &&
-          readNeeded(json, "preMoveBgmId", _preMoveBgmId) &&
-          readNeeded(json, "preMoveBgmLoop", _preMoveBgmLoop) &&
-          readNeeded(json, "preMoveBgmChangeTiming", _preMoveBgmChangeTiming) &&
-          readNeeded(json, "preMovePlaySe", _preMovePlaySe) &&
-          readNeeded(json, "preMoveSeId", _preMoveSeId) &&
-          readNeeded(json, "postMoveEffect", _postMoveEffect) &&
-          readNeeded(json, "postMoveDuration300", _postMoveDuration300) &&
-          readNeeded(json, "postMoveBgmChangeType", _postMoveBgmChangeType) &&
-          readNeeded(json, "postMoveBgmChangeTiming", _postMoveBgmChangeTiming) &&
-          readNeeded(json, "postMoveBgmFadeout", _postMoveBgmFadeout) &&
-          readNeeded(json, "postMoveBgmId", _postMoveBgmId) &&
-          readNeeded(json, "postMoveBgmLoop", _postMoveBgmLoop) &&
-          readNeeded(json, "postMovePlaySe", _postMovePlaySe) &&
-          readNeeded(json, "postMoveSeId", _postMoveSeId) &&
-          readNeeded(json, "postMoveChangeSwitchVariable", _postMoveChangeSwitchVariable))) {
+    if (!readAllNeeded(json, "preMoveEffect", _preMoveEffect, "preMoveDuration300", _preMoveDuration300,
+                       "preMoveBgmChangeType", _preMoveBgmChangeType, "preMoveBgmFadeout", _preMoveBgmFadeout,
+                       "preMoveBgmId", _preMoveBgmId, "preMoveBgmLoop", _preMoveBgmLoop,
+                       "preMoveBgmChangeTiming", _preMoveBgmChangeTiming, "preMovePlaySe", _preMovePlaySe,
+                       "preMoveSeId", _preMoveSeId, "postMoveEffect", _postMoveEffect, "postMoveDuration300",
+                       _postMoveDuration300, "postMoveBgmChangeType", _postMoveBgmChangeType,
+                       "postMoveBgmChangeTiming", _postMoveBgmChangeTiming, "postMoveBgmFadeout",
+                       _postMoveBgmFadeout, "postMoveBgmId", _postMoveBgmId, "postMoveBgmLoop",
+                       _postMoveBgmLoop, "postMovePlaySe", _postMovePlaySe, "postMoveSeId", _postMoveSeId,
+                       "postMoveChangeSwitchVariable", _postMoveChangeSwitchVariable))
         return false;
-    }
     setPostMoveSwitchVariableAssignList(readRecordArray<SwitchVariableAssignData>(
         json["postMoveSwitchVariableAssignList"], "postMoveSwitchVariableAssignList"));
     if (!readNeeded(json, "postMoveExecuteObjectAction", _postMoveExecuteObjectAction)) return false;

@@ -10,9 +10,8 @@ ObjectActionExcecData* ObjectActionExcecData::create(const JsonValue& json) {
 }
 
 bool ObjectActionExcecData::init(const JsonReader& json) {
-    return readNeeded(json, "actionBox", _actionBox) && readNeeded(json, "actionId", _actionId) &&
-           readNeeded(json, "commonActionId", _commonActionId) && readNeeded(json, "objectId", _objectId) &&
-           readNeeded(json, "qualifierId", _qualifierId);
+    return readAllNeeded(json, "actionBox", _actionBox, "actionId", _actionId, "commonActionId",
+                         _commonActionId, "objectId", _objectId, "qualifierId", _qualifierId);
 }
 
 } // namespace rimo::data

@@ -11,19 +11,12 @@ bool OthersData::init(const JsonReader&) {
     return true;
 }
 
-cocos2d::__Array* OthersData::readPointList(const JsonReader& json) {
-    return readRecordArray<Point>(json["pointList"], "pointList");
-}
-
 OthersData::Point* OthersData::Point::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) Point(), [&](Point* r) { return r->init(JsonReader(json)); });
 }
 
 bool OthersData::Point::init(const JsonReader& json) {
-    readField(json, "id", _id);
-    readField(json, "move", _move);
-    readField(json, "offsetX", _offsetX);
-    readField(json, "offsetY", _offsetY);
+    readAllFields(json, "id", _id, "move", _move, "offsetX", _offsetX, "offsetY", _offsetY);
     setSwitchVariableAssignList(readRecordArray<SwitchVariableAssignData>(json["switchVariableAssignList"],
                                                                           "switchVariableAssignList"));
     return true;
@@ -37,21 +30,12 @@ OthersCameraData* OthersCameraData::create(const JsonValue& json) {
 }
 
 bool OthersCameraData::init(const JsonReader& json) {
-    readField(json, "initialPlayerPosition", _initialPlayerPosition);
-    readField(json, "x", _x);
-    readField(json, "y", _y);
-    readField(json, "width", _width);
-    readField(json, "height", _height);
-    readField(json, "followTargetType", _followTargetType);
-    readField(json, "objectId", _objectId);
-    readField(json, "courseScenePartId", _courseScenePartId);
-    readField(json, "startPointId", _startPointId);
-    readField(json, "scrollToShowAllPlayers", _scrollToShowAllPlayers);
-    readField(json, "scaleToShowAllPlayers", _scaleToShowAllPlayers);
-    readField(json, "maxScaling", _maxScaling);
-    readField(json, "switchObjectId", _switchObjectId);
-    readField(json, "switchQualifierId", _switchQualifierId);
-    readField(json, "switchId", _switchId);
+    readAllFields(json, "initialPlayerPosition", _initialPlayerPosition, "x", _x, "y", _y, "width", _width,
+                  "height", _height, "followTargetType", _followTargetType, "objectId", _objectId,
+                  "courseScenePartId", _courseScenePartId, "startPointId", _startPointId,
+                  "scrollToShowAllPlayers", _scrollToShowAllPlayers, "scaleToShowAllPlayers",
+                  _scaleToShowAllPlayers, "maxScaling", _maxScaling, "switchObjectId", _switchObjectId,
+                  "switchQualifierId", _switchQualifierId, "switchId", _switchId);
     return true;
 }
 
@@ -62,19 +46,16 @@ OthersLineCourseData* OthersLineCourseData::create(const JsonValue& json) {
                         [&](OthersLineCourseData* r) { return r->init(JsonReader(json)); });
 }
 
-bool OthersLineCourseData::init(const JsonReader& json) {
-    readField(json, "r", _r);
-    readField(json, "g", _g);
-    readField(json, "b", _b);
-    readField(json, "a", _a);
-    readField(json, "x", _x);
-    readField(json, "y", _y);
-    readField(json, "loopCount", _loopCount);
-    readField(json, "loopUnlimited", _loopUnlimited);
-    readField(json, "connectEndAndStart", _connectEndAndStart);
-    readField(json, "endReverseMove", _endReverseMove);
-    setPointList(readPointList(json));
+bool OthersCourseData::init(const JsonReader& json) {
+    readAllFields(json, "r", _r, "g", _g, "b", _b, "a", _a, "x", _x, "y", _y, "loopCount", _loopCount,
+                  "loopUnlimited", _loopUnlimited, "endReverseMove", _endReverseMove);
+    setPointList(readRecordArray<Point>(json["pointList"], "pointList"));
     return true;
+}
+
+bool OthersLineCourseData::init(const JsonReader& json) {
+    readField(json, "connectEndAndStart", _connectEndAndStart);
+    return OthersCourseData::init(json);
 }
 
 OthersCurveCourseData* OthersCurveCourseData::create(const JsonValue& json) {
@@ -88,19 +69,8 @@ OthersCircleCourseData* OthersCircleCourseData::create(const JsonValue& json) {
 }
 
 bool OthersCircleCourseData::init(const JsonReader& json) {
-    readField(json, "r", _r);
-    readField(json, "g", _g);
-    readField(json, "b", _b);
-    readField(json, "a", _a);
-    readField(json, "x", _x);
-    readField(json, "y", _y);
-    readField(json, "radiusX", _radiusX);
-    readField(json, "radiusY", _radiusY);
-    readField(json, "loopCount", _loopCount);
-    readField(json, "loopUnlimited", _loopUnlimited);
-    readField(json, "endReverseMove", _endReverseMove);
-    setPointList(readPointList(json));
-    return true;
+    readAllFields(json, "radiusX", _radiusX, "radiusY", _radiusY);
+    return OthersCourseData::init(json);
 }
 
 // ------------------------------------------------------------------------------------------------ slope
@@ -115,30 +85,15 @@ OthersSlopeData* OthersSlopeData::create(const JsonValue& json) {
 }
 
 bool OthersSlopeData::init(const JsonReader& json) {
-    readField(json, "startX", _startX);
-    readField(json, "startY", _startY);
-    readField(json, "endX", _endX);
-    readField(json, "endY", _endY);
-    readField(json, "passableFromUpper", _passableFromUpper);
-    readField(json, "passableFromLower", _passableFromLower);
+    readAllFields(json, "startX", _startX, "startY", _startY, "endX", _endX, "endY", _endY,
+                  "passableFromUpper", _passableFromUpper, "passableFromLower", _passableFromLower);
     readOptional(json, "objectGroupBit", _objectGroupBit);
-    readField(json, "moveSpeedChanged", _moveSpeedChanged);
-    readField(json, "moveSpeedChange", _moveSpeedChange);
-    readField(json, "jumpChanged", _jumpChanged);
-    readField(json, "jumpChange", _jumpChange);
-    readField(json, "moveXFlag", _moveXFlag);
-    readField(json, "moveX", _moveX);
-    readField(json, "moveYFlag", _moveYFlag);
-    readField(json, "moveY", _moveY);
-    readField(json, "slipChanged", _slipChanged);
-    readField(json, "slipChange", _slipChange);
-    readField(json, "getDead", _getDead);
-    readField(json, "hpChanged", _hpChanged);
-    readField(json, "hpChange", _hpChange);
-    readField(json, "gravityEffectChanged", _gravityEffectChanged);
-    readField(json, "gravityEffectChange", _gravityEffectChange);
-    readField(json, "physicsFriction", _physicsFriction);
-    readField(json, "physicsRepulsion", _physicsRepulsion);
+    readAllFields(json, "moveSpeedChanged", _moveSpeedChanged, "moveSpeedChange", _moveSpeedChange,
+                  "jumpChanged", _jumpChanged, "jumpChange", _jumpChange, "moveXFlag", _moveXFlag, "moveX",
+                  _moveX, "moveYFlag", _moveYFlag, "moveY", _moveY, "slipChanged", _slipChanged, "slipChange",
+                  _slipChange, "getDead", _getDead, "hpChanged", _hpChanged, "hpChange", _hpChange,
+                  "gravityEffectChanged", _gravityEffectChanged, "gravityEffectChange", _gravityEffectChange,
+                  "physicsFriction", _physicsFriction, "physicsRepulsion", _physicsRepulsion);
     return true;
 }
 
@@ -150,19 +105,10 @@ OthersLoopData* OthersLoopData::create(const JsonValue& json) {
 }
 
 bool OthersLoopData::init(const JsonReader& json) {
-    readField(json, "x", _x);
-    readField(json, "y", _y);
-    readField(json, "rotation", _rotation);
-    readField(json, "radius", _radius);
-    readField(json, "startX", _startX);
-    readField(json, "startY", _startY);
-    readField(json, "endX", _endX);
-    readField(json, "endY", _endY);
-    readField(json, "needMoveFlag", _needMoveFlag);
-    readField(json, "needMove", _needMove);
-    readField(json, "moveToEnd", _moveToEnd);
-    readField(json, "disabledFromRight", _disabledFromRight);
-    readField(json, "disabledFromLeft", _disabledFromLeft);
+    readAllFields(json, "x", _x, "y", _y, "rotation", _rotation, "radius", _radius, "startX", _startX,
+                  "startY", _startY, "endX", _endX, "endY", _endY, "needMoveFlag", _needMoveFlag, "needMove",
+                  _needMove, "moveToEnd", _moveToEnd, "disabledFromRight", _disabledFromRight,
+                  "disabledFromLeft", _disabledFromLeft);
     return true;
 }
 

@@ -33,9 +33,6 @@ public:
 protected:
     OthersData() = default;
     virtual bool init(const JsonReader& json);
-
-    // The Points of a course's "pointList", in file order.
-    static cocos2d::__Array* readPointList(const JsonReader& json);
 };
 
 class OthersCameraData : public OthersData {
@@ -70,11 +67,9 @@ protected:
     bool init(const JsonReader& json) override;
 };
 
-// A course through its points in list order; the curve course reads the same.
-class OthersLineCourseData : public OthersData {
+// What every course has: its display colour, origin, looping and points.
+class OthersCourseData : public OthersData {
 public:
-    static OthersLineCourseData* create(const JsonValue& json);
-
     // The display colour (the low 8 bits of each number).
     RIMO_PROPERTY(unsigned char, r, R)
     RIMO_PROPERTY(unsigned char, g, G)
@@ -84,11 +79,22 @@ public:
     RIMO_PROPERTY(double, y, Y)
     RIMO_PROPERTY(int, loopCount, LoopCount)
     RIMO_PROPERTY(bool, loopUnlimited, LoopUnlimited)
-    // A last leg runs from the last point back to the first.
-    RIMO_PROPERTY(bool, connectEndAndStart, ConnectEndAndStart)
     RIMO_PROPERTY(bool, endReverseMove, EndReverseMove)
     // Point, in file order.
     RIMO_PROPERTY(cocos2d::__Array*, pointList, PointList)
+
+protected:
+    OthersCourseData() = default;
+    bool init(const JsonReader& json) override;
+};
+
+// A course through its points in list order; the curve course reads the same.
+class OthersLineCourseData : public OthersCourseData {
+public:
+    static OthersLineCourseData* create(const JsonValue& json);
+
+    // A last leg runs from the last point back to the first.
+    RIMO_PROPERTY(bool, connectEndAndStart, ConnectEndAndStart)
 
 protected:
     OthersLineCourseData() = default;
@@ -103,22 +109,12 @@ protected:
     OthersCurveCourseData() = default;
 };
 
-class OthersCircleCourseData : public OthersData {
+class OthersCircleCourseData : public OthersCourseData {
 public:
     static OthersCircleCourseData* create(const JsonValue& json);
 
-    RIMO_PROPERTY(unsigned char, r, R)
-    RIMO_PROPERTY(unsigned char, g, G)
-    RIMO_PROPERTY(unsigned char, b, B)
-    RIMO_PROPERTY(unsigned char, a, A)
-    RIMO_PROPERTY(double, x, X)
-    RIMO_PROPERTY(double, y, Y)
     RIMO_PROPERTY(double, radiusX, RadiusX)
     RIMO_PROPERTY(double, radiusY, RadiusY)
-    RIMO_PROPERTY(int, loopCount, LoopCount)
-    RIMO_PROPERTY(bool, loopUnlimited, LoopUnlimited)
-    RIMO_PROPERTY(bool, endReverseMove, EndReverseMove)
-    RIMO_PROPERTY(cocos2d::__Array*, pointList, PointList)
 
 protected:
     OthersCircleCourseData() = default;

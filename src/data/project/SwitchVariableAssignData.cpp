@@ -15,20 +15,14 @@ SwitchVariableAssignData* SwitchVariableAssignData::create(const JsonValue& json
 }
 
 bool SwitchVariableAssignData::init(const JsonReader& json) {
-    return readNeeded(json, "swtch", _swtch) && readNeeded(json, "switchId", _switchId) &&
-           readNeeded(json, "switchObjectId", _switchObjectId) &&
-           readNeeded(json, "switchQualifierId", _switchQualifierId) &&
-           readNeeded(json, "switchValue", _switchValue) && readNeeded(json, "variableId", _variableId) &&
-           readNeeded(json, "variableObjectId", _variableObjectId) &&
-           readNeeded(json, "variableQualifierId", _variableQualifierId) &&
-           readNeeded(json, "variableAssignValueType", _variableAssignValueType) &&
-           readNeeded(json, "variableAssignOperator", _variableAssignOperator) &&
-           readNeeded(json, "assignValue", _assignValue) &&
-           readNeeded(json, "assignVariableId", _assignVariableId) &&
-           readNeeded(json, "assignVariableObjectId", _assignVariableObjectId) &&
-           readNeeded(json, "assignVariableQualifierId", _assignVariableQualifierId) &&
-           readNeeded(json, "randomMin", _randomMin) && readNeeded(json, "randomMax", _randomMax) &&
-           readNeeded(json, "assignScript", _assignScript);
+    return readAllNeeded(json, "swtch", _swtch, "switchId", _switchId, "switchObjectId", _switchObjectId,
+                         "switchQualifierId", _switchQualifierId, "switchValue", _switchValue, "variableId",
+                         _variableId, "variableObjectId", _variableObjectId, "variableQualifierId",
+                         _variableQualifierId, "variableAssignValueType", _variableAssignValueType,
+                         "variableAssignOperator", _variableAssignOperator, "assignValue", _assignValue,
+                         "assignVariableId", _assignVariableId, "assignVariableObjectId",
+                         _assignVariableObjectId, "assignVariableQualifierId", _assignVariableQualifierId,
+                         "randomMin", _randomMin, "randomMax", _randomMax, "assignScript", _assignScript);
 }
 
 } // namespace rimo::data

@@ -14,18 +14,13 @@ SwitchVariableConditionData* SwitchVariableConditionData::create(const JsonValue
 }
 
 bool SwitchVariableConditionData::init(const JsonReader& json) {
-    return readNeeded(json, "compareOperator", _compareOperator) &&
-           readNeeded(json, "compareValueType", _compareValueType) &&
-           readNeeded(json, "comparedValue", _comparedValue) &&
-           readNeeded(json, "comparedVariableId", _comparedVariableId) &&
-           readNeeded(json, "comparedVariableObjectId", _comparedVariableObjectId) &&
-           readNeeded(json, "comparedVariableQualifierId", _comparedVariableQualifierId) &&
-           readNeeded(json, "switchId", _switchId) && readNeeded(json, "switchObjectId", _switchObjectId) &&
-           readNeeded(json, "switchQualifierId", _switchQualifierId) &&
-           readNeeded(json, "switchValue", _switchValue) && readNeeded(json, "swtch", _swtch) &&
-           readNeeded(json, "variableId", _variableId) &&
-           readNeeded(json, "variableObjectId", _variableObjectId) &&
-           readNeeded(json, "variableQualifierId", _variableQualifierId);
+    return readAllNeeded(json, "compareOperator", _compareOperator, "compareValueType", _compareValueType,
+                         "comparedValue", _comparedValue, "comparedVariableId", _comparedVariableId,
+                         "comparedVariableObjectId", _comparedVariableObjectId, "comparedVariableQualifierId",
+                         _comparedVariableQualifierId, "switchId", _switchId, "switchObjectId",
+                         _switchObjectId, "switchQualifierId", _switchQualifierId, "switchValue",
+                         _switchValue, "swtch", _swtch, "variableId", _variableId, "variableObjectId",
+                         _variableObjectId, "variableQualifierId", _variableQualifierId);
 }
 
 } // namespace rimo::data

@@ -6,6 +6,8 @@
 #include "base/Boxes.h"
 #include "data/JsonReader.h"
 #include "data/Record.h"
+#include "data/project/SwitchVariableAssignData.h"
+#include "data/project/SwitchVariableConditionData.h"
 
 namespace rimo::data {
 
@@ -29,8 +31,7 @@ class TileSwitchVariableConditionData : public cocos2d::Ref {
 public:
     // -1 the object type's single instance, -2 every instance, a positive value one instance id.
     enum class EnumQualifierType : int { Single = -1, All = -2 };
-    // 0 comparedValue, 1 the compared variable, 2 NaN.
-    enum class EnumCompareValueType : int { Value = 0, Variable = 1, NotANumber = 2 };
+    using EnumCompareValueType = SwitchVariableConditionData::EnumCompareValueType;
 
     static TileSwitchVariableConditionData* create(const JsonValue& json);
 
@@ -58,16 +59,8 @@ protected:
 // script is the JavaScript form when the author wrote CoffeeScript).
 class TileSwitchVariableAssignData : public cocos2d::Ref {
 public:
-    enum class EnumQualifierType : int { Single = -1, All = -2 };
-    // 0 assign, 1 add, 2 subtract, 3 multiply, 4 divide, 5 remainder of the integer parts.
-    enum class EnumVariableAssignOperatorType : int {
-        Assign = 0,
-        Add = 1,
-        Subtract = 2,
-        Multiply = 3,
-        Divide = 4,
-        Remainder = 5
-    };
+    using EnumQualifierType = TileSwitchVariableConditionData::EnumQualifierType;
+    using EnumVariableAssignOperatorType = SwitchVariableAssignData::EnumVariavleAssignValue;
 
     static TileSwitchVariableAssignData* create(const JsonValue& json);
 

@@ -10,11 +10,9 @@ AreaSettingData* AreaSettingData::create(const JsonValue& json) {
 }
 
 bool AreaSettingData::init(const JsonReader& json) {
-    return readNeeded(json, "sceneId", _sceneId) && readNeeded(json, "layerIndex", _layerIndex) &&
-           readNeeded(json, "x", _x) && readNeeded(json, "y", _y) && readNeeded(json, "width", _width) &&
-           readNeeded(json, "height", _height) && readNeeded(json, "keepHorzPosition", _keepHorzPosition) &&
-           readNeeded(json, "keepVertPosition", _keepVertPosition) &&
-           readNeeded(json, "rePortalDirectionBit", _rePortalDirectionBit);
+    return readAllNeeded(json, "sceneId", _sceneId, "layerIndex", _layerIndex, "x", _x, "y", _y, "width",
+                         _width, "height", _height, "keepHorzPosition", _keepHorzPosition, "keepVertPosition",
+                         _keepVertPosition, "rePortalDirectionBit", _rePortalDirectionBit);
 }
 
 TransitionPortalData* TransitionPortalData::create(const JsonValue& json) {
