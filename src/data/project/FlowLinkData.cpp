@@ -17,7 +17,7 @@ FlowLinkData* FlowLinkData::create(const JsonValue& json) {
 
 bool FlowLinkData::init(const JsonReader& json) {
     if (!BaseSceneChangeEffectData::init(json)) return false;
-    if (!(readNeeded(json, "id", _id) && readNeeded(json, "priority", _priority))) return false;
+    if (!readAllNeeded(json, "id", _id, "priority", _priority)) return false;
 
     // The screens: the ids of the [type, id] pairs, or a plain pair of ids.
     auto* pair = cocos2d::__Array::createWithCapacity(2);
@@ -36,18 +36,15 @@ bool FlowLinkData::init(const JsonReader& json) {
     }
     setscreenIdPair(pair);
 
-    if (!(readNeeded(json, "startPointGroup", _startPointGroup) &&
-          readNeeded(json, "changeConditionType", _changeConditionType) &&
-          readNeeded(json, "noInput", _noInput) && readNeeded(json, "useInput", _useInput))) {
+    if (!readAllNeeded(json, "startPointGroup", _startPointGroup, "changeConditionType", _changeConditionType,
+                       "noInput", _noInput, "useInput", _useInput)) {
         return false;
     }
     if (!json.has("inputConditionList")) return memberMissing("inputConditionList");
     setInputConditionList(
         readRecordList<FlowLinkInputConditionData>(json["inputConditionList"], "inputConditionList"));
-    if (!(readNeeded(json, "sceneTerminated", _sceneTerminated) &&
-          readNeeded(json, "timeElapsed", _timeElapsed) &&
-          readNeeded(json, "timeElapsed300", _timeElapsed300) &&
-          readNeeded(json, "switchVariableChanged", _switchVariableChanged))) {
+    if (!readAllNeeded(json, "sceneTerminated", _sceneTerminated, "timeElapsed", _timeElapsed,
+                       "timeElapsed300", _timeElapsed300, "switchVariableChanged", _switchVariableChanged)) {
         return false;
     }
     if (!json.has("switchVariableConditionList")) return memberMissing("switchVariableConditionList");

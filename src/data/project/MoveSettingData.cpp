@@ -17,16 +17,16 @@ MoveSettingData* MoveSettingData::create(const JsonValue& json) {
 
 bool MoveSettingData::init(const JsonReader& json) {
     if (!BaseSceneChangeEffectData::init(json)) return false;
-    if (!(readNeeded(json, "preMoveConditionType", _preMoveConditionType) &&
-          readNeeded(json, "preMoveConditionDuration300", _preMoveConditionDuration300) &&
-          readNeeded(json, "preMoveSwitchVariableCondition", _preMoveSwitchVariableCondition))) {
+    if (!readAllNeeded(json, "preMoveConditionType", _preMoveConditionType, "preMoveConditionDuration300",
+                       _preMoveConditionDuration300, "preMoveSwitchVariableCondition",
+                       _preMoveSwitchVariableCondition)) {
         return false;
     }
     setPreMoveSwitchVariableConditionList(readRecordArray<SwitchVariableConditionData>(
         json["preMoveSwitchVariableConditionList"], "preMoveSwitchVariableConditionList"));
-    if (!(readNeeded(json, "preMoveInvalidateTouchedPlayer", _preMoveInvalidateTouchedPlayer) &&
-          readNeeded(json, "preMoveKeepDisplay", _preMoveKeepDisplay) &&
-          readNeeded(json, "preMoveChangeSwitchVariable", _preMoveChangeSwitchVariable))) {
+    if (!readAllNeeded(json, "preMoveInvalidateTouchedPlayer", _preMoveInvalidateTouchedPlayer,
+                       "preMoveKeepDisplay", _preMoveKeepDisplay, "preMoveChangeSwitchVariable",
+                       _preMoveChangeSwitchVariable)) {
         return false;
     }
     setPreMoveSwitchVariableAssignList(readRecordArray<SwitchVariableAssignData>(
@@ -39,8 +39,8 @@ bool MoveSettingData::init(const JsonReader& json) {
     }
     setPreMoveTouchedSwitchVariableConditionList(readRecordArray<SwitchVariableConditionData>(
         json["preMoveTouchedSwitchVariableConditionList"], "preMoveTouchedSwitchVariableConditionList"));
-    return readNeeded(json, "postMoveShowPlayersInTouchedOrder", _postMoveShowPlayersInTouchedOrder) &&
-           readNeeded(json, "postMoveShowDuration300", _postMoveShowDuration300);
+    return readAllNeeded(json, "postMoveShowPlayersInTouchedOrder", _postMoveShowPlayersInTouchedOrder,
+                         "postMoveShowDuration300", _postMoveShowDuration300);
 }
 
 } // namespace rimo::data

@@ -121,6 +121,10 @@ void SceneData::readScenePartList(const JsonReader& list, cocos2d::__Dictionary*
                                   cocos2d::__Dictionary* physics, cocos2d::__Dictionary* others, int depth) {
     for (size_t i = 0; i < list.size(); ++i) {
         JsonReader entry = list.at(i);
+        if (!entry.isObject()) {
+            logLine("scene %d (%s): placed part %zu is not an object and is left out", getId(), getName(), i);
+            continue;
+        }
         if (entry.readBool("folder")) {
             if (depth >= MaxFolderDepth) {
                 logLine("scene %d (%s): part folders nested deeper than %d; the deeper parts are left out",

@@ -21,8 +21,7 @@ TransitionPortalData* TransitionPortalData::create(const JsonValue& json) {
 }
 
 bool TransitionPortalData::init(const JsonReader& json) {
-    if (!(readNeeded(json, "id", _id) && readNeeded(json, "name", _name) &&
-          readNeeded(json, "folder", _folder))) {
+    if (!readAllNeeded(json, "id", _id, "name", _name, "folder", _folder)) {
         return false;
     }
     if (getFolder()) {
