@@ -32,11 +32,11 @@ bool AnimationData::init(const JsonReader& json) {
         setFrameList(readRecordList<FrameData>(json["frameList"], "frameList"));
         auto* resources = cocos2d::__Dictionary::create();
         ResourceInfoData* resource = ResourceInfoData::create(json["resourceInfo"].get());
-        resources->setObject(resource, static_cast<intptr_t>(resource->getId()));
+        if (resource) resources->setObject(resource, static_cast<intptr_t>(resource->getId()));
         setResourceInfoList(resources);
         auto* motions = cocos2d::__Dictionary::create();
         MotionData* motion = MotionData::create(this);
-        motions->setObject(motion, static_cast<intptr_t>(motion->getId()));
+        if (motion) motions->setObject(motion, static_cast<intptr_t>(motion->getId()));
         setMotionList(motions);
         break;
     }
