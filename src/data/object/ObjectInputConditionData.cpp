@@ -14,10 +14,9 @@ ObjectInputConditionData* ObjectInputConditionData::create(const JsonValue& json
 }
 
 bool ObjectInputConditionData::init(const JsonReader& json) {
-    return readNeeded(json, "id", _id) && readNeeded(json, "operationKeyId", _operationKeyId) &&
-           readNeeded(json, "triggerType", _triggerType) && readNeeded(json, "condAnd", _condAnd) &&
-           readNeeded(json, "directionBit", _directionBit) &&
-           readNeeded(json, "directionInputType", _directionInputType) && readNeeded(json, "useKey", _useKey);
+    return readAllNeeded(json, "id", _id, "operationKeyId", _operationKeyId, "triggerType", _triggerType,
+                         "condAnd", _condAnd, "directionBit", _directionBit, "directionInputType",
+                         _directionInputType, "useKey", _useKey);
 }
 
 } // namespace rimo::data
