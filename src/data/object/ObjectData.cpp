@@ -2,12 +2,8 @@
 
 #include <cstring>
 
-#include "data/project/RecordFields.h"
-
-#if __has_include("data/project/PhysicsPartData.h")
 #include "data/project/PhysicsPartData.h"
-#define RIMO_HAS_PHYSICS_PART_DATA 1
-#endif
+#include "data/project/RecordFields.h"
 
 namespace rimo::data {
 
@@ -56,7 +52,6 @@ bool linksPlainActions(const JsonReader& link) {
     return true;
 }
 
-#ifdef RIMO_HAS_PHYSICS_PART_DATA
 // Adds the parts of a physics-part tree to parts by part id; a folder contributes its children's parts.
 void addPhysicsParts(const JsonReader& list, cocos2d::__Dictionary* parts, int depth) {
     for (size_t i = 0; i < list.size(); ++i) {
@@ -77,7 +72,6 @@ void addPhysicsParts(const JsonReader& list, cocos2d::__Dictionary* parts, int d
         parts->setObject(part, static_cast<intptr_t>(part->getId()));
     }
 }
-#endif
 
 } // namespace
 
@@ -218,11 +212,7 @@ void ObjectData::readSettings(const JsonReader& json) {
 
 void ObjectData::readPhysicsParts(const JsonReader& list) {
     auto* parts = cocos2d::__Dictionary::create();
-#ifdef RIMO_HAS_PHYSICS_PART_DATA
     addPhysicsParts(list, parts, 0);
-#else
-    if (list.size() > 0) logLine("physicsPartList: physics parts can't be read yet and are left out");
-#endif
     setPhysicsPartList(parts);
 }
 

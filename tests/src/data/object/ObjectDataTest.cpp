@@ -10,6 +10,7 @@
 #include "data/object/ObjectData.h"
 #include "data/object/ObjectInputConditionData.h"
 #include "data/object/ObjectReappearData.h"
+#include "data/project/PhysicsPartData.h"
 
 using namespace rimo::data;
 using namespace rimo::data::test;
@@ -121,6 +122,25 @@ TEST(ObjectData, OnlyLinksBetweenPlainActionsArePartOfTheType) {
     EXPECT_EQ(object->getActionLinkData(3)->getNextActionId(), 5);
     EXPECT_EQ(object->getActionLinkData(5)->getNextActionId(), 0);
     EXPECT_EQ(object->getActionLinkData(3)->getActionIdPair(2), 0);
+}
+
+// A physics part of the object type (an empty disk is enough to read).
+std::string physicsPart(int id, int priority) {
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "partType": 1, "layerIndex": 0, "name": "p", "priority": )" + std::to_string(priority) +
+           R"(, "type": 0, "disk": {}})";
+}
+
+TEST(ObjectData, PhysicsPartsOfNestedFoldersAreKeptByIdWithoutTheFolders) {
+    cocos2d::AutoreleasePool pool;
+    LogCapture log;
+    ObjectData* object = objectFrom(R"("physicsPartList": [)" + physicsPart(4, 1) +
+                                    R"(, {"id": 90, "folder": true, "children": [)" + physicsPart(2, 1) +
+                                    R"(, {"id": 91, "folder": true, "children": [)" + physicsPart(7, 3) +
+                                    R"(]}, {"id": 92, "folder": true}]}, {"id": 8, "folder": false}, 5])");
+    // Parts with equal priorities are all kept; an entry that is no part is left out with a line in the log.
+    EXPECT_EQ(recordIds<PhysicsPartData>(object->getPhysicsPartList()), (std::vector<int>{4, 2, 7}));
+    EXPECT_TRUE(log.contains("physicsPartList: entry 2"));
 }
 
 TEST(ObjectData, DefinitionsAreFoundChildrenFirstAndFoldersNever) {
