@@ -1,5 +1,6 @@
 #include "data/object/ObjectActionLinkData.h"
 
+#include "data/ConditionGroups.h"
 #include "data/FolderTree.h"
 #include "data/object/ObjectActionLinkConditionData.h"
 #include "data/object/ObjectInputConditionData.h"
@@ -8,25 +9,6 @@
 namespace rimo::data {
 
 namespace {
-
-// The conditions of a dictionary in its order, cut into groups after each condition whose condAnd is off;
-// a last group left open is kept too.
-template <typename Condition> cocos2d::__Array* groupConditions(cocos2d::__Dictionary* conditions) {
-    auto* groups = cocos2d::__Array::create();
-    cocos2d::__Array* open = nullptr;
-    cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(conditions, element) {
-        auto* condition = static_cast<Condition*>(element->getObject());
-        if (!open) open = cocos2d::__Array::create();
-        open->addObject(condition);
-        if (!condition->getCondAnd()) {
-            groups->addObject(open);
-            open = nullptr;
-        }
-    }
-    if (open) groups->addObject(open);
-    return groups;
-}
 
 // Element index of a JSON array as an int (0 when it is missing or no integer).
 int intAt(const JsonReader& list, size_t index) {

@@ -1,5 +1,6 @@
 #include "data/project/FlowLinkData.h"
 
+#include "data/ConditionGroups.h"
 #include "data/project/RecordFields.h"
 #include "data/project/SwitchVariableConditionData.h"
 
@@ -55,20 +56,7 @@ bool FlowLinkData::init(const JsonReader& json) {
 }
 
 bool FlowLinkData::initConditionGroupList() {
-    auto* groups = cocos2d::__Array::create();
-    cocos2d::__Array* open = nullptr;
-    cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(getInputConditionList(), element) {
-        auto* condition = static_cast<FlowLinkInputConditionData*>(element->getObject());
-        if (!open) open = cocos2d::__Array::create();
-        open->addObject(condition);
-        if (!condition->getCondAnd()) {
-            groups->addObject(open);
-            open = nullptr;
-        }
-    }
-    if (open) groups->addObject(open);
-    setInputConditionGroupList(groups);
+    setInputConditionGroupList(groupConditions<FlowLinkInputConditionData>(getInputConditionList()));
     return true;
 }
 
