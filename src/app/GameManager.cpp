@@ -9,6 +9,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
+#include "data/object/ObjectTakeoverStatesData.h"
 #include "base/ScriptEngineManager.h"
 #include "physics/EventListenerPhysicsContact.h"
 #include "physics/PhysicsWorld.h"
@@ -128,6 +129,15 @@ void GameManager::setProjectData(rimo::data::ProjectData* projectData) {
     rimo::data::ProjectData::setCurrent(projectData);
 }
 
+rimo::data::PlayData* GameManager::getPlayData() const {
+    return _playData.get();
+}
+
+void GameManager::setPlayData(rimo::data::PlayData* playData) {
+    _playData.set(playData);
+    rimo::data::PlayData::setCurrent(playData);
+}
+
 int GameManager::setNextSceneId(int sceneId) {
     _prevSceneId = _nextSceneId;
     _nextSceneId = sceneId;
@@ -136,6 +146,16 @@ int GameManager::setNextSceneId(int sceneId) {
 
 bool GameManager::isSceneChanging() const {
     return getIsPortalMoving() || getIsSceneMoving();
+}
+
+void GameManager::removeTakeoverStatesObject(int sceneId, int sceneLayerId) {
+    __Array* list = getSceneEndTakeoverStatesObjectList();
+    if (!list) return;
+    for (ssize_t i = list->count() - 1; i >= 0; --i) {
+        auto* states = dynamic_cast<rimo::ObjectTakeoverStatesData*>(list->getObjectAtIndex(i));
+        if (states && states->getSceneId() == sceneId && states->getSceneLayerId() == sceneLayerId)
+            list->removeObjectAtIndex(i);
+    }
 }
 
 void GameManager::setCursorVisible(bool visible) {

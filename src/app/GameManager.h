@@ -17,6 +17,8 @@
 #include "base/Boxes.h"
 #include "base/Ref.h"
 #include "data/Record.h"
+#include "data/object/PlayData.h"
+#include "data/project/MoveSettingData.h"
 #include "data/project/ProjectData.h"
 
 namespace cocos2d {
@@ -111,6 +113,9 @@ public:
     // The loaded project; it is also the project that the data records look things up in.
     virtual rimo::data::ProjectData* getProjectData() const;
     virtual void setProjectData(rimo::data::ProjectData* projectData);
+    // The play state; it is also the play state that the data records find shared values in.
+    virtual rimo::data::PlayData* getPlayData() const;
+    virtual void setPlayData(rimo::data::PlayData* playData);
     // The game layer of the current canvas, or its loading screen.
     RIMO_PROPERTY(cocos2d::Layer*, currentLayer, CurrentLayer)
     // Scene ids before and after the last scene change (set with setNextSceneId).
@@ -127,12 +132,15 @@ public:
     RIMO_PROPERTY(bool, needTerminateScene, NeedTerminateScene)
     RIMO_PROPERTY(bool, needPortalMove, NeedPortalMove)
     RIMO_PROPERTY(bool, needSceneChange, NeedSceneChange)
+    // Move settings of the portal being used.
+    RIMO_PROPERTY(rimo::data::MoveSettingData*, portalData, PortalData)
     RIMO_PROPERTY(cocos2d::__Array*, portalTouchedPlayerList, PortalTouchedPlayerList)
     RIMO_PROPERTY(bool, isPortalMoving, IsPortalMoving)
     RIMO_PROPERTY(bool, isSceneMoving, IsSceneMoving)
     RIMO_PROPERTY(cocos2d::__Array*, sceneChangeReappearObjectList, SceneChangeReappearObjectList)
     RIMO_PROPERTY(cocos2d::__Array*, notReappearObjectList, NotReappearObjectList)
     RIMO_PROPERTY(cocos2d::__Array*, commandReappearObjectList, CommandReappearObjectList)
+    // ObjectTakeoverStatesData: object states carried into the next scene.
     RIMO_PROPERTY(cocos2d::__Array*, sceneEndTakeoverStatesObjectList, SceneEndTakeoverStatesObjectList)
     RIMO_PROPERTY(bool, isBgmFadeOut, IsBgmFadeOut)
     RIMO_PROPERTY(int, loadSceneId, LoadSceneId)
@@ -162,6 +170,8 @@ public:
     int setNextSceneId(int sceneId);
     // A portal move or a scene change is under way.
     bool isSceneChanging() const;
+    // Removes the carried object states of that scene and scene layer.
+    void removeTakeoverStatesObject(int sceneId, int sceneLayerId);
     void setCursorVisible(bool visible);
 
     // ---------------------------------------------------------------- canvas
@@ -193,8 +203,8 @@ public:
     // The folder that holds "data/": the path up to and including its second-last '/', or "".
     static std::string getProjectPathFromProjectFile(const std::string& projectFilePath);
     // Loads the project file: ProjectFilePath, the two action-log lines, the project data (only when
-    // there is none yet) and the player's settings. False, with the reason in getLoadError(), when the
-    // file is missing, not JSON or no project.
+    // there is none yet), a new play state and the player's settings. False, with the reason in
+    // getLoadError(), when the file is missing, not JSON or no project.
     bool loadJsonFile(const std::string& projectFilePath);
     bool loadProjectData(const std::string& projectFilePath) {
         return loadJsonFile(projectFilePath);
@@ -254,6 +264,7 @@ protected:
     float dragCoefficient = 0.05f;
     std::string _saveDir;
     rimo::data::PropertyValue<rimo::data::ProjectData*> _projectData;
+    rimo::data::PropertyValue<rimo::data::PlayData*> _playData;
     int _prevSceneId = -1;
     int _nextSceneId = -1;
     int sceneRequest = kSceneRequestNone;

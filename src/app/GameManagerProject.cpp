@@ -5,6 +5,7 @@
 #include "base/ScriptEngineManager.h"
 #include "data/FolderTree.h"
 #include "data/JsonReader.h"
+#include "data/project/TransitionFlowData.h"
 #include "platform/FileUtils.h"
 
 using namespace cocos2d;
@@ -41,20 +42,44 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
         actionLog(true, "Can't load the project file %s: %s.", projectFilePath.c_str(), _loadError.c_str());
         return false;
     }
-    // The play state is made from the project here once the play-state records exist.
+    if (rimo::data::PlayData* play = rimo::data::PlayData::create(getProjectData())) {
+        play->setProjectData(getProjectData());
+        setPlayData(play);
+    }
     loadConfig();
     return true;
 }
 
 int GameManager::getStartSceneId(int sceneId) const {
-    // The start screen of the scene flow and the first link out of it give the id here once the flow
-    // records exist.
     if (sceneId >= 0) return sceneId;
     ProjectData* project = getProjectData();
-    SceneData* first =
-        project ? rimo::data::findInTree<SceneData>(project->getSceneList(),
-                                                    [](SceneData* scene) { return !scene->getFolder(); })
-                : nullptr;
+    if (!project) return sceneId;
+    // The scene at the other end of the first link out of the flow's start screen.
+    if (rimo::data::TransitionFlowData* flow = project->getTransitionFlow()) {
+        rimo::data::FlowScreenData* start = nullptr;
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(flow->getFlowScreenList(), item) {
+            auto* screen = dynamic_cast<rimo::data::FlowScreenData*>(item);
+            if (screen && screen->getSceneMenuId() == -1) {
+                start = screen;
+                break;
+            }
+        }
+        CCARRAY_FOREACH(start ? flow->getFlowLinkList() : nullptr, item) {
+            auto* link = dynamic_cast<rimo::data::FlowLinkData*>(item);
+            __Array* pair = link ? link->getscreenIdPair() : nullptr;
+            auto* from = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(0)) : nullptr;
+            auto* to = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(1)) : nullptr;
+            if (!from || !to || from->getValue() != start->getId()) continue;
+            // a link to a screen that does not exist gives no start scene
+            if (rimo::data::FlowScreenData* screen = flow->getFlowScreenData(to->getValue()))
+                sceneId = screen->getSceneMenuId();
+            break;
+        }
+    }
+    if (sceneId >= 0) return sceneId;
+    SceneData* first = rimo::data::findInTree<SceneData>(
+        project->getSceneList(), [](SceneData* scene) { return !scene->getFolder(); });
     return first ? first->getId() : sceneId;
 }
 
@@ -89,9 +114,11 @@ void GameManager::startProjectData(int sceneId) {
         // the action-log console of the settings menu takes this line once it exists
         actionLog(true, "Runtime error in plugins/init.js");
     }
-    // Then, as their subsystems arrive: the native and script plugins are loaded, the effect and
-    // particle managers' disabled layers cleared, the raw input and the play state reset, the settings
-    // menu made, and the scene created, started on the current layer and stepped once.
+    // The native and script plugins are loaded and the effect and particle managers' disabled layers
+    // cleared here once they exist, then the raw input state is reset with the play state.
+    if (getPlayData()) getPlayData()->reset();
+    // Then, as their subsystems arrive: the settings menu is made, and the scene created, started on the
+    // current layer and stepped once.
 }
 
 void GameManager::restartProjectData() {
