@@ -204,7 +204,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, boo
     schedule(selector, target, interval, CC_REPEAT_FOREVER, 0.0f, paused);
 }
 
-void Scheduler::removeTimerTarget(const std::shared_ptr<TimerTarget>& element) {
+void Scheduler::removeTimerTarget(std::shared_ptr<TimerTarget> element) {
     _timerTargetByPtr.erase(element->target);
     element->deleted = true;
     for (auto& timer : element->timers)

@@ -86,7 +86,7 @@ private:
     struct TimerTarget;
 
     void removeUpdateEntry(void* target);
-    void removeTimerTarget(const std::shared_ptr<TimerTarget>& element);
+    void removeTimerTarget(std::shared_ptr<TimerTarget> element); // by value: the map entry may hold the last reference
     void removeTimerAt(const std::shared_ptr<TimerTarget>& element, size_t index);
     std::shared_ptr<TimerTarget> timerTargetFor(void* target, bool paused);
     void addTimer(const std::shared_ptr<Timer>& timer, void* target, bool paused);
