@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/GameManager.h"
+#include "data/Record.h"
 #include "input/InputGameState.h"
 
 using cocos2d::__Dictionary;
@@ -113,13 +114,8 @@ int directionFromDegree(double degree) {
 // ---------------------------------------------------------------- ReservedKeyCodeData
 
 InputController::ReservedKeyCodeData* InputController::ReservedKeyCodeData::create(int id, int keyCode) {
-    auto* ret = new (std::nothrow) ReservedKeyCodeData();
-    if (ret && ret->init(id, keyCode)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return rimo::data::finishCreate(new (std::nothrow) ReservedKeyCodeData(),
+                                    [&](ReservedKeyCodeData* r) { return r->init(id, keyCode); });
 }
 
 bool InputController::ReservedKeyCodeData::init(int id, int keyCode) {
@@ -131,13 +127,8 @@ bool InputController::ReservedKeyCodeData::init(int id, int keyCode) {
 // ---------------------------------------------------------------- creation and binding
 
 InputController* InputController::create(int id, InputMappingData* mapping, InputDataRaw* raw) {
-    auto* ret = new (std::nothrow) InputController();
-    if (ret && ret->init(id, mapping, raw)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return rimo::data::finishCreate(new (std::nothrow) InputController(),
+                                    [&](InputController* r) { return r->init(id, mapping, raw); });
 }
 
 InputController::InputController()
@@ -340,72 +331,56 @@ bool InputController::resolvePc(int id, int& code) const {
     return true;
 }
 
-bool InputController::isPressedPc(int id) {
+InputController::PcState InputController::getPcState(int id) {
+    PcState pc;
     int code = 0;
-    if (!resolvePc(id, code) || code == kPcNothing) return false;
-    if (code > 0) return _inputKeyboardData && _inputKeyboardData->getInputData(code)->state.press;
-    if (!_inputMouseData) return false;
-    switch (code) {
-    case kPcMouseMove:
-        return _inputMouseData->getMove();
-    case kPcWheelUp:
-        return _inputMouseData->getScrollPoint().y < 0.0f;
-    case kPcWheelDown:
-        return _inputMouseData->getScrollPoint().y > 0.0f;
-    default: {
-        auto* button = _inputMouseData->getInputData(-code - 1);
-        return button && button->state.press;
+    if (!resolvePc(id, code) || code == kPcNothing) return pc;
+    if (code > 0 || code >= kPcMiddleClick) {
+        // A key, or a mouse button (made on first use, as every mouse button query does).
+        InputFrameState* state = nullptr;
+        if (code > 0 && _inputKeyboardData) state = &_inputKeyboardData->getInputData(code)->state;
+        if (code < 0 && _inputMouseData) {
+            if (auto* button = _inputMouseData->getInputData(-code - 1)) state = &button->state;
+        }
+        if (state) {
+            pc.press = state->press;
+            pc.trigger = state->trigger;
+            pc.release = state->release;
+            pc.releasing = !state->isTouched();
+        }
+        return pc;
     }
+    if (!_inputMouseData) return pc;
+    // The movement and the wheel are never "touched": they are always releasing.
+    if (code == kPcMouseMove) {
+        pc.press = pc.trigger = _inputMouseData->getMove();
+        pc.release = !_inputMouseData->getMove();
+        return pc;
     }
+    // Wheel up is a negative vertical amount, wheel down a positive one.
+    const float sign = code == kPcWheelUp ? -1.0f : 1.0f;
+    const bool now = _inputMouseData->getScrollPoint().y * sign > 0.0f;
+    const bool before = _inputMouseData->getOldScrollPoint().y * sign > 0.0f;
+    pc.press = now;
+    pc.trigger = _inputMouseData->getWheelTrigger() && now;
+    pc.release = _inputMouseData->getWheelRelease() && (now || before);
+    return pc;
+}
+
+bool InputController::isPressedPc(int id) {
+    return getPcState(id).press;
 }
 
 bool InputController::isTriggeredPc(int id) {
-    int code = 0;
-    if (!resolvePc(id, code) || code == kPcNothing) return false;
-    if (code > 0) return _inputKeyboardData && _inputKeyboardData->getInputData(code)->state.trigger;
-    if (!_inputMouseData) return false;
-    switch (code) {
-    case kPcMouseMove:
-        return _inputMouseData->getMove();
-    case kPcWheelUp:
-        return _inputMouseData->getWheelTrigger() && _inputMouseData->getScrollPoint().y < 0.0f;
-    case kPcWheelDown:
-        return _inputMouseData->getWheelTrigger() && _inputMouseData->getScrollPoint().y > 0.0f;
-    default: {
-        auto* button = _inputMouseData->getInputData(-code - 1);
-        return button && button->state.trigger;
-    }
-    }
+    return getPcState(id).trigger;
 }
 
 bool InputController::isReleasedPc(int id) {
-    int code = 0;
-    if (!resolvePc(id, code) || code == kPcNothing) return false;
-    if (code > 0) return _inputKeyboardData && _inputKeyboardData->getInputData(code)->state.release;
-    if (!_inputMouseData) return false;
-    const float scroll = _inputMouseData->getScrollPoint().y,
-                oldScroll = _inputMouseData->getOldScrollPoint().y;
-    switch (code) {
-    case kPcMouseMove:
-        return !_inputMouseData->getMove();
-    case kPcWheelUp:
-        return _inputMouseData->getWheelRelease() && (scroll < 0.0f || oldScroll < 0.0f);
-    case kPcWheelDown:
-        return _inputMouseData->getWheelRelease() && (scroll > 0.0f || oldScroll > 0.0f);
-    default: {
-        auto* button = _inputMouseData->getInputData(-code - 1);
-        return button && button->state.release;
-    }
-    }
+    return getPcState(id).release;
 }
 
 bool InputController::isReleasingPc(int id) {
-    int code = 0;
-    if (!resolvePc(id, code) || code == kPcNothing) return true;
-    if (code > 0) return !_inputKeyboardData || !_inputKeyboardData->getInputData(code)->state.isTouched();
-    if (code < kPcMiddleClick || !_inputMouseData) return true; // the mouse movement and the wheel
-    auto* button = _inputMouseData->getInputData(-code - 1);
-    return !button || !button->state.isTouched();
+    return getPcState(id).releasing;
 }
 
 bool InputController::isPressedPc(EnumMove move, const Vec2& position, int id) {
@@ -428,18 +403,6 @@ bool InputController::isPressedPc(EnumMove move, const Vec2& position, int id) {
     const float height = state && state->getSceneView(view) ? view.sceneSize.height : 0.0f;
     const Vec2 from(position.x, height - position.y), to(mouse.x, height - mouse.y);
     return directionFromDegree(degreeFromVector(to - from)) == move;
-}
-
-float InputController::getValuePc(int id) {
-    int code = 0;
-    if (!resolvePc(id, code) || code == kPcNothing) return 0.0f;
-    if (code > 0)
-        return _inputKeyboardData && _inputKeyboardData->getInputData(code)->state.press ? 1.0f : 0.0f;
-    if (!_inputMouseData) return 0.0f;
-    if (code == kPcMouseMove) return _inputMouseData->getMovePoint().length();
-    if (code < kPcMiddleClick) return 0.0f;
-    auto* button = _inputMouseData->getInputData(-code - 1);
-    return button && button->state.press ? 1.0f : 0.0f;
 }
 
 bool InputController::calcSceneMousePoint(Vec2& out) {

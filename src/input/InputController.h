@@ -117,12 +117,19 @@ private:
     // The key code (above 0) or mouse code (below 0) of a PC button id; false when it names nothing.
     bool resolvePc(int id, int& code) const;
 
+    // What a PC button id reads this frame.
+    struct PcState {
+        bool press = false;
+        bool trigger = false;
+        bool release = false;
+        bool releasing = true;
+    };
+    PcState getPcState(int id);
     bool isPressedPc(int id);
     bool isPressedPc(EnumMove move, const cocos2d::Vec2& position, int id);
     bool isTriggeredPc(int id);
     bool isReleasedPc(int id);
     bool isReleasingPc(int id);
-    float getValuePc(int id);
 
     // The raw record of a game-controller input, null when there is none.
     InputGamepadData::InputData* gamepadInput(int id) const;

@@ -35,16 +35,6 @@ struct KeyCodeTable {
 
 } // namespace
 
-InputDataRaw* InputDataRaw::create() {
-    auto* ret = new (std::nothrow) InputDataRaw();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
-}
-
 InputDataRaw::InputDataRaw() : _mouse(nullptr), _gamepadList(nullptr), _keyboard(nullptr) {}
 
 InputDataRaw::~InputDataRaw() {

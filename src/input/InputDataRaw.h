@@ -17,7 +17,7 @@ public:
     static constexpr int MAX_GAMEPAD = 16;
     static constexpr int MAX_TOUCH = 10;
 
-    static InputDataRaw* create();
+    CREATE_FUNC(InputDataRaw);
     ~InputDataRaw() override;
 
     virtual bool init();

@@ -4,17 +4,14 @@
 #include <cstring>
 #include <new>
 
+#include "data/Record.h"
+
 using cocos2d::__Dictionary;
 using cocos2d::__String;
 
 InputGamepadData::InputData* InputGamepadData::InputData::create(int kind) {
-    auto* ret = new (std::nothrow) InputData();
-    if (ret && ret->init(kind)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return rimo::data::finishCreate(new (std::nothrow) InputData(),
+                                    [&](InputData* r) { return r->init(kind); });
 }
 
 bool InputGamepadData::InputData::init(int k) {
@@ -35,16 +32,6 @@ void InputGamepadData::InputData::setValue(float v, int mode) {
         state.setDown();
     else
         state.setUp();
-}
-
-InputGamepadData* InputGamepadData::create() {
-    auto* ret = new (std::nothrow) InputGamepadData();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
 }
 
 InputGamepadData::InputGamepadData() : _connected(false), _ignored(false), _inputList(nullptr) {}

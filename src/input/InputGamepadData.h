@@ -52,7 +52,7 @@ public:
         InputData() = default;
     };
 
-    static InputGamepadData* create();
+    CREATE_FUNC(InputGamepadData);
     ~InputGamepadData() override;
 
     virtual cocos2d::__String* getNameString() const { return _name; }

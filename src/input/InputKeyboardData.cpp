@@ -2,18 +2,15 @@
 
 #include <new>
 
+#include "data/Record.h"
+
 using cocos2d::__Array;
 using cocos2d::__Dictionary;
 using cocos2d::DictElement;
 
 InputKeyboardData::InputData* InputKeyboardData::InputData::create(int keyCode) {
-    auto* ret = new (std::nothrow) InputData();
-    if (ret && ret->init(keyCode)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return rimo::data::finishCreate(new (std::nothrow) InputData(),
+                                    [&](InputData* r) { return r->init(keyCode); });
 }
 
 bool InputKeyboardData::InputData::init(int code) {
@@ -22,16 +19,6 @@ bool InputKeyboardData::InputData::init(int code) {
     charCode = -1;
     keyValue = 0;
     return true;
-}
-
-InputKeyboardData* InputKeyboardData::create() {
-    auto* ret = new (std::nothrow) InputKeyboardData();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
 }
 
 InputKeyboardData::InputKeyboardData()

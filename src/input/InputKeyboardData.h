@@ -36,7 +36,7 @@ public:
         InputData() = default;
     };
 
-    static InputKeyboardData* create();
+    CREATE_FUNC(InputKeyboardData);
     ~InputKeyboardData() override;
 
     virtual bool init();

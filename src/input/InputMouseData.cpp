@@ -2,35 +2,22 @@
 
 #include <new>
 
+#include "data/Record.h"
+
 using cocos2d::__Dictionary;
 using cocos2d::DictElement;
 using cocos2d::Size;
 using cocos2d::Vec2;
 
 InputMouseData::InputData* InputMouseData::InputData::create(int button) {
-    auto* ret = new (std::nothrow) InputData();
-    if (ret && ret->init(button)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return rimo::data::finishCreate(new (std::nothrow) InputData(),
+                                    [&](InputData* r) { return r->init(button); });
 }
 
 bool InputMouseData::InputData::init(int b) {
     state.clearFlags();
     button = b;
     return true;
-}
-
-InputMouseData* InputMouseData::create() {
-    auto* ret = new (std::nothrow) InputMouseData();
-    if (ret && ret->init()) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
 }
 
 InputMouseData::InputMouseData() : _inputList(nullptr), _wheelTrigger(false), _wheelRelease(false) {}

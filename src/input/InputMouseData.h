@@ -28,7 +28,7 @@ public:
         InputData() = default;
     };
 
-    static InputMouseData* create();
+    CREATE_FUNC(InputMouseData);
     ~InputMouseData() override;
 
     virtual bool init();

@@ -8,6 +8,7 @@
 #include "base/Boxes.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "data/Record.h"
 #include "data/project/ProjectData.h"
 #include "data/project/SoundSettingData.h"
 #include "math/Vec3.h"
@@ -24,13 +25,8 @@ using rimo::data::ProjectData;
 // ---------------------------------------------------------------- AudioInfo
 
 AudioManager::AudioInfo* AudioManager::AudioInfo::create(int soundId, int audioId, float volume, bool loop) {
-    auto* ret = new (std::nothrow) AudioInfo();
-    if (ret && ret->init(soundId, audioId, volume, loop)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return rimo::data::finishCreate(new (std::nothrow) AudioInfo(),
+                                    [&](AudioInfo* r) { return r->init(soundId, audioId, volume, loop); });
 }
 
 AudioManager::AudioInfo::AudioInfo()
@@ -186,18 +182,10 @@ bool AudioManager::findSound(EnumChannel channel, int id, SoundParams& out) cons
     }
 }
 
-template <typename F> void AudioManager::forEachInstance(EnumChannel channel, int id, F f) {
-    __Dictionary* list = channelList(channel);
-    auto* inner = list ? static_cast<__Dictionary*>(list->objectForKey(id)) : nullptr;
-    DictElement* el = nullptr;
-    CCDICT_FOREACH(inner, el) {
-        f(static_cast<AudioInfo*>(el->getObject()));
-    }
-}
-
-template <typename F> void AudioManager::forEachInstance(EnumChannel channel, F f) {
+template <typename F> void AudioManager::forEachInstance(EnumChannel channel, const int* id, F f) {
     DictElement* outer = nullptr;
     CCDICT_FOREACH(channelList(channel), outer) {
+        if (id && outer->getIntKey() != *id) continue;
         DictElement* el = nullptr;
         CCDICT_FOREACH(static_cast<__Dictionary*>(outer->getObject()), el) {
             f(static_cast<AudioInfo*>(el->getObject()));
@@ -287,43 +275,47 @@ void AudioManager::removeFinished(EnumChannel channel, int audioId) {
 
 // ---------------------------------------------------------------- stop, pause, resume
 
-void AudioManager::stop(EnumChannel channel, int id, float seconds) {
+void AudioManager::fadeOut(EnumChannel channel, const int* id, float seconds) {
     forEachInstance(channel, id, [seconds](AudioInfo* info) {
         info->getVolumeTimer()->setValue(0.0f, seconds);
         info->stopping = true;
     });
 }
 
-void AudioManager::stopAllOf(EnumChannel channel, float seconds) {
-    forEachInstance(channel, [seconds](AudioInfo* info) {
-        info->getVolumeTimer()->setValue(0.0f, seconds);
-        info->stopping = true;
+void AudioManager::setPaused(EnumChannel channel, const int* id, bool paused) {
+    forEachInstance(channel, id, [paused](AudioInfo* info) {
+        // The fade waits with the sound.
+        info->getVolumeTimer()->setState(paused ? VolumeTimer::kStatePaused : VolumeTimer::kStateResuming);
+        if (paused)
+            AudioEngine::pause(info->getAudioId());
+        else
+            AudioEngine::resume(info->getAudioId());
     });
 }
 
 void AudioManager::stopBgm(int id, float seconds) {
-    stop(kChannelBgm, id, seconds);
+    fadeOut(kChannelBgm, &id, seconds);
 }
 
 void AudioManager::stopSe(int id, float seconds) {
     if (!_seList || _seList->count() == 0) return;
-    stop(kChannelSe, id, seconds);
+    fadeOut(kChannelSe, &id, seconds);
 }
 
 void AudioManager::stopVoice(int id, float seconds) {
-    stop(kChannelVoice, id, seconds);
+    fadeOut(kChannelVoice, &id, seconds);
 }
 
 void AudioManager::stopAllBgm(float seconds) {
-    stopAllOf(kChannelBgm, seconds);
+    fadeOut(kChannelBgm, nullptr, seconds);
 }
 
 void AudioManager::stopAllSe(float seconds) {
-    stopAllOf(kChannelSe, seconds);
+    fadeOut(kChannelSe, nullptr, seconds);
 }
 
 void AudioManager::stopAllVoice(float seconds) {
-    stopAllOf(kChannelVoice, seconds);
+    fadeOut(kChannelVoice, nullptr, seconds);
 }
 
 void AudioManager::stopAll(float seconds) {
@@ -332,51 +324,38 @@ void AudioManager::stopAll(float seconds) {
     stopAllVoice(seconds);
 }
 
-void AudioManager::pause(EnumChannel channel, int id) {
-    forEachInstance(channel, id, [](AudioInfo* info) {
-        info->getVolumeTimer()->setState(VolumeTimer::kStatePaused);
-        AudioEngine::pause(info->getAudioId());
-    });
-}
-
-void AudioManager::resume(EnumChannel channel, int id) {
-    forEachInstance(channel, id, [](AudioInfo* info) {
-        info->getVolumeTimer()->setState(VolumeTimer::kStateResuming);
-        AudioEngine::resume(info->getAudioId());
-    });
-}
-
 void AudioManager::pauseBgm(int id) {
-    pause(kChannelBgm, id);
+    setPaused(kChannelBgm, &id, true);
 }
 void AudioManager::pauseSe(int id) {
-    pause(kChannelSe, id);
+    setPaused(kChannelSe, &id, true);
 }
 void AudioManager::pauseVoice(int id) {
-    pause(kChannelVoice, id);
+    setPaused(kChannelVoice, &id, true);
 }
 void AudioManager::resumeBgm(int id) {
-    resume(kChannelBgm, id);
+    setPaused(kChannelBgm, &id, false);
 }
 void AudioManager::resumeSe(int id) {
-    resume(kChannelSe, id);
+    setPaused(kChannelSe, &id, false);
 }
 void AudioManager::resumeVoice(int id) {
-    resume(kChannelVoice, id);
+    setPaused(kChannelVoice, &id, false);
 }
 
 void AudioManager::pauseAll() {
     AudioEngine::pauseAll();
     for (EnumChannel channel : {kChannelBgm, kChannelSe, kChannelVoice})
-        forEachInstance(channel,
+        forEachInstance(channel, nullptr,
                         [](AudioInfo* info) { info->getVolumeTimer()->setState(VolumeTimer::kStatePaused); });
 }
 
 void AudioManager::resumeAll() {
     AudioEngine::resumeAll();
     for (EnumChannel channel : {kChannelBgm, kChannelSe, kChannelVoice})
-        forEachInstance(
-            channel, [](AudioInfo* info) { info->getVolumeTimer()->setState(VolumeTimer::kStateResuming); });
+        forEachInstance(channel, nullptr, [](AudioInfo* info) {
+            info->getVolumeTimer()->setState(VolumeTimer::kStateResuming);
+        });
 }
 
 // ---------------------------------------------------------------- queries and volumes
@@ -477,7 +456,7 @@ void AudioManager::update(float dt) {
     _voiceVolumeTimer->update(dt);
     for (EnumChannel channel : {kChannelBgm, kChannelSe, kChannelVoice}) {
         const float factor = channelFactor(channel);
-        forEachInstance(channel, [dt, factor](AudioInfo* info) {
+        forEachInstance(channel, nullptr, [dt, factor](AudioInfo* info) {
             info->update(dt);
             const float wanted = factor * info->getVolumeTimer()->getValue();
             if (wanted != AudioEngine::getVolume(info->getAudioId()))

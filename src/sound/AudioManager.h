@@ -140,16 +140,14 @@ private:
     rimo::VolumeTimer* channelTimer(EnumChannel channel) const;
     float channelFactor(EnumChannel channel) const;
     void play(EnumChannel channel, int id, bool loop, int volume, int pan, int pitch, float fadeSeconds);
-    void stop(EnumChannel channel, int id, float seconds);
-    void stopAllOf(EnumChannel channel, float seconds);
-    void pause(EnumChannel channel, int id);
-    void resume(EnumChannel channel, int id);
+    // Instances of the id (every instance for null) fade to silence over the seconds, then go.
+    void fadeOut(EnumChannel channel, const int* id, float seconds);
+    void setPaused(EnumChannel channel, const int* id, bool paused);
     bool isPlaying(EnumChannel channel, int id);
     void preload(EnumChannel channel, int id, std::function<void(bool)> done);
     cocos2d::__Array* idList(EnumChannel channel, bool withInstancesOnly);
-    // Calls f(info) on every instance of the id, or of the whole channel.
-    template <typename F> void forEachInstance(EnumChannel channel, int id, F f);
-    template <typename F> void forEachInstance(EnumChannel channel, F f);
+    // Calls f(info) on every instance of the id, or of the whole channel for null.
+    template <typename F> void forEachInstance(EnumChannel channel, const int* id, F f);
     // Drops an ended instance from every inner dictionary of a channel (the engine's finish callback).
     static void removeFinished(EnumChannel channel, int audioId);
 

@@ -2,16 +2,13 @@
 
 #include <new>
 
+#include "data/Record.h"
 #include "sound/AudioManager.h"
 
 FadeToBgmVolume* FadeToBgmVolume::create(float duration, float from, float to) {
-    auto* ret = new (std::nothrow) FadeToBgmVolume();
-    if (ret && ret->initWithDurationVolume(duration, from, to)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return rimo::data::finishCreate(new (std::nothrow) FadeToBgmVolume(), [&](FadeToBgmVolume* r) {
+        return r->initWithDurationVolume(duration, from, to);
+    });
 }
 
 bool FadeToBgmVolume::initWithDurationVolume(float duration, float from, float to) {

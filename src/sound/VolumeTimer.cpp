@@ -4,16 +4,13 @@
 #include <cmath>
 #include <new>
 
+#include "data/Record.h"
+
 namespace rimo {
 
 VolumeTimer* VolumeTimer::create(float value) {
-    auto* ret = new (std::nothrow) VolumeTimer();
-    if (ret && ret->init(value)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return rimo::data::finishCreate(new (std::nothrow) VolumeTimer(),
+                                    [&](VolumeTimer* r) { return r->init(value); });
 }
 
 float VolumeTimer::linear(float start, float target, float duration, float elapsed) {
