@@ -1,6 +1,7 @@
 // Shared machinery of the data records. The property pairs: one macro declares a protected member with a
 // virtual getter and setter. For a pointer to a reference-counted object the member retains what it holds:
-// the setter retains the new value and releases the old one, and destroying the record releases it.
+// the setter retains the new value and releases the old one, destroying the record releases it, and a copy
+// of the record holds a reference of its own.
 #pragma once
 
 #include <new>
@@ -24,8 +25,12 @@ template <typename T>
 class PropertyValue<T*, std::enable_if_t<std::is_base_of_v<cocos2d::Ref, std::remove_cv_t<T>>>> {
 public:
     PropertyValue() = default;
-    PropertyValue(const PropertyValue&) = delete;
-    PropertyValue& operator=(const PropertyValue&) = delete;
+    // A copy shares the object and holds a reference of its own to it.
+    PropertyValue(const PropertyValue& other) { set(other._value); }
+    PropertyValue& operator=(const PropertyValue& other) {
+        set(other._value);
+        return *this;
+    }
     ~PropertyValue() { CC_SAFE_RELEASE(_value); }
 
     T* get() const { return _value; }
