@@ -44,27 +44,27 @@ const ReservedEntry kReserved[] = {
 };
 
 // Display names of the program's key codes 0-165; "*" is a key without a name.
+// clang-format off
 const char* const kKeyNames[kKeyNameCount] = {
-    "*",        "Pause",  "Scrol Lock", "Print",    "SysRq",      "Break",  "Esc", "Backspace", "Tab",
-    "Back Tab", "Return", "Caps Lock",  "Shift",    "*",          "Ctrl",   "*",   "Alt",       "*",
-    "Menu",     "Hyper",  "Insert",     "Home",     "Page Up",    "Delete", "End", "Page Down", "\u2190",
-    "\u2192",   "\u2191", "\u2193",     "Num Lock", "*",          "*",      "*",   "*",         "Enter",
-    "*",        "*",      "*",          "*",        "*",          "*",      "*",   "*",         "*",
-    "*",        "*",      "F1",         "F2",       "F3",         "F4",     "F5",  "F6",        "F7",
-    "F8",       "F9",     "F10",        "F11",      "F12",        "Space",  "!",   "\"",        "#",
-    "$",        "%",      "CIRCUMFLEX", "&",        "'",          "(",      ")",   "*",         "+",
-    ",",        "-",      ".",          "/",        "0",          "1",      "2",   "3",         "4",
-    "5",        "6",      "7",          "8",        "9",          ":",      ";",   "<",         "=",
-    ">",        "?",      "@",          "A",        "B",          "C",      "D",   "E",         "F",
-    "G",        "H",      "I",          "J",        "K",          "L",      "M",   "N",         "O",
-    "P",        "Q",      "R",          "S",        "T",          "U",      "V",   "W",         "X",
-    "Y",        "Z",      "[",          "\\",       "]",          "_",      "`",   "a",         "b",
-    "c",        "d",      "e",          "f",        "g",          "h",      "i",   "j",         "k",
-    "l",        "m",      "n",          "o",        "p",          "q",      "r",   "s",         "t",
-    "u",        "v",      "w",          "x",        "y",          "z",      "{",   "|",         "}",
-    "~",        "*",      "*",          "Yen",      "Middle Dot", "Search", "*",   "*",         "*",
-    "*",        "*",      "*",          "Play",
+    /*   0 */ "*", "Pause", "Scrol Lock", "Print", "SysRq", "Break", "Esc", "Backspace", "Tab", "Back Tab",
+    /*  10 */ "Return", "Caps Lock", "Shift", "*", "Ctrl", "*", "Alt", "*", "Menu", "Hyper",
+    /*  20 */ "Insert", "Home", "Page Up", "Delete", "End", "Page Down", "\u2190", "\u2192", "\u2191", "\u2193",
+    /*  30 */ "Num Lock", "*", "*", "*", "*", "Enter", "*", "*", "*", "*",
+    /*  40 */ "*", "*", "*", "*", "*", "*", "*", "F1", "F2", "F3",
+    /*  50 */ "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Space",
+    /*  60 */ "!", "\"", "#", "$", "%", "CIRCUMFLEX", "&", "'", "(", ")",
+    /*  70 */ "*", "+", ",", "-", ".", "/", "0", "1", "2", "3",
+    /*  80 */ "4", "5", "6", "7", "8", "9", ":", ";", "<", "=",
+    /*  90 */ ">", "?", "@", "A", "B", "C", "D", "E", "F", "G",
+    /* 100 */ "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
+    /* 110 */ "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[",
+    /* 120 */ "\\", "]", "_", "`", "a", "b", "c", "d", "e", "f",
+    /* 130 */ "g", "h", "i", "j", "k", "l", "m", "n", "o", "p",
+    /* 140 */ "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
+    /* 150 */ "{", "|", "}", "~", "*", "*", "Yen", "Middle Dot", "Search", "*",
+    /* 160 */ "*", "*", "*", "*", "*", "Play",
 };
+// clang-format on
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == kKeyNameCount, "one name per key code");
 
 // The translated tables, built on first use and emptied by purgeNameTables().
