@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "2d/Scene.h"
 #include "physics/PhysicsWorld.h"
 
 using namespace cocos2d;
@@ -39,6 +40,36 @@ void BM_EngineWorld(benchmark::State& state) {
     }
     for (auto _ : state)
         world->step(kDt);
+}
+
+// The same scene with every body on a node of a layer: the pose exchange with the nodes included.
+void BM_EngineSceneWithNodes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Scene* scene = Scene::createWithPhysics();
+    scene->retain();
+    PhysicsWorld* world = scene->getPhysicsWorld();
+    world->setGravity(Vec2(0, -98));
+    world->setIterations(30);
+    world->setAutoStep(false);
+    Node* layer = Node::create();
+    scene->addChild(layer);
+    Node* ground = Node::create();
+    ground->setPhysicsBody(
+        PhysicsBody::createEdgeSegment(Vec2(-400, 0), Vec2(400, 0), PhysicsMaterial(0.1f, 0.0f, 0.5f)));
+    layer->addChild(ground);
+    for (int i = 0; i < n; ++i) {
+        PhysicsBody* body = PhysicsBody::createBox(Size(kBox, kBox), PhysicsMaterial(1.0f, 0.0f, 0.5f));
+        body->setContactTestBitmask(0x7fffffff);
+        Node* node = Node::create();
+        node->setPosition(boxPosition(i));
+        node->setPhysicsBody(body);
+        layer->addChild(node);
+    }
+    scene->onEnter();
+    for (auto _ : state)
+        world->step(kDt);
+    scene->onExit();
+    scene->release();
 }
 
 void BM_NativeSpace(benchmark::State& state) {
@@ -77,6 +108,12 @@ void BM_NativeSpace(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_EngineWorld)->Arg(100)->Arg(500)->Arg(2000)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineSceneWithNodes)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NativeSpace)->Arg(100)->Arg(500)->Arg(2000)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -13,6 +13,9 @@
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "physics/PhysicsWorld.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 
 NS_CC_BEGIN
 
@@ -30,8 +33,9 @@ Node::Node() {
 
 Node::~Node() {
     CC_SAFE_RELEASE_NULL(_userObject);
-    for (Node* child : _children)
-        child->_parent = nullptr;
+    setPhysicsBody(nullptr);
+    CC_SAFE_RELEASE_NULL(_glProgramState);
+    for (Node* child : _children) child->_parent = nullptr;
     if (_componentContainer) {
         _componentContainer->removeAll();
         delete _componentContainer;
@@ -672,9 +676,22 @@ void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     CC_UNUSED_PARAM(flags);
 }
 
-void Node::draw() {
-    draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY);
+GLProgram* Node::getGLProgram() const { return _glProgramState ? _glProgramState->getGLProgram() : nullptr; }
+
+void Node::setGLProgram(GLProgram* glprogram) {
+    if (!glprogram) return;
+    if (_glProgramState && _glProgramState->getGLProgram() == glprogram) return;
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgram(glprogram));
 }
+
+void Node::setGLProgramState(GLProgramState* glProgramState) {
+    if (glProgramState == _glProgramState) return;
+    CC_SAFE_RETAIN(glProgramState);
+    CC_SAFE_RELEASE(_glProgramState);
+    _glProgramState = glProgramState;
+}
+
+void Node::draw() { draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY); }
 
 void Node::visit() {
     // A copy: visiting pushes onto the same stack.
@@ -724,6 +741,28 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 
 // ---------------------------------------------------------------- scene and lifecycle
 
+void Node::setPhysicsBody(PhysicsBody* body) {
+    if (body == _physicsBody) return;
+    if (body) {
+        body->retain();
+        if (Node* previous = body->getNode()) previous->setPhysicsBody(nullptr);
+    }
+    if (_physicsBody) {
+        _physicsBody->removeFromWorld();
+        _physicsBody->setNode(nullptr);
+        _physicsBody->release();
+    }
+    _physicsBody = body;
+    if (!body) return;
+    body->setNode(this);
+    if (_running) addPhysicsBodyToWorld();
+}
+
+void Node::addPhysicsBodyToWorld() {
+    Scene* scene = getScene();
+    if (scene && scene->getPhysicsWorld()) scene->getPhysicsWorld()->addBody(_physicsBody);
+}
+
 Scene* Node::getScene() const {
     if (!_parent) return nullptr;
     Node* root = _parent;
@@ -743,6 +782,7 @@ void Node::onEnter() {
         if (child->_parent == this) child->onEnter();
     resume();
     _running = true;
+    if (_physicsBody) addPhysicsBodyToWorld();
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -767,6 +807,7 @@ void Node::onExit() {
     if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->onExit();
     pause();
     _running = false;
+    if (_physicsBody) _physicsBody->removeFromWorld();
     Vector<Node*> children = _children;
     for (Node* child : children)
         if (child->_parent == this) child->onExit();

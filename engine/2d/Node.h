@@ -25,8 +25,11 @@ class Component;
 class ComponentContainer;
 class Director;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class Renderer;
 class Scene;
+class PhysicsBody;
 class Scheduler;
 
 class Node : public Ref {
@@ -191,6 +194,11 @@ public:
     bool isVisitableByVisitingCamera() const;
 
     // ---------------------------------------------------------------- drawing
+    // The program (and uniform values) the node draws with; drawing nodes set their default.
+    virtual GLProgram* getGLProgram() const;
+    virtual void setGLProgram(GLProgram* glprogram);
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    virtual void setGLProgramState(GLProgramState* glProgramState);
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     virtual void draw();
     // Children with negative z first, then the node itself, then the other children.
@@ -199,6 +207,11 @@ public:
 
     // ---------------------------------------------------------------- scene and lifecycle
     virtual Scene* getScene() const;
+
+    // The body that follows this node. It joins the physics world of the node's scene while the node
+    // runs, and leaves it (destroying its joints) when the node exits.
+    virtual void setPhysicsBody(PhysicsBody* body);
+    PhysicsBody* getPhysicsBody() const { return _physicsBody; }
     virtual Rect getBoundingBox() const;
 
     virtual void onEnter();
@@ -312,6 +325,7 @@ protected:
     ~Node() override;
 
     void childrenAlloc() { _children.reserve(4); }
+    void addPhysicsBodyToWorld();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, ssize_t index, bool doCleanup);
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
@@ -332,6 +346,7 @@ protected:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
+    PhysicsBody* _physicsBody = nullptr;
 
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
@@ -390,6 +405,7 @@ protected:
     bool _cascadeOpacityEnabled = false;
 
     unsigned short _cameraMask = 1;
+    GLProgramState* _glProgramState = nullptr;
 
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;

@@ -15,8 +15,7 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
-    for (Camera* camera : _cameras)
-        camera->_scene = nullptr;
+    for (Camera* camera : _cameras) camera->_scene = nullptr;
     _cameras.clear();
     delete _physicsWorld;
 }

@@ -10,7 +10,9 @@
 #include "base/FramePacer.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/GLView.h"
+#include "renderer/TextureCache.h"
 
 NS_CC_BEGIN
 
@@ -42,6 +44,7 @@ bool Director::init() {
     _eventDispatcher = new (std::nothrow) EventDispatcher();
     _eventDispatcher->setEnabled(true);
     resetMatrixStack();
+    _textureCache = TextureCache::getInstance();
     _invalid = false;
     _lastUpdate = std::chrono::steady_clock::now();
     return true;
@@ -221,8 +224,7 @@ void Director::drawScene(float dt) {
     if (!_paused) {
         _scheduler->update(_deltaTime);
         auto callbacks = _frameCallbacks;
-        for (auto& callback : callbacks)
-            callback.second(_deltaTime);
+        for (auto& callback : callbacks) callback.second(_deltaTime);
     }
 
     if (_nextScene) setNextScene();

@@ -6,8 +6,10 @@ NS_CC_BEGIN
 
 using namespace PhysicsHelper;
 
+const char* const PhysicsContact::EVENT_NAME = "PhysicsContactEvent";
+
 PhysicsContact::PhysicsContact(PhysicsWorld* world, PhysicsShape* a, PhysicsShape* b)
-    : _world(world), _shapeA(a), _shapeB(b) {}
+    : EventCustom(EVENT_NAME), _world(world), _shapeA(a), _shapeB(b) {}
 
 float PhysicsContactPreSolve::getRestitution() const {
     return static_cast<float>(cpArbiterGetRestitution(_arbiter));

@@ -1,6 +1,7 @@
 // A touching pair of shapes as the contact callbacks see it.
 #pragma once
 
+#include "base/EventCustom.h"
 #include "math/Vec2.h"
 
 struct cpArbiter;
@@ -18,9 +19,14 @@ struct PhysicsContactData {
     Vec2 normal;
 };
 
-// One contact lives from the first touch of its two shapes to their separation.
-class PhysicsContact {
+class PhysicsContactPreSolve;
+class PhysicsContactPostSolve;
+
+// One contact lives from the first touch of its two shapes to their separation. It reaches the
+// listeners as a custom event of this name.
+class PhysicsContact : public EventCustom {
 public:
+    static const char* const EVENT_NAME;
     enum class EventCode { NONE, BEGIN, PRESOLVE, POSTSOLVE, SEPARATE };
 
     PhysicsShape* getShapeA() const { return _shapeA; }
@@ -41,6 +47,10 @@ public:
 
     PhysicsContact(PhysicsWorld* world, PhysicsShape* a, PhysicsShape* b);
 
+    // The solver data of the pre-solve or post-solve event being delivered (null otherwise).
+    PhysicsContactPreSolve* getPreSolve() const { return _preSolve; }
+    const PhysicsContactPostSolve* getPostSolve() const { return _postSolve; }
+
 private:
     PhysicsWorld* _world;
     PhysicsShape* _shapeA;
@@ -50,6 +60,8 @@ private:
     void* _data = nullptr;
     bool _notificationEnable = true;
     bool _result = true;
+    PhysicsContactPreSolve* _preSolve = nullptr;
+    const PhysicsContactPostSolve* _postSolve = nullptr;
 
     friend class PhysicsWorld;
 };

@@ -7,6 +7,9 @@
 #include <cfloat>
 #include <cstdio>
 
+#include "2d/Node.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
 #include "physics/PhysicsHelper.h"
 
 NS_CC_BEGIN
@@ -125,6 +128,7 @@ void PhysicsWorld::addBody(PhysicsBody* body) {
     if (body->_world) body->_world->removeBody(body);
     body->_world = this;
     _bodies.pushBack(body);
+    moveBodyToNode(body);
     body->retain();
     runUnlocked([this, body] {
         doAddBody(body);
@@ -384,7 +388,15 @@ bool PhysicsWorld::shapesCollide(const PhysicsShape* a, const PhysicsShape* b) {
 void PhysicsWorld::dispatchContact(PhysicsContact& contact, PhysicsContactPreSolve* preSolve,
                                    const PhysicsContactPostSolve* postSolve) {
     if (_destroying) return;
-    if (_contactHandler) _contactHandler(contact, preSolve, postSolve);
+    // Delivered like any event: listeners registered with a scene hear it while that scene runs.
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!dispatcher) return;
+    contact._preSolve = preSolve;
+    contact._postSolve = postSolve;
+    contact._isStopped = false;
+    dispatcher->dispatchEvent(&contact);
+    contact._preSolve = nullptr;
+    contact._postSolve = nullptr;
 }
 
 bool PhysicsWorld::collisionBegin(cpArbiter* arbiter) {
@@ -456,15 +468,69 @@ void PhysicsWorld::collisionSeparate(cpArbiter* arbiter) {
         contact->_eventCode = PhysicsContact::EventCode::SEPARATE;
         dispatchContact(*contact, nullptr, nullptr);
     }
-    delete contact;
+    contact->release();
 }
 
 // ---------------------------------------------------------------- nodes
 
-void PhysicsWorld::syncBodiesFromNodes() {}
+namespace {
 
-void PhysicsWorld::syncNodesFromBodies() {}
+struct ScenePose {
+    Vec2 position;
+    float rotation;
+};
 
-void PhysicsWorld::moveNodeToBody(PhysicsBody*) {}
+float sceneRotationOf(const Node* node) {
+    float rotation = 0.0f;
+    for (const Node* n = node; n; n = n->getParent())
+        rotation += n->getRotation();
+    return rotation;
+}
+
+// Where the node stands in scene space. The same node state always gives the same bits, so a pose
+// recorded after a write-back tells whether anyone moved the node (or an ancestor) since.
+ScenePose scenePoseOf(const Node* node) {
+    const Node* parent = node->getParent();
+    Vec2 position = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    return {position, sceneRotationOf(node)};
+}
+
+} // namespace
+
+void PhysicsWorld::moveBodyToNode(PhysicsBody* body) {
+    if (!body->_node) return;
+    ScenePose pose = scenePoseOf(body->_node);
+    if (!isFinite(pose.position) || !isFinite(pose.rotation)) return;
+    body->setPosition(pose.position);
+    body->setRotation(pose.rotation);
+    body->recordNodePose(pose.position, pose.rotation);
+}
+
+void PhysicsWorld::moveNodeToBody(PhysicsBody* body) {
+    Node* node = body->_node;
+    if (!node) return;
+    Vec2 position = body->getPosition();
+    Node* parent = node->getParent();
+    node->setPosition(parent ? parent->convertToNodeSpace(position) : position);
+    node->setRotation(body->getRotation() - sceneRotationOf(parent));
+    ScenePose pose = scenePoseOf(node);
+    body->recordNodePose(pose.position, pose.rotation);
+}
+
+void PhysicsWorld::syncBodiesFromNodes() {
+    for (PhysicsBody* body : _bodies) {
+        if (!body->_node) continue;
+        ScenePose pose = scenePoseOf(body->_node);
+        if (!body->_recordedValid || pose.position != body->_recordedPosition ||
+            pose.rotation != body->_recordedRotation)
+            moveBodyToNode(body);
+    }
+}
+
+void PhysicsWorld::syncNodesFromBodies() {
+    for (PhysicsBody* body : _bodies) {
+        if (body->_node && body->isDynamic()) moveNodeToBody(body);
+    }
+}
 
 NS_CC_END

@@ -81,11 +81,6 @@ public:
     // True while the native step runs (inside contact callbacks).
     bool isLocked() const;
 
-    // Where contact events go. Without a handler, contacts are only filtered.
-    using ContactHandler = std::function<void(PhysicsContact& contact, PhysicsContactPreSolve* preSolve,
-                                              const PhysicsContactPostSolve* postSolve)>;
-    void setContactHandler(ContactHandler handler) { _contactHandler = std::move(handler); }
-
     // The pair rule used for every new contact: whether the shapes collide (before callbacks) and
     // whether callbacks are wanted at all.
     static bool shapesCollide(const PhysicsShape* a, const PhysicsShape* b);
@@ -95,8 +90,9 @@ public:
     void addShapeToSpace(PhysicsShape* shape);
     void removeShapeFromSpace(PhysicsShape* shape);
     void refreshJoint(PhysicsJoint* joint);
-    // Puts the body's node where the body is.
+    // Puts the body's node where the body is, and the body where its node is.
     void moveNodeToBody(PhysicsBody* body);
+    void moveBodyToNode(PhysicsBody* body);
     // Runs now, or right after the step when the world is locked.
     void runUnlocked(std::function<void()> task);
     cpSpace* getCPSpace() const { return _cpSpace; }
@@ -125,7 +121,6 @@ private:
     std::vector<PhysicsJoint*> _joints;        // retained
     std::vector<PhysicsJoint*> _retiredJoints; // destroyed, kept readable until the world goes
     std::vector<std::function<void()>> _deferred;
-    ContactHandler _contactHandler;
     Vec2 _gravity{0.0f, -98.0f};
     float _speed = 1.0f;
     int _iterations = DEFAULT_ITERATIONS;

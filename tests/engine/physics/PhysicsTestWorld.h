@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
 #include "physics/EventListenerPhysicsContact.h"
 #include "physics/PhysicsWorld.h"
 
@@ -36,12 +38,13 @@ public:
             return true;
         };
         listener->onContactSeparate = [this](cocos2d::PhysicsContact&) { ++log.separate; };
-        world->setContactHandler(
-            [this](cocos2d::PhysicsContact& c, cocos2d::PhysicsContactPreSolve* pre,
-                   const cocos2d::PhysicsContactPostSolve* post) { listener->handleContact(c, pre, post); });
+        // A fixed-priority listener hears every contact, with no scene needed.
+        cocos2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener,
+                                                                                                  1);
     }
     ~PhysicsTestWorld() {
         world.reset();
+        cocos2d::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
         listener->release();
     }
 
