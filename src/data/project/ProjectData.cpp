@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "data/FolderTree.h"
+#include "data/project/RecordFields.h"
 #include "platform/FileUtils.h"
 
 namespace rimo::data {
@@ -165,7 +166,11 @@ bool ProjectData::init(const JsonReader& json, const std::string& projectFolder)
             logLine("project file: the member \"%s\" is missing, so the project can't be loaded", member);
             return false;
         }
-        if (std::strcmp(member, "playerCharacter") == 0) {
+        if (std::strcmp(member, "transitionFlow") == 0) {
+            setTransitionFlow(TransitionFlowData::create(json[member].get()));
+        } else if (std::strcmp(member, "transitionPortalList") == 0) {
+            setTransitionPortalList(readRecordArray<TransitionPortalData>(json[member], member));
+        } else {
             setPlayerCharacterData(PlayerCharacterData::create(json[member].get()));
         }
     }
@@ -188,6 +193,13 @@ cocos2d::Size ProjectData::getTileSize() const {
 
 cocos2d::Size ProjectData::getScreenSize() const {
     return cocos2d::Size(static_cast<float>(getScreenWidth()), static_cast<float>(getScreenHeight()));
+}
+
+cocos2d::Size ProjectData::getSceneSize(const SceneData* scene) const {
+    if (!scene) return cocos2d::Size(0, 0);
+    return cocos2d::Size(
+        static_cast<float>(getScreenWidth()) * static_cast<float>(scene->getHorzScreenCount()),
+        static_cast<float>(getScreenHeight()) * static_cast<float>(scene->getVertScreenCount()));
 }
 
 bool ProjectData::getScreenEffect(int index, float* value) const {
@@ -307,6 +319,49 @@ AnimParticleImageData* ProjectData::getParticleImageData(int id, cocos2d::__Dict
         if (image->getId() == id) return image;
     }
     return nullptr;
+}
+
+TransitionPortalData* ProjectData::getTransitionPortalData(int id) const {
+    cocos2d::Ref* item = nullptr;
+    if (getTransitionPortalList()) {
+        CCARRAY_FOREACH(getTransitionPortalList(), item) {
+            auto* portal = static_cast<TransitionPortalData*>(item);
+            if (portal->getId() == id) return portal;
+        }
+    }
+    return nullptr;
+}
+
+TransitionPortalData* ProjectData::getTransitionPortalDataByName(const char* name) const {
+    cocos2d::Ref* item = nullptr;
+    if (name && getTransitionPortalList()) {
+        CCARRAY_FOREACH(getTransitionPortalList(), item) {
+            auto* portal = static_cast<TransitionPortalData*>(item);
+            if (std::strcmp(portal->getName(), name) == 0) return portal;
+        }
+    }
+    return nullptr;
+}
+
+void ProjectData::getPortalDataList(cocos2d::__Array* portals, int sceneId, int layerId,
+                                    cocos2d::__Array* out) {
+    if (!portals || !out) return;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(portals, item) {
+        auto* portal = static_cast<TransitionPortalData*>(item);
+        if (portal->getFolder()) {
+            getPortalDataList(portal->getChildren(), sceneId, layerId, out);
+            continue;
+        }
+        cocos2d::Ref* area = nullptr;
+        CCARRAY_FOREACH(portal->getAreaSettingList(), area) {
+            auto* setting = static_cast<AreaSettingData*>(area);
+            if (setting->getSceneId() == sceneId && setting->getLayerIndex() + 1 == layerId) {
+                out->addObject(portal);
+                break;
+            }
+        }
+    }
 }
 
 SceneData* ProjectData::getSceneDataByName(const char* name) const {

@@ -29,6 +29,8 @@
 #include "data/project/SwitchData.h"
 #include "data/project/TextData.h"
 #include "data/project/TilesetData.h"
+#include "data/project/TransitionFlowData.h"
+#include "data/project/TransitionPortalData.h"
 #include "data/project/VariableData.h"
 #include "math/Geometry.h"
 
@@ -115,6 +117,9 @@ public:
     RIMO_PROPERTY(cocos2d::__Dictionary*, animationList, AnimationList)
     RIMO_PROPERTY(ObjectActionProgramSettingsData*, objectActionProgramSettings, ObjectActionProgramSettings)
     RIMO_PROPERTY(cocos2d::__Dictionary*, animParticleImageList, AnimParticleImageList)
+    // The scene flow, and the portals (a folder tree in an array).
+    RIMO_PROPERTY(TransitionFlowData*, transitionFlow, TransitionFlow)
+    RIMO_PROPERTY(cocos2d::__Array*, transitionPortalList, TransitionPortalList)
     RIMO_PROPERTY(PlayerCharacterData*, playerCharacterData, PlayerCharacterData)
     RIMO_PROPERTY(cocos2d::__Dictionary*, pluginList, PluginList)
     // Names of the object groups.
@@ -124,6 +129,8 @@ public:
 public:
     cocos2d::Size getTileSize() const;
     cocos2d::Size getScreenSize() const;
+    // The scene's size in pixels: its screens across and down times the screen size.
+    cocos2d::Size getSceneSize(const SceneData* scene) const;
     // Whether screen effect index is on; its strength goes to *value when value is not null. An index
     // outside either list gives false and 0.
     bool getScreenEffect(int index, float* value = nullptr) const;
@@ -162,6 +169,14 @@ public:
     VoiceData* getVoiceDataByName(const char* name) const;
     AnimationData* getAnimationDataByName(const char* name) const;
     ObjectData* getObjectDataByName(const char* name) const;
+
+    // Portals by id or name among the top-level entries of the portal list (portals in folders are not
+    // found); null when none matches.
+    TransitionPortalData* getTransitionPortalData(int id) const;
+    TransitionPortalData* getTransitionPortalDataByName(const char* name) const;
+    // Appends to out every portal of portals (folders searched through) that has an area on layer layerId
+    // (from 1) of scene sceneId, once each, in list order.
+    static void getPortalDataList(cocos2d::__Array* portals, int sceneId, int layerId, cocos2d::__Array* out);
 
     // New arrays: the id of every animation, folders included (a folder before its content); every
     // variable, switch, object type and plugin that is not a folder, in file order.

@@ -12,6 +12,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <gtest/gtest.h>
+
 #include "data/DataLog.h"
 
 namespace rimo::data::test {
@@ -63,6 +65,14 @@ inline ProjectData* loadProject(const std::string& text, const std::string& fold
     JsonDocument doc;
     if (!JsonReader::parse(text, doc)) return nullptr;
     return ProjectData::create(doc, folder);
+}
+
+// Record::create(parsed text, extra...); fails the test when the text is not JSON.
+template <typename Record, typename... Extra> Record* fromJson(const std::string& text, Extra&&... extra) {
+    JsonDocument doc;
+    std::string error;
+    EXPECT_TRUE(JsonReader::parse(text, doc, &error)) << error << "\n" << text;
+    return Record::create(doc, extra...);
 }
 
 // Sets the user's language (LC_ALL) while it lives and restores the locale variables after.
