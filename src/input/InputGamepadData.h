@@ -5,7 +5,7 @@
 
 #include "base/Boxes.h"
 #include "base/Dictionary.h"
-#include "input/InputFrameState.h"
+#include "input/InputRecord.h"
 
 class InputGamepadData : public cocos2d::Ref {
 public:
@@ -25,19 +25,13 @@ public:
     static constexpr int FIRST_HALF = 24;
 
     // One input.
-    class InputData : public cocos2d::Ref {
+    class InputData : public InputRecord {
     public:
-        InputFrameState state;
-
         static InputData* create(int kind);
 
         virtual bool init(int kind);
         virtual int getKind() const { return kind; }
         virtual void setKind(int value) { kind = value; }
-        virtual bool getTrigger() const { return state.trigger; }
-        virtual bool getPress() const { return state.press; }
-        virtual void setPress(bool value) { state.press = value; }
-        virtual bool getRelease() const { return state.release; }
 
         // Takes an analogue value. Mode 0: down beyond +-0.5; mode 1 (a trigger resting at -1): down more
         // than 0.5 away from -1. Only a change of value presses or releases; the first value never does.

@@ -4,22 +4,16 @@
 
 #include "base/Array.h"
 #include "base/Dictionary.h"
-#include "input/InputFrameState.h"
+#include "input/InputRecord.h"
 
 class InputKeyboardData : public cocos2d::Ref {
 public:
     // One key.
-    class InputData : public cocos2d::Ref {
+    class InputData : public InputRecord {
     public:
-        InputFrameState state;
-
         static InputData* create(int keyCode);
 
         virtual bool init(int keyCode);
-        virtual bool getTrigger() const { return state.trigger; }
-        virtual bool getPress() const { return state.press; }
-        virtual void setPress(bool value) { state.press = value; }
-        virtual bool getRelease() const { return state.release; }
         virtual int getKeyValue() const { return keyValue; }
         virtual void setKeyValue(int value) { keyValue = value; }
 

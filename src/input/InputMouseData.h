@@ -2,24 +2,18 @@
 #pragma once
 
 #include "base/Dictionary.h"
-#include "input/InputFrameState.h"
+#include "input/InputRecord.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 
 class InputMouseData : public cocos2d::Ref {
 public:
     // One button: 0 left, 1 right, 2 middle.
-    class InputData : public cocos2d::Ref {
+    class InputData : public InputRecord {
     public:
-        InputFrameState state;
-
         static InputData* create(int button);
 
         virtual bool init(int button);
-        virtual bool getTrigger() const { return state.trigger; }
-        virtual bool getPress() const { return state.press; }
-        virtual void setPress(bool value) { state.press = value; }
-        virtual bool getRelease() const { return state.release; }
         virtual int getButton() const { return button; }
 
         int button = 0;
