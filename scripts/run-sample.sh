@@ -2,7 +2,7 @@
 # Builds the player and runs the sample game. Without a display, runs it under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/build.sh rimo-player
+./scripts/build.sh --target rimo-player
 game="$PWD/examples/sample/data/project.json"
 if [ -n "${DISPLAY:-}" ]; then
   exec ./build/rimo-player "$game" "$@"

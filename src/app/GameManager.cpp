@@ -1,23 +1,250 @@
 #include "app/GameManager.h"
 
+#include <chrono>
+
+#include "2d/Scene.h"
 #include "app/ActionLog.h"
+#include "app/LoadingScene.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/Scheduler.h"
+#include "data/object/ObjectTakeoverStatesData.h"
+#include "base/ScriptEngineManager.h"
+#include "physics/EventListenerPhysicsContact.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+
+using namespace cocos2d;
 
 GameManager* GameManager::_gameManager = nullptr;
 
-GameManager::GameManager() : _editorLocale("en_US") {}
+GameManager::IgnoreCreateObjectData* GameManager::IgnoreCreateObjectData::create(int playerNo, int objectId) {
+    auto* data = new IgnoreCreateObjectData(playerNo, objectId);
+    data->autorelease();
+    return data;
+}
 
-GameManager::~GameManager() = default;
+// ------------------------------------------------------------------------------------------------ creation
+
+GameManager::GameManager() {
+    _loadBit.set(15);
+    _loadSceneId.set(-1);
+    _preMoveBgmId.set(-1);
+    _editorLocale.set("en_US");
+}
+
+GameManager::~GameManager() {
+    _softReset.stop();
+}
 
 GameManager* GameManager::getInstance() {
-    if (!_gameManager) _gameManager = new GameManager();
-    return _gameManager;
+    if (_gameManager) return _gameManager;
+    auto* manager = new GameManager();
+    if (!manager->init()) {
+        delete manager;
+        return nullptr;
+    }
+    _gameManager = manager;
+    Director::getInstance()->getScheduler()->scheduleUpdate(manager, UPDATE_PRIORITY, false);
+    return manager;
+}
+
+bool GameManager::init() {
+    lastTime = wallClockSeconds();
+    setSceneChangeReappearObjectList(__Array::create());
+    setNotReappearObjectList(__Array::create());
+    setCommandReappearObjectList(__Array::create());
+    setSceneEndTakeoverStatesObjectList(__Array::create());
+    setIgnoreCreatePlayerList(__Array::create());
+    // The play stopwatch (started) and the loading stopwatch are made here once the timers exist.
+    FileUtils* files = FileUtils::getInstance();
+    _saveDir = saveDirFrom(files->getWritablePath(), files->getApplicationPath());
+    _softReset.start();
+    return true;
+}
+
+std::string GameManager::saveDirFrom(const std::string& writablePath, const std::string& applicationPath) {
+    std::string writable = writablePath;
+    if (!writable.empty()) writable.pop_back();
+    const size_t parentEnd = writable.rfind('/');
+    writable = parentEnd == std::string::npos ? std::string() : writable.substr(0, parentEnd);
+
+    std::string application = applicationPath;
+    if (!application.empty()) application.pop_back();
+    const size_t nameStart = application.rfind('/');
+    if (nameStart != std::string::npos) application = application.substr(nameStart + 1);
+
+    return writable + "/" + application + "/save/";
 }
 
 void GameManager::purge() {
     _translationMap.clear();
-    rimo::ActionLog::flushAll();
-    if (!_gameManager) return;
+    if (!_gameManager) {
+        rimo::ActionLog::flushAll();
+        return;
+    }
     GameManager* manager = _gameManager;
+    // The current scene ends and the script and native plugins are unloaded here once they exist.
+    deleteScriptObject();
+    manager->setCurrentLayer(nullptr);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    // The managers (particles, effects, bullets, images, movies, the settings menu, primitives, input,
+    // GUI, fonts, native plugins) are released here, in that order, once they exist.
+    ScriptEngineManager::getInstance()->removeScriptEngine();
+    Director::getInstance()->getScheduler()->unscheduleUpdate(manager);
     _gameManager = nullptr;
     manager->release();
+    rimo::ActionLog::flushAll();
+}
+
+// ------------------------------------------------------------------------------------------------ frames
+
+double GameManager::wallClockSeconds() const {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+void GameManager::update(float /*dt*/) {
+    const double now = wallClockSeconds();
+    const double diff = now - lastTime;
+    // The play and loading stopwatches take a lap here once the timers exist.
+    updateSceneState();
+    // Texture preloading advances here (resource preloading).
+    setCurrentTime(getCurrentTime() + diff);
+    lastTime = now;
+    // The native and then the script plugins are updated here once plugins exist.
+    rimo::ActionLog::flushAll();
+}
+
+// ------------------------------------------------------------------------------------------------ properties
+
+rimo::data::ProjectData* GameManager::getProjectData() const {
+    return _projectData.get();
+}
+
+void GameManager::setProjectData(rimo::data::ProjectData* projectData) {
+    _projectData.set(projectData);
+    rimo::data::ProjectData::setCurrent(projectData);
+}
+
+rimo::data::PlayData* GameManager::getPlayData() const {
+    return _playData.get();
+}
+
+void GameManager::setPlayData(rimo::data::PlayData* playData) {
+    _playData.set(playData);
+    rimo::data::PlayData::setCurrent(playData);
+}
+
+int GameManager::setNextSceneId(int sceneId) {
+    _prevSceneId = _nextSceneId;
+    _nextSceneId = sceneId;
+    return _prevSceneId;
+}
+
+bool GameManager::isSceneChanging() const {
+    return getIsPortalMoving() || getIsSceneMoving();
+}
+
+void GameManager::removeTakeoverStatesObject(int sceneId, int sceneLayerId) {
+    __Array* list = getSceneEndTakeoverStatesObjectList();
+    if (!list) return;
+    for (ssize_t i = list->count() - 1; i >= 0; --i) {
+        auto* states = dynamic_cast<rimo::ObjectTakeoverStatesData*>(list->getObjectAtIndex(i));
+        if (states && states->getSceneId() == sceneId && states->getSceneLayerId() == sceneLayerId)
+            list->removeObjectAtIndex(i);
+    }
+}
+
+void GameManager::setCursorVisible(bool visible) {
+    if (GLView* view = Director::getInstance()->getOpenGLView()) view->setCursorVisible(visible);
+}
+
+// ------------------------------------------------------------------------------------------------ canvas
+
+Scene* GameManager::createCanvas(int sceneId, bool loading) {
+    Scene* scene = Scene::createWithPhysics();
+    if (!scene) return nullptr;
+    PhysicsWorld* world = scene->getPhysicsWorld();
+    world->setIterations(PHYSICS_ITERATIONS);
+    world->setGravity(Vec2::ZERO);
+    world->setAutoStep(false);
+    _canvas.set(scene);
+    _physicsWorld = world;
+
+    // The game layer GameScene::create(sceneId) is hosted here when not loading, once it exists.
+    (void)sceneId;
+    Layer* layer = loading ? LoadingScene::create() : nullptr;
+
+    auto* contacts = EventListenerPhysicsContact::create();
+    // The callbacks find the manager at call time: a canvas may outlive it at shutdown.
+    contacts->onContactBegin = [](PhysicsContact& contact) {
+        return _gameManager ? _gameManager->onContactBeginCallback(contact) : true;
+    };
+    contacts->onContactPreSolve = [](PhysicsContact& contact, PhysicsContactPreSolve& solve) {
+        return _gameManager ? _gameManager->onContactPreSolveCallback(contact, solve) : true;
+    };
+    contacts->onContactSeparate = [](PhysicsContact& contact) {
+        if (_gameManager) _gameManager->onContactSeparateCallback(contact);
+    };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(contacts, scene);
+
+    if (layer) scene->addChild(layer);
+    setCurrentLayer(layer);
+    // The project's loading scene is prepared here once scenes exist.
+    return scene;
+}
+
+void GameManager::startCanvas(bool loading) {
+    setNextSceneId(0);
+    if (Scene* canvas = createCanvas(0, loading)) Director::getInstance()->runWithScene(canvas);
+}
+
+void GameManager::restartCanvas(bool loading) {
+    setNextSceneId(0);
+    Scene* canvas = createCanvas(0, loading);
+    if (!canvas) return;
+    Director* director = Director::getInstance();
+    director->stopAnimation();
+    director->replaceScene(canvas);
+    director->startAnimation();
+}
+
+void GameManager::changeCanvas(int sceneId, bool loading) {
+    setNextSceneId(sceneId);
+    Scene* canvas = createCanvas(sceneId, loading);
+    // The raw input state is reset here once the input manager exists.
+    if (canvas) Director::getInstance()->replaceScene(canvas);
+}
+
+void GameManager::changeCanvas() {
+    Scene* canvas = createCanvas(_nextSceneId, false);
+    // The raw input state is reset here once the input manager exists.
+    if (canvas) Director::getInstance()->replaceScene(canvas);
+}
+
+// The contact rules of game objects and physics parts come with them; until then every contact proceeds
+// as the physics world decides.
+bool GameManager::onContactBeginCallback(PhysicsContact& /*contact*/) {
+    return true;
+}
+
+bool GameManager::onContactPreSolveCallback(PhysicsContact& /*contact*/, PhysicsContactPreSolve& /*solve*/) {
+    return true;
+}
+
+void GameManager::onContactSeparateCallback(PhysicsContact& /*contact*/) {}
+
+// ------------------------------------------------------------------------------------------------ files
+
+std::string GameManager::getFilePath() const {
+    return FileUtils::getInstance()->getApplicationPath() + "game_data.json";
+}
+
+std::string GameManager::createAndGetSaveDir() const {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isDirectoryExist(_saveDir)) files->createDirectory(_saveDir);
+    return _saveDir;
 }

@@ -1,12 +1,31 @@
-// The process-wide game manager. This declaration holds the logs, the user-interface translation and the
-// editor locale; the rest of the manager is added beside them.
+// The process-wide game manager: the project data, the scene-change bookkeeping shared by the game layer,
+// portals and scene links, the play time, the pending scene request, the canvas (the engine scene with its
+// physics world that hosts the game), the player's settings file, the logs and the interface translation.
+//
+// Made by the first getInstance(), which schedules its per-frame update at priority 1; torn down by
+// purge() at shutdown.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "2d/Layer.h"
+#include "2d/Scene.h"
+#include "app/SoftReset.h"
+#include "base/Array.h"
+#include "base/Boxes.h"
 #include "base/Ref.h"
+#include "data/Record.h"
+#include "data/object/PlayData.h"
+#include "data/project/MoveSettingData.h"
+#include "data/project/ProjectData.h"
+
+namespace cocos2d {
+class PhysicsContact;
+class PhysicsContactPreSolve;
+class PhysicsWorld;
+} // namespace cocos2d
 
 class GameManager : public cocos2d::Ref {
 public:
@@ -17,7 +36,47 @@ public:
     };
     using TranslationMap = std::map<std::string, std::map<std::string, std::vector<LocaleText>>>;
 
+    // A player character that the next scene must not create.
+    class IgnoreCreateObjectData : public cocos2d::Ref {
+    public:
+        // playerNo counts from 1.
+        static IgnoreCreateObjectData* create(int playerNo, int objectId);
+        int getPlayerNo() const { return _playerNo; }
+        int getObjectId() const { return _objectId; }
+
+    private:
+        IgnoreCreateObjectData(int playerNo, int objectId) : _playerNo(playerNo), _objectId(objectId) {}
+        int _playerNo;
+        int _objectId;
+    };
+
+    // The loading wait of a scene change.
+    enum EnumStateLoading {
+        kStateLoadingNone = 0,      // no wait
+        kStateLoadingStart = 1,     // the wait begins: its timer starts next
+        kStateLoadingWaiting = 2,   // preloading runs; the loading scene shows after a second
+        kStateLoadingFinished = 3,  // preloading ended without showing the loading scene
+        kStateLoadingShowScene = 4, // the loading scene is put up
+        kStateLoadingShowing = 5,   // the loading scene shows while preloading runs
+        kStateLoadingSceneDone = 6, // the loading scene was taken down
+    };
+
+    // What updateSceneState() carries out at the start of the next frame.
+    enum EnumSceneRequest {
+        kSceneRequestNone = 0,
+        kSceneRequestStart = 1,        // start the project at requestSceneId
+        kSceneRequestRestart = 2,      // the soft reset
+        kSceneRequestStop = 3,         // end the project
+        kSceneRequestLoadAndStart = 4, // load requestProjectFilePath and start it at requestSceneId
+    };
+
+    static constexpr int USE_SCENE_SETTING_BGM = -1;
+    static constexpr int UPDATE_PRIORITY = 1;
+    static constexpr int PHYSICS_ITERATIONS = 30;
+
     static GameManager* getInstance();
+    // The manager if it exists; never makes one.
+    static GameManager* peekInstance() { return _gameManager; }
     // Tears the manager down; empties the translation table even when there is no manager.
     static void purge();
 
@@ -40,9 +99,145 @@ public:
     // pointer) when there is none. A context that isn't known falls back to the empty context.
     static const char* tr(const char* text, const char* context = "");
 
-    virtual ~GameManager();
+    // The save folder for a writable path and an application path (both ending in '/'): the parent of
+    // the writable folder, then the name of the folder that holds the program, then "save/".
+    static std::string saveDirFrom(const std::string& writablePath, const std::string& applicationPath);
 
-    CC_SYNTHESIZE_PASS_BY_REF(std::string, _editorLocale, EditorLocale);
+    ~GameManager() override;
+
+    // ---------------------------------------------------------------- frames
+    // Per-frame update (priority 1): the pending scene request or the soft reset, then the play time.
+    virtual void update(float dt);
+
+    // ---------------------------------------------------------------- properties
+    // The loaded project; it is also the project that the data records look things up in.
+    virtual rimo::data::ProjectData* getProjectData() const;
+    virtual void setProjectData(rimo::data::ProjectData* projectData);
+    // The play state; it is also the play state that the data records find shared values in.
+    virtual rimo::data::PlayData* getPlayData() const;
+    virtual void setPlayData(rimo::data::PlayData* playData);
+    // The game layer of the current canvas, or its loading screen.
+    RIMO_PROPERTY(cocos2d::Layer*, currentLayer, CurrentLayer)
+    // Scene ids before and after the last scene change (set with setNextSceneId).
+    virtual int getPrevSceneId() const {
+        return _prevSceneId;
+    }
+    virtual int getNextSceneId() const {
+        return _nextSceneId;
+    }
+    // What a load restores, as bits.
+    RIMO_PROPERTY(int, loadBit, LoadBit)
+    RIMO_PROPERTY(EnumStateLoading, stateLoading, StateLoading)
+    // The scene is to end (the scene-end command, the script API).
+    RIMO_PROPERTY(bool, needTerminateScene, NeedTerminateScene)
+    RIMO_PROPERTY(bool, needPortalMove, NeedPortalMove)
+    RIMO_PROPERTY(bool, needSceneChange, NeedSceneChange)
+    // Move settings of the portal being used.
+    RIMO_PROPERTY(rimo::data::MoveSettingData*, portalData, PortalData)
+    RIMO_PROPERTY(cocos2d::__Array*, portalTouchedPlayerList, PortalTouchedPlayerList)
+    RIMO_PROPERTY(bool, isPortalMoving, IsPortalMoving)
+    RIMO_PROPERTY(bool, isSceneMoving, IsSceneMoving)
+    RIMO_PROPERTY(cocos2d::__Array*, sceneChangeReappearObjectList, SceneChangeReappearObjectList)
+    RIMO_PROPERTY(cocos2d::__Array*, notReappearObjectList, NotReappearObjectList)
+    RIMO_PROPERTY(cocos2d::__Array*, commandReappearObjectList, CommandReappearObjectList)
+    // ObjectTakeoverStatesData: object states carried into the next scene.
+    RIMO_PROPERTY(cocos2d::__Array*, sceneEndTakeoverStatesObjectList, SceneEndTakeoverStatesObjectList)
+    RIMO_PROPERTY(bool, isBgmFadeOut, IsBgmFadeOut)
+    RIMO_PROPERTY(int, loadSceneId, LoadSceneId)
+    RIMO_PROPERTY(int, preMoveBgmId, PreMoveBgmId)
+    RIMO_PROPERTY(int, preMoveBgmLoopFlag, PreMoveBgmLoopFlag)
+    // Play time in seconds; grows in whole wall-clock seconds.
+    RIMO_PROPERTY(double, currentTime, CurrentTime)
+    RIMO_PROPERTY(cocos2d::__String*, projectFilePath, ProjectFilePath)
+    RIMO_PROPERTY(cocos2d::__String*, appName, AppName)
+    RIMO_PROPERTY(cocos2d::__String*, appVersion, AppVersion)
+    RIMO_PROPERTY(std::string, editorLocale, EditorLocale)
+    // IgnoreCreateObjectData records.
+    RIMO_PROPERTY(cocos2d::__Array*, ignoreCreatePlayerList, IgnoreCreatePlayerList)
+    RIMO_PROPERTY(int, loadedBgmId, LoadedBgmId)
+    RIMO_PROPERTY(bool, loadedBgmLoop, LoadedBgmLoop)
+    RIMO_PROPERTY(bool, preloadBgmEnd, PreloadBgmEnd)
+    // The physics world of the current canvas.
+    virtual cocos2d::PhysicsWorld* getPhysicsWorld() const {
+        return _physicsWorld;
+    }
+    // Air resistance of the current scene.
+    RIMO_PROPERTY(float, airResistance, AirResistance)
+    RIMO_PROPERTY(bool, alivePhysicsObj, AlivePhysicsObj)
+
+public:
+    // PrevSceneId := NextSceneId, NextSceneId := sceneId; returns the new PrevSceneId.
+    int setNextSceneId(int sceneId);
+    // A portal move or a scene change is under way.
+    bool isSceneChanging() const;
+    // Removes the carried object states of that scene and scene layer.
+    void removeTakeoverStatesObject(int sceneId, int sceneLayerId);
+    void setCursorVisible(bool visible);
+
+    // ---------------------------------------------------------------- canvas
+    // A new canvas, not yet running: an engine scene with a physics world (30 iterations, no gravity,
+    // stepped by the game) whose contacts call into this manager, holding the loading screen when
+    // loading is set. It becomes the current canvas (CurrentLayer, PhysicsWorld).
+    cocos2d::Scene* createCanvas(int sceneId, bool loading);
+    // NextSceneId becomes 0 and a canvas the director's first scene.
+    void startCanvas(bool loading);
+    // NextSceneId becomes 0 and a canvas replaces the running scene.
+    void restartCanvas(bool loading);
+    // A canvas for sceneId (NextSceneId becomes sceneId), or for NextSceneId, replaces the running scene.
+    void changeCanvas(int sceneId, bool loading);
+    void changeCanvas();
+    bool onContactBeginCallback(cocos2d::PhysicsContact& contact);
+    bool onContactPreSolveCallback(cocos2d::PhysicsContact& contact, cocos2d::PhysicsContactPreSolve& solve);
+    void onContactSeparateCallback(cocos2d::PhysicsContact& contact);
+
+    // ---------------------------------------------------------------- files
+    // The application folder followed by "game_data.json".
+    std::string getFilePath() const;
+    // The save folder, created when missing.
+    std::string createAndGetSaveDir() const;
+    const std::string& getSaveDir() const {
+        return _saveDir;
+    }
+
+    // ---------------------------------------------------------------- project lifecycle
+    // The folder that holds "data/": the path up to and including its second-last '/', or "".
+    static std::string getProjectPathFromProjectFile(const std::string& projectFilePath);
+    // Loads the project file: ProjectFilePath, the two action-log lines, the project data (only when
+    // there is none yet), a new play state and the player's settings. False, with the reason in
+    // getLoadError(), when the file is missing, not JSON or no project.
+    bool loadJsonFile(const std::string& projectFilePath);
+    bool loadProjectData(const std::string& projectFilePath) {
+        return loadJsonFile(projectFilePath);
+    }
+    // Why the last loadJsonFile failed ("" after a success).
+    const std::string& getLoadError() const {
+        return _loadError;
+    }
+    // Starts the project at a scene (negative: the start of the scene flow).
+    virtual void startProjectData(int sceneId);
+    // The soft reset of the running project.
+    virtual void restartProjectData();
+    // Ends the running project and releases its data.
+    virtual void stopProjectData();
+    virtual void loadAndStartProjectData(const std::string& projectFilePath, int sceneId);
+
+    // Requests, carried out by the next update. A later request replaces an earlier one.
+    void startScene(int sceneId);
+    void restartScene();
+    void stopScene();
+    void loadAndStartScene(const std::string& projectFilePath, int sceneId);
+    int getSceneRequest() const {
+        return sceneRequest;
+    }
+
+    // ---------------------------------------------------------------- the player's settings file
+    // The save folder (created when missing) followed by "config.json".
+    std::string getSaveConfigPath() const;
+    bool isExistConfigData() const;
+    // Applies "config.json" to the project's settings; a missing, empty or broken file changes nothing.
+    void loadConfig();
+    // Writes the project's current settings to "config.json" (through a temporary file).
+    bool saveConfig();
 
 public:
     static int mLogNumber;
@@ -50,6 +245,37 @@ public:
 
 protected:
     GameManager();
+    virtual bool init();
+    // The wall-clock time in whole seconds.
+    virtual double wallClockSeconds() const;
+    // Carries out the pending scene request, or watches for the soft reset.
+    void updateSceneState();
+    // The start scene of the flow for a negative scene id.
+    int getStartSceneId(int sceneId) const;
+    // Removes the global script object Rimo, if there is one.
+    static void deleteScriptObject();
+    // Empties the object lists that a project run fills.
+    void clearObjectLists();
 
     static GameManager* _gameManager;
+
+    double lastTime = 0;
+    float airDensity = 1.225f;
+    float dragCoefficient = 0.05f;
+    std::string _saveDir;
+    rimo::data::PropertyValue<rimo::data::ProjectData*> _projectData;
+    rimo::data::PropertyValue<rimo::data::PlayData*> _playData;
+    int _prevSceneId = -1;
+    int _nextSceneId = -1;
+    int sceneRequest = kSceneRequestNone;
+    std::string requestProjectFilePath;
+    int requestSceneId = -1;
+    // Texture preloading: 0 idle, 1 loading, 2 all loaded; the textures, 1 once loaded.
+    int loadResourcesState = 0;
+    std::map<std::string, int> loadingTextureList;
+    // The current canvas; holding it keeps its physics world alive.
+    rimo::data::PropertyValue<cocos2d::Scene*> _canvas;
+    cocos2d::PhysicsWorld* _physicsWorld = nullptr;
+    std::string _loadError;
+    rimo::SoftReset _softReset;
 };

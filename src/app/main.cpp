@@ -1,6 +1,14 @@
-#include <cstdio>
+#include "app/AppDelegate.h"
+#include "platform/CommandLine.h"
+#include "script/ScriptingCore.h"
 
-int main(int, char**) {
-    std::printf("rimo-player %s\n", RIMO_VERSION);
-    return 0;
+int main(int argc, char** argv) {
+    rimo::CommandLine::set(argc, argv);
+    int result = 0;
+    {
+        AppDelegate app;
+        result = app.run();
+    }
+    cocos2d::ScriptingCore::shutdownEngine();
+    return result;
 }

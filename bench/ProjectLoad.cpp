@@ -1,0 +1,281 @@
+// Loading a large project file (parse + every record) against a plain RapidJSON parse of the same text.
+#include "data/project/ProjectData.h"
+
+#include <benchmark/benchmark.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <string>
+
+#include "base/AutoreleasePool.h"
+#include "data/DataLog.h"
+
+using namespace rimo::data;
+
+namespace {
+
+// A project with `scale` records of each kind (texts in two languages, plugins with parameters, folders
+// every 50 entries). Images name a real file of the sample game, so their headers are read too.
+std::string makeProject(int scale) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    auto key = [&](const char* k) { w.Key(k); };
+    auto str = [&](const char* k, const std::string& v) {
+        w.Key(k);
+        w.String(v.c_str(), static_cast<rapidjson::SizeType>(v.size()));
+    };
+    auto num = [&](const char* k, int v) {
+        w.Key(k);
+        w.Int(v);
+    };
+    auto flag = [&](const char* k, bool v) {
+        w.Key(k);
+        w.Bool(v);
+    };
+    // A list of `scale` entries made by entry(id), grouped into folders of 50.
+    auto list = [&](const char* name, auto entry) {
+        key(name);
+        w.StartArray();
+        for (int id = 1; id <= scale; ++id) {
+            if (id % 50 == 1) {
+                w.StartObject();
+                num("id", 1000000 + id);
+                str("name", "Folder " + std::to_string(id));
+                flag("folder", true);
+                key("children");
+                w.StartArray();
+            }
+            w.StartObject();
+            num("id", id);
+            str("name", std::string(name) + " " + std::to_string(id));
+            flag("folder", false);
+            entry(id);
+            w.EndObject();
+            if (id % 50 == 0 || id == scale) {
+                w.EndArray();
+                w.EndObject();
+            }
+        }
+        w.EndArray();
+    };
+    auto sound = [&](int id) {
+        str("filename", "audio/sound" + std::to_string(id) + ".ogg");
+        str("srcFilename", "sound.wav");
+        num("volume", 80);
+        num("pan", 0);
+        num("pitch", 0);
+        flag("loop", id % 2 == 0);
+        flag("srcLoop", false);
+    };
+    auto empty = [](int) {};
+
+    w.StartObject();
+    str("gameIcon", "icon.png");
+    num("gameType", 0);
+    num("tileWidth", 32);
+    num("tileHeight", 32);
+    num("screenWidth", 640);
+    num("screenHeight", 360);
+    num("screenSettings", 0);
+    flag("displayMenuBar", false);
+    key("screenEffectValueList");
+    w.StartArray();
+    w.Int(50);
+    w.Double(12.5);
+    w.EndArray();
+    key("screenEffectFlagList");
+    w.StartArray();
+    w.Bool(true);
+    w.Bool(false);
+    w.EndArray();
+    key("gameInformation");
+    w.StartObject();
+    str("title", "Benchmark");
+    str("author", "");
+    str("genre", "");
+    str("description", "");
+    key("language");
+    w.StartArray();
+    w.String("en_US");
+    w.String("ja_JP");
+    w.EndArray();
+    w.EndObject();
+    key("soundSetting");
+    w.StartObject();
+    num("bgmVolume", 100);
+    num("seVolume", 100);
+    num("voiceVolume", 100);
+    w.EndObject();
+    key("inputMapping");
+    w.StartObject();
+    key("inputMappingList");
+    w.StartArray();
+    for (int id = 1; id <= 64; ++id) {
+        w.StartObject();
+        num("id", id);
+        flag("system", false);
+        num("keyId", id % 27 + 1);
+        num("custom1Input", id);
+        num("custom2Input", id);
+        num("diInput", id);
+        num("pcInput", 32 + 65 + id % 26);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    list("sceneList", empty);
+    list("tilesetList", empty);
+    list("fontList", [&](int id) {
+        flag("imageFontFlag", id % 2 == 0);
+        num("imageId", 1);
+        str("fontName", "font");
+        str("ttfName", "font.ttf");
+        num("fontSize", 16);
+        flag("fixedWidth", false);
+        num("hankakuWidth", 8);
+        num("zenkakuWidth", 16);
+        str("letterLayout", "0123456789\nABCDEFGHIJ\nKLMNOPQRST");
+    });
+    list("imageList", [&](int id) {
+        str("filename", id % 10 == 0 ? "examples/sample/img/tiles.png" : "examples/sample/img/player.png");
+        str("srcFilename", "tiles.png");
+        num("horzDivCount", 4);
+        num("vertDivCount", 1);
+    });
+    list("movieList", [&](int) {
+        str("filename", "movie/m.webm");
+        str("srcFilename", "m.webm");
+        num("volume", 100);
+        num("width", 640);
+        num("height", 360);
+    });
+    list("bgmList", sound);
+    list("seList", sound);
+    list("voiceList", sound);
+    auto definition = [&](int id) {
+        key("initialValue");
+        w.Double(id * 0.5);
+        flag("toBeSaved", true);
+        str("memo", "a variable or switch of the benchmark project");
+    };
+    list("variableList", definition);
+    list("switchList", definition);
+    list("textList", [&](int id) {
+        num("fontId", 1);
+        num("letterSpacing", 0);
+        num("lineSpacing", 2);
+        key("text");
+        w.StartObject();
+        str("en_US", "Text number " + std::to_string(id) + " with a variable \\V[0,1] and a name \\O[1].");
+        str("ja_JP", "\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88 " + std::to_string(id));
+        w.EndObject();
+    });
+    list("animationOnlyList", [&](int) {
+        str("filename", "anim/a.gif");
+        str("srcFilename", "a.gif");
+        key("animationInfoList");
+        w.StartArray();
+        w.StartObject();
+        str("name", "loop");
+        num("totalFrameCount", 8);
+        key("keyframeList");
+        w.StartArray();
+        for (int k = 0; k < 8; ++k)
+            w.Int(k);
+        w.EndArray();
+        w.EndObject();
+        w.EndArray();
+    });
+    list("objectList", empty);
+    list("animationList", empty);
+    key("objectActionProgramSettings");
+    w.StartObject();
+    w.EndObject();
+    key("animParticleImageList");
+    w.StartArray();
+    w.EndArray();
+    key("transitionFlow");
+    w.StartObject();
+    w.EndObject();
+    key("transitionPortalList");
+    w.StartArray();
+    w.EndArray();
+    key("playerCharacter");
+    w.StartArray();
+    for (int p = 0; p < 4; ++p) {
+        w.StartArray();
+        w.Int(1);
+        w.EndArray();
+    }
+    w.EndArray();
+    list("pluginList", [&](int) {
+        str("filename", "plugins/p.js");
+        str("srcFilename", "p.js");
+        flag("enabled", true);
+        key("internalJson");
+        w.StartObject();
+        num("version", 3);
+        w.EndObject();
+        key("paramValueJson");
+        w.StartObject();
+        str("label", "a parameter");
+        key("values");
+        w.StartArray();
+        for (int k = 0; k < 6; ++k)
+            w.Double(k * 1.25);
+        w.EndArray();
+        w.EndObject();
+    });
+    key("objectGroup");
+    w.StartArray();
+    w.String("Player");
+    w.EndArray();
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+const std::string& project(int scale) {
+    static int madeScale = -1;
+    static std::string text;
+    if (madeScale != scale) {
+        text = makeProject(scale);
+        madeScale = scale;
+    }
+    return text;
+}
+
+void BM_PlainParse(benchmark::State& state) {
+    const std::string& text = project(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        doc.Parse(text.c_str(), text.size());
+        benchmark::DoNotOptimize(doc.IsObject());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+void BM_ProjectLoad(benchmark::State& state) {
+    const std::string& text = project(static_cast<int>(state.range(0)));
+    setLogSink([](const char*) {});
+    for (auto _ : state) {
+        JsonDocument doc;
+        JsonReader::parse(text, doc);
+        ProjectData* data = ProjectData::create(doc, RIMO_SOURCE_DIR "/");
+        if (!data) state.SkipWithError("the generated project did not load");
+        benchmark::DoNotOptimize(data);
+        state.PauseTiming();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+    }
+    setLogSink(nullptr);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// 2,000 records of each of 15 kinds: 30,000 records.
+BENCHMARK(BM_PlainParse)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

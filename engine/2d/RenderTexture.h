@@ -1,0 +1,106 @@
+// An off-screen picture to draw nodes into. begin()/end() queue commands around whatever is visited in
+// between, so the drawing happens where the render queue runs them (render-texture draws queued during
+// the update run before the scene of the same frame). Its sprite (its first child) shows the result.
+#pragma once
+
+#include "2d/Node.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/GroupCommand.h"
+#include "renderer/Texture2D.h"
+
+NS_CC_BEGIN
+
+class Image;
+class Sprite;
+
+class RenderTexture : public Node {
+public:
+    // depthStencilFormat: 0 for none, or GL_DEPTH24_STENCIL8 (0x88F0).
+    static RenderTexture* create(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat);
+    static RenderTexture* create(int w, int h, Texture2D::PixelFormat format);
+    static RenderTexture* create(int w, int h);
+
+    bool initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat = 0);
+
+    virtual void begin();
+    virtual void beginWithClear(float r, float g, float b, float a);
+    virtual void beginWithClear(float r, float g, float b, float a, float depthValue);
+    virtual void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue);
+    virtual void end();
+    // beginWithClear + end.
+    virtual void clear(float r, float g, float b, float a);
+    virtual void clearDepth(float depthValue);
+    virtual void clearStencil(int stencilValue);
+
+    // Reads the texture back (call it from a custom command or after the queue ran). flipImage gives rows
+    // top to bottom, as images have them. Null without a GL context. The caller releases the image.
+    Image* newImage(bool flipImage = true);
+    bool saveToFile(const std::string& fullPath, bool isRGBA = true);
+
+    Sprite* getSprite() const { return _sprite; }
+    void setSprite(Sprite* sprite);
+
+    // On: draw with the projection and model-view current at begin(), the viewport being the whole texture.
+    // Off (the default): a pixel-exact orthographic projection over the texture.
+    void setKeepMatrix(bool keepMatrix) { _keepMatrix = keepMatrix; }
+    bool isKeepMatrix() const { return _keepMatrix; }
+
+    // With auto-draw the render texture clears itself (by the clear flags) and draws its other children.
+    bool isAutoDraw() const { return _autoDraw; }
+    void setAutoDraw(bool isAutoDraw) { _autoDraw = isAutoDraw; }
+    unsigned int getClearFlags() const { return _clearFlags; }
+    void setClearFlags(unsigned int clearFlags) { _clearFlags = clearFlags; }
+    const Color4F& getClearColor() const { return _clearColor; }
+    void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
+    float getClearDepth() const { return _clearDepth; }
+    void setClearDepth(float clearDepth) { _clearDepth = clearDepth; }
+    int getClearStencil() const { return _clearStencil; }
+    void setClearStencil(int clearStencil) { _clearStencil = clearStencil; }
+
+    Texture2D* getTexture() const { return _texture; }
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    bool hasDepthStencil() const { return _depthStencilFormat != 0; }
+
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
+protected:
+    RenderTexture() = default;
+    ~RenderTexture() override;
+
+    void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue,
+                        unsigned flags);
+    bool ensureFramebuffer();
+    void onBegin();
+    void onEnd();
+    void onClear();
+
+    Texture2D* _texture = nullptr;
+    Sprite* _sprite = nullptr;
+    int _width = 0;
+    int _height = 0;
+    GLuint _depthStencilFormat = 0;
+    GLuint _FBO = 0;
+    GLuint _depthRenderBuffer = 0;
+    GLint _oldFBO = 0;
+    GLint _oldViewport[4] = {0, 0, 0, 0};
+    bool _keepMatrix = false;
+    bool _autoDraw = false;
+    unsigned int _clearFlags = 0;
+    unsigned int _pendingClearFlags = 0;
+    Color4F _clearColor;
+    float _clearDepth = 1.0f;
+    int _clearStencil = 0;
+    Color4F _pendingClearColor;
+    float _pendingClearDepth = 1.0f;
+    int _pendingClearStencil = 0;
+    Mat4 _projectionMatrix;
+    Mat4 _transformMatrix;
+
+    GroupCommand _groupCommand;
+    CustomCommand _beginCommand;
+    CustomCommand _clearCommand;
+    CustomCommand _endCommand;
+};
+
+NS_CC_END

@@ -1,0 +1,31 @@
+// WAV (and the other formats libsndfile reads) from memory, read as floats and converted, so integer and
+// float files alike come out at full scale. The loop region comes from the sampler ("smpl") chunk.
+#pragma once
+
+#include <sndfile.h>
+
+#include <vector>
+
+#include "audio/AudioDecoder.h"
+
+NS_CC_BEGIN
+namespace experimental {
+
+class AudioDecoderWav : public AudioDecoder {
+public:
+    explicit AudioDecoderWav(const Bytes& bytes) : _stream(bytes) {}
+    ~AudioDecoderWav() override;
+
+    size_t read(int16_t* out, size_t frames) override;
+    bool seek(int64_t frame) override;
+
+private:
+    bool init(std::string* error) override;
+
+    MemoryStream _stream;
+    SNDFILE* _file = nullptr;
+    std::vector<float> _scratch;
+};
+
+} // namespace experimental
+NS_CC_END

@@ -1,0 +1,315 @@
+#include "platform/GLViewImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GL.h"
+#include <GLFW/glfw3.h>
+
+#include "base/Log.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLStateCache.h"
+#include "base/Director.h"
+#include "platform/InputFeed.h"
+#include "renderer/Renderer.h"
+
+NS_CC_BEGIN
+
+namespace {
+bool s_startHidden = false;
+
+GLViewImpl* viewOf(GLFWwindow* window) {
+    return static_cast<GLViewImpl*>(glfwGetWindowUserPointer(window));
+}
+
+void onGlfwError(int code, const char* message) {
+    log("GLFW error %#x: %s", code, message ? message : "");
+}
+
+// What the director calls each frame to draw with this renderer.
+void installRenderer() {
+    Director::RenderHooks hooks;
+    hooks.clear = [] {
+        Director* director = Director::getInstance();
+        Renderer* renderer = Renderer::getInstance();
+        if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView())) view->restoreDefaultViewport();
+        renderer->clearDrawStats();
+        renderer->setClearColor(director->getClearColor());
+        renderer->setDepthTest(director->isDepthTest());
+        renderer->clear();
+    };
+    hooks.render = [] { Renderer::getInstance()->render(); };
+    Director::getInstance()->setRenderer(Renderer::getInstance(), hooks);
+}
+} // namespace
+
+void GLViewImpl::setStartHidden(bool hidden) {
+    s_startHidden = hidden;
+}
+
+GLViewImpl* GLViewImpl::create(const std::string& viewName) {
+    return createWithRect(viewName, Rect(0, 0, 960, 640), 1.0f, false);
+}
+
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
+                                       bool resizable) {
+    auto* view = new GLViewImpl();
+    if (view->initWithRect(viewName, rect, frameZoomFactor, resizable)) {
+        view->autorelease();
+        return view;
+    }
+    view->release();
+    return nullptr;
+}
+
+GLViewImpl::~GLViewImpl() {
+    end();
+}
+
+bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
+                              bool resizable) {
+    _viewName = viewName;
+    _frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
+    Size frame(std::max(1.0f, rect.size.width), std::max(1.0f, rect.size.height));
+    _windowedFrameSize = frame;
+    glfwSetErrorCallback(onGlfwError);
+    if (!glfwInit()) {
+        log("GLViewImpl: GLFW could not start (no display?)");
+        return false;
+    }
+    const GLContextAttrs attrs = getGLContextAttrs();
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_RED_BITS, attrs.redBits);
+    glfwWindowHint(GLFW_GREEN_BITS, attrs.greenBits);
+    glfwWindowHint(GLFW_BLUE_BITS, attrs.blueBits);
+    glfwWindowHint(GLFW_ALPHA_BITS, attrs.alphaBits);
+    glfwWindowHint(GLFW_DEPTH_BITS, attrs.depthBits);
+    glfwWindowHint(GLFW_STENCIL_BITS, attrs.stencilBits);
+    glfwWindowHint(GLFW_SAMPLES, attrs.multisamplingCount);
+    glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, s_startHidden ? GLFW_FALSE : GLFW_TRUE);
+    int w = static_cast<int>(std::lround(frame.width * _frameZoomFactor));
+    int h = static_cast<int>(std::lround(frame.height * _frameZoomFactor));
+    _window = glfwCreateWindow(std::max(1, w), std::max(1, h), viewName.c_str(), nullptr, nullptr);
+    if (!_window) {
+        log("GLViewImpl: the window could not be made");
+        return false;
+    }
+    glfwMakeContextCurrent(_window);
+    glewExperimental = GL_TRUE;
+    GLenum err = glewInit();
+    if (err != GLEW_OK && err != GLEW_ERROR_NO_GLX_DISPLAY) {
+        log("GLViewImpl: GLEW failed: %s", reinterpret_cast<const char*>(glewGetErrorString(err)));
+        glfwDestroyWindow(_window);
+        _window = nullptr;
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!GLEW_VERSION_2_1) {
+        log("GLViewImpl: OpenGL 2.1 or later is needed");
+        glfwDestroyWindow(_window);
+        _window = nullptr;
+        return false;
+    }
+    glfwSwapInterval(1);
+    glfwSetWindowUserPointer(_window, this);
+    glfwGetFramebufferSize(_window, &_framebufferWidth, &_framebufferHeight);
+    GL::setContextReady(true);
+    // Programs made before the context existed are compiled at their first use.
+    GLProgramCache::getInstance();
+    Renderer::getInstance()->initGLView();
+    installRenderer();
+    installCallbacks();
+    GLView::setFrameSize(frame.width, frame.height);
+    if (_resolutionPolicy == ResolutionPolicy::UNKNOWN) _resolutionPolicy = ResolutionPolicy::SHOW_ALL;
+    applyDesignResolution();
+    return true;
+}
+
+void GLViewImpl::installCallbacks() {
+    glfwSetWindowSizeCallback(_window, [](GLFWwindow* w, int width, int height) {
+        if (GLViewImpl* v = viewOf(w)) v->onWindowResized(width, height);
+    });
+    glfwSetFramebufferSizeCallback(_window, [](GLFWwindow* w, int width, int height) {
+        if (GLViewImpl* v = viewOf(w)) v->onFramebufferResized(width, height);
+    });
+    glfwSetKeyCallback(_window, [](GLFWwindow*, int key, int scancode, int action, int) {
+        InputFeed::key(key, scancode, action);
+    });
+    glfwSetCharCallback(_window,
+                        [](GLFWwindow*, unsigned int codepoint) { InputFeed::character(codepoint); });
+    glfwSetMouseButtonCallback(_window, [](GLFWwindow* w, int button, int action, int) {
+        GLViewImpl* v = viewOf(w);
+        if (!v) return;
+        if (action == GLFW_PRESS) v->_heldMouseButton = button;
+        if (action == GLFW_RELEASE && v->_heldMouseButton == button) v->_heldMouseButton = -1;
+        InputFeed::mouseButton(button, action, v->cursorInDesign());
+    });
+    glfwSetCursorPosCallback(_window, [](GLFWwindow* w, double, double) {
+        if (GLViewImpl* v = viewOf(w)) InputFeed::mouseMove(v->cursorInDesign(), v->_heldMouseButton);
+    });
+    glfwSetScrollCallback(_window, [](GLFWwindow* w, double x, double y) {
+        if (GLViewImpl* v = viewOf(w)) InputFeed::mouseScroll(x, y, v->cursorInDesign());
+    });
+}
+
+Vec2 GLViewImpl::cursorInDesign() const {
+    double x = 0, y = 0;
+    if (_window) glfwGetCursorPos(_window, &x, &y);
+    return convertWindowPointToDesign(static_cast<float>(x), static_cast<float>(y));
+}
+
+void GLViewImpl::end() {
+    if (!_window) return;
+    glfwSetWindowUserPointer(_window, nullptr);
+    glfwDestroyWindow(_window);
+    _window = nullptr;
+    GL::setContextReady(false);
+}
+
+void GLViewImpl::swapBuffers() {
+    if (_window) glfwSwapBuffers(_window);
+}
+
+bool GLViewImpl::windowShouldClose() {
+    return !_window || glfwWindowShouldClose(_window);
+}
+
+void GLViewImpl::pollEvents() {
+    if (!_window) return;
+    glfwPollEvents();
+    InputFeed::pollJoysticks();
+}
+
+float GLViewImpl::getFramebufferScale() const {
+    if (_framebufferWidth > 0 && _screenSize.width > 0) return _framebufferWidth / _screenSize.width;
+    return _frameZoomFactor;
+}
+
+void GLViewImpl::setFrameSize(float width, float height) {
+    if (width <= 0 || height <= 0) return;
+    if (!_fullscreen) _windowedFrameSize = Size(width, height);
+    GLView::setFrameSize(width, height);
+    updateWindowSize();
+    applyDesignResolution();
+}
+
+void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
+    if (zoomFactor <= 0 || std::fabs(zoomFactor - _frameZoomFactor) < 1e-6f) return;
+    GLView::setFrameZoomFactor(zoomFactor);
+    updateWindowSize();
+    applyDesignResolution();
+}
+
+void GLViewImpl::updateWindowSize() {
+    if (!_window || _fullscreen) return;
+    int w = static_cast<int>(std::lround(_screenSize.width * _frameZoomFactor));
+    int h = static_cast<int>(std::lround(_screenSize.height * _frameZoomFactor));
+    glfwSetWindowSize(_window, std::max(1, w), std::max(1, h));
+    glfwGetFramebufferSize(_window, &_framebufferWidth, &_framebufferHeight);
+}
+
+void GLViewImpl::onWindowResized(int width, int height) {
+    if (width <= 0 || height <= 0) return; // minimised: keep the last size
+    Size frame(width / _frameZoomFactor, height / _frameZoomFactor);
+    if (frame == _screenSize) return;
+    if (!_fullscreen) _windowedFrameSize = frame;
+    // The user resized the window: the letter-boxing follows, the window is left as it is.
+    GLView::setFrameSize(frame.width, frame.height);
+    applyDesignResolution();
+}
+
+void GLViewImpl::onFramebufferResized(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    _framebufferWidth = width;
+    _framebufferHeight = height;
+    applyDesignResolution();
+}
+
+void GLViewImpl::setCursorVisible(bool isVisible) {
+    _cursorVisible = isVisible;
+    if (_window) glfwSetInputMode(_window, GLFW_CURSOR, isVisible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+void GLViewImpl::setFullScreen(bool fullScreen, int width, int height) {
+    if (!_window) {
+        _fullscreen = fullScreen;
+        return;
+    }
+    Size frame;
+    if (fullScreen) {
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (!monitor || !mode) {
+            log("GLViewImpl: no monitor for full screen");
+            return;
+        }
+        int w = width > 0 ? width : mode->width;
+        int h = height > 0 ? height : mode->height;
+        if (!_fullscreen) _windowedFrameSize = _screenSize;
+        _fullscreen = true;
+        glfwSetWindowMonitor(_window, monitor, 0, 0, w, h, mode->refreshRate);
+        int ww = 0, wh = 0;
+        glfwGetWindowSize(_window, &ww, &wh);
+        frame = Size(static_cast<float>(ww > 0 ? ww : w) / _frameZoomFactor,
+                     static_cast<float>(wh > 0 ? wh : h) / _frameZoomFactor);
+    } else {
+        frame = (width > 0 && height > 0) ? Size(static_cast<float>(width), static_cast<float>(height))
+                                          : _windowedFrameSize;
+        _fullscreen = false;
+        int w = static_cast<int>(std::lround(frame.width * _frameZoomFactor));
+        int h = static_cast<int>(std::lround(frame.height * _frameZoomFactor));
+        glfwSetWindowMonitor(_window, nullptr, 64, 64, std::max(1, w), std::max(1, h), GLFW_DONT_CARE);
+        _windowedFrameSize = frame;
+    }
+    glfwGetFramebufferSize(_window, &_framebufferWidth, &_framebufferHeight);
+    GLView::setFrameSize(frame.width, frame.height);
+    applyDesignResolution();
+}
+
+void GLViewImpl::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) {
+    GLView::setDesignResolutionSize(width, height, resolutionPolicy);
+    applyDesignResolution();
+}
+
+void GLViewImpl::applyDesignResolution() {
+    if (_window && GL::isContextReady()) restoreDefaultViewport();
+}
+
+void GLViewImpl::restoreDefaultViewport() {
+    setViewPortInPoints(0, 0, _designResolutionSize.width, _designResolutionSize.height);
+}
+
+void GLViewImpl::setViewPortInPoints(float x, float y, float w, float h) {
+    if (!GL::isContextReady()) return;
+    float s = getFramebufferScale();
+    glViewport(static_cast<GLint>(std::lround((x * _scaleX + _viewPortRect.origin.x) * s)),
+               static_cast<GLint>(std::lround((y * _scaleY + _viewPortRect.origin.y) * s)),
+               static_cast<GLsizei>(std::lround(w * _scaleX * s)),
+               static_cast<GLsizei>(std::lround(h * _scaleY * s)));
+}
+
+void GLViewImpl::setScissorInPoints(float x, float y, float w, float h) {
+    if (!GL::isContextReady()) return;
+    float s = getFramebufferScale();
+    glScissor(static_cast<GLint>(std::floor((x * _scaleX + _viewPortRect.origin.x) * s)),
+              static_cast<GLint>(std::floor((y * _scaleY + _viewPortRect.origin.y) * s)),
+              static_cast<GLsizei>(std::ceil(w * _scaleX * s)),
+              static_cast<GLsizei>(std::ceil(h * _scaleY * s)));
+}
+
+bool GLViewImpl::isScissorEnabled() {
+    return GL::isContextReady() && glIsEnabled(GL_SCISSOR_TEST);
+}
+
+Rect GLViewImpl::getScissorRect() {
+    if (!GL::isContextReady()) return Rect::ZERO;
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    float s = getFramebufferScale();
+    return Rect((box[0] / s - _viewPortRect.origin.x) / _scaleX,
+                (box[1] / s - _viewPortRect.origin.y) / _scaleY, box[2] / s / _scaleX, box[3] / s / _scaleY);
+}
+
+NS_CC_END

@@ -1,0 +1,78 @@
+// The game window on GLFW with its OpenGL context: the window side of the view (frame size and zoom,
+// full screen, cursor, buffers, closing) and the device callbacks, which feed the engine's input.
+// The design-resolution arithmetic is the base view's; this class applies it to the GL viewport.
+#pragma once
+
+#include <string>
+
+#include "platform/GLView.h"
+#include "math/Math.h"
+
+struct GLFWwindow;
+
+NS_CC_BEGIN
+
+class GLViewImpl : public GLView {
+public:
+    // Null (with a message) when no window can be made, e.g. without a display. The window is the frame
+    // (rect's size) times the zoom factor.
+    static GLViewImpl* create(const std::string& viewName);
+    static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect,
+                                      float frameZoomFactor = 1.0f, bool resizable = false);
+
+    // Windows made from now on start hidden (for tests and benchmarks; they still draw and read back).
+    static void setStartHidden(bool hidden);
+
+    ~GLViewImpl() override;
+
+    // Closes the window and ends the context; the view stays usable as a headless size holder.
+    void end() override;
+    bool isOpenGLReady() override { return _window != nullptr; }
+    void swapBuffers() override;
+    bool windowShouldClose() override;
+    // Window, keyboard and mouse events, then the joysticks.
+    void pollEvents() override;
+
+    void setFrameSize(float width, float height) override;
+    void setFrameZoomFactor(float zoomFactor) override;
+    void setCursorVisible(bool isVisible) override;
+    bool isCursorVisible() const { return _cursorVisible; }
+    // Full screen at the given size (0: the monitor's), or back to a window whose frame is width x height.
+    virtual void setFullScreen(bool fullScreen, int width, int height);
+    bool isFullscreen() const override { return _fullscreen; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) override;
+
+    // Viewport and scissor given in design units, converted to framebuffer pixels.
+    virtual void setViewPortInPoints(float x, float y, float w, float h);
+    virtual void setScissorInPoints(float x, float y, float w, float h);
+    virtual bool isScissorEnabled();
+    virtual Rect getScissorRect();
+    // Applies the design viewport (each frame before drawing).
+    void restoreDefaultViewport();
+
+    GLFWwindow* getWindow() const { return _window; }
+    // Framebuffer pixels per frame unit (the zoom times any display scaling).
+    float getFramebufferScale() const;
+
+    // Window events (called from the GLFW callbacks; public so tests can feed them).
+    void onWindowResized(int width, int height);
+    void onFramebufferResized(int width, int height);
+
+protected:
+    GLViewImpl() = default;
+    bool initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable);
+    void applyDesignResolution();
+    void updateWindowSize();
+    void installCallbacks();
+    Vec2 cursorInDesign() const;
+
+    GLFWwindow* _window = nullptr;
+    bool _fullscreen = false;
+    bool _cursorVisible = true;
+    int _framebufferWidth = 0;
+    int _framebufferHeight = 0;
+    Size _windowedFrameSize;
+    int _heldMouseButton = -1;
+};
+
+NS_CC_END

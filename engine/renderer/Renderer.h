@@ -1,0 +1,106 @@
+// The render queue. Nodes add commands while they are visited; render() sorts and executes them and
+// empties the queue. Commands sort by global z: those below zero first (stable by z), then those at zero
+// in the order they came, then those above zero (stable by z). Triangle and quad commands that share
+// texture, program state and blend function are drawn together in one call.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "base/Types.h"
+#include "math/Mat4.h"
+#include "renderer/RenderCommand.h"
+
+NS_CC_BEGIN
+
+class TrianglesCommand;
+class GroupCommand;
+
+class RenderQueue {
+public:
+    enum QUEUE_GROUP { GLOBALZ_NEG = 0, GLOBALZ_ZERO = 1, GLOBALZ_POS = 2, QUEUE_COUNT = 3 };
+
+    void push_back(RenderCommand* command);
+    ssize_t size() const;
+    void sort();
+    void clear();
+    const std::vector<RenderCommand*>& getSubQueue(QUEUE_GROUP group) const { return _commands[group]; }
+
+private:
+    std::vector<RenderCommand*> _commands[QUEUE_COUNT];
+};
+
+class Renderer {
+public:
+    // Vertices one draw call can take (indices are 16-bit).
+    static const int VBO_SIZE = 65536;
+    static const int INDEX_VBO_SIZE = VBO_SIZE * 6 / 4;
+
+    Renderer();
+    ~Renderer();
+
+    // The renderer the director draws with.
+    static Renderer* getInstance();
+
+    // Makes the GL buffers; called when a context is ready (also lazily by render()).
+    void initGLView();
+
+    // Adds to the queue on top of the group stack, or to the queue given.
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int renderQueueID);
+    void pushGroup(int renderQueueID);
+    void popGroup();
+    int createRenderQueue();
+
+    // Executes and empties every queue. Without a GL context the commands are dropped unexecuted.
+    void render();
+    // Empties every queue without executing anything.
+    void clean();
+    // Clears the current framebuffer with the clear colour (colour, depth and stencil).
+    void clear();
+    void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
+    const Color4F& getClearColor() const { return _clearColor; }
+    void setDepthTest(bool enable);
+
+    // Statistics since the last clearDrawStats().
+    ssize_t getDrawnBatches() const { return _drawnBatches; }
+    ssize_t getDrawnVertices() const { return _drawnVertices; }
+    void addDrawnBatches(ssize_t number) { _drawnBatches += number; }
+    void addDrawnVertices(ssize_t number) { _drawnVertices += number; }
+    void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
+
+    // Whether a node of this size under this model-view can be seen through the current projection.
+    // Nodes are culled only while the running scene's default camera draws.
+    bool checkVisibility(const Mat4& transform, const Size& size);
+    void setCullingEnabled(bool enabled) { _cullingEnabled = enabled; }
+
+    bool isRendering() const { return _isRendering; }
+    ssize_t getQueuedCommandCount() const;
+
+protected:
+    void visitRenderQueue(RenderQueue& queue);
+    void processRenderCommand(RenderCommand* command);
+    void queueTriangles(TrianglesCommand* command);
+    void flush();
+    void drawBatchedTriangles();
+
+    std::deque<RenderQueue> _renderGroups; // a deque: queues made while rendering move nothing
+    std::vector<int> _commandGroupStack;
+
+    std::vector<TrianglesCommand*> _queuedTriangles;
+    int _queuedVertexCount = 0;
+    int _queuedIndexCount = 0;
+    std::vector<V3F_C4B_T2F> _verts;
+    std::vector<unsigned short> _indices;
+
+    GLuint _buffersVBO[2] = {0, 0};
+    bool _glViewAssigned = false;
+
+    Color4F _clearColor = Color4F(0, 0, 0, 0);
+    ssize_t _drawnBatches = 0;
+    ssize_t _drawnVertices = 0;
+    bool _isRendering = false;
+    bool _cullingEnabled = true;
+};
+
+NS_CC_END

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs them
+# under one X server. Memory faults that happen to pass in the normal build fail here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer -O1"
+if [ ! -f build-asan/build.ninja ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRIMO_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+fi
+cmake --build build-asan
+export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export ALSOFT_LOGLEVEL=0 MESA_SHADER_CACHE_DISABLE=true
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 600 "$@"

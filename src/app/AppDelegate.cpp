@@ -1,0 +1,236 @@
+#include "app/AppDelegate.h"
+
+// GLEW before any other GL header
+#include "platform/GL.h"
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+#include "2d/MenuItemFont.h"
+#include "2d/Scene.h"
+#include "app/FileUtilsRuntime.h"
+#include "app/GameManager.h"
+#include "app/LogoScene.h"
+#include "app/ResourceCipher.h"
+#include "audio/AudioEngine.h"
+#include "base/Configuration.h"
+#include "base/Director.h"
+#include "data/DataLog.h"
+#include "imgui/IMGUIGLViewImpl.h"
+#include "platform/CommandLine.h"
+#include "platform/Random.h"
+#include "platform/UiLanguage.h"
+#include "platform/VersionInfo.h"
+#include "script/ScriptingCore.h"
+#include "ui/RichText.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const char* const kDefaultProjectFile = "data/project.json";
+const char* const kAudioFrameCallback = "audio";
+
+std::string glText(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+std::string currentDirectory() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+} // namespace
+
+AppDelegate::~AppDelegate() {
+    GameManager::purge();
+    // The audio manager's update is unscheduled and the manager released here once it exists.
+    experimental::AudioEngine::end();
+    rimo::data::setLogSink(nullptr);
+}
+
+void AppDelegate::initGLContextAttrs() {
+    GLContextAttrs attrs = {8, 8, 8, 8, 24, 8, 0};
+    GLView::setGLContextAttrs(attrs);
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+}
+
+std::string AppDelegate::getPlayerResourcePath() {
+    return FileUtils::getInstance()->getApplicationPath() + "resources/";
+}
+
+void AppDelegate::setSearchPaths(const std::string& projectFilePath) {
+    std::vector<std::string> paths = {getPlayerResourcePath()};
+    std::string projectFolder = GameManager::getProjectPathFromProjectFile(projectFilePath);
+    if (!projectFolder.empty()) {
+        if (projectFolder[0] != '/') projectFolder = currentDirectory() + "/" + projectFolder;
+        paths.push_back(projectFolder);
+    }
+    FileUtils::getInstance()->setSearchPaths(paths);
+}
+
+bool AppDelegate::readResourceKey(const std::string& projectFilePath) {
+    const size_t slash = projectFilePath.rfind('/');
+    const std::string infoPath =
+        (slash == std::string::npos ? projectFilePath : projectFilePath.substr(0, slash)) + "/info.json";
+    const std::string text = FileUtils::getInstance()->getStringFromFile(infoPath);
+    std::string key;
+    if (text.empty() || !rimo::ResourceCipher::keyFromInfoJson(text, key)) return false;
+    FileUtilsRuntime::setKey(key);
+    return true;
+}
+
+int AppDelegate::windowZoom(int width, int height, bool magnify, int magnification) {
+    if (!magnify || magnification < 1) return 1;
+    const int largest = std::max(width, std::max(height, 1));
+    return std::max(1, std::min(magnification, MAX_WINDOW_SIDE / largest));
+}
+
+bool AppDelegate::failStartUp(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", rimo::VersionInfo::getProductName().c_str(), message.c_str());
+    GameManager::actionLog(true, "Start-up ended: %s", message.c_str());
+    Director::getInstance()->end();
+    return false;
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    // The project file: "data/project.json", or the first argument as it is given.
+    std::string projectFilePath = FileUtils::getInstance()->fullPathForFilename(kDefaultProjectFile);
+    if (projectFilePath.empty()) projectFilePath = kDefaultProjectFile;
+    projectFilePath = rimo::CommandLine::projectFilePath(projectFilePath);
+
+    GameManager* manager = GameManager::getInstance();
+    manager->setAppVersion(__String::create(rimo::VersionInfo::getVersion()));
+    manager->setAppName(__String::create(rimo::VersionInfo::getProductName()));
+
+    // Every later read goes through the resource reader, which deciphers once it has the key.
+    auto* reader = new FileUtilsRuntime();
+    reader->init();
+    FileUtils::setDelegate(reader);
+    setSearchPaths(projectFilePath);
+    readResourceKey(projectFilePath);
+
+    manager->setEditorLocale(rimo::UiLanguage::getEditorLocale());
+    const std::string fontName = rimo::UiLanguage::interfaceFontName(manager->getEditorLocale());
+    MenuItemFont::setFontName(fontName);
+    ui::RichText::setFontName(fontName);
+    // The settings menu and the game layer take the font name here once they exist.
+
+    rimo::data::setLogSink([](const char* line) { GameManager::actionLog(true, "%s", line); });
+    if (!manager->loadJsonFile(projectFilePath)) {
+        return failStartUp("can't load the project file " + projectFilePath + ": " + manager->getLoadError());
+    }
+    rimo::data::ProjectData* project = manager->getProjectData();
+    // The input manager starts with the project's input mapping and the audio manager with its sound
+    // settings here once they exist.
+    Director* director = Director::getInstance();
+    director->addFrameCallback(kAudioFrameCallback, [](float) { experimental::AudioEngine::update(); });
+
+    const int width = project->getScreenWidth();
+    const int height = project->getScreenHeight();
+    if (width <= 0 || height <= 0 || width > MAX_WINDOW_SIDE || height > MAX_WINDOW_SIDE) {
+        return failStartUp("the project's screen size " + std::to_string(width) + "x" +
+                           std::to_string(height) + " can't be shown");
+    }
+    const int zoom =
+        windowZoom(width, height, project->getMagnifyWindow(), project->getWindowMagnification());
+    if (project->getMagnifyWindow() && zoom != project->getWindowMagnification()) {
+        GameManager::actionLog(true, "Window magnification %d can't be used; the window opens at %d.",
+                               project->getWindowMagnification(), zoom);
+    }
+    if (!director->getOpenGLView()) {
+        const char* title = project->getGameInformation()
+                                ? rimo::data::textChars(project->getGameInformation()->getTitle())
+                                : "";
+        GLView* view = IMGUIGLViewImpl::createWithRect(
+            title, Rect(0, 0, static_cast<float>(width), static_cast<float>(height)),
+            static_cast<float>(zoom), true);
+        if (!view) return failStartUp("can't open the game window");
+        director->setOpenGLView(view);
+    }
+    director->setProjection(Director::Projection::_2D);
+    director->setDepthTest(false);
+    writeLogHeader();
+    director->setAnimationInterval(1.0f / 60.0f);
+    using namespace std::chrono;
+    rimo::srand(static_cast<unsigned int>(
+        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() & 0xffffffffu));
+
+    GLView* view = director->getOpenGLView();
+    view->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
+                                  ResolutionPolicy::SHOW_ALL);
+    director->setContentScaleFactor(1.0f);
+    view->setCursorVisible(project->getDisplayMousePointer());
+    const bool fullScreen = project->getScreenSettings() != 0;
+    if (view->isFullscreen() != fullScreen) {
+        // The settings menu's full-screen switch takes this over once it exists.
+        if (auto* window = dynamic_cast<GLViewImpl*>(view))
+            window->setFullScreen(fullScreen, fullScreen ? 0 : width, fullScreen ? 0 : height);
+    }
+
+    startScriptEngine();
+    // The font manager is made here once it exists.
+
+    Scene* scene = Scene::create();
+    LogoScene* logo = LogoScene::create(manager->getEditorLocale());
+    if (!scene || !logo) {
+        return failStartUp("can't load the logo image " +
+                           LogoScene::imageFileFor(manager->getEditorLocale()));
+    }
+    scene->addChild(logo);
+    director->runWithScene(scene);
+    // The settings and debug menu is made here once it exists.
+    return true;
+}
+
+void AppDelegate::writeLogHeader() {
+    const std::string rule(92, '#');
+    auto line = [](const std::string& text) { GameManager::actionLog(true, "%s", text.c_str()); };
+    line(rule);
+    line("# Action log ");
+    line(rule);
+    line("# OpenGL");
+    line("Vender : " + glText(GL_VENDOR));
+    line("GPU    : " + glText(GL_RENDERER));
+    line("OpenGL ver." + glText(GL_VERSION));
+    line(rule);
+    line("# GLFW");
+    line(glfwGetVersionString());
+    line(rule);
+    line("# cocos2d Configuration");
+    Configuration::getInstance()->gatherGPUInfo();
+    std::string info = Configuration::getInstance()->getInfo();
+    while (!info.empty() && info.back() == '\n')
+        info.pop_back();
+    line(info);
+    line(rule);
+    line("# Language:" + std::to_string(static_cast<int>(
+                             Application::getInstance() ? Application::getInstance()->getCurrentLanguage()
+                                                        : LanguageType::ENGLISH)));
+    line(rule);
+}
+
+void AppDelegate::startScriptEngine() {
+    ScriptingCore* core = ScriptingCore::getInstance();
+    ScriptEngineManager::getInstance()->setScriptEngine(core);
+    // The script API's binding modules are registered here once it exists.
+    if (!core->start()) {
+        GameManager::actionLog(true, "The script engine could not be started; scripts will not run.");
+        return;
+    }
+    for (const char* boot : {"script/jsb_boot.js", "script/jsb.js"}) {
+        if (!core->runScript(boot)) GameManager::actionLog(true, "The boot script %s failed.", boot);
+    }
+}

@@ -1,0 +1,42 @@
+// The program's application delegate: start-up before the first frame, and shutdown after the loop.
+#pragma once
+
+#include <string>
+
+#include "platform/Application.h"
+
+class AppDelegate : public cocos2d::Application {
+public:
+    AppDelegate() = default;
+    // Shutdown: the game manager is torn down, then the audio engine.
+    ~AppDelegate() override;
+
+    // 8 bits of red, green, blue and alpha, 24 of depth, 8 of stencil.
+    void initGLContextAttrs() override;
+    // The start-up sequence. False (with a message on stderr and in the action log) when the project,
+    // the window or the logo can't be had; the director is then told to end.
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // The folder the player's own files (logo, boot scripts, fonts) are found in: "resources/" in the
+    // program's folder.
+    static std::string getPlayerResourcePath();
+    // Search paths for a project file: the player's own files first, then the project folder (made
+    // absolute against the current folder), so that a game's files never replace the player's.
+    static void setSearchPaths(const std::string& projectFilePath);
+    // Reads the resource key from "info.json" beside the project file; without one, files are read as
+    // stored. True when a key was set.
+    static bool readResourceKey(const std::string& projectFilePath);
+
+    // The largest window side, in pixels, that start-up opens.
+    static constexpr int MAX_WINDOW_SIDE = 8192;
+    // The window's zoom for the project's screen: its magnification when magnifying (at least 1), made
+    // smaller when the window would be wider or taller than MAX_WINDOW_SIDE.
+    static int windowZoom(int width, int height, bool magnify, int magnification);
+
+private:
+    bool failStartUp(const std::string& message);
+    static void writeLogHeader();
+    static void startScriptEngine();
+};

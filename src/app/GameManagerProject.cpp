@@ -1,0 +1,188 @@
+// The game manager's project lifecycle: loading the project file, starting, restarting and stopping the
+// project, and the scene requests that the next frame carries out.
+#include "app/GameManager.h"
+
+#include "base/ScriptEngineManager.h"
+#include "data/FolderTree.h"
+#include "data/JsonReader.h"
+#include "data/project/TransitionFlowData.h"
+#include "platform/FileUtils.h"
+
+using namespace cocos2d;
+using rimo::data::ProjectData;
+using rimo::data::SceneData;
+
+std::string GameManager::getProjectPathFromProjectFile(const std::string& projectFilePath) {
+    return ProjectData::getProjectFolder(projectFilePath);
+}
+
+bool GameManager::loadJsonFile(const std::string& projectFilePath) {
+    setProjectFilePath(__String::create(projectFilePath));
+    const std::string root = getProjectPathFromProjectFile(projectFilePath);
+    const std::string text = FileUtils::getInstance()->getStringFromFile(projectFilePath);
+    actionLog(true, "projectFilePath:");
+    actionLog(true, "%s", projectFilePath.c_str());
+
+    _loadError.clear();
+    rimo::data::JsonDocument document;
+    std::string parseError;
+    if (text.empty()) {
+        _loadError = "the file is missing or empty";
+    } else if (!rimo::data::JsonReader::parse(text, document, &parseError)) {
+        _loadError = "it is not valid JSON (" + parseError + ")";
+    } else if (!getProjectData()) {
+        ProjectData* project = ProjectData::create(document, root);
+        if (project) {
+            setProjectData(project);
+        } else {
+            _loadError = "it holds no usable project";
+        }
+    }
+    if (!_loadError.empty()) {
+        actionLog(true, "Can't load the project file %s: %s.", projectFilePath.c_str(), _loadError.c_str());
+        return false;
+    }
+    if (rimo::data::PlayData* play = rimo::data::PlayData::create(getProjectData())) {
+        play->setProjectData(getProjectData());
+        setPlayData(play);
+    }
+    loadConfig();
+    return true;
+}
+
+int GameManager::getStartSceneId(int sceneId) const {
+    if (sceneId >= 0) return sceneId;
+    ProjectData* project = getProjectData();
+    if (!project) return sceneId;
+    // The scene at the other end of the first link out of the flow's start screen.
+    if (rimo::data::TransitionFlowData* flow = project->getTransitionFlow()) {
+        rimo::data::FlowScreenData* start = nullptr;
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(flow->getFlowScreenList(), item) {
+            auto* screen = dynamic_cast<rimo::data::FlowScreenData*>(item);
+            if (screen && screen->getSceneMenuId() == -1) {
+                start = screen;
+                break;
+            }
+        }
+        CCARRAY_FOREACH(start ? flow->getFlowLinkList() : nullptr, item) {
+            auto* link = dynamic_cast<rimo::data::FlowLinkData*>(item);
+            __Array* pair = link ? link->getscreenIdPair() : nullptr;
+            auto* from = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(0)) : nullptr;
+            auto* to = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(1)) : nullptr;
+            if (!from || !to || from->getValue() != start->getId()) continue;
+            // a link to a screen that does not exist gives no start scene
+            if (rimo::data::FlowScreenData* screen = flow->getFlowScreenData(to->getValue()))
+                sceneId = screen->getSceneMenuId();
+            break;
+        }
+    }
+    if (sceneId >= 0) return sceneId;
+    SceneData* first = rimo::data::findInTree<SceneData>(
+        project->getSceneList(), [](SceneData* scene) { return !scene->getFolder(); });
+    return first ? first->getId() : sceneId;
+}
+
+void GameManager::deleteScriptObject() {
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine) return;
+    engine->executeString("if (typeof Rimo !== \"undefined\" && Rimo) { Rimo.log(\"Rimo: \" + Rimo); "
+                          "delete Rimo; Rimo = null; }");
+}
+
+void GameManager::clearObjectLists() {
+    for (__Array* list :
+         {getPortalTouchedPlayerList(), getSceneChangeReappearObjectList(), getNotReappearObjectList(),
+          getCommandReappearObjectList(), getSceneEndTakeoverStatesObjectList()}) {
+        if (list) list->removeAllObjects();
+    }
+}
+
+void GameManager::startProjectData(int sceneId) {
+    if (!getProjectData()) return;
+    // The input manager takes the project's input mapping here, and the current scene ends, once they
+    // exist.
+    sceneId = getStartSceneId(sceneId);
+    if (sceneId < 0) return;
+
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    FileUtils* files = FileUtils::getInstance();
+    if (engine && files->isFileExist("plugins/prepare.js")) engine->executeScriptFile("plugins/prepare.js");
+    // The global script object Rimo is registered here once the script API exists.
+    const std::string init = files->getStringFromFile("plugins/init.js");
+    if (engine && !init.empty() && !engine->executeString(init.c_str())) {
+        // the action-log console of the settings menu takes this line once it exists
+        actionLog(true, "Runtime error in plugins/init.js");
+    }
+    // The native and script plugins are loaded and the effect and particle managers' disabled layers
+    // cleared here once they exist, then the raw input state is reset with the play state.
+    if (getPlayData()) getPlayData()->reset();
+    // Then, as their subsystems arrive: the settings menu is made, and the scene created, started on the
+    // current layer and stepped once.
+}
+
+void GameManager::restartProjectData() {
+    // A restart starts again from the running scene, which the scene runtime brings; without a running
+    // scene there is nothing to restart.
+}
+
+void GameManager::stopProjectData() {
+    if (!getProjectData()) return;
+    // The current scene ends here once scenes exist.
+    setProjectData(nullptr);
+    // The script and then the native plugins are unloaded here once plugins exist.
+    deleteScriptObject();
+    // The input manager drops its mapping and the settings menu its per-project data here once they
+    // exist.
+    clearObjectLists();
+}
+
+void GameManager::loadAndStartProjectData(const std::string& projectFilePath, int sceneId) {
+    stopProjectData();
+    loadJsonFile(projectFilePath);
+    startProjectData(sceneId);
+}
+
+// ------------------------------------------------------------------------------------------------ requests
+
+void GameManager::startScene(int sceneId) {
+    sceneRequest = kSceneRequestStart;
+    requestSceneId = sceneId;
+}
+
+void GameManager::restartScene() {
+    sceneRequest = kSceneRequestRestart;
+}
+
+void GameManager::stopScene() {
+    sceneRequest = kSceneRequestStop;
+}
+
+void GameManager::loadAndStartScene(const std::string& projectFilePath, int sceneId) {
+    sceneRequest = kSceneRequestLoadAndStart;
+    requestProjectFilePath = projectFilePath;
+    requestSceneId = sceneId;
+}
+
+void GameManager::updateSceneState() {
+    switch (sceneRequest) {
+    case kSceneRequestNone:
+        if (_softReset.poll(isSceneChanging())) restartProjectData();
+        return;
+    case kSceneRequestStart:
+        startProjectData(requestSceneId);
+        break;
+    case kSceneRequestRestart:
+        restartProjectData();
+        break;
+    case kSceneRequestStop:
+        stopProjectData();
+        break;
+    case kSceneRequestLoadAndStart:
+        loadAndStartProjectData(requestProjectFilePath, requestSceneId);
+        break;
+    default:
+        return;
+    }
+    sceneRequest = kSceneRequestNone;
+}

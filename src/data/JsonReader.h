@@ -1,0 +1,121 @@
+// The tolerant JSON reader of every record. It never lets RapidJSON see a wrong type: a member that is
+// missing or of another kind reads as absent, so no input can make RapidJSON assert or read out of bounds.
+//
+// Reading rules of the records:
+//   required (read without a presence test): a missing member reads 0, false, an empty text, list or object;
+//   optional (looked up first): a missing member leaves the field at its start value;
+//   failing (looked up first): a missing member makes the record fail (use has()).
+// An int field takes only a JSON integer within its range, a double any JSON number, a flag only the literal
+// true. Documents are parsed iteratively with a bounded nesting depth, so deep input cannot exhaust the
+// stack.
+#pragma once
+
+// Checks inside RapidJSON are live in every build: a failed one reports where and stops the program, so a
+// test finds any path on which the reader would hand RapidJSON a wrong type.
+#ifndef RAPIDJSON_ASSERT
+namespace rimo::data {
+[[noreturn]] void jsonAssertFailed(const char* expression, const char* file, int line);
+}
+#define RAPIDJSON_ASSERT(x) ((x) ? (void)0 : ::rimo::data::jsonAssertFailed(#x, __FILE__, __LINE__))
+#endif
+
+#include <rapidjson/document.h>
+
+#include <cstddef>
+#include <string>
+
+namespace cocos2d {
+class __String;
+}
+
+namespace rimo::data {
+
+using JsonValue = rapidjson::Value;
+using JsonDocument = rapidjson::Document;
+
+class JsonReader {
+public:
+    // Deepest nesting of arrays and objects that parse() accepts.
+    static constexpr int MaxDepth = 256;
+
+    // Parses text into doc. On failure returns false, leaves doc null and puts the reason (with the byte
+    // offset) into error when it is given.
+    static bool parse(const std::string& text, JsonDocument& doc, std::string* error = nullptr);
+    static bool parse(const char* text, size_t length, JsonDocument& doc, std::string* error = nullptr);
+
+    JsonReader() = default;
+    explicit JsonReader(const JsonValue& value) : _value(&value) {}
+    explicit JsonReader(const JsonValue* value) : _value(value) {}
+
+    // The value read, or null when absent.
+    const JsonValue* value() const { return _value; }
+    // The value read, or a JSON null when absent (whose members are all absent).
+    const JsonValue& get() const { return _value ? *_value : nullValue(); }
+    bool isPresent() const { return _value != nullptr; }
+    bool isObject() const { return _value && _value->IsObject(); }
+    bool isArray() const { return _value && _value->IsArray(); }
+    bool isString() const { return _value && _value->IsString(); }
+    bool isInt() const { return _value && _value->IsInt(); }
+    bool isNumber() const { return _value && _value->IsNumber(); }
+
+    // Whether this is an object with the member key.
+    bool has(const char* key) const { return find(key) != nullptr; }
+    // The member key, absent when this is no object or has no such member.
+    JsonReader operator[](const char* key) const { return JsonReader(find(key)); }
+    // Array length; 0 for anything but an array.
+    size_t size() const { return isArray() ? _value->Size() : 0; }
+    // Element index of an array; absent when out of range or not an array.
+    JsonReader at(size_t index) const {
+        return index < size() ? JsonReader(&(*_value)[static_cast<rapidjson::SizeType>(index)])
+                              : JsonReader();
+    }
+
+    // The value itself, by the reading rules (0, false, "" for anything else).
+    int toInt() const { return isInt() ? _value->GetInt() : 0; }
+    // An unsigned field: a JSON integer, a negative one keeping its bits (-1 is all bits set).
+    unsigned int toUint() const;
+    double toDouble() const { return isNumber() ? _value->GetDouble() : 0.0; }
+    bool toBool() const { return _value && _value->IsTrue(); }
+    std::string toString() const;
+    // A new autoreleased engine string ("" for anything but a JSON string).
+    cocos2d::__String* toCCString() const;
+
+    // Required members.
+    int readInt(const char* key) const { return (*this)[key].toInt(); }
+    unsigned int readUint(const char* key) const { return (*this)[key].toUint(); }
+    double readDouble(const char* key) const { return (*this)[key].toDouble(); }
+    bool readBool(const char* key) const { return (*this)[key].toBool(); }
+    std::string readString(const char* key) const { return (*this)[key].toString(); }
+    cocos2d::__String* readCCString(const char* key) const { return (*this)[key].toCCString(); }
+
+    // A required member read into a field of type T (int, unsigned int, double, bool, std::string).
+    template <typename T> T read(const char* key) const {
+        T field{};
+        (*this)[key].readInto(field);
+        return field;
+    }
+
+    // Optional members: an absent member leaves the field as it is; a present one is read as a required
+    // one would be. Returns whether the member was there.
+    template <typename T> bool readOptional(const char* key, T& field) const {
+        JsonReader member = (*this)[key];
+        if (!member.isPresent()) return false;
+        member.readInto(field);
+        return true;
+    }
+
+private:
+    static const JsonValue& nullValue();
+
+    void readInto(int& field) const { field = toInt(); }
+    void readInto(unsigned int& field) const { field = toUint(); }
+    void readInto(double& field) const { field = toDouble(); }
+    void readInto(bool& field) const { field = toBool(); }
+    void readInto(std::string& field) const { field = toString(); }
+
+    const JsonValue* find(const char* key) const;
+
+    const JsonValue* _value = nullptr;
+};
+
+} // namespace rimo::data

@@ -1,0 +1,124 @@
+#include "input/InputKeyboardData.h"
+
+#include <new>
+
+#include "data/Record.h"
+
+using cocos2d::__Array;
+using cocos2d::__Dictionary;
+using cocos2d::DictElement;
+
+InputKeyboardData::InputData* InputKeyboardData::InputData::create(int keyCode) {
+    return rimo::data::finishCreate(new (std::nothrow) InputData(),
+                                    [&](InputData* r) { return r->init(keyCode); });
+}
+
+bool InputKeyboardData::InputData::init(int code) {
+    state.clearFlags();
+    keyCode = code;
+    charCode = -1;
+    keyValue = 0;
+    return true;
+}
+
+InputKeyboardData::InputKeyboardData()
+    : _ignored(false), _inputList(nullptr), _pressDataList(nullptr), _emptyData(nullptr) {}
+
+InputKeyboardData::~InputKeyboardData() {
+    CC_SAFE_RELEASE(_inputList);
+    CC_SAFE_RELEASE(_pressDataList);
+    CC_SAFE_RELEASE(_emptyData);
+}
+
+bool InputKeyboardData::init() {
+    auto* list = __Dictionary::create();
+    auto* pressed = __Array::create();
+    auto* empty = InputData::create(-1);
+    if (!list || !pressed || !empty) return false;
+    setInputList(list);
+    setPressDataList(pressed);
+    setEmptyData(empty);
+    _ignored = false;
+    return true;
+}
+
+int InputKeyboardData::upperKeyCode(int code) {
+    return code >= 124 && code <= 149 ? code - 31 : code;
+}
+
+InputKeyboardData::InputData* InputKeyboardData::setPressData(int keyCode, int keyValue) {
+    auto* data = static_cast<InputData*>(_inputList->objectForKey(keyCode));
+    if (!data) {
+        data = InputData::create(keyCode);
+        if (!data) return nullptr;
+        _inputList->setObject(data, keyCode);
+    }
+    data->charCode = -1;
+    data->keyValue = keyValue;
+    data->state.setDown();
+    // A repeated press must not queue the key twice for its character.
+    if (!_pressDataList->containsObject(data)) _pressDataList->addObject(data);
+    return data;
+}
+
+InputKeyboardData::InputData* InputKeyboardData::setReleaseData(int keyCode, int keyValue) {
+    auto* data = static_cast<InputData*>(_inputList->objectForKey(keyCode));
+    if (!data) {
+        DictElement* el = nullptr;
+        CCDICT_FOREACH(_inputList, el) {
+            auto* candidate = static_cast<InputData*>(el->getObject());
+            if (candidate->keyCode == keyCode && candidate->keyValue == keyValue) {
+                data = candidate;
+                break;
+            }
+        }
+    }
+    if (!data) return nullptr;
+    data->state.setUp();
+    _pressDataList->removeObject(data);
+    return data;
+}
+
+InputKeyboardData::InputData* InputKeyboardData::setCharInputData(int charCode) {
+    if (_pressDataList->count() == 0) return nullptr;
+    auto* data = static_cast<InputData*>(_pressDataList->getObjectAtIndex(0));
+    // A record filed under the character's number belongs to another key. Only a stale one (untouched
+    // this frame) gives way so that the character finds the typing key; a key still held, or going down
+    // or up this frame, keeps its record and so its release.
+    auto* other = static_cast<InputData*>(_inputList->objectForKey(charCode));
+    if (other && other != data && other->getEffectiveCode() != charCode && !other->state.isTouched())
+        _inputList->removeObjectForKey(charCode);
+    data->retain();
+    data->charCode = charCode;
+    _pressDataList->removeObjectAtIndex(0);
+    data->release();
+    return data;
+}
+
+InputKeyboardData::InputData* InputKeyboardData::getInputData(int code) {
+    if (auto* data = static_cast<InputData*>(_inputList->objectForKey(code))) return data;
+    DictElement* el = nullptr;
+    CCDICT_FOREACH(_inputList, el) {
+        auto* data = static_cast<InputData*>(el->getObject());
+        if (data->getEffectiveCode() == code) return data;
+    }
+    _emptyData->keyCode = code;
+    return _emptyData;
+}
+
+void InputKeyboardData::update() {
+    DictElement* el = nullptr;
+    CCDICT_FOREACH(_inputList, el) {
+        static_cast<InputData*>(el->getObject())->state.endFrame();
+    }
+}
+
+void InputKeyboardData::reset() {
+    DictElement* el = nullptr;
+    CCDICT_FOREACH(_inputList, el) {
+        if (!static_cast<InputData*>(el->getObject())->state.isTouched())
+            _inputList->removeObjectForElememt(el);
+    }
+    _ignored = false;
+    _pressDataList->removeAllObjects();
+}

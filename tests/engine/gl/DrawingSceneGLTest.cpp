@@ -1,0 +1,159 @@
+// Sprites, a label, a draw node, a clipping node and a render texture drawn into the window and read back.
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "2d/ClippingNode.h"
+#include "2d/DrawNode.h"
+#include "2d/FontAtlasCache.h"
+#include "2d/Label.h"
+#include "2d/RenderTexture.h"
+#include "2d/Sprite.h"
+#include "engine/gl/GLTestView.h"
+#include "platform/Image.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/Texture2D.h"
+
+using namespace cocos2d;
+using rimo_test::near;
+
+namespace {
+Texture2D* solid(Color4B c, int w = 8, int h = 8) {
+    return rimo_test::solidTexture(c, w, h);
+}
+
+Sprite* spriteAt(Texture2D* t, float x, float y) {
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setAnchorPoint(Vec2::ZERO);
+    s->setPosition(x, y);
+    return s;
+}
+
+void drawTree(Node* root) {
+    root->visit(Renderer::getInstance(), Mat4::IDENTITY, 0);
+    Renderer::getInstance()->render();
+}
+} // namespace
+
+TEST(DrawingSceneGL, SpritesLabelDrawNodeAndRenderTextureShowWhereTheyShould) {
+    REQUIRE_VIEW();
+    rimo_test::beginFrame(Color4F(0, 0, 0, 1));
+    Node* root = Node::create();
+
+    // A red sprite, scaled 2x, flipped (a solid picture looks the same), half transparent over black.
+    Sprite* red = spriteAt(solid(Color4B(255, 0, 0, 255)), 4, 4);
+    red->setScale(2);
+    red->setOpacity(128);
+    root->addChild(red);
+
+    // A green filled rectangle and a blue dot from a draw node.
+    DrawNode* shapes = DrawNode::create();
+    shapes->drawSolidRect(Vec2(30, 4), Vec2(50, 20), Color4F(0, 1, 0, 1));
+    shapes->drawDot(Vec2(70, 12), 6, Color4F(0, 0, 1, 1));
+    root->addChild(shapes);
+
+    // A render texture filled with yellow, then a magenta sprite drawn into its lower-left corner.
+    RenderTexture* rt = RenderTexture::create(32, 32);
+    rt->setPosition(120, 20); // its sprite is centred there
+    rt->beginWithClear(1, 1, 0, 1);
+    spriteAt(solid(Color4B(255, 0, 255, 255)), 0, 0)->visit(Renderer::getInstance(), Mat4::IDENTITY, 0);
+    rt->end();
+    root->addChild(rt);
+
+    // White text, large and nearest-filtered.
+    Label* label =
+        Label::createWithTTF(TTFConfig("/usr/share/fonts/opentype/mplus/Mplus1Code-Regular.otf", 40), "#",
+                             TextHAlignment::LEFT, 0);
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(4, 50);
+    label->setAliasTexParameters();
+    root->addChild(label);
+
+    drawTree(root);
+    rimo_test::Frame f = rimo_test::readFrame();
+
+    EXPECT_TRUE(near(f.at(12, 12), Color4B(128, 0, 0, 255), 4)); // red at half opacity over black
+    EXPECT_TRUE(near(f.at(25, 12), Color4B(0, 0, 0, 255)));      // past the scaled sprite
+    EXPECT_TRUE(near(f.at(40, 12), Color4B(0, 255, 0, 255)));
+    EXPECT_TRUE(near(f.at(70, 12), Color4B(0, 0, 255, 255))); // the dot's centre
+    EXPECT_TRUE(near(f.at(75, 17), Color4B(0, 0, 0, 255)));   // outside its circle, inside its square
+    // Render texture: 32x32 centred at (120, 20): yellow, with magenta in its lower-left 8x8.
+    EXPECT_TRUE(near(f.at(125, 25), Color4B(255, 255, 0, 255)));
+    EXPECT_TRUE(near(f.at(106, 6), Color4B(255, 0, 255, 255)));
+    // The label put some white pixels in its box.
+    int white = 0;
+    Size ls = label->getContentSize();
+    for (int y = 50; y < 50 + static_cast<int>(ls.height); ++y) {
+        for (int x = 4; x < 4 + static_cast<int>(ls.width); ++x)
+            white += near(f.at(x, y), Color4B::WHITE, 10);
+    }
+    EXPECT_GT(white, 20);
+}
+
+TEST(DrawingSceneGL, ManySpritesOfOneTextureTakeOneDrawCall) {
+    REQUIRE_VIEW();
+    rimo_test::beginFrame();
+    Texture2D* t = solid(Color4B(10, 20, 30, 255));
+    Texture2D* other = solid(Color4B(200, 20, 30, 255));
+    Node* root = Node::create();
+    for (int i = 0; i < 500; ++i)
+        root->addChild(spriteAt(t, static_cast<float>(i % 150), static_cast<float>(i / 150) * 10));
+    drawTree(root);
+    EXPECT_EQ(Renderer::getInstance()->getDrawnBatches(), 1);
+
+    // A sprite of another texture in the middle splits the run in three.
+    Renderer::getInstance()->clearDrawStats();
+    root->addChild(spriteAt(other, 0, 0), 0);
+    root->reorderChild(root->getChildren().at(250), 1);
+    root->addChild(spriteAt(t, 5, 5), 2);
+    drawTree(root);
+    EXPECT_EQ(Renderer::getInstance()->getDrawnBatches(), 3);
+}
+
+TEST(DrawingSceneGL, ClippingShowsChildrenOnlyInsideTheStencil) {
+    REQUIRE_VIEW();
+    for (bool inverted : {false, true}) {
+        rimo_test::beginFrame();
+        DrawNode* stencil = DrawNode::create();
+        stencil->drawSolidRect(Vec2(20, 20), Vec2(40, 40), Color4F::WHITE);
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->setInverted(inverted);
+        Sprite* content = spriteAt(solid(Color4B(0, 255, 0, 255), 60, 60), 0, 0);
+        clip->addChild(content);
+        Node* root = Node::create();
+        root->addChild(clip);
+        drawTree(root);
+        rimo_test::Frame f = rimo_test::readFrame();
+        Color4B in = inverted ? Color4B(0, 0, 0, 255) : Color4B(0, 255, 0, 255);
+        Color4B out = inverted ? Color4B(0, 255, 0, 255) : Color4B(0, 0, 0, 255);
+        EXPECT_TRUE(near(f.at(30, 30), in)) << inverted;
+        EXPECT_TRUE(near(f.at(10, 10), out)) << inverted;
+        EXPECT_TRUE(near(f.at(50, 50), out)) << inverted;
+    }
+}
+
+TEST(DrawingSceneGL, RenderTextureReadsBackInsideACustomCommand) {
+    REQUIRE_VIEW();
+    rimo_test::beginFrame();
+    RenderTexture* rt = RenderTexture::create(16, 8);
+    rt->beginWithClear(0, 0, 1, 1);
+    spriteAt(solid(Color4B(255, 0, 0, 255), 4, 4), 0, 4)->visit(Renderer::getInstance(), Mat4::IDENTITY, 0);
+    rt->end();
+    Image* captured = nullptr;
+    CustomCommand read;
+    read.init(0);
+    read.func = [&] { captured = rt->newImage(true); };
+    Renderer::getInstance()->addCommand(&read);
+    Renderer::getInstance()->render();
+    ASSERT_NE(captured, nullptr);
+    EXPECT_EQ(captured->getWidth(), 16);
+    // Rows top to bottom: the red square drawn at y 4..8 is in the top rows.
+    const unsigned char* top = captured->getData();
+    const unsigned char* bottom = captured->getData() + 7 * 16 * 4;
+    EXPECT_EQ(top[0], 255);
+    EXPECT_EQ(top[2], 0);
+    EXPECT_EQ(bottom[0], 0);
+    EXPECT_EQ(bottom[2], 255);
+    captured->release();
+}

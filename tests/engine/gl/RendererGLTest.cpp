@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "engine/gl/GLTestView.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/GroupCommand.h"
+#include "renderer/QuadCommand.h"
+#include "renderer/Texture2D.h"
+
+using namespace cocos2d;
+using rimo_test::near;
+
+namespace {
+V3F_C4B_T2F_Quad quadAt(float x, float y, float w, float h, Color4B color = Color4B::WHITE) {
+    V3F_C4B_T2F_Quad q;
+    q.bl.vertices = Vec3(x, y, 0);
+    q.br.vertices = Vec3(x + w, y, 0);
+    q.tl.vertices = Vec3(x, y + h, 0);
+    q.tr.vertices = Vec3(x + w, y + h, 0);
+    q.bl.texCoords = Tex2F(0, 1);
+    q.br.texCoords = Tex2F(1, 1);
+    q.tl.texCoords = Tex2F(0, 0);
+    q.tr.texCoords = Tex2F(1, 0);
+    q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = color;
+    return q;
+}
+
+GLProgramState* spriteState() {
+    return GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+}
+} // namespace
+
+TEST(RendererGL, QuadsOfOneTextureDrawInOneCallAndLandWhereTheModelViewPutsThem) {
+    REQUIRE_VIEW();
+    rimo_test::beginFrame();
+    Texture2D* red = rimo_test::solidTexture(Color4B(255, 0, 0, 255));
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    for (int i = 0; i < 10; ++i)
+        quads.push_back(quadAt(0, 0, 8, 8));
+    std::vector<QuadCommand> cmds(quads.size());
+    Renderer* r = Renderer::getInstance();
+    for (size_t i = 0; i < quads.size(); ++i) {
+        Mat4 mv;
+        Mat4::createTranslation(10.0f + 12.0f * i, 20.0f, 0.0f, &mv);
+        cmds[i].init(0, red, spriteState(), BlendFunc::ALPHA_NON_PREMULTIPLIED, &quads[i], 1, mv, 0);
+        r->addCommand(&cmds[i]);
+    }
+    r->render();
+    EXPECT_EQ(r->getDrawnBatches(), 1);
+    rimo_test::Frame f = rimo_test::readFrame();
+    EXPECT_TRUE(near(f.at(14, 24), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(near(f.at(14 + 12 * 9, 24), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(near(f.at(20, 24), Color4B(0, 0, 0, 255))); // the gap between two quads
+    EXPECT_TRUE(near(f.at(14, 40), Color4B(0, 0, 0, 255)));
+}
+
+TEST(RendererGL, GlobalZDecidesOrderThenArrival) {
+    REQUIRE_VIEW();
+    rimo_test::beginFrame();
+    Texture2D* red = rimo_test::solidTexture(Color4B(255, 0, 0, 255));
+    Texture2D* green = rimo_test::solidTexture(Color4B(0, 255, 0, 255));
+    Texture2D* blue = rimo_test::solidTexture(Color4B(0, 0, 255, 255));
+    V3F_C4B_T2F_Quad q[4] = {quadAt(10, 10, 20, 20), quadAt(10, 10, 20, 20), quadAt(40, 10, 20, 20),
+                             quadAt(40, 10, 20, 20)};
+    QuadCommand c[4];
+    Renderer* r = Renderer::getInstance();
+    // Left square: blue at z 1 is queued first but drawn over red at z -1.
+    c[0].init(1, blue, spriteState(), BlendFunc::DISABLE, &q[0], 1, Mat4::IDENTITY, 0);
+    c[1].init(-1, red, spriteState(), BlendFunc::DISABLE, &q[1], 1, Mat4::IDENTITY, 0);
+    // Right square: equal z, the later one wins.
+    c[2].init(0, red, spriteState(), BlendFunc::DISABLE, &q[2], 1, Mat4::IDENTITY, 0);
+    c[3].init(0, green, spriteState(), BlendFunc::DISABLE, &q[3], 1, Mat4::IDENTITY, 0);
+    for (auto& cmd : c)
+        r->addCommand(&cmd);
+    r->render();
+    rimo_test::Frame f = rimo_test::readFrame();
+    EXPECT_TRUE(near(f.at(20, 20), Color4B(0, 0, 255, 255)));
+    EXPECT_TRUE(near(f.at(50, 20), Color4B(0, 255, 0, 255)));
+    EXPECT_EQ(r->getQueuedCommandCount(), 0);
+}
+
+TEST(RendererGL, CustomAndGroupCommandsRunAtTheirPlace) {
+    REQUIRE_VIEW();
+    rimo_test::beginFrame();
+    std::vector<std::string> order;
+    CustomCommand a, b, inner;
+    GroupCommand group;
+    a.init(0);
+    a.func = [&] { order.push_back("a"); };
+    b.init(5);
+    b.func = [&] { order.push_back("b"); };
+    inner.init(100);
+    inner.func = [&] { order.push_back("inner"); };
+    group.init(2);
+    Renderer* r = Renderer::getInstance();
+    r->addCommand(&b);
+    r->addCommand(&group);
+    r->pushGroup(group.getRenderQueueID());
+    r->addCommand(&inner);
+    r->popGroup();
+    r->addCommand(&a);
+    r->render();
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "inner", "b"}));
+}
+
+TEST(RendererGL, ProgramStateUniformsReachTheShader) {
+    REQUIRE_VIEW();
+    rimo_test::beginFrame();
+    const char* frag = R"(
+#ifdef GL_ES
+precision lowp float;
+#endif
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform vec4 u_tint;
+void main() { gl_FragColor = u_tint * texture2D(CC_Texture0, v_texCoord).a; }
+)";
+    std::string vert;
+    ASSERT_TRUE(GLProgramCache::getBuiltinSources(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, &vert,
+                                                  nullptr));
+    GLProgram* program = GLProgram::createWithByteArrays(vert.c_str(), frag);
+    ASSERT_NE(program, nullptr);
+    ASSERT_FALSE(program->isBroken()) << program->getLastError();
+    GLProgramState* state = GLProgramState::create(program);
+    state->setUniformVec4("u_tint", Vec4(0, 1, 1, 1));
+    Texture2D* white = rimo_test::solidTexture(Color4B::WHITE);
+    V3F_C4B_T2F_Quad q = quadAt(10, 10, 20, 20);
+    QuadCommand c;
+    c.init(0, white, state, BlendFunc::DISABLE, &q, 1, Mat4::IDENTITY, 0);
+    Renderer::getInstance()->addCommand(&c);
+    Renderer::getInstance()->render();
+    EXPECT_TRUE(near(rimo_test::readFrame().at(20, 20), Color4B(0, 255, 255, 255)));
+}
+
+TEST(RendererGL, BrokenShaderIsReportedNotFatal) {
+    REQUIRE_VIEW();
+    auto* p = new GLProgram();
+    EXPECT_FALSE(p->initWithByteArrays("void main() { gl_Position = nonsense; }", "void main() {}"));
+    EXPECT_TRUE(p->isBroken());
+    EXPECT_NE(p->getLastError().find("vertex"), std::string::npos);
+    p->use(); // no effect, no crash
+    EXPECT_EQ(p->getUniformLocation("CC_PMatrix"), -1);
+    p->release();
+}

@@ -1,0 +1,156 @@
+#include <array>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "engine/renderer/TestPictures.h"
+#include "platform/FileUtils.h"
+#include "platform/Image.h"
+#include "renderer/Texture2D.h"
+
+using namespace cocos2d;
+
+namespace {
+class ImageTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir = rimo_test::scratchDir("image"); }
+    void TearDown() override {
+        Image::setPNGPremultipliedAlphaEnabled(true);
+        FileUtils::getInstance()->removeDirectory(dir);
+    }
+    std::string dir;
+};
+
+// 3x2: red, half-transparent green, clear blue / white, black, grey at alpha 0x40.
+std::vector<unsigned char> sample() {
+    return rimo_test::pixels(3, 2, [](int x, int y) {
+        static const std::array<unsigned char, 4> c[6] = {{255, 0, 0, 255}, {0, 255, 0, 128},
+                                                          {0, 0, 255, 0},   {255, 255, 255, 255},
+                                                          {0, 0, 0, 255},   {200, 100, 50, 64}};
+        return c[y * 3 + x];
+    });
+}
+} // namespace
+
+TEST_F(ImageTest, PngDecodesPremultipliedUnlessTurnedOff) {
+    ASSERT_TRUE(rimo_test::writePicture(dir + "a.png", sample(), 3, 2));
+    struct Case {
+        bool premultiply;
+        std::array<unsigned char, 4> green, grey;
+    };
+    for (const Case& c : {Case{true, {0, 128, 0, 128}, {50, 25, 13, 64}},
+                          Case{false, {0, 255, 0, 128}, {200, 100, 50, 64}}}) {
+        SCOPED_TRACE(c.premultiply);
+        Image::setPNGPremultipliedAlphaEnabled(c.premultiply);
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithImageFile(dir + "a.png"));
+        EXPECT_EQ(image->getFileType(), Image::Format::PNG);
+        EXPECT_EQ(image->getWidth(), 3);
+        EXPECT_EQ(image->getHeight(), 2);
+        EXPECT_EQ(image->hasPremultipliedAlpha(), c.premultiply);
+        const unsigned char* d = image->getData();
+        EXPECT_EQ(0, std::memcmp(d + 4, c.green.data(), 4));
+        EXPECT_EQ(0, std::memcmp(d + 5 * 4, c.grey.data(), 4));
+        EXPECT_EQ(d[2 * 4 + 3], 0); // clear blue keeps alpha 0
+        image->release();
+    }
+}
+
+TEST_F(ImageTest, JpegDecodesOpaqueAndNotPremultiplied) {
+    auto px = rimo_test::pixels(16, 8, [](int x, int) {
+        return std::array<unsigned char, 4>{static_cast<unsigned char>(x < 8 ? 250 : 10), 20, 30, 255};
+    });
+    ASSERT_TRUE(rimo_test::writePicture(dir + "a.jpg", px, 16, 8));
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile(dir + "a.jpg"));
+    EXPECT_EQ(image->getFileType(), Image::Format::JPG);
+    EXPECT_FALSE(image->hasPremultipliedAlpha());
+    EXPECT_FALSE(image->hasAlpha());
+    EXPECT_NEAR(image->getData()[0], 250, 12);
+    EXPECT_NEAR(image->getData()[15 * 4], 10, 12);
+    EXPECT_EQ(image->getData()[3], 255);
+    image->release();
+}
+
+TEST_F(ImageTest, BadInputFailsCleanly) {
+    std::vector<unsigned char> png;
+    {
+        ASSERT_TRUE(rimo_test::writePicture(dir + "ok.png", sample(), 3, 2));
+        Data d = FileUtils::getInstance()->getDataFromFile(dir + "ok.png");
+        png.assign(d.getBytes(), d.getBytes() + d.getSize());
+    }
+    // A header claiming 100000 x 100000 pixels.
+    std::vector<unsigned char> huge = png;
+    for (int i : {16, 20}) {
+        huge[i] = 0, huge[i + 1] = 0x01, huge[i + 2] = 0x86, huge[i + 3] = 0xA0;
+    }
+    const std::vector<std::vector<unsigned char>> inputs = {
+        {},
+        {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'},
+        std::vector<unsigned char>(png.begin(), png.begin() + static_cast<long>(png.size() / 2)),
+        std::vector<unsigned char>(png.begin(), png.begin() + 12),
+        huge,
+    };
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* image = new Image();
+        EXPECT_FALSE(image->initWithImageData(inputs[i].data(), static_cast<ssize_t>(inputs[i].size())));
+        EXPECT_EQ(image->getData(), nullptr);
+        EXPECT_FALSE(image->getError().empty());
+        image->release();
+    }
+    auto* missing = new Image();
+    EXPECT_FALSE(missing->initWithImageFile(dir + "missing.png"));
+    missing->release();
+}
+
+TEST_F(ImageTest, RawDataMustCoverThePicture) {
+    std::vector<unsigned char> px(2 * 2 * 4, 7);
+    auto* image = new Image();
+    EXPECT_FALSE(image->initWithRawData(px.data(), static_cast<ssize_t>(px.size()) - 1, 2, 2, 8));
+    EXPECT_FALSE(image->initWithRawData(px.data(), static_cast<ssize_t>(px.size()), 0, 2, 8));
+    EXPECT_TRUE(image->initWithRawData(px.data(), static_cast<ssize_t>(px.size()), 2, 2, 8));
+    image->release();
+}
+
+TEST(Texture2DTest, SizesAndPixelsAreKnownWithoutGL) {
+    // 3x2 RGB888 expands to RGBA with opaque alpha; content size may differ from the pixel size.
+    const unsigned char rgb[18] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    auto* t = new Texture2D();
+    ASSERT_TRUE(t->initWithData(rgb, sizeof(rgb), Texture2D::PixelFormat::RGB888, 3, 2, Size(1.5f, 2)));
+    EXPECT_EQ(t->getPixelsWide(), 3);
+    EXPECT_EQ(t->getPixelsHigh(), 2);
+    EXPECT_FLOAT_EQ(t->getMaxS(), 0.5f);
+    EXPECT_FLOAT_EQ(t->getMaxT(), 1.0f);
+    EXPECT_EQ(t->getName(), 0u); // no context: nothing uploaded
+    const auto& pending = t->getPendingData();
+    ASSERT_EQ(pending.size(), 24u);
+    EXPECT_EQ(pending[4 * 4 + 0], 13);
+    EXPECT_EQ(pending[4 * 4 + 3], 255);
+
+    // Updating a region before the upload patches the waiting pixels.
+    const unsigned char patch[8] = {100, 101, 102, 103, 104, 105, 106, 107};
+    EXPECT_TRUE(t->updateWithData(patch, 1, 1, 2, 1));
+    EXPECT_EQ(pending[4 * 4 + 0], 100);
+    EXPECT_EQ(pending[5 * 4 + 3], 107);
+    EXPECT_EQ(pending[3 * 4 + 0], 10);
+    // Regions outside the texture are refused.
+    EXPECT_FALSE(t->updateWithData(patch, 2, 1, 2, 1));
+    EXPECT_FALSE(t->updateWithData(patch, -1, 0, 1, 1));
+    t->release();
+}
+
+TEST(Texture2DTest, RefusesShortDataAndBadSizes) {
+    std::vector<unsigned char> px(16, 0);
+    struct Case {
+        ssize_t len;
+        int w, h;
+    };
+    for (const Case& c : {Case{15, 2, 2}, Case{16, 0, 2}, Case{16, 2, -1}, Case{16, 100000, 1}}) {
+        auto* t = new Texture2D();
+        EXPECT_FALSE(
+            t->initWithData(px.data(), c.len, Texture2D::PixelFormat::RGBA8888, c.w, c.h, Size(2, 2)))
+            << c.len << " " << c.w << "x" << c.h;
+        t->release();
+    }
+}

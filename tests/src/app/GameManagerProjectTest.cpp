@@ -1,0 +1,207 @@
+// Loading the project file and the scene requests that the next frame carries out.
+#include <gtest/gtest.h>
+
+#include "data/object/ObjectTakeoverStatesData.h"
+#include "data/object/PlayData.h"
+#include "data/object/PlayVariableData.h"
+#include "data/project/ProjectData.h"
+
+#include <rapidjson/pointer.h>
+#include <rapidjson/writer.h>
+
+#include "GameManagerFixture.h"
+
+using rimo::data::PlayData;
+using rimo::data::ProjectData;
+
+namespace {
+
+class GameManagerProjectTest : public GameManagerFixture {
+protected:
+    // A copy of the sample game under another title.
+    std::string secondProject() {
+        std::string text = TempFolder::read(sampleProject());
+        const std::string title = "\"Rimo Sample\"";
+        text.replace(text.find(title), title.size(), "\"Second Game\"");
+        const std::string path = dir / "second/data/project.json";
+        TempFolder::write(path, text);
+        return path;
+    }
+    static std::string titleOf(GameManager* manager) {
+        ProjectData* project = manager->getProjectData();
+        return project ? rimo::data::textChars(project->getGameInformation()->getTitle()) : "(none)";
+    }
+};
+
+TEST_F(GameManagerProjectTest, LoadingLogsThePathFirstAndKeepsTheFirstProject) {
+    GameManager* manager = GameManager::getInstance();
+    ASSERT_TRUE(manager->loadJsonFile(sampleProject()));
+    ASSERT_NE(manager->getProjectData(), nullptr);
+    EXPECT_EQ(ProjectData::getCurrent(), manager->getProjectData());
+    EXPECT_EQ(titleOf(manager), "Rimo Sample");
+    PlayData* play = manager->getPlayData();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(PlayData::getCurrent(), play);
+    EXPECT_EQ(play->getProjectData(), manager->getProjectData());
+    const std::vector<std::string> lines = actionLogLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "projectFilePath:");
+    EXPECT_EQ(lines[1], sampleProject());
+
+    // a second file replaces only the path (and the play state): the project data stays
+    const std::string second = secondProject();
+    play->retain();
+    ASSERT_TRUE(manager->loadJsonFile(second));
+    EXPECT_EQ(titleOf(manager), "Rimo Sample");
+    EXPECT_NE(manager->getPlayData(), play);
+    EXPECT_NE(manager->getPlayData(), nullptr);
+    play->release();
+    EXPECT_STREQ(manager->getProjectFilePath()->getCString(), second.c_str());
+}
+
+TEST_F(GameManagerProjectTest, AFileThatIsNoProjectLeavesNoProjectAndSaysWhy) {
+    struct Case {
+        const char* name;
+        const char* content; // nullptr: no file
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing.json", nullptr, "missing or empty"},
+        {"empty.json", "", "missing or empty"},
+        {"cut.json", "{\"screenWidth\": 640, \"screenHeight\"", "not valid JSON"},
+        {"binary.json", "\x89PNG\r\n\x1a\n\x00\x00", "not valid JSON"},
+        {"other.json", "{\"screenWidth\": 640}", "no usable project"},
+        {"array.json", "[]", "no usable project"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameManager::purge();
+        GameManager* manager = GameManager::getInstance();
+        const std::string path = dir / c.name;
+        if (c.content) TempFolder::write(path, c.content);
+        EXPECT_FALSE(manager->loadJsonFile(path));
+        EXPECT_EQ(manager->getProjectData(), nullptr);
+        EXPECT_NE(manager->getLoadError().find(c.reason), std::string::npos) << manager->getLoadError();
+        const std::vector<std::string> lines = actionLogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Can't load the project file " + path + ": " + manager->getLoadError() + ".");
+    }
+}
+
+TEST_F(GameManagerProjectTest, RequestsWaitForTheNextFrameAndTheLastOneWins) {
+    GameManager* manager = GameManager::getInstance();
+    manager->loadAndStartScene(sampleProject(), -1);
+    manager->loadAndStartScene(secondProject(), -1);
+    EXPECT_EQ(manager->getProjectData(), nullptr);
+    step();
+    EXPECT_EQ(titleOf(manager), "Second Game");
+    EXPECT_EQ(manager->getSceneRequest(), GameManager::kSceneRequestNone);
+
+    // load-and-start replaces the project: the old one is stopped first
+    manager->loadAndStartScene(sampleProject(), 1);
+    step();
+    EXPECT_EQ(titleOf(manager), "Rimo Sample");
+
+    // starting resets the play state
+    rimo::data::PlayVariableData* slot = manager->getPlayData()->getCommonVariableData(PlayData::FileSlotId);
+    ASSERT_NE(slot, nullptr);
+    const double initialSlot = slot->getValue();
+    slot->setValue(initialSlot + 5);
+    manager->startScene(1);
+    step();
+    EXPECT_EQ(slot->getValue(), initialSlot);
+
+    manager->getNotReappearObjectList()->addObject(cocos2d::__Integer::create(3));
+    manager->startScene(1);
+    manager->stopScene();
+    step();
+    EXPECT_EQ(manager->getProjectData(), nullptr);
+    EXPECT_EQ(ProjectData::getCurrent(), nullptr);
+    EXPECT_EQ(manager->getNotReappearObjectList()->count(), 0);
+
+    // with no project, starting and stopping do nothing
+    manager->startScene(1);
+    step();
+    manager->stopScene();
+    step();
+    EXPECT_EQ(manager->getProjectData(), nullptr);
+    EXPECT_EQ(manager->getSceneRequest(), GameManager::kSceneRequestNone);
+}
+
+// Exposes the choice of the start scene.
+class StartSceneManager : public GameManager {
+public:
+    static StartSceneManager* make() {
+        auto* manager = new StartSceneManager();
+        manager->init();
+        manager->autorelease();
+        return manager;
+    }
+    using GameManager::getStartSceneId;
+};
+
+TEST_F(GameManagerProjectTest, NegativeSceneIdStartsAtTheFlowsFirstSceneElseTheFirstSceneOfTheList) {
+    // The sample's flow: start screen 1 -> screen 2 showing scene 1; its scene list: folder 1000 holding
+    // scene 1. Screen 2 is made to show scene 7, so that the flow and the list tell apart.
+    struct Change {
+        const char* pointer;
+        int value; // -100: remove the member
+    };
+    struct Case {
+        const char* name;
+        std::vector<Change> changes;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the link out of the start screen", {}, 7},
+        {"no link out of the start screen", {{"/transitionFlow/flowLinkList/0/screenIdPair/0", 2}}, 1},
+        {"a link to a screen that does not exist", {{"/transitionFlow/flowLinkList/0/screenIdPair/1", 9}}, 1},
+        {"no start screen", {{"/transitionFlow/flowScreenList/0/sceneMenuId", 3}}, 1},
+        {"no scene either", {{"/transitionFlow/flowScreenList/0/sceneMenuId", 3}, {"/sceneList", -100}}, -1},
+    };
+    rapidjson::Document sample;
+    sample.Parse(TempFolder::read(sampleProject()).c_str());
+    rapidjson::Pointer("/transitionFlow/flowScreenList/1/sceneMenuId").Set(sample, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rapidjson::Document project;
+        project.CopyFrom(sample, project.GetAllocator());
+        for (const Change& change : c.changes) {
+            if (change.value == -100)
+                rapidjson::Pointer(change.pointer).Set(project, rapidjson::Value(rapidjson::kArrayType));
+            else
+                rapidjson::Pointer(change.pointer).Set(project, change.value);
+        }
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        project.Accept(writer);
+        TempFolder::write(dir / "flow/data/project.json", text.GetString());
+
+        GameManager::purge();
+        StartSceneManager* manager = StartSceneManager::make();
+        ASSERT_TRUE(manager->loadJsonFile(dir / "flow/data/project.json"));
+        EXPECT_EQ(manager->getStartSceneId(-1), c.expected);
+        EXPECT_EQ(manager->getStartSceneId(4), 4); // a scene id of its own stays
+    }
+}
+
+TEST_F(GameManagerProjectTest, CarriedStatesOfOneSceneLayerAreRemoved) {
+    GameManager* manager = GameManager::getInstance();
+    const int records[][2] = {{1, 1}, {1, 2}, {2, 1}, {1, 1}};
+    for (const auto& r : records) {
+        auto* states = rimo::ObjectTakeoverStatesData::create(nullptr);
+        ASSERT_NE(states, nullptr);
+        states->setSceneId(r[0]);
+        states->setSceneLayerId(r[1]);
+        manager->getSceneEndTakeoverStatesObjectList()->addObject(states);
+    }
+    manager->removeTakeoverStatesObject(1, 1);
+    cocos2d::__Array* left = manager->getSceneEndTakeoverStatesObjectList();
+    ASSERT_EQ(left->count(), 2);
+    auto* first = static_cast<rimo::ObjectTakeoverStatesData*>(left->getObjectAtIndex(0));
+    auto* second = static_cast<rimo::ObjectTakeoverStatesData*>(left->getObjectAtIndex(1));
+    EXPECT_EQ(first->getSceneLayerId(), 2);
+    EXPECT_EQ(second->getSceneId(), 2);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// The logo screen without a window: its image, its fade and the hand-over to the game canvas.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <GLFW/glfw3.h>
+
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "app/LogoScene.h"
+#include "base/Controller.h"
+#include "platform/Image.h"
+#include "platform/InputFeed.h"
+
+#include "GameManagerFixture.h"
+
+using namespace cocos2d;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Writes a w x h logo image into the folder's "img/".
+void writeLogo(const std::string& folder, const char* name, int w, int h) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4, 200);
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), w, h, 8, false));
+    std::filesystem::create_directories(folder + "img");
+    ASSERT_TRUE(image.saveToFile(folder + "img/" + name, false));
+}
+
+class LogoSceneTest : public GameManagerFixture {
+protected:
+    void SetUp() override {
+        GameManagerFixture::SetUp();
+        FileUtils::getInstance()->setSearchPaths({dir.path()});
+        director()->setAnimationInterval(kFrame);
+    }
+
+    // Runs the logo screen of the locale as the first scene.
+    LogoScene* runLogo(const std::string& locale = "en_US") {
+        LogoScene* logo = LogoScene::create(locale);
+        if (!logo) return nullptr;
+        Scene* scene = Scene::create();
+        scene->addChild(logo);
+        director()->runWithScene(scene);
+        step(1, kFrame);
+        logoScene = scene;
+        return logo;
+    }
+    bool handedOver() const { return director()->getRunningScene() != logoScene; }
+    Scene* logoScene = nullptr;
+};
+
+TEST_F(LogoSceneTest, ImageOfTheLocaleScaledToFitTheVisibleArea) {
+    writeLogo(dir.path(), "logo_en_US.png", 1920, 1080);
+    writeLogo(dir.path(), "logo_ja_JP.png", 300, 100);
+    director()->setWinSize(Size(960, 640));
+    struct Case {
+        const char* locale;
+        float scale;
+        float width; // of the image
+    };
+    const Case cases[] = {
+        {"en_US", 0.5f, 1920}, // the smaller of 960/1920 and 640/1080
+        {"zh_CN", 0.5f, 1920}, // every locale but Japanese shows the English logo
+        {"ja_JP", 1.0f, 300},  // a smaller image keeps its size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        LogoScene* logo = LogoScene::create(c.locale);
+        ASSERT_NE(logo, nullptr);
+        Sprite* sprite = logo->getLogo();
+        EXPECT_FLOAT_EQ(sprite->getScale(), c.scale);
+        EXPECT_FLOAT_EQ(sprite->getContentSize().width, c.width);
+        EXPECT_EQ(sprite->getPosition(), Vec2(480, 320));
+    }
+    std::filesystem::remove(dir / "img/logo_en_US.png");
+    EXPECT_EQ(LogoScene::create("en_US"), nullptr);
+}
+
+TEST_F(LogoSceneTest, FadesAfterASecondThenTheCanvasFollows) {
+    writeLogo(dir.path(), "logo_en_US.png", 64, 32);
+    LogoScene* logo = runLogo();
+    ASSERT_NE(logo, nullptr);
+    Sprite* sprite = logo->getLogo();
+
+    step(57, kFrame); // 0.95 s
+    EXPECT_EQ(sprite->getDisplayedOpacity(), 255);
+    step(18, kFrame); // 1.25 s: halfway through the fade, which shows on the image
+    EXPECT_NEAR(sprite->getDisplayedOpacity(), 128, 12);
+    EXPECT_FALSE(handedOver());
+    step(20, kFrame); // 1.58 s
+    ASSERT_TRUE(handedOver());
+    Scene* canvas = director()->getRunningScene();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->getPhysicsWorld(), GameManager::getInstance()->getPhysicsWorld());
+    EXPECT_EQ(GameManager::getInstance()->getNextSceneId(), 0);
+}
+
+TEST_F(LogoSceneTest, FirstInputSkipsToAQuarterSecondFade) {
+    writeLogo(dir.path(), "logo_en_US.png", 64, 32);
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"key", [] { InputFeed::key(GLFW_KEY_SPACE, 65, 1); }},
+        {"mouse button", [] { InputFeed::mouseButton(0, 1, Vec2(10, 10)); }},
+        {"controller button",
+         [] {
+             JoystickSnapshot pad;
+             pad.present = true;
+             pad.name = "Generic Pad";
+             pad.buttons = {0, 0, 1};
+             InputFeed::joystick(0, pad);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetDirector();
+        director()->setWinSize(Size(480, 320));
+        director()->setAnimationInterval(kFrame);
+        GameManager::purge();
+        LogoScene* logo = runLogo();
+        ASSERT_NE(logo, nullptr);
+        step(6, kFrame); // 0.1 s
+        c.press();
+        step(1, kFrame);
+        EXPECT_TRUE(logo->isInputSeen());
+        step(8, kFrame); // about half of the quarter second
+        EXPECT_NEAR(logo->getLogo()->getDisplayedOpacity(), 128, 40);
+        step(8, kFrame);
+        EXPECT_TRUE(handedOver()) << "0.4 s after entering";
+        const std::vector<std::string> lines = actionLogLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "pressed");
+        EXPECT_EQ(lines.back(), "isInput");
+        Controller::removeAllControllers();
+    }
+}
+
+} // namespace

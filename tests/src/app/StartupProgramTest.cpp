@@ -1,0 +1,84 @@
+// The real program, started without a usable project or display: it must end cleanly with a clear
+// message on stderr and in its action log, and a non-zero exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TempFolder.h"
+
+namespace {
+
+class StartupProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A copy of the program in its own folder, so that its action log lands there.
+        std::filesystem::copy_file(std::string(RIMO_BINARY_DIR) + "/rimo-player", program());
+    }
+    std::string program() const { return dir / "rimo-player"; }
+
+    struct Run {
+        int exitStatus = -1; // -1: it did not exit normally
+        std::string err;
+        std::string log;
+    };
+    // Runs the program from inside the folder, with no display and the save folder in the folder.
+    Run run(const std::string& arguments) {
+        const std::string command = "cd '" + dir.path() + "' && env -u DISPLAY XDG_DATA_HOME='" + dir.path() +
+                                    "data' ./rimo-player " + arguments + " > out.txt 2> err.txt";
+        const int status = std::system(command.c_str());
+        Run r;
+        if (WIFEXITED(status)) r.exitStatus = WEXITSTATUS(status);
+        r.err = TempFolder::read(dir / "err.txt");
+        r.log = TempFolder::read(dir / "action_log.txt");
+        return r;
+    }
+    TempFolder dir{"startup-program"};
+};
+
+TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
+    const std::string sample =
+        TempFolder::read(std::string(RIMO_SOURCE_DIR) + "/examples/sample/data/project.json");
+    std::string noScreen = sample;
+    noScreen.replace(noScreen.find("\"screenWidth\": 640"), 18, "\"screenWidth\": 0");
+    std::string hugeScreen = sample;
+    hugeScreen.replace(hugeScreen.find("\"screenWidth\": 640"), 18, "\"screenWidth\": 100000");
+    TempFolder::write(dir / "huge/data/project.json", hugeScreen);
+    TempFolder::write(dir / "bad/data/project.json", "{\"screenWidth\": 640,");
+    TempFolder::write(dir / "noscreen/data/project.json", noScreen);
+    TempFolder::write(dir / "sample/data/project.json", sample);
+
+    struct Case {
+        const char* arguments;
+        const char* path;    // as the messages name it
+        const char* message; // after "rimo-player: "
+    };
+    const Case cases[] = {
+        {"", "data/project.json",
+         "can't load the project file data/project.json: the file is missing or empty"},
+        {"missing/data/project.json", "missing/data/project.json",
+         "can't load the project file missing/data/project.json: the file is missing or empty"},
+        {"bad/data/project.json", "bad/data/project.json",
+         "can't load the project file bad/data/project.json: it is not valid JSON"},
+        {"noscreen/data/project.json", "noscreen/data/project.json",
+         "the project's screen size 0x360 can't be shown"},
+        {"huge/data/project.json", "huge/data/project.json",
+         "the project's screen size 100000x360 can't be shown"},
+        {"sample/data/project.json", "sample/data/project.json", "can't open the game window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Run r = run(c.arguments);
+        EXPECT_EQ(r.exitStatus, 1);
+        const std::string line = std::string("rimo-player: ") + c.message;
+        EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+        // the log begins with the project file and ends with the reason
+        EXPECT_EQ(r.log.find("] projectFilePath:\n"), 20u) << r.log;
+        EXPECT_NE(r.log.find(std::string("] ") + c.path + "\n"), std::string::npos) << r.log;
+        EXPECT_NE(r.log.find(std::string("] Start-up ended: ") + c.message), std::string::npos) << r.log;
+    }
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// Start-up of the sample game in a window: the window and its action-log header, the logo that shows and
+// fades, and the game canvas that follows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "2d/Scene.h"
+#include "app/ActionLog.h"
+#include "app/AppDelegate.h"
+#include "app/GameManager.h"
+#include "base/Director.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/CommandLine.h"
+#include "platform/GLViewImpl.h"
+#include "platform/Image.h"
+#include "platform/Screenshot.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/Renderer.h"
+#include "script/ScriptingCore.h"
+#include "src/app/TempFolder.h"
+
+using namespace cocos2d;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kZoom = 2; // the sample's window magnification
+
+// Reads the drawn frame back from inside the render queue, after everything else and before the swap.
+class CaptureNode : public Node {
+public:
+    static CaptureNode* create() {
+        auto* node = new CaptureNode();
+        node->init();
+        node->autorelease();
+        node->setGlobalZOrder(10000);
+        return node;
+    }
+    void draw(Renderer* renderer, const Mat4&, uint32_t) override {
+        _command.init(_globalZOrder);
+        _command.func = [this] {
+            CC_SAFE_RELEASE(image);
+            image = utils::captureViewport();
+        };
+        renderer->addCommand(&_command);
+    }
+    ~CaptureNode() override { CC_SAFE_RELEASE(image); }
+    Image* image = nullptr;
+
+private:
+    CustomCommand _command;
+};
+
+struct Pixel {
+    int r, g, b;
+    int brightness() const { return std::max(r, std::max(g, b)); }
+};
+
+class StartupGLTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        rimo::ActionLog::actionLog().setFolders(dir.path(), dir.path());
+        GLViewImpl::setStartHidden(true);
+        const char* argv[] = {"rimo-player", sample.c_str()};
+        rimo::CommandLine::set(2, argv);
+    }
+    void TearDown() override {
+        Director::getInstance()->end();
+        Director::getInstance()->mainLoop(0.0f);
+        app.reset();
+        ScriptingCore::shutdownEngine();
+        rimo::ActionLog::actionLog().setFolders("", "");
+        rimo::CommandLine::set(0, nullptr);
+    }
+
+    // Steps frames until the given time after start-up, then draws one more frame and reads it back
+    // (rows top to bottom). The picture is also kept in the build tree for a person to look at.
+    Image* frameAt(float seconds, const std::string& name) {
+        Director* director = Director::getInstance();
+        while (elapsed + kFrame < seconds) {
+            director->mainLoop(kFrame);
+            elapsed += kFrame;
+        }
+        CaptureNode* capture = CaptureNode::create();
+        director->getRunningScene()->addChild(capture);
+        director->mainLoop(kFrame);
+        elapsed += kFrame;
+        Image* image = capture->image;
+        if (image) {
+            image->retain();
+            std::filesystem::create_directories(std::string(RIMO_BINARY_DIR) + "/test-screens");
+            image->saveToFile(std::string(RIMO_BINARY_DIR) + "/test-screens/startup-" + name + ".png", false);
+            image->autorelease();
+        }
+        capture->removeFromParent();
+        return image;
+    }
+    // The pixel at design coordinates, y down from the top.
+    static Pixel at(Image* image, int x, int y) {
+        const unsigned char* p =
+            image->getData() + (static_cast<size_t>(y * kZoom) * image->getWidth() + x * kZoom) * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+    TempFolder dir{"startup-gl"};
+    const std::string sample = std::string(RIMO_SOURCE_DIR) + "/examples/sample/data/project.json";
+    std::unique_ptr<AppDelegate> app = std::make_unique<AppDelegate>();
+    float elapsed = 0.0f;
+};
+
+TEST_F(StartupGLTest, SampleGameOpensItsWindowShowsTheLogoThenTheCanvas) {
+    app->initGLContextAttrs();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+
+    // the window: the game's title, its screen size at its magnification
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getViewName(), "Rimo Sample");
+    EXPECT_EQ(view->getFrameSize(), Size(640, 360));
+    EXPECT_FLOAT_EQ(view->getFrameZoomFactor(), 2.0f);
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(640, 360));
+    EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::SHOW_ALL);
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 60.0f);
+    EXPECT_EQ(GameManager::getInstance()->getAppName()->getCString(), std::string("rimo-player"));
+
+    // the action log: the project file, then the header sections, each closed by a rule
+    rimo::ActionLog::flushAll();
+    const std::string log = TempFolder::read(dir / "action_log.txt");
+    const std::string rule = "[^\\n]*\\] #{92}\\n";
+    const std::string line = "\\[\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\] ";
+    const std::regex header("^" + line + "projectFilePath:\\n" + line + sample + "\\n" + rule + line +
+                            "# Action log \\n" + rule + line + "# OpenGL\\n" + line + "Vender : .+\\n" +
+                            line + "GPU    : .+\\n" + line + "OpenGL ver\\.\\d.+\\n" + rule + line +
+                            "# GLFW\\n" + line + "3\\.\\d.+\\n" + rule + line + "# cocos2d Configuration\\n" +
+                            line + "engine\\.version: [^]*?\\n" + rule + line + "# Language:\\d+\\n" + rule);
+    EXPECT_TRUE(std::regex_search(log, header)) << log;
+
+    // the logo: whole at half a second, half faded at a second and a quarter
+    const int tileX = 85, tileY = 200; // inside the logo's tile, beside its play mark
+    Image* shown = frameAt(0.5f, "logo");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->getWidth(), 640 * kZoom);
+    const Pixel tile = at(shown, tileX, tileY);
+    EXPECT_GT(tile.b, 150);
+    EXPECT_LT(tile.r, tile.b);
+    EXPECT_EQ(at(shown, 5, 5).brightness(), 0);
+    Image* fading = frameAt(1.25f, "logo-fading");
+    ASSERT_NE(fading, nullptr);
+    EXPECT_NEAR(at(fading, tileX, tileY).b, tile.b / 2, 25);
+
+    // then the game canvas, with its physics world; no game layer draws on it yet
+    Image* canvas = frameAt(1.7f, "canvas");
+    ASSERT_NE(canvas, nullptr);
+    Scene* running = director->getRunningScene();
+    ASSERT_NE(running->getPhysicsWorld(), nullptr);
+    EXPECT_EQ(running->getPhysicsWorld(), GameManager::getInstance()->getPhysicsWorld());
+    EXPECT_EQ(at(canvas, tileX, tileY).brightness(), 0);
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// Starting and stopping a project runs the game's "plugins/prepare.js" and "plugins/init.js" and removes
+// the global script object Rimo again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/AppDelegate.h"
+#include "script/ScriptNatives.h"
+#include "script/ScriptingCore.h"
+#include "src/app/GameManagerFixture.h"
+
+namespace {
+
+class GameManagerScriptTest : public GameManagerFixture {
+protected:
+    void SetUp() override {
+        GameManagerFixture::SetUp();
+        core = cocos2d::ScriptingCore::getInstance();
+        cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(core);
+        ASSERT_TRUE(core->start());
+        core->setErrorReporter([this](const cocos2d::ScriptError& e) { errors.push_back(e); });
+        TempFolder::write(projectFile(), TempFolder::read(sampleProject()));
+        AppDelegate::setSearchPaths(projectFile());
+    }
+    // The game manager's teardown also removes the script engine.
+
+    std::string projectFile() { return dir / "game/data/project.json"; }
+    cocos2d::ScriptValue eval(const char* source) {
+        cocos2d::ScriptValue result;
+        EXPECT_TRUE(core->evalString(source, result)) << source;
+        return result;
+    }
+
+    cocos2d::ScriptingCore* core = nullptr;
+    std::vector<cocos2d::ScriptError> errors;
+};
+
+TEST_F(GameManagerScriptTest, StartRunsThePluginScriptsAndStopRemovesRimo) {
+    TempFolder::write(dir / "game/plugins/prepare.js",
+                      "var prepared = (typeof prepared === 'number' ? prepared : 0) + 1;");
+    TempFolder::write(dir / "game/plugins/init.js",
+                      "var logged = ''; var Rimo = { log: function (text) { logged = text; } };"
+                      "var initialised = prepared;");
+    GameManager* manager = GameManager::getInstance();
+    ASSERT_TRUE(manager->loadJsonFile(projectFile()));
+    manager->startScene(-1); // the sample's first scene
+    step();
+    EXPECT_EQ(eval("prepared").asInt(), 1);
+    EXPECT_EQ(eval("initialised").asInt(), 1); // init.js runs after prepare.js
+
+    manager->stopScene();
+    step();
+    EXPECT_TRUE(eval("Rimo === null").asBool());
+    EXPECT_EQ(eval("logged").asString(), "Rimo: [object Object]");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(GameManagerScriptTest, FailingInitScriptIsReportedAndTheStartGoesOn) {
+    TempFolder::write(dir / "game/plugins/init.js", "var before = 1; throw new Error('broken plugin');");
+    GameManager* manager = GameManager::getInstance();
+    ASSERT_TRUE(manager->loadJsonFile(projectFile()));
+    manager->startScene(1);
+    step();
+    EXPECT_EQ(eval("before").asInt(), 1);
+    EXPECT_EQ(actionLogLines().back(), "Runtime error in plugins/init.js");
+
+    // a game without plugins starts without any script error
+    std::filesystem::remove_all(dir / "game/plugins");
+    errors.clear();
+    manager->startScene(1);
+    step();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(manager->getSceneRequest(), GameManager::kSceneRequestNone);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "data/JsonReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/Boxes.h"
+
+using rimo::data::JsonDocument;
+using rimo::data::JsonReader;
+
+namespace {
+
+struct ReadCase {
+    const char* json;
+    int asInt;
+    unsigned int asUint;
+    double asDouble;
+    bool asBool;
+    const char* asString;
+};
+
+// Member "k" read by each rule: an int takes only a JSON integer in range, a flag only the literal true.
+const ReadCase kReadCases[] = {
+    {R"({"k": 7})", 7, 7u, 7.0, false, ""},
+    {R"({"k": -1})", -1, 4294967295u, -1.0, false, ""},
+    {R"({"k": 7.5})", 0, 0u, 7.5, false, ""},
+    {R"({"k": 7.0})", 0, 0u, 7.0, false, ""},
+    {R"({"k": 3000000000})", 0, 3000000000u, 3e9, false, ""},
+    {R"({"k": 99999999999999999999})", 0, 0u, 1e20, false, ""},
+    {R"({"k": true})", 0, 0u, 0.0, true, ""},
+    {R"({"k": 1})", 1, 1u, 1.0, false, ""},
+    {R"({"k": "true"})", 0, 0u, 0.0, false, "true"},
+    {R"({"k": null})", 0, 0u, 0.0, false, ""},
+    {R"({"k": [1]})", 0, 0u, 0.0, false, ""},
+    {R"({"k": {"k": 1}})", 0, 0u, 0.0, false, ""},
+    {R"({})", 0, 0u, 0.0, false, ""},
+    {R"({"K": 5})", 0, 0u, 0.0, false, ""},
+    {R"([{"k": 5}])", 0, 0u, 0.0, false, ""},
+    {R"(5)", 0, 0u, 0.0, false, ""},
+    {R"("k")", 0, 0u, 0.0, false, ""},
+};
+
+TEST(JsonReader, RequiredMembersFollowTheReadingRules) {
+    for (const ReadCase& c : kReadCases) {
+        SCOPED_TRACE(c.json);
+        JsonDocument doc;
+        ASSERT_TRUE(JsonReader::parse(c.json, doc));
+        JsonReader json(doc);
+        EXPECT_EQ(json.readInt("k"), c.asInt);
+        EXPECT_EQ(json.readUint("k"), c.asUint);
+        EXPECT_DOUBLE_EQ(json.readDouble("k"), c.asDouble);
+        EXPECT_EQ(json.readBool("k"), c.asBool);
+        EXPECT_EQ(json.readString("k"), c.asString);
+        cocos2d::__String* text = json.readCCString("k");
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text->getCString(), c.asString);
+    }
+}
+
+TEST(JsonReader, OptionalMembersKeepTheStartValueOnlyWhenAbsent) {
+    struct Case {
+        const char* json;
+        bool present;
+        int expected;
+    };
+    const Case cases[] = {
+        {R"({})", false, 42},       {R"({"other": 1})", false, 42}, {R"({"k": 5})", true, 5},
+        {R"({"k": 5.5})", true, 0}, {R"({"k": null})", true, 0},    {R"([1, 2])", false, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        JsonDocument doc;
+        ASSERT_TRUE(JsonReader::parse(c.json, doc));
+        int field = 42;
+        EXPECT_EQ(JsonReader(doc).readOptional("k", field), c.present);
+        EXPECT_EQ(field, c.expected);
+    }
+}
+
+TEST(JsonReader, ArraysAreBoundedAndNestedMembersOfAbsentValuesAreAbsent) {
+    JsonDocument doc;
+    ASSERT_TRUE(JsonReader::parse(R"({"list": [1, "two", 3], "n": 4})", doc));
+    JsonReader json(doc);
+    EXPECT_EQ(json["list"].size(), 3u);
+    EXPECT_EQ(json["list"].at(0).toInt(), 1);
+    EXPECT_EQ(json["list"].at(1).toInt(), 0);
+    EXPECT_FALSE(json["list"].at(3).isPresent());
+    EXPECT_FALSE(json["list"].at(static_cast<size_t>(-1)).isPresent());
+    EXPECT_EQ(json["n"].size(), 0u);
+    EXPECT_FALSE(json["n"].at(0).isPresent());
+    EXPECT_FALSE(json["missing"]["deeper"]["still"].isPresent());
+    EXPECT_EQ(json["missing"]["deeper"].readInt("x"), 0);
+    EXPECT_TRUE(json["missing"].get().IsNull());
+}
+
+TEST(JsonReader, MalformedTextFailsWithAReasonAndLeavesANullDocument) {
+    const std::string deep(100000, '[');
+    const std::string cases[] = {
+        "",
+        "   ",
+        "{",
+        R"({"a":})",
+        "[1, 2",
+        "nul",
+        R"({"a": 1} x)",
+        "1e400",
+        R"("\uD800")",
+        R"({"a": "unterminated)",
+        "{\"a\": \"nul\0inside\"}",
+        deep,
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        JsonDocument doc;
+        std::string error;
+        EXPECT_FALSE(JsonReader::parse(text, doc, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(doc.IsNull());
+    }
+}
+
+TEST(JsonReader, NestingIsAcceptedUpToTheLimit) {
+    const int limit = JsonReader::MaxDepth;
+    JsonDocument doc;
+    std::string error;
+    EXPECT_TRUE(JsonReader::parse(std::string(limit, '[') + std::string(limit, ']'), doc, &error)) << error;
+    EXPECT_FALSE(JsonReader::parse(std::string(limit + 1, '[') + std::string(limit + 1, ']'), doc, &error));
+    EXPECT_NE(error.find("nesting"), std::string::npos) << error;
+}
+
+} // namespace

@@ -1,0 +1,314 @@
+#include "RecordCases.h"
+#include "RecordTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../project/ProjectTestSupport.h"
+#include "data/object/PlayData.h"
+#include "data/object/PlayObjectData.h"
+
+using namespace rimo::data;
+using namespace rimo::data::test;
+
+namespace {
+
+const char* kHero = R"({"id": 1, "name": "Hero", "folder": false, "hp": 8, "maxHp": 10, "minAttack": 2,
+    "maxAttack": 4, "initialDamageRate": 90, "damageVariationValue": 3, "critical": true, "criticalRatio": 150,
+    "criticalIncidence": 5, "invincibleDuration300": 600, "horizontalMove": 3, "verticalDecel": 6,
+    "dispPriority": 4, "jumpInitialSpeed": 7, "hitObjectGroupBit": 2,
+    "variableList": [{"id": 2, "name": "Life", "initialValue": 1, "toBeSaved": true, "folder": false},
+                     {"id": 9, "name": "Own X", "initialValue": 0, "toBeSaved": true, "folder": false},
+                     {"id": 2000, "name": "Score", "initialValue": 1, "toBeSaved": true, "folder": false},
+                     {"id": 2001, "name": "Combo", "initialValue": 0, "toBeSaved": true, "folder": false}],
+    "switchList": [{"id": 6, "name": "Hidden", "initialValue": true, "toBeSaved": true, "folder": false},
+                   {"id": 2000, "name": "Key", "initialValue": false, "toBeSaved": true, "folder": false}]})";
+
+ObjectData* objectType(const std::string& text) {
+    Json json(text);
+    return ObjectData::create(json.value());
+}
+
+TEST(PlayObjectData, BuiltInRecordsFollowTheirTablesAndTheType) {
+    cocos2d::AutoreleasePool pool;
+    PlayObjectData* plain = PlayObjectData::create(objectType(R"({"id": 4, "hp": 3, "critical": false,
+                                                                  "criticalRatio": 150})"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(recordIds<PlaySwitchData>(plain->getSwitchList()),
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(recordIds<PlayVariableData>(plain->getVariableList()),
+              (std::vector<int>{1,  2,  3,  4,  5,  15, 16, 6,  36, 7,  8,  9,  10, 32, 33, 11, 12, 23,
+                                24, 25, 26, 27, 28, 29, 30, 13, 14, 17, 18, 19, 20, 21, 22, 31, 34, 35}));
+    const struct {
+        int id;
+        const char* name;
+        double value;
+        bool readOnly;
+        int type;
+        bool toBeSaved;
+    } variables[] = {
+        {ObjectIDId, "Object ID", 4, true, 0, true},
+        {HPId, "HP", 3, false, 0, true},
+        {AreaAttributeId, "Area attribute", -1, false, 0, true},
+        {XId, "X", 0, false, 1, true},
+        {ScalingYId, "Y", 100, false, 1, true},
+        {CriticalRatioId, "Critical ratio(%)", 0, false, 0, true}, // only for a type with criticals
+        {InstanceIDId, "Instance ID", 0, true, 0, true},
+        {InstanceCountId, "Instance count", 0, true, 0, true},
+        {ControllerIDId, "Controller ID", -1, false, 0, false},
+        {DurationToTakeOverAccelerationMoveSpeedId, "Duration to take over acceleration move speed", 0.2,
+         false, 0, true},
+    };
+    for (const auto& v : variables) {
+        SCOPED_TRACE(v.id);
+        PlayVariableData* record = plain->getVariableData(v.id);
+        ASSERT_NE(record, nullptr);
+        EXPECT_STREQ(record->getVariableData()->getName(), v.name);
+        EXPECT_DOUBLE_EQ(record->getValue(), v.value);
+        EXPECT_EQ(record->getReadOnly(), v.readOnly);
+        EXPECT_EQ(record->getType(), v.type);
+        EXPECT_EQ(record->getVariableData()->getToBeSaved(), v.toBeSaved);
+    }
+    for (int id = 1; id <= 11; ++id) {
+        EXPECT_EQ(plain->getSwitchData(id)->getReadOnly(), id == LockTargetId || id == PortalTouchedId) << id;
+    }
+    EXPECT_STREQ(plain->getSwitchData(DisplayAfterimageId)->getSwitchData()->getName(), "Display Afterimage");
+    EXPECT_EQ(plain->getVariableDataByName("X")->getId(), static_cast<unsigned int>(XId));
+    EXPECT_EQ(plain->getVariableDataByName("Y")->getId(), static_cast<unsigned int>(YId));
+
+    PlayObjectData* hero = PlayObjectData::create(objectType(kHero));
+    // The type's own definitions come first and keep their names; built-in values still land in them.
+    EXPECT_EQ(recordIds<PlayVariableData>(hero->getVariableList()).front(), 2);
+    EXPECT_STREQ(hero->getVariableData(HPId)->getVariableData()->getName(), "Life");
+    EXPECT_DOUBLE_EQ(hero->getHp(), 8);
+    EXPECT_EQ(hero->getVariableData(XId)->getType(), PlayVariableData::kTypeExternal);
+    EXPECT_TRUE(hero->getSwitchData(DisabledId)->getValue());
+    const struct {
+        int id;
+        double value;
+    } copied[] = {{MaxHPId, 10},
+                  {MinimumAttackId, 2},
+                  {MaximumAttackId, 4},
+                  {DamageRatioId, 90},
+                  {DamageVariationValueId, 3},
+                  {CriticalRatioId, 150},
+                  {CriticalIncidenceId, 5},
+                  {InvincibleDurationId, 2},
+                  {HorizontalMoveId, 3},
+                  {VerticalDecelId, 6},
+                  {DispPriorityId, 4},
+                  {InitialJumpSpeedId, 7}};
+    for (const auto& c : copied)
+        EXPECT_DOUBLE_EQ(hero->getVariableData(c.id)->getValue(), c.value) << c.id;
+    hero->setHp(1);
+    hero->reset();
+    EXPECT_DOUBLE_EQ(hero->getHp(), 8);
+    EXPECT_TRUE(hero->isHitObjectGroup(1));
+    EXPECT_FALSE(hero->isHitObjectGroup(0));
+    EXPECT_EQ(PlayObjectData::create(static_cast<ObjectData*>(nullptr)), nullptr);
+}
+
+TEST(PlayObjectData, InstancesShareTheirTypesCountAndSingleInstance) {
+    cocos2d::AutoreleasePool pool;
+    ObjectData* type = objectType(kHero);
+    PlayData* play = PlayData::create(nullptr);
+    PlayObjectData* typeRecord = PlayObjectData::create(type);
+    play->getObjectList()->setObject(typeRecord, 1);
+    PlayData::setCurrent(play);
+    PlayObjectData* first = PlayObjectData::create(type);
+    PlayObjectData* second = PlayObjectData::create(type);
+    first->setObjectId(1);
+    second->setObjectId(1);
+
+    first->setInstanceId(5);
+    second->setInstanceId(6);
+    EXPECT_EQ(first->getInstanceId(), 5);
+    EXPECT_EQ(second->getInstanceId(), 6);
+    EXPECT_EQ(first->setInstanceCount(2), 0);
+    EXPECT_EQ(second->getInstanceCount(), 2);
+    EXPECT_EQ(typeRecord->getInstanceCount(), 2);
+    EXPECT_EQ(second->setSystemVariableData(InstanceCountId, 9), 2); // read-only for the game
+    EXPECT_EQ(first->getInstanceCount(), 2);
+    second->setSystemVariableData(SingleInstanceIDId, 6);
+    EXPECT_EQ(first->getVariableData(SingleInstanceIDId), typeRecord->getVariableData(SingleInstanceIDId));
+    EXPECT_EQ(first->getVariableDataByName("Single instance ID")->getValue(), 6);
+    EXPECT_TRUE(first->getVariableData(InstanceIDId)->getReadOnly());
+
+    PlayData::setCurrent(nullptr);
+    EXPECT_EQ(first->getInstanceCount(), 0); // outside a game an instance keeps its own
+}
+
+TEST(PlayObjectData, WritesPastTheReadOnlyFlagAndGuardedWrites) {
+    cocos2d::AutoreleasePool pool;
+    PlayObjectData* record = PlayObjectData::create(objectType(kHero));
+    EXPECT_FALSE(record->setSystemSwitchData(LockTargetId, true));
+    EXPECT_FALSE(record->getSwitchData(LockTargetId)->getValue());
+    EXPECT_FALSE(record->setLockTarget(true));
+    EXPECT_TRUE(record->getSwitchData(LockTargetId)->getValue());
+    EXPECT_TRUE(record->getSwitchData(LockTargetId)->getReadOnly());
+    EXPECT_FALSE(record->setPortalTouched(true));
+    EXPECT_TRUE(record->setPortalTouched(false));
+
+    record->getVariableData(HPId)->setReadOnly(true);
+    EXPECT_DOUBLE_EQ(record->addHp(-3), 8);
+    EXPECT_DOUBLE_EQ(record->getHp(), 8);
+    record->getVariableData(HPId)->setReadOnly(false);
+    EXPECT_DOUBLE_EQ(record->addHp(-3), 8);
+    EXPECT_DOUBLE_EQ(record->getHp(), 5);
+
+    record->setControllerId(-2);
+    record->setPlayerId(2);
+    record->setSystemVariableData(AttackAttributeId, 3.9);
+    EXPECT_EQ(record->getControllerId(), -2);
+    EXPECT_EQ(record->getPlayerId(), 2);
+    EXPECT_EQ(record->getAttackAttribute(), 3);
+
+    record->setInitSystemVariableData(MaxHPId, 20);
+    EXPECT_DOUBLE_EQ(record->getVariableData(MaxHPId)->getVariableData()->getInitialValue(), 20);
+    EXPECT_DOUBLE_EQ(record->getVariableData(MaxHPId)->getValue(), 20);
+    record->setVariableList(cocos2d::__Dictionary::create());
+    EXPECT_DOUBLE_EQ(record->addHp(1), 0); // no HP record: nothing to write, nothing breaks
+    record->setInstanceId(3);
+    EXPECT_EQ(record->setInstanceCount(2), 0);
+}
+
+TEST(PlayObjectData, HitPointsAreHeldWithinZeroAndTheMaximum) {
+    const struct {
+        double hp, maxHp, adjusted;
+    } cases[] = {{12, 10, 10}, {-3, 10, 0}, {5, -2, 0}, {4, 10, 4}, {0, 0, 0}};
+    cocos2d::AutoreleasePool pool;
+    PlayObjectData* record = PlayObjectData::create(objectType(kHero));
+    for (const auto& c : cases) {
+        record->getVariableData(MaxHPId)->setValue(c.maxHp);
+        record->setHp(c.hp);
+        record->adjustData();
+        EXPECT_DOUBLE_EQ(record->getHp(), c.adjusted) << c.hp << " of " << c.maxHp;
+    }
+}
+
+// A scene with instances of one type, for the single instance check.
+class FakeScene : public SceneInstanceSource {
+public:
+    bool hasInstance(int, int instanceId) override {
+        for (int id : instances) {
+            if (id == instanceId) return true;
+        }
+        return false;
+    }
+    bool findLowestInstanceId(int, const PlayObjectData*, int* value) override {
+        if (instances.empty()) return false;
+        *value = *std::min_element(instances.begin(), instances.end());
+        return true;
+    }
+    std::vector<int> instances;
+};
+
+TEST(PlayObjectData, TheSingleInstanceFollowsTheScenesLowestInstance) {
+    const struct {
+        int current;
+        std::vector<int> instances;
+        int adjusted;
+    } cases[] = {
+        {3, {2, 3}, 3}, // still there
+        {3, {4, 7}, 4}, // gone: the lowest takes its place
+        {0, {}, 0},     // no candidate
+        {5, {0}, 5},    // only ids of 1 and more are taken
+    };
+    cocos2d::AutoreleasePool pool;
+    FakeScene scene;
+    PlayData::setSceneInstanceSource(&scene);
+    PlayObjectData* record = PlayObjectData::create(objectType(kHero));
+    for (const auto& c : cases) {
+        scene.instances = c.instances;
+        record->getVariableData(SingleInstanceIDId)->setValue(c.current);
+        record->adjustData();
+        EXPECT_EQ(record->getVariableData(SingleInstanceIDId)->getValue(), c.adjusted) << c.current;
+    }
+    PlayData::setSceneInstanceSource(nullptr);
+    scene.instances = {9};
+    record->adjustData();
+    EXPECT_EQ(record->getVariableData(SingleInstanceIDId)->getValue(), 5); // no scene: left alone
+}
+
+TEST(PlayObjectData, LockingKeepsEveryOccurrenceUntilRemoved) {
+    cocos2d::AutoreleasePool pool;
+    PlayObjectData* record = PlayObjectData::create(objectType("{}"));
+    EXPECT_FALSE(record->getLock());
+    record->addLocking(4);
+    record->addLocking(7);
+    record->addLocking(4);
+    record->removeLocking(4);
+    EXPECT_TRUE(record->isLocked(4));
+    record->removeLocking(4);
+    record->removeLocking(9);
+    EXPECT_FALSE(record->isLocked(4));
+    EXPECT_TRUE(record->getLock());
+}
+
+TEST(PlayObjectData, TakeOverMatchesBuiltInIdsByIdAndUserIdsByName) {
+    cocos2d::AutoreleasePool pool;
+    PlayObjectData* hero = PlayObjectData::create(objectType(kHero));
+    PlayObjectData* other = PlayObjectData::create(objectType(R"({"id": 2,
+        "variableList": [{"id": 2005, "name": "Score", "folder": false},
+                         {"id": 2001, "name": "Other", "folder": false}],
+        "switchList": [{"id": 2003, "name": "Key", "folder": false}]})"));
+    hero->setHp(3);
+    hero->getVariableData(2000)->setValue(70); // "Score"
+    hero->getVariableData(2001)->setValue(5);  // "Combo": the other type's 2001 is "Other"
+    hero->getSwitchData(2000)->setValue(true); // "Key"
+    other->takeOverVariableList(hero);
+    other->takeOverSwitchList(hero);
+    EXPECT_DOUBLE_EQ(other->getHp(), 3);
+    EXPECT_DOUBLE_EQ(other->getVariableData(2005)->getValue(), 70);
+    EXPECT_DOUBLE_EQ(other->getVariableData(2001)->getValue(), 0);
+    EXPECT_TRUE(other->getSwitchData(2003)->getValue());
+    EXPECT_DOUBLE_EQ(other->getVariableData(ObjectIDId)->getValue(), 2); // read-only target
+
+    // Records from a save have no names: by-name take-over, name lookups and reset skip them.
+    JsonDocument doc;
+    Json saved(std::string(R"({"id": 1, "switchList": [{"id": 2000, "value": true}],
+        "variableList": [{"id": 2000, "value": 99}, {"id": 2, "value": 4}]})"));
+    PlayObjectData* loaded = PlayObjectData::create(saved.value());
+    ASSERT_NE(loaded, nullptr);
+    PlayObjectData* target = PlayObjectData::create(objectType(kHero));
+    target->takeOverVariableList(loaded);
+    EXPECT_DOUBLE_EQ(target->getVariableData(2000)->getValue(), 1);
+    EXPECT_DOUBLE_EQ(target->getHp(), 4);
+    EXPECT_EQ(loaded->getVariableDataByName("Score"), nullptr);
+    loaded->reset();
+    EXPECT_DOUBLE_EQ(loaded->getVariableData(HPId)->getValue(), 4);
+}
+
+TEST(PlayObjectData, SavedRecordsWriteTheirOwnEntriesAndReadBack) {
+    cocos2d::AutoreleasePool pool;
+    PlayObjectData* hero = PlayObjectData::create(objectType(kHero));
+    hero->setHp(6);
+    hero->getVariableData(XId)->setValue(12);
+    JsonDocument doc;
+    JsonValue entry = hero->json(doc.GetAllocator());
+    std::vector<std::string> keys;
+    for (auto it = entry.MemberBegin(); it != entry.MemberEnd(); ++it)
+        keys.push_back(it->name.GetString());
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "switchList", "variableList"}));
+
+    PlayObjectData* loaded = PlayObjectData::create(entry);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getId(), 1u);
+    EXPECT_EQ(loaded->getObjectData(), nullptr);
+    EXPECT_EQ(recordIds<PlayVariableData>(loaded->getVariableList()),
+              recordIds<PlayVariableData>(hero->getVariableList()));
+    EXPECT_DOUBLE_EQ(loaded->getHp(), 6);
+    EXPECT_EQ(loaded->getVariableData(XId)->getType(), PlayVariableData::kTypeExternal);
+    EXPECT_TRUE(loaded->getVariableData(InstanceIDId)->getReadOnly());
+
+    loaded->adoptRecordsOf(hero);
+    loaded->setup(hero->getObjectData());
+    EXPECT_STREQ(loaded->getVariableData(HPId)->getVariableData()->getName(), "Life");
+    EXPECT_EQ(loaded->getVariableDataByName("Combo")->getId(), 2001u);
+    loaded->reset();
+    EXPECT_DOUBLE_EQ(loaded->getHp(), 8);
+}
+
+} // namespace
