@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "2d/Node.h"
+
 namespace rimo {
 
 using cocos2d::Rect;
@@ -125,6 +127,29 @@ float getDegreeFromVector(const Vec2& v) {
     // A hair left of up can round up to a whole turn.
     if (degree >= 360.0f) degree = 0.0f;
     return degree;
+}
+
+NodeCorners getNodeCorners(const cocos2d::Node* node) {
+    NodeCorners corners{};
+    if (!node) return corners;
+    const cocos2d::Size& size = node->getContentSize();
+    const float w = size.width * node->getScaleX();
+    const float h = size.height * node->getScaleY();
+    const float hw = w * 0.5f;
+    const float hh = h * 0.5f;
+    const float a1 = std::atan2(hh, hw);
+    const float a2 = std::atan2(hh, -hw);
+    const float r = std::sqrt(hw * hw + hh * hh);
+    // The node turns clockwise in degrees; the corners are placed counter-clockwise in radians.
+    const float rot = static_cast<float>(node->getRotation() * -kRadiansPerDegree);
+    const Vec2& anchor = node->getAnchorPoint();
+    const Vec2 c = node->getPosition() + Vec2((0.5f - anchor.x) * w, (0.5f - anchor.y) * h);
+    corners[0] = c + Vec2(std::cos(rot + a1), std::sin(rot + a1)) * r;
+    corners[1] = c + Vec2(std::cos(rot + a2), std::sin(rot + a2)) * r;
+    corners[2] = c + Vec2(std::cos(rot - a1), std::sin(rot - a1)) * r;
+    corners[3] = c + Vec2(std::cos(rot - a2), std::sin(rot - a2)) * r;
+    corners[4] = c;
+    return corners;
 }
 
 std::vector<NodeEdge> getNodeEdges(const NodeCorners& c) {
