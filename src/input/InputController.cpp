@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/GameManager.h"
+#include "app/Helpers.h"
 #include "data/Record.h"
 #include "input/InputGameState.h"
 
@@ -92,21 +93,6 @@ NameTables& nameTables() {
         tables.built = true;
     }
     return tables;
-}
-
-// Degrees clockwise from up, in [0, 360).
-double degreeFromVector(const Vec2& v) {
-    double degree = std::atan2(double(v.x), double(v.y)) * 180.0 / M_PI;
-    return degree < 0.0 ? degree + 360.0 : degree;
-}
-
-// The keypad direction of an angle clockwise from up, -1 for an angle that is no number.
-int directionFromDegree(double degree) {
-    if (!std::isfinite(degree)) return -1;
-    degree = std::fmod(degree, 360.0);
-    if (degree < 0.0) degree += 360.0;
-    static const int kDirections[8] = {8, 9, 6, 3, 2, 1, 4, 7};
-    return kDirections[int((degree + 22.5) / 45.0) % 8];
 }
 
 } // namespace
@@ -402,7 +388,7 @@ bool InputController::isPressedPc(EnumMove move, const Vec2& position, int id) {
     InputGameState* state = InputGameState::getCurrent();
     const float height = state && state->getSceneView(view) ? view.sceneSize.height : 0.0f;
     const Vec2 from(position.x, height - position.y), to(mouse.x, height - mouse.y);
-    return directionFromDegree(degreeFromVector(to - from)) == move;
+    return rimo::getDirectionFromDegree(rimo::getDegreeFromVector(to - from)) == move;
 }
 
 bool InputController::calcSceneMousePoint(Vec2& out) {
