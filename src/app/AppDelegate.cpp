@@ -21,11 +21,13 @@
 #include "base/Director.h"
 #include "data/DataLog.h"
 #include "imgui/IMGUIGLViewImpl.h"
+#include "input/InputManager.h"
 #include "platform/CommandLine.h"
 #include "platform/Random.h"
 #include "platform/UiLanguage.h"
 #include "platform/VersionInfo.h"
 #include "script/ScriptingCore.h"
+#include "sound/AudioManager.h"
 #include "ui/RichText.h"
 
 using namespace cocos2d;
@@ -33,7 +35,6 @@ using namespace cocos2d;
 namespace {
 
 const char* const kDefaultProjectFile = "data/project.json";
-const char* const kAudioFrameCallback = "audio";
 
 std::string glText(GLenum name) {
     const GLubyte* text = glGetString(name);
@@ -48,10 +49,25 @@ std::string currentDirectory() {
 } // namespace
 
 AppDelegate::~AppDelegate() {
+    shutdown();
+}
+
+void AppDelegate::shutdown() {
     GameManager::purge();
-    // The audio manager's update is unscheduled and the manager released here once it exists.
+    AudioManager::purge();
     experimental::AudioEngine::end();
     rimo::data::setLogSink(nullptr);
+}
+
+bool AppDelegate::startInputAndSound(rimo::data::ProjectData* project) {
+    InputManager* input = InputManager::getInstance();
+    if (!input || !input->init(project->getInputMapping())) return false;
+    if (GameManager* manager = GameManager::getInstance())
+        InputGameState::setCurrent(manager->getInputGameState());
+    AudioManager* sound = AudioManager::getInstance();
+    if (!sound || !sound->init(project->getSoundSetting()))
+        GameManager::actionLog(true, "The sound engine could not be started; the game runs without sound.");
+    return true;
 }
 
 void AppDelegate::initGLContextAttrs() {
@@ -133,10 +149,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return failStartUp("can't load the project file " + projectFilePath + ": " + manager->getLoadError());
     }
     rimo::data::ProjectData* project = manager->getProjectData();
-    // The input manager starts with the project's input mapping and the audio manager with its sound
-    // settings here once they exist.
+    if (!startInputAndSound(project)) return failStartUp("can't start the input manager");
     Director* director = Director::getInstance();
-    director->addFrameCallback(kAudioFrameCallback, [](float) { experimental::AudioEngine::update(); });
 
     const int width = project->getScreenWidth();
     const int height = project->getScreenHeight();

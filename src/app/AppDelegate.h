@@ -5,10 +5,14 @@
 
 #include "platform/Application.h"
 
+namespace rimo::data {
+class ProjectData;
+}
+
 class AppDelegate : public cocos2d::Application {
 public:
     AppDelegate() = default;
-    // Shutdown: the game manager is torn down, then the audio engine.
+    // Shutdown (see shutdown()).
     ~AppDelegate() override;
 
     // 8 bits of red, green, blue and alpha, 24 of depth, 8 of stencil.
@@ -34,6 +38,14 @@ public:
     // The window's zoom for the project's screen: its magnification when magnifying (at least 1), made
     // smaller when the window would be wider or taller than MAX_WINDOW_SIDE.
     static int windowZoom(int width, int height, bool magnify, int magnification);
+
+    // The input manager with the project's input mapping, reading the running game through the game
+    // manager, and the sound manager with the project's sound settings (both as the player's "config.json"
+    // left them). False when the input manager can't be made; a sound engine that can't start leaves the
+    // game silent, with a line in the action log.
+    static bool startInputAndSound(rimo::data::ProjectData* project);
+    // The game manager is torn down (with the input manager), then the sound manager and the sound engine.
+    static void shutdown();
 
 private:
     bool failStartUp(const std::string& message);

@@ -9,8 +9,10 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
-#include "data/object/ObjectTakeoverStatesData.h"
 #include "base/ScriptEngineManager.h"
+#include "data/object/ObjectTakeoverStatesData.h"
+#include "input/InputEventListener.h"
+#include "input/InputManager.h"
 #include "physics/EventListenerPhysicsContact.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/FileUtils.h"
@@ -36,7 +38,7 @@ GameManager::GameManager() {
 }
 
 GameManager::~GameManager() {
-    _softReset.stop();
+    if (InputGameState::getCurrent() == &_inputState) InputGameState::setCurrent(nullptr);
 }
 
 GameManager* GameManager::getInstance() {
@@ -61,7 +63,6 @@ bool GameManager::init() {
     // The play stopwatch (started) and the loading stopwatch are made here once the timers exist.
     FileUtils* files = FileUtils::getInstance();
     _saveDir = saveDirFrom(files->getWritablePath(), files->getApplicationPath());
-    _softReset.start();
     return true;
 }
 
@@ -90,8 +91,9 @@ void GameManager::purge() {
     deleteScriptObject();
     manager->setCurrentLayer(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
-    // The managers (particles, effects, bullets, images, movies, the settings menu, primitives, input,
-    // GUI, fonts, native plugins) are released here, in that order, once they exist.
+    // The managers are released in this order: particles, effects, bullets, images, movies, the settings
+    // menu and primitives once they exist, input, then GUI, fonts and native plugins once they exist.
+    InputManager::purge();
     ScriptEngineManager::getInstance()->removeScriptEngine();
     Director::getInstance()->getScheduler()->unscheduleUpdate(manager);
     _gameManager = nullptr;
@@ -174,9 +176,12 @@ Scene* GameManager::createCanvas(int sceneId, bool loading) {
     _canvas.set(scene);
     _physicsWorld = world;
 
-    // The game layer GameScene::create(sceneId) is hosted here when not loading, once it exists.
+    // The game layer GameScene::create(sceneId) is hosted here when not loading, once it exists; until
+    // then the canvas itself takes the device listeners that the game layer registers, so that input
+    // (the soft reset among it) keeps reaching the input manager.
     (void)sceneId;
     Layer* layer = loading ? LoadingScene::create() : nullptr;
+    if (!loading) InputEventListener().registerInputListener(scene->getEventDispatcher(), scene);
 
     auto* contacts = EventListenerPhysicsContact::create();
     // The callbacks find the manager at call time: a canvas may outlive it at shutdown.
@@ -215,14 +220,19 @@ void GameManager::restartCanvas(bool loading) {
 void GameManager::changeCanvas(int sceneId, bool loading) {
     setNextSceneId(sceneId);
     Scene* canvas = createCanvas(sceneId, loading);
-    // The raw input state is reset here once the input manager exists.
+    resetInputDataRaw();
     if (canvas) Director::getInstance()->replaceScene(canvas);
 }
 
 void GameManager::changeCanvas() {
     Scene* canvas = createCanvas(_nextSceneId, false);
-    // The raw input state is reset here once the input manager exists.
+    resetInputDataRaw();
     if (canvas) Director::getInstance()->replaceScene(canvas);
+}
+
+void GameManager::resetInputDataRaw() {
+    InputManager* input = InputManager::_inputManager;
+    if (InputDataRaw* raw = input ? input->getInputDataRaw() : nullptr) raw->reset();
 }
 
 // The contact rules of game objects and physics parts come with them; until then every contact proceeds

@@ -12,6 +12,7 @@
 
 #include "2d/Layer.h"
 #include "2d/Scene.h"
+#include "app/GameManagerInputState.h"
 #include "app/SoftReset.h"
 #include "base/Array.h"
 #include "base/Boxes.h"
@@ -77,7 +78,8 @@ public:
     static GameManager* getInstance();
     // The manager if it exists; never makes one.
     static GameManager* peekInstance() { return _gameManager; }
-    // Tears the manager down; empties the translation table even when there is no manager.
+    // Tears the manager down, with the managers it releases (input among them); empties the translation
+    // table even when there is no manager.
     static void purge();
 
     // Writes one line to the action log ("action_log.txt", or "action_log%d.txt" with mLogNumber above 0),
@@ -161,6 +163,14 @@ public:
     virtual cocos2d::PhysicsWorld* getPhysicsWorld() const {
         return _physicsWorld;
     }
+    // What input reads and writes of the running game through this manager (start-up installs it).
+    InputGameState* getInputGameState() {
+        return &_inputState;
+    }
+    // The last canvas built, running or not.
+    cocos2d::Scene* getCanvas() const {
+        return _canvas.get();
+    }
     // Air resistance of the current scene.
     RIMO_PROPERTY(float, airResistance, AirResistance)
     RIMO_PROPERTY(bool, alivePhysicsObj, AlivePhysicsObj)
@@ -177,13 +187,15 @@ public:
     // ---------------------------------------------------------------- canvas
     // A new canvas, not yet running: an engine scene with a physics world (30 iterations, no gravity,
     // stepped by the game) whose contacts call into this manager, holding the loading screen when
-    // loading is set. It becomes the current canvas (CurrentLayer, PhysicsWorld).
+    // loading is set. It becomes the current canvas (CurrentLayer, PhysicsWorld). A canvas without the
+    // loading screen takes the device listeners that feed input.
     cocos2d::Scene* createCanvas(int sceneId, bool loading);
     // NextSceneId becomes 0 and a canvas the director's first scene.
     void startCanvas(bool loading);
     // NextSceneId becomes 0 and a canvas replaces the running scene.
     void restartCanvas(bool loading);
-    // A canvas for sceneId (NextSceneId becomes sceneId), or for NextSceneId, replaces the running scene.
+    // A canvas for sceneId (NextSceneId becomes sceneId), or for NextSceneId, replaces the running scene;
+    // the raw input is reset.
     void changeCanvas(int sceneId, bool loading);
     void changeCanvas();
     bool onContactBeginCallback(cocos2d::PhysicsContact& contact);
@@ -256,6 +268,8 @@ protected:
     static void deleteScriptObject();
     // Empties the object lists that a project run fills.
     void clearObjectLists();
+    // The input manager's raw input forgets what is not held (nothing without an input manager).
+    static void resetInputDataRaw();
 
     static GameManager* _gameManager;
 
@@ -278,4 +292,5 @@ protected:
     cocos2d::PhysicsWorld* _physicsWorld = nullptr;
     std::string _loadError;
     rimo::SoftReset _softReset;
+    GameManagerInputState _inputState{this};
 };

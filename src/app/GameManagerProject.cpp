@@ -6,6 +6,7 @@
 #include "data/FolderTree.h"
 #include "data/JsonReader.h"
 #include "data/project/TransitionFlowData.h"
+#include "input/InputManager.h"
 #include "platform/FileUtils.h"
 
 using namespace cocos2d;
@@ -100,8 +101,9 @@ void GameManager::clearObjectLists() {
 
 void GameManager::startProjectData(int sceneId) {
     if (!getProjectData()) return;
-    // The input manager takes the project's input mapping here, and the current scene ends, once they
-    // exist.
+    if (InputManager* input = InputManager::_inputManager)
+        input->setInputMappingData(getProjectData()->getInputMapping());
+    // The current scene ends here once scenes exist.
     sceneId = getStartSceneId(sceneId);
     if (sceneId < 0) return;
 
@@ -115,7 +117,8 @@ void GameManager::startProjectData(int sceneId) {
         actionLog(true, "Runtime error in plugins/init.js");
     }
     // The native and script plugins are loaded and the effect and particle managers' disabled layers
-    // cleared here once they exist, then the raw input state is reset with the play state.
+    // cleared here once they exist.
+    resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
     // Then, as their subsystems arrive: the settings menu is made, and the scene created, started on the
     // current layer and stepped once.
@@ -132,8 +135,8 @@ void GameManager::stopProjectData() {
     setProjectData(nullptr);
     // The script and then the native plugins are unloaded here once plugins exist.
     deleteScriptObject();
-    // The input manager drops its mapping and the settings menu its per-project data here once they
-    // exist.
+    if (InputManager* input = InputManager::_inputManager) input->setInputMappingData(nullptr);
+    // The settings menu drops its per-project data here once it exists.
     clearObjectLists();
 }
 

@@ -8,10 +8,7 @@
 #include "app/GameManager.h"
 #include "base/Controller.h"
 #include "base/Director.h"
-#include "base/EventDispatcher.h"
-#include "base/EventListenerController.h"
-#include "base/EventListenerKeyboard.h"
-#include "base/EventListenerMouse.h"
+#include "input/InputManager.h"
 
 using namespace cocos2d;
 
@@ -49,24 +46,20 @@ bool LogoScene::init(const std::string& locale) {
     // the layer's fade shows on the logo
     setCascadeOpacityEnabled(true);
 
-    registerInputListeners();
+    registerGamepadListener(getEventDispatcher(), this);
+    registerMouseListener(getEventDispatcher(), this);
+    registerKeyboardListener(getEventDispatcher(), this);
     Controller::startDiscoveryController();
     return true;
 }
 
-void LogoScene::registerInputListeners() {
-    // The input manager's device listeners and controllers take this over once it exists.
-    auto arrived = [this] { _inputArrived = true; };
-    auto* keyboard = EventListenerKeyboard::create();
-    keyboard->onKeyPressed = [arrived](EventKeyboard::KeyCode, Event*) { arrived(); };
-    auto* mouse = EventListenerMouse::create();
-    mouse->onMouseDown = [arrived](EventMouse*) { arrived(); };
-    auto* controller = EventListenerController::create();
-    controller->onKeyDown = [arrived](Controller*, int, Event*) { arrived(); };
-    EventDispatcher* dispatcher = getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(keyboard, this);
-    dispatcher->addEventListenerWithSceneGraphPriority(mouse, this);
-    dispatcher->addEventListenerWithSceneGraphPriority(controller, this);
+bool LogoScene::anyControllerPressed() {
+    InputManager* input = InputManager::_inputManager;
+    cocos2d::DictElement* el = nullptr;
+    CCDICT_FOREACH(input ? input->getInputControllerList() : nullptr, el) {
+        if (static_cast<InputController*>(el->getObject())->isPressedOr(false)) return true;
+    }
+    return false;
 }
 
 void LogoScene::onEnter() {
@@ -79,7 +72,7 @@ void LogoScene::onEnter() {
 }
 
 void LogoScene::update(float /*dt*/) {
-    if (inputSeen || !_inputArrived) return;
+    if (inputSeen || !anyControllerPressed()) return;
     GameManager::actionLog(true, "pressed");
     GameManager::actionLog(true, "isInput");
     inputSeen = true;

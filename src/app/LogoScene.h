@@ -1,18 +1,20 @@
 // The logo screen, the program's first scene: the logo image of the interface locale in the middle of
-// the screen. One second after it enters, it fades out over half a second; the first key, mouse button or
-// controller button fades it out at once over a quarter second. Then the game canvas replaces it.
+// the screen. One second after it enters, it fades out over half a second; the first input that touches an
+// operation key of the game's input mapping, on any controller of the input manager, fades it out at once
+// over a quarter second. Then the game canvas replaces it.
 #pragma once
 
 #include <string>
 
 #include "2d/Layer.h"
+#include "input/InputEventListener.h"
 #include "math/Geometry.h"
 
 namespace cocos2d {
 class Sprite;
 }
 
-class LogoScene : public cocos2d::Layer {
+class LogoScene : public cocos2d::Layer, public InputEventListener {
 public:
     static constexpr float SHOW_SECONDS = 1.0f;
     static constexpr float FADE_SECONDS = 0.5f;
@@ -37,11 +39,10 @@ protected:
     LogoScene() = default;
     // Hands over to the game canvas (once).
     void showGameCanvas();
-    void registerInputListeners();
+    // Whether a controller of the input manager has an operation key touched.
+    static bool anyControllerPressed();
 
     bool inputSeen = false;
-    // A key, mouse button or controller button went down since the last update.
-    bool _inputArrived = false;
     bool _entered = false;
     bool _handedOver = false;
     cocos2d::Sprite* _logo = nullptr;

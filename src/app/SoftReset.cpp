@@ -1,52 +1,32 @@
 #include "app/SoftReset.h"
 
-#include "base/Controller.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
-#include "base/EventListenerKeyboard.h"
+#include "input/InputManager.h"
 
 namespace rimo {
 
 namespace {
-// After the scene graph's listeners; it never stops an event.
-constexpr int kListenerPriority = 1;
+
+bool held(InputGamepadData* pad, int id) {
+    InputGamepadData::InputData* input = pad->getInput(id);
+    return input && input->state.press;
+}
+
 } // namespace
 
-SoftReset::~SoftReset() {
-    stop();
-}
-
-void SoftReset::start() {
-    if (_listener) return;
-    _listener = cocos2d::EventListenerKeyboard::create();
-    _listener->retain();
-    _listener->onKeyPressed = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event*) {
-        if (static_cast<int>(code) == RESET_KEY_CODE) _keyPressed = true;
-    };
-    cocos2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
-        _listener, kListenerPriority);
-}
-
-void SoftReset::stop() {
-    if (!_listener) return;
-    // a director that ended has dropped the listener already; removing it again does nothing
-    cocos2d::Director::getInstance()->getEventDispatcher()->removeEventListener(_listener);
-    _listener->onKeyPressed = nullptr;
-    _listener->release();
-    _listener = nullptr;
-    _keyPressed = false;
-    _buttonsHeld = false;
-}
-
 bool SoftReset::poll(bool sceneChanging) {
-    // The input manager's keyboard trigger and gamepad 0 replace these device reads once it exists.
-    const bool keyTriggered = _keyPressed;
-    _keyPressed = false;
+    InputManager* input = InputManager::_inputManager;
+    if (!input || !input->getInputDataRaw()) {
+        _buttonsHeld = false;
+        return false;
+    }
+    // The key's trigger lasts one frame, so a held key asks once.
+    const bool keyTriggered = input->isTriggeredKeyboard(RESET_KEY_CODE);
 
-    const cocos2d::Controller* pad = cocos2d::Controller::getControllerByDeviceId(0);
-    const bool buttonsHeld = pad && pad->getDeviceName().find("Xbox 360 Controller") != std::string::npos &&
-                             pad->getKeyStatus(SELECT_BUTTON).isPressed &&
-                             pad->getKeyStatus(START_BUTTON).isPressed;
+    // The buttons are held states: only the frame in which both come to be held counts, so holding them
+    // neither repeats the reset nor carries a press from a scene change over to its end.
+    InputGamepadData* pad = input->getGamepad(0);
+    const bool buttonsHeld = pad && pad->getGamepadType() == InputGamepadData::kGamepadTypeXbox360 &&
+                             held(pad, SELECT_BUTTON) && held(pad, START_BUTTON);
     const bool buttonsPressed = buttonsHeld && !_buttonsHeld;
     _buttonsHeld = buttonsHeld;
 

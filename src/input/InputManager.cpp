@@ -187,22 +187,23 @@ const char* InputManager::getInputName(int row) {
     return key->getName()->getCString();
 }
 
+// Before init there is no raw input: no key is held.
 bool InputManager::isPressedKeyboard(int code) {
-    return _inputDataRaw->getKeyboard()->getInputData(code)->state.press;
+    return _inputDataRaw && _inputDataRaw->getKeyboard()->getInputData(code)->state.press;
 }
 
 bool InputManager::isTriggeredKeyboard(int code) {
-    return _inputDataRaw->getKeyboard()->getInputData(code)->state.trigger;
+    return _inputDataRaw && _inputDataRaw->getKeyboard()->getInputData(code)->state.trigger;
 }
 
 bool InputManager::isReleasedKeyboard(int code) {
-    return _inputDataRaw->getKeyboard()->getInputData(code)->state.release;
+    return _inputDataRaw && _inputDataRaw->getKeyboard()->getInputData(code)->state.release;
 }
 
 template <typename Test> __Array* InputManager::keyboardKeys(Test test) {
     __Array* keys = __Array::create();
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputDataRaw->getKeyboard()->getInputList(), el) {
+    CCDICT_FOREACH(_inputDataRaw ? _inputDataRaw->getKeyboard()->getInputList() : nullptr, el) {
         if (test(static_cast<InputKeyboardData::InputData*>(el->getObject())->state))
             keys->addObject(__Integer::create(static_cast<int>(el->getIntKey())));
     }
@@ -243,7 +244,7 @@ bool InputManager::setIgnored(int gamepad, bool ignored) {
 }
 
 void InputManager::reset() {
-    _inputDataRaw->reset();
+    if (_inputDataRaw) _inputDataRaw->reset();
 }
 
 // ---------------------------------------------------------------- players
@@ -327,7 +328,7 @@ void InputManager::update(float dt) {
 void InputManager::afterUpdate(float) {
     InputGameState* state = InputGameState::getCurrent();
     const int count = getPlayerLimit();
-    if (!state || !state->hasPlayData() || count == 0 ||
+    if (!_selectInputControllerList || !state || !state->hasPlayData() || count == 0 ||
         static_cast<int>(_selectInputControllerList->count()) >= count)
         return;
     for (int n = 1; n <= count; ++n) {

@@ -5,11 +5,13 @@
 #include "data/object/PlayData.h"
 #include "data/object/PlayVariableData.h"
 #include "data/project/ProjectData.h"
+#include "input/InputManager.h"
 
 #include <rapidjson/pointer.h>
 #include <rapidjson/writer.h>
 
 #include "GameManagerFixture.h"
+#include "src/input/InputTestSupport.h"
 
 using rimo::data::PlayData;
 using rimo::data::ProjectData;
@@ -126,6 +128,30 @@ TEST_F(GameManagerProjectTest, RequestsWaitForTheNextFrameAndTheLastOneWins) {
     step();
     EXPECT_EQ(manager->getProjectData(), nullptr);
     EXPECT_EQ(manager->getSceneRequest(), GameManager::kSceneRequestNone);
+}
+
+TEST_F(GameManagerProjectTest, StartingGivesTheInputManagerTheProjectsMappingAndStoppingTakesItBack) {
+    InputManager* input = InputManager::getInstance();
+    ASSERT_TRUE(input->init(inputtest::makeMapping({})));
+    rimo::data::InputMappingData* startUp = input->getInputMappingData();
+    GameManager* manager = GameManager::getInstance();
+    ASSERT_TRUE(manager->loadJsonFile(sampleProject()));
+    EXPECT_EQ(input->getInputMappingData(), startUp); // loading alone changes nothing
+
+    for (int round = 0; round < 2; ++round) {
+        manager->startScene(-1);
+        step();
+        rimo::data::InputMappingData* mapping = manager->getProjectData()->getInputMapping();
+        EXPECT_EQ(input->getInputMappingData(), mapping);
+        EXPECT_EQ(input->getController(0)->getInputMappingData(), mapping);
+        EXPECT_EQ(input->getController(16)->getInputMappingData(), mapping);
+
+        manager->stopScene();
+        step();
+        EXPECT_EQ(input->getInputMappingData(), nullptr);
+        EXPECT_EQ(input->getController(0)->getInputMappingData(), nullptr);
+        ASSERT_TRUE(manager->loadJsonFile(sampleProject()));
+    }
 }
 
 // Exposes the choice of the start scene.

@@ -6,11 +6,14 @@
 #include "app/LoadingScene.h"
 #include "base/Controller.h"
 #include "base/EventDispatcher.h"
+#include "base/Scheduler.h"
+#include "input/InputManager.h"
 #include "physics/EventListenerPhysicsContact.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/InputFeed.h"
 
 #include "GameManagerFixture.h"
+#include "src/input/InputTestSupport.h"
 
 using namespace cocos2d;
 
@@ -62,36 +65,60 @@ TEST_F(GameManagerFrames, PlayTimeGrowsByWholeWallClockSeconds) {
     EXPECT_EQ(manager->getCurrentTime(), 6.0);
 }
 
-TEST_F(GameManagerFrames, F5RestartsOncePerPressAndNotDuringASceneChange) {
-    TestGameManager* manager = TestGameManager::make();
+// The soft reset as the running program sees it: device events from the engine's input feed reach the
+// input manager through the canvas's listeners, and the director steps the input manager's update before
+// the game manager's.
+class SoftResetTest : public GameManagerFixture {
+protected:
+    void SetUp() override {
+        GameManagerFixture::SetUp();
+        ASSERT_TRUE(InputManager::getInstance()->init(inputtest::makeMapping({})));
+        manager = TestGameManager::make();
+        manager->retain();
+        director()->getScheduler()->scheduleUpdate(manager, GameManager::UPDATE_PRIORITY, false);
+        manager->startCanvas(false);
+        frame();
+    }
+    void TearDown() override {
+        director()->getScheduler()->unscheduleUpdate(manager);
+        CC_SAFE_RELEASE_NULL(manager);
+        GameManagerFixture::TearDown();
+    }
+    void frame(int count = 1) { step(count, 1.0f / 60.0f); }
+
+    TestGameManager* manager = nullptr;
+};
+
+TEST_F(SoftResetTest, F5RestartsOncePerPressAndNotDuringASceneChange) {
     auto press = [] { InputFeed::key(GLFW_KEY_F5, 71, 1); };
     auto release = [] { InputFeed::key(GLFW_KEY_F5, 71, 0); };
 
     press();
-    for (int frame = 0; frame < 5; ++frame) {
+    for (int i = 0; i < 5; ++i) {
         InputFeed::key(GLFW_KEY_F5, 71, 2); // the key held: repeats are no presses
-        manager->update(0.016f);
+        frame();
     }
     EXPECT_EQ(manager->restarts, 1);
     release();
-    manager->update(0.016f);
+    frame();
     press();
-    manager->update(0.016f);
+    frame();
     EXPECT_EQ(manager->restarts, 2);
 
     for (auto moving : {&GameManager::setIsSceneMoving, &GameManager::setIsPortalMoving}) {
         release();
         (manager->*moving)(true);
         press();
-        manager->update(0.016f);
+        frame();
         (manager->*moving)(false);
-        manager->update(0.016f); // a press dropped during the change is not carried over
+        frame(); // a press dropped during the change is not carried over
     }
     EXPECT_EQ(manager->restarts, 2);
 
     // Other keys do nothing.
+    release();
     InputFeed::key(GLFW_KEY_F4, 70, 1);
-    manager->update(0.016f);
+    frame(2);
     EXPECT_EQ(manager->restarts, 2);
 }
 
@@ -107,7 +134,7 @@ JoystickSnapshot pad(const char* name, bool back, bool start) {
     return s;
 }
 
-TEST_F(GameManagerFrames, SelectAndStartOnAnXbox360ControllerRestartOncePerPress) {
+TEST_F(SoftResetTest, SelectAndStartOnAnXbox360ControllerRestartOncePerPress) {
     struct Case {
         const char* name;
         int jid;
@@ -115,31 +142,31 @@ TEST_F(GameManagerFrames, SelectAndStartOnAnXbox360ControllerRestartOncePerPress
     };
     const Case cases[] = {
         {"Xbox 360 Controller", 0, 2},
-        {"Wireless Controller", 0, 0}, // another pad's buttons 6 and 7 are no SELECT and START
-        {"Xbox 360 Controller", 1, 0}, // only the first controller counts
+        {"Wireless Controller", 0, 0}, // another pad's inputs 6 and 7 are no SELECT and START
+        {"Xbox 360 Controller", 1, 0}, // only game controller 0 counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.jid));
-        TestGameManager* manager = TestGameManager::make();
+        const int before = manager->restarts;
         for (int press = 0; press < 2; ++press) {
             InputFeed::joystick(c.jid, pad(c.name, true, false));
-            manager->update(0.016f);
+            frame();
             InputFeed::joystick(c.jid, pad(c.name, true, true));
-            for (int frame = 0; frame < 4; ++frame)
-                manager->update(0.016f);
+            frame(4);
             InputFeed::joystick(c.jid, pad(c.name, false, false));
-            manager->update(0.016f);
+            frame();
         }
-        EXPECT_EQ(manager->restarts, c.expected);
+        EXPECT_EQ(manager->restarts - before, c.expected);
 
         // held down through a scene change: no restart, neither during it nor after it
         manager->setIsSceneMoving(true);
         InputFeed::joystick(c.jid, pad(c.name, true, true));
-        manager->update(0.016f);
+        frame();
         manager->setIsSceneMoving(false);
-        manager->update(0.016f);
-        EXPECT_EQ(manager->restarts, c.expected);
+        frame(3);
+        EXPECT_EQ(manager->restarts - before, c.expected);
         InputFeed::joystick(c.jid, JoystickSnapshot());
+        frame();
     }
 }
 

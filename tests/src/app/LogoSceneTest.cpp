@@ -10,16 +10,21 @@
 #include "2d/Sprite.h"
 #include "app/LogoScene.h"
 #include "base/Controller.h"
+#include "input/InputManager.h"
 #include "platform/Image.h"
 #include "platform/InputFeed.h"
 
 #include "GameManagerFixture.h"
+#include "src/input/InputTestSupport.h"
 
 using namespace cocos2d;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Program key code of the space bar; PC button id of the left click.
+constexpr int kSpace = 59;
+constexpr int kLeftClick = 4;
 
 // Writes a w x h logo image into the folder's "img/".
 void writeLogo(const std::string& folder, const char* name, int w, int h) {
@@ -36,6 +41,14 @@ protected:
         GameManagerFixture::SetUp();
         FileUtils::getInstance()->setSearchPaths({dir.path()});
         director()->setAnimationInterval(kFrame);
+        startInput();
+    }
+
+    // The game's operation keys: A on the space bar and pad input 0, B on the left click and pad input 1.
+    static void startInput() {
+        using namespace inputtest;
+        ASSERT_TRUE(InputManager::getInstance()->init(
+            makeMapping({{kKeyA, 0, 0, 0, pcKey(kSpace)}, {kKeyB, 1, 1, 1, kLeftClick}})));
     }
 
     // Runs the logo screen of the locale as the first scene.
@@ -99,23 +112,30 @@ TEST_F(LogoSceneTest, FadesAfterASecondThenTheCanvasFollows) {
     EXPECT_EQ(GameManager::getInstance()->getNextSceneId(), 0);
 }
 
-TEST_F(LogoSceneTest, FirstInputSkipsToAQuarterSecondFade) {
+JoystickSnapshot genericPad(int button) {
+    JoystickSnapshot pad;
+    pad.present = true;
+    pad.name = "Generic Pad";
+    pad.buttons.assign(4, 0);
+    pad.buttons[button] = 1;
+    return pad;
+}
+
+TEST_F(LogoSceneTest, FirstOperationKeyInputSkipsToAQuarterSecondFade) {
     writeLogo(dir.path(), "logo_en_US.png", 64, 32);
     struct Case {
         const char* name;
         std::function<void()> press;
+        bool skips;
     };
     const Case cases[] = {
-        {"key", [] { InputFeed::key(GLFW_KEY_SPACE, 65, 1); }},
-        {"mouse button", [] { InputFeed::mouseButton(0, 1, Vec2(10, 10)); }},
-        {"controller button",
-         [] {
-             JoystickSnapshot pad;
-             pad.present = true;
-             pad.name = "Generic Pad";
-             pad.buttons = {0, 0, 1};
-             InputFeed::joystick(0, pad);
-         }},
+        {"key of an operation key", [] { InputFeed::key(GLFW_KEY_SPACE, 65, 1); }, true},
+        {"mouse button of one", [] { InputFeed::mouseButton(0, 1, Vec2(10, 10)); }, true},
+        {"controller button of one", [] { InputFeed::joystick(0, genericPad(1)); }, true},
+        // inputs that no operation key uses leave the logo to its own time
+        {"other key", [] { InputFeed::key(GLFW_KEY_F4, 70, 1); }, false},
+        {"other mouse button", [] { InputFeed::mouseButton(1, 1, Vec2(10, 10)); }, false},
+        {"other controller button", [] { InputFeed::joystick(0, genericPad(3)); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,20 +143,22 @@ TEST_F(LogoSceneTest, FirstInputSkipsToAQuarterSecondFade) {
         director()->setWinSize(Size(480, 320));
         director()->setAnimationInterval(kFrame);
         GameManager::purge();
+        startInput();
         LogoScene* logo = runLogo();
         ASSERT_NE(logo, nullptr);
         step(6, kFrame); // 0.1 s
+        const size_t logged = actionLogLines().size();
         c.press();
         step(1, kFrame);
-        EXPECT_TRUE(logo->isInputSeen());
+        EXPECT_EQ(logo->isInputSeen(), c.skips);
         step(8, kFrame); // about half of the quarter second
-        EXPECT_NEAR(logo->getLogo()->getDisplayedOpacity(), 128, 40);
+        EXPECT_NEAR(logo->getLogo()->getDisplayedOpacity(), c.skips ? 128 : 255, 40);
         step(8, kFrame);
-        EXPECT_TRUE(handedOver()) << "0.4 s after entering";
-        const std::vector<std::string> lines = actionLogLines();
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[lines.size() - 2], "pressed");
-        EXPECT_EQ(lines.back(), "isInput");
+        EXPECT_EQ(handedOver(), c.skips) << "0.4 s after entering";
+        std::vector<std::string> lines = actionLogLines();
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(logged));
+        const std::vector<std::string> skipLines = {"pressed", "isInput"};
+        EXPECT_EQ(lines, c.skips ? skipLines : std::vector<std::string>());
         Controller::removeAllControllers();
     }
 }

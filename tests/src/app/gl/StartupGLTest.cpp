@@ -11,6 +11,7 @@
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "base/Director.h"
+#include "input/InputManager.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/CommandLine.h"
 #include "platform/GLViewImpl.h"
@@ -19,6 +20,7 @@
 #include "renderer/CustomCommand.h"
 #include "renderer/Renderer.h"
 #include "script/ScriptingCore.h"
+#include "sound/AudioManager.h"
 #include "src/app/TempFolder.h"
 
 using namespace cocos2d;
@@ -126,6 +128,14 @@ TEST_F(StartupGLTest, SampleGameOpensItsWindowShowsTheLogoThenTheCanvas) {
     EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::SHOW_ALL);
     EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 60.0f);
     EXPECT_EQ(GameManager::getInstance()->getAppName()->getCString(), std::string("rimo-player"));
+
+    // input and sound run with the game's settings, and input reads the game through the game manager
+    rimo::data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    ASSERT_NE(InputManager::_inputManager, nullptr);
+    EXPECT_EQ(InputManager::_inputManager->getInputMappingData(), project->getInputMapping());
+    EXPECT_EQ(InputGameState::getCurrent(), GameManager::getInstance()->getInputGameState());
+    ASSERT_NE(AudioManager::_audioManager, nullptr);
+    EXPECT_FLOAT_EQ(AudioManager::_audioManager->getSeVolume(), 0.9f);
 
     // the action log: the project file, then the header sections, each closed by a rule
     rimo::ActionLog::flushAll();
