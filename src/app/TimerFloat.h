@@ -1,17 +1,17 @@
-// A float that moves to a target over a duration, eased (see ValueTimer).
+// A float that moves to a target over a duration, eased (see EasedValueTimer).
 #pragma once
 
-#include "app/ValueTimer.h"
+#include "app/EasedValueTimer.h"
 
 namespace rimo {
 
-class TimerFloat : public ValueTimer<float> {
+class TimerFloat : public EasedValueTimer<float> {
 public:
     static TimerFloat* create(float value) { return createTimer<TimerFloat>(value); }
 
 protected:
     TimerFloat() = default;
-    friend class ValueTimer<float>;
+    friend class EasedValueTimer<float>;
 };
 
 } // namespace rimo

@@ -1,81 +1,67 @@
-// The common part of the timers that move a value to a target over their duration, easing out:
-// value = target + (pre - target) * (D - t)^2 / D^2, fast first and slow at the end.
+// A value that moves to a target over a number of seconds (volumes of sounds, channels and videos). Without a curve the value takes the target at
+// the first update after setValue() and the seconds only decide how long the timer stays busy; with a
+// curve the value follows it. The sound manager pauses and resumes a timer together with its sound.
 #pragma once
 
-#include <new>
+#include <functional>
 
-#include "app/EventTimer.h"
+#include "base/Ref.h"
 
 namespace rimo {
 
-template <typename T> class ValueTimer : public EventTimer {
+template <typename T> class ValueTimer;
+
+// The float form is the one the sound channels, sound instances and videos use.
+template <> class ValueTimer<float> : public cocos2d::Ref {
 public:
-    using EventTimer::init;
+    enum EnumState {
+        kStateIdle = 0,
+        kStateStart = 1,
+        kStateProcessing = 2,
+        kStatePaused = 3,
+        kStateResuming = 4,
+        kStateEnded = 5,
+    };
+    // The value at `elapsed` of a move from start to target lasting duration seconds.
+    using Curve = std::function<float(float start, float target, float duration, float elapsed)>;
 
-    virtual bool init(const T& value) {
-        if (!EventTimer::init()) return false;
-        _initValue = _value = _targetValue = _preValue = _lastValue = value;
-        setProcessingFunc([this](float) { interpolateValue(); });
-        setEndFunc([this]() {
-            _lastValue = _value;
-            _value = _targetValue;
-        });
-        return true;
-    }
+    static ValueTimer* create(float value);
+    // Straight from start to target.
+    static float linear(float start, float target, float duration, float elapsed);
 
-    // Starts a change from the current value to target over the seconds. Nothing changes when the
-    // target is already where the timer stands (idle) or where it is heading (running). Returns the
-    // value, which the call leaves as it is.
-    T setValue(const T& target, float seconds) {
-        if (_state == kStateIdle ? target == _value : target == _targetValue) return _value;
-        _preValue = _value;
-        _targetValue = target;
-        start(seconds, nullptr);
-        return _value;
-    }
-    // A change to the current value plus amount (not the current target plus amount). Returns the value
-    // as it was before the call.
-    T addValue(const T& amount, float seconds) { return setValue(_value + amount, seconds); }
+    virtual void update(float dt);
+    // Starts a move to target over the seconds (0: the value is the target at once). Nothing happens when
+    // the timer already heads for target, or stands there while idle.
+    virtual void setValue(float target, float seconds);
+    // Ends the move at the target.
+    virtual void end();
+    virtual bool init(float value);
+    virtual int getState() const { return _state; }
+    // Pause (kStatePaused) and resume (kStateResuming) are set from outside.
+    void setState(int state) { _state = state; }
 
-    // Back to the value given at creation; the state is not touched.
-    void reset() { _value = _targetValue = _preValue = _lastValue = _initValue; }
-
-    const T& getValue() const { return _value; }
-    const T& getPreValue() const { return _preValue; }
-    const T& getTargetValue() const { return _targetValue; }
-    // Whether the latest step moved the value.
-    bool isChanged() const { return _value != _lastValue; }
-
-    // The processing step.
-    void interpolateValue() {
-        _lastValue = _value;
-        if (_preValue == _targetValue) {
-            _value = _targetValue;
-            return;
-        }
-        const float left = _duration - _elapsed;
-        _value = _targetValue + (_preValue - _targetValue) * (left * left / (_duration * _duration));
-    }
+    float getValue() const { return _value; }
+    virtual float getCurrentValue() const { return _value; }
+    virtual void setCurrentValue(float v) { _value = v; }
+    virtual float getTargetValue() const { return _target; }
+    virtual void setTargetValue(float v) { _target = v; }
+    virtual float getStartValue() const { return _start; }
+    virtual void setStartValue(float v) { _start = v; }
+    virtual float getPrevValue() const { return _prev; }
+    virtual void setPrevValue(float v) { _prev = v; }
+    void setCurve(Curve curve) { _curve = std::move(curve); }
 
 protected:
     ValueTimer() = default;
 
-    // create() of a derived timer (which befriends this class).
-    template <typename D> static D* createTimer(const T& value) {
-        auto* ret = new (std::nothrow) D();
-        if (ret && ret->init(value)) {
-            ret->autorelease();
-            return ret;
-        }
-        delete ret;
-        return nullptr;
-    }
-
-    T _initValue{};
-    T _value{};
-    T _targetValue{};
-    T _preValue{};
-    T _lastValue{};
+    int _state = kStateIdle;
+    float _elapsed = 0.0f;
+    float _duration = 0.0f;
+    float _value = 0.0f;
+    float _target = 0.0f;
+    float _start = 0.0f;
+    float _prev = 0.0f;
+    Curve _curve;
 };
 
 } // namespace rimo

@@ -19,7 +19,7 @@ using cocos2d::__Dictionary;
 using cocos2d::__Integer;
 using cocos2d::DictElement;
 using cocos2d::experimental::AudioEngine;
-using rimo::VolumeTimer;
+using VolumeTimer = rimo::ValueTimer<float>;
 using rimo::data::ProjectData;
 
 // ---------------------------------------------------------------- AudioInfo

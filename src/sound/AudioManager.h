@@ -8,7 +8,7 @@
 
 #include "base/Array.h"
 #include "base/Dictionary.h"
-#include "sound/VolumeTimer.h"
+#include "app/ValueTimer.h"
 
 namespace rimo::data {
 class SoundSettingData;
@@ -32,7 +32,7 @@ public:
 
         CC_SYNTHESIZE(int, _soundId, SoundId);
         CC_SYNTHESIZE(int, _audioId, AudioId);
-        CC_SYNTHESIZE_RETAIN(rimo::VolumeTimer*, _volumeTimer, VolumeTimer);
+        CC_SYNTHESIZE_RETAIN(rimo::ValueTimer<float>*, _volumeTimer, VolumeTimer);
         CC_SYNTHESIZE(bool, _loop, Loop);
         CC_SYNTHESIZE(float, _loopStart, LoopStart);
         CC_SYNTHESIZE(float, _loopEnd, LoopEnd);
@@ -125,7 +125,7 @@ public:
     // Stops and drops every instance that was asked to stop and has faded out.
     void updateStop();
 
-    rimo::VolumeTimer* getBgmVolumeTimer() const { return _bgmVolumeTimer; }
+    rimo::ValueTimer<float>* getBgmVolumeTimer() const { return _bgmVolumeTimer; }
 
     static AudioManager* _audioManager;
 
@@ -137,7 +137,7 @@ private:
 
     bool findSound(EnumChannel channel, int id, SoundParams& out) const;
     cocos2d::__Dictionary* channelList(EnumChannel channel) const;
-    rimo::VolumeTimer* channelTimer(EnumChannel channel) const;
+    rimo::ValueTimer<float>* channelTimer(EnumChannel channel) const;
     float channelFactor(EnumChannel channel) const;
     void play(EnumChannel channel, int id, bool loop, int volume, int pan, int pitch, float fadeSeconds);
     // Instances of the id (every instance for null) fade to silence over the seconds, then go.
@@ -151,7 +151,7 @@ private:
     // Drops an ended instance from every inner dictionary of a channel (the engine's finish callback).
     static void removeFinished(EnumChannel channel, int audioId);
 
-    rimo::VolumeTimer* _bgmVolumeTimer = nullptr;
-    rimo::VolumeTimer* _seVolumeTimer = nullptr;
-    rimo::VolumeTimer* _voiceVolumeTimer = nullptr;
+    rimo::ValueTimer<float>* _bgmVolumeTimer = nullptr;
+    rimo::ValueTimer<float>* _seVolumeTimer = nullptr;
+    rimo::ValueTimer<float>* _voiceVolumeTimer = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "sound/VolumeTimer.h"
+#include "app/ValueTimer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,24 +8,24 @@
 
 namespace rimo {
 
-VolumeTimer* VolumeTimer::create(float value) {
-    return rimo::data::finishCreate(new (std::nothrow) VolumeTimer(),
-                                    [&](VolumeTimer* r) { return r->init(value); });
+ValueTimer<float>* ValueTimer<float>::create(float value) {
+    return rimo::data::finishCreate(new (std::nothrow) ValueTimer<float>(),
+                                    [&](ValueTimer<float>* r) { return r->init(value); });
 }
 
-float VolumeTimer::linear(float start, float target, float duration, float elapsed) {
+float ValueTimer<float>::linear(float start, float target, float duration, float elapsed) {
     if (start == target) return target;
     return ((duration - elapsed) * start + elapsed * target) / duration;
 }
 
-bool VolumeTimer::init(float value) {
+bool ValueTimer<float>::init(float value) {
     _elapsed = _duration = 0.0f;
     _state = kStateIdle;
     _value = _target = _start = _prev = value;
     return true;
 }
 
-void VolumeTimer::setValue(float target, float seconds) {
+void ValueTimer<float>::setValue(float target, float seconds) {
     if (_state != kStateIdle ? target == _target : target == _value) return;
     // A duration that is no number would never be reached: such a move is immediate.
     if (!std::isfinite(seconds)) seconds = 0.0f;
@@ -37,13 +37,13 @@ void VolumeTimer::setValue(float target, float seconds) {
     _elapsed = 0.0f;
 }
 
-void VolumeTimer::end() {
+void ValueTimer<float>::end() {
     _prev = _value;
     _state = kStateEnded;
     _value = _target;
 }
 
-void VolumeTimer::update(float dt) {
+void ValueTimer<float>::update(float dt) {
     switch (_state) {
     case kStateStart:
         _prev = _value;
