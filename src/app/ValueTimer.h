@@ -1,6 +1,7 @@
-// A value that moves to a target over a number of seconds (volumes of sounds, channels and videos). Without a curve the value takes the target at
-// the first update after setValue() and the seconds only decide how long the timer stays busy; with a
-// curve the value follows it. The sound manager pauses and resumes a timer together with its sound.
+// A value that moves to a target over a number of seconds (the volumes of sounds, channels and videos).
+// Without a curve the value takes the target at the first update after setValue() and the seconds only
+// decide how long the timer stays busy; with a curve the value follows it. The sound manager pauses and
+// resumes a timer together with its sound.
 #pragma once
 
 #include <functional>
