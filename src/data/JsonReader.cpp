@@ -3,9 +3,12 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 #include "base/Boxes.h"
 
@@ -18,7 +21,15 @@ namespace rimo::data {
 
 namespace {
 
-// Passes the parser's events to the document and stops the parse when nesting gets too deep.
+// Numbers are read in the C locale whatever the program's locale is.
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// Passes the parser's events to the document and stops the parse when nesting gets too deep. The parser
+// only checks the syntax of numbers and hands over their text: its own conversion is a few units off in the
+// last digits, and its exact one is undefined for zeros with large negative exponents.
 class DepthLimitedHandler {
 public:
     explicit DepthLimitedHandler(JsonDocument& doc) : _doc(doc) {}
@@ -30,9 +41,7 @@ public:
     bool Int64(int64_t i) { return _doc.Int64(i); }
     bool Uint64(uint64_t u) { return _doc.Uint64(u); }
     bool Double(double d) { return _doc.Double(d); }
-    bool RawNumber(const char* str, rapidjson::SizeType length, bool copy) {
-        return _doc.RawNumber(str, length, copy);
-    }
+    bool RawNumber(const char* str, rapidjson::SizeType length, bool) { return number(str, length); }
     bool String(const char* str, rapidjson::SizeType length, bool copy) {
         return _doc.String(str, length, copy);
     }
@@ -49,8 +58,39 @@ public:
     }
 
     bool tooDeep() const { return _tooDeep; }
+    bool tooBig() const { return _tooBig; }
 
 private:
+    // An integer goes to the narrowest of int, unsigned, int64 and uint64 that holds it, as the parser's
+    // own conversion does; anything else becomes the nearest double.
+    bool number(const char* text, size_t length) {
+        const bool negative = length > 0 && text[0] == '-';
+        if (!std::memchr(text, '.', length) && !std::memchr(text, 'e', length) &&
+            !std::memchr(text, 'E', length)) {
+            uint64_t magnitude = 0;
+            bool fits = true;
+            for (size_t i = negative ? 1 : 0; i < length && fits; ++i) {
+                const unsigned digit = static_cast<unsigned>(text[i] - '0');
+                fits = magnitude <= (UINT64_MAX - digit) / 10;
+                magnitude = magnitude * 10 + digit;
+            }
+            if (fits && negative && magnitude <= 2147483648ULL)
+                return _doc.Int(static_cast<int>(-static_cast<int64_t>(magnitude)));
+            if (fits && negative && magnitude <= 9223372036854775808ULL)
+                return _doc.Int64(magnitude == 9223372036854775808ULL ? INT64_MIN
+                                                                      : -static_cast<int64_t>(magnitude));
+            if (fits && !negative && magnitude <= UINT32_MAX)
+                return _doc.Uint(static_cast<unsigned>(magnitude));
+            if (fits && !negative) return _doc.Uint64(magnitude);
+        }
+        const double value = strtod_l(text, nullptr, cLocale());
+        if (std::isinf(value)) {
+            _tooBig = true;
+            return false;
+        }
+        return _doc.Double(value);
+    }
+
     bool enter() {
         if (++_depth > JsonReader::MaxDepth) {
             _tooDeep = true;
@@ -62,6 +102,7 @@ private:
     JsonDocument& _doc;
     int _depth = 0;
     bool _tooDeep = false;
+    bool _tooBig = false;
 };
 
 } // namespace
@@ -84,14 +125,15 @@ bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* 
     }
     rapidjson::ParseResult result;
     bool tooDeep = false;
+    bool tooBig = false;
     auto generator = [&](JsonDocument& target) {
         // The handler refuses to open more than MaxDepth levels, which also bounds the parser's recursion.
         DepthLimitedHandler handler(target);
         rapidjson::StringStream stream(text.c_str());
         rapidjson::Reader reader;
-        // Full precision: a number reads back to exactly the double the writer wrote it from.
-        result = reader.Parse<rapidjson::kParseFullPrecisionFlag>(stream, handler);
+        result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
         tooDeep = handler.tooDeep();
+        tooBig = handler.tooBig();
         return !result.IsError();
     };
     doc.Populate(generator);
@@ -102,6 +144,9 @@ bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* 
         if (tooDeep) {
             std::snprintf(message, sizeof message, "nesting deeper than %d levels at offset %zu", MaxDepth,
                           result.Offset());
+        } else if (tooBig) {
+            std::snprintf(message, sizeof message, "%s (at offset %zu)",
+                          rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig), result.Offset());
         } else {
             std::snprintf(message, sizeof message, "%s (at offset %zu)",
                           rapidjson::GetParseError_En(result.Code()), result.Offset());

@@ -159,3 +159,47 @@ TEST(JsonReader, NumbersReadBackExactlyAsTheyWereWritten) {
         EXPECT_EQ(JsonReader(doc).at(0).toDouble(), value);
     }
 }
+
+// Integers take the narrowest kind that holds them; other numbers, zeros with any exponent included, the
+// nearest double.
+TEST(JsonReader, NumbersKeepTheirKindAndValue) {
+    enum Kind { Int, Uint, Int64, Uint64, Double };
+    const struct {
+        const char* text;
+        Kind kind;
+        double value;
+    } cases[] = {
+        {"-0", Int, 0.0},
+        {"-2147483648", Int, -2147483648.0},
+        {"-2147483649", Int64, -2147483649.0},
+        {"4294967295", Uint, 4294967295.0},
+        {"4294967296", Int64, 4294967296.0},
+        {"-9223372036854775808", Int64, -9223372036854775808.0},
+        {"18446744073709551615", Uint64, 18446744073709551615.0},
+        {"18446744073709551616", Double, 18446744073709551616.0},
+        {"0E-024", Double, 0.0},
+        {"0.0000000000000000000000000000", Double, 0.0},
+        {"-0e-400", Double, 0.0},
+        {"1e-400", Double, 0.0},
+        {"2.5e-320", Double, 2.5e-320},
+        {"1.5", Double, 1.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        JsonDocument doc;
+        std::string error;
+        ASSERT_TRUE(JsonReader::parse(std::string("[") + c.text + "]", doc, &error)) << error;
+        const rimo::data::JsonValue& v = doc[0];
+        const Kind kind = v.IsDouble()  ? Double
+                          : v.IsInt()   ? Int
+                          : v.IsUint()  ? Uint
+                          : v.IsInt64() ? Int64
+                                        : Uint64;
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(v.GetDouble(), c.value);
+    }
+    JsonDocument doc;
+    std::string error;
+    EXPECT_FALSE(JsonReader::parse("[1.7976931348623159e308]", doc, &error));
+    EXPECT_NE(error.find("too big"), std::string::npos) << error;
+}
