@@ -62,9 +62,12 @@ public:
         jpeg_read_header(&_info, TRUE);
         *width = static_cast<int>(_info.image_width);
         *height = static_cast<int>(_info.image_height);
+        if (_info.image_width == 0 || _info.image_height == 0) {
+            if (error) *error = "not a readable JPEG (no picture)";
+            return false;
+        }
         if (!rgba) return true;
-        if (_info.image_width == 0 || _info.image_height == 0 ||
-            _info.image_width > static_cast<unsigned>(maxDimension) ||
+        if (_info.image_width > static_cast<unsigned>(maxDimension) ||
             _info.image_height > static_cast<unsigned>(maxDimension) ||
             static_cast<long long>(_info.image_width) * _info.image_height > maxPixels) {
             if (error) {
