@@ -244,6 +244,28 @@ TEST_F(ActionTest, EasesKeepTheEnds) {
     }
 }
 
+TEST_F(ActionTest, OvershootingEasesHoldFadesAndTintsAtTheirLimits) {
+    struct Case {
+        bool in; // back-in dips below the start early, back-out passes the end late
+        int frames;
+        int expected;
+    };
+    for (const Case& c : {Case{true, 2, 0}, Case{false, 4, 255}}) {
+        SCOPED_TRACE(c.in);
+        node->setOpacity(0);
+        node->setColor(Color3B::BLACK);
+        auto ease = [&c](ActionInterval* a) -> ActionInterval* {
+            return c.in ? static_cast<ActionInterval*>(EaseBackIn::create(a)) : EaseBackOut::create(a);
+        };
+        run(Spawn::create(ease(FadeTo::create(1.0f, 255)), ease(TintTo::create(1.0f, Color3B::WHITE)),
+                          nullptr));
+        step(c.frames);
+        EXPECT_EQ(static_cast<int>(node->getOpacity()), c.expected);
+        EXPECT_EQ(static_cast<int>(node->getColor().r), c.expected);
+        node->stopAllActions();
+    }
+}
+
 TEST_F(ActionTest, EaseCurvesAtTheMiddle) {
     struct Case {
         ActionInterval* (*make)(ActionInterval*);
