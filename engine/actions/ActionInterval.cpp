@@ -70,7 +70,8 @@ void turn(Node* target, bool is3D, const Vec3& angles) {
 // ---------------------------------------------------------------- ActionInterval
 
 bool ActionInterval::initWithDuration(float d) {
-    _duration = d <= FLT_EPSILON ? FLT_EPSILON : d;
+    // Written so that a duration that is not a number also becomes the shortest one.
+    _duration = d > FLT_EPSILON ? d : FLT_EPSILON;
     _elapsed = 0.0f;
     _firstTick = true;
     return true;

@@ -76,10 +76,16 @@ TEST_F(ActionTest, IntervalStartsAtZeroThenAddsEachFrame) {
 }
 
 TEST_F(ActionTest, ZeroDurationIntervalTakesTwoSteps) {
-    std::vector<float> seen;
-    run(ProgressRecorder::create(0.0f, &seen));
-    step(3);
-    EXPECT_EQ(seen, (std::vector<float>{0.0f, 1.0f}));
+    // Negative and not-a-number durations count as none, rather than never ending.
+    for (float duration : {0.0f, -1.0f, std::nanf("")}) {
+        SCOPED_TRACE(duration);
+        std::vector<float> seen;
+        run(ProgressRecorder::create(duration, &seen));
+        step(3);
+        EXPECT_EQ(seen, (std::vector<float>{0.0f, 1.0f}));
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+        node->stopAllActions();
+    }
 }
 
 TEST_F(ActionTest, SequenceSplitsByDurationAndRunsInstantsOnTheirTurn) {
