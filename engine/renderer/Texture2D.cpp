@@ -193,7 +193,11 @@ GLuint Texture2D::getName() {
 }
 
 void Texture2D::releaseGLTexture() {
+    if (_name == 0) return;
     _name = 0;
+    // The pixels went with the context: start again from a blank picture that updates can patch.
+    _pending.assign(static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh) * 4, 0);
+    _paramsDirty = true;
 }
 
 std::string Texture2D::getDescription() const {

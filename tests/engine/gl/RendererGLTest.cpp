@@ -145,3 +145,20 @@ TEST(RendererGL, BrokenShaderIsReportedNotFatal) {
     EXPECT_EQ(p->getUniformLocation("CC_PMatrix"), -1);
     p->release();
 }
+
+TEST(RendererGL, TextureForgottenAfterUploadTakesUpdatesAgain) {
+    REQUIRE_VIEW();
+    const unsigned char px[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    auto* t = new Texture2D();
+    ASSERT_TRUE(t->initWithData(px, sizeof(px), Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2)));
+    ASSERT_NE(t->getName(), 0u);
+    t->releaseGLTexture(); // as after losing the context: the uploaded pixels are gone
+    EXPECT_FALSE(t->isUploaded());
+    const unsigned char green[4] = {0, 255, 0, 255};
+    EXPECT_TRUE(t->updateWithData(green, 1, 1, 1, 1));
+    const std::vector<unsigned char>& pending = t->getPendingData();
+    ASSERT_EQ(pending.size(), 16u);
+    EXPECT_EQ(pending[0], 0);           // blank, not the old pixels
+    EXPECT_EQ(pending[3 * 4 + 1], 255); // the update
+    t->release();
+}
