@@ -127,8 +127,9 @@ bool Texture2D::initWithImage(Image* image, PixelFormat /*format*/) {
 }
 
 bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height) {
+    // Compared as differences: an offset plus a size could overflow.
     if (!_initialised || !data || width <= 0 || height <= 0 || offsetX < 0 || offsetY < 0 ||
-        offsetX + width > _pixelsWide || offsetY + height > _pixelsHigh) {
+        width > _pixelsWide - offsetX || height > _pixelsHigh - offsetY) {
         return false;
     }
     const auto* src = static_cast<const unsigned char*>(data);

@@ -1,4 +1,5 @@
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,8 @@ TEST(Texture2DTest, SizesAndPixelsAreKnownWithoutGL) {
     // Regions outside the texture are refused.
     EXPECT_FALSE(t->updateWithData(patch, 2, 1, 2, 1));
     EXPECT_FALSE(t->updateWithData(patch, -1, 0, 1, 1));
+    EXPECT_FALSE(t->updateWithData(patch, INT_MAX, 0, 2, 1));
+    EXPECT_FALSE(t->updateWithData(patch, 0, 1, 1, INT_MAX));
     t->release();
 }
 
