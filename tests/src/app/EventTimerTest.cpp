@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -152,6 +153,53 @@ TEST_F(TimerTest, ReplacingAListFromItsOwnCallbackIsSafe) {
     // The pass goes on over the list it started with.
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(timer->getEndFuncList()->count(), 0);
+}
+
+TEST_F(TimerTest, AnOwnerMayLetGoOfItsTimerFromACallback) {
+    // The owner holds the only reference and drops it from a start, processing or end callback; the
+    // step that ran the callback must not touch the freed timer afterwards (the sanitizer build tells).
+    struct Kind {
+        const char* name;
+        std::function<EventTimer*()> make; // made and started
+    };
+    const Kind kinds[] = {
+        {"event timer",
+         [] {
+             EventTimer* t = EventTimer::create();
+             t->start(1.0f, nullptr);
+             return t;
+         }},
+        {"flip",
+         [] {
+             TimerFlip* t = TimerFlip::create();
+             t->start(false, true, 1.0f);
+             return t;
+         }},
+        {"float",
+         [] {
+             TimerFloat* t = TimerFloat::create(0.0f);
+             t->setValue(1.0f, 1.0f);
+             return t;
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        for (const char* list : {"start", "processing", "end"}) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + list);
+            EventTimer* timer = kind.make();
+            timer->retain();
+            pool.clear();
+            int ran = 0;
+            auto letGo = [&ran, timer] {
+                if (ran++ == 0) timer->release();
+            };
+            if (std::string(list) == "start") timer->setStartFunc(letGo);
+            if (std::string(list) == "processing") timer->setProcessingFunc([letGo](float) { letGo(); });
+            if (std::string(list) == "end") timer->setEndFunc(letGo);
+            for (int frame = 0; frame < 4 && ran == 0; ++frame)
+                timer->update(0.5f);
+            EXPECT_EQ(ran, 1);
+        }
+    }
 }
 
 TEST_F(TimerTest, FloatEasesOutToTheTarget) {
