@@ -71,8 +71,9 @@ TEST_F(TimerTest, StatesAndCallbacksOverFixedFrames) {
         {"negative duration", -1.0f, {{"S2E3", 3, true}, {"E0", 0, false}}},
         // A step past the end clamps to it and ends in the same update.
         {"a step longer than the duration", 0.1f, {{"S2P2", 3, true}, {"E0", 0, false}}},
-        // A duration that is not a number would never be reached: it ends at once.
+        // A duration that is not a finite number would never be reached: it ends at once.
         {"not a number", std::numeric_limits<float>::quiet_NaN(), {{"S2E3", 3, true}, {"E0", 0, false}}},
+        {"infinite", std::numeric_limits<float>::infinity(), {{"S2E3", 3, true}, {"E0", 0, false}}},
     };
     for (const Case& c : cases) {
         TracedTimer t;
@@ -226,16 +227,21 @@ TEST_F(TimerTest, FloatStepPastTheEndLandsExactlyOnTheTarget) {
     EXPECT_EQ(value->getValue(), 3.3f);
 }
 
-TEST_F(TimerTest, FloatZeroSecondChangeAppliesInTheFirstUpdate) {
-    TimerFloat* value = TimerFloat::create(5.0f);
-    value->setValue(8.0f, 0.0f);
-    value->update(1.0f / 60);
-    EXPECT_EQ(value->getValue(), 8.0f);
-    EXPECT_TRUE(value->isChanged());
-    value->update(1.0f / 60);
-    EXPECT_EQ(value->getValue(), 8.0f);
-    EXPECT_FALSE(value->isChanged());
-    EXPECT_EQ(value->getState(), EventTimer::kStateIdle);
+TEST_F(TimerTest, FloatChangeWithoutAReachableEndAppliesInTheFirstUpdate) {
+    // No time, or a time that is no finite number of seconds.
+    for (float seconds :
+         {0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(seconds);
+        TimerFloat* value = TimerFloat::create(5.0f);
+        value->setValue(8.0f, seconds);
+        value->update(1.0f / 60);
+        EXPECT_EQ(value->getValue(), 8.0f);
+        EXPECT_TRUE(value->isChanged());
+        value->update(1.0f / 60);
+        EXPECT_EQ(value->getValue(), 8.0f);
+        EXPECT_FALSE(value->isChanged());
+        EXPECT_EQ(value->getState(), EventTimer::kStateIdle);
+    }
 }
 
 TEST_F(TimerTest, FloatSetValueRestartsOnlyForANewTarget) {
