@@ -9,6 +9,7 @@
 #include "base/Dictionary.h"
 #include "base/Map.h"
 #include "base/RefPtr.h"
+#include "base/Value.h"
 #include "base/Vector.h"
 
 using namespace cocos2d;
@@ -189,4 +190,19 @@ TEST(Containers, VectorMapAndRefPtrHoldReferences) {
     EXPECT_EQ(p->getReferenceCount(), 1u);
     p->release();
     EXPECT_EQ(deaths, 1);
+}
+
+TEST(Value, ConvertsBetweenKindsAndCopiesContainersDeeply) {
+    EXPECT_EQ(Value("42").asInt(), 42);
+    EXPECT_EQ(Value(3.75).asInt(), 3);
+    EXPECT_EQ(Value(true).asString(), "true");
+    EXPECT_FLOAT_EQ(Value(7).asFloat(), 7.0f);
+    ValueMap m;
+    m["a"] = Value(1);
+    Value v(m);
+    Value w = v;
+    w.asValueMap()["a"] = Value(2);
+    EXPECT_EQ(v.asValueMap().at("a").asInt(), 1);
+    EXPECT_NE(v, w);
+    EXPECT_TRUE(Value().isNull());
 }
