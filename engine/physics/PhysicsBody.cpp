@@ -211,11 +211,14 @@ float PhysicsBody::getDensity() const {
 }
 
 void PhysicsBody::updateNativeMass() {
-    if (cpBodyGetType(_cpBody) != CP_BODY_TYPE_DYNAMIC) return;
-    cpBodySetMass(_cpBody, std::max<cpFloat>(_mass, MIN_MASS));
-    cpFloat moment =
-        (_rotationEnabled && !std::isinf(_moment)) ? std::max<cpFloat>(_moment, MIN_MOMENT) : INFINITY;
-    cpBodySetMoment(_cpBody, moment);
+    // An infinite mass waits for its change of native type (deferred during a step), which calls here again.
+    if (cpBodyGetType(_cpBody) == CP_BODY_TYPE_DYNAMIC && hasFiniteMass()) {
+        cpBodySetMass(_cpBody, std::max<cpFloat>(_mass, MIN_MASS));
+        cpFloat moment =
+            (_rotationEnabled && !std::isinf(_moment)) ? std::max<cpFloat>(_moment, MIN_MOMENT) : INFINITY;
+        cpBodySetMoment(_cpBody, moment);
+    }
+    // Whether the joints are solvable depends on the native type as well.
     if (_world) {
         for (PhysicsJoint* joint : _joints)
             _world->refreshJoint(joint);

@@ -186,6 +186,49 @@ TEST(PhysicsWorld, ShapesChangedInsideACallbackWaitForTheStepEnd) {
     EXPECT_FALSE(ball->isDynamic());
 }
 
+// Changes a contact callback makes to a body: the native side takes them once the step is over.
+struct CallbackChange {
+    const char* name;
+    void (*change)(PhysicsWorld& world, PhysicsBody* ball);
+    bool leaves;
+};
+
+const CallbackChange kCallbackChanges[] = {
+    {"infinite mass, then no rotation",
+     [](PhysicsWorld&, PhysicsBody* ball) {
+         ball->setMass(PHYSICS_INFINITY);
+         ball->setRotationEnable(false);
+     },
+     false},
+    {"infinite mass, then a new shape",
+     [](PhysicsWorld&, PhysicsBody* ball) {
+         ball->setMass(PHYSICS_INFINITY);
+         ball->addShape(PhysicsShapeCircle::create(2.0f));
+     },
+     false},
+};
+
+TEST(PhysicsWorld, BodyChangedInsideACallback) {
+    for (const CallbackChange& c : kCallbackChanges) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestWorld t;
+        PhysicsBody* ball = t.reportingDrop().ball;
+        ball->retain();
+        t.listener->onContactBegin = [&](PhysicsContact& contact) {
+            if (t.log.begin++ == 0) c.change(*contact.getWorld(), ball);
+            return true;
+        };
+        t.steps(30);
+        ASSERT_EQ(t.log.begin, 1);
+        Vec2 stoppedAt = ball->getPosition();
+        t.steps(30);
+        EXPECT_EQ(ball->getWorld(), c.leaves ? nullptr : t.world.get());
+        // Out of the world it no longer moves; with infinite mass it rests where it was stopped.
+        EXPECT_EQ(ball->getPosition(), stoppedAt);
+        ball->release();
+    }
+}
+
 TEST(PhysicsWorld, FirstSpaceKeepsStandardOutputClean) {
     // The announcement comes once per process, so look at a fresh process making its first world.
     char self[4096] = {};
