@@ -77,6 +77,8 @@ bool JsonReader::parse(const char* text, size_t length, JsonDocument& doc, std::
 }
 
 bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* error) {
+    // Editors on some systems start UTF-8 files with a byte-order mark; it is not part of the JSON.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) return parse(text.substr(3), doc, error);
     doc.SetNull();
     if (text.find('\0') != std::string::npos) {
         if (error) *error = "the text holds a NUL byte";

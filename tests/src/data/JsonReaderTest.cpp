@@ -120,6 +120,15 @@ TEST(JsonReader, MalformedTextFailsWithAReasonAndLeavesANullDocument) {
     }
 }
 
+TEST(JsonReader, ALeadingByteOrderMarkIsSkippedOnlyAtTheStart) {
+    JsonDocument doc;
+    ASSERT_TRUE(JsonReader::parse("\xEF\xBB\xBF{\"a\": 1}", doc));
+    EXPECT_EQ(doc["a"].GetInt(), 1);
+    EXPECT_FALSE(JsonReader::parse("\xEF\xBB\xBF", doc));
+    EXPECT_FALSE(JsonReader::parse("\xEF\xBB\xBF\xEF\xBB\xBF{}", doc));
+    EXPECT_FALSE(JsonReader::parse("{}\xEF\xBB\xBF", doc));
+}
+
 TEST(JsonReader, NestingIsAcceptedUpToTheLimit) {
     const int limit = JsonReader::MaxDepth;
     JsonDocument doc;
