@@ -78,7 +78,8 @@ bool JsonReader::parse(const char* text, size_t length, JsonDocument& doc, std::
 
 bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* error) {
     // Editors on some systems start UTF-8 files with a byte-order mark; it is not part of the JSON.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) return parse(text.substr(3), doc, error);
+    const char* start = text.c_str();
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start += 3;
     doc.SetNull();
     if (text.find('\0') != std::string::npos) {
         if (error) *error = "the text holds a NUL byte";
@@ -89,7 +90,7 @@ bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* 
     auto generator = [&](JsonDocument& target) {
         // The handler refuses to open more than MaxDepth levels, which also bounds the parser's recursion.
         DepthLimitedHandler handler(target);
-        rapidjson::StringStream stream(text.c_str());
+        rapidjson::StringStream stream(start);
         rapidjson::Reader reader;
         result = reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler);
         tooDeep = handler.tooDeep();
