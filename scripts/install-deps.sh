@@ -10,7 +10,7 @@ PACKAGES=(
   libimgui-dev libstb-dev libmozjs-102-dev
   libopenal-dev libvorbis-dev libmpg123-dev libsndfile1-dev
   libvlc-dev libvlc-bin vlc-plugin-base
-  libchipmunk-dev rapidjson-dev libgif-dev libfreetype-dev libpng-dev nettle-dev
+  libchipmunk-dev rapidjson-dev libgif-dev libfreetype-dev libpng-dev libjpeg-dev nettle-dev
   fonts-mplus fonts-noto-cjk
   xvfb xauth xdotool imagemagick sox vorbis-tools ffmpeg
 )

@@ -10,6 +10,7 @@
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/JpegDecoder.h"
 
 NS_CC_BEGIN
 
@@ -55,6 +56,11 @@ bool Image::isPNGPremultipliedAlphaEnabled() {
     return s_pngPremultiply;
 }
 
+bool Image::sizeInRange(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension &&
+           static_cast<long long>(width) * height <= kMaxPixels;
+}
+
 bool Image::fail(const std::string& message) {
     _error = message;
     if (_filePath.empty()) {
@@ -75,17 +81,40 @@ bool Image::initWithImageFile(const std::string& path) {
     return initWithImageData(data.getBytes(), data.getSize());
 }
 
+bool Image::readImageSize(const unsigned char* data, ssize_t dataLen, int* width, int* height) {
+    int w = 0, h = 0, comp = 0;
+    if (!data || dataLen <= 0 || dataLen > 0x7fffffff) return false;
+    switch (detectFormat(data, dataLen)) {
+    case Format::PNG:
+        if (!stbi_info_from_memory(data, static_cast<int>(dataLen), &w, &h, &comp)) return false;
+        break;
+    case Format::JPG:
+        if (!JpegDecoder::readSize(data, static_cast<size_t>(dataLen), &w, &h)) return false;
+        break;
+    default:
+        return false;
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
+
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     if (_data) return fail("already initialised");
     if (!data || dataLen <= 0) return fail("no data");
     if (dataLen > 0x7fffffff) return fail("data too large");
+    // Only the two formats the engine reads reach a decoder: the image library's decoders of other
+    // formats turn a few bytes into huge pictures or read out of bounds.
+    const Format format = detectFormat(data, dataLen);
+    if (format == Format::JPG) return initWithJpeg(data, dataLen);
+    if (format != Format::PNG) return fail("not a PNG or JPEG file");
+
     int len = static_cast<int>(dataLen);
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, len, &w, &h, &comp)) {
         return fail(std::string("not a readable image (") + stbi_failure_reason() + ")");
     }
-    if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension ||
-        static_cast<long long>(w) * h > kMaxPixels) {
+    if (!sizeInRange(w, h)) {
         return fail("image size " + std::to_string(w) + "x" + std::to_string(h) + " out of range");
     }
     int dw = 0, dh = 0, dcomp = 0;
@@ -106,7 +135,7 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     _dataLen = static_cast<ssize_t>(bytes);
     _width = w;
     _height = h;
-    _fileType = detectFormat(data, dataLen);
+    _fileType = Format::PNG;
     _hasAlpha = (comp == 2 || comp == 4);
     if (!_hasAlpha && _fileType == Format::PNG) {
         // A PNG without an alpha channel may still name a transparent colour (tRNS): its pixels come
@@ -115,15 +144,34 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
             _hasAlpha = _data[i] != 255;
     }
     _hasPremultipliedAlpha = false;
-    if (_fileType == Format::PNG && _hasAlpha && s_pngPremultiply) premultiplyAlpha();
+    if (_hasAlpha && s_pngPremultiply) premultiplyAlpha();
+    return true;
+}
+
+bool Image::initWithJpeg(const unsigned char* data, ssize_t dataLen) {
+    std::vector<unsigned char> pixels;
+    int w = 0, h = 0;
+    std::string error;
+    if (!JpegDecoder::decode(data, static_cast<size_t>(dataLen), kMaxDimension, kMaxPixels, pixels, &w, &h,
+                             &error)) {
+        return fail(error);
+    }
+    _data = static_cast<unsigned char*>(malloc(pixels.size()));
+    if (!_data) return fail("out of memory");
+    std::memcpy(_data, pixels.data(), pixels.size());
+    _dataLen = static_cast<ssize_t>(pixels.size());
+    _width = w;
+    _height = h;
+    _fileType = Format::JPG;
+    _hasAlpha = false;
+    _hasPremultipliedAlpha = false;
     return true;
 }
 
 bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
                             int bitsPerComponent, bool preMulti) {
     if (_data) return fail("already initialised");
-    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
-        static_cast<long long>(width) * height > kMaxPixels) {
+    if (!sizeInRange(width, height)) {
         return fail("raw image size out of range");
     }
     if (bitsPerComponent != 8) return fail("raw images must have 8 bits per component");

@@ -1,5 +1,6 @@
 // A decoded picture in memory: PNG and JPEG files (read through the file utilities, so a file-utilities
 // delegate can decipher them) or raw pixels. Pixels are always kept as RGBA8888, rows top to bottom.
+// Files are told apart by their signature; anything that is neither PNG nor JPEG is refused.
 #pragma once
 
 #include <string>
@@ -24,6 +25,9 @@ public:
     // PNG files with alpha have their colours multiplied by alpha when decoded, unless this is turned off.
     static void setPNGPremultipliedAlphaEnabled(bool enabled);
     static bool isPNGPremultipliedAlphaEnabled();
+
+    // The size in a PNG or JPEG file's header, without decoding; false for anything else.
+    static bool readImageSize(const unsigned char* data, ssize_t dataLen, int* width, int* height);
 
     bool initWithImageFile(const std::string& path);
     bool initWithImageData(const unsigned char* data, ssize_t dataLen);
@@ -53,6 +57,8 @@ public:
     Data encodePNG(bool isToRGB = false) const;
 
 private:
+    static bool sizeInRange(int width, int height);
+    bool initWithJpeg(const unsigned char* data, ssize_t dataLen);
     bool fail(const std::string& message);
 
     unsigned char* _data = nullptr;

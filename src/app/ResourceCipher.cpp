@@ -1,10 +1,11 @@
 #include "app/ResourceCipher.h"
 
+// The tolerant reader goes first: it sets up RapidJSON's checks.
+#include "data/JsonReader.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-#include <rapidjson/document.h>
 
 #include "app/Twofish.h"
 #include "base/Base64.h"
@@ -144,12 +145,12 @@ bool ResourceCipher::decipherKeyText(const std::string& base64Text, std::string&
 }
 
 bool ResourceCipher::keyFromInfoJson(const std::string& jsonText, std::string& resourceKey) {
-    rapidjson::Document doc;
-    doc.Parse(jsonText.c_str(), jsonText.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
-    auto it = doc.FindMember("key");
-    if (it == doc.MemberEnd() || !it->value.IsString()) return false;
-    return decipherKeyText(std::string(it->value.GetString(), it->value.GetStringLength()), resourceKey);
+    // Parsed with bounded nesting: the file comes from outside.
+    data::JsonDocument doc;
+    if (!data::JsonReader::parse(jsonText, doc)) return false;
+    const data::JsonReader key = data::JsonReader(doc)["key"];
+    if (!key.isString()) return false;
+    return decipherKeyText(key.toString(), resourceKey);
 }
 
 std::string ResourceCipher::makeInfoJson(const std::string& resourceKey) {

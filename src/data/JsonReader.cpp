@@ -92,7 +92,8 @@ bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* 
         DepthLimitedHandler handler(target);
         rapidjson::StringStream stream(start);
         rapidjson::Reader reader;
-        result = reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler);
+        // Full precision: a number reads back to exactly the double the writer wrote it from.
+        result = reader.Parse<rapidjson::kParseFullPrecisionFlag>(stream, handler);
         tooDeep = handler.tooDeep();
         return !result.IsError();
     };

@@ -1,10 +1,9 @@
 #include "data/project/ImageData.h"
 
-#include <stb/stb_image.h>
-
 #include <climits>
 
 #include "platform/FileUtils.h"
+#include "platform/Image.h"
 
 namespace rimo::data {
 
@@ -14,9 +13,7 @@ namespace {
 bool readImageSize(const std::string& path, int& width, int& height) {
     cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
     if (data.isNull() || data.getSize() > static_cast<ssize_t>(INT_MAX)) return false;
-    int components = 0;
-    return stbi_info_from_memory(data.getBytes(), static_cast<int>(data.getSize()), &width, &height,
-                                 &components) == 1;
+    return cocos2d::Image::readImageSize(data.getBytes(), data.getSize(), &width, &height);
 }
 
 } // namespace

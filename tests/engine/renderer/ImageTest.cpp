@@ -210,3 +210,64 @@ TEST(Texture2DTest, RefusesShortDataAndBadSizes) {
         t->release();
     }
 }
+
+namespace {
+std::vector<unsigned char> fixtureBytes(const std::string& name) {
+    Data d = FileUtils::getInstance()->getDataFromFile(std::string(RIMO_TEST_FIXTURES) + "/" + name);
+    return std::vector<unsigned char>(d.getBytes(), d.getBytes() + d.getSize());
+}
+} // namespace
+
+TEST(ImageFormatTest, JpegInGreyAndCmykDecodesToRgb) {
+    struct Case {
+        const char* file;
+        std::array<unsigned char, 4> pixel;
+    };
+    for (const Case& c :
+         {Case{"images/gray.jpg", {128, 128, 128, 255}}, Case{"images/cmyk-red.jpg", {255, 0, 0, 255}}}) {
+        SCOPED_TRACE(c.file);
+        const std::vector<unsigned char> bytes = fixtureBytes(c.file);
+        int w = 0, h = 0;
+        ASSERT_TRUE(Image::readImageSize(bytes.data(), static_cast<ssize_t>(bytes.size()), &w, &h));
+        EXPECT_EQ(w, 8);
+        EXPECT_EQ(h, 6);
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size())));
+        EXPECT_EQ(image->getWidth(), 8);
+        EXPECT_EQ(image->getHeight(), 6);
+        for (ssize_t at : {ssize_t{0}, image->getDataLen() - 4}) {
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(image->getData()[at + k], c.pixel[k], 3) << "byte " << at + k;
+        }
+        image->release();
+    }
+}
+
+// Files that are no PNG or JPEG are refused, as are broken ones, before any picture is made: a TGA header of
+// 26 bytes used to become a picture of hundreds of megabytes, and a JPEG Huffman table with more than 256
+// codes was written past its end by the decoder.
+TEST(ImageFormatTest, OnlySoundPngAndJpegFilesBecomePictures) {
+    std::vector<unsigned char> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40, 0, 0,   0, 1, 0,
+                                      0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,  0, 0,   0, 0, 0,
+                                      0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0,  0, 255, 0};
+    std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a', 1,   0,   1, 0, 0x80, 0,
+                                      0,   0,   0,   0,   255, 255, 255, ',', 0, 0, 0,    0,
+                                      1,   0,   1,   0,   0,   2,   2,   'D', 1, 0, ';'};
+    const std::vector<std::pair<const char*, std::vector<unsigned char>>> cases = {
+        {"bmp", bmp},
+        {"gif", gif},
+        {"tga", fixtureBytes("bad-images/tiny-header-huge-picture.tga")},
+        {"jpeg huffman", fixtureBytes("bad-images/huffman-table-overflow.jpg")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(bytes.empty());
+        int w = -1, h = -1;
+        EXPECT_FALSE(Image::readImageSize(bytes.data(), static_cast<ssize_t>(bytes.size()), &w, &h));
+        auto* image = new Image();
+        EXPECT_FALSE(image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size())));
+        EXPECT_EQ(image->getData(), nullptr);
+        EXPECT_FALSE(image->getError().empty());
+        image->release();
+    }
+}

@@ -213,6 +213,7 @@ TEST(ResourceCipher, BadInfoJsonGivesNoKey) {
         "{\"key\": \"" + base64(std::vector<uint8_t>(15, 1)) + "\"}", // not whole blocks
         "{\"key\": \"" + base64(cipherOfZeros) + "\"}",               // deciphers to an empty key
         "{\"key\": \"" + base64(std::vector<uint8_t>(16, 7)),         // unterminated
+        "{\"key\": " + std::string(1 << 20, '['),                      // nesting deeper than any stack
     };
     for (const std::string& json : cases) {
         std::string key = "unchanged";

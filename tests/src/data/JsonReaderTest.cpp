@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <string>
 
 #include "base/Boxes.h"
@@ -139,3 +142,29 @@ TEST(JsonReader, NestingIsAcceptedUpToTheLimit) {
 }
 
 } // namespace
+
+// Save files hold numbers as the writer writes them (the shortest text that reads back to the same double):
+// each must read back to exactly that double, or a saved variable changes on every load.
+TEST(JsonReader, NumbersReadBackExactlyAsTheyWereWritten) {
+    const double values[] = {0.1 + 0.2,
+                             16.0 / 15,
+                             -16.0 / 15,
+                             1.000000000000006e-08,
+                             2.222222222222222e+83,
+                             1e65 + 1e50,
+                             6.148914691236517e-46,
+                             -1.7777777777777777e+103,
+                             5e-324,
+                             1.7976931348623157e308};
+    for (double value : values) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.StartArray();
+        writer.Double(value);
+        writer.EndArray();
+        SCOPED_TRACE(buffer.GetString());
+        JsonDocument doc;
+        ASSERT_TRUE(JsonReader::parse(buffer.GetString(), doc));
+        EXPECT_EQ(JsonReader(doc).at(0).toDouble(), value);
+    }
+}

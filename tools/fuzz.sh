@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Builds the fuzz harnesses of the file readers (tests/fuzz) with clang and libFuzzer into build-fuzz/,
+# seeds each from the sample game and the test fixtures, and runs them.
+#
+#   tools/fuzz.sh [seconds per target] [target...]
+#
+# Targets: ProjectFile ConfigFile SaveFile EncipheredFile ImageFile SoundFile ActionRecords TextTags
+# (default: all). FUZZ_JOBS sets the processes per target (default 3). Crashes, timeouts and inputs that
+# use too much memory land in build-fuzz/artifacts/<target>/ (emptied when that target runs again); the grown corpus stays in
+# build-fuzz/corpus/<target>/ for the next run. Reproduce one with build-fuzz/fuzz_<target> <file>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+seconds="${1:-180}"
+shift || true
+jobs="${FUZZ_JOBS:-3}"
+all=(ProjectFile ConfigFile SaveFile EncipheredFile ImageFile SoundFile ActionRecords TextTags)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+
+# ---- tools: clang with libFuzzer's runtime, and what makes the seed media
+need=()
+command -v clang++ >/dev/null || need+=(clang)
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-dev)
+for tool in sox oggenc vorbiscomment ffmpeg python3; do
+    command -v "$tool" >/dev/null || need+=("$tool")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    need=("${need[@]/oggenc/vorbis-tools}")
+    need=("${need[@]/vorbiscomment/vorbis-tools}")
+    echo "installing: ${need[*]}"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends $(printf '%s\n' "${need[@]}" | sort -u)
+fi
+./scripts/install-deps.sh
+
+# ---- build
+build="$root/build-fuzz"
+if [ ! -f "$build/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DRIMO_BUILD_FUZZ=ON -DRIMO_BUILD_TESTS=OFF -DRIMO_BUILD_BENCH=OFF
+fi
+cmake --build "$build" -j"$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
+
+# ---- seeds
+seeds="$build/seeds"
+make_seeds() {
+    local t="$1" d="$seeds/$1" tmp
+    rm -rf "$d"
+    mkdir -p "$d"
+    case "$t" in
+    ProjectFile)
+        cp examples/sample/data/project.json "$d/sample.json"
+        cp tests/fixtures/broken-project/data/*.json "$d/"
+        # The sample with one list at a time: small seeds that still reach every reader.
+        python3 - "$d" <<'EOF'
+import json, sys
+project = json.load(open("examples/sample/data/project.json"))
+required = ("transitionFlow", "transitionPortalList", "playerCharacter")
+for key, value in project.items():
+    if key in required:
+        continue
+    part = {k: project[k] for k in required}
+    part[key] = value
+    json.dump(part, open(f"{sys.argv[1]}/only-{key}.json", "w"), separators=(",", ":"))
+EOF
+        ;;
+    ActionRecords)
+        python3 - "$d" <<'EOF'
+import json, sys, glob
+lists = ("objCommandList", "linkConditionList", "inputConditionList", "actionList", "actionLinkList",
+         "switchVariableConditionList", "switchVariableAssignList")
+seen = set()
+def keep(value):
+    text = json.dumps(value, separators=(",", ":"))
+    if text not in seen:
+        seen.add(text)
+        open(f"{sys.argv[1]}/record-{len(seen)}.json", "w").write(text)
+def walk(value, key=None):
+    if isinstance(value, dict):
+        for k, v in value.items():
+            walk(v, k)
+    elif isinstance(value, list):
+        for element in value:
+            if key in lists and isinstance(element, dict):
+                keep(element)
+            walk(element, key)
+project = json.load(open("examples/sample/data/project.json"))
+walk(project)
+for element in project.get("objectList", []):
+    keep(element)
+for path in glob.glob("tests/fixtures/**/*.json", recursive=True):
+    try:
+        walk(json.load(open(path)))
+    except ValueError:
+        pass
+EOF
+        ;;
+    ImageFile)
+        cp examples/sample/img/*.png tests/fixtures/project-resources/img/*.png "$d/"
+        for spec in "small.png:rgba" "gray.png:gray" "gray16.png:gray16be" "rgb48.png:rgb48be" \
+                    "palette.png:pal8" "small.jpg:yuvj420p" "small.bmp:bgr24" "small.tga:bgra" \
+                    "small.gif:pal8" "small.ppm:rgb24"; do
+            ffmpeg -v error -y -f lavfi -i testsrc=size=6x5 -frames:v 1 -pix_fmt "${spec#*:}" \
+                "$d/${spec%%:*}" || true
+        done
+        ffmpeg -v error -y -f lavfi -i testsrc=size=6x5 -frames:v 1 -pix_fmt gray -q:v 2 "$d/gray.jpg" || true
+        ;;
+    SoundFile)
+        tmp="$(mktemp -d)"
+        sox -n -r 8000 -c 1 -b 16 "$d/mono.wav" synth 0.05 sine 440
+        sox -n -r 8000 -c 2 -e floating-point -b 32 "$d/float.wav" synth 0.05 sine 440
+        sox -n -r 8000 -c 3 -b 8 "$d/three.wav" synth 0.02 sine 440
+        sox -n -r 8000 -c 1 -b 16 "$d/mono.aiff" synth 0.02 sine 440
+        sox -n -r 8000 -c 1 -b 16 "$d/mono.flac" synth 0.02 sine 440
+        sox -n -r 8000 -c 2 -b 16 "$tmp/stereo.wav" synth 0.2 sine 440
+        oggenc -Q -q 0 -o "$d/loop.ogg" "$tmp/stereo.wav"
+        vorbiscomment -w -t LOOPSTART=400 -t LOOPLENGTH=800 "$d/loop.ogg"
+        oggenc -Q -q 0 -o "$d/loopend.ogg" "$d/mono.wav"
+        vorbiscomment -w -t LOOPSTART=10 -t LOOPEND=300 "$d/loopend.ogg"
+        ffmpeg -v error -y -i "$tmp/stereo.wav" -c:a libmp3lame -b:a 32k "$d/short.mp3"
+        cp examples/sample/audio/se_*.ogg "$d/"
+        # a sampler chunk with a loop
+        perl -e 'local $/; open(my $f, "<:raw", $ARGV[0]) or die; my $d = <$f>;
+            my $s = pack("V9", 0, 0, 22676, 60, 0, 0, 0, 1, 0) . pack("V6", 0, 0, 100, 300, 0, 0);
+            $d .= "smpl" . pack("V", length $s) . $s; substr($d, 4, 4) = pack("V", length($d) - 8);
+            open(my $o, ">:raw", $ARGV[1]) or die; print $o $d;' "$d/mono.wav" "$d/smpl.wav"
+        rm -rf "$tmp"
+        ;;
+    esac
+    # Seeds the harness makes itself with the program's own writers (settings, saves, ciphers, texts).
+    RIMO_FUZZ_SEEDS="$d" "$build/fuzz_$t" -runs=0 -close_fd_mask=3 >/dev/null 2>&1 || true
+}
+
+# ---- run
+summary="$build/summary.txt"
+: > "$summary"
+for t in "${targets[@]}"; do
+    make_seeds "$t"
+    corpus="$build/corpus/$t"
+    artifacts="$build/artifacts/$t"
+    logs="$build/logs/$t"
+    rm -rf "$artifacts"
+    mkdir -p "$corpus" "$artifacts" "$logs"
+    log="$logs/run.log"
+    echo "== $t: ${seconds}s on $jobs processes"
+    # Fork mode goes on past a crash, so one run collects every fault it finds.
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/fuzz/ubsan.supp" \
+        "$build/fuzz_$t" "$corpus" "$seeds/$t" \
+        -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
+        -close_fd_mask=3 -timeout=10 -rss_limit_mb=3072 -artifact_prefix="$artifacts/" >"$log" 2>&1 || true
+    execs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
+    found=$(find "$artifacts" -type f | wc -l)
+    echo "$t: ${seconds}s on $jobs processes, ${execs:-0} executions, $found artifacts" | tee -a "$summary"
+done
