@@ -121,8 +121,18 @@ const JsonValue& JsonReader::nullValue() {
 
 const JsonValue* JsonReader::find(const char* key) const {
     if (!key || !isObject()) return nullptr;
+    const auto begin = _value->MemberBegin();
+    const unsigned int count = _value->MemberCount();
+    if (_next < count) {
+        const JsonValue& name = begin[_next].name;
+        const size_t length = std::strlen(key);
+        if (name.GetStringLength() == length && std::memcmp(name.GetString(), key, length) == 0)
+            return &begin[_next++].value;
+    }
     auto it = _value->FindMember(key);
-    return it == _value->MemberEnd() ? nullptr : &it->value;
+    if (it == _value->MemberEnd()) return nullptr;
+    _next = static_cast<unsigned int>(it - begin) + 1;
+    return &it->value;
 }
 
 unsigned int JsonReader::toUint() const {
