@@ -168,3 +168,16 @@ TEST(JsonReader, NumbersReadBackExactlyAsTheyWereWritten) {
         EXPECT_EQ(JsonReader(doc).at(0).toDouble(), value);
     }
 }
+
+TEST(JsonReader, LookupsInAnyOrderFindTheSameMembers) {
+    JsonDocument doc;
+    ASSERT_TRUE(JsonReader::parse(R"({"a": 1, "b": 2, "c": 3, "d": 4})", doc));
+    JsonReader reader(doc);
+    const char* order[] = {"a", "b", "b", "d", "missing", "c", "a", "d", "c"};
+    const int expected[] = {1, 2, 2, 4, -1, 3, 1, 4, 3};
+    for (size_t i = 0; i < sizeof order / sizeof order[0]; ++i) {
+        SCOPED_TRACE(order[i]);
+        JsonReader member = reader[order[i]];
+        EXPECT_EQ(member.isPresent() ? member.toInt() : -1, expected[i]);
+    }
+}
