@@ -5,6 +5,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "base/AutoreleasePool.h"
@@ -13,6 +15,27 @@
 using namespace rimo::data;
 
 namespace {
+
+// The sample game's first record (not a folder; a folder's first child) of a list, kept for the run.
+const rapidjson::Value* sampleRecord(const char* listName) {
+    static rapidjson::Document sample = [] {
+        rapidjson::Document doc;
+        std::ifstream in(RIMO_SOURCE_DIR "/examples/sample/data/project.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        doc.Parse(text.c_str());
+        return doc;
+    }();
+    if (!sample.IsObject() || !sample.HasMember(listName) || !sample[listName].IsArray()) return nullptr;
+    const rapidjson::Value* entry = nullptr;
+    for (const auto& e : sample[listName].GetArray()) {
+        entry = &e;
+        break;
+    }
+    while (entry && entry->IsObject() && entry->HasMember("children") && (*entry)["children"].IsArray() &&
+           !(*entry)["children"].Empty())
+        entry = &(*entry)["children"][0];
+    return entry && entry->IsObject() ? entry : nullptr;
+}
 
 // A project with `scale` records of each kind (texts in two languages, plugins with parameters, folders
 // every 50 entries). Images name a real file of the sample game, so their headers are read too.
@@ -33,10 +56,10 @@ std::string makeProject(int scale) {
         w.Bool(v);
     };
     // A list of `scale` entries made by entry(id), grouped into folders of 50.
-    auto list = [&](const char* name, auto entry) {
+    auto listOf = [&](const char* name, int count, auto entry) {
         key(name);
         w.StartArray();
-        for (int id = 1; id <= scale; ++id) {
+        for (int id = 1; id <= count; ++id) {
             if (id % 50 == 1) {
                 w.StartObject();
                 num("id", 1000000 + id);
@@ -51,13 +74,29 @@ std::string makeProject(int scale) {
             flag("folder", false);
             entry(id);
             w.EndObject();
-            if (id % 50 == 0 || id == scale) {
+            if (id % 50 == 0 || id == count) {
                 w.EndArray();
                 w.EndObject();
             }
         }
         w.EndArray();
     };
+    auto list = [&](const char* name, auto entry) { listOf(name, scale, entry); };
+    // Scenes, tilesets, animations and object types are large records: one in ten of the other kinds'
+    // count, each a copy of the sample game's first record of its kind, as the authoring tool writes them.
+    auto copyOf = [&](const char* listName) {
+        const rapidjson::Value* record = sampleRecord(listName);
+        return [&w, record](int) {
+            if (!record) return;
+            for (auto it = record->MemberBegin(); it != record->MemberEnd(); ++it) {
+                const std::string member(it->name.GetString(), it->name.GetStringLength());
+                if (member == "id" || member == "name" || member == "folder" || member == "children") continue;
+                w.Key(it->name.GetString(), it->name.GetStringLength());
+                it->value.Accept(w);
+            }
+        };
+    };
+    const int large = scale / 10;
     auto sound = [&](int id) {
         str("filename", "audio/sound" + std::to_string(id) + ".ogg");
         str("srcFilename", "sound.wav");
@@ -67,7 +106,6 @@ std::string makeProject(int scale) {
         flag("loop", id % 2 == 0);
         flag("srcLoop", false);
     };
-    auto empty = [](int) {};
 
     w.StartObject();
     str("gameIcon", "icon.png");
@@ -123,8 +161,8 @@ std::string makeProject(int scale) {
     }
     w.EndArray();
     w.EndObject();
-    list("sceneList", empty);
-    list("tilesetList", empty);
+    listOf("sceneList", large, copyOf("sceneList"));
+    listOf("tilesetList", large, copyOf("tilesetList"));
     list("fontList", [&](int id) {
         flag("imageFontFlag", id % 2 == 0);
         num("imageId", 1);
@@ -186,8 +224,8 @@ std::string makeProject(int scale) {
         w.EndObject();
         w.EndArray();
     });
-    list("objectList", empty);
-    list("animationList", empty);
+    listOf("objectList", large, copyOf("objectList"));
+    listOf("animationList", large, copyOf("animationList"));
     key("objectActionProgramSettings");
     w.StartObject();
     w.EndObject();
@@ -244,6 +282,8 @@ const std::string& project(int scale) {
     return text;
 }
 
+int large(const benchmark::State& state) { return static_cast<int>(state.range(0)) / 10; }
+
 void BM_PlainParse(benchmark::State& state) {
     const std::string& text = project(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -255,6 +295,18 @@ void BM_PlainParse(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
+// The same parse with exact number conversion, which the player's reader uses so that saved values read
+// back unchanged.
+void BM_PlainParseFullPrecision(benchmark::State& state) {
+    const std::string& text = project(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
+        benchmark::DoNotOptimize(doc.IsObject());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
 void BM_ProjectLoad(benchmark::State& state) {
     const std::string& text = project(static_cast<int>(state.range(0)));
     setLogSink([](const char*) {});
@@ -262,7 +314,16 @@ void BM_ProjectLoad(benchmark::State& state) {
         JsonDocument doc;
         JsonReader::parse(text, doc);
         ProjectData* data = ProjectData::create(doc, RIMO_SOURCE_DIR "/");
-        if (!data) state.SkipWithError("the generated project did not load");
+        if (!data) {
+            state.SkipWithError("the generated project did not load");
+            break;
+        }
+        // The large records must really be read, not skipped as failures.
+        if (!data->getObjectData(1) || !data->getObjectData(large(state)) || !data->getSceneData(large(state)) ||
+            data->getAnimationDataAllKeys()->count() < large(state)) {
+            state.SkipWithError("the generated project lost its large records");
+            break;
+        }
         benchmark::DoNotOptimize(data);
         state.PauseTiming();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -274,6 +335,7 @@ void BM_ProjectLoad(benchmark::State& state) {
 
 // 2,000 records of each of 15 kinds: 30,000 records.
 BENCHMARK(BM_PlainParse)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainParseFullPrecision)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -63,6 +63,8 @@ bool ComponentContainer::remove(const std::string& name) {
 }
 
 void ComponentContainer::removeAll() {
+    // With none left there is nothing to stop: the owner's update may be its own.
+    if (_components.empty()) return;
     std::vector<Component*> components;
     components.swap(_components);
     for (Component* component : components) {

@@ -51,7 +51,7 @@ public:
     bool add(Component* com);
     bool remove(const std::string& name);
     bool remove(Component* com);
-    // Also unschedules the owner's update.
+    // Also unschedules the owner's update, when there were components.
     void removeAll();
     void visit(float delta);
     void onEnter();

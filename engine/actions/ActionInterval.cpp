@@ -47,6 +47,13 @@ Vec3 anglesOf(const Node* target, bool is3D) {
     return Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0.0f);
 }
 
+// A colour or opacity channel from an interpolated value: eases that overshoot (back, elastic) carry it
+// past the ends, where a plain conversion would be undefined.
+GLubyte toChannel(float value) {
+    if (value >= 255.0f) return 255;
+    return value > 0.0f ? static_cast<GLubyte>(value) : 0;
+}
+
 void turn(Node* target, bool is3D, const Vec3& angles) {
     if (is3D) {
         target->setRotation3D(angles);
@@ -63,7 +70,8 @@ void turn(Node* target, bool is3D, const Vec3& angles) {
 // ---------------------------------------------------------------- ActionInterval
 
 bool ActionInterval::initWithDuration(float d) {
-    _duration = d <= FLT_EPSILON ? FLT_EPSILON : d;
+    // Written so that a duration that is not a number also becomes the shortest one.
+    _duration = d > FLT_EPSILON ? d : FLT_EPSILON;
     _elapsed = 0.0f;
     _firstTick = true;
     return true;
@@ -484,8 +492,7 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (!_target) return;
-    float opacity = _fromOpacity + (static_cast<float>(_toOpacity) - _fromOpacity) * t;
-    _target->setOpacity(static_cast<GLubyte>(opacity));
+    _target->setOpacity(toChannel(_fromOpacity + (static_cast<float>(_toOpacity) - _fromOpacity) * t));
 }
 
 FadeIn* FadeIn::create(float d) {
@@ -815,7 +822,7 @@ void TintTo::startWithTarget(Node* target) {
 void TintTo::update(float t) {
     if (!_target) return;
     auto channel = [t](GLubyte from, GLubyte to) {
-        return static_cast<GLubyte>(from + (static_cast<float>(to) - from) * t);
+        return toChannel(from + (static_cast<float>(to) - from) * t);
     };
     _target->setColor(Color3B(channel(_from.r, _to.r), channel(_from.g, _to.g), channel(_from.b, _to.b)));
 }

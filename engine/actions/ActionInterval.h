@@ -13,7 +13,7 @@ NS_CC_BEGIN
 
 // A finite action stepped by elapsed time: the first step updates with 0, every later one adds dt and
 // updates with min(1, elapsed / duration); it is done once elapsed reaches the duration. A duration of 0
-// counts as FLT_EPSILON.
+// (or less, or not a number) counts as FLT_EPSILON.
 class ActionInterval : public FiniteTimeAction {
 public:
     float getElapsed() const { return _elapsed; }

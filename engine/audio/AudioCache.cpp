@@ -29,16 +29,22 @@ AudioCache::SourcePtr AudioCache::load(const std::string& file, std::string* err
     source->sampleRate = decoder->getSampleRate();
     source->frameCount = decoder->getFrameCount();
     source->loop = decoder->getLoopRegion();
-    if (source->frameCount > static_cast<int64_t>(kDecodeWholeSeconds * source->sampleRate)) {
+    const size_t wholeFrames = static_cast<size_t>(kDecodeWholeSeconds * source->sampleRate);
+    if (source->frameCount > static_cast<int64_t>(wholeFrames)) {
         source->bytes = std::move(bytes);
         return source;
     }
-    // Decode whole. The header's length is a hint: keep what the data really holds.
+    // Decode whole. The header's length is a hint: keep what the data really holds, unless it turns out
+    // to be a long sound after all, which is streamed like the others.
     auto samples = std::make_shared<std::vector<int16_t>>();
     const size_t chunk = 4096;
     samples->reserve(static_cast<size_t>(source->frameCount) * source->channels);
     for (;;) {
         size_t at = samples->size();
+        if (at / source->channels > wholeFrames) {
+            source->bytes = std::move(bytes);
+            return source;
+        }
         samples->resize(at + chunk * source->channels);
         size_t got = decoder->read(samples->data() + at, chunk);
         samples->resize(at + got * source->channels);

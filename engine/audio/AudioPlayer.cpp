@@ -247,9 +247,10 @@ float AudioPlayer::getCurrentTime() const {
 
 bool AudioPlayer::setCurrentTime(float seconds) {
     if (!_alSource || _finished || !(seconds >= 0.0f)) return false;
-    int64_t frame = static_cast<int64_t>(std::llround(static_cast<double>(seconds) * _source->sampleRate));
-    if (frame >= _source->frameCount) return false;
-    return seekFrame(frame);
+    // checked before the conversion: a position past the file (or infinite) has no frame number
+    double at = std::round(static_cast<double>(seconds) * _source->sampleRate);
+    if (!(at < static_cast<double>(_source->frameCount))) return false;
+    return seekFrame(static_cast<int64_t>(at));
 }
 
 bool AudioPlayer::seekFrame(int64_t frame) {

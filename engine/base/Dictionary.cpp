@@ -53,20 +53,23 @@ void __Dictionary::detach(DictElement* e) {
     Ref* obj = e->_object;
     e->_object = nullptr;
     e->_removed = true;
-    if (_iterating > 0) {
+    if (_iterating > 0)
         _hasRemoved = true;
-    } else {
-        if (e->_prev)
-            e->_prev->_next = e->_next;
-        else
-            _head = e->_next;
-        if (e->_next)
-            e->_next->_prev = e->_prev;
-        else
-            _tail = e->_prev;
-        delete e;
-    }
+    else
+        unlink(e);
     CC_SAFE_RELEASE(obj);
+}
+
+void __Dictionary::unlink(DictElement* e) {
+    if (e->_prev)
+        e->_prev->_next = e->_next;
+    else
+        _head = e->_next;
+    if (e->_next)
+        e->_next->_prev = e->_prev;
+    else
+        _tail = e->_prev;
+    delete e;
 }
 
 void __Dictionary::sweep() {
@@ -75,17 +78,7 @@ void __Dictionary::sweep() {
     DictElement* e = _head;
     while (e) {
         DictElement* next = e->_next;
-        if (e->_removed) {
-            if (e->_prev)
-                e->_prev->_next = e->_next;
-            else
-                _head = e->_next;
-            if (e->_next)
-                e->_next->_prev = e->_prev;
-            else
-                _tail = e->_prev;
-            delete e;
-        }
+        if (e->_removed) unlink(e);
         e = next;
     }
 }
@@ -135,38 +128,26 @@ const __String* __Dictionary::valueForKey(intptr_t key) const {
     return s ? s : __String::create("");
 }
 
-void __Dictionary::setObject(Ref* object, const std::string& key) {
+template <typename Key, typename KeyMap>
+void __Dictionary::put(KeyMap& keyMap, DictType type, const Key& key, Ref* object) {
     if (!object) return;
-    if (_dictType == DictType::UNKNOWN) _dictType = DictType::STRING;
-    if (_dictType != DictType::STRING) return;
-    auto it = _strMap.find(key);
-    if (it != _strMap.end()) {
-        if (it->second->_object == object) return;
-        object->retain(); // the old entry may hold the last other reference
-        detach(it->second);
-    } else {
-        object->retain();
-    }
+    if (_dictType == DictType::UNKNOWN) _dictType = type;
+    if (_dictType != type) return;
+    auto it = keyMap.find(key);
+    if (it != keyMap.end() && it->second->_object == object) return;
+    object->retain(); // before detaching: the old entry may hold the last other reference
+    if (it != keyMap.end()) detach(it->second);
     auto* e = new DictElement(key, object);
-    _strMap[key] = e;
+    keyMap[key] = e;
     append(e);
 }
 
+void __Dictionary::setObject(Ref* object, const std::string& key) {
+    put(_strMap, DictType::STRING, key, object);
+}
+
 void __Dictionary::setObject(Ref* object, intptr_t key) {
-    if (!object) return;
-    if (_dictType == DictType::UNKNOWN) _dictType = DictType::INT;
-    if (_dictType != DictType::INT) return;
-    auto it = _intMap.find(key);
-    if (it != _intMap.end()) {
-        if (it->second->_object == object) return;
-        object->retain();
-        detach(it->second);
-    } else {
-        object->retain();
-    }
-    auto* e = new DictElement(key, object);
-    _intMap[key] = e;
-    append(e);
+    put(_intMap, DictType::INT, key, object);
 }
 
 void __Dictionary::removeObjectForKey(const std::string& key) {

@@ -81,8 +81,11 @@ private:
         while (e && e->_removed) e = e->_next;
         return e;
     }
+    template <typename Key, typename KeyMap>
+    void put(KeyMap& keyMap, DictType type, const Key& key, Ref* object);
     void append(DictElement* e);
     void detach(DictElement* e);
+    void unlink(DictElement* e);
     void sweep();
 
     DictElement* _head = nullptr;

@@ -193,8 +193,10 @@ void Director::mainLoop(float dt) {
         purgeDirector(); // deletes this director
         return;
     }
-    if (_invalid) return;
-    drawScene(dt);
+    if (!_invalid)
+        drawScene(dt);
+    else if (_openGLView)
+        _openGLView->pollEvents(); // stopped: the window still hears its events, to be closed or restored
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

@@ -66,7 +66,7 @@ public:
     bool isEnding() const { return _purgeDirectorInNextLoop; }
 
     // ---------------------------------------------------------------- frames
-    // With the animation stopped, frames do nothing.
+    // With the animation stopped, frames only poll the view's events.
     void stopAnimation();
     // Also makes the next frame's delta time zero.
     void startAnimation();

@@ -1,11 +1,22 @@
 #include "base/Value.h"
 
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 NS_CC_BEGIN
 
 const Value Value::Null;
+
+namespace {
+// Out-of-range and NaN doubles have no integer value; converting them directly is undefined.
+template <typename Int> Int toInteger(double d) {
+    if (!(d == d)) return 0;
+    if (d <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+    if (d >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    return static_cast<Int>(d);
+}
+} // namespace
 
 Value& Value::operator=(const Value& other) {
     if (this == &other) return *this;
@@ -56,7 +67,7 @@ int Value::asInt() const {
     case Type::INTEGER: return _num.intVal;
     case Type::UNSIGNED: return static_cast<int>(_num.unsignedVal);
     case Type::STRING: return std::atoi(_str.c_str());
-    default: return static_cast<int>(asDouble());
+    default: return toInteger<int>(asDouble());
     }
 }
 
@@ -65,7 +76,7 @@ unsigned int Value::asUnsignedInt() const {
     case Type::UNSIGNED: return _num.unsignedVal;
     case Type::INTEGER: return static_cast<unsigned int>(_num.intVal);
     case Type::STRING: return static_cast<unsigned int>(std::strtoul(_str.c_str(), nullptr, 10));
-    default: return static_cast<unsigned int>(asDouble());
+    default: return toInteger<unsigned int>(asDouble());
     }
 }
 

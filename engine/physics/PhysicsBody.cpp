@@ -124,7 +124,8 @@ PhysicsBody* PhysicsBody::createEdgeSegment(const Vec2& a, const Vec2& b, const 
 // ---------------------------------------------------------------- shapes
 
 PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape, bool addMassAndMoment) {
-    if (!shape || shape->_body) return nullptr;
+    // A shape taken off a body during a step stays on it natively until the step ends.
+    if (!shape || shape->_body || cpShapeGetBody(shape->getCPShape())) return nullptr;
     _shapes.pushBack(shape);
     shape->_body = this;
     cpShapeSetBody(shape->getCPShape(), _cpBody);
@@ -140,7 +141,8 @@ PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape, bool addMassAndMoment) 
 void PhysicsBody::removeShape(PhysicsShape* shape, bool reduceMassAndMoment) {
     if (!shape || shape->_body != this) return;
     shape->retain();
-    if (_world) _world->removeShapeFromSpace(shape);
+    PhysicsWorld* world = nativeWorld();
+    if (world) world->removeShapeFromSpace(shape);
     if (reduceMassAndMoment) {
         addMass(-shape->getMass());
         addMoment(-shape->getMoment());
@@ -149,7 +151,7 @@ void PhysicsBody::removeShape(PhysicsShape* shape, bool reduceMassAndMoment) {
     shape->_body = nullptr;
     _shapes.eraseObject(shape);
     // The native shape may still be waiting to leave the space; it is unhooked from the body there.
-    if (!_world || !_world->isLocked()) cpShapeSetBody(shape->getCPShape(), nullptr);
+    if (!world || !world->isLocked()) cpShapeSetBody(shape->getCPShape(), nullptr);
     shape->release();
 }
 
@@ -211,25 +213,35 @@ float PhysicsBody::getDensity() const {
 }
 
 void PhysicsBody::updateNativeMass() {
-    if (cpBodyGetType(_cpBody) != CP_BODY_TYPE_DYNAMIC) return;
-    cpBodySetMass(_cpBody, std::max<cpFloat>(_mass, MIN_MASS));
-    cpFloat moment =
-        (_rotationEnabled && !std::isinf(_moment)) ? std::max<cpFloat>(_moment, MIN_MOMENT) : INFINITY;
-    cpBodySetMoment(_cpBody, moment);
+    // An infinite mass waits for its change of native type (deferred during a step), which calls here again.
+    if (cpBodyGetType(_cpBody) == CP_BODY_TYPE_DYNAMIC && hasFiniteMass()) {
+        cpBodySetMass(_cpBody, std::max<cpFloat>(_mass, MIN_MASS));
+        cpFloat moment =
+            (_rotationEnabled && !std::isinf(_moment)) ? std::max<cpFloat>(_moment, MIN_MOMENT) : INFINITY;
+        cpBodySetMoment(_cpBody, moment);
+    }
+    // Whether the joints are solvable depends on the native type as well.
     if (_world) {
         for (PhysicsJoint* joint : _joints)
             _world->refreshJoint(joint);
     }
 }
 
+PhysicsWorld* PhysicsBody::nativeWorld() const {
+    if (_world) return _world;
+    cpSpace* space = cpBodyGetSpace(_cpBody);
+    return space ? static_cast<PhysicsWorld*>(cpSpaceGetUserData(space)) : nullptr;
+}
+
 void PhysicsBody::updateNativeType() {
-    if (!_world) {
+    PhysicsWorld* world = nativeWorld();
+    if (!world) {
         applyNativeType();
         return;
     }
     // Changing the native type moves the shapes between indexes: not while the world steps.
     retain();
-    _world->runUnlocked([this] {
+    world->runUnlocked([this] {
         applyNativeType();
         release();
     });

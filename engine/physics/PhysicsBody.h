@@ -135,6 +135,9 @@ protected:
     }
     void updateNativeMass();
     bool hasFiniteMass() const;
+    // The world whose space holds the native body: the body's world or, while the body leaves it during
+    // a step, the world it is leaving.
+    PhysicsWorld* nativeWorld() const;
 
     cpBody* _cpBody = nullptr;
     Node* _node = nullptr;

@@ -1,5 +1,6 @@
 #include "physics/PhysicsShape.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics/PhysicsBody.h"
@@ -64,8 +65,7 @@ void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
     float oldMass = _mass;
     float oldMoment = _moment;
     _material = material;
-    cpShapeSetElasticity(_cpShape, material.restitution);
-    cpShapeSetFriction(_cpShape, material.friction);
+    setNativeSurface();
     updateMassAndMoment();
     if (_body && (oldMass != _mass || oldMoment != _moment))
         _body->onShapeMassChanged(oldMass, oldMoment, _mass, _moment);
@@ -74,13 +74,19 @@ void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
 void PhysicsShape::setRestitution(float restitution) {
     if (!isFinite(restitution)) return;
     _material.restitution = restitution;
-    cpShapeSetElasticity(_cpShape, restitution);
+    setNativeSurface();
 }
 
 void PhysicsShape::setFriction(float friction) {
     if (!isFinite(friction)) return;
     _material.friction = friction;
-    cpShapeSetFriction(_cpShape, friction);
+    setNativeSurface();
+}
+
+void PhysicsShape::setNativeSurface() {
+    // The native library stops the program on a negative value: below zero counts as zero.
+    cpShapeSetElasticity(_cpShape, std::max(0.0f, _material.restitution));
+    cpShapeSetFriction(_cpShape, std::max(0.0f, _material.friction));
 }
 
 void PhysicsShape::setDensity(float density) {

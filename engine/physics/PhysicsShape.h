@@ -85,6 +85,8 @@ protected:
     virtual float calculateArea() const = 0;
     virtual float calculateMoment(float mass) const = 0;
     void updateMassAndMoment();
+    // Passes the material's restitution and friction to the native shape.
+    void setNativeSurface();
 
     Type _type = Type::UNKNOWN;
     cpShape* _cpShape = nullptr;

@@ -189,12 +189,17 @@ void PhysicsWorld::addShapeToSpace(PhysicsShape* shape) {
 }
 
 void PhysicsWorld::removeShapeFromSpace(PhysicsShape* shape) {
+    // Until the native shape leaves, it points at its native body: the body that owns it must live.
+    cpBody* nativeBody = cpShapeGetBody(shape->getCPShape());
+    auto* owner = nativeBody ? static_cast<PhysicsBody*>(cpBodyGetUserData(nativeBody)) : nullptr;
     shape->retain();
-    runUnlocked([this, shape] {
+    if (owner) owner->retain();
+    runUnlocked([this, shape, owner] {
         cpShape* native = shape->getCPShape();
         if (cpShapeGetSpace(native) == _cpSpace) cpSpaceRemoveShape(_cpSpace, native);
         if (!shape->getBody()) cpShapeSetBody(native, nullptr);
         shape->release();
+        if (owner) owner->release();
     });
 }
 

@@ -137,6 +137,12 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     _height = h;
     _fileType = Format::PNG;
     _hasAlpha = (comp == 2 || comp == 4);
+    if (!_hasAlpha && _fileType == Format::PNG) {
+        // A PNG without an alpha channel may still name a transparent colour (tRNS): its pixels come
+        // out with alpha 0 and must be treated as transparent.
+        for (size_t i = 3; i < bytes && !_hasAlpha; i += 4)
+            _hasAlpha = _data[i] != 255;
+    }
     _hasPremultipliedAlpha = false;
     if (_hasAlpha && s_pngPremultiply) premultiplyAlpha();
     return true;

@@ -128,7 +128,7 @@ void GLProgramState::setUniformTexture(const std::string& name, Texture2D* textu
 
 void GLProgramState::setUniformTexture(const std::string& name, GLuint textureId) {
     UniformValue& v = slot(name, Kind::TextureId);
-    CC_SAFE_RELEASE(v.texture);
+    CC_SAFE_RELEASE_NULL(v.texture);
     v.textureId = textureId;
     if (v.unit == 0) v.unit = _nextTextureUnit++;
 }

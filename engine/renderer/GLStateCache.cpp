@@ -79,12 +79,14 @@ void bindTexture2D(GLuint textureId) {
 void bindTexture2DN(GLuint textureUnit, GLuint textureId) {
     if (!isContextReady() || textureUnit >= static_cast<GLuint>(kMaxTextureUnits)) return;
     StateCache& s = cache();
+    // The unit is made active even when the texture is bound there already: callers go on with
+    // glTex* calls, which act on the active unit.
+    if (s.activeUnit != textureUnit) {
+        s.activeUnit = textureUnit;
+        glActiveTexture(GL_TEXTURE0 + textureUnit);
+    }
     if (s.textures[textureUnit] != textureId) {
         s.textures[textureUnit] = textureId;
-        if (s.activeUnit != textureUnit) {
-            s.activeUnit = textureUnit;
-            glActiveTexture(GL_TEXTURE0 + textureUnit);
-        }
         glBindTexture(GL_TEXTURE_2D, textureId);
     }
 }

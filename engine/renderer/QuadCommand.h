@@ -17,7 +17,8 @@ public:
 
     ssize_t getQuadCount() const { return _quadCount; }
 
-    // Indices for n quads (0 1 2, 3 2 1 per quad), shared by every quad command.
+    // Indices for n quads (0 1 2, 3 2 1 per quad; n up to Renderer::VBO_SIZE / 4), one buffer shared by
+    // every quad command that never moves.
     static unsigned short* quadIndices(ssize_t quadCount);
 
 protected:

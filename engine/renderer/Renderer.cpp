@@ -112,12 +112,15 @@ QuadCommand::QuadCommand() {
 }
 
 unsigned short* QuadCommand::quadIndices(ssize_t quadCount) {
-    static std::vector<unsigned short> indices;
-    if (static_cast<ssize_t>(indices.size()) < quadCount * 6) {
-        indices.resize(static_cast<size_t>(quadCount) * 6);
-        for (ssize_t i = 0; i < quadCount; ++i) {
+    CC_UNUSED_PARAM(quadCount);
+    // Made once for the most quads a command takes: commands queued earlier in the frame keep pointing
+    // into this buffer, so it must never move.
+    static std::vector<unsigned short> indices = [] {
+        const size_t maxQuads = Renderer::VBO_SIZE / 4;
+        std::vector<unsigned short> all(maxQuads * 6);
+        for (size_t i = 0; i < maxQuads; ++i) {
             auto base = static_cast<unsigned short>(i * 4);
-            unsigned short* q = &indices[static_cast<size_t>(i) * 6];
+            unsigned short* q = &all[i * 6];
             q[0] = base;
             q[1] = static_cast<unsigned short>(base + 1);
             q[2] = static_cast<unsigned short>(base + 2);
@@ -125,7 +128,8 @@ unsigned short* QuadCommand::quadIndices(ssize_t quadCount) {
             q[4] = static_cast<unsigned short>(base + 2);
             q[5] = static_cast<unsigned short>(base + 1);
         }
-    }
+        return all;
+    }();
     return indices.data();
 }
 

@@ -127,8 +127,9 @@ bool Texture2D::initWithImage(Image* image, PixelFormat /*format*/) {
 }
 
 bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height) {
+    // Compared as differences: an offset plus a size could overflow.
     if (!_initialised || !data || width <= 0 || height <= 0 || offsetX < 0 || offsetY < 0 ||
-        offsetX + width > _pixelsWide || offsetY + height > _pixelsHigh) {
+        width > _pixelsWide - offsetX || height > _pixelsHigh - offsetY) {
         return false;
     }
     const auto* src = static_cast<const unsigned char*>(data);
@@ -193,7 +194,11 @@ GLuint Texture2D::getName() {
 }
 
 void Texture2D::releaseGLTexture() {
+    if (_name == 0) return;
     _name = 0;
+    // The pixels went with the context: start again from a blank picture that updates can patch.
+    _pending.assign(static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh) * 4, 0);
+    _paramsDirty = true;
 }
 
 std::string Texture2D::getDescription() const {

@@ -80,7 +80,7 @@ public:
     // The pixels still waiting for the upload (empty once uploaded or for a texture without data).
     const std::vector<unsigned char>& getPendingData() const { return _pending; }
     // Forgets the GL name without deleting it (after the context was destroyed); pixels already uploaded
-    // are gone.
+    // are gone, and the texture is blank until updated.
     void releaseGLTexture();
 
 protected:

@@ -95,8 +95,9 @@ void EventTimer::setEndFunc(const std::function<void()>& func) {
 void EventTimer::start(float seconds, const std::function<void()>& onEnd) {
     setEndFunc(onEnd);
     _state = kStateStart;
-    // A duration that is not a number would never be reached: such a timer ends at once instead.
-    _duration = std::isnan(seconds) ? 0.0f : seconds;
+    // A duration that is not a finite number would never be reached (and would turn eased values into
+    // NaN): such a timer ends at once instead.
+    _duration = std::isfinite(seconds) ? seconds : 0.0f;
     _elapsed = 0.0f;
 }
 

@@ -178,10 +178,11 @@ Scene* GameManager::createCanvas(int sceneId, bool loading) {
 
     // The game layer GameScene::create(sceneId) is hosted here when not loading, once it exists; until
     // then the canvas itself takes the device listeners that the game layer registers, so that input
-    // (the soft reset among it) keeps reaching the input manager.
+    // (the soft reset among it) keeps reaching the input manager. A loading canvas takes them too: a key
+    // or button let go while the loading screen shows must not stay held in the next scene.
     (void)sceneId;
     Layer* layer = loading ? LoadingScene::create() : nullptr;
-    if (!loading) InputEventListener().registerInputListener(scene->getEventDispatcher(), scene);
+    InputEventListener().registerInputListener(scene->getEventDispatcher(), scene);
 
     auto* contacts = EventListenerPhysicsContact::create();
     // The callbacks find the manager at call time: a canvas may outlive it at shutdown.

@@ -187,8 +187,8 @@ public:
     // ---------------------------------------------------------------- canvas
     // A new canvas, not yet running: an engine scene with a physics world (30 iterations, no gravity,
     // stepped by the game) whose contacts call into this manager, holding the loading screen when
-    // loading is set. It becomes the current canvas (CurrentLayer, PhysicsWorld). A canvas without the
-    // loading screen takes the device listeners that feed input.
+    // loading is set. It becomes the current canvas (CurrentLayer, PhysicsWorld). The canvas takes the
+    // device listeners that feed input.
     cocos2d::Scene* createCanvas(int sceneId, bool loading);
     // NextSceneId becomes 0 and a canvas the director's first scene.
     void startCanvas(bool loading);

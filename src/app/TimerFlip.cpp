@@ -35,6 +35,8 @@ void TimerFlip::end() {
 }
 
 void TimerFlip::update(float dt) {
+    // A callback of the base step may drop the owner's last reference; the scale is set after it.
+    retain();
     EventTimer::update(dt);
     switch (_state) {
     case kStateStart:
@@ -52,6 +54,7 @@ void TimerFlip::update(float dt) {
     case kStateIdle:
         break;
     }
+    release();
 }
 
 } // namespace rimo

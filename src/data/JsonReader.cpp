@@ -118,6 +118,9 @@ bool JsonReader::parse(const char* text, size_t length, JsonDocument& doc, std::
 }
 
 bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* error) {
+    // Editors on some systems start UTF-8 files with a byte-order mark; it is not part of the JSON.
+    const char* start = text.c_str();
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start += 3;
     doc.SetNull();
     if (text.find('\0') != std::string::npos) {
         if (error) *error = "the text holds a NUL byte";
@@ -129,7 +132,7 @@ bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* 
     auto generator = [&](JsonDocument& target) {
         // The handler refuses to open more than MaxDepth levels, which also bounds the parser's recursion.
         DepthLimitedHandler handler(target);
-        rapidjson::StringStream stream(text.c_str());
+        rapidjson::StringStream stream(start);
         rapidjson::Reader reader;
         result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
         tooDeep = handler.tooDeep();
@@ -163,8 +166,18 @@ const JsonValue& JsonReader::nullValue() {
 
 const JsonValue* JsonReader::find(const char* key) const {
     if (!key || !isObject()) return nullptr;
+    const auto begin = _value->MemberBegin();
+    const unsigned int count = _value->MemberCount();
+    if (_next < count) {
+        const JsonValue& name = begin[_next].name;
+        const size_t length = std::strlen(key);
+        if (name.GetStringLength() == length && std::memcmp(name.GetString(), key, length) == 0)
+            return &begin[_next++].value;
+    }
     auto it = _value->FindMember(key);
-    return it == _value->MemberEnd() ? nullptr : &it->value;
+    if (it == _value->MemberEnd()) return nullptr;
+    _next = static_cast<unsigned int>(it - begin) + 1;
+    return &it->value;
 }
 
 unsigned int JsonReader::toUint() const {

@@ -116,6 +116,10 @@ private:
     const JsonValue* find(const char* key) const;
 
     const JsonValue* _value = nullptr;
+    // Records read their members in file order: the member after the last one found is tried first, so
+    // a record's reading is linear instead of a search per member. (With a name repeated in one object,
+    // which JSON leaves undefined, a later repeat can answer in place of the first.)
+    mutable unsigned int _next = 0;
 };
 
 } // namespace rimo::data

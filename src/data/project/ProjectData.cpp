@@ -356,7 +356,9 @@ void ProjectData::getPortalDataList(cocos2d::__Array* portals, int sceneId, int 
         cocos2d::Ref* area = nullptr;
         CCARRAY_FOREACH(portal->getAreaSettingList(), area) {
             auto* setting = static_cast<AreaSettingData*>(area);
-            if (setting->getSceneId() == sceneId && setting->getLayerIndex() + 1 == layerId) {
+            // Layer ids count from 1; the index comes from the file, so the sum is taken wide.
+            if (setting->getSceneId() == sceneId &&
+                static_cast<long long>(setting->getLayerIndex()) + 1 == layerId) {
                 out->addObject(portal);
                 break;
             }

@@ -56,6 +56,20 @@ private:
     std::string _label;
 };
 
+// A node that notes its per-frame update.
+class SelfUpdater : public Node {
+public:
+    static SelfUpdater* create() {
+        auto node = new SelfUpdater();
+        node->autorelease();
+        return node;
+    }
+    void update(float delta) override {
+        note("self.update");
+        Node::update(delta);
+    }
+};
+
 class ProbeComponent : public Component {
 public:
     static ProbeComponent* create(const std::string& name) {
@@ -407,6 +421,16 @@ TEST_F(NodeTest, ComponentsByNameAndTheOwnersUpdate) {
     step();
     EXPECT_EQ(log, (std::vector<std::string>{"a.onRemove"}));
     EXPECT_EQ(node->getComponent("a"), nullptr);
+
+    // A node updating itself keeps its update when it has no components left to remove.
+    SelfUpdater* self = SelfUpdater::create();
+    scene->addChild(self);
+    self->addComponent(ProbeComponent::create("b"));
+    self->removeComponent("b");
+    self->removeAllComponents();
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"self.update"}));
 }
 
 TEST_F(NodeTest, LayersFillTheWindowAndSitByTheirCorner) {

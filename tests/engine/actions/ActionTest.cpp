@@ -76,10 +76,16 @@ TEST_F(ActionTest, IntervalStartsAtZeroThenAddsEachFrame) {
 }
 
 TEST_F(ActionTest, ZeroDurationIntervalTakesTwoSteps) {
-    std::vector<float> seen;
-    run(ProgressRecorder::create(0.0f, &seen));
-    step(3);
-    EXPECT_EQ(seen, (std::vector<float>{0.0f, 1.0f}));
+    // Negative and not-a-number durations count as none, rather than never ending.
+    for (float duration : {0.0f, -1.0f, std::nanf("")}) {
+        SCOPED_TRACE(duration);
+        std::vector<float> seen;
+        run(ProgressRecorder::create(duration, &seen));
+        step(3);
+        EXPECT_EQ(seen, (std::vector<float>{0.0f, 1.0f}));
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+        node->stopAllActions();
+    }
 }
 
 TEST_F(ActionTest, SequenceSplitsByDurationAndRunsInstantsOnTheirTurn) {
@@ -241,6 +247,28 @@ TEST_F(ActionTest, EasesKeepTheEnds) {
         ASSERT_EQ(seen.size(), 5u) << "ease " << i;
         EXPECT_NEAR(seen.front(), 0.0f, 1e-3) << "ease " << i;
         EXPECT_NEAR(seen.back(), 1.0f, 1e-2) << "ease " << i;
+    }
+}
+
+TEST_F(ActionTest, OvershootingEasesHoldFadesAndTintsAtTheirLimits) {
+    struct Case {
+        bool in; // back-in dips below the start early, back-out passes the end late
+        int frames;
+        int expected;
+    };
+    for (const Case& c : {Case{true, 2, 0}, Case{false, 4, 255}}) {
+        SCOPED_TRACE(c.in);
+        node->setOpacity(0);
+        node->setColor(Color3B::BLACK);
+        auto ease = [&c](ActionInterval* a) -> ActionInterval* {
+            return c.in ? static_cast<ActionInterval*>(EaseBackIn::create(a)) : EaseBackOut::create(a);
+        };
+        run(Spawn::create(ease(FadeTo::create(1.0f, 255)), ease(TintTo::create(1.0f, Color3B::WHITE)),
+                          nullptr));
+        step(c.frames);
+        EXPECT_EQ(static_cast<int>(node->getOpacity()), c.expected);
+        EXPECT_EQ(static_cast<int>(node->getColor().r), c.expected);
+        node->stopAllActions();
     }
 }
 

@@ -233,8 +233,14 @@ TEST_F(AudioEngineTest, SeekAndPauseKeepThePositionExact) {
     expected = loopedReference(source, 0, source.frames(), 2 * kRate + 40000);
     expected.erase(expected.begin(), expected.begin() + 2 * kRate * 2);
     EXPECT_EQ(firstDifference(got, expected), -1);
-    EXPECT_FALSE(AudioEngine::setCurrentTime(id, 13.0f)); // past the end
-    EXPECT_FALSE(AudioEngine::setCurrentTime(id, -1.0f));
+    // positions outside the file are refused, and the sound plays on
+    for (float outside : {13.0f, -1.0f, NAN, INFINITY, 1e30f}) {
+        SCOPED_TRACE(outside);
+        EXPECT_FALSE(AudioEngine::setCurrentTime(id, outside));
+        render(1024);
+        EXPECT_EQ(AudioEngine::getState(id), AudioEngine::AudioState::PLAYING);
+    }
+    EXPECT_GT(rms(render(4096), 0, 0, 4096), 0.1);
 }
 
 TEST_F(AudioEngineTest, BadFilesFailToPlayAndLeaveTheEngineWorking) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,9 @@ TEST(Containers, VectorMapAndRefPtrHoldReferences) {
 TEST(Value, ConvertsBetweenKindsAndCopiesContainersDeeply) {
     EXPECT_EQ(Value("42").asInt(), 42);
     EXPECT_EQ(Value(3.75).asInt(), 3);
+    EXPECT_EQ(Value(1e300).asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(Value(-1e300).asUnsignedInt(), 0u);
+    EXPECT_EQ(Value(std::nan("")).asInt(), 0);
     EXPECT_EQ(Value(true).asString(), "true");
     EXPECT_FLOAT_EQ(Value(7).asFloat(), 7.0f);
     ValueMap m;

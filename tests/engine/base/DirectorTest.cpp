@@ -169,6 +169,11 @@ TEST_F(DirectorTest, WithAViewEventsArePolledAndBuffersSwappedEachFrame) {
     EXPECT_EQ(view->polls, 3);
     EXPECT_EQ(view->swaps, 3);
     EXPECT_EQ(director()->getWinSize(), Size(960.0f, 640.0f));
+    // Stopped, nothing is drawn, but the window still hears its events (it can be closed or restored).
+    director()->stopAnimation();
+    step(2);
+    EXPECT_EQ(view->polls, 5);
+    EXPECT_EQ(view->swaps, 3);
 }
 
 TEST_F(DirectorTest, TheRealLoopReturnsWhenTheWindowCloses) {

@@ -145,3 +145,49 @@ TEST(RendererGL, BrokenShaderIsReportedNotFatal) {
     EXPECT_EQ(p->getUniformLocation("CC_PMatrix"), -1);
     p->release();
 }
+
+TEST(RendererGL, TextureForgottenAfterUploadTakesUpdatesAgain) {
+    REQUIRE_VIEW();
+    const unsigned char px[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    auto* t = new Texture2D();
+    ASSERT_TRUE(t->initWithData(px, sizeof(px), Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2)));
+    ASSERT_NE(t->getName(), 0u);
+    t->releaseGLTexture(); // as after losing the context: the uploaded pixels are gone
+    EXPECT_FALSE(t->isUploaded());
+    const unsigned char green[4] = {0, 255, 0, 255};
+    EXPECT_TRUE(t->updateWithData(green, 1, 1, 1, 1));
+    const std::vector<unsigned char>& pending = t->getPendingData();
+    ASSERT_EQ(pending.size(), 16u);
+    EXPECT_EQ(pending[0], 0);           // blank, not the old pixels
+    EXPECT_EQ(pending[3 * 4 + 1], 255); // the update
+    t->release();
+}
+
+// After another texture unit was used (a program state's texture uniform), updating a texture that is
+// still known to be bound on unit 0 must change that texture, not the one on the active unit.
+TEST(RendererGL, TextureUpdateReachesItsTextureWhateverUnitIsActive) {
+    REQUIRE_VIEW();
+    const unsigned char red[4] = {255, 0, 0, 255};
+    const unsigned char green[4] = {0, 255, 0, 255};
+    auto* a = new Texture2D();
+    auto* b = new Texture2D();
+    ASSERT_TRUE(a->initWithData(red, 4, Texture2D::PixelFormat::RGBA8888, 1, 1, Size(1, 1)));
+    ASSERT_TRUE(b->initWithData(red, 4, Texture2D::PixelFormat::RGBA8888, 1, 1, Size(1, 1)));
+    const GLuint nameA = a->getName(), nameB = b->getName(); // uploaded first: that binds them too
+    GL::bindTexture2DN(0, nameA);
+    GL::bindTexture2DN(1, nameB);
+    ASSERT_TRUE(a->updateWithData(green, 0, 0, 1, 1));
+
+    auto pixelOf = [](Texture2D* t) {
+        unsigned char px[4] = {0, 0, 0, 0};
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, t->getName());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return Color4B(px[0], px[1], px[2], px[3]);
+    };
+    EXPECT_EQ(pixelOf(a), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(pixelOf(b), Color4B(255, 0, 0, 255));
+    GL::invalidateStateCache();
+    a->release();
+    b->release();
+}

@@ -120,6 +120,31 @@ TEST(PhysicsBody, BadGeometryIsRefused) {
     EXPECT_EQ(PhysicsBody::createEdgeSegment(Vec2(0, 0), Vec2(INFINITY, 0)), nullptr);
 }
 
+// Negative friction or bounce (as a project file may give) works as zero.
+TEST(PhysicsBody, NegativeFrictionAndRestitutionWorkAsZero) {
+    const struct {
+        const char* name;
+        PhysicsMaterial material;
+    } cases[] = {
+        {"negative friction", PhysicsMaterial(1.0f, 0.0f, -0.5f)},
+        {"negative restitution", PhysicsMaterial(1.0f, -0.5f, 0.5f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestWorld t;
+        t.staticEdge(Vec2(-100, 0), Vec2(100, 0));
+        PhysicsBody* ball = PhysicsBody::createCircle(5.0f, c.material);
+        ASSERT_NE(ball, nullptr);
+        t.add(ball, Vec2(0, 10));
+        t.steps(120);
+        EXPECT_NEAR(ball->getPosition().y, 6.0f, 0.2f);
+        ball->getFirstShape()->setFriction(-1.0f);
+        ball->getFirstShape()->setRestitution(-1.0f);
+        t.steps(30);
+        EXPECT_NEAR(ball->getPosition().y, 6.0f, 0.2f);
+    }
+}
+
 // Degenerate shapes and non-finite values must never reach the native solver.
 TEST(PhysicsBody, DegenerateShapesAndBadValuesStepSafely) {
     PhysicsTestWorld t;

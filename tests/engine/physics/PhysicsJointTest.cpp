@@ -203,6 +203,37 @@ TEST(PhysicsJoint, JointsBetweenImmovableBodiesWait) {
     EXPECT_NEAR(other->getRotation(), 0.0f, 0.5f);
 }
 
+// A body made immovable after its joint was built: the joint waits again, and holds once it can move.
+TEST(PhysicsJoint, JointWaitsWhileItsBodyIsImmovable) {
+    struct Case {
+        const char* name;
+        void (*freeze)(PhysicsBody*);
+        void (*thaw)(PhysicsBody*);
+    };
+    const Case cases[] = {
+        {"infinite mass", [](PhysicsBody* b) { b->setMass(PHYSICS_INFINITY); },
+         [](PhysicsBody* b) { b->setMass(1.0f); }},
+        {"static", [](PhysicsBody* b) { b->setDynamic(false); }, [](PhysicsBody* b) { b->setDynamic(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestWorld t;
+        PhysicsBody* wall = anchor(t, Vec2(0, 0));
+        PhysicsBody* bob = t.ball(Vec2(50, 0));
+        t.world->addJoint(PhysicsJointFixed2::construct(wall, bob, Vec2(0, 0)));
+        t.steps(5);
+        Vec2 welded = bob->getPosition();
+        c.freeze(bob);
+        bob->setPosition(Vec2(50, 20));
+        t.steps(30);
+        EXPECT_EQ(bob->getPosition(), Vec2(50, 20));
+        c.thaw(bob);
+        t.steps(120);
+        // The weld takes it back to where it was built, against gravity.
+        EXPECT_NEAR(bob->getPosition().getDistance(welded), 0.0f, 0.5f);
+    }
+}
+
 TEST(PhysicsJoint, ConstructRefusesBadArguments) {
     PhysicsBody* a = PhysicsBody::create();
     const float nan = std::numeric_limits<float>::quiet_NaN();

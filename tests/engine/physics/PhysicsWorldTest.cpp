@@ -186,6 +186,87 @@ TEST(PhysicsWorld, ShapesChangedInsideACallbackWaitForTheStepEnd) {
     EXPECT_FALSE(ball->isDynamic());
 }
 
+// Changes a contact callback makes to a body, including one that has just left the world: the native
+// side takes them once the step is over.
+struct CallbackChange {
+    const char* name;
+    void (*change)(PhysicsWorld& world, PhysicsBody* ball);
+    bool leaves;
+};
+
+const CallbackChange kCallbackChanges[] = {
+    {"infinite mass, then no rotation",
+     [](PhysicsWorld&, PhysicsBody* ball) {
+         ball->setMass(PHYSICS_INFINITY);
+         ball->setRotationEnable(false);
+     },
+     false},
+    {"infinite mass, then a new shape",
+     [](PhysicsWorld&, PhysicsBody* ball) {
+         ball->setMass(PHYSICS_INFINITY);
+         ball->addShape(PhysicsShapeCircle::create(2.0f));
+     },
+     false},
+    {"leaves, then made static",
+     [](PhysicsWorld& world, PhysicsBody* ball) {
+         world.removeBody(ball);
+         ball->setDynamic(false);
+     },
+     true},
+    {"leaves, then loses its shapes",
+     [](PhysicsWorld& world, PhysicsBody* ball) {
+         world.removeBody(ball);
+         ball->removeAllShapes();
+     },
+     true},
+};
+
+TEST(PhysicsWorld, BodyChangedInsideACallback) {
+    for (const CallbackChange& c : kCallbackChanges) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestWorld t;
+        PhysicsBody* ball = t.reportingDrop().ball;
+        ball->retain();
+        t.listener->onContactBegin = [&](PhysicsContact& contact) {
+            if (t.log.begin++ == 0) c.change(*contact.getWorld(), ball);
+            return true;
+        };
+        t.steps(30);
+        ASSERT_EQ(t.log.begin, 1);
+        Vec2 stoppedAt = ball->getPosition();
+        t.steps(30);
+        EXPECT_EQ(ball->getWorld(), c.leaves ? nullptr : t.world.get());
+        // Out of the world it no longer moves; with infinite mass it rests where it was stopped.
+        EXPECT_EQ(ball->getPosition(), stoppedAt);
+        ball->release();
+    }
+}
+
+// A body that leaves inside a callback, loses its shapes and is freed before the step ends.
+TEST(PhysicsWorld, BodyFreedAfterLeavingInsideACallback) {
+    PhysicsTestWorld t;
+    PhysicsBody* ball = t.reportingDrop().ball;
+    PhysicsShape* shape = ball->getFirstShape();
+    shape->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear(); // the world holds the bodies alone
+    t.listener->onContactBegin = [&](PhysicsContact& contact) {
+        if (t.log.begin++ == 0) {
+            contact.getWorld()->removeBody(ball);
+            ball->removeAllShapes();
+        }
+        return true;
+    };
+    t.steps(30);
+    EXPECT_EQ(t.log.begin, 1);
+    EXPECT_EQ(shape->getBody(), nullptr);
+    // The freed shape can go on another body.
+    PhysicsBody* other = PhysicsBody::create();
+    EXPECT_EQ(other->addShape(shape), shape);
+    t.world->addBody(other);
+    t.steps(2);
+    shape->release();
+}
+
 TEST(PhysicsWorld, FirstSpaceKeepsStandardOutputClean) {
     // The announcement comes once per process, so look at a fresh process making its first world.
     char self[4096] = {};

@@ -1,4 +1,5 @@
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,59 @@ TEST_F(ImageTest, PngDecodesPremultipliedUnlessTurnedOff) {
         EXPECT_EQ(d[2 * 4 + 3], 0); // clear blue keeps alpha 0
         image->release();
     }
+}
+
+namespace {
+uint32_t crc32(const unsigned char* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+// Puts a chunk right after the IHDR chunk of a PNG.
+std::vector<unsigned char> withChunk(std::vector<unsigned char> png, const char* type,
+                                     const std::vector<unsigned char>& body) {
+    std::vector<unsigned char> chunk;
+    for (int shift : {24, 16, 8, 0})
+        chunk.push_back(static_cast<unsigned char>(body.size() >> shift));
+    for (int i = 0; i < 4; ++i)
+        chunk.push_back(static_cast<unsigned char>(type[i]));
+    for (unsigned char b : body)
+        chunk.push_back(b);
+    uint32_t crc = crc32(&chunk[4], chunk.size() - 4);
+    for (int shift : {24, 16, 8, 0})
+        chunk.push_back(static_cast<unsigned char>(crc >> shift));
+    png.insert(png.begin() + 8 + 25, chunk.begin(), chunk.end());
+    return png;
+}
+} // namespace
+
+// A PNG without an alpha channel can still mark one colour transparent: its pixels get alpha 0, and the
+// picture counts as having alpha, premultiplied like any other.
+TEST_F(ImageTest, PngTransparentColourKeyGivesAlpha) {
+    auto px = rimo_test::pixels(2, 1, [](int x, int) {
+        return x == 0 ? std::array<unsigned char, 4>{255, 0, 255, 255}
+                      : std::array<unsigned char, 4>{10, 200, 30, 255};
+    });
+    auto* rgb = new Image();
+    ASSERT_TRUE(rgb->initWithRawData(px.data(), static_cast<ssize_t>(px.size()), 2, 1, 8));
+    ASSERT_TRUE(rgb->saveToFile(dir + "rgb.png", true));
+    rgb->release();
+    Data d = FileUtils::getInstance()->getDataFromFile(dir + "rgb.png");
+    std::vector<unsigned char> png(d.getBytes(), d.getBytes() + d.getSize());
+    png = withChunk(png, "tRNS", {0, 255, 0, 0, 0, 255}); // magenta is transparent
+
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithImageData(png.data(), static_cast<ssize_t>(png.size())));
+    EXPECT_TRUE(image->hasAlpha());
+    EXPECT_TRUE(image->hasPremultipliedAlpha());
+    const std::array<unsigned char, 8> expected = {0, 0, 0, 0, 10, 200, 30, 255};
+    EXPECT_EQ(0, std::memcmp(image->getData(), expected.data(), expected.size()));
+    image->release();
 }
 
 TEST_F(ImageTest, JpegDecodesOpaqueAndNotPremultiplied) {
@@ -137,6 +191,8 @@ TEST(Texture2DTest, SizesAndPixelsAreKnownWithoutGL) {
     // Regions outside the texture are refused.
     EXPECT_FALSE(t->updateWithData(patch, 2, 1, 2, 1));
     EXPECT_FALSE(t->updateWithData(patch, -1, 0, 1, 1));
+    EXPECT_FALSE(t->updateWithData(patch, INT_MAX, 0, 2, 1));
+    EXPECT_FALSE(t->updateWithData(patch, 0, 1, 1, INT_MAX));
     t->release();
 }
 

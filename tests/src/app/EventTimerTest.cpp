@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -70,8 +71,9 @@ TEST_F(TimerTest, StatesAndCallbacksOverFixedFrames) {
         {"negative duration", -1.0f, {{"S2E3", 3, true}, {"E0", 0, false}}},
         // A step past the end clamps to it and ends in the same update.
         {"a step longer than the duration", 0.1f, {{"S2P2", 3, true}, {"E0", 0, false}}},
-        // A duration that is not a number would never be reached: it ends at once.
+        // A duration that is not a finite number would never be reached: it ends at once.
         {"not a number", std::numeric_limits<float>::quiet_NaN(), {{"S2E3", 3, true}, {"E0", 0, false}}},
+        {"infinite", std::numeric_limits<float>::infinity(), {{"S2E3", 3, true}, {"E0", 0, false}}},
     };
     for (const Case& c : cases) {
         TracedTimer t;
@@ -154,6 +156,53 @@ TEST_F(TimerTest, ReplacingAListFromItsOwnCallbackIsSafe) {
     EXPECT_EQ(timer->getEndFuncList()->count(), 0);
 }
 
+TEST_F(TimerTest, AnOwnerMayLetGoOfItsTimerFromACallback) {
+    // The owner holds the only reference and drops it from a start, processing or end callback; the
+    // step that ran the callback must not touch the freed timer afterwards (the sanitizer build tells).
+    struct Kind {
+        const char* name;
+        std::function<EventTimer*()> make; // made and started
+    };
+    const Kind kinds[] = {
+        {"event timer",
+         [] {
+             EventTimer* t = EventTimer::create();
+             t->start(1.0f, nullptr);
+             return t;
+         }},
+        {"flip",
+         [] {
+             TimerFlip* t = TimerFlip::create();
+             t->start(false, true, 1.0f);
+             return t;
+         }},
+        {"float",
+         [] {
+             TimerFloat* t = TimerFloat::create(0.0f);
+             t->setValue(1.0f, 1.0f);
+             return t;
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        for (const char* list : {"start", "processing", "end"}) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + list);
+            EventTimer* timer = kind.make();
+            timer->retain();
+            pool.clear();
+            int ran = 0;
+            auto letGo = [&ran, timer] {
+                if (ran++ == 0) timer->release();
+            };
+            if (std::string(list) == "start") timer->setStartFunc(letGo);
+            if (std::string(list) == "processing") timer->setProcessingFunc([letGo](float) { letGo(); });
+            if (std::string(list) == "end") timer->setEndFunc(letGo);
+            for (int frame = 0; frame < 4 && ran == 0; ++frame)
+                timer->update(0.5f);
+            EXPECT_EQ(ran, 1);
+        }
+    }
+}
+
 TEST_F(TimerTest, FloatEasesOutToTheTarget) {
     TimerFloat* value = TimerFloat::create(0.0f);
     EXPECT_EQ(value->setValue(10.0f, 1.0f), 0.0f);
@@ -178,16 +227,21 @@ TEST_F(TimerTest, FloatStepPastTheEndLandsExactlyOnTheTarget) {
     EXPECT_EQ(value->getValue(), 3.3f);
 }
 
-TEST_F(TimerTest, FloatZeroSecondChangeAppliesInTheFirstUpdate) {
-    TimerFloat* value = TimerFloat::create(5.0f);
-    value->setValue(8.0f, 0.0f);
-    value->update(1.0f / 60);
-    EXPECT_EQ(value->getValue(), 8.0f);
-    EXPECT_TRUE(value->isChanged());
-    value->update(1.0f / 60);
-    EXPECT_EQ(value->getValue(), 8.0f);
-    EXPECT_FALSE(value->isChanged());
-    EXPECT_EQ(value->getState(), EventTimer::kStateIdle);
+TEST_F(TimerTest, FloatChangeWithoutAReachableEndAppliesInTheFirstUpdate) {
+    // No time, or a time that is no finite number of seconds.
+    for (float seconds :
+         {0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(seconds);
+        TimerFloat* value = TimerFloat::create(5.0f);
+        value->setValue(8.0f, seconds);
+        value->update(1.0f / 60);
+        EXPECT_EQ(value->getValue(), 8.0f);
+        EXPECT_TRUE(value->isChanged());
+        value->update(1.0f / 60);
+        EXPECT_EQ(value->getValue(), 8.0f);
+        EXPECT_FALSE(value->isChanged());
+        EXPECT_EQ(value->getState(), EventTimer::kStateIdle);
+    }
 }
 
 TEST_F(TimerTest, FloatSetValueRestartsOnlyForANewTarget) {

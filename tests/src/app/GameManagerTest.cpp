@@ -214,4 +214,27 @@ TEST_F(GameManagerFrames, LoadingScreenHandsOverAfterAHundredFrameIntervals) {
     EXPECT_EQ(manager->getCurrentLayer(), nullptr);
 }
 
+TEST_F(GameManagerFrames, AKeyLetGoWhileTheLoadingScreenShowsIsReleasedInTheNextScene) {
+    ASSERT_TRUE(InputManager::getInstance()->init(inputtest::makeMapping({})));
+    InputManager* input = InputManager::getInstance();
+    GameManager* manager = GameManager::getInstance();
+    director()->setAnimationInterval(1.0f / 60.0f);
+    const int rightArrow = static_cast<int>(InputFeed::keyCodeFromGlfw(GLFW_KEY_RIGHT));
+    manager->startCanvas(false);
+    step(1, 1.0f / 60.0f);
+    InputFeed::key(GLFW_KEY_RIGHT, 114, 1);
+    step(1, 1.0f / 60.0f);
+    ASSERT_TRUE(input->isPressedKeyboard(rightArrow));
+
+    // a scene change with the loading screen: the key goes up while it shows
+    manager->changeCanvas(0, true);
+    step(2, 1.0f / 60.0f);
+    Scene* loading = director()->getRunningScene();
+    ASSERT_NE(dynamic_cast<LoadingScene*>(manager->getCurrentLayer()), nullptr);
+    InputFeed::key(GLFW_KEY_RIGHT, 114, 0);
+    for (int frames = 0; director()->getRunningScene() == loading && frames < 200; ++frames)
+        step(1, 1.0f / 60.0f);
+    ASSERT_NE(director()->getRunningScene(), loading);
+    EXPECT_FALSE(input->isPressedKeyboard(rightArrow));
+}
 } // namespace

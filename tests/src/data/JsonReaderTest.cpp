@@ -123,6 +123,15 @@ TEST(JsonReader, MalformedTextFailsWithAReasonAndLeavesANullDocument) {
     }
 }
 
+TEST(JsonReader, ALeadingByteOrderMarkIsSkippedOnlyAtTheStart) {
+    JsonDocument doc;
+    ASSERT_TRUE(JsonReader::parse("\xEF\xBB\xBF{\"a\": 1}", doc));
+    EXPECT_EQ(doc["a"].GetInt(), 1);
+    EXPECT_FALSE(JsonReader::parse("\xEF\xBB\xBF", doc));
+    EXPECT_FALSE(JsonReader::parse("\xEF\xBB\xBF\xEF\xBB\xBF{}", doc));
+    EXPECT_FALSE(JsonReader::parse("{}\xEF\xBB\xBF", doc));
+}
+
 TEST(JsonReader, NestingIsAcceptedUpToTheLimit) {
     const int limit = JsonReader::MaxDepth;
     JsonDocument doc;
@@ -202,4 +211,17 @@ TEST(JsonReader, NumbersKeepTheirKindAndValue) {
     std::string error;
     EXPECT_FALSE(JsonReader::parse("[1.7976931348623159e308]", doc, &error));
     EXPECT_NE(error.find("too big"), std::string::npos) << error;
+}
+
+TEST(JsonReader, LookupsInAnyOrderFindTheSameMembers) {
+    JsonDocument doc;
+    ASSERT_TRUE(JsonReader::parse(R"({"a": 1, "b": 2, "c": 3, "d": 4})", doc));
+    JsonReader reader(doc);
+    const char* order[] = {"a", "b", "b", "d", "missing", "c", "a", "d", "c"};
+    const int expected[] = {1, 2, 2, 4, -1, 3, 1, 4, 3};
+    for (size_t i = 0; i < sizeof order / sizeof order[0]; ++i) {
+        SCOPED_TRACE(order[i]);
+        JsonReader member = reader[order[i]];
+        EXPECT_EQ(member.isPresent() ? member.toInt() : -1, expected[i]);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -304,11 +305,12 @@ TEST(ProjectPortals, LookupsAndLayerQueries) {
         "[" + portal(1, "Near", area(2, 0) + ", " + area(2, 0)) + R"(, {"id": 20, "name": "F",
         "folder": true, "children": [)" +
         portal(3, "Deep", area(5, 1) + ", " + area(2, 0)) + R"(]}, )" +
-        portal(4, "Far", area(6, 0) + ", " + area(2, 2)) + ", " + portal(5, "Broken", area(2, 0)) + "]";
+        portal(4, "Far", area(6, 0) + ", " + area(2, 2)) + ", " + portal(5, "Broken", area(2, 0)) + ", " +
+        portal(6, "Last layer", area(8, INT_MAX) + ", " + area(8, INT_MAX)) + "]";
     LogCapture log;
     ProjectData* project = loadProject(withMember(minimalProjectText(), "transitionPortalList", list));
     ASSERT_NE(project, nullptr);
-    EXPECT_EQ(project->getTransitionPortalList()->count(), 3);
+    EXPECT_EQ(project->getTransitionPortalList()->count(), 4);
     EXPECT_TRUE(log.contains("transitionPortalList: entry 3"));
     EXPECT_STREQ(project->getTransitionPortalData(4)->getName(), "Far");
     EXPECT_EQ(project->getTransitionPortalData(3), nullptr); // inside a folder
@@ -319,7 +321,7 @@ TEST(ProjectPortals, LookupsAndLayerQueries) {
         int sceneId;
         int layerId;
         std::vector<int> ids;
-    } cases[] = {{2, 1, {1, 3}}, {2, 0, {}}, {2, 3, {4}}, {5, 2, {3}}, {7, 1, {}}};
+    } cases[] = {{2, 1, {1, 3}}, {2, 0, {}}, {2, 3, {4}}, {5, 2, {3}}, {7, 1, {}}, {8, INT_MIN, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.sceneId) + "/" + std::to_string(c.layerId));
         auto* found = cocos2d::__Array::create();
