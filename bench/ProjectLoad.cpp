@@ -295,14 +295,24 @@ void BM_PlainParse(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
-// The same parse with exact number conversion, which the player's reader uses so that saved values read
-// back unchanged.
+// The same parse with the parser's exact number conversion.
 void BM_PlainParseFullPrecision(benchmark::State& state) {
     const std::string& text = project(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         rapidjson::Document doc;
         doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
         benchmark::DoNotOptimize(doc.IsObject());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// The player's reader alone: bounded nesting, and numbers converted exactly by the reader itself so that
+// saved values read back unchanged.
+void BM_ReaderParse(benchmark::State& state) {
+    const std::string& text = project(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        JsonDocument doc;
+        benchmark::DoNotOptimize(JsonReader::parse(text, doc));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -336,6 +346,7 @@ void BM_ProjectLoad(benchmark::State& state) {
 // 2,000 records of each of 15 kinds: 30,000 records.
 BENCHMARK(BM_PlainParse)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainParseFullPrecision)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderParse)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
