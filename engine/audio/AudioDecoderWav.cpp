@@ -6,7 +6,7 @@
 NS_CC_BEGIN
 namespace experimental {
 
-bool AudioDecoderWav::init(std::string* error) {
+bool AudioDecoderWav::open(SF_INFO* info, std::string* error) {
     SF_VIRTUAL_IO io;
     io.get_filelen = [](void* source) -> sf_count_t { return static_cast<MemoryStream*>(source)->size(); };
     io.seek = [](sf_count_t offset, int whence, void* source) -> sf_count_t {
@@ -21,11 +21,44 @@ bool AudioDecoderWav::init(std::string* error) {
     io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
     io.tell = [](void* source) -> sf_count_t { return static_cast<MemoryStream*>(source)->tell(); };
 
-    SF_INFO info{};
-    _file = sf_open_virtual(&io, SFM_READ, &info, &_stream);
+    if (_file) sf_close(_file);
+    _stream.seek(0, SEEK_SET);
+    *info = SF_INFO{};
+    _file = sf_open_virtual(&io, SFM_READ, info, &_stream);
     if (!_file) {
         *error = "not a readable sound file: " + std::string(sf_strerror(nullptr));
         return false;
+    }
+    return true;
+}
+
+bool AudioDecoderWav::countFrames(int64_t* frames, std::string* error) {
+    const int64_t limit = static_cast<int64_t>(kMaxCountedSeconds) * _sampleRate;
+    std::vector<float> chunk(4096 * static_cast<size_t>(_sourceChannels));
+    int64_t counted = 0;
+    sf_count_t got;
+    while ((got = sf_readf_float(_file, chunk.data(), 4096)) > 0) {
+        counted += got;
+        if (counted > limit) {
+            *error = "the sound gives no length and is longer than " + std::to_string(kMaxCountedSeconds) +
+                     " seconds";
+            return false;
+        }
+    }
+    *frames = counted;
+    return true;
+}
+
+bool AudioDecoderWav::init(std::string* error) {
+    SF_INFO info{};
+    if (!open(&info, error)) return false;
+    if (info.frames == SF_COUNT_MAX || info.frames < 0) {
+        // The length is open: count it, then start again from the first frame.
+        int64_t counted = 0;
+        if (!checkFormat(info.channels, info.samplerate, 1, error) || !countFrames(&counted, error) ||
+            !open(&info, error))
+            return false;
+        info.frames = counted;
     }
     if (!checkFormat(info.channels, info.samplerate, info.frames, error)) return false;
 

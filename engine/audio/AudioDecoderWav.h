@@ -13,6 +13,10 @@ namespace experimental {
 
 class AudioDecoderWav : public AudioDecoder {
 public:
+    // A file whose header leaves the length open (a FLAC stream may) is decoded once to count its frames;
+    // one longer than this is refused rather than decoded for ever.
+    static constexpr int kMaxCountedSeconds = 600;
+
     explicit AudioDecoderWav(const Bytes& bytes) : _stream(bytes) {}
     ~AudioDecoderWav() override;
 
@@ -21,6 +25,8 @@ public:
 
 private:
     bool init(std::string* error) override;
+    bool open(SF_INFO* info, std::string* error);
+    bool countFrames(int64_t* frames, std::string* error);
 
     MemoryStream _stream;
     SNDFILE* _file = nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "AudioTestMedia.h"
+#include "audio/AudioCache.h"
 
 using cocos2d::experimental::AudioDecoder;
 using cocos2d::experimental::AudioLoopRegion;
@@ -188,4 +189,21 @@ TEST(AudioDecoder, DamagedFilesNeverReadOutOfBoundsOrHang) {
             decoder->read(chunk.data(), 4096);
         }
     }
+}
+
+// A FLAC stream may leave its length open: it is counted by decoding, so the sound has its real length
+// (and is decoded whole like any short sound) rather than the largest frame count there is.
+TEST(AudioDecoder, ASoundWithoutALengthIsCounted) {
+    const std::string file = std::string(RIMO_TEST_FIXTURES) + "/sounds/unknown-length.flac";
+    std::string error;
+    auto decoder = AudioDecoder::open(readBytes(file), file, &error);
+    ASSERT_TRUE(decoder) << error;
+    EXPECT_EQ(decoder->getFrameCount(), 400);
+    std::vector<int16_t> samples(1000);
+    EXPECT_EQ(decoder->read(samples.data(), 1000), 400u);
+
+    auto source = cocos2d::experimental::AudioCache::load(file, &error);
+    ASSERT_TRUE(source) << error;
+    EXPECT_FALSE(source->isStreamed());
+    EXPECT_EQ(source->frameCount, 400);
 }
