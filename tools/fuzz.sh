@@ -47,6 +47,10 @@ cmake --build "$build" -j"$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 # ---- seeds
 seeds="$build/seeds"
+# The harnesses' scratch files, removed at the end.
+export RIMO_FUZZ_TMP
+RIMO_FUZZ_TMP="$( [ -d /dev/shm ] && echo /dev/shm || echo /tmp )/rimo-fuzz-$$"
+trap 'rm -rf "$RIMO_FUZZ_TMP"' EXIT
 make_seeds() {
     local t="$1" d="$seeds/$1" tmp
     rm -rf "$d"

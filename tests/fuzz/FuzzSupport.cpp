@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "base/AutoreleasePool.h"
 #include "data/DataLog.h"
@@ -26,15 +27,35 @@ std::string sampleFolder() {
     return std::string(RIMO_SOURCE_DIR) + "/examples/sample/";
 }
 
+namespace {
+
+// A new folder under RIMO_FUZZ_TMP (or /dev/shm, or /tmp), removed when the process ends normally.
+fs::path newTempFolder(const char* name) {
+    const char* root = std::getenv("RIMO_FUZZ_TMP");
+    std::string base = root && *root ? root : fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    fs::create_directories(base);
+    std::string pattern = base + "/" + name + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    static std::vector<fs::path> made;
+    if (made.empty()) {
+        std::atexit([] {
+            std::error_code ignored;
+            for (const fs::path& folder : made)
+                fs::remove_all(folder, ignored);
+        });
+    }
+    made.emplace_back(pattern);
+    return made.back();
+}
+
+} // namespace
+
 std::string resourceFolder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/rimo-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        const fs::path root(made);
+        const fs::path root = newTempFolder("rimo-fuzz-project");
         const fs::path source(RIMO_SOURCE_DIR);
         const fs::path fixtures = source / "tests/fixtures/project-resources";
         fs::create_directories(root / "data");
@@ -51,15 +72,7 @@ std::string resourceFolder() {
 }
 
 std::string scratchFile(const std::string& name, const uint8_t* data, size_t size) {
-    static const fs::path folder = [] {
-        const char* base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/rimo-fuzz-scratch-XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        return fs::path(pattern);
-    }();
+    static const fs::path folder = newTempFolder("rimo-fuzz-scratch");
     const fs::path path = folder / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     readFrames(*decoder, stretch);
     if (source->loop.isValid() && decoder->seek(source->loop.start)) readFrames(*decoder, 8192);
     if (decoder->seek(source->frameCount / 2)) readFrames(*decoder, 8192);
-    if (decoder->seek(source->frameCount + 1)) fault("a decoder moved past the end");
+    if (source->frameCount < INT64_MAX && decoder->seek(source->frameCount + 1))
+        fault("a decoder moved past the end");
     return 0;
 }
