@@ -6,7 +6,7 @@
 #include <nettle/cbc.h>
 #include <nettle/twofish.h>
 
-#include "app/ResourceCipher.h"
+#include "resource/ResourceCipher.h"
 
 namespace {
 

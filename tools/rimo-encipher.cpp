@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/ResourceCipher.h"
+#include "resource/ResourceCipher.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 #include "app/AppDelegate.h"
-#include "platform/CommandLine.h"
+#include "system/CommandLine.h"
 #include "script/ScriptingCore.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "app/GameManager.h"
-#include "app/Helpers.h"
+#include "geometry/Helpers.h"
 #include "data/Record.h"
 #include "input/InputGameState.h"
 

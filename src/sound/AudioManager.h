@@ -8,7 +8,7 @@
 
 #include "base/Array.h"
 #include "base/Dictionary.h"
-#include "app/ValueTimer.h"
+#include "timing/ValueTimer.h"
 
 namespace rimo::data {
 class SoundSettingData;

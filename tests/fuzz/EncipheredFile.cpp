@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/FileUtilsRuntime.h"
-#include "app/ResourceCipher.h"
+#include "resource/FileUtilsRuntime.h"
+#include "resource/ResourceCipher.h"
 
 using namespace rimo;
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/FileUtilsRuntime.h"
-#include "app/ResourceCipher.h"
+#include "resource/FileUtilsRuntime.h"
+#include "resource/ResourceCipher.h"
 #include "src/app/TempFolder.h"
 
 using cocos2d::FileUtils;

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "app/AppDelegate.h"
-#include "app/FileUtilsRuntime.h"
-#include "app/ResourceCipher.h"
+#include "resource/FileUtilsRuntime.h"
+#include "resource/ResourceCipher.h"
 #include "TempFolder.h"
 
 using cocos2d::FileUtils;

@@ -13,7 +13,7 @@
 #include "base/Director.h"
 #include "input/InputManager.h"
 #include "physics/PhysicsWorld.h"
-#include "platform/CommandLine.h"
+#include "system/CommandLine.h"
 #include "platform/GLViewImpl.h"
 #include "platform/Image.h"
 #include "platform/Screenshot.h"

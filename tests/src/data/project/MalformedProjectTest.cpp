@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/FileUtils.h"
-#include "platform/Random.h"
+#include "system/Random.h"
 
 using namespace rimo::data;
 using namespace rimo::data::test;

@@ -1,0 +1,21 @@
+#include "system/CommandLine.h"
+
+namespace rimo {
+
+std::vector<std::string> CommandLine::s_arguments;
+
+void CommandLine::set(int argc, const char* const* argv) {
+    s_arguments.clear();
+    for (int i = 0; argv && i < argc && argv[i]; ++i)
+        s_arguments.emplace_back(argv[i]);
+}
+
+const std::vector<std::string>& CommandLine::getArguments() {
+    return s_arguments;
+}
+
+std::string CommandLine::projectFilePath(const std::string& defaultPath) {
+    return s_arguments.size() >= 2 ? s_arguments[1] : defaultPath;
+}
+
+} // namespace rimo
