@@ -107,9 +107,11 @@ public:
     const std::string& dir() const { return _dir; }
 
     // Loads the project (after the files are written) and makes it current.
-    data::ProjectData* load() {
-        std::string text = data::test::withMember(
-            data::test::minimalProjectText(), "imageList",
+    data::ProjectData* load(int gameType = 0) {
+        std::string text = data::test::withMember(data::test::minimalProjectText(), "gameType",
+                                                  std::to_string(gameType));
+        text = data::test::withMember(
+            text, "imageList",
             R"([{"id": 1, "name": "Sheet", "filename": "sheet.png", "srcFilename": "sheet.png", "horzDivCount": 4,
                  "vertDivCount": 2, "folder": false},
                 {"id": 2, "name": "Overlay", "filename": "overlay.png", "srcFilename": "overlay.png",
