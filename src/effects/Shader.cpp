@@ -231,7 +231,7 @@ bool Shader::updateUniforms(cocos2d::GLProgram*& program) {
 
 bool Shader::fallBackIfBroken() {
     if (_fellBack) return true;
-    if (!ShaderProgramCache::isBroken(_kind)) return false;
+    if (!ShaderProgramCache::isBroken(getGLProgram(), _kind)) return false;
     _fellBack = true;
     setProgramStateRecursive(getTargetNode(),
                              cocos2d::GLProgramState::getOrCreateWithGLProgramName(

@@ -324,10 +324,9 @@ cocos2d::GLProgram* ShaderProgramCache::getProgram(int kind) {
     return e.program;
 }
 
-bool ShaderProgramCache::isBroken(int kind) {
-    if (!validKind(kind) || !cocos2d::GL::isContextReady()) return false;
+bool ShaderProgramCache::isBroken(cocos2d::GLProgram* program, int kind) {
+    if (!program || !validKind(kind) || !cocos2d::GL::isContextReady()) return false;
     Entry& e = entries()[kind];
-    cocos2d::GLProgram* program = getProgram(kind);
     program->getUniforms(); // builds the program when it waited for a context
     if (!program->isBroken()) return false;
     if (!e.reported) {

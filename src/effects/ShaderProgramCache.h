@@ -14,9 +14,10 @@ class ShaderProgramCache {
 public:
     // The program of the kind (0 to 17), or null for another kind.
     static cocos2d::GLProgram* getProgram(int kind);
-    // Whether the kind's program is known to be broken in the current GL context (building it first when
-    // a context is current); the first time it is found broken, one line goes to the log.
-    static bool isBroken(int kind);
+    // Whether a program of the kind is broken in the current GL context (building it first when a context
+    // is current; without one it is not known to be). The first time a kind is found broken, one line goes
+    // to the log.
+    static bool isBroken(cocos2d::GLProgram* program, int kind);
     // Drops every program (the next request makes them again) and forgets what was reported.
     static void purge();
 
