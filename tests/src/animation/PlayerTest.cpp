@@ -223,6 +223,14 @@ TEST_F(PlayerTest, ImageOverlaysFadeInAndOut) {
     for (int i = 0; i < 3; ++i)
         player->update(0.0f);
     EXPECT_EQ(player->getExecActionSpriteList()->count(), 0);
+
+    // An overlay of opacity 0 goes once its fade has ended, one overlay per update.
+    player->setExecActionSprite(2, 0, 0.5f);
+    player->update(0.25f);
+    EXPECT_EQ(player->getExecActionSpriteList()->count(), 1);
+    for (int i = 0; i < 3; ++i)
+        player->update(0.25f);
+    EXPECT_EQ(player->getExecActionSpriteList()->count(), 0);
 }
 
 TEST_F(PlayerTest, FilterEffectsFadeOutAndLeaveTheChain) {
