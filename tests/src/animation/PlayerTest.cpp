@@ -253,10 +253,12 @@ TEST_F(PlayerTest, FilterEffectsFadeOutAndLeaveTheChain) {
     while (player->getShader(Shader::ColorGray) && updates < 20) {
         player->update(0.25f);
         ++updates;
-        if (updates == 2) EXPECT_NEAR(gray->getIntensity(), 0.25f, 1e-5f);
+        if (updates == 2) {
+            EXPECT_NEAR(gray->getIntensity(), 0.25f, 1e-5f);
+        }
     }
-    EXPECT_GE(updates, 5);
-    EXPECT_LE(updates, 6);
+    // The move reaches 0 in the fourth update, its end runs in the fifth, the sixth takes the shader off.
+    EXPECT_EQ(updates, 6);
     EXPECT_EQ(player->getShader(Shader::ColorGray), nullptr);
 }
 

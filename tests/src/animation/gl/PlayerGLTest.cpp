@@ -62,11 +62,9 @@ TEST_F(PlayerGL, SheetCellHangsFromTheNodesPosition) {
     struct Probe {
         int x, y;
         cocos2d::Color4B colour;
-    } probes[] = {{40, 84}, {55, 84}, {40, 69}, {55, 69}, {47, 76}, {39, 76}, {56, 76}, {47, 85}, {47, 68}};
-    for (int i = 0; i < 5; ++i)
-        probes[i].colour = cellColour;
-    for (int i = 5; i < 9; ++i)
-        probes[i].colour = black;
+    } probes[] = {{40, 84, cellColour}, {55, 84, cellColour}, {40, 69, cellColour}, {55, 69, cellColour},
+                  {47, 76, cellColour}, {39, 76, black},      {56, 76, black},      {47, 85, black},
+                  {47, 68, black}};
     for (const Probe& p : probes) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         EXPECT_TRUE(rimo_test::near(frame.at(p.x, p.y), p.colour));
