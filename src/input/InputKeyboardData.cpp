@@ -82,12 +82,6 @@ InputKeyboardData::InputData* InputKeyboardData::setReleaseData(int keyCode, int
 InputKeyboardData::InputData* InputKeyboardData::setCharInputData(int charCode) {
     if (_pressDataList->count() == 0) return nullptr;
     auto* data = static_cast<InputData*>(_pressDataList->getObjectAtIndex(0));
-    // A record filed under the character's number belongs to another key. Only a stale one (untouched
-    // this frame) gives way so that the character finds the typing key; a key still held, or going down
-    // or up this frame, keeps its record and so its release.
-    auto* other = static_cast<InputData*>(_inputList->objectForKey(charCode));
-    if (other && other != data && other->getEffectiveCode() != charCode && !other->state.isTouched())
-        _inputList->removeObjectForKey(charCode);
     data->retain();
     data->charCode = charCode;
     _pressDataList->removeObjectAtIndex(0);
@@ -97,12 +91,17 @@ InputKeyboardData::InputData* InputKeyboardData::setCharInputData(int charCode) 
 
 InputKeyboardData::InputData* InputKeyboardData::getInputData(int code) {
     if (auto* data = static_cast<InputData*>(_inputList->objectForKey(code))) return data;
+    _emptyData->keyCode = code;
+    return _emptyData;
+}
+
+InputKeyboardData::InputData* InputKeyboardData::getInputDataByChar(int charCode) {
     DictElement* el = nullptr;
     CCDICT_FOREACH(_inputList, el) {
         auto* data = static_cast<InputData*>(el->getObject());
-        if (data->getEffectiveCode() == code) return data;
+        if (data->charCode >= 0 && data->charCode == charCode) return data;
     }
-    _emptyData->keyCode = code;
+    _emptyData->keyCode = -1;
     return _emptyData;
 }
 

@@ -93,6 +93,13 @@ TEST_F(SoftResetTest, F5RestartsOncePerPressAndNotDuringASceneChange) {
     auto press = [] { InputFeed::key(GLFW_KEY_F5, 71, 1); };
     auto release = [] { InputFeed::key(GLFW_KEY_F5, 71, 0); };
 
+    // A typed "3", whose character number is F5's key code, is no F5.
+    InputFeed::key(GLFW_KEY_3, 12, 1);
+    InputFeed::character('3');
+    frame(2);
+    EXPECT_EQ(manager->restarts, 0);
+    InputFeed::key(GLFW_KEY_3, 12, 0);
+
     press();
     for (int i = 0; i < 5; ++i) {
         InputFeed::key(GLFW_KEY_F5, 71, 2); // the key held: repeats are no presses
