@@ -60,7 +60,12 @@ bool GameManager::init() {
     setCommandReappearObjectList(__Array::create());
     setSceneEndTakeoverStatesObjectList(__Array::create());
     setIgnoreCreatePlayerList(__Array::create());
-    // The play stopwatch (started) and the loading stopwatch are made here once the timers exist.
+    auto* timer = rimo::Timer::create();
+    auto* loadingTimer = rimo::Timer::create();
+    if (!timer || !loadingTimer) return false;
+    timer->start();
+    setTimer(timer);
+    setLoadingTimer(loadingTimer);
     FileUtils* files = FileUtils::getInstance();
     _saveDir = saveDirFrom(files->getWritablePath(), files->getApplicationPath());
     return true;
@@ -111,7 +116,9 @@ double GameManager::wallClockSeconds() const {
 void GameManager::update(float /*dt*/) {
     const double now = wallClockSeconds();
     const double diff = now - lastTime;
-    // The play and loading stopwatches take a lap here once the timers exist.
+    // A stopwatch that is idle takes no lap.
+    if (rimo::Timer* timer = getTimer()) timer->laptime();
+    if (rimo::Timer* timer = getLoadingTimer()) timer->laptime();
     updateSceneState();
     // Texture preloading advances here (resource preloading).
     setCurrentTime(getCurrentTime() + diff);
