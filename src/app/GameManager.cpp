@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "2d/Scene.h"
-#include "app/ActionLog.h"
 #include "app/LoadingScene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -87,10 +86,7 @@ std::string GameManager::saveDirFrom(const std::string& writablePath, const std:
 
 void GameManager::purge() {
     _translationMap.clear();
-    if (!_gameManager) {
-        rimo::ActionLog::flushAll();
-        return;
-    }
+    if (!_gameManager) return;
     GameManager* manager = _gameManager;
     // The current scene ends and the script and native plugins are unloaded here once they exist.
     deleteScriptObject();
@@ -103,7 +99,6 @@ void GameManager::purge() {
     Director::getInstance()->getScheduler()->unscheduleUpdate(manager);
     _gameManager = nullptr;
     manager->release();
-    rimo::ActionLog::flushAll();
 }
 
 // ------------------------------------------------------------------------------------------------ frames
@@ -124,7 +119,6 @@ void GameManager::update(float /*dt*/) {
     setCurrentTime(getCurrentTime() + diff);
     lastTime = now;
     // The native and then the script plugins are updated here once plugins exist.
-    rimo::ActionLog::flushAll();
 }
 
 // ------------------------------------------------------------------------------------------------ properties

@@ -36,7 +36,6 @@ protected:
 
     // The lines of the action log so far, without their time prefix.
     std::vector<std::string> actionLogLines() {
-        rimo::ActionLog::flushAll();
         std::vector<std::string> lines;
         std::string text = TempFolder::read(dir / "action_log.txt");
         size_t start = 0;

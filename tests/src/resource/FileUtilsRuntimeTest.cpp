@@ -57,7 +57,6 @@ protected:
     }
 
     std::string actionLogText() {
-        rimo::ActionLog::flushAll();
         return TempFolder::read(dir / "action_log.txt");
     }
 
