@@ -9,6 +9,7 @@
 #include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
 #include "base/ScriptEngineManager.h"
+#include "data/UiText.h"
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "input/InputEventListener.h"
 #include "input/InputManager.h"
@@ -48,6 +49,7 @@ GameManager* GameManager::getInstance() {
         return nullptr;
     }
     _gameManager = manager;
+    rimo::data::UiText::setTranslate(&GameManager::tr);
     Director::getInstance()->getScheduler()->scheduleUpdate(manager, UPDATE_PRIORITY, false);
     return manager;
 }
@@ -88,6 +90,8 @@ void GameManager::purge() {
     _translationMap.clear();
     if (!_gameManager) return;
     GameManager* manager = _gameManager;
+    // tr() would make a new manager.
+    rimo::data::UiText::setTranslate(nullptr);
     // The current scene ends and the script and native plugins are unloaded here once they exist.
     deleteScriptObject();
     manager->setCurrentLayer(nullptr);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <new>
 
-#include "app/GameManager.h"
 #include "geometry/Helpers.h"
 #include "data/Record.h"
+#include "data/UiText.h"
 #include "input/InputGameState.h"
 
 using cocos2d::__Dictionary;
@@ -86,8 +86,7 @@ NameTables& nameTables() {
         tables.pcNames.assign(kPcNameCount, std::string());
         tables.reservedNames.clear();
         for (const ReservedEntry& entry : kReserved) {
-            const char* translated = GameManager::tr(entry.englishName, "");
-            tables.reservedNames.emplace_back(translated ? translated : entry.englishName);
+            tables.reservedNames.emplace_back(rimo::data::UiText::tr(entry.englishName));
             tables.pcNames[entry.id] = tables.reservedNames.back();
         }
         tables.built = true;
