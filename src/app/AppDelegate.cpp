@@ -122,6 +122,8 @@ bool AppDelegate::failStartUp(const std::string& message) {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // Messages of the readers (the project's records, the deciphering of resource files) go to the action log.
+    rimo::data::setLogSink([](const char* line) { GameManager::actionLog(true, "%s", line); });
     // The project file: "data/project.json", or the first argument as it is given.
     std::string projectFilePath = FileUtils::getInstance()->fullPathForFilename(kDefaultProjectFile);
     if (projectFilePath.empty()) projectFilePath = kDefaultProjectFile;
@@ -144,7 +146,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ui::RichText::setFontName(fontName);
     // The settings menu and the game layer take the font name here once they exist.
 
-    rimo::data::setLogSink([](const char* line) { GameManager::actionLog(true, "%s", line); });
     if (!manager->loadJsonFile(projectFilePath)) {
         return failStartUp("can't load the project file " + projectFilePath + ": " + manager->getLoadError());
     }
