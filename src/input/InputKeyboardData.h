@@ -4,6 +4,7 @@
 // is 97, the E key), so the two are never looked up in one another's place.
 #pragma once
 
+#include "data/Record.h"
 #include "base/Array.h"
 #include "base/Dictionary.h"
 #include "input/InputRecord.h"
@@ -34,9 +35,9 @@ public:
 
     virtual bool init();
     CC_SYNTHESIZE(bool, _ignored, Ignored);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _inputList, InputList);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Array*, _pressDataList, PressDataList);
-    CC_SYNTHESIZE_RETAIN(InputData*, _emptyData, EmptyData);
+    RIMO_PROPERTY(cocos2d::__Dictionary*, inputList, InputList)
+    RIMO_PROPERTY(cocos2d::__Array*, pressDataList, PressDataList)
+    RIMO_PROPERTY(InputData*, emptyData, EmptyData)
 
 public:
     // Event entry points; each returns the record it touched, or null.

@@ -1,6 +1,7 @@
 // The mouse as plain states: buttons, cursor points and the wheel, before any game mapping.
 #pragma once
 
+#include "data/Record.h"
 #include "base/Dictionary.h"
 #include "input/InputRecord.h"
 #include "math/Geometry.h"
@@ -28,7 +29,7 @@ public:
     virtual bool init();
     CC_SYNTHESIZE_PASS_BY_REF(cocos2d::Vec2, _movePoint, MovePoint);
     CC_SYNTHESIZE_PASS_BY_REF(cocos2d::Vec2, _startPoint, StartPoint);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _inputList, InputList);
+    RIMO_PROPERTY(cocos2d::__Dictionary*, inputList, InputList)
     CC_SYNTHESIZE(bool, _wheelTrigger, WheelTrigger);
     CC_SYNTHESIZE(bool, _wheelRelease, WheelRelease);
 
