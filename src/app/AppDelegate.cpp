@@ -144,7 +144,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const std::string fontName = rimo::UiLanguage::interfaceFontName(manager->getEditorLocale());
     MenuItemFont::setFontName(fontName);
     ui::RichText::setFontName(fontName);
-    // The settings menu and the game layer take the font name here once they exist.
+    // Later (settings menu): the menu takes the font name here.
+    // Later (game layer): GameScene takes the font name here.
 
     if (!manager->loadJsonFile(projectFilePath)) {
         return failStartUp("can't load the project file " + projectFilePath + ": " + manager->getLoadError());
@@ -190,13 +191,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     view->setCursorVisible(project->getDisplayMousePointer());
     const bool fullScreen = project->getScreenSettings() != 0;
     if (view->isFullscreen() != fullScreen) {
-        // The settings menu's full-screen switch takes this over once it exists.
+        // Later (settings menu): the menu's full-screen switch takes this over.
         if (auto* window = dynamic_cast<GLViewImpl*>(view))
             window->setFullScreen(fullScreen, fullScreen ? 0 : width, fullScreen ? 0 : height);
     }
 
     startScriptEngine();
-    // The font manager is made here once it exists.
+    // Later (fonts): the font manager is made here.
 
     Scene* scene = Scene::create();
     LogoScene* logo = LogoScene::create(manager->getEditorLocale());
@@ -206,7 +207,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     scene->addChild(logo);
     director->runWithScene(scene);
-    // The settings and debug menu is made here once it exists.
+    // Later (settings menu): the settings and debug menu is made here.
     return true;
 }
 
@@ -240,7 +241,7 @@ void AppDelegate::writeLogHeader() {
 void AppDelegate::startScriptEngine() {
     ScriptingCore* core = ScriptingCore::getInstance();
     ScriptEngineManager::getInstance()->setScriptEngine(core);
-    // The script API's binding modules are registered here once it exists.
+    // Later (script API): its binding modules are registered here.
     if (!core->start()) {
         GameManager::actionLog(true, "The script engine could not be started; scripts will not run.");
         return;

@@ -92,13 +92,15 @@ void GameManager::purge() {
     GameManager* manager = _gameManager;
     // tr() would make a new manager.
     rimo::data::UiText::setTranslate(nullptr);
-    // The current scene ends and the script and native plugins are unloaded here once they exist.
+    // Later (scene): the current scene ends here.
+    // Later (plugins): the script and then the native plugins are unloaded here.
     deleteScriptObject();
     manager->setCurrentLayer(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
-    // The managers are released in this order: particles, effects, bullets, images, movies, the settings
-    // menu and primitives once they exist, input, then GUI, fonts and native plugins once they exist.
+    // Later (particles, effects, bullets, images, movies, settings menu, primitives): their managers are
+    // released here, in that order, before input.
     InputManager::purge();
+    // Later (GUI, fonts, plugins): their managers are released here, in that order.
     ScriptEngineManager::getInstance()->removeScriptEngine();
     Director::getInstance()->getScheduler()->unscheduleUpdate(manager);
     _gameManager = nullptr;
@@ -119,10 +121,10 @@ void GameManager::update(float /*dt*/) {
     if (rimo::Timer* timer = getTimer()) timer->laptime();
     if (rimo::Timer* timer = getLoadingTimer()) timer->laptime();
     updateSceneState();
-    // Texture preloading advances here (resource preloading).
+    // Later (resource preloading): texture preloading advances here.
     setCurrentTime(getCurrentTime() + diff);
     lastTime = now;
-    // The native and then the script plugins are updated here once plugins exist.
+    // Later (plugins): the native and then the script plugins are updated here.
 }
 
 // ------------------------------------------------------------------------------------------------ properties
@@ -181,8 +183,8 @@ Scene* GameManager::createCanvas(int sceneId, bool loading) {
     _canvas.set(scene);
     _physicsWorld = world;
 
-    // The game layer GameScene::create(sceneId) is hosted here when not loading, once it exists; until
-    // then the canvas itself takes the device listeners that the game layer registers, so that input
+    // Later (game layer): GameScene::create(sceneId) is hosted here when not loading. Until then the
+    // canvas itself takes the device listeners that the game layer registers, so that input
     // (the soft reset among it) keeps reaching the input manager. A loading canvas takes them too: a key
     // or button let go while the loading screen shows must not stay held in the next scene.
     (void)sceneId;
@@ -204,7 +206,7 @@ Scene* GameManager::createCanvas(int sceneId, bool loading) {
 
     if (layer) scene->addChild(layer);
     setCurrentLayer(layer);
-    // The project's loading scene is prepared here once scenes exist.
+    // Later (scene): the project's loading scene is prepared here.
     return scene;
 }
 
@@ -241,8 +243,8 @@ void GameManager::resetInputDataRaw() {
     if (InputDataRaw* raw = input ? input->getInputDataRaw() : nullptr) raw->reset();
 }
 
-// The contact rules of game objects and physics parts come with them; until then every contact proceeds
-// as the physics world decides.
+// Later (collision): the contact rules of game objects and physics parts; until then every contact
+// proceeds as the physics world decides.
 bool GameManager::onContactBeginCallback(PhysicsContact& /*contact*/) {
     return true;
 }

@@ -103,40 +103,40 @@ void GameManager::startProjectData(int sceneId) {
     if (!getProjectData()) return;
     if (InputManager* input = InputManager::_inputManager)
         input->setInputMappingData(getProjectData()->getInputMapping());
-    // The current scene ends here once scenes exist.
+    // Later (scene): the current scene ends here.
     sceneId = getStartSceneId(sceneId);
     if (sceneId < 0) return;
 
     ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
     FileUtils* files = FileUtils::getInstance();
     if (engine && files->isFileExist("plugins/prepare.js")) engine->executeScriptFile("plugins/prepare.js");
-    // The global script object Rimo is registered here once the script API exists.
+    // Later (script API): the global script object Rimo is registered here.
     const std::string init = files->getStringFromFile("plugins/init.js");
     if (engine && !init.empty() && !engine->executeString(init.c_str())) {
-        // the action-log console of the settings menu takes this line once it exists
+        // Later (settings menu): the action-log console takes this line too.
         actionLog(true, "Runtime error in plugins/init.js");
     }
-    // The native and script plugins are loaded and the effect and particle managers' disabled layers
-    // cleared here once they exist.
+    // Later (plugins): the native and script plugins are loaded here.
+    // Later (effects): the effect manager's disabled layers are cleared here.
+    // Later (particles): the particle manager's disabled layers are cleared here.
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
-    // Then, as their subsystems arrive: the settings menu is made, and the scene created, started on the
-    // current layer and stepped once.
+    // Later (settings menu): the settings menu is made here.
+    // Later (scene): the scene is created, started on the current layer and stepped once here.
 }
 
 void GameManager::restartProjectData() {
-    // A restart starts again from the running scene, which the scene runtime brings; without a running
-    // scene there is nothing to restart.
+    // Later (scene): a restart starts again from the running scene; without one there is nothing to restart.
 }
 
 void GameManager::stopProjectData() {
     if (!getProjectData()) return;
-    // The current scene ends here once scenes exist.
+    // Later (scene): the current scene ends here.
     setProjectData(nullptr);
-    // The script and then the native plugins are unloaded here once plugins exist.
+    // Later (plugins): the script and then the native plugins are unloaded here.
     deleteScriptObject();
     if (InputManager* input = InputManager::_inputManager) input->setInputMappingData(nullptr);
-    // The settings menu drops its per-project data here once it exists.
+    // Later (settings menu): the menu drops its per-project data here.
     clearObjectLists();
 }
 
