@@ -98,10 +98,8 @@ void AppDelegate::setSearchPaths(const std::string& projectFilePath) {
 }
 
 bool AppDelegate::readResourceKey(const std::string& projectFilePath) {
-    const size_t slash = projectFilePath.rfind('/');
-    const std::string infoPath =
-        (slash == std::string::npos ? projectFilePath : projectFilePath.substr(0, slash)) + "/info.json";
-    const std::string text = FileUtils::getInstance()->getStringFromFile(infoPath);
+    const std::string text =
+        FileUtils::getInstance()->getStringFromFile(rimo::ResourceCipher::infoJsonPath(projectFilePath));
     std::string key;
     if (text.empty() || !rimo::ResourceCipher::keyFromInfoJson(text, key)) return false;
     FileUtilsRuntime::setKey(key);
