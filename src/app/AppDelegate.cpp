@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "2d/MenuItemFont.h"
@@ -21,6 +22,7 @@
 #include "base/Director.h"
 #include "data/DataLog.h"
 #include "imgui/IMGUIGLViewImpl.h"
+#include "platform/DisplayLoss.h"
 #include "input/InputManager.h"
 #include "system/CommandLine.h"
 #include "system/Random.h"
@@ -168,6 +170,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
         const char* title = project->getGameInformation()
                                 ? rimo::data::textChars(project->getGameInformation()->getTitle())
                                 : "";
+        if (GLViewImpl::windowTitleFor(title).size() < std::strlen(title)) {
+            GameManager::actionLog(true, "The game title is %zu bytes long; the window shows its first %zu.",
+                                   std::strlen(title), GLViewImpl::windowTitleFor(title).size());
+        }
+        // The window closed from outside (its display connection gone) ends the player at once.
+        DisplayLoss::install([](const char* display) {
+            GameManager::actionLog(true, "The connection to the display %s was lost; the player ends.", display);
+            std::fprintf(stderr, "%s: the connection to the display %s was lost\n",
+                         rimo::VersionInfo::getProductName().c_str(), display);
+        });
         GLView* view = IMGUIGLViewImpl::createWithRect(
             title, Rect(0, 0, static_cast<float>(width), static_cast<float>(height)),
             static_cast<float>(zoom), true);
