@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/Record.h"
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "data/project/InputMappingData.h"
 #include "input/InputDataRaw.h"
 #include "math/Vec2.h"

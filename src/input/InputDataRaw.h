@@ -3,8 +3,8 @@
 // the previous frame's triggers and releases.
 #pragma once
 
-#include "data/Record.h"
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "input/InputGamepadData.h"
 #include "input/InputKeyboardData.h"
 #include "input/InputMouseData.h"

@@ -3,9 +3,9 @@
 // them; for other controllers ids 18-31 are the two halves of axes 0-6, each used as a button.
 #pragma once
 
-#include "data/Record.h"
 #include "base/Boxes.h"
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "input/InputRecord.h"
 
 class InputGamepadData : public cocos2d::Ref {

@@ -4,9 +4,9 @@
 // is 97, the E key), so the two are never looked up in one another's place.
 #pragma once
 
-#include "data/Record.h"
 #include "base/Array.h"
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "input/InputRecord.h"
 
 class InputKeyboardData : public cocos2d::Ref {

@@ -3,9 +3,9 @@
 // updates, afterUpdate() after all of them.
 #pragma once
 
-#include "data/Record.h"
 #include "base/Array.h"
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "data/project/InputMappingData.h"
 #include "input/InputController.h"
 #include "input/InputDataRaw.h"

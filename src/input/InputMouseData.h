@@ -1,8 +1,8 @@
 // The mouse as plain states: buttons, cursor points and the wheel, before any game mapping.
 #pragma once
 
-#include "data/Record.h"
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "input/InputRecord.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"

@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "data/Record.h"
 #include "base/Array.h"
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "timing/ValueTimer.h"
 
 namespace rimo::data {
