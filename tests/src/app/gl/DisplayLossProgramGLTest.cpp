@@ -36,10 +36,10 @@ protected:
     }
     void TearDown() override {
         // Whatever a failed case left running: only the processes this test started.
-        for (const char* pidFile : {"player.pid", "xvfb.pid"}) {
-            const std::string pid = TempFolder::read(dir / pidFile);
-            if (!pid.empty()) shell("kill " + pid + " 2>/dev/null");
-        }
+        const std::string player = TempFolder::read(dir / "player.pid");
+        if (!player.empty() && TempFolder::read(dir / "rc.txt").empty()) shell("kill " + player + " 2>/dev/null");
+        const std::string xvfb = TempFolder::read(dir / "xvfb.pid");
+        if (!xvfb.empty()) shell("kill " + xvfb + " 2>/dev/null");
     }
     TempFolder dir{"display-loss"};
 };
@@ -75,14 +75,15 @@ TEST_F(DisplayLossProgramGLTest, LostDisplayEndsThePlayerCleanlyEvenWithAHugeTit
         }));
         display.pop_back();
         ASSERT_EQ(shell("cd '" + dir.path() + "' && { (DISPLAY=:" + display + " XDG_DATA_HOME='" + dir.path() +
-                        "data' ./rimo-player " + c.project + "/data/project.json >/dev/null 2>err.txt; " +
-                        "echo $? > rc.txt) & echo $! > player.pid; }"),
+                        "data' ./rimo-player " + c.project + "/data/project.json >/dev/null 2>err.txt & " +
+                        "echo $! > player.pid; wait $!; echo $? > rc.txt) & }"),
                   0);
         // The header's last section is written once the window is up.
         ASSERT_TRUE(waitFor(30, [&] {
             return TempFolder::read(dir / "action_log.txt").find("# Language:") != std::string::npos;
         })) << TempFolder::read(dir / "err.txt");
         shell("kill " + TempFolder::read(dir / "xvfb.pid"));
+        std::filesystem::remove(dir / "xvfb.pid");
         ASSERT_TRUE(waitFor(20, [&] { return !TempFolder::read(dir / "rc.txt").empty(); }));
 
         EXPECT_EQ(TempFolder::read(dir / "rc.txt"), "1\n") << TempFolder::read(dir / "err.txt");
