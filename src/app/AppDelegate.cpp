@@ -21,6 +21,7 @@
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "data/DataLog.h"
+#include "effects/PrimitiveManager.h"
 #include "imgui/IMGUIGLViewImpl.h"
 #include "platform/DisplayLoss.h"
 #include "input/InputManager.h"
@@ -59,6 +60,7 @@ void AppDelegate::shutdown() {
     AudioManager::purge();
     experimental::AudioEngine::end();
     rimo::data::setLogSink(nullptr);
+    rimo::PrimitiveManager::purge();
 }
 
 bool AppDelegate::startInputAndSound(rimo::data::ProjectData* project) {
