@@ -452,13 +452,25 @@ bool TileMap::viewInMapSpace(Rect& view) const {
         cocos2d::Director::getInstance()->getMatrix(cocos2d::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) *
         getModelViewTransform();
     const Mat4 inverse = mvp.getInversed();
+    auto unproject = [&inverse](float nx, float ny, float nz, cocos2d::Vec3& out) {
+        const cocos2d::Vec4 p = inverse * cocos2d::Vec4(nx, ny, nz, 1.0f);
+        if (!(std::fabs(p.w) > 1e-12f)) return false;
+        out = cocos2d::Vec3(p.x / p.w, p.y / p.w, p.z / p.w);
+        return true;
+    };
+    // Each corner of the screen is a ray from the near to the far plane (parallel rays for an
+    // orthographic camera); where it crosses the map's plane (z = 0) is a corner of the view.
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     for (float nx : {-1.0f, 1.0f}) {
         for (float ny : {-1.0f, 1.0f}) {
-            const cocos2d::Vec4 p = inverse * cocos2d::Vec4(nx, ny, 0.0f, 1.0f);
-            if (!(std::fabs(p.w) > 1e-12f)) return false;
-            const float x = p.x / p.w;
-            const float y = p.y / p.w;
+            cocos2d::Vec3 nearPoint, farPoint;
+            if (!unproject(nx, ny, -1.0f, nearPoint) || !unproject(nx, ny, 1.0f, farPoint)) return false;
+            const float dz = nearPoint.z - farPoint.z;
+            if (!(std::fabs(dz) > 1e-12f)) return false;
+            const float t = nearPoint.z / dz;
+            if (!(t >= 0.0f && t <= 1.0f)) return false;
+            const float x = nearPoint.x + (farPoint.x - nearPoint.x) * t;
+            const float y = nearPoint.y + (farPoint.y - nearPoint.y) * t;
             minX = std::min(minX, x), maxX = std::max(maxX, x);
             minY = std::min(minY, y), maxY = std::max(maxY, y);
         }
