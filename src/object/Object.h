@@ -179,7 +179,8 @@ public:
 
     // ---- frame (ObjectFrame.cpp)
     void update(float dt) override;
-    void lateUpdate(float dt);
+    // Virtual, so that the kinds of object (bullets, connected objects) can add to it.
+    virtual void lateUpdate(float dt);
     void updateVisible(float dt);
     void setVisible(bool visible) override;
     virtual bool isVisible() const override;
