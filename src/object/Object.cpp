@@ -117,12 +117,30 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     }
     setPrevObjectActionId(actionId);
 
-    // Later (animation): with the type's animation holding the action's motion, the display direction is
-    // taken from the motion's direction record and the player is made (createPlayer), placed, scaled,
-    // turned and set playing (Player::play); BasePlayer becomes its inner player.
+    data::AnimationData* animation = project->getAnimationData(objectData->getAnimationId());
+    ObjectAction* current = getCurrentObjectAction();
+    const int motion = motionId >= 0 ? motionId : current ? current->getObjectActionData()->getAnimMotionId() : -1;
+    data::MotionData* motionData = animation ? animation->getMotionData(motion) : nullptr;
+    int directionId = -1;
+    if (motionData) {
+        // Later (actions): the direction follows the display direction (getAnimDirectionId) and, for the
+        // player group without a move direction, sets it (calcDispDirection); until then the action's own
+        // direction, or the motion's first.
+        directionId = current ? current->getObjectActionData()->getAnimDirectionId() : -1;
+        if (!motionData->getDirectionData(directionId)) {
+            DictElement* first = motionData->getDirectionList() ? motionData->getDirectionList()->firstElement()
+                                                                : nullptr;
+            directionId = first ? static_cast<int>(first->getIntKey()) : -1;
+        }
+        createPlayer(animation);
+    }
     setPosition(position);
     setScale(scale);
     setRotation(rotation);
+    if (Player* player = getPlayer()) {
+        player->play(motion, directionId, false, false);
+        setBasePlayer(player->getBasePlayer());
+    }
     setOldPosition(getPosition());
 
     auto* reappear = data::ObjectReappearData::create();
@@ -230,6 +248,19 @@ void Object::setupOnFirstUpdate(int courseId, int coursePointId) {
     // Later (courses): ObjectCourseMove::create(this, courseId, coursePointId, scene).
     (void)courseId;
     (void)coursePointId;
+}
+
+Player* Object::createPlayer(data::AnimationData* animation) {
+    if (Player* old = getPlayer()) old->removeFromParentAndCleanup(true);
+    setBasePlayer(nullptr);
+    Player* player = Player::create(animation);
+    setPlayer(player);
+    if (player) addChild(player, 0, "player");
+    return player;
+}
+
+Node* Object::getAreaLayerNode() const {
+    return _sceneLayer;
 }
 
 Scene* Object::getScene() {

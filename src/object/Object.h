@@ -16,6 +16,7 @@
 
 #include "2d/Node.h"
 #include "action/ObjectAction.h"
+#include "animation/Player.h"
 #include "base/Array.h"
 #include "base/Dictionary.h"
 #include "data/Record.h"
@@ -33,7 +34,7 @@ namespace rimo {
 class Scene;
 class SceneLayer;
 
-class Object : public cocos2d::Node {
+class Object : public cocos2d::Node, public PlayerHost {
 public:
     // A connected object and whether it is drawn behind its parent.
     class ConnectObjectDispPriority : public cocos2d::Ref {
@@ -102,7 +103,14 @@ public:
     // ObjectAction by action id.
     RIMO_PROPERTY(cocos2d::__Dictionary*, objectActionList, ObjectActionList)
     // Later (movement): ObjectMovement.
-    // Later (animation): Player (the child node "player") and BasePlayer, its current inner player.
+    // The animation node, the child named "player"; null when the type's animation lacks the motion.
+    RIMO_PROPERTY(Player*, player, Player)
+
+public:
+    // The player's current concrete player (not retained).
+    virtual BasePlayer* getBasePlayer() const { return _basePlayer; }
+    virtual void setBasePlayer(BasePlayer* basePlayer) { _basePlayer = basePlayer; }
+
     RIMO_PROPERTY(int, prevObjectActionId, PrevObjectActionId)
     RIMO_PROPERTY(bool, jumpActionFlag, JumpActionFlag)
     RIMO_PROPERTY(bool, disappearFlag, DisappearFlag)
@@ -161,6 +169,10 @@ public:
     // The layer's scene. Non-const: the engine's const getScene is another.
     Scene* getScene();
     bool initObjectActionList(data::ObjectData* objectData);
+    // Replaces the animation node with a new one of the animation.
+    Player* createPlayer(data::AnimationData* animation);
+    // The object's layer, for the player's areas in layer space.
+    cocos2d::Node* getAreaLayerNode() const override;
     // The action of that id, or an existing one when the object has none of that id.
     ObjectAction* getObjectAction(int actionId) const;
     // Object variable 19, truncated.
@@ -246,13 +258,17 @@ protected:
     Object();
     // The first-update task: run once by the first update.
     void setupOnFirstUpdate(int courseId, int coursePointId);
+    // The player's part of the frame: rotation, scale, the snapped position and its own update.
+    void updatePlayer(Player* player, float dt);
     // The built-in variables mirrored each frame (update step 19).
     void updateSystemVariables(const cocos2d::Vec2& rememberedDispPosition);
     // Drops this object from the collision lists of the other objects of its kind of layer.
     void removeFromOtherObjects();
 
     SceneLayer* _sceneLayer = nullptr;
-    cocos2d::Vec2 _scenePosition;
+    BasePlayer* _basePlayer = nullptr;
+    // Refreshed from the player by getPosition.
+    mutable cocos2d::Vec2 _scenePosition;
     cocos2d::Vec2 _scale{1.0f, 1.0f};
     mutable cocos2d::Size _objectContentSize;
     float _objectRotation = 0.0f;

@@ -6,17 +6,15 @@ using namespace cocos2d;
 
 namespace rimo {
 
-void Object::getTimelineList(int /*kind*/, std::vector<Vertex4>& /*out*/) const {
-    if (getDisabled()) return;
-    // Later (animation): the base player's quads of the kind in layer space
-    // (Player::convertToLayerSpaceTimelineVertex4List); for kind 2 under the wall-area attack rule the hit
-    // quads follow the attack quads.
+void Object::getTimelineList(int kind, std::vector<Vertex4>& out) const {
+    if (getDisabled() || !getBasePlayer() || !getPlayer()) return;
+    getPlayer()->convertToLayerSpaceTimelineVertex4List(static_cast<Player::EnumTimelineType>(kind), out);
+    // Later (visibility): for kind 2 under the wall-area attack rule the hit quads follow the attack quads.
 }
 
-bool Object::getTimeline(int /*kind*/, int /*id*/, Vertex4& /*out*/) const {
-    if (getDisabled()) return false;
-    // Later (animation): the quad of the area with that id (Player::convertToLayerSpaceTimelineVertex4).
-    return false;
+bool Object::getTimeline(int /*kind*/, int id, Vertex4& out) const {
+    if (getDisabled() || !getBasePlayer() || !getPlayer()) return false;
+    return getPlayer()->convertToLayerSpaceTimelineVertex4(id, out);
 }
 
 void Object::updateTimelineListCache() {
@@ -43,10 +41,20 @@ void Object::updateTimelineListCache(__Array* objects) {
     }
 }
 
-__Array* Object::getAreaArray(int /*kind*/) const {
+__Array* Object::getAreaArray(int kind) const {
     auto* nodes = __Array::create();
-    // Later (animation): one node per area of the kind, placed at the player's position plus the area's
-    // rectangle, tagged with the area's id and turned by the object's rotation.
+    if (getDisabled() || !getBasePlayer() || !getPlayer()) return nodes;
+    // One node per area of the kind, spanning the area in layer space and turned with the object.
+    // Later (visibility): for kind 2 under the wall-area attack rule the hit areas count too.
+    std::vector<Rect> rects;
+    getPlayer()->convertToLayerSpaceTimelineRectList(static_cast<Player::EnumTimelineType>(kind), rects);
+    for (const Rect& rect : rects) {
+        Node* node = Node::create();
+        node->setPosition(rect.origin);
+        node->setContentSize(rect.size);
+        node->setRotation(getRotation());
+        nodes->addObject(node);
+    }
     return nodes;
 }
 
@@ -56,10 +64,10 @@ Rect Object::getAreaRect(int /*id*/) const {
     return Rect(getPosition().x, getPosition().y, 0.0f, 0.0f);
 }
 
-bool Object::existsArea(int /*id*/) const {
-    // Later (animation): whether the current direction has an area with that id whose frame list is not
-    // empty.
-    return false;
+bool Object::existsArea(int id) const {
+    if (getDisabled() || !getBasePlayer() || !getPlayer()) return false;
+    Rect rect;
+    return getPlayer()->convertToLayerSpaceTimelineRect(id, rect);
 }
 
 } // namespace rimo

@@ -77,10 +77,7 @@ void Object::update(float dt) {
             return;
         }
         // Later (physics): the physics-following and physics-affected drives.
-        // Later (animation): with a player: the movement (Later (movement): ObjectMovement::update), the
-        // tank and car display direction, the fixed animation frame, rotation, scale, the new position
-        // snapped to 1/10000 pixel, the player's update with the real dt, the wall correction (Later
-        // (walls)) and the physics body (Later (physics)).
+        if (Player* player = getPlayer()) updatePlayer(player, dt);
     }
 
     updateAsChild(dt);
@@ -94,6 +91,27 @@ void Object::update(float dt) {
         // update anchor - c.
     }
     updateSystemVariables(rememberedDisp);
+}
+
+void Object::updatePlayer(Player* player, float dt) {
+    // Later (movement): ObjectMovement::update(scaledDt), and the display direction of tank and car moves.
+    BasePlayer* base = player->getBasePlayer();
+    data::PlayVariableData* fixedFrame = getPlayObjectData()->getVariableData(data::FixedAnimationFrameId);
+    if (base && fixedFrame && static_cast<int>(fixedFrame->getValue()) != base->getFixedFrame())
+        base->setFixedFrame(static_cast<int>(fixedFrame->getValue()));
+    player->setRotation(getRotation());
+    // Later (movement): the centre rotation of auto-generated directions.
+    // Later (visibility): the player's wall-area attack flag.
+    player->setScale(getScaleX(), getScaleY());
+    // The new position, snapped to 1/10000 pixel so that repeated small moves do not drift.
+    // Later (movement): the movement's moveX and moveY are added here.
+    const Vec2 p = player->getPosition();
+    auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
+    player->setPosition(Vec2(snap(p.x), snap(p.y)), false);
+    player->update(dt);
+    setBasePlayer(player->getBasePlayer());
+    // Later (walls): wallCollisionCorrection(n.x, n.y), keeping the same-layer wall bit after an action
+    // change. Later (physics): setupPhysicsBody(false).
 }
 
 void Object::updateSystemVariables(const Vec2& rememberedDispPosition) {
@@ -195,8 +213,9 @@ void Object::loopHorizontal(bool copy) {
 
 void Object::setPosition(float x, float y) {
     _scenePosition.set(x, y);
-    // Later (animation): with a player, the player is placed at the converted engine position
-    // (Scene::getPositionCocos2dFromScene with the scene data); the object's own node stays at the origin.
+    // The object's own node stays at the origin; the player carries the position.
+    if (Player* player = getPlayer())
+        player->setPosition(Scene::getPositionCocos2dFromScene(_scenePosition, getSceneData()), false);
 }
 
 void Object::setPosition(const Vec2& position) {
@@ -204,53 +223,68 @@ void Object::setPosition(const Vec2& position) {
 }
 
 const Vec2& Object::getPosition() const {
-    // Later (animation): with a player, the scene position is the player's node position converted.
+    if (Player* player = getPlayer())
+        _scenePosition = Scene::getPositionSceneFromCocos2d(player->getPosition(), getSceneData());
     return _scenePosition;
 }
 
 void Object::addPosition(const Vec2& d) {
-    setPosition(_scenePosition.x + d.x, _scenePosition.y - d.y);
+    const Vec2 p = getPosition();
+    setPosition(p.x + d.x, p.y - d.y);
 }
 
 Vec2 Object::getDispPosition() const {
-    // Later (animation): with a player, its display position converted to scene coordinates.
+    if (Player* player = getPlayer()) return Scene::getPositionSceneFromCocos2d(player->getDispPosition(), getSceneData());
     return _scenePosition;
 }
 
 float Object::getScaleX() const {
-    // Later (animation): the player's scale; 1 without a player.
-    return _scale.x;
+    return getPlayer() ? getPlayer()->getScaleX() : 1.0f;
 }
 
 float Object::getScaleY() const {
-    return _scale.y;
+    return getPlayer() ? getPlayer()->getScaleY() : 1.0f;
 }
 
 void Object::setScale(const Vec2& scale) {
     _scale = scale;
-    // Later (animation): the player takes the scale.
+    if (Player* player = getPlayer()) player->setScale(scale.x, scale.y);
 }
 
 void Object::setRotation(float rotation) {
     _objectRotation = rotation;
-    // Later (animation): the player takes the rotation.
+    if (Player* player = getPlayer()) player->setRotation(rotation);
 }
 
 float Object::getRotation() const {
-    // Later (animation): the player's rotation; 0 without a player.
-    return _objectRotation;
+    return getPlayer() ? getPlayer()->getRotation() : 0.0f;
 }
 
 const Size& Object::getContentSize() const {
-    // Later (animation): the size of the player's inner node; zero without a player.
-    _objectContentSize = Size::ZERO;
+    Node* inner = getPlayer() ? getPlayer()->getNodePlayer() : nullptr;
+    _objectContentSize = inner ? inner->getContentSize() : Size::ZERO;
     return _objectContentSize;
 }
 
+namespace {
+
+// The base player's inner scale and origin; (1, 1) and (0, 0) without one.
+void innerScaleAndOrigin(const BasePlayer* base, Vec2* innerScale, Vec2* origin) {
+    *innerScale = base ? base->getInnerScale() : Vec2(1.0f, 1.0f);
+    *origin = base ? base->getOrigin() : Vec2::ZERO;
+}
+
+} // namespace
+
 Rect Object::getRect() const {
-    // Later (animation): moved by the base player's origin and scaled by its inner scale.
+    Vec2 inner;
+    Vec2 origin;
+    innerScaleAndOrigin(getBasePlayer(), &inner, &origin);
+    const Vec2 s(_scale.x * inner.x, _scale.y * inner.y);
+    const Vec2 o(origin.x * s.x, origin.y * s.y);
+    const Vec2 p = getPosition();
     const Size size = getContentSize();
-    return Rect(_scenePosition.x, _scenePosition.y, size.width * _scale.x, size.height * _scale.y);
+    return Rect(p.x + o.x, p.y - o.y, size.width * s.x, size.height * s.y);
 }
 
 Vec2 Object::getCenterPosition() const {
@@ -263,8 +297,11 @@ Vec2 Object::getFootPosition() const {
 }
 
 Vec2 Object::getLeftDownPosition() const {
-    // Later (animation): moved by the base player's unscaled origin.
-    return _scenePosition;
+    Vec2 inner;
+    Vec2 origin;
+    innerScaleAndOrigin(getBasePlayer(), &inner, &origin);
+    const Vec2 p = getPosition();
+    return Vec2(p.x + origin.x, p.y - origin.y);
 }
 
 } // namespace rimo

@@ -17,8 +17,10 @@ bool ObjectTakeoverStatesData::init(Object* object) {
     setScenePartsId(object->getScenePartObjectData()->getId());
     setObjectId(static_cast<int>(object->getObjectData()->getId()));
     setPosition(object->getPosition());
-    // Later (animation): directionNo := the id of the direction record of the base player's current
-    // motion's current direction, when the object has a player.
+    if (Player* player = object->getPlayer()) {
+        data::DirectionData* direction = player->getCurrentDirectionData();
+        setDirectionNo(direction ? static_cast<int>(direction->getId()) : -1);
+    }
     if (ObjectAction* action = object->getCurrentObjectAction()) setActionNo(action->getId());
     setPlayObjectData(object->getPlayObjectData());
     setDispDirection(object->getDispDirection());

@@ -131,7 +131,7 @@ TEST_F(SceneFrame, PositionAndScaleAreMirroredAndGameWritesTakeOver) {
     play->step();
     EXPECT_EQ(play->position(hero), Vec2(100.0f, 60.0f));
     EXPECT_EQ(play->objectVariable(hero, rimo::data::XId), 100.0);
-    EXPECT_FLOAT_EQ(hero->getScaleY(), 0.5f);
+    EXPECT_EQ(play->objectVariable(hero, rimo::data::ScalingYId), 50.0);
     // Velocity is the display move of the frame, read before the written position is taken.
     EXPECT_EQ(play->objectVariable(hero, rimo::data::VelocityXId), 0.0);
 }
