@@ -179,8 +179,10 @@ bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings) {
     sceneId = getStartSceneId(sceneId);
     rimo::data::SceneData* data = getProjectData() ? getProjectData()->getSceneData(sceneId) : nullptr;
     Layer* layer = getCurrentLayer();
-    if (!data || !layer) {
-        actionLog(true, "Scene %d can't be started: %s.", sceneId, data ? "there is no game layer" : "no such scene");
+    // Without a game layer (no canvas yet) there is nowhere to show a scene.
+    if (!layer) return false;
+    if (!data) {
+        actionLog(true, "Scene %d can't be started: the project has no such scene.", sceneId);
         return false;
     }
     rimo::Scene* scene = rimo::Scene::create(data, 0, rimo::Scene::kCreateTypeChange);
