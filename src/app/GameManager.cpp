@@ -4,6 +4,7 @@
 
 #include "2d/Scene.h"
 #include "app/ActionLog.h"
+#include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -87,7 +88,8 @@ void GameManager::purge() {
         return;
     }
     GameManager* manager = _gameManager;
-    // The current scene ends and the script and native plugins are unloaded here once they exist.
+    manager->endCurrentScene();
+    // The script and native plugins are unloaded here once they exist.
     deleteScriptObject();
     manager->setCurrentLayer(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
@@ -176,13 +178,10 @@ Scene* GameManager::createCanvas(int sceneId, bool loading) {
     _canvas.set(scene);
     _physicsWorld = world;
 
-    // The game layer GameScene::create(sceneId) is hosted here when not loading, once it exists; until
-    // then the canvas itself takes the device listeners that the game layer registers, so that input
-    // (the soft reset among it) keeps reaching the input manager. A loading canvas takes them too: a key
-    // or button let go while the loading screen shows must not stay held in the next scene.
-    (void)sceneId;
-    Layer* layer = loading ? LoadingScene::create() : nullptr;
-    InputEventListener().registerInputListener(scene->getEventDispatcher(), scene);
+    // The game layer registers the device listeners itself. A loading canvas takes them too: a key or
+    // button let go while the loading screen shows must not stay held in the next scene.
+    Layer* layer = loading ? static_cast<Layer*>(LoadingScene::create()) : GameScene::create(sceneId);
+    if (loading || !layer) InputEventListener().registerInputListener(scene->getEventDispatcher(), scene);
 
     auto* contacts = EventListenerPhysicsContact::create();
     // The callbacks find the manager at call time: a canvas may outlive it at shutdown.
@@ -199,7 +198,10 @@ Scene* GameManager::createCanvas(int sceneId, bool loading) {
 
     if (layer) scene->addChild(layer);
     setCurrentLayer(layer);
-    // The project's loading scene is prepared here once scenes exist.
+    rimo::data::ProjectData* project = getProjectData();
+    rimo::data::SceneData* loadingScene =
+        project && project->getLoadingSceneId() >= 0 ? project->getSceneData(project->getLoadingSceneId()) : nullptr;
+    setLoadingScene(loadingScene ? rimo::Scene::create(loadingScene, -1, rimo::Scene::kCreateTypeCanvas) : nullptr);
     return scene;
 }
 

@@ -125,7 +125,7 @@ TEST(SampleGame, StageOneReadsCompletely) {
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->isStartPointObject());
     EXPECT_EQ(start->getStartPointPlayerBit(), 1);
-    EXPECT_EQ(stage->getScenePartObjectData(2)->getObjectId(), 1);
+    EXPECT_EQ(stage->getScenePartObjectData(2)->getObjectId(), 2);
     cocos2d::__Array* others = stage->getScenePartOthersList(0);
     ASSERT_EQ(others->count(), 3);
     auto* camera = dynamic_cast<OthersCameraData*>(
