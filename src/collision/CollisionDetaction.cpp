@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "base/RefPtr.h"
+
 using cocos2d::Node;
 using cocos2d::Rect;
 using cocos2d::Size;
@@ -183,11 +185,31 @@ void CollisionDetaction::addNode(CollisionNode* node) {
 }
 
 void CollisionDetaction::removeNode(CollisionNode* node) {
-    if (_nodes.get()) _nodes.get()->removeNode(node);
+    if (!_nodes.get() || !node) return;
+    cocos2d::RefPtr<CollisionNode> keep(node);
+    _nodes.get()->removeNode(node);
+    takeOutOfCell(node);
 }
 
 void CollisionDetaction::removeNodeByOwner(Node* owner) {
-    if (_nodes.get()) _nodes.get()->removeNodeByOwner(owner);
+    if (!_nodes.get()) return;
+    for (CollisionNode* node : _nodes.get()->getNodes()) {
+        if (node->getNode() == owner) {
+            removeNode(node);
+            return;
+        }
+    }
+}
+
+void CollisionDetaction::takeOutOfCell(CollisionNode* node) {
+    CollisionNodeMap* cells = _cells.get();
+    if (!cells || node->_filedBy != this) return;
+    if (CollisionNodeList* list = cells->getList(node->getIndex())) {
+        auto& nodes = list->getNodes();
+        auto it = nodes.find(node);
+        if (it != nodes.end()) nodes.erase(it);
+    }
+    node->_filedBy = nullptr;
 }
 
 unsigned CollisionDetaction::mortonCode(unsigned column, unsigned row) {
@@ -249,14 +271,7 @@ void CollisionDetaction::addNodeToCell(CollisionNode* node) {
 void CollisionDetaction::moveNode(CollisionNode* node) {
     CollisionNodeMap* cells = _cells.get();
     if (!cells || !node) return;
-    if (CollisionNodeList* list = cells->getList(node->getIndex())) {
-        auto& nodes = list->getNodes();
-        auto it = nodes.find(node);
-        if (it != nodes.end()) {
-            nodes.erase(it);
-            node->_filedBy = nullptr;
-        }
-    }
+    takeOutOfCell(node);
     addNodeToCell(node);
 }
 
@@ -406,6 +421,15 @@ void CollisionComponent::onEnter() {
 
 void CollisionComponent::onExit() {
     cocos2d::Component::onExit();
+    leaveDetection();
+}
+
+void CollisionComponent::onRemove() {
+    cocos2d::Component::onRemove();
+    leaveDetection();
+}
+
+void CollisionComponent::leaveDetection() {
     CollisionNode* node = _node.get();
     if (!node) return;
     if (node->getReferenceCount() > 1) {

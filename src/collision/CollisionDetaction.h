@@ -21,44 +21,9 @@
 #include "2d/Component.h"
 #include "2d/Node.h"
 #include "base/Vector.h"
+#include "collision/CollisionOwner.h"
 #include "data/Record.h"
 #include "math/Geometry.h"
-
-// What a node is filed by.
-enum EnumCollisionNodeType : int {
-    // The object's current wall areas merged with the same rect where it stood one move earlier.
-    kCollisionNodeWallSwept = 0,
-    // The object's cached wall, hit or attack areas.
-    kCollisionNodeWall = 1,
-    kCollisionNodeHit = 2,
-    kCollisionNodeAttack = 3,
-    // A portal's position and content size.
-    kCollisionNodePortal = 4,
-    // The object's position, as a point.
-    kCollisionNodePoint = 5,
-};
-
-// What the broad phase reads of the nodes it files. Game objects implement the object part, portals
-// report themselves as portals (their box is their position and content size). Areas and points are in
-// the layer's engine coordinates (y up).
-class CollisionOwner {
-public:
-    virtual ~CollisionOwner() = default;
-
-    virtual bool isCollisionPortal() const { return false; }
-    // The union of the object's current wall areas (the zero rect for none).
-    virtual cocos2d::Rect getCollisionWallRect() const { return cocos2d::Rect::ZERO; }
-    // The object's move since its previous position, in scene coordinates (y down).
-    virtual cocos2d::Vec2 getCollisionMove() const { return cocos2d::Vec2::ZERO; }
-    // The cached union rect of the wall (1), hit (2) or attack (3) areas; false when that list is empty.
-    virtual bool getCollisionCachedRect(int type, cocos2d::Rect& rect) const {
-        (void)type;
-        (void)rect;
-        return false;
-    }
-    // The object's position in layer engine coordinates.
-    virtual cocos2d::Vec2 getCollisionPoint() const { return cocos2d::Vec2::ZERO; }
-};
 
 // One registered thing: its owner (retained) and what it is filed by.
 class CollisionNode : public cocos2d::Ref {
@@ -146,8 +111,9 @@ public:
     virtual void addNodeToCell(CollisionNode* node);
     // Appends the node to the node list (no duplicate test); it is filed at the next rebuild.
     virtual void addNode(CollisionNode* node);
+    // The node leaves the node list and its cell (a node left in its cell would pair a thing that is gone,
+    // and keep it alive, until the next rebuild).
     virtual void removeNodeByOwner(cocos2d::Node* owner);
-    // The node leaves the node list; it stays in its cell until the next rebuild or move.
     virtual void removeNode(CollisionNode* node);
     virtual void hitTestCell(int cell, CollisionNodeList* stack);
     virtual void onHit(CollisionNode* a, CollisionNode* b);
@@ -179,6 +145,8 @@ public:
 
 private:
     void onOwnerExit();
+    // Takes the node out of the cell its index names.
+    void takeOutOfCell(CollisionNode* node);
     void refill(int minimumNodes);
     // First cell index of level k.
     int levelStart(int k) const { return (_powers[k] - 1) / 3; }
@@ -204,6 +172,9 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // A component taken off its owner leaves the detection as on exit: the node would otherwise keep the
+    // owner in the broad phase after it is gone.
+    void onRemove() override;
     virtual bool init(CollisionDetaction* detection, int type);
 
     CollisionNode* getNode() const { return _node.get(); }
@@ -214,6 +185,8 @@ protected:
     CollisionComponent() = default;
 
 private:
+    void leaveDetection();
+
     rimo::data::PropertyValue<CollisionDetaction*> _detection;
     rimo::data::PropertyValue<CollisionNode*> _node;
     int _type = -1;

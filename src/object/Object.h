@@ -17,6 +17,7 @@
 #include "2d/Node.h"
 #include "action/ObjectAction.h"
 #include "animation/Player.h"
+#include "collision/CollisionOwner.h"
 #include "base/Array.h"
 #include "base/Dictionary.h"
 #include "data/Record.h"
@@ -34,7 +35,7 @@ namespace rimo {
 class Scene;
 class SceneLayer;
 
-class Object : public cocos2d::Node, public PlayerHost {
+class Object : public cocos2d::Node, public PlayerHost, public CollisionOwner {
 public:
     // A connected object and whether it is drawn behind its parent.
     class ConnectObjectDispPriority : public cocos2d::Ref {
@@ -232,6 +233,14 @@ public:
     cocos2d::__Array* getAreaArray(int kind) const;
     cocos2d::Rect getAreaRect(int id) const;
     bool existsArea(int id) const;
+
+    // ---- broad-phase bounds (ObjectCollisionBounds.cpp)
+    // The union of the current wall areas, the move since the old position (scene axes), the cached area
+    // unions and the position in the layer's engine coordinates.
+    cocos2d::Rect getCollisionWallRect() const override;
+    cocos2d::Vec2 getCollisionMove() const override;
+    bool getCollisionCachedRect(int type, cocos2d::Rect& rect) const override;
+    cocos2d::Vec2 getCollisionPoint() const override;
 
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);

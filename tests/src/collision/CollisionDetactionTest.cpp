@@ -213,11 +213,12 @@ TEST_F(CollisionDetactionTest, PairOrderAndRebuildRules) {
     const std::vector<Pair> expected = {{a, b}, {a, c}, {b, c}};
     EXPECT_EQ(reported, expected);
 
-    // Removing leaves the node in its cell until the next rebuild.
+    // A removed node leaves its cell at once: nothing pairs with a thing that is gone.
     detection->removeNodeByOwner(b);
-    EXPECT_EQ(detection->getCells()->getList(21)->getNodes().size(), 3);
-    detection->rebuildCells();
     EXPECT_EQ(detection->getCells()->getList(21)->getNodes().size(), 2);
+    reported.clear();
+    detection->hitTestNode(detection->getNodeList()->getNodes().at(0));
+    EXPECT_EQ(reported, (std::vector<Pair>{{c, a}}));
 }
 
 TEST_F(CollisionDetactionTest, NodeQueryWalksItsCellTheCellsBelowThenTheCellsAbove) {
@@ -274,6 +275,13 @@ TEST_F(CollisionDetactionTest, ComponentsRegisterWhileTheirOwnerRuns) {
     body->onExit();
     EXPECT_EQ(component->getNode(), nullptr);
     EXPECT_TRUE(detection->getNodeList()->getNodes().empty());
+
+    // Components taken off a running owner leave the detection too, so the owner is not kept in it.
+    body->onEnter();
+    EXPECT_EQ(detection->getNodeList()->getNodes().size(), 1);
+    body->removeAllComponents();
+    EXPECT_TRUE(detection->getNodeList()->getNodes().empty());
+    body->onExit();
 }
 
 TEST_F(CollisionDetactionTest, HookedOwnerClearsTheDetectionWhenItLeaves) {
