@@ -5,6 +5,7 @@
 
 #include "data/DataLog.h"
 #include "data/project/ProjectData.h"
+#include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
 namespace rimo {
@@ -30,12 +31,31 @@ bool Tileset::init(data::TilesetData* tilesetData, const TileLayerInfo& layer) {
         return false;
     }
     const std::string file = image->getFilename();
+    cocos2d::Texture2D* texture = nullptr;
     if (isGifName(file)) {
-        // Later (animation): a GIF tileset is decoded here and its frames become the texture in update().
-        data::logLine("Tileset %d: GIF tileset images are not shown yet (%s)", tilesetData->getId(), file.c_str());
-        return false;
+        GifAnimation* gif = GifAnimation::create(file.c_str());
+        GifFrame::Bitmap* bitmap = nullptr;
+        if (gif) {
+            gif->start(0);
+            bitmap = gif->getCurrentBitmap();
+        }
+        if (!bitmap) {
+            data::logLine("Tileset %d: the GIF \"%s\" cannot be decoded", tilesetData->getId(), file.c_str());
+            return false;
+        }
+        texture = new (std::nothrow) cocos2d::Texture2D();
+        if (!texture) return false;
+        texture->autorelease();
+        const float w = static_cast<float>(bitmap->getWidth());
+        const float h = static_cast<float>(bitmap->getHeight());
+        if (!texture->initWithData(bitmap->getPixels(), bitmap->getSize(), cocos2d::Texture2D::PixelFormat::RGBA8888,
+                                   bitmap->getWidth(), bitmap->getHeight(), cocos2d::Size(w, h))) {
+            return false;
+        }
+        setGifAnimation(gif);
+    } else {
+        texture = cocos2d::TextureCache::getInstance()->addImage(file);
     }
-    cocos2d::Texture2D* texture = cocos2d::TextureCache::getInstance()->addImage(file);
     if (!texture || !initWithTexture(texture, DEFAULT_CAPACITY)) {
         data::logLine("Tileset %d: the image \"%s\" cannot be loaded", tilesetData->getId(), file.c_str());
         return false;
@@ -45,7 +65,14 @@ bool Tileset::init(data::TilesetData* tilesetData, const TileLayerInfo& layer) {
 }
 
 void Tileset::update(float dt) {
-    // Later (animation): a GIF tileset's next frame becomes the texture here.
+    GifAnimation* gif = getGifAnimation();
+    cocos2d::Texture2D* texture = getTexture();
+    if (gif && texture && gif->update(dt)) {
+        // Written into the texture the tiles were cut from: a new texture would reach no tile.
+        GifFrame::Bitmap* bitmap = gif->getCurrentBitmap();
+        if (bitmap && bitmap->getWidth() == texture->getPixelsWide() && bitmap->getHeight() == texture->getPixelsHigh())
+            texture->updateWithData(bitmap->getPixels(), 0, 0, bitmap->getWidth(), bitmap->getHeight());
+    }
     SpriteBatchNode::update(dt);
 }
 

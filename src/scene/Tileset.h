@@ -1,9 +1,11 @@
 // The holder of one tileset's texture for one tile map. It has no children: the map's tiles are cut from
-// its texture.
+// its texture. A GIF tileset animates: each new picture of the GIF is written into the same texture, so
+// the tiles cut from it show it.
 #pragma once
 
 #include "2d/SpriteBatchNode.h"
 #include "data/Record.h"
+#include "animation/GifAnimation.h"
 #include "data/project/TilesetData.h"
 #include "scene/Tile.h"
 
@@ -18,6 +20,8 @@ public:
     void update(float dt) override;
 
     RIMO_PROPERTY(data::TilesetData*, tilesetData, TilesetData)
+    // Null unless the image is a GIF.
+    RIMO_PROPERTY(GifAnimation*, gifAnimation, GifAnimation)
 
 protected:
     Tileset() = default;

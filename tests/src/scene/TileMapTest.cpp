@@ -5,11 +5,15 @@
 
 #include "src/scene/TileTestProject.h"
 
+#include "src/animation/AnimationTestSupport.h"
+
 #include "base/Director.h"
 #include "data/object/ObjectMoveRestrictionSettingData.h"
 #include "data/object/PlaySwitchData.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsShape.h"
+#include "renderer/Texture2D.h"
+#include "scene/Tileset.h"
 
 using cocos2d::Rect;
 using cocos2d::Size;
@@ -411,4 +415,41 @@ TEST_F(TileMapTest, DrawsOnlyTheCellsInViewInOneBatchPerTileset) {
     // Hidden tiles are not drawn.
     tileAt(map, 1, 1)->setVisible(false);
     EXPECT_EQ(map->collectQuads(Rect(40, 265, 10, 10)), 0);
+}
+
+TEST_F(TileMapTest, AGifTilesetAnimatesTheTilesCutFromIt) {
+    TileProjectSettings s;
+    s.tileset1File = "img/tiles1.gif";
+    s.tiles = tilesFromAscii({"o#"});
+    TileTestProject p("gif", s);
+    // Two pictures of 4 x 2 tiles: all red for 0.1 s, then all green.
+    ASSERT_TRUE(rimo::test::writeGif(p.folder() + "img/tiles1.gif", 128, 64, {{255, 0, 0}, {0, 255, 0}}, 0,
+                                     {rimo::test::solidImage(0, 0, 128, 64, 0, 10),
+                                      rimo::test::solidImage(0, 0, 128, 64, 1, 10)}));
+    TileMap* map = p.makeMap();
+    ASSERT_NE(map, nullptr);
+    auto* tileset = dynamic_cast<rimo::Tileset*>(map->getChildByName("tileset1"));
+    ASSERT_NE(tileset, nullptr);
+    ASSERT_NE(tileset->getGifAnimation(), nullptr);
+    cocos2d::Texture2D* texture = tileAt(map, 0, 0)->getTexture();
+    ASSERT_EQ(texture, tileset->getTexture());
+    auto pixel = [&](int x, int y) {
+        const unsigned char* p = &texture->getPendingData()[(static_cast<size_t>(y) * 128 + x) * 4];
+        return cocos2d::Color4B(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_EQ(pixel(70, 5), cocos2d::Color4B(255, 0, 0, 255));
+    map->update(0.05f);
+    EXPECT_EQ(pixel(70, 5), cocos2d::Color4B(255, 0, 0, 255));
+    // The tiles keep their texture, and it shows the GIF's next picture.
+    map->update(0.1f);
+    EXPECT_EQ(tileAt(map, 0, 0)->getTexture(), texture);
+    EXPECT_EQ(pixel(70, 5), cocos2d::Color4B(0, 255, 0, 255));
+
+    // A GIF that can't be decoded leaves its tiles out, with a line in the log.
+    rimo::data::test::LogCapture log;
+    TileTestProject broken("gif-broken", s);
+    rimo::TileMap* empty = broken.makeMap();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getTileCount(), 0);
+    EXPECT_TRUE(log.contains("cannot be decoded"));
 }

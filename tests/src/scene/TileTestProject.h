@@ -41,6 +41,8 @@ struct TileProjectSettings {
     std::string tiles = "";
     std::string limitArea = R"("limitAreaX": 0, "limitAreaY": 0, "limitAreaWidth": 320, "limitAreaHeight": 320)";
     bool disableLimitArea = false;
+    // The image file of tileset 1, in the project's folder (written by the project unless it is a GIF).
+    std::string tileset1File = "img/tiles1.png";
 };
 
 // Tile members from rows of characters: '#' picture (0, 0) of tileset 1, 'a' picture (1, 0) (also fully
@@ -70,7 +72,7 @@ inline std::string tilesFromAscii(const std::vector<std::string>& rows) {
 class TileTestProject {
 public:
     TileTestProject(const std::string& name, const TileProjectSettings& s) : _folder("tiles-" + name) {
-        writeTileset(_folder / "img/tiles1.png", 1, s.tileWidth, s.tileHeight);
+        if (s.tileset1File == "img/tiles1.png") writeTileset(_folder / "img/tiles1.png", 1, s.tileWidth, s.tileHeight);
         writeTileset(_folder / "img/tiles2.png", 2, s.tileWidth, s.tileHeight);
         using rimo::data::test::withMember;
         std::string text = rimo::data::test::minimalProjectText();
@@ -79,7 +81,7 @@ public:
         text = withMember(text, "screenWidth", std::to_string(s.screenWidth));
         text = withMember(text, "screenHeight", std::to_string(s.screenHeight));
         text = withMember(text, "imageList", R"([
-            {"id": 1, "name": "T1", "filename": "img/tiles1.png", "horzDivCount": 4, "vertDivCount": 2},
+            {"id": 1, "name": "T1", "filename": ")" + s.tileset1File + R"(", "horzDivCount": 4, "vertDivCount": 2},
             {"id": 2, "name": "T2", "filename": "img/tiles2.png", "horzDivCount": 4, "vertDivCount": 2}])");
         text = withMember(text, "tilesetList", R"([{"id": 1, "name": "One", "imageId": 1, "horzTileCount": 4,
             "vertTileCount": 2, "wallSetting": )" + s.wallSetting + R"(, "tileData": )" + s.tileData + R"(},
@@ -100,6 +102,8 @@ public:
     TileTestProject(const TileTestProject&) = delete;
     TileTestProject& operator=(const TileTestProject&) = delete;
 
+    // The project's folder, ending in '/'.
+    const std::string& folder() const { return _folder.path(); }
     rimo::data::SceneData* scene() const { return project ? project->getSceneData(1) : nullptr; }
     rimo::TileLayerInfo layer() const {
         rimo::TileLayerInfo info;
