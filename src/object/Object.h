@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "2d/Node.h"
@@ -32,6 +33,7 @@
 
 namespace rimo {
 
+class LimitTileSetList;
 class Scene;
 class SceneLayer;
 
@@ -234,6 +236,11 @@ public:
     cocos2d::Rect getAreaRect(int id) const;
     bool existsArea(int id) const;
 
+    // ---- limit tiles (ObjectLimitTiles.cpp)
+    // One limit-tile set per move restriction of the type, told this object; null without restrictions.
+    LimitTileSetList* getLimitTileSetList() const { return _limitTileSetList.get(); }
+    void setUpLimitTileSets();
+
     // ---- broad-phase bounds (ObjectCollisionBounds.cpp)
     // The union of the current wall areas, the move since the old position (scene axes), the cached area
     // unions and the position in the layer's engine coordinates.
@@ -302,6 +309,7 @@ protected:
     std::vector<Vertex4> _wallVertListCache;
     std::vector<Vertex4> _hitVertListCache;
     std::vector<Vertex4> _attackVertListCache;
+    std::unique_ptr<LimitTileSetList> _limitTileSetList;
 };
 
 } // namespace rimo
