@@ -96,6 +96,7 @@ bool TileMap::init(cocos2d::__Array* tiles, const TileLayerInfo& layer) {
             if (tileset->getTexture()) tileset->getTexture()->setAliasTexParameters();
             addChild(tileset, 0, name);
             tileset->unscheduleUpdate();
+            _updated.pushBack(tileset);
         }
         // The tile's lower edge in engine coordinates; a tile cut by the scene's edge shows its part inside.
         const float x = placed->getPosition().x * tw;
@@ -123,6 +124,8 @@ bool TileMap::init(cocos2d::__Array* tiles, const TileLayerInfo& layer) {
         }
         addChild(tile, 0, _tileCount);
         tile->unscheduleUpdate();
+        // Later (tile gimmicks): a tile that gets settings by a change of picture joins the updated list.
+        if (tile->getTileData()) _updated.pushBack(tile);
         ++_tileCount;
     }
 
@@ -314,14 +317,12 @@ void TileMap::update(float dt) {
     const float scale = _layer.timeScale ? _layer.timeScale() : 1.0f;
     const float scaled = dt * scale;
     // A snapshot: a tile that removes itself stays valid until the walk is over.
-    const cocos2d::Vector<cocos2d::Node*> children = getChildren();
-    for (cocos2d::Node* child : children) {
-        if (auto* tileset = dynamic_cast<Tileset*>(child)) {
-            tileset->update(scaled);
-        } else if (auto* tile = dynamic_cast<Tile*>(child)) {
-            // Later (tile gimmicks): a tile whose gimmick says isNoUpdate() is skipped here.
-            tile->update(scaled);
-        }
+    const cocos2d::Vector<cocos2d::Node*> updated = _updated;
+    for (cocos2d::Node* node : updated) {
+        // A tile that left the map is no longer updated.
+        if (node->getParent() != this) continue;
+        // Later (tile gimmicks): a tile whose gimmick says isNoUpdate() is skipped here.
+        node->update(scaled);
     }
 }
 

@@ -105,6 +105,9 @@ private:
     cocos2d::Vector<Tile*> _strayTiles;
     std::vector<Batch> _batches;
     int _usedBatches = 0;
+    // What the frame updates, in creation order: the tilesets and the tiles with settings (a tile without
+    // settings has nothing to animate, and limit tiles do nothing), so a frame does not walk every tile.
+    cocos2d::Vector<cocos2d::Node*> _updated;
 };
 
 } // namespace rimo
