@@ -85,7 +85,7 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     setBlendAdditive(blendAdditive);
     setIsVisible(true);
     setPhysicsObjectList(__Array::create());
-    createTileMaps();
+    createTileMaps(Size(getScene()->getSceneSize().x, getScene()->getSceneSize().y), true);
 
     createPlacedObjects(skipCarriedPlayers, startPointGroupIndex, false);
 
@@ -144,12 +144,13 @@ bool SceneLayer::initMenu(Scene* scene, data::SceneData* sceneData, int layerId,
     setBlendAdditive(blendAdditive);
     setIsVisible(true);
     setPhysicsObjectList(__Array::create());
-    setTileMapList(__Array::create());
-    // Later (menu layers): the menu layer's tiles, camera mask and fade-in are set up here.
+    createTileMaps(size, false);
+    // Later (menu layers): the menu layer's camera mask and fade-in are set up here.
     createPlacedObjects(false, -1, true);
     setPortalObjectList(__Array::create());
     setSlopeList(__Array::create());
     setLoopCourseList(__Array::create());
+    createGroupCollisionDetections(false);
     addCollisionDetection();
     setSceneSpriteList(__Array::create());
     setRemoveShaderList(__Array::create());

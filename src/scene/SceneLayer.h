@@ -182,8 +182,9 @@ protected:
     SceneLayer();
 
     // ---- tile helpers (SceneLayerTiles.cpp)
-    // The layer's map and, for a looping scene, its hidden copies around it; then their grids.
-    void createTileMaps();
+    // The layer's map and, when loops is set and the scene loops, its hidden copies around it; then their
+    // grids over size.
+    void createTileMaps(const cocos2d::Size& size, bool loops);
     void updateTileMaps(float dt);
 
     // ---- collision helpers (SceneLayerCollision.cpp)

@@ -10,7 +10,7 @@ using cocos2d::__Array;
 using cocos2d::Size;
 using cocos2d::Vec2;
 
-void SceneLayer::createTileMaps() {
+void SceneLayer::createTileMaps(const Size& size, bool loops) {
     GameManager* manager = GameManager::getInstance();
     data::ProjectData* project = manager ? manager->getProjectData() : nullptr;
     data::SceneData* sceneData = getSceneData();
@@ -28,13 +28,12 @@ void SceneLayer::createTileMaps() {
     // Later (game speed): info.timeScale reads the scene's SceneGameSpeed (tiles, or menus on a menu layer).
 
     __Array* tiles = layerData ? layerData->getTileList() : nullptr;
-    const Vec2 size = getScene() ? getScene()->getSceneSize() : Vec2::ZERO;
-    const float w = size.x;
-    const float h = size.y;
+    const float w = size.width;
+    const float h = size.height;
     // The map itself, then for a looping scene its copies one scene size away, hidden.
     std::vector<Vec2> places = {Vec2::ZERO};
-    const bool vertical = sceneData->getVerticalLoop();
-    const bool horizontal = sceneData->getHorizontalLoop();
+    const bool vertical = loops && sceneData->getVerticalLoop();
+    const bool horizontal = loops && sceneData->getHorizontalLoop();
     if (vertical && horizontal) {
         places.insert(places.end(), {Vec2(0, h), Vec2(0, -h), Vec2(-w, 0), Vec2(w, 0), Vec2(-w, h), Vec2(-w, -h),
                                      Vec2(w, h), Vec2(w, -h)});

@@ -40,6 +40,12 @@ TEST_F(SceneLayerTiles, TheStageStandsOnItsTileMap) {
     rimo::TileMap* map = mapOf(ground);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(ground->getTileMapList()->count(), 1); // the stage does not loop
+    // The menu layer shown over it has a map of its own (an empty one: the sample's HUD has no tiles).
+    rimo::SceneLayer* hud = scene->getMenuLayer(9999);
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(mapOf(hud), nullptr);
+    EXPECT_EQ(mapOf(hud)->getTileCount(), 0);
+    EXPECT_EQ(mapOf(hud)->getTileMapWidth(), 20);
     EXPECT_EQ(map->getTileCount(), 100);
     EXPECT_TRUE(ground->isExist());
     // 40 columns by 12 rows of 32 pixels over the 1280 x 360 stage.
