@@ -71,6 +71,10 @@ TEST_F(PolygonShapeTest, PointsInAFan) {
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
         EXPECT_EQ(PolygonShape::intersectsFanPoint(fan, c.point), c.inside);
     }
+    // A fan of fewer than two arc points still has two (the arc's ends), not corners that are no numbers.
+    PolygonShape* thin = PolygonShape::createFan(Vec2(0, 0), 10, 90, 90, 1);
+    ASSERT_EQ(thin->getCount(), 3u);
+    EXPECT_NEAR(thin->getVertices()[2].x, -7.071f, 1e-3);
     // A fan with a negative spread runs clockwise: its triangles wind the other way.
     PolygonShape* clockwise = PolygonShape::createFan(Vec2(0, 0), 10, 90, -90, 3);
     EXPECT_FALSE(PolygonShape::intersectsFanPoint(clockwise, Vec2(0, 5)));

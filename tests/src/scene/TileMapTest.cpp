@@ -128,6 +128,27 @@ TEST_F(TileMapTest, GridRowsCountByTileHeight) {
     EXPECT_EQ(map->getTile(0, 0), tileAt(map, 0, 0));
 }
 
+TEST_F(TileMapTest, GridSizesOfScenes) {
+    struct Case {
+        Size scene, tile;
+        int columns, rows;
+    };
+    const Case cases[] = {
+        {Size(320, 320), Size(32, 32), 10, 10},
+        {Size(100, 100), Size(32, 32), 4, 4},        // rounded up
+        {Size(320, 320), Size(32, 16), 10, 20},      // rows by the tile height
+        {Size(320, 320), Size(0, 32), 0, 0},         // a tile size that is not positive: no grid
+        {Size(1e7f, 1e7f), Size(1, 1), 0, 0},        // more cells than a grid is allowed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scene.width << " by " << c.tile.width << "x" << c.tile.height);
+        int columns = -1, rows = -1;
+        TileMap::gridSize(c.scene, c.tile, columns, rows);
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 TEST_F(TileMapTest, WallGridAndLimitTiles) {
     TileProjectSettings s;
     s.tiles = tilesFromAscii({"#o-", "", "", "", "", "", "", "", "", "        ##"});
