@@ -1,5 +1,6 @@
 #include "scene/Tile.h"
 
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -57,7 +58,10 @@ const data::TilesetData* Tile::tileset() const {
 
 int Tile::getPictureIndex() const {
     const data::TilesetData* set = tileset();
-    return getY() * (set ? set->getHorzTileCount() : 0) + getX();
+    const long long index =
+        static_cast<long long>(getY()) * (set ? set->getHorzTileCount() : 0) + static_cast<long long>(getX());
+    // Columns and rows come from the project: an index past the int range names no picture.
+    return index < 0 || index > INT_MAX ? -1 : static_cast<int>(index);
 }
 
 bool Tile::init(data::Tile* tile, cocos2d::Texture2D* texture, const TileLayerInfo& layer, Size span) {
@@ -139,15 +143,16 @@ void Tile::update(float dt) {
             const float h = getTileSize().height * s;
             if (_quarterBuilt && getChildrenCount() > 1) {
                 auto* first = static_cast<data::TileAnimationData*>(frames->getObjectAtIndex(0));
-                const int dx = 2 * (current->getX() - first->getX());
-                const int dy = 2 * (current->getY() - first->getY());
+                // In floats: the frames' columns and rows come from the project.
+                const float dx = 2.0f * (static_cast<float>(current->getX()) - static_cast<float>(first->getX()));
+                const float dy = 2.0f * (static_cast<float>(current->getY()) - static_cast<float>(first->getY()));
                 int seen = 0;
                 for (cocos2d::Node* child : getChildren()) {
                     if (seen++ >= 4) break;
                     auto* quarter = dynamic_cast<Subtile*>(child);
                     if (!quarter) continue;
-                    quarter->setTextureRect(Rect(static_cast<float>(quarter->getX() + dx) * w / 2,
-                                                 static_cast<float>(quarter->getY() + dy) * h / 2, w / 2, h / 2));
+                    quarter->setTextureRect(Rect((static_cast<float>(quarter->getX()) + dx) * w / 2,
+                                                 (static_cast<float>(quarter->getY()) + dy) * h / 2, w / 2, h / 2));
                 }
             } else {
                 setTextureRect(Rect(static_cast<float>(current->getX()) * w, static_cast<float>(current->getY()) * h, w, h));

@@ -64,7 +64,7 @@ public:
     cocos2d::Rect convertToWorldSpaceRect() const { return convertToLayerSpaceRect(); }
     // Whether the tile is built from four quarter pictures (and draws only them).
     bool isQuarterBuilt() const { return _quarterBuilt; }
-    // The picture's index in the tileset: y * the tileset's tiles per row + x.
+    // The picture's index in the tileset: y * the tileset's tiles per row + x; -1 outside the int range.
     int getPictureIndex() const;
 
     RIMO_PROPERTY(int, sceneId, sceneId)

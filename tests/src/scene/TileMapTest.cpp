@@ -388,6 +388,7 @@ TEST_F(TileMapTest, AnimatesTilesInStepWithTheContentScale) {
 TEST_F(TileMapTest, QuarterTilesDrawOnlyTheirQuarters) {
     TileProjectSettings s;
     s.tiles = R"("1,1": {"tilesetId": 1, "x": 0, "y": 0, "subtileInfo": [[0, 0], [3, 0], [0, 3], [7, 3]]})";
+    s.tileData = R"({"0": {"a": 255, "r": 255, "g": 255, "b": 255, "tileAnimation": [[0, 0, 30], [1, 1, 30]]}})";
     TileTestProject p("quarters", s);
     TileMap* map = p.makeMap();
     ASSERT_NE(map, nullptr);
@@ -403,6 +404,11 @@ TEST_F(TileMapTest, QuarterTilesDrawOnlyTheirQuarters) {
     EXPECT_EQ(lowerRight->getPosition(), Vec2(16, 0));
     EXPECT_EQ(lowerRight->getTextureRect(), Rect(112, 48, 16, 16));
     EXPECT_EQ(map->collectQuads(Rect(0, 0, 320, 320)), 4);
+    // In the animation's second frame every quarter moves by that frame's offset from the first, one
+    // tile right and one down: two half tiles each way.
+    map->update(0.15f);
+    EXPECT_EQ(upperRight->getTextureRect(), Rect(80, 32, 16, 16));
+    EXPECT_EQ(lowerRight->getTextureRect(), Rect(144, 80, 16, 16));
 }
 
 TEST_F(TileMapTest, DrawsOnlyTheCellsInViewInOneBatchPerTileset) {
