@@ -206,6 +206,23 @@ bool Object::initWithSceneDataAndScenePartObjectData(SceneLayer* layer, data::Sc
     return true;
 }
 
+void Object::initialize(Scene* scene, SceneLayer* layer) {
+    if (!scene || !layer) return;
+    layer->addCollisionDetaction(this);
+    setId(static_cast<unsigned int>(layer->publishObjectId()));
+    const int typeId = static_cast<int>(getObjectData()->getId());
+    data::ScenePartObjectData* part = getScenePartObjectData();
+    const int instanceId = part ? static_cast<int>(part->getId())
+                                : scene->getObjectInstanceId(typeId, scene->getSceneData()->getId() == Scene::MENU_SCENE_ID);
+    getPlayObjectData()->setInstanceId(instanceId);
+    scene->setObjectInstanceCount(typeId, scene->getObjectInstanceCount(typeId) + 1);
+    getPlayObjectData()->setInstanceCount(scene->getObjectInstanceCount(typeId));
+    scene->updateObjectInstanceCount(typeId);
+    setLayerId(layer->getLayerId());
+    _sceneLayer = layer;
+    // Later (physics): the physics body's category and collision masks become 1 << (layer id - 1).
+}
+
 bool Object::initObjectActionList(data::ObjectData* objectData) {
     auto* actions = __Dictionary::create();
     if (objectData->getCommonActionSettingFlag()) {

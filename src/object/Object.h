@@ -88,6 +88,9 @@ public:
                       float rotation, int moveDirectionId, int courseId, int coursePointId, int motionId);
     virtual bool initWithSceneDataAndScenePartObjectData(SceneLayer* layer, data::ScenePartObjectData* part,
                                                          int objectId);
+    // The registration a layer performs when it takes the object in: broad phase, object id, instance id
+    // and the type's instance count, layer id.
+    void initialize(Scene* scene, SceneLayer* layer);
 
     // ConnectObjectDispPriority entries.
     RIMO_PROPERTY(cocos2d::__Array*, connectObjectDispPriorityList, ConnectObjectDispPriorityList)

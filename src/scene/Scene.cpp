@@ -20,6 +20,7 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
     --s_sceneCount;
 }
 
@@ -189,6 +190,7 @@ void Scene::start(Layer* hostLayer, bool applyScreenSettings) {
     setScenePhase(kPhaseStarting);
     // Later (camera): Camera::start.
     GameManager::getInstance()->setCurrentScene(this);
+    data::PlayData::setSceneInstanceSource(this);
     setLayer(hostLayer);
     if (applyScreenSettings) {
         // Later (settings menu): the window follows the project's full-screen setting and magnification,
@@ -206,6 +208,7 @@ void Scene::stop() {
     // Later (camera): Camera::end. Later (settings menu): the menu drops its display data.
     GameManager* manager = GameManager::getInstance();
     if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
+    if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
     Director::getInstance()->setNextDeltaTimeZero(true);
 }
 
@@ -250,6 +253,7 @@ void Scene::end() {
     // Later (particles): all particles, Later (gui): the GUI items of this scene, Later (effects): the
     // effect list and disabled layer ids, Later (bullets): all bullets, are cleared here.
     removeFromParentAndCleanup(true);
+    if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
     if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
     // Later (settings menu): the menu forgets the scene's object windows and selections.
 }

@@ -16,6 +16,7 @@
 #include "base/Dictionary.h"
 #include "data/Record.h"
 #include "data/object/ObjectData.h"
+#include "data/object/PlayData.h"
 #include "data/project/SceneData.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
@@ -25,7 +26,8 @@ namespace rimo {
 
 class Object;
 
-class Scene : public cocos2d::Node {
+// While it runs, the scene answers the play state's questions about its instances (single instance ids).
+class Scene : public cocos2d::Node, public data::SceneInstanceSource {
 public:
     // How the scene was made.
     enum EnumCreateType : int {
@@ -133,6 +135,9 @@ public:
     void updateObjectInstanceCount(int objectId);
     // Hands the switches and variables of the previous scene's menu objects to this scene's.
     void setTakeOverMenuObject(cocos2d::__Array* objects);
+    // The play state's questions, over the scene layers and the menu layers.
+    bool hasInstance(int objectId, int instanceId) override;
+    bool findLowestInstanceId(int objectId, const data::PlayObjectData* record, int* instanceIdValue) override;
 
     void setScale(float sx, float sy) override;
 

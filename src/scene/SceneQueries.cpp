@@ -250,6 +250,29 @@ void Scene::setTakeOverMenuObject(__Array* objects) {
     }
 }
 
+bool Scene::hasInstance(int objectId, int instanceId) {
+    return getObjectInstance(objectId, instanceId, SceneLayer::kTypeAll) != nullptr;
+}
+
+bool Scene::findLowestInstanceId(int objectId, const data::PlayObjectData* record, int* instanceIdValue) {
+    // The kind of layer that holds the record's instance; both kinds when no instance has it.
+    SceneLayer::EnumType kind = SceneLayer::kTypeAll;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getObjectAll(SceneLayer::kTypeAll), item) {
+        auto* object = static_cast<Object*>(item);
+        if (object->getPlayObjectData() != record) continue;
+        kind = object->getSceneLayer()->getType();
+        break;
+    }
+    bool found = false;
+    CCARRAY_FOREACH(getObjectAll(objectId, kind), item) {
+        const int id = static_cast<Object*>(item)->getInstanceId();
+        if (!found || id < *instanceIdValue) *instanceIdValue = id;
+        found = true;
+    }
+    return found;
+}
+
 // ---------------------------------------------------------------------------------------------- scale
 
 void Scene::setScale(float sx, float sy) {
