@@ -302,7 +302,11 @@ bool SceneLayer::isTestplayOnly(int objectId) {
 void SceneLayer::end() {
     __Array* objects = getObjectList();
     while (objects && objects->count() > 0) {
-        removeObject(static_cast<Object*>(objects->getObjectAtIndex(0)), true);
+        const ssize_t before = objects->count();
+        auto* object = static_cast<Object*>(objects->getObjectAtIndex(0));
+        removeObject(object, true);
+        // Each pass takes one object away, whatever its removal did.
+        if (objects->count() >= before) objects->removeObject(object);
     }
 }
 
