@@ -167,8 +167,10 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
         if (action->getObjectActionData()->getJumpable()) setJumpActionFlag(true);
     }
     // Later (settings menu): setupDebugDisplayArea().
-    // Later (visibility): ObjectVisible::create with the node's visibility; Later (timers): the two pause
-    // timers; Later (gui): the GUI manager adds the object's parameter displays.
+    // Later (visibility): ObjectVisible::create with the node's visibility.
+    setTimerPauseAction(EventTimer::create());
+    setTimerPauseAnimation(EventTimer::create());
+    // Later (gui): the GUI manager adds the object's parameter displays.
     setChildrenObjectList(__Array::create());
     setConnectObjectList(__Array::create());
     setLocalZOrder(layer->getLayerId() * 1000 + layer->getObjectId() + 1);

@@ -26,6 +26,7 @@
 #include "data/project/SceneData.h"
 #include "data/project/ScenePartData.h"
 #include "geometry/Vertex4.h"
+#include "timing/EventTimer.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 
@@ -152,7 +153,10 @@ protected:
     RIMO_PROPERTY(cocos2d::__Array*, connectObjectList, ConnectObjectList)
     // The object's scaled running time, seconds.
     RIMO_PROPERTY(double, duration, Duration)
-    // Later (visibility): ObjectVisible. Later (timers): TimerPauseAction and TimerPauseAnimation.
+    // Later (visibility): ObjectVisible.
+    // The pauses of the action and of the animation.
+    RIMO_PROPERTY(EventTimer*, timerPauseAction, TimerPauseAction)
+    RIMO_PROPERTY(EventTimer*, timerPauseAnimation, TimerPauseAnimation)
     // Later (moves): ObjectTemplateMove, ObjectCourseMove, ObjectLoopMove. Later (after-images):
     // ObjectAfterImage.
     RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
@@ -200,6 +204,11 @@ public:
     void setVisible(bool visible) override;
     virtual bool isVisible() const override;
     void updatePortalActivation();
+    // The current action chooses no next action for the seconds; the action current when they end is
+    // freed again.
+    void pauseAction(float duration);
+    // The animation's current motion stands still for the seconds.
+    void pauseAnimation(float duration);
     void loopHorizontal(bool copy);
     void loopVertical(bool flag);
     // Scene coordinates (y down).
@@ -233,7 +242,8 @@ public:
     static void updateTimelineListCache(cocos2d::__Array* objects);
     // One node per area of the kind (0 wall, 1 hit, 2 attack, 3 connection).
     cocos2d::__Array* getAreaArray(int kind) const;
-    cocos2d::Rect getAreaRect(int id) const;
+    // Scene space. Non-const: it converts through the object's scene.
+    cocos2d::Rect getAreaRect(int id);
     bool existsArea(int id) const;
 
     // ---- parents, children, connections and removal (ObjectRelations.cpp)

@@ -1,6 +1,7 @@
 // The object's areas (wall 0, hit 1, attack 2, connection 3) as quads in layer space, as per-frame caches
 // with merged rectangles, and as engine nodes. While object switch 6 is on the object has no areas.
 #include "object/Object.h"
+#include "scene/Scene.h"
 
 using namespace cocos2d;
 
@@ -58,10 +59,12 @@ __Array* Object::getAreaArray(int kind) const {
     return nodes;
 }
 
-Rect Object::getAreaRect(int /*id*/) const {
-    // Later (animation): the area's rectangle of the current frame, moved by the scene position and the
-    // base player's origin; Rect::ZERO when the frame has no such area.
-    return Rect(getPosition().x, getPosition().y, 0.0f, 0.0f);
+Rect Object::getAreaRect(int id) {
+    if (getDisabled() || !getBasePlayer() || !getPlayer()) return Rect(getPosition().x, getPosition().y, 0.0f, 0.0f);
+    // The area's rectangle of the current frame in scene space; zero when the frame has no such area.
+    Rect rect;
+    if (!getPlayer()->convertToLayerSpaceTimelineRect(id, rect)) return Rect::ZERO;
+    return Scene::getRectSceneFromCocos2d(rect, getScene());
 }
 
 bool Object::existsArea(int id) const {

@@ -59,3 +59,30 @@ TEST_F(SampleStage, TheObjectsAnimateFrameAfterFrameWithoutMoving) {
     walker->updateTimelineListCache();
     EXPECT_FALSE(walker->getHitVertListCache().empty());
 }
+
+TEST_F(SampleStage, AreasAndPausesOfAnAnimatedObject) {
+    ASSERT_NE(startSample(), nullptr);
+    rimo::Object* walker = play->findObject("Walker");
+    ASSERT_NE(walker, nullptr);
+    // The walk motion's hit area (timeline 2) in scene space lies around the walker's position.
+    const cocos2d::Rect hit = walker->getAreaRect(2);
+    EXPECT_GT(hit.size.width, 0.0f);
+    EXPECT_TRUE(hit.intersectsRect(cocos2d::Rect(368, 256, 64, 64)));
+    EXPECT_TRUE(walker->existsArea(2));
+    EXPECT_EQ(walker->getAreaRect(77), cocos2d::Rect::ZERO);
+    // A disabled object has no areas.
+    walker->setDisabled(true);
+    EXPECT_FALSE(walker->existsArea(2));
+    EXPECT_EQ(walker->getAreaRect(2), cocos2d::Rect(400, 288, 0, 0));
+    walker->setDisabled(false);
+
+    // Pausing the action ignores it until the pause ends.
+    walker->pauseAction(0.5f);
+    EXPECT_TRUE(walker->getCurrentObjectAction()->getIgnored());
+    play->step(32);
+    EXPECT_FALSE(walker->getCurrentObjectAction()->getIgnored());
+    walker->pauseAnimation(0.25f);
+    EXPECT_TRUE(walker->getBasePlayer()->getCurrentAnimationMotion()->getIgnored());
+    play->step(17);
+    EXPECT_FALSE(walker->getBasePlayer()->getCurrentAnimationMotion()->getIgnored());
+}
