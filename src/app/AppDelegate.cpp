@@ -14,6 +14,7 @@
 #include "2d/Scene.h"
 #include "resource/FileUtilsRuntime.h"
 #include "app/GameManager.h"
+#include "app/GameScene.h"
 #include "app/LogoScene.h"
 #include "resource/ResourceCipher.h"
 #include "audio/AudioEngine.h"
@@ -144,7 +145,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const std::string fontName = rimo::UiLanguage::interfaceFontName(manager->getEditorLocale());
     MenuItemFont::setFontName(fontName);
     ui::RichText::setFontName(fontName);
-    // The settings menu and the game layer take the font name here once they exist.
+    GameScene::setFontName(fontName);
+    // Later (settings menu): the settings menu takes the font name here.
 
     rimo::data::setLogSink([](const char* line) { GameManager::actionLog(true, "%s", line); });
     if (!manager->loadJsonFile(projectFilePath)) {

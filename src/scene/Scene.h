@@ -99,11 +99,15 @@ public:
     void pauseShader();
     void resumeShader();
     void procLoop();
+    // Later (effects): setShader(layerId, kind, value, seconds) and removeShader(layerId, kind, seconds),
+    // dispatching to the background (layer id 0) or a scene layer.
 
     // ---- queries, instance ids and conversions (SceneQueries.cpp)
     SceneLayer* getSceneLayer(int layerId) const;
     SceneLayer* getSceneLayerFront() const;
     SceneLayer* getMenuLayer(int layerId) const;
+    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer(). Later (base layer):
+    // getBaseLayer(). Later (courses): getOthersCourse(id).
     // Every object of the selected layers (0 scene layers, 1 menu layers, 2 both), layer by layer.
     cocos2d::__Array* getObjectAll(SceneLayer::EnumType type) const;
     cocos2d::__Array* getObjectAll(int objectId, SceneLayer::EnumType type) const;
