@@ -161,11 +161,8 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setCollisionWallWallList(__Array::create());
     setCollisionPortalHitList(__Array::create());
     setAttackObjectList(__Array::create());
-    // Later (movement): ObjectMovement::create(this) with its direction from the move direction (or the
-    // display direction for tank and car moves) and its speeds from the current action.
-    if (ObjectAction* action = getCurrentObjectAction()) {
-        if (action->getObjectActionData()->getJumpable()) setJumpActionFlag(true);
-    }
+    initMovement(moveDirectionId);
+    if (!getObjectMovement()) return false;
     // Later (settings menu): setupDebugDisplayArea().
     // Later (visibility): ObjectVisible::create with the node's visibility.
     setTimerPauseAction(EventTimer::create());
@@ -182,7 +179,10 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     // Later (physics): setupPhysicsBody(true) and the physics lists.
     // Later (damage): one ObjectDamaged per damage setting when the type's damage setting flag is on.
     _takeJumpDirection = false;
-    // Later (movement): a type fixed in the camera on a menu layer ignores gravity and jumps.
+    if (objectData->getFixedInCamera() && layer->getType() == SceneLayer::kTypeMenu) {
+        getObjectMovement()->setIgnoredGravity(true);
+        getObjectMovement()->setIgnoredJump(true);
+    }
     // Later (view): setUpArroundCharacterView().
     // Later (limit tiles): the move restriction settings become limit-tile sets told this object.
     (void)motionId;

@@ -29,13 +29,15 @@
 #include "timing/EventTimer.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
+#include "object/MovementHost.h"
+#include "object/ObjectMovement.h"
 
 namespace rimo {
 
 class Scene;
 class SceneLayer;
 
-class Object : public cocos2d::Node, public PlayerHost {
+class Object : public cocos2d::Node, public PlayerHost, public MovementHost {
 public:
     // A connected object and whether it is drawn behind its parent.
     class ConnectObjectDispPriority : public cocos2d::Ref {
@@ -106,7 +108,7 @@ public:
     RIMO_PROPERTY(ObjectAction*, currentObjectAction, CurrentObjectAction)
     // ObjectAction by action id.
     RIMO_PROPERTY(cocos2d::__Dictionary*, objectActionList, ObjectActionList)
-    // Later (movement): ObjectMovement.
+    RIMO_PROPERTY(ObjectMovement*, objectMovement, ObjectMovement)
     // The animation node, the child named "player"; null when the type's animation lacks the motion.
     RIMO_PROPERTY(Player*, player, Player)
 
@@ -231,6 +233,37 @@ public:
     // Whether the first-update task has run.
     bool isFirstUpdateDone() const { return !_firstUpdateTask; }
 
+    // ---- movement (ObjectMovementHost.cpp)
+    // The motion flags that the movement writes every update.
+    bool getJumping() const { return _movementFlags.jumping; }
+    void setJumping(bool jumping) { _movementFlags.jumping = jumping; }
+    bool getFalling() const { return _movementFlags.falling; }
+    void setFalling(bool falling) { _movementFlags.falling = falling; }
+    bool getFloor() const { return _movementFlags.floor; }
+    void setFloor(bool floor) { _movementFlags.floor = floor; }
+    bool getJumpTop() const { return _movementFlags.jumpTop; }
+    void setJumpTop(bool jumpTop) { _movementFlags.jumpTop = jumpTop; }
+    bool getJumpStarted() const { return _movementFlags.jumpStarted; }
+    void setJumpStarted(bool started) { _movementFlags.jumpStarted = started; }
+    // The movement's host interface.
+    data::ObjectData* getMovementObjectData() const override { return getObjectData(); }
+    data::ObjectActionData* getMovementActionData() const override;
+    double getMovementVariable(int id) const override;
+    float getMovementTimeScale() const override { return getTimeScale(); }
+    cocos2d::Vec2 getMovementSceneGravity() const override;
+    float getMovementSceneWater() const override;
+    float getMovementSceneWidth() const override;
+    MovementFlags& getMovementFlags() override { return _movementFlags; }
+    bool getMovementJumpRequest() const override { return getJumpActionFlag(); }
+    void setMovementJumpRequest(bool request) override { setJumpActionFlag(request); }
+    int getMovementInputDirectionId() const override { return _inputDirectionId; }
+    bool isMovementJumpKeyPressed() const override;
+    bool isMovementFreeMoving() const override;
+    cocos2d::Vec2 getMovementCenter() const override;
+    void onForceMoveEnded(bool snap) override;
+    // Makes the movement with its direction and speeds; part of init.
+    void initMovement(int moveDirectionId);
+
     // ---- areas and timeline caches (ObjectAreas.cpp)
     // The quads of the frame's wall, hit and attack areas, rebuilt by updateTimelineListCache.
     const std::vector<Vertex4>& getWallVertListCache() const { return _wallVertListCache; }
@@ -291,7 +324,7 @@ protected:
     // A node over rect (layer space), turned with the object.
     cocos2d::Node* makeAreaNode(const cocos2d::Rect& rect) const;
     // The player's part of the frame: rotation, scale, the snapped position and its own update.
-    void updatePlayer(Player* player, float dt);
+    void updatePlayer(Player* player, float dt, float scaledDt);
     // The built-in variables mirrored each frame (update step 19).
     void updateSystemVariables(const cocos2d::Vec2& rememberedDispPosition);
     // Drops this object from the collision lists of the other objects of its kind of layer.
@@ -322,6 +355,7 @@ protected:
     cocos2d::Vec2 _updateAnchor;
     cocos2d::Vec2 _lateAnchor;
     std::function<void()> _firstUpdateTask;
+    MovementFlags _movementFlags;
     std::vector<Vertex4> _wallVertListCache;
     std::vector<Vertex4> _hitVertListCache;
     std::vector<Vertex4> _attackVertListCache;
