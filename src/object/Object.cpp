@@ -164,7 +164,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     initMovement(moveDirectionId);
     if (!getObjectMovement()) return false;
     // Later (settings menu): setupDebugDisplayArea().
-    // Later (visibility): ObjectVisible::create with the node's visibility.
+    if (!initDamage()) return false;
     setTimerPauseAction(EventTimer::create());
     setTimerPauseAnimation(EventTimer::create());
     // Later (gui): the GUI manager adds the object's parameter displays.
@@ -177,7 +177,6 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };
     setIsPortalWarped(false);
     // Later (physics): setupPhysicsBody(true) and the physics lists.
-    // Later (damage): one ObjectDamaged per damage setting when the type's damage setting flag is on.
     _takeJumpDirection = false;
     if (objectData->getFixedInCamera() && layer->getType() == SceneLayer::kTypeMenu) {
         getObjectMovement()->setIgnoredGravity(true);

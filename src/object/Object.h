@@ -31,13 +31,15 @@
 #include "math/Vec2.h"
 #include "object/MovementHost.h"
 #include "object/ObjectMovement.h"
+#include "object/ObjectDamaged.h"
+#include "object/ObjectVisible.h"
 
 namespace rimo {
 
 class Scene;
 class SceneLayer;
 
-class Object : public cocos2d::Node, public PlayerHost, public MovementHost {
+class Object : public cocos2d::Node, public PlayerHost, public MovementHost, public DamageHost {
 public:
     // A connected object and whether it is drawn behind its parent.
     class ConnectObjectDispPriority : public cocos2d::Ref {
@@ -155,7 +157,9 @@ protected:
     RIMO_PROPERTY(cocos2d::__Array*, connectObjectList, ConnectObjectList)
     // The object's scaled running time, seconds.
     RIMO_PROPERTY(double, duration, Duration)
-    // Later (visibility): ObjectVisible.
+    RIMO_PROPERTY(ObjectVisible*, objectVisible, ObjectVisible)
+    // ObjectDamaged, one per damaged setting of the type.
+    RIMO_PROPERTY(cocos2d::__Array*, damagedList, DamagedList)
     // The pauses of the action and of the animation.
     RIMO_PROPERTY(EventTimer*, timerPauseAction, TimerPauseAction)
     RIMO_PROPERTY(EventTimer*, timerPauseAnimation, TimerPauseAnimation)
@@ -264,6 +268,26 @@ public:
     // Makes the movement with its direction and speeds; part of init.
     void initMovement(int moveDirectionId);
 
+    // ---- damage, invincibility and visibility (ObjectDamage.cpp)
+    // One hit of the attacker's attack: who takes it, how much HP it costs, the reactions it starts.
+    void damaged(Object* attacker);
+    // False when other is this object's parent and the type is unattackable to it, or while LateRemove.
+    bool checkAttackableObject(Object* other) const;
+    bool isInvincible() const;
+    // The damage host interface.
+    data::ObjectData* getDamageObjectData() const override { return getObjectData(); }
+    data::PlayObjectData* getDamagePlayObjectData() const override { return getPlayObjectData(); }
+    bool isDamageSwitchGateOpen(bool objectSwitch, int objectSwitchId, int systemSwitchId) const override;
+    void setDamageSwitchGateOff(bool objectSwitch, int objectSwitchId, int systemSwitchId) override;
+    void applyDamageFilterEffect(data::FilterEffect* effect, bool on) override;
+    void playDamageSe(int seId) override;
+    cocos2d::__Array* pauseDamageBgms() override;
+    void resumeDamageBgms(cocos2d::__Array* ids) override;
+    void playDamageBgm(int bgmId) override;
+    void stopDamageBgm(int bgmId) override;
+    // Makes the visibility component and the damage reactions; part of init.
+    bool initDamage();
+
     // ---- areas and timeline caches (ObjectAreas.cpp)
     // The quads of the frame's wall, hit and attack areas, rebuilt by updateTimelineListCache.
     const std::vector<Vertex4>& getWallVertListCache() const { return _wallVertListCache; }
@@ -293,6 +317,8 @@ public:
     // Scene space. Non-const: it converts through the object's scene.
     cocos2d::Rect getAreaRect(int id);
     bool existsArea(int id) const;
+    // The wall-area attack rule: while invincible walls attack, hit areas count as attack areas too.
+    bool isWallAreaAttack() const;
 
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);

@@ -111,7 +111,7 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
         base->setFixedFrame(static_cast<int>(fixedFrame->getValue()));
     player->setRotation(getRotation());
     // Later (movement): the centre rotation of auto-generated directions.
-    // Later (visibility): the player's wall-area attack flag.
+    player->setWallAreaAttackFlag(getObjectVisible()->isWallAreaAttackWhenInvincible());
     player->setScale(getScaleX(), getScaleY());
     // The new position, snapped to 1/10000 pixel so that repeated small moves do not drift.
     const Vec2 p = player->getPosition();
@@ -169,14 +169,27 @@ void Object::lateUpdate(float dt) {
 
 // ------------------------------------------------------------------------------------------------ visibility
 
-void Object::updateVisible(float /*dt*/) {
-    // Later (damage): each ObjectDamaged updates and its visible value joins in. Later (visibility): the
-    // visibility component updates and its visible value joins in.
+void Object::updateVisible(float dt) {
+    bool visible = true;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getDamagedList(), item) {
+        auto* damaged = static_cast<ObjectDamaged*>(item);
+        damaged->update(dt);
+        visible = visible && damaged->getVisible();
+    }
+    ObjectVisible* component = getObjectVisible();
+    if (!component) return;
+    component->update(dt);
+    Node::setVisible(visible && component->getVisible());
 }
 
 void Object::setVisible(bool visible) {
-    // Later (visibility): the visibility component's timer records the requested value.
-    Node::setVisible(visible);
+    // Before init has made the visibility component the node takes the value as it is.
+    if (!getObjectVisible()) {
+        Node::setVisible(visible);
+        return;
+    }
+    getObjectVisible()->start(visible, 0.0f);
     updateVisible(0.0f);
 }
 

@@ -82,7 +82,7 @@ void Object::onForceMoveEnded(bool snap) {
         const EventTimer::EnumState state = timer->getState();
         if (state == EventTimer::kStateStart || state == EventTimer::kStateProcessing) timer->end();
     }
-    // Later (visibility): the object's invincibility ends (ObjectVisible::end) when it is invincible.
+    if (isInvincible()) getObjectVisible()->end();
     // Later (walls): with snap set the object is marked to snap to tile corners (NeedAbsorbToTileCorners).
     (void)snap;
 }
