@@ -96,3 +96,29 @@ TEST_F(SampleMovement, AHitCostsHpAndThePlayerBlinksWhileInvincible) {
     EXPECT_FALSE(player->isInvincible());
     EXPECT_TRUE(player->isVisible());
 }
+
+TEST_F(SampleMovement, ChildrenFollowByTimeAndByTrailThroughForcedMoves) {
+    for (int followType : {2, 3}) {
+        SCOPED_TRACE(followType == 2 ? "by time" : "by trail of 100");
+        SetUp();
+        for (rimo::Object* object : {player, walker}) {
+            object->getObjectMovement()->setIgnoredGravity(true);
+            object->getObjectMovement()->setVertVelocity(Vec2::ZERO);
+        }
+        walker->getObjectData()->setFollowType(static_cast<rimo::data::ObjectData::EnumFollowType>(followType));
+        walker->getObjectData()->setFollowIntervalByTime300(300);
+        walker->getObjectData()->setFollowIntervalByLocusLength(100);
+        player->addChildObject(walker, Vec2::ZERO, -1);
+        // The walker's scene position against the player's centre, which stands still.
+        auto distance = [&] { return play->position(walker).distance(player->getCenterPosition()); };
+        const float d = distance();
+        play->step();  // the follow starts its forced move
+        EXPECT_FLOAT_EQ(distance(), d);
+        play->step();
+        const float expected = followType == 2 ? 0.9f * d : 0.9f * d + 10.0f;
+        EXPECT_NEAR(distance(), expected, 1e-3);
+        play->step(200);
+        EXPECT_NEAR(distance(), followType == 2 ? 0.0f : 100.0f, 0.01);
+        player->removeChildObject(walker);
+    }
+}
