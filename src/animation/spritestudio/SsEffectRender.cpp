@@ -376,8 +376,14 @@ void SsEffectRenderV2::forEachParticle(
     for (auto& e : _emitters) {
         if (e) e->seedOffset = seedOffset;
     }
+    int64_t visits = 0;
+    auto spend = [&visits](const SsEffectEmitter& e) {
+        visits += static_cast<int64_t>(e.slots.size());
+        return visits <= kMaxSlotVisitsPerDraw;
+    };
     for (SsEffectEmitter* e : _drawList) {
         if (!e->parent) {
+            if (!spend(*e)) return;
             e->updateSlots(frame, 0);
             for (size_t j = 0; j < e->slots.size(); ++j) {
                 const SsEffectEmitter::Slot& slot = e->slots[j];
@@ -391,6 +397,7 @@ void SsEffectRenderV2::forEachParticle(
             continue;
         }
         SsEffectEmitter& parent = *e->parent;
+        if (!spend(parent)) return;
         parent.updateSlots(frame, 0);
         for (size_t pj = 0; pj < parent.slots.size(); ++pj) {
             const SsEffectEmitter::Slot parentSlot = parent.slots[pj];
@@ -400,6 +407,7 @@ void SsEffectRenderV2::forEachParticle(
             parentParticle.start = parentSlot.start;
             parentParticle.end = parentSlot.end;
             const float local = t - static_cast<float>(parentSlot.start);
+            if (!spend(*e)) return;
             e->updateSlots(truncate(local), static_cast<int>(pj));
             for (size_t j = 0; j < e->slots.size(); ++j) {
                 const SsEffectEmitter::Slot& slot = e->slots[j];

@@ -72,6 +72,9 @@ class SsEffectRenderV2 {
 public:
     // Emitters with more particles than this are left out.
     static constexpr int kMaxParticles = 4096;
+    // The most slots one draw visits (a child emitter visits its slots once per carrier): what lies
+    // beyond is not drawn, so that no effect can stall a frame.
+    static constexpr int64_t kMaxSlotVisitsPerDraw = 1 << 18;
 
     SsEffectRenderV2();
     virtual ~SsEffectRenderV2();
