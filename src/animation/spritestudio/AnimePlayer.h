@@ -79,6 +79,9 @@ public:
     AnimePlayer(const AnimePlayer&) = delete;
     AnimePlayer& operator=(const AnimePlayer&) = delete;
 
+    // The manager whose sets setDataSet looks up (null: the shared one).
+    void setResourceManager(ResourceManager* manager) { _manager = manager ? manager : ResourceManager::getInstance(); }
+    ResourceManager* getResourceManager() const { return _manager; }
     // Selects the set under the key; false (no set) when none is registered.
     bool setDataSet(const std::string& dataKey);
     // Starts the animation of that key; false (nothing changes) when the set has no such animation.
