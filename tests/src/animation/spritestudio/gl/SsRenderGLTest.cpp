@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "animation/spritestudio/AnimePlayer.h"
+#include "animation/spritestudio/SSPlayerControl.h"
+#include "animation/spritestudio/SsPlatform.h"
+#include "animation/spritestudio/SsRender.h"
+#include "engine/gl/GLTestView.h"
+#include "src/animation/spritestudio/SsTestFiles.h"
+
+using namespace rimo_test;
+using cocos2d::Color4B;
+
+namespace {
+
+class SsRenderGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ss::ResourceManager::getInstance()->removeAll();
+        ss::initPlatform();
+        writePng("red.png", 8, 8, 255, 0, 0);
+        writePng("blue.png", 8, 8, 0, 0, 255);
+    }
+    void TearDown() override {
+        if (node) node->release();
+        ss::ResourceManager::getInstance()->removeAll();
+    }
+
+    // A host node at (80, 60) playing "pack/anime" of file at frame.
+    ss::AnimePlayer& show(const SsbpWriter& file, int frame) {
+        const std::string key = ss::ResourceManager::getInstance()->loadFile(writeBytes("draw.ssbp", file.build()));
+        EXPECT_EQ(key, "draw");
+        node = ss::SSPlayerControl::create();
+        node->retain();
+        ss::setupShaders(node);
+        ss::AnimePlayer& player = *node->getAnimePlayer();
+        EXPECT_TRUE(player.setDataSet(key));
+        EXPECT_TRUE(player.play("pack/anime", 0, frame));
+        player.setPaused(true);
+        node->setPosition(80, 60);
+        return player;
+    }
+
+    rimo_test::Frame render() {
+        rimo_test::beginFrame();
+        ss::drawStats() = ss::DrawStats();
+        cocos2d::Renderer* renderer = cocos2d::Renderer::getInstance();
+        node->draw(renderer, node->getNodeToWorldTransform(), 0);
+        renderer->render();
+        return rimo_test::readFrame();
+    }
+
+    ss::SSPlayerControl* node = nullptr;
+};
+
+} // namespace
+
+TEST_F(SsRenderGL, TwoPartsDrawWhereTheFramePutsThem) {
+    REQUIRE_VIEW();
+    show(twoPartFile(), 5);
+    rimo_test::Frame f = render();
+    // Red stays at (-10, 0) from the node; blue is at 10 + 5 on frame 5. Each is 8 x 8 about its centre.
+    EXPECT_TRUE(near(f.at(70, 60), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(near(f.at(67, 57), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(near(f.at(95, 60), Color4B(0, 0, 255, 255)));
+    EXPECT_TRUE(near(f.at(98, 63), Color4B(0, 0, 255, 255)));
+    EXPECT_TRUE(near(f.at(80, 60), Color4B(0, 0, 0, 255)));
+    EXPECT_TRUE(near(f.at(90, 60), Color4B(0, 0, 0, 255)));
+    EXPECT_TRUE(near(f.at(100, 60), Color4B(0, 0, 0, 255)));
+    EXPECT_EQ(ss::drawStats().draws, 2);
+    EXPECT_EQ(ss::drawStats().textureBinds, 2);
+
+    // Frame 9 moves blue on; moving the node moves both.
+    node->getAnimePlayer()->setPlayingFrame(9);
+    node->setPosition(80, 30);
+    f = render();
+    EXPECT_TRUE(near(f.at(99, 30), Color4B(0, 0, 255, 255)));
+    EXPECT_TRUE(near(f.at(70, 30), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(near(f.at(70, 60), Color4B(0, 0, 0, 255)));
+}
+
+TEST_F(SsRenderGL, PartsOfOneTextureAndBlendBindAndBlendOnce) {
+    REQUIRE_VIEW();
+    SsbpWriter w = twoPartFile();
+    w.packs[0].animations[0].inits[2].cellIndex = 0;
+    for (auto& frame : w.packs[0].animations[0].frames)
+        frame[2].v.cellIndex = 0;
+    show(w, 0);
+    rimo_test::Frame f = render();
+    EXPECT_TRUE(near(f.at(90, 60), Color4B(255, 0, 0, 255)));
+    EXPECT_EQ(ss::drawStats().draws, 2);
+    EXPECT_EQ(ss::drawStats().textureBinds, 1);
+    EXPECT_EQ(ss::drawStats().blendChanges, 1);
+}
+
+TEST_F(SsRenderGL, PartColoursMixAddAndTint) {
+    REQUIRE_VIEW();
+    SsbpWriter w = twoPartFile();
+    // Frame 0: blue mixed a quarter with green; frame 1: red plus a green added; frame 2: red with
+    // a deformed corner (drawn as a fan) and the player's tint.
+    SsbpWriter::Block mix = block(2, ss::kFlagPartsColor);
+    mix.colorTarget = ss::kColorTargetWhole;
+    mix.colorRate[0] = 0.25f;
+    mix.color[0] = 0xFF00FF00;
+    SsbpWriter::Block add = block(1, ss::kFlagPartsColor);
+    add.colorTarget = ss::kColorTargetWhole;
+    add.colorBlendType = 2;
+    add.color[0] = 0xFF00FF00;
+    SsbpWriter::Block deform = block(1, ss::kFlagVertexTransform);
+    deform.deformCorners = ss::kCornerTopRight;
+    deform.deform[1][0] = 4;
+    auto& frames = w.packs[0].animations[0].frames;
+    frames[0][2] = mix;
+    frames[1][1] = add;
+    frames[2][1] = deform;
+    ss::AnimePlayer& player = show(w, 0);
+    rimo_test::Frame f = render();
+    EXPECT_TRUE(near(f.at(90, 60), Color4B(0, 64, 191, 255))) << int(f.at(90, 60).g) << " " << int(f.at(90, 60).b);
+    player.setPlayingFrame(1);
+    player.update(0);
+    f = render();
+    EXPECT_TRUE(near(f.at(70, 60), Color4B(255, 255, 0, 255)));
+    player.setPlayingFrame(2);
+    player.setPlayerColor(128, 255, 255);
+    player.update(0);
+    f = render();
+    EXPECT_TRUE(near(f.at(70, 60), Color4B(128, 0, 0, 255)));
+    EXPECT_TRUE(near(f.at(76, 62), Color4B(128, 0, 0, 255))); // the stretched top-right corner
+    EXPECT_TRUE(near(f.at(76, 57), Color4B(0, 0, 0, 255)));
+    EXPECT_TRUE(near(f.at(90, 60), Color4B(0, 0, 255, 255)));
+}
