@@ -2,6 +2,7 @@
 
 #include "animation/spritestudio/AnimePlayer.h"
 #include "animation/spritestudio/SSPlayerControl.h"
+#include "animation/spritestudio/SsEffectRender.h"
 #include "animation/spritestudio/SsPlatform.h"
 #include "animation/spritestudio/SsRender.h"
 #include "engine/gl/GLTestView.h"
@@ -127,4 +128,27 @@ TEST_F(SsRenderGL, PartColoursMixAddAndTint) {
     EXPECT_TRUE(near(f.at(76, 62), Color4B(128, 0, 0, 255))); // the stretched top-right corner
     EXPECT_TRUE(near(f.at(76, 57), Color4B(0, 0, 0, 255)));
     EXPECT_TRUE(near(f.at(90, 60), Color4B(0, 0, 255, 255)));
+}
+
+// The sample game's windmill: the post stands under the node, the blades turn about the hub and sparks
+// rise from it.
+TEST_F(SsRenderGL, TheSampleWindmillTurnsAndSparks) {
+    REQUIRE_VIEW();
+    const std::string path = std::string(RIMO_SOURCE_DIR) + "/examples/sample/anim/windmill.ssbp";
+    ASSERT_EQ(ss::ResourceManager::getInstance()->loadFile(path), "windmill");
+    node = ss::SSPlayerControl::create();
+    node->retain();
+    ss::setupShaders(node);
+    ss::AnimePlayer& player = *node->getAnimePlayer();
+    ASSERT_TRUE(player.setDataSet("windmill"));
+    ASSERT_TRUE(player.play("windmill/turn"));
+    node->setPosition(80, 20);
+    for (int i = 0; i < 15; ++i)
+        node->update(1.0f / 30);
+    rimo_test::Frame f = render();
+    EXPECT_TRUE(near(f.at(80, 40), Color4B(120, 80, 40, 255)));  // the post, 48 pixels high
+    // After 15 frames the blades have turned 90 degrees: they stand upright above and below the hub.
+    EXPECT_TRUE(near(f.at(80, 68 + 6), Color4B(230, 230, 240, 255)));
+    EXPECT_TRUE(near(f.at(88, 68), Color4B(0, 0, 0, 255)) || near(f.at(88, 68), Color4B(120, 80, 40, 255)));
+    EXPECT_GT(player.getPart("sparks")->effect->getDrawnCount(), 0);
 }
