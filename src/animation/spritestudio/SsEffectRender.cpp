@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "animation/spritestudio/AnimePlayer.h"
 #include "animation/spritestudio/SsPlatform.h"
@@ -37,6 +38,12 @@ struct Xorshift {
 
 uint8_t toByte(double value) { return static_cast<uint8_t>(std::clamp(truncate(value), 0, 255)); }
 
+// An emitter left out is said once, not at every rebuild of every instance.
+bool firstTime(const SsEffectModel& model, int node) {
+    static std::set<std::pair<const SsEffectModel*, int>> said;
+    return said.insert({&model, node}).second;
+}
+
 } // namespace
 
 // ---- emitter
@@ -60,12 +67,14 @@ bool SsEffectEmitter::setup(const SsEffectNode& node, const SsEffectModel& model
     cycle = truncate(static_cast<double>(particle.maxParticles) * particle.interval / create + 0.5);
     // An emitter without particles or whose emissions never cycle would divide by zero: it is left out.
     if (particle.maxParticles <= 0 || cycle <= 0) {
-        debugPrint("SpriteStudio: an emitter of effect \"%s\" with %d particles every %d frames is left out",
+        if (firstTime(model, node.index))
+            debugPrint("SpriteStudio: an emitter of effect \"%s\" with %d particles every %d frames is left out",
                    model.name.c_str(), particle.maxParticles, cycle);
         return false;
     }
     if (particle.maxParticles > SsEffectRenderV2::kMaxParticles) {
-        debugPrint("SpriteStudio: an emitter of effect \"%s\" asks for %d particles (at most %d); it is left out",
+        if (firstTime(model, node.index))
+            debugPrint("SpriteStudio: an emitter of effect \"%s\" asks for %d particles (at most %d); it is left out",
                    model.name.c_str(), particle.maxParticles, SsEffectRenderV2::kMaxParticles);
         return false;
     }

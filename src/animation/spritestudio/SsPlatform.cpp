@@ -82,7 +82,7 @@ int loadTexture(const std::string& path, int wrapMode, int filterMode) {
         }
     }
     if (found < 0) {
-        debugPrint("SpriteStudio: every texture slot is taken; \"%s\" is not shown", path.c_str());
+        debugPrint("テクスチャバッファの空きがない > %s", path.c_str());
         return -1;
     }
     cocos2d::TextureCache* cache = cocos2d::TextureCache::getInstance();
@@ -94,7 +94,7 @@ int loadTexture(const std::string& path, int wrapMode, int filterMode) {
         cocos2d::Image::setPNGPremultipliedAlphaEnabled(premultiply);
     }
     if (!texture) {
-        debugPrint("SpriteStudio: the image \"%s\" can't be loaded", path.c_str());
+        debugPrint("テクスチャの読み込み失敗 > %s", path.c_str());
         return -1;
     }
     texture->retain();

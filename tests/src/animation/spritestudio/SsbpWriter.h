@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animation/spritestudio/SsbpFile.h"
@@ -24,13 +25,17 @@ struct SsbpWriter {
         float u1 = 0, v1 = 0, u2 = 1, v2 = 1;
     };
     struct Part {
+        Part(std::string name = "", int parent = -1, int type = 0, int alphaBlendType = 0,
+             std::string instanceKey = "", std::string effectName = "", int maskInfluence = 0)
+            : name(std::move(name)), parent(parent), type(type), alphaBlendType(alphaBlendType),
+              instanceKey(std::move(instanceKey)), effectName(std::move(effectName)), maskInfluence(maskInfluence) {}
         std::string name;
-        int parent = -1;
-        int type = 0;
-        int alphaBlendType = 0;
+        int parent;
+        int type;
+        int alphaBlendType;
         std::string instanceKey;
         std::string effectName;
-        int maskInfluence = 0;
+        int maskInfluence;
     };
     struct Block {
         int part = 0;
