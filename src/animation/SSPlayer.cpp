@@ -59,8 +59,9 @@ bool SSPlayer::initWithDataFile(const std::string& path, ss::ResourceManager* ma
     core->setResourceManager(manager);
     ss::setupShaders(this);
     const std::string key = getDataKeyFromPath(path);
-    // A file is read once under its key; one that can't be read or is damaged was reported by the load.
-    if (!manager->isDataKeyExists(key)) manager->loadFileWithKey(key, path);
+    // A file is read once under its key; one that can't be read or is damaged was reported (once) by the
+    // load, and no player is made for it.
+    if (!manager->isDataKeyExists(key) && manager->loadFileWithKey(key, path).empty()) return false;
     if (!core->setDataSet(key)) return false;
     setDataKey(cocos2d::__String::create(key));
     // Until the animation node installs its own, the real values move this node itself.

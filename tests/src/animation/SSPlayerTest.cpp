@@ -243,3 +243,19 @@ TEST_F(SSPlayerTest, TheAdapterFindsTheSetTheLoaderRegistered) {
     EXPECT_EQ(SSPlayer::getDataKeyFromPath("C:\\x.y\\hero.ssbp"), "hero");
     EXPECT_EQ(SSPlayer::getDataKeyFromPath("a\\b.c/hero.ssbp"), "hero");
 }
+
+// A file that can't be read used to go unreported and leave a player reading nothing.
+TEST_F(SSPlayerTest, AnUnreadableFileMakesNoPlayerAndIsReportedOnce) {
+    std::vector<std::string> lines;
+    rimo::data::setLogSink([&lines](const char* line) { lines.push_back(line); });
+    cocos2d::FileUtils::getInstance()->removeFile(dir + "hero.ssbp");
+    for (int i = 0; i < 2; ++i) {
+        Player* player = makePlayer();
+        player->play(1, 1, false, false);
+        EXPECT_EQ(player->getBasePlayer(), nullptr);
+        player->update(1.0f / 60);
+    }
+    rimo::data::setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Can't load project data > " + dir + "hero.ssbp");
+}
