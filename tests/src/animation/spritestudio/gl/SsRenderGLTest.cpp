@@ -152,3 +152,33 @@ TEST_F(SsRenderGL, TheSampleWindmillTurnsAndSparks) {
     EXPECT_TRUE(near(f.at(88, 68), Color4B(0, 0, 0, 255)) || near(f.at(88, 68), Color4B(120, 80, 40, 255)));
     EXPECT_GT(player.getPart("sparks")->effect->getDrawnCount(), 0);
 }
+
+// A mask part (drawn after the parts it cuts) keeps parts with mask influence off its opaque texels.
+TEST_F(SsRenderGL, MaskPartsCutOnlyPartsWithMaskInfluence) {
+    REQUIRE_VIEW();
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    if (stencilBits == 0) GTEST_SKIP() << "the view has no stencil buffer";
+    for (int influence : {1, 0}) {
+        SCOPED_TRACE(influence);
+        ss::ResourceManager::getInstance()->removeAll();
+        SsbpWriter w = twoPartFile();
+        SsbpWriter::Pack& pack = w.packs[0];
+        // Part 1 (blue, twice as large) under part 2 (the red cell as a mask).
+        pack.parts = {{"root", -1, 1}, {"blue", 0, 0, 0, "", "", influence}, {"mask", 0, 9}};
+        ss::PartValues blue = partAt(1, 0, 0);
+        blue.scaleX = blue.scaleY = 2;
+        ss::PartValues mask = partAt(0, 0, 0);
+        mask.maskThreshold = 255;
+        pack.animations[0].inits = {partAt(-1, 0, 0), blue, mask};
+        for (auto& frame : pack.animations[0].frames)
+            frame = {block(0, 0), block(1, 0), block(2, 0)};
+        show(w, 0);
+        rimo_test::Frame f = render();
+        const Color4B centre = influence ? Color4B(0, 0, 0, 255) : Color4B(0, 0, 255, 255);
+        EXPECT_TRUE(near(f.at(80, 60), centre));
+        EXPECT_TRUE(near(f.at(86, 60), Color4B(0, 0, 255, 255)));
+        node->release();
+        node = nullptr;
+    }
+}
