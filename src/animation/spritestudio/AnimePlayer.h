@@ -110,7 +110,7 @@ public:
     PartFrameState getRootState() const { return _rootState; }
     const PartFrameState& rootState() const { return _rootState; }
     // Opacity of the whole animation, 0 to 255.
-    void setRootOpacity(int opacity) { _rootState.opacity = opacity; }
+    void setRootOpacity(int opacity) { _rootState.opacity = opacity < 0 ? 0 : opacity > 255 ? 255 : opacity; }
     // Tint of every part, 0 to 255 per channel.
     void setPlayerColor(int r, int g, int b);
     int getPlayerColorR() const { return _colorR; }

@@ -73,7 +73,8 @@ void AnimePlayer::decodeFrame(float dt, int frame) {
         s.rotationX = v.rotationX, s.rotationY = v.rotationY, s.rotationZ = v.rotationZ;
         s.scaleX = v.scaleX, s.scaleY = v.scaleY;
         s.localScaleX = v.localScaleX, s.localScaleY = v.localScaleY;
-        s.opacity = v.opacity, s.localOpacity = v.localOpacity;
+        // Opacities are 0 to 255 whatever the file holds.
+        s.opacity = std::clamp(v.opacity, 0, 255), s.localOpacity = std::clamp(v.localOpacity, 0, 255);
         s.sizeX = v.sizeX, s.sizeY = v.sizeY;
         s.uMove = v.uMove, s.vMove = v.vMove, s.uvRotation = v.uvRotation;
         s.uScale = v.uScale, s.vScale = v.vScale;
@@ -285,7 +286,7 @@ void AnimePlayer::updateChildren(float dt, int frame) {
             part.effect->setLooping(true);
         } else {
             if (frame < s.effectKeyFrame) continue;
-            part.effectClock = static_cast<float>(frame - s.effectKeyFrame) * s.effectSpeed +
+            part.effectClock = static_cast<float>(static_cast<double>(frame) - s.effectKeyFrame) * s.effectSpeed +
                                static_cast<float>(s.effectStartTime);
             const SsEffectModel* model = _set->findEffect(part.record.effectName);
             part.effect->seedOffset = model && model->fixedSeedInUse ? 0 : static_cast<int>(_totalWraps);

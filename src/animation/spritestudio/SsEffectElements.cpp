@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animation/spritestudio/PartState.h"
 #include "animation/spritestudio/SsbpFile.h"
 
 namespace ss {
@@ -37,7 +38,7 @@ public:
         p.attimeCreate = s.attimeCreate;
         p.maxParticles = s.maximumParticle;
         p.lifespanMin = s.lifespanMin;
-        p.lifespanRange = s.lifespanMax - s.lifespanMin;
+        p.lifespanRange = truncate(static_cast<double>(s.lifespanMax) - s.lifespanMin);
         p.speedMin = s.speedMin;
         p.speedRange = s.speedMax - s.speedMin;
         p.direction = (s.angle + 90.0f) * kDegreeToRadian;

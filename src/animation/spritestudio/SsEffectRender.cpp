@@ -398,7 +398,7 @@ void SsEffectRenderV2::forEachParticle(
                 const SsEffectEmitter::Slot& slot = e->slots[j];
                 if (!slot.emitting || !slot.alive) continue;
                 SsEffectParticle p;
-                p.index = slot.cycle + static_cast<int>(j);
+                p.index = static_cast<int>(static_cast<uint32_t>(slot.cycle) + static_cast<uint32_t>(j));
                 p.start = slot.start;
                 p.end = slot.end;
                 if (e->evaluate(t, p, false)) fn(*e, p);
@@ -422,7 +422,7 @@ void SsEffectRenderV2::forEachParticle(
                 const SsEffectEmitter::Slot& slot = e->slots[j];
                 if (!slot.emitting || !slot.alive) continue;
                 SsEffectParticle p;
-                p.index = slot.cycle + static_cast<int>(j);
+                p.index = static_cast<int>(static_cast<uint32_t>(slot.cycle) + static_cast<uint32_t>(j));
                 p.cycleKey = static_cast<int>(pj);
                 p.start = slot.start;
                 p.end = slot.end;
