@@ -437,3 +437,16 @@ TEST_F(AnimePlayerTest, EffectPartsDriveTheirInstanceByTheFrame) {
     EXPECT_EQ(effect->getFrame(), (8 - 5) * 2 + 2);
     EXPECT_EQ(effect->seedOffset, 0);
 }
+
+// Opacities beyond a byte used to multiply up through nested players until the integers overflowed.
+TEST_F(AnimePlayerTest, OpacitiesOutsideAByteAreKeptInRange) {
+    ss::PartValues v = partAt(0, 0, 0);
+    v.opacity = 60000;
+    v.localOpacity = -5;
+    ss::AnimePlayer& p = playerOf(onePart({block(1, ss::kFlagOpacity | ss::kFlagLocalOpacity, v)}));
+    p.setRootOpacity(1000);
+    ASSERT_TRUE(p.play("p/a"));
+    EXPECT_EQ(p.getParts()[1]->state.opacity, 255);
+    EXPECT_EQ(p.getParts()[1]->state.localOpacity, 0);
+    EXPECT_EQ(p.getParts()[1]->accOpacity, 255);
+}
