@@ -447,6 +447,6 @@ TEST_F(AnimePlayerTest, OpacitiesOutsideAByteAreKeptInRange) {
     p.setRootOpacity(1000);
     ASSERT_TRUE(p.play("p/a"));
     EXPECT_EQ(p.getParts()[1]->state.opacity, 255);
-    EXPECT_EQ(p.getParts()[1]->state.localOpacity, 0);
+    EXPECT_EQ(p.getParts()[1]->state.localOpacity, 255); // a frame holds it as an unsigned 16-bit value
     EXPECT_EQ(p.getParts()[1]->accOpacity, 255);
 }
