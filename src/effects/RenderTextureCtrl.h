@@ -75,7 +75,11 @@ public:
 
     // The frame's capture of a node, the background or a menu layer: view is the parent transform of the
     // source (null: the current model-view), camera the one whose rotation the display sprites take
-    // (null: the running scene's default camera).
+    // (null: the running scene's default camera). Each pass draws with a pixel-exact projection over its
+    // texture, so the source lands where view puts it in pass pixels (a node's chain passes a translation
+    // that brings the node inside its pass). Every display sprite is then placed at the translation and
+    // scale of the inverse of view, in the pass's parent: the shown pass covers the place the source was
+    // captured from. Afterwards the source and every display sprite but the last are hidden.
     virtual void update(float dt, cocos2d::Mat4* view, cocos2d::Camera* camera);
     using cocos2d::Node::update;
     // Later (layer capture): the per-frame capture of a scene layer's tiles and objects into the tile and
