@@ -26,12 +26,6 @@ TextureEntry loadCellMap(const std::string& path, const SsbpCellMap& map) {
     return entry;
 }
 
-// Paths whose failure was said already: a file that can't be loaded is reported once.
-bool firstFailure(const std::string& path) {
-    static std::set<std::string> said;
-    return said.insert(path).second;
-}
-
 } // namespace
 
 void SimpleTree::addChild(SimpleTree* child) {
@@ -79,16 +73,17 @@ std::string ResourceManager::loadFile(const std::string& path) {
 }
 
 std::string ResourceManager::loadFileWithKey(const std::string& key, const std::string& path) {
+    if (_failedPaths.count(path)) return std::string();
     std::vector<uint8_t> bytes;
     if (!readFile(path, bytes)) {
-        if (firstFailure(path)) debugPrint("Can't load project data > %s", path.c_str());
+        debugPrint("Can't load project data > %s", path.c_str());
+        _failedPaths.insert(path);
         return std::string();
     }
     std::string directory, name;
     splitPath(path, directory, name);
     const std::string result = addDataSet(key, std::move(bytes), directory);
-    if (result.empty() && firstFailure(path))
-        debugPrint("SpriteStudio: the animation file \"%s\" is not used", path.c_str());
+    if (result.empty()) _failedPaths.insert(path);
     return result;
 }
 
@@ -189,6 +184,9 @@ ResourceSet* ResourceManager::getData(const std::string& key) const {
     return it == _sets.end() ? nullptr : it->second.get();
 }
 
-void ResourceManager::removeAll() { _sets.clear(); }
+void ResourceManager::removeAll() {
+    _sets.clear();
+    _failedPaths.clear();
+}
 
 } // namespace ss

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ public:
     static ResourceManager* getInstance();
 
     // Loads the file under its data key. Returns the key; "" when the key is registered already (nothing
-    // is loaded) or when the file can't be read or is damaged (said once in the log; nothing registered).
+    // is loaded) or when the file can't be read or is damaged: that is said once in the log, nothing is
+    // registered, and later loads of the same path give "" at once.
     std::string loadFile(const std::string& path);
     // Loads the file under the key given; "" on failure, as above.
     std::string loadFileWithKey(const std::string& key, const std::string& path);
@@ -77,11 +79,13 @@ public:
     ResourceSet* getData(const std::string& key) const;
     bool isDataKeyExists(const std::string& key) const { return getData(key) != nullptr; }
 
-    // Forgets every set (for tests; the player keeps its sets for the process).
+    // Forgets every set and every failed path (for tests; the player keeps its sets for the process).
     void removeAll();
 
 private:
     std::map<std::string, std::unique_ptr<ResourceSet>> _sets;
+    // Paths that couldn't be used: each is tried and reported once.
+    std::set<std::string> _failedPaths;
 };
 
 } // namespace ss

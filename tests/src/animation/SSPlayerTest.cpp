@@ -259,3 +259,20 @@ TEST_F(SSPlayerTest, AnUnreadableFileMakesNoPlayerAndIsReportedOnce) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Can't load project data > " + dir + "hero.ssbp");
 }
+
+TEST_F(SSPlayerTest, ADamagedFileMakesNoPlayerAndIsReportedOnce) {
+    std::vector<std::string> lines;
+    rimo::data::setLogSink([&lines](const char* line) { lines.push_back(line); });
+    std::vector<uint8_t> bytes = heroFile().build();
+    bytes.resize(bytes.size() / 2);
+    std::ofstream(dir + "hero.ssbp", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    for (int i = 0; i < 2; ++i) {
+        Player* player = makePlayer();
+        player->play(1, 1, false, false);
+        EXPECT_EQ(player->getBasePlayer(), nullptr);
+    }
+    rimo::data::setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"hero\" is damaged"), std::string::npos) << lines[0];
+}
