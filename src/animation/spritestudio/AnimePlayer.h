@@ -129,7 +129,6 @@ public:
     bool maskEnabled = true;
 
 private:
-    friend class PlayerDraw;
     void buildParts();
     void setupParts();
     void applyFrame(float dt, int frame);

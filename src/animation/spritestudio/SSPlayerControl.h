@@ -34,7 +34,6 @@ protected:
 
     std::unique_ptr<AnimePlayer> _player;
     cocos2d::CustomCommand _customCommand;
-    cocos2d::CustomCommand _customCommandSpare;
     cocos2d::Vec2 _lastPosition;
 };
 
