@@ -61,7 +61,35 @@ void AnimePlayer::decodeFrame(float dt, int frame) {
         const uint32_t f = block.flags;
         _drawOrder[static_cast<size_t>(k)] = block.partIndex;
 
-        PartFrameState s = part.state;
+        if (part.record.type == kPartInstance && part.instancePlayer) {
+            // An instance before its key frame keeps the state of the last frame it was computed in.
+            const int base = (v.instanceLoopFlags & kInstanceIndependent)
+                                 ? truncate(part.instanceClock += dt * _fps)
+                                 : frame;
+            const int64_t time = truncate((static_cast<double>(base) - v.instanceKeyFrame) * v.instanceSpeed);
+            const int64_t length = static_cast<int64_t>(v.instanceEndFrame) - v.instanceStartFrame + 1;
+            if (time < 0 || base < v.instanceKeyFrame || length <= 0) continue;
+            int64_t loop = time / length;
+            int64_t loopCount = v.instanceLoopCount;
+            if (v.instanceLoopFlags & kInstancePingPong) loopCount *= 2;
+            int64_t t = time;
+            if (!(v.instanceLoopFlags & kInstanceInfinity) && loop >= loopCount) {
+                loop = loopCount - 1;
+                t = length - 1;
+            }
+            const bool reverse = ((v.instanceLoopFlags & kInstanceReverse) != 0) !=
+                                 ((v.instanceLoopFlags & kInstancePingPong) && (loop & 1));
+            const int64_t within = ((t % length) + length) % length;
+            const int64_t nestedFrame = reverse ? v.instanceEndFrame - within : v.instanceStartFrame + within;
+            AnimePlayer& nested = *part.instancePlayer;
+            nested.setPlayerColor(_colorR, _colorG, _colorB);
+            const SsbpAnimation& na = *nested._entry->animation;
+            nested._playingFrame = static_cast<float>(
+                std::clamp<int64_t>(nestedFrame, na.firstFrame, std::max(na.firstFrame, na.lastFrame)));
+        }
+
+        // The state is rewritten in place (its name and vertex list keep their storage).
+        PartFrameState& s = part.state;
         s.flags = f;
         s.flags2 = block.flags2;
         s.visible = !(f & kFlagInvisible);
@@ -190,37 +218,9 @@ void AnimePlayer::decodeFrame(float dt, int frame) {
             }
         }
 
-        if (type == kPartInstance && part.instancePlayer) {
-            // An instance before its key frame keeps the state of the last frame it was computed in.
-            const int base = (v.instanceLoopFlags & kInstanceIndependent)
-                                 ? truncate(part.instanceClock += dt * _fps)
-                                 : frame;
-            const int64_t time = truncate((static_cast<double>(base) - v.instanceKeyFrame) * v.instanceSpeed);
-            const int64_t length = static_cast<int64_t>(v.instanceEndFrame) - v.instanceStartFrame + 1;
-            if (time < 0 || base < v.instanceKeyFrame || length <= 0) continue;
-            int64_t loop = time / length;
-            int64_t loopCount = v.instanceLoopCount;
-            if (v.instanceLoopFlags & kInstancePingPong) loopCount *= 2;
-            int64_t t = time;
-            if (!(v.instanceLoopFlags & kInstanceInfinity) && loop >= loopCount) {
-                loop = loopCount - 1;
-                t = length - 1;
-            }
-            const bool reverse = ((v.instanceLoopFlags & kInstanceReverse) != 0) !=
-                                 ((v.instanceLoopFlags & kInstancePingPong) && (loop & 1));
-            const int64_t within = ((t % length) + length) % length;
-            const int64_t nestedFrame = reverse ? v.instanceEndFrame - within : v.instanceStartFrame + within;
-            AnimePlayer& nested = *part.instancePlayer;
-            nested.setPlayerColor(_colorR, _colorG, _colorB);
-            const SsbpAnimation& na = *nested._entry->animation;
-            nested._playingFrame = static_cast<float>(
-                std::clamp<int64_t>(nestedFrame, na.firstFrame, std::max(na.firstFrame, na.lastFrame)));
-        }
-
         if (std::memcmp(&v, &part.values, sizeof v) != 0 || f != part.valueFlags) part.changed = true;
         part.values = v;
         part.valueFlags = f;
-        part.state = std::move(s);
         if (type == kPartMask) _maskParts.push_back(&part);
     }
 }
