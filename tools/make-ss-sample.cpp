@@ -98,6 +98,9 @@ SsbpWriter windmill() {
 
     SsbpWriter::Effect effect;
     effect.name = "sparks";
+    // A fixed seed: the sparks fly the same way at every showing.
+    effect.fixedSeedInUse = true;
+    effect.fixedSeed = 1;
     auto f = SsbpWriter::word;
     SsbpWriter::EffectNode emitter{1, 0, 1, 2, 1, {}};
     // 8 sparks, one every 6 frames, living 30 to 40 frames, rising at 1 to 2 pixels a frame within

@@ -131,7 +131,7 @@ TEST_F(SsRenderGL, PartColoursMixAddAndTint) {
 }
 
 // The sample game's windmill: the post stands under the node, the blades turn about the hub and sparks
-// rise from it.
+// rise from it (the same way at every showing: the effect has a fixed seed).
 TEST_F(SsRenderGL, TheSampleWindmillTurnsAndSparks) {
     REQUIRE_VIEW();
     const std::string path = std::string(RIMO_SOURCE_DIR) + "/examples/sample/anim/windmill.ssbp";
@@ -149,7 +149,7 @@ TEST_F(SsRenderGL, TheSampleWindmillTurnsAndSparks) {
     EXPECT_TRUE(near(f.at(80, 40), Color4B(120, 80, 40, 255)));  // the post, 48 pixels high
     // After 15 frames the blades have turned 90 degrees: they stand upright above and below the hub.
     EXPECT_TRUE(near(f.at(80, 68 + 6), Color4B(230, 230, 240, 255)));
-    EXPECT_TRUE(near(f.at(88, 68), Color4B(0, 0, 0, 255)) || near(f.at(88, 68), Color4B(120, 80, 40, 255)));
+    EXPECT_TRUE(near(f.at(66, 68), Color4B(0, 0, 0, 255))); // where a blade was at frame 0
     EXPECT_GT(player.getPart("sparks")->effect->getDrawnCount(), 0);
 }
 
