@@ -182,3 +182,54 @@ TEST_F(SsRenderGL, MaskPartsCutOnlyPartsWithMaskInfluence) {
         node = nullptr;
     }
 }
+
+// Reverse subtraction (alpha blend type 3) takes the part's colour off what is below; the next part of
+// type 0 blends normally again. A local opacity key overrides the part's opacity.
+TEST_F(SsRenderGL, BlendTypesAndLocalOpacity) {
+    REQUIRE_VIEW();
+    SsbpWriter w = twoPartFile();
+    SsbpWriter::Pack& pack = w.packs[0];
+    pack.parts = {{"root", -1, 1}, {"blue", 0, 0, 3}, {"red", 0, 0, 0}};
+    ss::PartValues red = partAt(0, 10, 0);
+    red.opacity = 128;
+    red.localOpacity = 255;
+    pack.animations[0].inits = {partAt(-1, 0, 0), partAt(1, -10, 0), red};
+    for (auto& frame : pack.animations[0].frames)
+        frame = {block(0, 0), block(1, 0), block(2, ss::kFlagLocalOpacity, red)};
+    show(w, 0);
+    rimo_test::beginFrame(cocos2d::Color4F(1, 1, 1, 1));
+    cocos2d::Renderer* renderer = cocos2d::Renderer::getInstance();
+    node->draw(renderer, node->getNodeToWorldTransform(), 0);
+    renderer->render();
+    rimo_test::Frame f = rimo_test::readFrame();
+    EXPECT_TRUE(near(f.at(70, 60), Color4B(255, 255, 0, 255)));
+    EXPECT_TRUE(near(f.at(90, 60), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(near(f.at(80, 60), Color4B(255, 255, 255, 255)));
+}
+
+// A mesh part bound to the player's space draws its triangles where its vertices say.
+TEST_F(SsRenderGL, AMeshPartDrawsItsTriangles) {
+    REQUIRE_VIEW();
+    SsbpWriter w = twoPartFile();
+    SsbpWriter::Pack& pack = w.packs[0];
+    pack.parts = {{"root", -1, 1}, {"mesh", 0, 6}};
+    pack.animations[0].inits = {partAt(-1, 0, 0), partAt(1, 0, 0)};
+    SsbpWriter::Mesh mesh;
+    mesh.bind = true;
+    mesh.uvs = {0, 0, 1, 0, 0, 1};
+    mesh.indices = {0, 1, 2};
+    pack.animations[0].meshes[1] = mesh;
+    for (auto& frame : pack.animations[0].frames) {
+        SsbpWriter::Block b = block(1, 0);
+        b.flags2 = ss::kFlag2MeshVertices;
+        b.meshVertices = {0, 0, 0, 30, 0, 0, 0, 30, 0}; // a right triangle up and right of the node
+        frame = {block(0, 0), b};
+    }
+    ss::AnimePlayer& player = show(w, 0);
+    ASSERT_EQ(player.getParts()[1]->meshVertexCount, 3);
+    rimo_test::Frame f = render();
+    EXPECT_TRUE(near(f.at(85, 65), Color4B(0, 0, 255, 255)));
+    EXPECT_TRUE(near(f.at(105, 85), Color4B(0, 0, 0, 255))); // beyond the hypotenuse
+    EXPECT_TRUE(near(f.at(75, 55), Color4B(0, 0, 0, 255)));
+    EXPECT_EQ(ss::drawStats().draws, 1);
+}
