@@ -450,3 +450,25 @@ TEST_F(AnimePlayerTest, OpacitiesOutsideAByteAreKeptInRange) {
     EXPECT_EQ(p.getParts()[1]->state.localOpacity, 255); // a frame holds it as an unsigned 16-bit value
     EXPECT_EQ(p.getParts()[1]->accOpacity, 255);
 }
+
+// The nested player of an instance part follows the host every frame, also when the part itself keeps
+// still (its matrix is not recomputed then).
+TEST_F(AnimePlayerTest, AnInstanceFollowsTheHostWhenOnlyTheHostMoves) {
+    SsbpWriter w = onePart(frames(3), 3);
+    w.packs[0].parts[1].instanceKey = "p/a";
+    ss::PartValues inst = partAt(-1, 5, 0);
+    inst.instanceEndFrame = 2;
+    inst.instanceSpeed = 1;
+    w.packs[0].animations[0].inits[1] = inst;
+    ss::AnimePlayer& p = playerOf(w);
+    ASSERT_TRUE(p.play("p/a"));
+    ss::AnimePlayer* nested = p.getParts()[1]->instancePlayer.get();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->rootState().matrix.m[12], 5);
+    p.setParentMatrix(ss::Matrix::translation(100, 0, 0));
+    p.update(1.0f / 30);
+    EXPECT_EQ(nested->rootState().matrix.m[12], 105);
+    p.setRootOpacity(102);
+    p.update(1.0f / 30);
+    EXPECT_EQ(nested->rootState().opacity, 102);
+}
