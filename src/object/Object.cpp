@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "data/object/ObjectCommonActionSettingData.h"
 #include "geometry/Helpers.h"
+#include "scene/LimitTile.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -183,7 +184,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
         getObjectMovement()->setIgnoredJump(true);
     }
     // Later (view): setUpArroundCharacterView().
-    // Later (limit tiles): the move restriction settings become limit-tile sets told this object.
+    setUpLimitTileSets();
     (void)motionId;
     return true;
 }

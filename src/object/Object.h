@@ -12,11 +12,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "2d/Node.h"
 #include "action/ObjectAction.h"
 #include "animation/Player.h"
+#include "collision/CollisionOwner.h"
 #include "base/Array.h"
 #include "base/Dictionary.h"
 #include "data/Record.h"
@@ -36,10 +38,11 @@
 
 namespace rimo {
 
+class LimitTileSetList;
 class Scene;
 class SceneLayer;
 
-class Object : public cocos2d::Node, public PlayerHost, public MovementHost, public DamageHost {
+class Object : public cocos2d::Node, public PlayerHost, public CollisionOwner, public MovementHost, public DamageHost {
 public:
     // A connected object and whether it is drawn behind its parent.
     class ConnectObjectDispPriority : public cocos2d::Ref {
@@ -320,6 +323,19 @@ public:
     // The wall-area attack rule: while invincible walls attack, hit areas count as attack areas too.
     bool isWallAreaAttack() const;
 
+    // ---- limit tiles (ObjectLimitTiles.cpp)
+    // One limit-tile set per move restriction of the type, told this object; null without restrictions.
+    LimitTileSetList* getLimitTileSetList() const { return _limitTileSetList.get(); }
+    void setUpLimitTileSets();
+
+    // ---- broad-phase bounds (ObjectCollisionBounds.cpp)
+    // The union of the current wall areas, the move since the old position (scene axes), the cached area
+    // unions and the position in the layer's engine coordinates.
+    cocos2d::Rect getCollisionWallRect() const override;
+    cocos2d::Vec2 getCollisionMove() const override;
+    bool getCollisionCachedRect(int type, cocos2d::Rect& rect) const override;
+    cocos2d::Vec2 getCollisionPoint() const override;
+
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);
     void removeChildObject(Object* child);
@@ -385,6 +401,7 @@ protected:
     std::vector<Vertex4> _wallVertListCache;
     std::vector<Vertex4> _hitVertListCache;
     std::vector<Vertex4> _attackVertListCache;
+    std::unique_ptr<LimitTileSetList> _limitTileSetList;
 };
 
 } // namespace rimo

@@ -231,7 +231,7 @@ void SceneLayer::removeObject(Object* object, bool noReappear) {
     getObjectList()->removeObject(object);
     getCreateObjectList()->removeObject(object);
     if (object->getParent()) object->removeFromParentAndCleanup(true);
-    // Later (collision): the wall detection of the type's group rebuilds its cells (rebuildCellsIfPair).
+    if (data::ObjectData* type = object->getObjectData()) rebuildGroupWallCollisionDetection(type->getGroup());
 }
 
 // ------------------------------------------------------------------------------------------------ reappearance
