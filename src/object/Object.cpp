@@ -162,14 +162,13 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setCollisionWallWallList(__Array::create());
     setCollisionPortalHitList(__Array::create());
     setAttackObjectList(__Array::create());
-    // Later (movement): ObjectMovement::create(this) with its direction from the move direction (or the
-    // display direction for tank and car moves) and its speeds from the current action.
-    if (ObjectAction* action = getCurrentObjectAction()) {
-        if (action->getObjectActionData()->getJumpable()) setJumpActionFlag(true);
-    }
+    initMovement(moveDirectionId);
+    if (!getObjectMovement()) return false;
     // Later (settings menu): setupDebugDisplayArea().
-    // Later (visibility): ObjectVisible::create with the node's visibility; Later (timers): the two pause
-    // timers; Later (gui): the GUI manager adds the object's parameter displays.
+    if (!initDamage()) return false;
+    setTimerPauseAction(EventTimer::create());
+    setTimerPauseAnimation(EventTimer::create());
+    // Later (gui): the GUI manager adds the object's parameter displays.
     setChildrenObjectList(__Array::create());
     setConnectObjectList(__Array::create());
     setLocalZOrder(layer->getLayerId() * 1000 + layer->getObjectId() + 1);
@@ -179,9 +178,11 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };
     setIsPortalWarped(false);
     // Later (physics): setupPhysicsBody(true) and the physics lists.
-    // Later (damage): one ObjectDamaged per damage setting when the type's damage setting flag is on.
     _takeJumpDirection = false;
-    // Later (movement): a type fixed in the camera on a menu layer ignores gravity and jumps.
+    if (objectData->getFixedInCamera() && layer->getType() == SceneLayer::kTypeMenu) {
+        getObjectMovement()->setIgnoredGravity(true);
+        getObjectMovement()->setIgnoredJump(true);
+    }
     // Later (view): setUpArroundCharacterView().
     setUpLimitTileSets();
     (void)motionId;
@@ -205,6 +206,23 @@ bool Object::initWithSceneDataAndScenePartObjectData(SceneLayer* layer, data::Sc
     getPlayObjectData()->setInstanceId(static_cast<int>(part->getId()) + (menu ? Scene::MENU_SCENE_ID : 0));
     getObjectReappearData()->setScenePartsId(part->getId());
     return true;
+}
+
+void Object::initialize(Scene* scene, SceneLayer* layer) {
+    if (!scene || !layer) return;
+    layer->addCollisionDetaction(this);
+    setId(static_cast<unsigned int>(layer->publishObjectId()));
+    const int typeId = static_cast<int>(getObjectData()->getId());
+    data::ScenePartObjectData* part = getScenePartObjectData();
+    const int instanceId = part ? static_cast<int>(part->getId())
+                                : scene->getObjectInstanceId(typeId, scene->getSceneData()->getId() == Scene::MENU_SCENE_ID);
+    getPlayObjectData()->setInstanceId(instanceId);
+    scene->setObjectInstanceCount(typeId, scene->getObjectInstanceCount(typeId) + 1);
+    getPlayObjectData()->setInstanceCount(scene->getObjectInstanceCount(typeId));
+    scene->updateObjectInstanceCount(typeId);
+    setLayerId(layer->getLayerId());
+    _sceneLayer = layer;
+    // Later (physics): the physics body's category and collision masks become 1 << (layer id - 1).
 }
 
 bool Object::initObjectActionList(data::ObjectData* objectData) {

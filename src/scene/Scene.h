@@ -16,16 +16,20 @@
 #include "base/Dictionary.h"
 #include "data/Record.h"
 #include "data/object/ObjectData.h"
+#include "data/object/PlayData.h"
 #include "data/project/SceneData.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
+#include "scene/SceneGameSpeed.h"
+#include "scene/SceneGravity.h"
 #include "scene/SceneLayer.h"
 
 namespace rimo {
 
 class Object;
 
-class Scene : public cocos2d::Node {
+// While it runs, the scene answers the play state's questions about its instances (single instance ids).
+class Scene : public cocos2d::Node, public data::SceneInstanceSource {
 public:
     // How the scene was made.
     enum EnumCreateType : int {
@@ -66,7 +70,10 @@ public:
     RIMO_PROPERTY(cocos2d::__Dictionary*, menuLayerList, MenuLayerList)
     // Later (effects): the render-texture chains of the scene layers (renderTextureCtrlList).
     // Later (camera): the scene camera.
-    // Later (gravity): the scene gravity and water. Later (game speed): the game speed. Later (shake): the shake.
+    RIMO_PROPERTY(SceneGravity*, sceneGravity, SceneGravity)
+    RIMO_PROPERTY(SceneWater*, sceneWater, SceneWater)
+    RIMO_PROPERTY(SceneGameSpeed*, sceneGameSpeed, SceneGameSpeed)
+    // Later (shake): the shake.
     // Later (lights): the viewport light.
     RIMO_PROPERTY(cocos2d::Vec2, sceneSize, SceneSize)
     // Later (variable timers): SceneVariableTimer entries.
@@ -97,11 +104,24 @@ public:
     void pauseShader();
     void resumeShader();
     void procLoop();
+    // Later (effects): setShader(layerId, kind, value, seconds) and removeShader(layerId, kind, seconds),
+    // dispatching to the background (layer id 0) or a scene layer.
+
+    // ---- gravity, water and game speed (SceneGravity.cpp)
+    // Advances the gravity, the water and the game speed by a full frame.
+    void updateGravityAndSpeed(float t);
+    // The gravity vector (y up) and the water percentage; (0, -1) and 0 without them.
+    cocos2d::Vec2 getGravityVector() const;
+    float getWaterValue() const;
+    // The time scale of a kind of target (SceneGameSpeed::Type); 1 without a game speed.
+    float getGameSpeedTimeScale(int type, const Object* object) const;
 
     // ---- queries, instance ids and conversions (SceneQueries.cpp)
     SceneLayer* getSceneLayer(int layerId) const;
     SceneLayer* getSceneLayerFront() const;
     SceneLayer* getMenuLayer(int layerId) const;
+    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer(). Later (base layer):
+    // getBaseLayer(). Later (courses): getOthersCourse(id).
     // Every object of the selected layers (0 scene layers, 1 menu layers, 2 both), layer by layer.
     cocos2d::__Array* getObjectAll(SceneLayer::EnumType type) const;
     cocos2d::__Array* getObjectAll(int objectId, SceneLayer::EnumType type) const;
@@ -133,6 +153,9 @@ public:
     void updateObjectInstanceCount(int objectId);
     // Hands the switches and variables of the previous scene's menu objects to this scene's.
     void setTakeOverMenuObject(cocos2d::__Array* objects);
+    // The play state's questions, over the scene layers and the menu layers.
+    bool hasInstance(int objectId, int instanceId) override;
+    bool findLowestInstanceId(int objectId, const data::PlayObjectData* record, int* instanceIdValue) override;
 
     void setScale(float sx, float sy) override;
 
