@@ -336,6 +336,16 @@ public:
     bool getCollisionCachedRect(int type, cocos2d::Rect& rect) const override;
     cocos2d::Vec2 getCollisionPoint() const override;
 
+    // ---- walls (ObjectWalls.cpp)
+    // Takes this frame's move (scene coordinates, y down) back out of the layer's tile walls, moves the
+    // object by the correction and records the sides that touch a tile wall.
+    void wallCollisionCorrection(const cocos2d::Vec2& sceneMove);
+    // The sides touching a tile wall after the last correction: 1 up, 2 left, 4 right, 8 down.
+    int getTileWallBit() const { return _tileWallBit; }
+    int getMovementTileWallBit() const override { return _tileWallBit; }
+    // Whether the object started its last correction inside a wall it could not leave.
+    bool getBuriedInWallFlag() const { return _buriedInWall; }
+
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);
     void removeChildObject(Object* child);
@@ -402,6 +412,8 @@ protected:
     std::vector<Vertex4> _hitVertListCache;
     std::vector<Vertex4> _attackVertListCache;
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
+    int _tileWallBit = 0;
+    bool _buriedInWall = false;
 };
 
 } // namespace rimo

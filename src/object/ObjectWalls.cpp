@@ -1,0 +1,188 @@
+// The object's wall correction against tile walls: after the object has moved, each of its wall areas is
+// taken back along its move to the first tile walls it meets, the object is moved by the correction, and
+// the sides that touch a tile wall are recorded for the movement and the link conditions.
+//
+// Space: wall areas, records and tiles are in the layer's engine coordinates (y up); the object's
+// position and move are in scene coordinates (y down).
+#include <cmath>
+#include <string>
+
+#include "collision/WallResolution.h"
+#include "object/Object.h"
+#include "object/ObjectMovement.h"
+#include "scene/LimitTile.h"
+#include "scene/SceneLayer.h"
+
+namespace rimo {
+
+using cocos2d::Rect;
+using cocos2d::Size;
+using cocos2d::Vec2;
+
+namespace {
+
+WallTile::Limit limitOf(const Tile* tile) {
+    const std::string& name = tile->getName();
+    if (name == "limitTileLeft") return WallTile::Limit::Left;
+    if (name == "limitTileRight") return WallTile::Limit::Right;
+    if (name == "limitTileUp") return WallTile::Limit::Up;
+    if (name == "limitTileDown") return WallTile::Limit::Down;
+    return WallTile::Limit::Other;
+}
+
+// The candidate tiles that apply to the object: limit tiles that fence it in, and walled tiles of the
+// groups it collides with.
+void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out) {
+    out.clear();
+    if (!tiles) return;
+    const data::ObjectData* data = object->getObjectData();
+    const int group = data->getGroup();
+    const int collideBits = data->getCollideWithTileGroupBit();
+    for (ssize_t i = 0; i < tiles->count(); ++i) {
+        auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
+        if (!tile) break;
+        WallTile wall;
+        if (tile->getType() == Tile::EnumType::Limit) {
+            auto* limit = dynamic_cast<LimitTile*>(tile);
+            if (!limit || !limit->isNeedCheck(object, group)) continue;
+            wall.limit = limitOf(tile);
+        } else if (tile->getTileData() && !(collideBits & tile->getTileData()->getGroupBit())) {
+            continue;
+        }
+        wall.full = tile->convertToLayerSpaceRect();
+        wall.wallBits = tile->getWallBit();
+        wall.tileX = tile->getTileX();
+        wall.tileY = tile->getTileY();
+        wall.tile = tile;
+        out.push_back(wall);
+    }
+}
+
+Rect boxOf(const WallHitInfo& record) { return Rect(record.boundMin, Size(record.boundMax - record.boundMin)); }
+
+// Whether the layer has a walled tile in the cell next to the hit one, looked up around the rectangle:
+// along y (before = the row above, after = the row below) or along x (left, right).
+NeighborTileTest neighborTest(SceneLayer* layer, bool alongY) {
+    return [layer, alongY](const WallTile& hit, const Rect& r, bool& before, bool& after) {
+        before = after = false;
+        const Vec2 grow = alongY ? Vec2(0, r.size.height) : Vec2(r.size.width, 0);
+        cocos2d::__Array* near =
+            layer->getCollisionTileList(r.origin - grow, Vec2(r.getMaxX(), r.getMaxY()) + grow, Vec2::ZERO);
+        if (!near || near->count() < 2) return;
+        for (ssize_t i = 0; i < near->count(); ++i) {
+            auto* tile = dynamic_cast<Tile*>(near->getObjectAtIndex(i));
+            if (!tile) break;
+            if (tile->getType() != Tile::EnumType::Placed) continue;
+            const int along = alongY ? tile->getTileX() - hit.tileX : tile->getTileY() - hit.tileY;
+            const int across = alongY ? tile->getTileY() - hit.tileY : tile->getTileX() - hit.tileX;
+            if (along != 0) continue;
+            if (across == -1) before = true;
+            if (across == 1) after = true;
+        }
+    };
+}
+
+// The sides of the box that touch a tile wall: the box grown by 1 on one side at a time, narrowed by the
+// near tiles whose face towards the box is a wall.
+int probeSides(const Rect& box, const WallTileList& tiles) {
+    struct Probe {
+        Rect grown;
+        int bit;
+        // The tile face that must be a wall for this side.
+        int face;
+    } probes[] = {
+        {Rect(box.origin.x - 1, box.origin.y, box.size.width + 1, box.size.height), 2, 4},
+        {Rect(box.origin.x, box.origin.y - 1, box.size.width, box.size.height + 1), 8, 1},
+        {Rect(box.origin.x, box.origin.y, box.size.width + 1, box.size.height), 4, 2},
+        {Rect(box.origin.x, box.origin.y, box.size.width, box.size.height + 1), 1, 8},
+    };
+    int bits = 0;
+    for (const Probe& probe : probes) {
+        WallHitInfo record = makeWallHitInfo(probe.grown, nullptr);
+        for (const WallTile& tile : tiles)
+            if (tile.limit != WallTile::Limit::None || (tile.wallBits & probe.face))
+                applyWallRect(record, tile.full.origin, tile.full.size);
+        const bool touches = (probe.bit == 2 && record.hitLeft >= record.boundMin.x) ||
+                             (probe.bit == 8 && record.hitDown >= record.boundMin.y) ||
+                             (probe.bit == 4 && record.boundMax.x >= record.hitRight) ||
+                             (probe.bit == 1 && record.boundMax.y >= record.hitUp);
+        if (touches) bits |= probe.bit;
+    }
+    return bits;
+}
+
+} // namespace
+
+void Object::wallCollisionCorrection(const Vec2& sceneMove) {
+    _tileWallBit = 0;
+    SceneLayer* layer = getSceneLayer();
+    if (!layer) return;
+    const data::ObjectData* data = getObjectData();
+    // Later (collision component): an object that collides with no tile group still takes walls from the
+    // objects near it (the wall component's object list).
+    if (data->getGroup() != 0 && data->getCollideWithTileGroupBit() <= 0) return;
+    std::vector<Vertex4> quads;
+    getTimelineList(0, quads);
+    // Later (tile gimmicks): without wall areas only the overlap gimmicks of the tiles at the centre apply.
+    if (quads.empty()) return;
+
+    WallHitInfoGroup group;
+    group.init(this);
+    group.addWallHitInfo(quads);
+    const Vec2 engineMove(sceneMove.x, -sceneMove.y);
+    // The candidate box is one pixel larger than the group on the top, right and bottom.
+    const Vec2 lowerLeft = group.getBoundMin() - Vec2(0, 1);
+    const Vec2 upperRight = group.getBoundMax() + Vec2(1, 1);
+    WallTileList tiles;
+    collectWallTiles(layer->getCollisionTileList(lowerLeft, upperRight, engineMove), this, tiles);
+    // Later (slopes): the candidate slopes of the layer over the group's bounds and the move.
+
+    TileWallResolution resolution;
+    resolution.tiles = &tiles;
+    // Where the wall areas were before the move.
+    resolution.oldGroupRect = Rect(group.getRect().origin - engineMove, group.getRect().size);
+    resolution.stepHeight = data->getMoveAroundWithinDots() ? data->getDotsToMoveAround() : 0;
+    resolution.falling = getFalling();
+    resolution.neighborsY = neighborTest(layer, true);
+    resolution.neighborsX = neighborTest(layer, false);
+    resolution.buriedInWall = _buriedInWall;
+
+    Vec2 correction;
+    bool horizontalHit = false, verticalHit = false;
+    for (int i = 0; i < group.getWallHitInfoListCount(); ++i) {
+        WallHitInfo record = group.getWallHitInfo(i);
+        record.id = i;
+        // Later records start where the earlier ones were pushed.
+        record.boundMin += correction;
+        record.boundMax += correction;
+        const Vec2 before = record.boundMin;
+        const Vec2 size = record.boundMax - record.boundMin;
+        // Later (collision component): other objects' wall areas, the re-detection of near objects at the
+        // corrected place and the side wall-object lists.
+        resolveWallHitInfoOnTiles(record, sceneMove, resolution);
+        horizontalHit = horizontalHit || resolution.horizontalHit;
+        verticalHit = verticalHit || resolution.verticalHit;
+        correction += record.boundMin - before;
+        const Rect resolved(record.boundMin, Size(size));
+        WallTileList near;
+        collectWallTiles(layer->getCollisionTileList(resolved.origin - Vec2(1, 1),
+                                                     Vec2(resolved.getMaxX(), resolved.getMaxY()) + Vec2(1, 1),
+                                                     Vec2::ZERO),
+                         this, near);
+        _tileWallBit |= probeSides(resolved, near);
+        // Later (tile gimmicks): applyTileGimmicks on the near tiles when a side touches.
+        // Later (link conditions): the link-condition and ahead tile-wall lists.
+    }
+    _buriedInWall = resolution.buriedInWall;
+    if (ObjectMovement* movement = getObjectMovement()) {
+        if (horizontalHit) movement->resetX();
+        if (verticalHit) movement->resetY();
+    }
+    if (correction == Vec2::ZERO) return;
+    // Snapped to 1/10000 pixel, as every position.
+    auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
+    const Vec2 p = getPosition();
+    setPosition(snap(p.x + correction.x), snap(p.y - correction.y));
+}
+
+} // namespace rimo

@@ -1,0 +1,80 @@
+// The sample stage with walls: objects dropped onto the floor land on its top edge, and a move into the
+// pillar stops at its face. The floor is row 10 (scene y 320, engine y 40 in a scene 360 high); the pillar
+// is column 8 (x 256), rows 8 and 9. The player's wall area is 24 wide centred on its x, its bottom at
+// its position; the walker's bottom is 2 above its position.
+#include "../scene/SceneFixture.h"
+#include "object/ObjectMovement.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+class ObjectWalls : public SceneFixture {
+protected:
+    void SetUp() override {
+        play = std::make_unique<rimo::test::PlayHarness>();
+        ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start()) << play->error();
+        player = play->findObject(1);
+        walker = play->findObject("Walker");
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(walker, nullptr);
+    }
+    cocos2d::Rect wallRect(rimo::Object* object) {
+        object->updateTimelineListCache();
+        return rimo::Vertex4::getRectMerge(object->getWallVertListCache());
+    }
+    rimo::Object* player = nullptr;
+    rimo::Object* walker = nullptr;
+};
+
+} // namespace
+
+TEST_F(ObjectWalls, DroppedObjectsLandOnTheFloorsTopEdge) {
+    // Falling 0.5 more per frame from 288 (the first frame ran with start()): after 10 frames 27.5 down,
+    // still in the air; the 11th frame's 5.5 would reach 321.
+    play->step(9);
+    EXPECT_EQ(play->position(player), Vec2(64, 315.5f));
+    EXPECT_TRUE(player->getFalling());
+    EXPECT_EQ(player->getTileWallBit(), 0);
+    play->step();
+    EXPECT_EQ(play->position(player), Vec2(64, 320));
+    EXPECT_EQ(wallRect(player).getMinY(), 40.0f);
+    EXPECT_EQ(player->getTileWallBit(), 8);
+    // The walker's wall area is still 1 above the floor (its position 321); it lands a frame later.
+    EXPECT_EQ(play->position(walker), Vec2(400, 321));
+    EXPECT_EQ(walker->getTileWallBit(), 0);
+    play->step();
+    EXPECT_EQ(play->position(walker), Vec2(400, 322));
+    for (rimo::Object* object : {player, walker}) {
+        EXPECT_EQ(wallRect(object).getMinY(), 40.0f);
+        EXPECT_EQ(object->getTileWallBit(), 8);
+    }
+    // The movement reads the floor from the last correction: standing from the frame after landing.
+    EXPECT_TRUE(player->getFloor());
+    EXPECT_FALSE(player->getFalling());
+    // Gravity keeps pulling; the floor keeps them where they are.
+    play->step(30);
+    EXPECT_EQ(play->position(player), Vec2(64, 320));
+    EXPECT_EQ(play->position(walker), Vec2(400, 322));
+    EXPECT_FALSE(player->getBuriedInWallFlag());
+}
+
+TEST_F(ObjectWalls, AMoveIntoThePillarStopsAtItsFace) {
+    play->step(20);
+    ASSERT_EQ(play->position(player), Vec2(64, 320));
+    // 300 right along the floor in steps of 25: 12 frames, the last ones against the pillar.
+    player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(300, 0), 25, false);
+    play->step(14);
+    // The wall area's right edge (x + 12) on the pillar's left face.
+    EXPECT_EQ(play->position(player), Vec2(244, 320));
+    EXPECT_EQ(wallRect(player).getMaxX(), 256.0f);
+    EXPECT_EQ(player->getTileWallBit(), 8 | 4);
+}
+
+TEST_F(ObjectWalls, AFastMoveDoesNotPassThroughThePillar) {
+    play->step(20);
+    // 300 right in one frame.
+    player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(300, 0), 300, false);
+    play->step(3);
+    EXPECT_EQ(play->position(player), Vec2(244, 320));
+}
