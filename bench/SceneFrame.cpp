@@ -88,13 +88,17 @@ std::string makeTypicalScene() {
     rapidjson::Value walker;
     for (auto& part : parts.GetArray())
         if (std::string(part["name"].GetString()) == "Walker") walker.CopyFrom(part, a);
+    // Walkers start in free columns, at least one column from a wall.
+    std::vector<int> freeColumns;
+    for (int column = 1; column < kCells - 2; ++column)
+        if (column % 25 > 1 && column % 25 < 24) freeColumns.push_back(column);
     for (int i = 0; i < kWalkers; ++i) {
         rapidjson::Value part;
         part.CopyFrom(walker, a);
         part["id"] = 1000 + i;
         part["name"] = rapidjson::Value(("Walker" + std::to_string(i)).c_str(), a);
         const int floor = i / 30;
-        part["x"] = 48 + (i % 30) * 105;
+        part["x"] = 16 + 32 * freeColumns[(i % 30) * freeColumns.size() / 30];
         part["y"] = (floor * 10 + 9) * 32 - 8;
         parts.PushBack(part, a);
     }
@@ -106,18 +110,22 @@ std::string makeTypicalScene() {
 }
 
 // Walk 2 pixels a frame; turn at a wall on the side walked to.
-void drive(rimo::test::PlayHarness& play, std::vector<int>& directions) {
+int drive(rimo::test::PlayHarness& play, std::vector<int>& directions) {
+    int turns = 0;
     const std::vector<rimo::Object*> objects = play.objects();
     directions.resize(objects.size(), 1);
     for (size_t i = 0; i < objects.size(); ++i) {
         rimo::Object* object = objects[i];
         if (object->getObjectData()->getGroup() == 0) continue;
         const int bits = object->getTileWallBit();
-        if (directions[i] > 0 && (bits & 4)) directions[i] = -1;
-        else if (directions[i] < 0 && (bits & 2)) directions[i] = 1;
+        if ((directions[i] > 0 && (bits & 4)) || (directions[i] < 0 && (bits & 2))) {
+            directions[i] = -directions[i];
+            ++turns;
+        }
         object->getObjectMovement()->startForceMoveTime(cocos2d::Vec2::ZERO,
                                                         cocos2d::Vec2(2.0f * directions[i], 0.0f), 2.0f, false);
     }
+    return turns;
 }
 
 void runFrames(benchmark::State& state, const std::string& project, bool walk) {
@@ -133,8 +141,9 @@ void runFrames(benchmark::State& state, const std::string& project, bool walk) {
         play.step();
     }
     std::vector<double> frames;
+    int turns = 0;
     for (auto _ : state) {
-        if (walk) drive(play, directions);
+        if (walk) turns += drive(play, directions);
         const auto start = std::chrono::steady_clock::now();
         play.step();
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -142,6 +151,8 @@ void runFrames(benchmark::State& state, const std::string& project, bool walk) {
     std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
     state.counters["median_ms"] = frames[frames.size() / 2];
     state.counters["objects"] = static_cast<double>(play.objects().size());
+    // Shows that the walkers meet the walls and turn.
+    state.counters["turns"] = turns;
 }
 
 void BM_SampleStageFrame(benchmark::State& state) { runFrames(state, kSample, false); }
