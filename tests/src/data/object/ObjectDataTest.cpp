@@ -131,16 +131,25 @@ std::string physicsPart(int id, int priority) {
            R"(, "type": 0, "disk": {}})";
 }
 
-TEST(ObjectData, PhysicsPartsOfNestedFoldersAreKeptByIdWithoutTheFolders) {
+TEST(ObjectData, PhysicsPartsOfNestedFoldersAreKeptByPriorityWithoutTheFolders) {
     cocos2d::AutoreleasePool pool;
     LogCapture log;
-    ObjectData* object = objectFrom(R"("physicsPartList": [)" + physicsPart(4, 1) +
+    ObjectData* object = objectFrom(R"("physicsPartList": [)" + physicsPart(4, 1) + "," + physicsPart(6, 5) +
                                     R"(, {"id": 90, "folder": true, "children": [)" + physicsPart(2, 1) +
                                     R"(, {"id": 91, "folder": true, "children": [)" + physicsPart(7, 3) +
                                     R"(]}, {"id": 92, "folder": true}]}, {"id": 8, "folder": false}, 5])");
-    // Parts with equal priorities are all kept; an entry that is no part is left out with a line in the log.
-    EXPECT_EQ(recordIds<PhysicsPartData>(object->getPhysicsPartList()), (std::vector<int>{4, 2, 7}));
-    EXPECT_TRUE(log.contains("physicsPartList: entry 2"));
+    // Keyed by priority: part 2 replaces part 4 (both priority 1) and takes the last place of the two; an
+    // entry that is no part is left out with a line in the log.
+    cocos2d::__Dictionary* parts = object->getPhysicsPartList();
+    EXPECT_EQ(recordIds<PhysicsPartData>(parts), (std::vector<int>{6, 2, 7}));
+    for (int priority : {1, 3, 5}) {
+        SCOPED_TRACE(priority);
+        auto* part = static_cast<PhysicsPartData*>(parts->objectForKey(priority));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->getPriority(), priority);
+    }
+    EXPECT_EQ(parts->objectForKey(4), nullptr);
+    EXPECT_TRUE(log.contains("physicsPartList: entry 3"));
 }
 
 TEST(ObjectData, DefinitionsAreFoundChildrenFirstAndFoldersNever) {
