@@ -3,6 +3,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -184,7 +185,25 @@ unsigned int JsonReader::toUint() const {
     if (!_value) return 0;
     if (_value->IsUint()) return _value->GetUint();
     if (_value->IsInt()) return static_cast<unsigned int>(_value->GetInt());
-    return 0;
+    if (!_anyNumberAsInt || !_value->IsNumber()) return 0;
+    // Past the int range a whole number still fits an unsigned field up to its own limit.
+    const double value = std::trunc(_value->GetDouble());
+    if (value > INT_MAX)
+        return value >= static_cast<double>(UINT_MAX) ? UINT_MAX : static_cast<unsigned int>(value);
+    return static_cast<unsigned int>(integerValue());
+}
+
+int JsonReader::integerValue() const {
+    if (_value->IsInt()) return _value->GetInt();
+    if (_value->IsInt64()) {
+        const int64_t value = _value->GetInt64();
+        return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    }
+    if (_value->IsUint64()) return INT_MAX;
+    const double value = _value->GetDouble();
+    if (!(value > INT_MIN)) return INT_MIN;
+    if (!(value < INT_MAX)) return INT_MAX;
+    return static_cast<int>(value);
 }
 
 std::string JsonReader::toString() const {

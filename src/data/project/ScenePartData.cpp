@@ -41,7 +41,7 @@ ScenePartObjectData::ScenePartObjectData() {
 
 ScenePartObjectData* ScenePartObjectData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) ScenePartObjectData(),
-                        [&](ScenePartObjectData* r) { return r->init(JsonReader(json)); });
+                        [&](ScenePartObjectData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool ScenePartObjectData::init(const JsonReader& json) {
@@ -78,7 +78,7 @@ bool ScenePartObjectData::init(const JsonReader& json) {
 
 ScenePartOthersData* ScenePartOthersData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) ScenePartOthersData(),
-                        [&](ScenePartOthersData* r) { return r->init(JsonReader(json)); });
+                        [&](ScenePartOthersData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool ScenePartOthersData::init(const JsonReader& json) {
@@ -120,7 +120,7 @@ bool ScenePartOthersData::init(const JsonReader& json) {
 
 ScenePartPortalData* ScenePartPortalData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) ScenePartPortalData(),
-                        [&](ScenePartPortalData* r) { return r->init(JsonReader(json)); });
+                        [&](ScenePartPortalData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 } // namespace rimo::data
