@@ -91,6 +91,7 @@ bool ObjectData::init(const JsonValue& value) {
         if (!getChildren()) setChildren(cocos2d::__Dictionary::create());
         return true;
     }
+    LogPlace place("object type", getId(), getName());
     readParameters(json);
     readSettings(json);
     return true;

@@ -45,6 +45,7 @@ bool SceneData::init(const JsonReader& json, const cocos2d::Size& screenSize) {
         return true;
     }
 
+    LogPlace place("scene", getId(), getName());
     readAllFields(json, "horzScreenCount", _horzScreenCount, "vertScreenCount", _vertScreenCount);
     setTileset(readIntegerArray(json["tileset"]));
     readAllFields(json, "memo", _memo, "playBgmType", _playBgmType);

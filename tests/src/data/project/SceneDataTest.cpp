@@ -378,11 +378,14 @@ TEST(ScenePartObjectData, PerInstanceCommandListsByActionAndId) {
     auto* twelve = static_cast<cocos2d::__Dictionary*>(byAction->objectForKey(12));
     EXPECT_EQ(twelve->count(), 1u);
     EXPECT_NE(twelve->objectForKey(1), nullptr);
-    EXPECT_TRUE(log.contains("actionCommandListObject of action 12: entry 0"));
+    EXPECT_TRUE(log.contains("placed object 1, action 12: command 4 (code 36) is left out"));
     EXPECT_EQ(static_cast<cocos2d::__Dictionary*>(part->getCommonActionCommandListObject()->objectForKey(2))
                   ->count(),
               1u);
-    // Command id 5 read again replaces the first; the entry without a type is left out.
+    // Command id 5 read again replaces the first; the entry without a type is left out. Each command left
+    // out is one line.
+    EXPECT_TRUE(log.contains("placed object 1, disappear commands: command 6 is left out"));
+    EXPECT_EQ(log.lines.size(), 2u);
     cocos2d::__Dictionary* disappear = part->getDisappearActionCommandList();
     ASSERT_EQ(disappear->count(), 1u);
     EXPECT_EQ(static_cast<ObjectCommandData*>(disappear->objectForKey(5))->getCommandType(),
