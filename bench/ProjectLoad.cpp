@@ -13,6 +13,7 @@
 #include <rapidjson/writer.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -294,6 +295,15 @@ const std::string& project(int scale) {
     return text;
 }
 
+// The heap merges the small blocks a teardown frees (parked in glibc's fast bins) at its next large request,
+// which would charge one case's teardown to the next case's timer: a large request outside the timer merges
+// them there.
+void settleHeap() {
+    void* block = std::malloc(1 << 20);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 int large(const benchmark::State& state) {
     return static_cast<int>(state.range(0)) / 10;
 }
@@ -306,6 +316,7 @@ void BM_PlainParse(benchmark::State& state) {
         benchmark::DoNotOptimize(doc->IsObject());
         state.PauseTiming();
         doc.reset();
+        settleHeap();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
@@ -321,6 +332,7 @@ void BM_PlainParseFullPrecision(benchmark::State& state) {
         benchmark::DoNotOptimize(doc->IsObject());
         state.PauseTiming();
         doc.reset();
+        settleHeap();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
@@ -335,6 +347,7 @@ void BM_ReaderParse(benchmark::State& state) {
         benchmark::DoNotOptimize(JsonReader::parse(text, *doc));
         state.PauseTiming();
         doc.reset();
+        settleHeap();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
@@ -361,6 +374,7 @@ void BM_ProjectLoad(benchmark::State& state) {
         state.PauseTiming();
         doc.reset();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        settleHeap();
         state.ResumeTiming();
     }
     setLogSink(nullptr);
