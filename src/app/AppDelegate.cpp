@@ -20,6 +20,7 @@
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "data/DataLog.h"
+#include "effects/PrimitiveManager.h"
 #include "imgui/IMGUIGLViewImpl.h"
 #include "input/InputManager.h"
 #include "system/CommandLine.h"
@@ -57,6 +58,7 @@ void AppDelegate::shutdown() {
     AudioManager::purge();
     experimental::AudioEngine::end();
     rimo::data::setLogSink(nullptr);
+    rimo::PrimitiveManager::purge();
 }
 
 bool AppDelegate::startInputAndSound(rimo::data::ProjectData* project) {
