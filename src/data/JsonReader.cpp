@@ -228,11 +228,14 @@ std::string JsonReader::toString() const {
     return std::string(_value->GetString(), _value->GetStringLength());
 }
 
-cocos2d::__String* JsonReader::toCCString() const {
+cocos2d::__String* JsonReader::toCCString(const std::string& prefix) const {
     // Filled in place: one allocation for the text instead of a copy of a copy.
     auto* text = new (std::nothrow) cocos2d::__String();
     if (!text) return nullptr;
-    if (isString()) text->_string.assign(_value->GetString(), _value->GetStringLength());
+    const size_t length = isString() ? _value->GetStringLength() : 0;
+    text->_string.reserve(prefix.size() + length);
+    text->_string.append(prefix);
+    if (length > 0) text->_string.append(_value->GetString(), length);
     text->autorelease();
     return text;
 }

@@ -86,8 +86,8 @@ public:
     double toDouble() const { return isNumber() ? _value->GetDouble() : 0.0; }
     bool toBool() const { return _value && _value->IsTrue(); }
     std::string toString() const;
-    // A new autoreleased engine string ("" for anything but a JSON string).
-    cocos2d::__String* toCCString() const;
+    // A new autoreleased engine string ("" for anything but a JSON string), after prefix when one is given.
+    cocos2d::__String* toCCString(const std::string& prefix = std::string()) const;
 
     // Required members.
     int readInt(const char* key) const { return (*this)[key].toInt(); }
