@@ -2,16 +2,55 @@
 // project, and the scene requests that the next frame carries out.
 #include "app/GameManager.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "app/GameScene.h"
+#include "base/Director.h"
+#include "base/RefPtr.h"
 #include "base/ScriptEngineManager.h"
 #include "data/FolderTree.h"
 #include "data/JsonReader.h"
 #include "data/project/TransitionFlowData.h"
 #include "input/InputManager.h"
 #include "platform/FileUtils.h"
+#include "resource/ResourceCipher.h"
 
 using namespace cocos2d;
 using rimo::data::ProjectData;
 using rimo::data::SceneData;
+
+namespace {
+
+// The path as the file utilities find it, or as given when they find no file there (a folder, say).
+std::string resolvedPath(const std::string& path) {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    return full.empty() ? path : full;
+}
+
+// Why a project file gave no text: missing, empty, unreadable, or no file at all.
+std::string whyNoText(const std::string& path) {
+    struct stat st {};
+    if (::stat(resolvedPath(path).c_str(), &st) != 0) return "the file is missing";
+    if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(st.st_mode)) return "it is a FIFO (named pipe), not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a file";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a file";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (st.st_size == 0) return "the file is empty";
+    return "the file can't be read";
+}
+
+// Whether the file as stored begins with the header of an enciphered file.
+bool isEnciphered(const std::string& path) {
+    std::ifstream file(resolvedPath(path), std::ios::binary);
+    uint8_t header[rimo::ResourceCipher::HeaderSize] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    return file && rimo::ResourceCipher::hasHeader(header, sizeof header);
+}
+
+} // namespace
 
 std::string GameManager::getProjectPathFromProjectFile(const std::string& projectFilePath) {
     return ProjectData::getProjectFolder(projectFilePath);
@@ -28,15 +67,21 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
     rimo::data::JsonDocument document;
     std::string parseError;
     if (text.empty()) {
-        _loadError = "the file is missing or empty";
+        _loadError = whyNoText(projectFilePath);
     } else if (!rimo::data::JsonReader::parse(text, document, &parseError)) {
-        _loadError = "it is not valid JSON (" + parseError + ")";
+        if (isEnciphered(projectFilePath)) {
+            _loadError = "the file is enciphered and the key in \"" + rimo::ResourceCipher::infoJsonPath(projectFilePath) +
+                         "\" is missing or does not decipher it";
+        } else {
+            _loadError = "it is not valid JSON (" + parseError + ")";
+        }
     } else if (!getProjectData()) {
         ProjectData* project = ProjectData::create(document, root);
         if (project) {
             setProjectData(project);
         } else {
-            _loadError = "it holds no usable project";
+            const std::string reason = ProjectData::getUnusableReason(document);
+            _loadError = "it holds no usable project" + (reason.empty() ? std::string() : " (" + reason + ")");
         }
     }
     if (!_loadError.empty()) {
@@ -51,34 +96,42 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
     return true;
 }
 
+namespace {
+
+// The scene at the other end of the first link out of the flow's start screen; -1 when no link gives one.
+int flowStartSceneId(ProjectData* project) {
+    rimo::data::TransitionFlowData* flow = project ? project->getTransitionFlow() : nullptr;
+    if (!flow) return -1;
+    rimo::data::FlowScreenData* start = nullptr;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(flow->getFlowScreenList(), item) {
+        auto* screen = dynamic_cast<rimo::data::FlowScreenData*>(item);
+        if (screen && screen->getSceneMenuId() == -1) {
+            start = screen;
+            break;
+        }
+    }
+    CCARRAY_FOREACH(start ? flow->getFlowLinkList() : nullptr, item) {
+        auto* link = dynamic_cast<rimo::data::FlowLinkData*>(item);
+        __Array* pair = link ? link->getscreenIdPair() : nullptr;
+        auto* from = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(0)) : nullptr;
+        auto* to = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(1)) : nullptr;
+        if (!from || !to || from->getValue() != start->getId()) continue;
+        // a link to a screen that does not exist gives no start scene
+        rimo::data::FlowScreenData* screen = flow->getFlowScreenData(to->getValue());
+        return screen ? screen->getSceneMenuId() : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
 int GameManager::getStartSceneId(int sceneId) const {
     if (sceneId >= 0) return sceneId;
     ProjectData* project = getProjectData();
     if (!project) return sceneId;
-    // The scene at the other end of the first link out of the flow's start screen.
-    if (rimo::data::TransitionFlowData* flow = project->getTransitionFlow()) {
-        rimo::data::FlowScreenData* start = nullptr;
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(flow->getFlowScreenList(), item) {
-            auto* screen = dynamic_cast<rimo::data::FlowScreenData*>(item);
-            if (screen && screen->getSceneMenuId() == -1) {
-                start = screen;
-                break;
-            }
-        }
-        CCARRAY_FOREACH(start ? flow->getFlowLinkList() : nullptr, item) {
-            auto* link = dynamic_cast<rimo::data::FlowLinkData*>(item);
-            __Array* pair = link ? link->getscreenIdPair() : nullptr;
-            auto* from = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(0)) : nullptr;
-            auto* to = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(1)) : nullptr;
-            if (!from || !to || from->getValue() != start->getId()) continue;
-            // a link to a screen that does not exist gives no start scene
-            if (rimo::data::FlowScreenData* screen = flow->getFlowScreenData(to->getValue()))
-                sceneId = screen->getSceneMenuId();
-            break;
-        }
-    }
-    if (sceneId >= 0) return sceneId;
+    const int linked = flowStartSceneId(project);
+    if (linked >= 0) return linked;
     SceneData* first = rimo::data::findInTree<SceneData>(
         project->getSceneList(), [](SceneData* scene) { return !scene->getFolder(); });
     return first ? first->getId() : sceneId;
@@ -103,41 +156,101 @@ void GameManager::startProjectData(int sceneId) {
     if (!getProjectData()) return;
     if (InputManager* input = InputManager::_inputManager)
         input->setInputMappingData(getProjectData()->getInputMapping());
-    // The current scene ends here once scenes exist.
+    endCurrentScene();
     sceneId = getStartSceneId(sceneId);
     if (sceneId < 0) return;
 
     ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
     FileUtils* files = FileUtils::getInstance();
     if (engine && files->isFileExist("plugins/prepare.js")) engine->executeScriptFile("plugins/prepare.js");
-    // The global script object Rimo is registered here once the script API exists.
+    // Later (script API): the global script object Rimo is registered here.
     const std::string init = files->getStringFromFile("plugins/init.js");
     if (engine && !init.empty() && !engine->executeString(init.c_str())) {
-        // the action-log console of the settings menu takes this line once it exists
+        // Later (settings menu): the action-log console takes this line too.
         actionLog(true, "Runtime error in plugins/init.js");
     }
-    // The native and script plugins are loaded and the effect and particle managers' disabled layers
-    // cleared here once they exist.
+    // Later (plugins): the native and script plugins are loaded here.
+    // Later (effects): the effect manager's disabled layers are cleared here.
+    // Later (particles): the particle manager's disabled layers are cleared here.
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
-    // Then, as their subsystems arrive: the settings menu is made, and the scene created, started on the
-    // current layer and stepped once.
+    // Later (settings menu): the settings menu is made here.
+    createAndStartScene(sceneId, true);
+    // Later (settings menu): the menu rebuilds its per-project display data.
+    if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
 }
 
 void GameManager::restartProjectData() {
-    // A restart starts again from the running scene, which the scene runtime brings; without a running
-    // scene there is nothing to restart.
+    rimo::Scene* current = getCurrentScene();
+    if (!current) return;
+    int sceneId = current->getSceneData()->getId();
+    endCurrentScene();
+    // The start of the flow when its start screen has a link out, else the scene that ran.
+    const int start = flowStartSceneId(getProjectData());
+    if (start >= 0) sceneId = start;
+    // Later (plugins): the script and then the native plugins are unloaded here.
+    deleteScriptObject();
+    // Later (base layer): a BaseLayer current layer is reset.
+    if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
+    // Later (settings menu): the menu drops its display data. Later (primitives): the primitive list empties.
+    clearObjectLists();
+
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    FileUtils* files = FileUtils::getInstance();
+    if (engine && files->isFileExist("plugins/prepare.js")) engine->executeScriptFile("plugins/prepare.js");
+    // Later (script API): the global script object Rimo is registered here.
+    const std::string init = files->getStringFromFile("plugins/init.js");
+    if (engine && !init.empty() && !engine->executeString(init.c_str()))
+        actionLog(true, "Runtime error in plugins/init.js");
+    // Later (plugins): the native and script plugins are loaded here. Later (effects): the effect and
+    // particle managers' disabled layer ids are emptied here.
+    resetInputDataRaw();
+    if (getPlayData()) getPlayData()->reset();
+    if (!createAndStartScene(sceneId, false)) return;
+    // Later (scene music): all music, sound effects and voices stop and the new scene's music starts
+    // (calcMoveBgmEffect(0, 2, false, bgm id, loop, false)). Later (settings menu): the menu rebuilds its
+    // display data.
+}
+
+void GameManager::endCurrentScene() {
+    cocos2d::RefPtr<rimo::Scene> scene(getCurrentScene());
+    if (scene) scene->end();
+    setCurrentScene(nullptr);
+}
+
+bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings) {
+    sceneId = getStartSceneId(sceneId);
+    rimo::data::SceneData* data = getProjectData() ? getProjectData()->getSceneData(sceneId) : nullptr;
+    Layer* layer = getCurrentLayer();
+    // Without a game layer (no canvas yet) there is nowhere to show a scene.
+    if (!layer) return false;
+    if (!data) {
+        actionLog(true, "Scene %d can't be started: the project has no such scene.", sceneId);
+        return false;
+    }
+    rimo::Scene* scene = rimo::Scene::create(data, 0, rimo::Scene::kCreateTypeChange);
+    if (!scene) {
+        actionLog(true, "Scene %d can't be made.", sceneId);
+        return false;
+    }
+    layer->addChild(scene, 0, GameScene::SCENE_TAG);
+    scene->start(layer, applyScreenSettings);
+    layer->onEnter();
+    // Later (camera): the move duration is 0 for this update, so that the camera starts in place.
+    scene->update(Director::getInstance()->getAnimationInterval());
+    return true;
 }
 
 void GameManager::stopProjectData() {
     if (!getProjectData()) return;
-    // The current scene ends here once scenes exist.
+    endCurrentScene();
     setProjectData(nullptr);
-    // The script and then the native plugins are unloaded here once plugins exist.
+    // Later (plugins): the script and then the native plugins are unloaded here.
     deleteScriptObject();
     if (InputManager* input = InputManager::_inputManager) input->setInputMappingData(nullptr);
-    // The settings menu drops its per-project data here once it exists.
+    // Later (settings menu): the menu drops its per-project data here.
     clearObjectLists();
+    setCurrentScene(nullptr);
 }
 
 void GameManager::loadAndStartProjectData(const std::string& projectFilePath, int sceneId) {
