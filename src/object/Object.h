@@ -27,6 +27,7 @@
 #include "data/object/PlayObjectData.h"
 #include "data/project/SceneData.h"
 #include "data/project/ScenePartData.h"
+#include "collision/WallHitInfo.h"
 #include "geometry/Vertex4.h"
 #include "timing/EventTimer.h"
 #include "math/Geometry.h"
@@ -345,6 +346,10 @@ public:
     int getMovementTileWallBit() const override { return _tileWallBit; }
     // Whether the object started its last correction inside a wall it could not leave.
     bool getBuriedInWallFlag() const { return _buriedInWall; }
+    // The tile walls touching the object's sides, of every tile group, each with the side it touches.
+    const std::vector<HitTileWall>& getLinkConditionTileWall() const { return _linkConditionTileWall; }
+    // The tile walls one tile ahead of the object, each with the sides of the probe they reach.
+    const std::vector<HitTileWall>& getAheadTileWall() const { return _aheadTileWall; }
 
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);
@@ -414,6 +419,8 @@ protected:
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
     int _tileWallBit = 0;
     bool _buriedInWall = false;
+    std::vector<HitTileWall> _linkConditionTileWall;
+    std::vector<HitTileWall> _aheadTileWall;
 };
 
 } // namespace rimo

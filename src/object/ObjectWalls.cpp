@@ -7,7 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "collision/WallLimits.h"
 #include "collision/WallResolution.h"
+#include "geometry/Helpers.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
 #include "scene/LimitTile.h"
@@ -31,13 +33,13 @@ WallTile::Limit limitOf(const Tile* tile) {
 }
 
 // The candidate tiles that apply to the object: limit tiles that fence it in, and walled tiles of the
-// groups it collides with.
-void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out) {
+// groups it collides with (of any group with allTiles, as the link conditions see them).
+void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out, bool allTiles = false) {
     out.clear();
     if (!tiles) return;
     const data::ObjectData* data = object->getObjectData();
     const int group = data->getGroup();
-    const int collideBits = data->getCollideWithTileGroupBit();
+    const int collideBits = allTiles ? -1 : data->getCollideWithTileGroupBit();
     for (ssize_t i = 0; i < tiles->count(); ++i) {
         auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
         if (!tile) break;
@@ -82,39 +84,76 @@ NeighborTileTest neighborTest(SceneLayer* layer, bool alongY) {
     };
 }
 
-// The sides of the box that touch a tile wall: the box grown by 1 on one side at a time, narrowed by the
-// near tiles whose face towards the box is a wall.
-int probeSides(const Rect& box, const WallTileList& tiles) {
+// The tiles near a box (grown by 1 on every side) that apply to the object.
+void nearTiles(SceneLayer* layer, const Object* object, const Rect& box, bool allTiles, WallTileList& out) {
+    collectWallTiles(layer->getCollisionTileList(box.origin - Vec2(1, 1),
+                                                 Vec2(box.getMaxX(), box.getMaxY()) + Vec2(1, 1), Vec2::ZERO),
+                     object, out, allTiles);
+}
+
+// The four contact probes: the box grown by 1 on one side at a time, narrowed by the tiles. Returns the
+// sides that touch; each probe's counted tiles that touch its side go to the list when one is given.
+int probeSides(const Rect& box, const Vec2& sceneMove, const Rect& old, const WallTileList& tiles,
+               std::vector<HitTileWall>* list) {
     struct Probe {
         Rect grown;
         int bit;
-        // The tile face that must be a wall for this side.
-        int face;
     } probes[] = {
-        {Rect(box.origin.x - 1, box.origin.y, box.size.width + 1, box.size.height), 2, 4},
-        {Rect(box.origin.x, box.origin.y - 1, box.size.width, box.size.height + 1), 8, 1},
-        {Rect(box.origin.x, box.origin.y, box.size.width + 1, box.size.height), 4, 2},
-        {Rect(box.origin.x, box.origin.y, box.size.width, box.size.height + 1), 1, 8},
+        {Rect(box.origin.x - 1, box.origin.y, box.size.width + 1, box.size.height), 2},
+        {Rect(box.origin.x, box.origin.y - 1, box.size.width, box.size.height + 1), 8},
+        {Rect(box.origin.x, box.origin.y, box.size.width + 1, box.size.height), 4},
+        {Rect(box.origin.x, box.origin.y, box.size.width, box.size.height + 1), 1},
     };
     int bits = 0;
     for (const Probe& probe : probes) {
         WallHitInfo record = makeWallHitInfo(probe.grown, nullptr);
-        for (const WallTile& tile : tiles)
-            if (tile.limit != WallTile::Limit::None || (tile.wallBits & probe.face))
-                applyWallRect(record, tile.full.origin, tile.full.size);
-        const bool touches = (probe.bit == 2 && record.hitLeft >= record.boundMin.x) ||
-                             (probe.bit == 8 && record.hitDown >= record.boundMin.y) ||
-                             (probe.bit == 4 && record.boundMax.x >= record.hitRight) ||
-                             (probe.bit == 1 && record.boundMax.y >= record.hitUp);
-        if (touches) bits |= probe.bit;
+        updateWallHitInfoBounds(record, sceneMove, old, tiles);
+        if (!(getWallSideBits(record) & probe.bit)) continue;
+        bits |= probe.bit;
+        if (!list) continue;
+        for (const HitTileWall& hit : record.hitTileWallList)
+            if (hit.wallBit & probe.bit) list->push_back({probe.bit, hit.tile});
     }
     return bits;
+}
+
+// The direction (1-9) the object heads in for the ahead probe: its move, or when still its display
+// direction. Both are y-up vectors here: the scene move is turned over, the display direction's vector
+// already points up for 8.
+int aheadDirection(const Vec2& sceneMove, int dispDirection) {
+    Vec2 dir = Vec2(sceneMove.x, -sceneMove.y).getNormalized();
+    if (dir == Vec2::ZERO) dir = getVectorFromDirection(dispDirection).getNormalized();
+    if (dir == Vec2::ZERO) return 5;
+    return getDirectionFromDegree(getDegreeFromVector(dir));
+}
+
+// Tiles walled towards a box placed one tile in direction k: appended with the sides of k they reach.
+void probeAhead(SceneLayer* layer, const Object* object, int k, const Vec2& position, const Size& size,
+                const Vec2& sceneMove, const Rect& old, std::vector<HitTileWall>& list) {
+    const bool left = k == 1 || k == 4 || k == 7, right = k == 3 || k == 6 || k == 9;
+    const bool up = k >= 7 && k <= 9, down = k >= 1 && k <= 3;
+    const Vec2 max = position + Vec2(size.width, size.height);
+    WallHitInfo record;
+    record.boundMin = position;
+    record.boundMax = max;
+    record.center = Vec2(std::floor(0.5f * (position.x + max.x)), std::floor(0.5f * (position.y + max.y)));
+    record.size = size;
+    record.initHit(nullptr);
+    WallTileList tiles;
+    collectWallTiles(layer->getCollisionTileList(position, max, Vec2::ZERO), object, tiles, true);
+    updateWallHitInfoBounds(record, sceneMove, old, tiles);
+    const int sides = getWallSideBits(record);
+    const int bits = (left ? sides & 2 : 0) | (down ? sides & 8 : 0) | (right ? sides & 4 : 0) | (up ? sides & 1 : 0);
+    for (const HitTileWall& hit : record.hitTileWallList)
+        if (hit.wallBit & bits) list.push_back({bits, hit.tile});
 }
 
 } // namespace
 
 void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     _tileWallBit = 0;
+    _linkConditionTileWall.clear();
+    _aheadTileWall.clear();
     SceneLayer* layer = getSceneLayer();
     if (!layer) return;
     const data::ObjectData* data = getObjectData();
@@ -165,13 +204,28 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         correction += record.boundMin - before;
         const Rect resolved(record.boundMin, Size(size));
         WallTileList near;
-        collectWallTiles(layer->getCollisionTileList(resolved.origin - Vec2(1, 1),
-                                                     Vec2(resolved.getMaxX(), resolved.getMaxY()) + Vec2(1, 1),
-                                                     Vec2::ZERO),
-                         this, near);
-        _tileWallBit |= probeSides(resolved, near);
+        nearTiles(layer, this, resolved, false, near);
+        const int sides = probeSides(resolved, sceneMove, resolution.oldGroupRect, near, nullptr);
         // Later (tile gimmicks): applyTileGimmicks on the near tiles when a side touches.
-        // Later (link conditions): the link-condition and ahead tile-wall lists.
+        // The sides the link conditions test count every tile group.
+        nearTiles(layer, this, resolved, true, near);
+        probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &_linkConditionTileWall);
+        _tileWallBit |= sides;
+        // The tiles one tile ahead: along the move, or the display direction when still; with a floor
+        // under it, also the box just below that one in the direction of gravity.
+        const int k = aheadDirection(sceneMove, getDispDirection());
+        const Size tile = layer->getCollisionQueries().getTileSize();
+        const Vec2 offsets[10] = {{0, 0},          {-tile.width, -tile.height}, {0, -tile.height},
+                                  {tile.width, -tile.height}, {-tile.width, 0}, {0, 0}, {tile.width, 0},
+                                  {-tile.width, tile.height}, {0, tile.height}, {tile.width, tile.height}};
+        if (k >= 1 && k <= 9 && k != 5) {
+            const Vec2 ahead = resolved.origin + offsets[k];
+            probeAhead(layer, this, k, ahead, resolved.size, sceneMove, resolution.oldGroupRect, _aheadTileWall);
+            const ObjectMovement* movement = getObjectMovement();
+            if (getFloor() && movement && movement->getGravity() != Vec2::ZERO)
+                probeAhead(layer, this, 2, ahead + movement->getGravity().getNormalized() * 0.6f, resolved.size,
+                           sceneMove, resolution.oldGroupRect, _aheadTileWall);
+        }
     }
     _buriedInWall = resolution.buriedInWall;
     if (ObjectMovement* movement = getObjectMovement()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "collision/TileWallSweep.h"
+#include "collision/WallLimits.h"
 
 using cocos2d::Rect;
 using cocos2d::Vec2;
@@ -187,5 +188,32 @@ TEST(TileWallEscape, BuriedRectanglesLeaveOnTheirFreeSide) {
         EXPECT_EQ(rimo::pushOutRectFromBuriedTiles(r, c.tiles), c.freed);
         EXPECT_NEAR(r.origin.x, c.expected.x, 1e-4);
         EXPECT_NEAR(r.origin.y, c.expected.y, 1e-4);
+    }
+}
+
+TEST(WallLimits, OneSidedEdgesStopOnlyWhatComesFromOutside) {
+    // A platform walled only on its top, its top at y 32.
+    const WallTileList platform{tile(Rect(0, 0, 32, 32), 1)};
+    struct Case {
+        const char* name;
+        Rect box;
+        Rect old;
+        Vec2 sceneMove;
+        int sides;
+    } cases[] = {
+        {"standing on it", Rect(4, 32, 8, 8), Rect(4, 32, 8, 8), Vec2(0, 0), 8},
+        {"falling onto it", Rect(4, 32, 8, 8), Rect(4, 36, 8, 8), Vec2(0, 4), 8},
+        {"jumping up through it", Rect(4, 28, 8, 8), Rect(4, 24, 8, 8), Vec2(0, -4), 0},
+        {"overlapping it the frame before", Rect(4, 31, 8, 8), Rect(4, 31, 8, 8), Vec2(0, 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The box grown 1 down, as the down probe sees it.
+        rimo::WallHitInfo record =
+            rimo::makeWallHitInfo(Rect(c.box.origin.x, c.box.origin.y - 1, c.box.size.width, c.box.size.height + 1),
+                                  nullptr);
+        rimo::updateWallHitInfoBounds(record, c.sceneMove, c.old, platform);
+        EXPECT_EQ(rimo::getWallSideBits(record) & 8, c.sides);
+        EXPECT_EQ(record.hitTileWallList.size(), c.sides ? 1u : 0u);
     }
 }

@@ -4,6 +4,7 @@
 // its position; the walker's bottom is 2 above its position.
 #include "../scene/SceneFixture.h"
 #include "object/ObjectMovement.h"
+#include "scene/Tile.h"
 
 using cocos2d::Vec2;
 
@@ -76,4 +77,38 @@ TEST_F(ObjectWalls, AFastMoveDoesNotPassThroughThePillar) {
     player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(300, 0), 300, false);
     play->step(3);
     EXPECT_EQ(play->position(player), Vec2(244, 320));
+}
+
+TEST_F(ObjectWalls, TouchedAndAheadTileWallsOfAStillObject) {
+    play->step(20);
+    player->getObjectMovement()->setIgnoredGravity(true);
+    player->getObjectMovement()->setVertVelocity(Vec2::ZERO);
+    struct Case {
+        int facing;
+        // Tile walls found one tile ahead, and the sides they were found on.
+        bool ahead;
+        int aheadBits;
+    } cases[] = {
+        {8, false, 0},  // facing up: the box above it is empty
+        {2, true, 8},   // facing down: the floor
+        {6, false, 0},  // facing right: open floor
+        {5, false, 0},  // no direction: no probe
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.facing);
+        player->setDispDirection(c.facing);
+        play->step();
+        ASSERT_EQ(play->position(player), Vec2(64, 320));
+        // Standing on the floor: the down side touches it, and the link conditions see the floor tiles there.
+        EXPECT_EQ(player->getTileWallBit(), 8);
+        ASSERT_FALSE(player->getLinkConditionTileWall().empty());
+        for (const rimo::HitTileWall& hit : player->getLinkConditionTileWall()) {
+            EXPECT_EQ(hit.wallBit, 8);
+            ASSERT_NE(hit.tile, nullptr);
+            EXPECT_EQ(hit.tile->getTileY(), 10);
+        }
+        EXPECT_EQ(!player->getAheadTileWall().empty(), c.ahead);
+        for (const rimo::HitTileWall& hit : player->getAheadTileWall())
+            EXPECT_EQ(hit.wallBit, c.aheadBits);
+    }
 }
