@@ -217,3 +217,28 @@ TEST(WallLimits, OneSidedEdgesStopOnlyWhatComesFromOutside) {
         EXPECT_EQ(record.hitTileWallList.size(), c.sides ? 1u : 0u);
     }
 }
+
+TEST(TileWallEscape, DirectionByBuriedQuarters) {
+    enum { UL = 1, UR = 2, LL = 4, LR = 8 };
+    struct Case {
+        int quarters;
+        bool groupForm;
+        bool moveY;
+        bool found;
+        Vec2 d;
+    } cases[] = {
+        {UL | UR, false, false, true, Vec2(0, 1)},    {LL | LR, false, false, true, Vec2(0, -1)},
+        {UL | LL, false, false, true, Vec2(-1, 0)},   {UR | LR, false, false, true, Vec2(1, 0)},
+        {UL | UR | LL, false, false, true, Vec2(-1, 1)}, {UR | LL | LR, false, false, true, Vec2(1, -1)},
+        {UL, false, false, true, Vec2(-1, 1)},        {UL, true, false, true, Vec2(-1, 0)},
+        {UL, true, true, true, Vec2(-1, 1)},          {UR, true, false, true, Vec2(1, 0)},
+        {LR, true, false, true, Vec2(1, -1)},         {UL | LR, false, false, false, Vec2::ZERO},
+        {UR | LL, true, true, false, Vec2::ZERO},     {UL | UR | LL | LR, false, false, false, Vec2::ZERO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.quarters << (c.groupForm ? " group" : "") << (c.moveY ? " moving y" : ""));
+        Vec2 d;
+        EXPECT_EQ(rimo::getEscapeDirection(c.quarters, c.groupForm, c.moveY, d), c.found);
+        if (c.found) EXPECT_EQ(d, c.d);
+    }
+}
