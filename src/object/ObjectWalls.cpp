@@ -12,6 +12,7 @@
 #include "geometry/Helpers.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
+#include "object/TileWallTarget.h"
 #include "scene/LimitTile.h"
 #include "scene/SceneLayer.h"
 
@@ -32,25 +33,21 @@ WallTile::Limit limitOf(const Tile* tile) {
     return WallTile::Limit::Other;
 }
 
-// The candidate tiles that apply to the object: limit tiles that fence it in, and walled tiles of the
-// groups it collides with (of any group with allTiles, as the link conditions see them).
+// The candidate tiles that apply to the object, as wall tiles (of any group with allTiles, as the link
+// conditions see them).
 void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out, bool allTiles = false) {
     out.clear();
     if (!tiles) return;
-    const data::ObjectData* data = object->getObjectData();
-    const int group = data->getGroup();
-    const int collideBits = allTiles ? -1 : data->getCollideWithTileGroupBit();
     for (ssize_t i = 0; i < tiles->count(); ++i) {
         auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
         if (!tile) break;
-        WallTile wall;
-        if (tile->getType() == Tile::EnumType::Limit) {
-            auto* limit = dynamic_cast<LimitTile*>(tile);
-            if (!limit || !limit->isNeedCheck(object, group)) continue;
-            wall.limit = limitOf(tile);
-        } else if (tile->getTileData() && !(collideBits & tile->getTileData()->getGroupBit())) {
+        if (!isTileWallTarget(object, tile, allTiles)) continue;
+        // An object that collides with no tile group meets only limit tiles.
+        if (!allTiles && tile->getType() != Tile::EnumType::Limit &&
+            object->getObjectData()->getCollideWithTileGroupBit() == 0)
             continue;
-        }
+        WallTile wall;
+        if (tile->getType() == Tile::EnumType::Limit) wall.limit = limitOf(tile);
         wall.full = tile->convertToLayerSpaceRect();
         wall.wallBits = tile->getWallBit();
         wall.tileX = tile->getTileX();
@@ -59,8 +56,6 @@ void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileLis
         out.push_back(wall);
     }
 }
-
-Rect boxOf(const WallHitInfo& record) { return Rect(record.boundMin, Size(record.boundMax - record.boundMin)); }
 
 // Whether the layer has a walled tile in the cell next to the hit one, looked up around the rectangle:
 // along y (before = the row above, after = the row below) or along x (left, right).
@@ -149,6 +144,16 @@ void probeAhead(SceneLayer* layer, const Object* object, int k, const Vec2& posi
 }
 
 } // namespace
+
+bool isTileWallTarget(const Object* object, const Tile* tile, bool skipGroupTest) {
+    if (tile->getType() == Tile::EnumType::Limit) {
+        const auto* limit = dynamic_cast<const LimitTile*>(tile);
+        return limit && object && limit->isNeedCheck(object, object->getObjectData()->getGroup());
+    }
+    if (skipGroupTest || !tile->getTileData()) return true;
+    if (!object) return false;
+    return (object->getObjectData()->getCollideWithTileGroupBit() & tile->getTileData()->getGroupBit()) != 0;
+}
 
 void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     _tileWallBit = 0;

@@ -4,6 +4,13 @@
 // its position; the walker's bottom is 2 above its position.
 #include "../scene/SceneFixture.h"
 #include "object/ObjectMovement.h"
+#include "base/RefPtr.h"
+#include "data/JsonReader.h"
+#include "data/project/TileData.h"
+#include "object/TileWallTarget.h"
+#include "scene/LimitTile.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 #include "scene/Tile.h"
 
 using cocos2d::Vec2;
@@ -111,4 +118,41 @@ TEST_F(ObjectWalls, TouchedAndAheadTileWallsOfAStillObject) {
         for (const rimo::HitTileWall& hit : player->getAheadTileWall())
             EXPECT_EQ(hit.wallBit, c.aheadBits);
     }
+}
+
+TEST_F(ObjectWalls, WhichTileWallsConcernWhichObjects) {
+    // The player is of group 0, the walker of group 1.
+    cocos2d::RefPtr<rimo::LimitTile> unbound = rimo::LimitTile::create(1, cocos2d::Size(32, 32));
+    EXPECT_TRUE(rimo::isTileWallTarget(player, unbound.get(), false));
+    EXPECT_FALSE(rimo::isTileWallTarget(walker, unbound.get(), false));
+    EXPECT_FALSE(rimo::isTileWallTarget(nullptr, unbound.get(), true));
+    cocos2d::RefPtr<rimo::LimitTile> bound = rimo::LimitTile::create(1, cocos2d::Size(32, 32));
+    bound->setObject(walker);
+    EXPECT_TRUE(rimo::isTileWallTarget(walker, bound.get(), false));
+    EXPECT_FALSE(rimo::isTileWallTarget(player, bound.get(), false));
+
+    // A floor tile of the stage (row 10). Without a settings record it stops every object.
+    cocos2d::__Array* tiles =
+        play->scene()->getSceneLayer(1)->getCollisionTileList(Vec2(100, 20), Vec2(101, 21), Vec2::ZERO);
+    rimo::Tile* floor = nullptr;
+    for (ssize_t i = 0; i < tiles->count() && !floor; ++i) {
+        auto* tile = static_cast<rimo::Tile*>(tiles->getObjectAtIndex(i));
+        if (tile->getType() == rimo::Tile::EnumType::Placed) floor = tile;
+    }
+    ASSERT_NE(floor, nullptr);
+    floor->setTileData(nullptr);
+    walker->getObjectData()->setCollideWithTileGroupBit(0);
+    EXPECT_TRUE(rimo::isTileWallTarget(walker, floor, false));
+    // With settings of group 3: only a mask holding bit 3 (8) is stopped, unless the test is skipped.
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse("{}", doc));
+    rimo::data::TileData* settings = rimo::data::TileData::create(doc);
+    ASSERT_NE(settings, nullptr);
+    settings->setGroup(3);
+    floor->setTileData(settings);
+    walker->getObjectData()->setCollideWithTileGroupBit(8);
+    EXPECT_TRUE(rimo::isTileWallTarget(walker, floor, false));
+    walker->getObjectData()->setCollideWithTileGroupBit(7);
+    EXPECT_FALSE(rimo::isTileWallTarget(walker, floor, false));
+    EXPECT_TRUE(rimo::isTileWallTarget(walker, floor, true));
 }
