@@ -2,7 +2,7 @@
 // 300 walkers on ten floors of a 100 x 100 tile ground layer with walls every 25 columns, and two more
 // 100 x 100 tile layers without walls. Each walker walks 2 pixels a frame and turns when a wall stops it
 // (the walking is driven from here until action programs drive it). Reported: the median frame time of
-// the measured frames, in milliseconds, against the 16.7 ms frame (the goal is 2 ms).
+// the measured frames, wall-clock and CPU, in milliseconds, against the 16.7 ms frame (the goal is 2 ms).
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/document.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "object/Object.h"
@@ -128,6 +129,18 @@ int drive(rimo::test::PlayHarness& play, std::vector<int>& directions) {
     return turns;
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 void runFrames(benchmark::State& state, const std::string& project, bool walk) {
     rimo::test::PlayHarness play;
     if (!play.load(project) || !play.start()) {
@@ -140,16 +153,19 @@ void runFrames(benchmark::State& state, const std::string& project, bool walk) {
         if (walk) drive(play, directions);
         play.step();
     }
-    std::vector<double> frames;
+    std::vector<double> frames, cpuFrames;
     int turns = 0;
     for (auto _ : state) {
         if (walk) turns += drive(play, directions);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         play.step();
+        cpuFrames.push_back(threadCpuMs() - cpuStart);
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-    state.counters["median_ms"] = frames[frames.size() / 2];
+    // Wall-clock and this thread's CPU time: on a shared machine the CPU time is the steadier of the two.
+    state.counters["median_ms"] = median(frames);
+    state.counters["median_cpu_ms"] = median(cpuFrames);
     state.counters["objects"] = static_cast<double>(play.objects().size());
     // Shows that the walkers meet the walls and turn.
     state.counters["turns"] = turns;
