@@ -56,7 +56,8 @@ void Object::update(float dt) {
     if (getCurrentObjectAction()) {
         if (_deferredWallCorrection) {
             _deferredWallCorrection = false;
-            // Later (walls): wallCollisionCorrection at the player's position, with a player.
+            // A correction without a move: an object placed in a wall leaves it before its first action.
+            if (getPlayer()) wallCollisionCorrection(Vec2::ZERO);
         }
         bool actionChanged = false;
         Scene* scene = getScene();

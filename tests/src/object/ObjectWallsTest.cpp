@@ -156,3 +156,17 @@ TEST_F(ObjectWalls, WhichTileWallsConcernWhichObjects) {
     EXPECT_FALSE(rimo::isTileWallTarget(walker, floor, false));
     EXPECT_TRUE(rimo::isTileWallTarget(walker, floor, true));
 }
+
+TEST_F(ObjectWalls, ACorrectionWithoutAMoveFreesAnObjectInTheFloor) {
+    // Pushed 6 into the floor's top by hand (the floor at 320), then corrected without a move, as an object
+    // is before its first action: out on its top.
+    player->setPosition(64, 326);
+    player->wallCollisionCorrection(Vec2::ZERO);
+    EXPECT_EQ(play->position(player), Vec2(64, 320));
+    EXPECT_FALSE(player->getBuriedInWallFlag());
+    // Wholly inside the floor's grass and earth (rows 10 and 11): no way out; it stays and is marked buried.
+    player->setPosition(64, 350);
+    player->wallCollisionCorrection(Vec2::ZERO);
+    EXPECT_EQ(play->position(player), Vec2(64, 350));
+    EXPECT_TRUE(player->getBuriedInWallFlag());
+}
