@@ -260,7 +260,7 @@ ObjectAction* Object::getObjectAction(int actionId) const {
 
 void Object::setupOnFirstUpdate(int courseId, int coursePointId) {
     checkCreateConnectObject();
-    // Later (limit tiles): changePositionInLimitArea(getSceneData()).
+    changePositionInLimitArea(getSceneData());
     // Later (camera): the camera offset is getPosition() minus the converted camera position.
     _cameraOffset = getPosition();
     _updateAnchor = _lateAnchor = getPosition();

@@ -348,6 +348,9 @@ public:
     bool getBuriedInWallFlag() const { return _buriedInWall; }
     // The tile walls touching the object's sides, of every tile group, each with the side it touches.
     const std::vector<HitTileWall>& getLinkConditionTileWall() const { return _linkConditionTileWall; }
+    // Moves an object of group 0 whose wall areas stick out of the scene's limit area back inside it
+    // (not when the areas are larger than the limit area, or the scene has none).
+    void changePositionInLimitArea(const data::SceneData* sceneData);
     // The tile walls one tile ahead of the object, each with the sides of the probe they reach.
     const std::vector<HitTileWall>& getAheadTileWall() const { return _aheadTileWall; }
 

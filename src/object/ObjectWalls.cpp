@@ -14,6 +14,7 @@
 #include "object/ObjectMovement.h"
 #include "object/TileWallTarget.h"
 #include "scene/LimitTile.h"
+#include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
 namespace rimo {
@@ -242,6 +243,27 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
     const Vec2 p = getPosition();
     setPosition(snap(p.x + correction.x), snap(p.y - correction.y));
+}
+
+void Object::changePositionInLimitArea(const data::SceneData* sceneData) {
+    if (!sceneData || getObjectData()->getGroup() != 0 || sceneData->getDisableLimitArea()) return;
+    std::vector<Vertex4> quads;
+    getTimelineList(0, quads);
+    const Rect r = Vertex4::getRectMerge(quads);
+    if (r.size.width == 0.0f || r.size.height == 0.0f) return;
+    const Size areaSize(sceneData->getLimitAreaWidth(), sceneData->getLimitAreaHeight());
+    const Vec2 areaOrigin = Scene::getPositionCocos2dFromScene(
+        Vec2(sceneData->getLimitAreaX(), sceneData->getLimitAreaY() + areaSize.height), sceneData);
+    const Rect area(areaOrigin, areaSize);
+    if (r.size.width > area.size.width || r.size.height > area.size.height) return;
+    Vec2 d;
+    if (r.getMinX() < area.getMinX()) d.x = area.getMinX() - r.getMinX();
+    else if (r.getMaxX() > area.getMaxX()) d.x = area.getMaxX() - r.getMaxX();
+    if (r.getMaxY() > area.getMaxY()) d.y = area.getMaxY() - r.getMaxY();
+    else if (r.getMinY() < area.getMinY()) d.y = area.getMinY() - r.getMinY();
+    if (d == Vec2::ZERO) return;
+    addPosition(d);
+    setOldPosition(getPosition());
 }
 
 } // namespace rimo

@@ -170,3 +170,27 @@ TEST_F(ObjectWalls, ACorrectionWithoutAMoveFreesAnObjectInTheFloor) {
     EXPECT_EQ(play->position(player), Vec2(64, 350));
     EXPECT_TRUE(player->getBuriedInWallFlag());
 }
+
+TEST_F(ObjectWalls, APlayerOutsideTheLimitAreaIsMovedInside) {
+    // The stage's limit area is the whole stage (1280 x 360). The player's wall area is 24 x 32.
+    const rimo::data::SceneData* scene = player->getSceneData();
+    struct Case {
+        const char* name;
+        Vec2 at;
+        Vec2 expected;
+    } cases[] = {
+        {"out on the left", Vec2(-20, 200), Vec2(12, 200)},
+        {"out at the top", Vec2(100, 10), Vec2(100, 32)},
+        {"inside", Vec2(100, 200), Vec2(100, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->setPosition(c.at.x, c.at.y);
+        player->changePositionInLimitArea(scene);
+        EXPECT_EQ(play->position(player), c.expected);
+    }
+    // Only the player group.
+    walker->setPosition(-20, 200);
+    walker->changePositionInLimitArea(scene);
+    EXPECT_EQ(play->position(walker), Vec2(-20, 200));
+}
