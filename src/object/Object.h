@@ -291,6 +291,8 @@ public:
     void stopDamageBgm(int bgmId) override;
     // Makes the visibility component and the damage reactions; part of init.
     bool initDamage();
+    // The disappear setting's HP decrement of other objects, when the setting asks for it.
+    void decrementOtherObjectsHp();
 
     // ---- areas and timeline caches (ObjectAreas.cpp)
     // The quads of the frame's wall, hit and attack areas, rebuilt by updateTimelineListCache.

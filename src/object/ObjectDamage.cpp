@@ -4,7 +4,10 @@
 #include "base/Director.h"
 #include "data/object/FilterEffect.h"
 #include "effects/Shader.h"
+#include "data/object/ObjectDisappearSettingData.h"
 #include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 #include "sound/AudioManager.h"
 
 using namespace cocos2d;
@@ -65,6 +68,36 @@ void Object::damaged(Object* attacker) {
         if (!entry->getDamage(source, roll.damage, roll.critical)) continue;
         applyDamage(victim, roll, interval, true);
         entry->start(source);
+    }
+}
+
+void Object::decrementOtherObjectsHp() {
+    data::ObjectDisappearSettingData* setting = getObjectData()->getDisappearSetting();
+    Scene* scene = getScene();
+    if (!setting || !setting->getOtherObjectDecrementHp() || !scene || !_sceneLayer) return;
+    const int targetType = static_cast<int>(setting->getTargetObjectType());
+    const int group = setting->getTargetObjectGroup();
+    const int objectId = setting->getTargetObjectId();
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(_sceneLayer->getType()), item) {
+        auto* target = static_cast<Object*>(item);
+        bool chosen = false;
+        if (targetType == 0) {
+            chosen = group == -1 || static_cast<int>(target->getObjectData()->getGroup()) == group;
+        } else if (targetType == 1) {
+            if (objectId == -3)
+                chosen = target != this;
+            else if (objectId == -2)
+                chosen = target == this;
+            else
+                chosen = static_cast<int>(target->getObjectData()->getId()) == objectId;
+        }
+        if (!chosen) continue;
+        // Later (camera): with a damage range other than 1 only targets on the camera's screen, widened by
+        // the setting's camera range adjustment, lose HP (Camera::isPositionScreenWithinCamera).
+        if (static_cast<int>(setting->getDamageRange()) != 1) continue;
+        target->getPlayObjectData()->addHp(-setting->getDecrement());
+        target->getPlayObjectData()->adjustData();
     }
 }
 

@@ -111,7 +111,8 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
     if (base && fixedFrame && static_cast<int>(fixedFrame->getValue()) != base->getFixedFrame())
         base->setFixedFrame(static_cast<int>(fixedFrame->getValue()));
     player->setRotation(getRotation());
-    // Later (movement): the centre rotation of auto-generated directions.
+    // Later (actions): the centre rotation of auto-generated directions (isAutoGeneration): along the
+    // movement direction for tank and car moves, 0 for other groups than the player's.
     player->setWallAreaAttackFlag(getObjectVisible()->isWallAreaAttackWhenInvincible());
     player->setScale(getScaleX(), getScaleY());
     const Vec2 sceneBefore = getPosition();

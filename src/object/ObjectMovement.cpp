@@ -119,6 +119,10 @@ void ObjectMovement::ForceMove::startParam(const Vec2& start, const Vec2& target
     setDirection(direction);
     _elapsed = 0.0f;
     _distance = start.distance(target);
+    if (!std::isfinite(_distance)) {
+        _distance = 0.0f;
+        setTarget(start);
+    }
     // An object that cannot move has no time limit: the move ends only on the target.
     float limit = v > 0.0f ? _distance * (1.0f / 60.0f) / v : INFINITY;
     if (sceneWideLimit && std::isfinite(limit)) limit *= _movement->getHost()->getMovementSceneWidth();
@@ -136,6 +140,11 @@ void ObjectMovement::ForceMove::startLine(const Vec2& start, const Vec2& target)
     setTarget(target);
     setDirection((target - start).getNormalized());
     _distance = start.distance(target);
+    // A point that is not a finite number gives no way to go: such a move ends at its first update.
+    if (!std::isfinite(_distance)) {
+        _distance = 0.0f;
+        setTarget(start);
+    }
     _active = true;
     _elapsed = _covered = 0.0f;
     setCurrent(start);
@@ -353,11 +362,14 @@ void ObjectMovement::update(float dt) {
     ForceMove* force = getForceMove();
     if (force->isActive()) {
         force->update(dt);
-        if (force->getKind() != ForceMove::kKindParam && force->isActive()) {
+        if (force->getKind() == ForceMove::kKindParam) {
+            // The parameter move rewrote MoveX and MoveY itself, also in the frame it ended.
+            vert = Vec2::ZERO;
+        } else if (force->isActive()) {
             setMoveX(force->getMove().x);
             setMoveY(force->getMove().y);
+            vert = Vec2::ZERO;
         }
-        vert = Vec2::ZERO;
     }
     // Later (course moves): while the object's course move runs, MoveX/MoveY become its move and the
     // vertical velocity (0, 0).

@@ -118,7 +118,8 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
     data::ObjectData* type = getObjectData();
     if (type->getDisappearSettingFlag() && withDisappear && !getDisappearFlag()) {
         // Later (actions): the disappear setting's commands (merged with the placed part's own) join the
-        // current action's command list. Later (damage): the other objects' HP decrement.
+        // current action's command list.
+        decrementOtherObjectsHp();
         setDisappearFlag(true);
         return;
     }

@@ -1,6 +1,7 @@
 // Forced moves by time, by push or pull and by parameters, frame by frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "MovementTestHost.h"
@@ -36,6 +37,7 @@ TEST(ForceMove, ByTimeAndByPushOrPullMoveTheirSteps) {
         {"30 a frame over 100", 1, {100, 0}, 30, {{30, 0}, {30, 0}, {30, 0}, {10, 0}}},
         {"a diagonal keeps both axes on the line", 1, {30, 40}, 25, {{15, 20}, {15, 20}}},
         {"no distance ends at once", 1, {0, 0}, 30, {}},
+        {"a target beyond any number ends at once", 1, {INFINITY, 0}, 30, {}},
         {"a push moves the whole offset in one frame", 2, {0, 8}, 0, {{0, 8}}},
     };
     for (const Case& c : cases) {
@@ -52,7 +54,8 @@ TEST(ForceMove, ByTimeAndByPushOrPullMoveTheirSteps) {
         EXPECT_EQ(host.snapped, c.kind == 1);
         EXPECT_FALSE(movement->getForceMove()->isActive());
         // Gravity had no hold on the object while it was carried.
-        EXPECT_EQ(host.position, c.target + Vec2(0, -1));
+        const Vec2 reached = std::isfinite(c.target.x) ? c.target : Vec2::ZERO;
+        EXPECT_EQ(host.position, reached + Vec2(0, -1));
     }
 }
 

@@ -2,6 +2,7 @@
 // a forced move carries the player, and a hit costs HP and makes the player blink. The floor (row 10, scene
 // y 320) stops the fall.
 #include "../scene/SceneFixture.h"
+#include "data/object/ObjectDisappearSettingData.h"
 #include "object/ObjectMovement.h"
 
 using cocos2d::Vec2;
@@ -128,4 +129,19 @@ TEST_F(SampleMovement, ChildrenFollowByTimeAndByTrailThroughForcedMoves) {
         EXPECT_NEAR(distance(), followType == 2 ? 0.0f : 100.0f, 0.01);
         player->removeChildObject(walker);
     }
+}
+
+TEST_F(SampleMovement, ADisappearingObjectCostsItsTargetsHp) {
+    rimo::data::ObjectDisappearSettingData* setting = walker->getObjectData()->getDisappearSetting();
+    ASSERT_TRUE(walker->getObjectData()->getDisappearSettingFlag());
+    ASSERT_NE(setting, nullptr);
+    setting->setOtherObjectDecrementHp(true);
+    setting->setDecrement(2);
+    setting->setTargetObjectType(rimo::data::ObjectDisappearSettingData::EnumTargetObjectType(1));
+    setting->setTargetObjectId(1);  // the player's type
+    setting->setDamageRange(rimo::data::ObjectDisappearSettingData::EnumDamageRange(1));
+    walker->removeSelf(true, false);
+    EXPECT_TRUE(walker->getDisappearFlag());
+    EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), 3.0);
+    EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), 3.0);
 }
