@@ -249,14 +249,7 @@ bool ObjectAction::checkLinkConditionBuriedInWallData(data::ObjectActionLinkCond
 }
 
 bool ObjectAction::checkSwitchCondition(data::PlaySwitchData* record, int condition) {
-    if (!record) return false;
-    switch (condition) {
-    case 0: return record->getValue();
-    case 1: return !record->getValue();
-    case 2: return record->isState() == data::PlaySwitchData::kStateOn;
-    case 3: return record->isState() == data::PlaySwitchData::kStateOff;
-    default: return false;
-    }
+    return record && GameManager::checkSwitchCondition(condition, record->getValue(), record->isState());
 }
 
 bool ObjectAction::checkVariableCondition(data::PlayVariableData* record, int op, double c) {
