@@ -1,0 +1,88 @@
+// Action programs at run time on the action-programs fixture: the command loop (hold, end), links chosen
+// by priority and order, links not tested while a wait holds, link-condition groups.
+#include "../scene/SceneFixture.h"
+#include "action/ObjectAction.h"
+
+namespace {
+
+class ObjectActionRun : public SceneFixture {
+protected:
+    void SetUp() override { ASSERT_NE(startFixture("action-programs"), nullptr); }
+    // The first update of every object has run when start() returns.
+    rimo::Object* object(const char* name) { return play->findObject(name); }
+    double count(rimo::Object* o) { return play->objectVariable(o, 2000); }
+};
+
+} // namespace
+
+TEST_F(ObjectActionRun, TheCommandLoopHoldsAtAWaitAndEndsAtAnActionSwitch) {
+    rimo::Object* counter = object("Counter");
+    ASSERT_NE(counter, nullptr);
+    // Frame 1: +1, then the wait of 15/300 s holds the rest.
+    EXPECT_EQ(count(counter), 1);
+    EXPECT_EQ(play->currentAction(counter), 1);
+    // The object waits 3 frames (5/300 s each); the frame in which the wait runs out already runs.
+    play->step(2);
+    EXPECT_EQ(count(counter), 1);
+    play->step(1);
+    // +10, then the switch to "Done" ends the loop: the +100 behind it never runs.
+    EXPECT_EQ(count(counter), 11);
+    EXPECT_EQ(play->currentAction(counter), 2);
+    EXPECT_FALSE(play->objectSwitch(counter, 2000));
+    // The switched action runs its commands in the next update, with no time elapsed.
+    play->step(1);
+    EXPECT_TRUE(play->objectSwitch(counter, 2000));
+    EXPECT_EQ(count(counter), 11);
+    // "Done" leaves once 0.1 s of its own time has passed: its links are first tested in the frame after it
+    // ran, with no time yet; six frames of 1/60 s later they see 0.1 s.
+    play->step(6);
+    EXPECT_EQ(play->currentAction(counter), 2);
+    play->step(1);
+    EXPECT_EQ(play->currentAction(counter), 3);
+    // "Rest" runs its command in the frame it is entered.
+    EXPECT_EQ(count(counter), 1011);
+    play->step(10);
+    EXPECT_EQ(count(counter), 1011);
+}
+
+TEST_F(ObjectActionRun, TheHighestPriorityLinkThatHoldsIsTakenAndEqualPrioritiesKeepTheirOrder) {
+    rimo::Object* chooser = object("Chooser");
+    ASSERT_NE(chooser, nullptr);
+    // The first update tests no link.
+    EXPECT_EQ(play->currentAction(chooser), 1);
+    play->step(1);
+    // Priority 10 fails (0 percent), the first of the two priority-5 links wins.
+    EXPECT_EQ(play->currentAction(chooser), 4);
+
+    // The groups are built once, highest priority first.
+    rimo::ObjectAction* start = chooser->getObjectAction(1);
+    std::vector<int> priorities;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(start->getNextObjectActionLinkList(), element) {
+        priorities.push_back(static_cast<int>(element->getIntKey()));
+    }
+    EXPECT_EQ(priorities, (std::vector<int>{10, 5, 0}));
+}
+
+TEST_F(ObjectActionRun, AWaitKeepsTheActionFromTestingItsLinksUntilTheLoopHasRunAgain) {
+    rimo::Object* waiter = object("Waiter");
+    ASSERT_NE(waiter, nullptr);
+    // 30/300 s: the object waits frames 2 to 6; in frame 7 the loop runs again and clears the hold.
+    play->step(6);
+    EXPECT_EQ(play->currentAction(waiter), 1);
+    play->step(1);
+    EXPECT_EQ(play->currentAction(waiter), 2);
+}
+
+TEST_F(ObjectActionRun, LinkConditionGroupsAreConjunctionsJoinedByOr) {
+    rimo::Object* guard = object("Guard");
+    ASSERT_NE(guard, nullptr);
+    rimo::data::PlayObjectData* own = guard->getPlayObjectData();
+    // [switch on AND 0 percent] OR [variable == 5]: the first group never holds.
+    own->getSwitchData(2000)->setValue(true);
+    play->step(3);
+    EXPECT_EQ(play->currentAction(guard), 1);
+    own->getVariableData(2000)->setValue(5);
+    play->step(1);
+    EXPECT_EQ(play->currentAction(guard), 2);
+}
