@@ -2,6 +2,8 @@
 #include <GLFW/glfw3.h>
 
 #include "../scene/SceneFixture.h"
+#include "action/ObjectAction.h"
+#include "data/JsonReader.h"
 
 namespace {
 
@@ -49,8 +51,11 @@ TEST_F(SampleActions, ThePlayerStandsWalksJumpsFallsAndLands) {
     play->step(1);
     EXPECT_EQ(play->currentAction(player), kJump);
     EXPECT_TRUE(player->getJumpActionFlag());
+    // The jump counts itself in the common variable "Jumps" (103), once per jump.
+    EXPECT_EQ(play->commonVariable(103), 1);
     play->step(3);
     EXPECT_EQ(play->currentAction(player), kJump);
+    EXPECT_EQ(play->commonVariable(103), 1);
 
     // The movement reports the top of the jump: the fall begins in the next update.
     player->setJumpTopFlag(true);
@@ -94,4 +99,53 @@ TEST_F(SampleActions, WalkingStopsWhenNoKeyIsHeldAndTheAttackRunsToTheEndOfItsAn
     }
     EXPECT_EQ(play->currentAction(player), kStand);
     EXPECT_GT(frames, 1);
+}
+
+TEST_F(SampleActions, InputConditionsMatchDirectionsTriggersAndKeys) {
+    rimo::Object* player = startSample();
+    ASSERT_NE(player, nullptr);
+    rimo::ObjectAction* action = player->getCurrentObjectAction();
+    ASSERT_NE(action, nullptr);
+    // A direction condition of the direction keys; bit n stands for keypad direction n.
+    auto direction = [](int trigger, unsigned int bits) {
+        rimo::data::JsonDocument doc;
+        rimo::data::JsonReader::parse("{\"operationKeyId\": 0, \"triggerType\": " + std::to_string(trigger) +
+                                          ", \"directionBit\": " + std::to_string(bits) +
+                                          ", \"directionInputType\": 0, \"useKey\": false}",
+                                      doc, nullptr);
+        return rimo::data::ObjectInputConditionData::create(doc);
+    };
+    struct Case {
+        std::vector<int> keys;
+        int trigger;
+        unsigned int bits;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{GLFW_KEY_RIGHT, GLFW_KEY_DOWN}, 0, 1u << 3, true},
+        {{GLFW_KEY_RIGHT, GLFW_KEY_DOWN, GLFW_KEY_LEFT}, 0, 1u << 3, false},
+        {{GLFW_KEY_RIGHT}, 0, (1u << 4) | (1u << 6), true},
+        {{GLFW_KEY_LEFT}, 0, (1u << 4) | (1u << 6), true},
+        {{GLFW_KEY_LEFT, GLFW_KEY_UP}, 0, (1u << 4) | (1u << 6), false},
+        {{GLFW_KEY_LEFT, GLFW_KEY_UP}, 0, 1u << 7, true},
+        // Triggered: only in the frame the keys go down.
+        {{GLFW_KEY_LEFT, GLFW_KEY_DOWN}, 1, 1u << 1, true},
+        // Bits 0 and 5 are never looked at.
+        {{}, 0, 1u | (1u << 5), false},
+        {{GLFW_KEY_RIGHT}, 2, 1u << 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "trigger " << c.trigger << " bits " << c.bits << " keys " << c.keys.size());
+        for (int key : c.keys) play->pressKey(play->frame() + 1, key);
+        play->step(1);
+        EXPECT_EQ(action->checkInputConditionOne(direction(c.trigger, c.bits)), c.expected);
+        for (int key : c.keys) play->releaseKey(play->frame() + 1, key);
+        play->step(2);
+    }
+    // Held for a second frame, a triggered diagonal no longer holds.
+    play->pressKey(play->frame() + 1, GLFW_KEY_LEFT);
+    play->pressKey(play->frame() + 1, GLFW_KEY_DOWN);
+    play->step(2);
+    EXPECT_FALSE(action->checkInputConditionOne(direction(1, 1u << 1)));
+    EXPECT_TRUE(action->checkInputConditionOne(direction(0, 1u << 1)));
 }
