@@ -39,6 +39,7 @@ bool ObjectAction::checkInputTrigger(int triggerType, int operationKeyId, int co
 }
 
 bool ObjectAction::checkInputConditionOne(data::ObjectInputConditionData* condition) {
+    if (!condition || !_object) return false;
     const int trigger = static_cast<int>(condition->getTriggerType());
     if (condition->getUseKey())
         return checkInputTrigger(trigger, condition->getOperationKeyId(), _object->getControllerId());

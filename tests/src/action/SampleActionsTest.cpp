@@ -109,7 +109,7 @@ TEST_F(SampleActions, InputConditionsMatchDirectionsTriggersAndKeys) {
     // A direction condition of the direction keys; bit n stands for keypad direction n.
     auto direction = [](int trigger, unsigned int bits) {
         rimo::data::JsonDocument doc;
-        rimo::data::JsonReader::parse("{\"operationKeyId\": 0, \"triggerType\": " + std::to_string(trigger) +
+        rimo::data::JsonReader::parse("{\"id\": 1, \"condAnd\": false, \"operationKeyId\": 0, \"triggerType\": " + std::to_string(trigger) +
                                           ", \"directionBit\": " + std::to_string(bits) +
                                           ", \"directionInputType\": 0, \"useKey\": false}",
                                       doc, nullptr);
