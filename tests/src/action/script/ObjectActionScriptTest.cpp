@@ -17,11 +17,11 @@ protected:
     void SetUp() override {
         play = std::make_unique<rimo::test::PlayHarness>(folder.path());
         ASSERT_TRUE(play->load(fixture("action-programs"), 1)) << play->error();
-        ASSERT_TRUE(play->start()) << play->error();
         core = cocos2d::ScriptingCore::getInstance();
         cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(core);
         ASSERT_TRUE(core->start());
         core->setErrorReporter([](const cocos2d::ScriptError&) {});
+        ASSERT_TRUE(play->start()) << play->error();
         guard = play->findObject("Guard");
         ASSERT_NE(guard, nullptr);
         action = guard->getCurrentObjectAction();
@@ -142,4 +142,27 @@ TEST_F(ObjectActionScript, AScriptValueIsStoredWhateverTheOperator) {
     action->execActionSwitchVariableChange(failing);
     EXPECT_TRUE(std::isnan(play->objectVariable(guard, 2000)));
     EXPECT_NE(actionLog().find("Runtime error in switchVariableChange(objectId: 4"), std::string::npos);
+}
+
+TEST_F(ObjectActionScript, AKeptCommandRunsFirstEachFrameAndAHeldOneStopsTheRestAndTheLinks) {
+    rimo::Object* keeper = play->findObject("Keeper");
+    rimo::Object* holder = play->findObject("Holder");
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_NE(holder, nullptr);
+    // Frame 1 ran when the scene started: the keeper's script kept itself, the +1 behind it ran once.
+    EXPECT_EQ(play->objectVariable(keeper, 2000), 1);
+    play->step(5);
+    cocos2d::ScriptValue kept;
+    ASSERT_TRUE(core->evalString("globalThis.kept", kept));
+    // Kept in frames 1 and 2, consumed in frame 3 (its third run answers 0).
+    EXPECT_EQ(kept.asInt(), 3);
+    EXPECT_EQ(play->objectVariable(keeper, 2000), 1);
+    EXPECT_EQ(keeper->getCurrentObjectAction()->getObjCommandList()->count(), 0);
+
+    // The holder's script runs once per frame; the +1 never runs and its immediate link is never taken.
+    cocos2d::ScriptValue held;
+    ASSERT_TRUE(core->evalString("globalThis.held", held));
+    EXPECT_EQ(held.asInt(), 6);
+    EXPECT_EQ(play->objectVariable(holder, 2000), 0);
+    EXPECT_EQ(play->currentAction(holder), 1);
 }
