@@ -2,6 +2,7 @@
 // by priority and order, links not tested while a wait holds, link-condition groups.
 #include "../scene/SceneFixture.h"
 #include "action/ObjectAction.h"
+#include "data/JsonReader.h"
 
 namespace {
 
@@ -85,4 +86,81 @@ TEST_F(ObjectActionRun, LinkConditionGroupsAreConjunctionsJoinedByOr) {
     own->getVariableData(2000)->setValue(5);
     play->step(1);
     EXPECT_EQ(play->currentAction(guard), 2);
+}
+
+namespace {
+
+template <class T> T* commandRecord(const std::string& json) {
+    rimo::data::JsonDocument doc;
+    EXPECT_TRUE(rimo::data::JsonReader::parse(json, doc));
+    return dynamic_cast<T*>(T::create(doc));
+}
+
+rimo::data::ObjectCommandActionExecData* execAction(int objectId, int qualifier, int actionId) {
+    return commandRecord<rimo::data::ObjectCommandActionExecData>(
+        R"({"id": 1, "commandType": 40, "ignored": false, "instanceConfigurable": false, "actionExec": {"objectId": )" +
+        std::to_string(objectId) + R"(, "qualifierId": )" + std::to_string(qualifier) + R"(, "actionId": )" +
+        std::to_string(actionId) + "}}");
+}
+
+} // namespace
+
+TEST_F(ObjectActionRun, ExecuteObjectActionEndsTheLoopOnlyWhenTheActingObjectSwitches) {
+    rimo::Object* guard = object("Guard");
+    rimo::Object* chooser = object("Chooser");
+    ASSERT_NE(guard, nullptr);
+    ASSERT_NE(chooser, nullptr);
+    rimo::ObjectAction* action = guard->getCurrentObjectAction();
+    struct Case {
+        int objectId, qualifier, actionId;
+        bool ends;
+        rimo::Object* switched;
+        int expectedAction;
+    };
+    const Case cases[] = {
+        // Another type's every instance switches; the loop goes on.
+        {2, -2, 5, false, chooser, 5},
+        // Its instance by instance id.
+        {2, chooser->getInstanceId(), 2, false, chooser, 2},
+        // The acting object's own type, every instance: the acting object switches and the loop ends.
+        {4, -2, 2, true, guard, 2},
+        // Nothing designated: a missing type, an instance that doesn't run, no object.
+        {99, -2, 1, false, nullptr, 0},
+        {2, 9999, 1, false, nullptr, 0},
+        {-1, -2, 1, false, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.objectId << " / " << c.qualifier << " -> " << c.actionId);
+        const int chooserBefore = play->currentAction(chooser);
+        EXPECT_EQ(action->execActionActionExec(execAction(c.objectId, c.qualifier, c.actionId)), c.ends);
+        if (c.switched) EXPECT_EQ(play->currentAction(c.switched), c.expectedAction);
+        else EXPECT_EQ(play->currentAction(chooser), chooserBefore);
+    }
+    EXPECT_FALSE(action->execActionActionExec(nullptr));
+}
+
+TEST_F(ObjectActionRun, CommandsAndConditionsNamingMissingTypesDoNothing) {
+    rimo::Object* guard = object("Guard");
+    ASSERT_NE(guard, nullptr);
+    rimo::ObjectAction* action = guard->getCurrentObjectAction();
+    EXPECT_EQ(action->getTargetObjectById(99, 2)->count(), 0);
+    EXPECT_EQ(action->getSingleInstance(99, 2), nullptr);
+    EXPECT_EQ(action->getTargetObjects(99, -1, 2)->count(), 0);
+    auto* change = commandRecord<rimo::data::ObjectCommandSwitchVariableChangeData>(
+        R"({"id": 1, "commandType": 31, "ignored": false, "instanceConfigurable": false, "switchVariableChange":
+            {"swtch": true, "switchObjectId": 99, "switchId": 2000, "switchQualifierId": -2, "switchValue": 0}})");
+    action->execActionSwitchVariableChange(change);
+    auto* timer = commandRecord<rimo::data::ObjectCommandTimerData>(
+        R"({"id": 1, "commandType": 42, "ignored": false, "instanceConfigurable": false, "timer":
+            {"start": true, "timerVariableObjectId": 99, "timerVariableId": 2000, "countUp": true, "secondType": 1,
+             "second300": 300, "secondVariableObjectId": 98, "secondVariableId": 1}})");
+    action->execActionTimer(timer);
+    // A switch the type doesn't have ends the command: nothing else changes.
+    auto* missingSwitch = commandRecord<rimo::data::ObjectCommandSwitchVariableChangeData>(
+        R"({"id": 1, "commandType": 31, "ignored": false, "instanceConfigurable": false, "switchVariableChange":
+            {"swtch": true, "switchObjectId": -2, "switchId": 4321, "switchQualifierId": -1, "switchValue": 0}})");
+    action->execActionSwitchVariableChange(missingSwitch);
+    EXPECT_FALSE(play->objectSwitch(guard, 2000));
+    play->step(2);
+    EXPECT_EQ(play->currentAction(guard), 1);
 }
