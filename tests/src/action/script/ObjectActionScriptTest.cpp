@@ -55,7 +55,6 @@ protected:
         return out + "\"";
     }
     std::string actionLog() {
-        rimo::ActionLog::flushAll();
         std::ifstream in(folder / "action_log.txt");
         std::stringstream text;
         text << in.rdbuf();
