@@ -164,3 +164,27 @@ TEST_F(ObjectActionRun, CommandsAndConditionsNamingMissingTypesDoNothing) {
     play->step(2);
     EXPECT_EQ(play->currentAction(guard), 1);
 }
+
+TEST_F(ObjectActionRun, ACommonActionIsEnteredFromAnyActionFirstAndReturnsToWhereItWasEntered) {
+    rimo::Object* commoner = object("Commoner");
+    ASSERT_NE(commoner, nullptr);
+    EXPECT_EQ(count(commoner), 1);
+    // Both the link into the common action and the own link of the same priority hold: the common one
+    // (a link from any action) wins.
+    play->step(1);
+    EXPECT_EQ(play->currentAction(commoner), 50);
+    EXPECT_EQ(count(commoner), 101);
+    EXPECT_FALSE(play->objectSwitch(commoner, 2001));
+    // Its only way out leads back to the action it was entered from, which starts again.
+    play->step(1);
+    EXPECT_EQ(play->currentAction(commoner), 1);
+    EXPECT_EQ(count(commoner), 102);
+    play->step(1);
+    EXPECT_EQ(play->currentAction(commoner), 2);
+}
+
+TEST_F(ObjectActionRun, APlacedInstanceRunsItsOwnVersionOfAConfigurableCommand) {
+    rimo::Object* configured = object("Configured");
+    ASSERT_NE(configured, nullptr);
+    EXPECT_EQ(count(configured), 50);
+}
