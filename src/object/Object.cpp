@@ -123,7 +123,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     data::MotionData* motionData = animation ? animation->getMotionData(motion) : nullptr;
     int directionId = -1;
     if (motionData) {
-        // Later (actions): the direction follows the display direction (getAnimDirectionId) and, for the
+        // Later (animation directions): the direction follows the display direction (getAnimDirectionId) and, for the
         // player group without a move direction, sets it (calcDispDirection); until then the action's own
         // direction, or the motion's first.
         directionId = current ? current->getObjectActionData()->getAnimDirectionId() : -1;

@@ -149,3 +149,29 @@ TEST_F(SampleActions, InputConditionsMatchDirectionsTriggersAndKeys) {
     EXPECT_FALSE(action->checkInputConditionOne(direction(1, 1u << 1)));
     EXPECT_TRUE(action->checkInputConditionOne(direction(0, 1u << 1)));
 }
+
+TEST_F(SampleActions, AWallAheadCountsForThePlayerOnlyInTheDirectionOfItsInput) {
+    rimo::Object* player = startSample();
+    ASSERT_NE(player, nullptr);
+    rimo::ObjectAction* action = player->getCurrentObjectAction();
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(
+        R"({"id": 1, "type": 2, "ignored": false, "condAnd": false, "notFlag": false,
+            "wallAhead": {"wallBit": 4, "useTileGroup": false, "tileGroup": 0}})",
+        doc));
+    auto* ahead = dynamic_cast<rimo::data::ObjectActionLinkConditionWallAheadData*>(
+        rimo::data::ObjectActionLinkConditionData::create(doc));
+    ASSERT_NE(ahead, nullptr);
+    player->getAheadTileWall().push_back({4, -1});
+    // No input: the wall on the right doesn't count.
+    EXPECT_FALSE(action->checkLinkConditionWallAhead(ahead));
+    play->pressKey(play->frame() + 1, GLFW_KEY_LEFT);
+    play->step(1);
+    EXPECT_EQ(player->getInputDirectionId(), 4);
+    EXPECT_FALSE(action->checkLinkConditionWallAhead(ahead));
+    play->releaseKey(play->frame() + 1, GLFW_KEY_LEFT);
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->step(1);
+    EXPECT_EQ(player->getInputDirectionId(), 6);
+    EXPECT_TRUE(player->getCurrentObjectAction()->checkLinkConditionWallAhead(ahead));
+}
