@@ -123,9 +123,9 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     data::MotionData* motionData = animation ? animation->getMotionData(motion) : nullptr;
     int directionId = -1;
     if (motionData) {
-        // Later (animation directions): the direction follows the display direction (getAnimDirectionId) and, for the
-        // player group without a move direction, sets it (calcDispDirection); until then the action's own
-        // direction, or the motion's first.
+        // Later (animation directions): the direction follows the display direction (getAnimDirectionId)
+        // and, for the player group without a move direction, sets it (calcDispDirection); until then the
+        // action's own direction, or the motion's first.
         directionId = current ? current->getObjectActionData()->getAnimDirectionId() : -1;
         if (!motionData->getDirectionData(directionId)) {
             DictElement* first = motionData->getDirectionList() ? motionData->getDirectionList()->firstElement()

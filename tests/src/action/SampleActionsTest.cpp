@@ -159,8 +159,11 @@ TEST_F(SampleActions, AWallAheadCountsForThePlayerOnlyInTheDirectionOfItsInput) 
         R"({"id": 1, "type": 2, "ignored": false, "condAnd": false, "notFlag": false,
             "wallAhead": {"wallBit": 4, "useTileGroup": false, "tileGroup": 0}})",
         doc));
-    auto* ahead = dynamic_cast<rimo::data::ObjectActionLinkConditionWallAheadData*>(
-        rimo::data::ObjectActionLinkConditionData::create(doc));
+    // Held: the frames' autorelease pools would free it.
+    cocos2d::RefPtr<rimo::data::ObjectActionLinkConditionWallAheadData> held =
+        dynamic_cast<rimo::data::ObjectActionLinkConditionWallAheadData*>(
+            rimo::data::ObjectActionLinkConditionData::create(doc));
+    rimo::data::ObjectActionLinkConditionWallAheadData* ahead = held.get();
     ASSERT_NE(ahead, nullptr);
     player->getAheadTileWall().push_back({4, -1});
     // No input: the wall on the right doesn't count.
