@@ -188,3 +188,15 @@ TEST_F(ObjectActionRun, APlacedInstanceRunsItsOwnVersionOfAConfigurableCommand) 
     ASSERT_NE(configured, nullptr);
     EXPECT_EQ(count(configured), 50);
 }
+
+TEST_F(ObjectActionRun, TheResetSwitchPutsTheWholePlayStateBackAndTurnsItselfOff) {
+    rimo::Object* counter = object("Counter");
+    ASSERT_NE(counter, nullptr);
+    play->step(4);
+    EXPECT_EQ(count(counter), 11);
+    rimo::data::PlayData* common = GameManager::getInstance()->getPlayData();
+    common->getCommonSwitchData(rimo::data::PlayData::InitId)->setValue(true);
+    play->step(1);
+    EXPECT_EQ(count(counter), 0);
+    EXPECT_FALSE(play->commonSwitch(rimo::data::PlayData::InitId));
+}
