@@ -158,6 +158,7 @@ void ObjectAction::update(float dt) {
 
 void ObjectAction::setup(bool restart) {
     if (!restart) return;
+    ++_restarts;
     setDuration(0.0f);
     __Array* list = getObjCommandList();
     list->removeAllObjects();
@@ -208,6 +209,7 @@ void ObjectAction::updateOtherExecAction() {
     RefPtr<Ref> self = this;
     RefPtr<Object> owner = _object;
     std::vector<RefPtr<data::ObjectCommandData>> kept;
+    const unsigned int restarts = _restarts;
     bool stop = false;
     while (list->count() > 0 && !getHasHoldCommandList() && !stop) {
         RefPtr<data::ObjectCommandData> command = dynamic_cast<data::ObjectCommandData*>(list->getObjectAtIndex(0));
@@ -220,8 +222,9 @@ void ObjectAction::updateOtherExecAction() {
         if (outcome.hold) setHasHoldCommandList(true);
         if (outcome.end) stop = true;
         logExecAction(command.get());
-        // The command may have emptied the list (a restart of this action by the command itself).
-        if (list->count() > 0 && list->getObjectAtIndex(0) == command.get()) list->removeObjectAtIndex(0);
+        // A command that restarted this action has given it a new list: the old one is done with.
+        if (_restarts != restarts) return;
+        list->removeObjectAtIndex(0);
     }
     for (size_t i = 0; i < kept.size(); ++i) list->insertObject(kept[i].get(), static_cast<ssize_t>(i));
 }

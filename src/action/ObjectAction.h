@@ -163,6 +163,8 @@ protected:
     void logExecAction(data::ObjectCommandData* command);
 
     Object* _object = nullptr;
+    // Counts restarts, so that the command loop sees a restart by one of its own commands.
+    unsigned int _restarts = 0;
 };
 
 } // namespace rimo
