@@ -178,3 +178,19 @@ TEST_F(SampleActions, AWallAheadCountsForThePlayerOnlyInTheDirectionOfItsInput) 
     EXPECT_EQ(player->getInputDirectionId(), 6);
     EXPECT_TRUE(player->getCurrentObjectAction()->checkLinkConditionWallAhead(ahead));
 }
+
+TEST_F(SampleActions, ThePadDrivesThePlayerToo) {
+    play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start()) << play->error();
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(player, nullptr);
+    // The pad's first mapped press gives it to player 1 and is not yet read as the pad's.
+    play->pressButton(play->frame() + 1, 0, GLFW_GAMEPAD_BUTTON_A);
+    play->releaseButton(play->frame() + 2, 0, GLFW_GAMEPAD_BUTTON_A);
+    play->step(3);
+    EXPECT_EQ(play->currentAction(player), kStand);
+    // Button A is the jump key of the pad's mapping.
+    play->pressButton(play->frame() + 1, 0, GLFW_GAMEPAD_BUTTON_A);
+    play->step(1);
+    EXPECT_EQ(play->currentAction(player), kJump);
+}
