@@ -48,7 +48,7 @@ void Scene::update(float dt) {
     // SceneGameSpeed::update(t); Later (shake): SceneShake::update(t).
     forEachLayer(getSceneLayerList(), [](SceneLayer* layer) {
         if (layer->getWallCollisionInit()) return;
-        // Later (collision): each group wall detection rebuilds its cells (rebuildCellsIfPair).
+        layer->rebuildGroupWallCollisionDetections();
         layer->setWallCollisionInit(true);
     });
     // Later (physics): GameManager::updatePhysics(t).
