@@ -4,6 +4,7 @@
 #include "../scene/SceneFixture.h"
 #include "action/ObjectAction.h"
 #include "data/JsonReader.h"
+#include "sound/AudioManager.h"
 
 namespace {
 
@@ -51,8 +52,11 @@ TEST_F(SampleActions, ThePlayerStandsWalksJumpsFallsAndLands) {
     play->step(1);
     EXPECT_EQ(play->currentAction(player), kJump);
     EXPECT_TRUE(player->getJumpActionFlag());
-    // The jump counts itself in the common variable "Jumps" (103), once per jump.
+    // The jump counts itself in the common variable "Jumps" (103), once per jump, and plays its sound.
     EXPECT_EQ(play->commonVariable(103), 1);
+    cocos2d::__Array* played = AudioManager::getInstance()->getSeIdList();
+    ASSERT_EQ(played->count(), 1);
+    EXPECT_EQ(static_cast<cocos2d::__Integer*>(played->getObjectAtIndex(0))->getValue(), 1);
     play->step(3);
     EXPECT_EQ(play->currentAction(player), kJump);
     EXPECT_EQ(play->commonVariable(103), 1);
