@@ -406,9 +406,6 @@ public:
     std::vector<int>& getSlopeTouchedTypes() { return _slopeTouchedTypes; }
     bool getBuriedInWallFlag() const { return _buriedInWallFlag; }
     void setBuriedInWallFlag(bool buried) { _buriedInWallFlag = buried; }
-    // Set by the movement in the update in which a running jump reaches its top.
-    bool getJumpTopFlag() const { return _jumpTopFlag; }
-    void setJumpTopFlag(bool top) { _jumpTopFlag = top; }
 
 protected:
     Object();
@@ -460,7 +457,6 @@ protected:
     int _slopeBit = 0;
     int _aheadSlopeBit = 0;
     bool _buriedInWallFlag = false;
-    bool _jumpTopFlag = false;
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
 };
 

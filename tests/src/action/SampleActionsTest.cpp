@@ -51,7 +51,7 @@ TEST_F(SampleActions, ThePlayerStandsWalksJumpsFallsAndLands) {
     play->releaseKey(play->frame() + 2, GLFW_KEY_Z);
     play->step(1);
     EXPECT_EQ(play->currentAction(player), kJump);
-    EXPECT_TRUE(player->getJumpActionFlag());
+    EXPECT_TRUE(player->getJumping());
     // The jump counts itself in the common variable "Jumps" (103), once per jump, and plays its sound.
     EXPECT_EQ(play->commonVariable(103), 1);
     cocos2d::__Array* played = AudioManager::getInstance()->getSeIdList();
@@ -62,9 +62,14 @@ TEST_F(SampleActions, ThePlayerStandsWalksJumpsFallsAndLands) {
     EXPECT_EQ(play->commonVariable(103), 1);
 
     // The movement reports the top of the jump: the fall begins in the next update.
-    player->setJumpTopFlag(true);
+    int frames = 0;
+    while (!player->getJumpTop() && frames < 600) {
+        EXPECT_EQ(play->currentAction(player), kJump);
+        play->step(1);
+        ++frames;
+    }
+    ASSERT_TRUE(player->getJumpTop());
     play->step(1);
-    player->setJumpTopFlag(false);
     EXPECT_EQ(play->currentAction(player), kFall);
     play->step(3);
     EXPECT_EQ(play->currentAction(player), kFall);
