@@ -138,10 +138,8 @@ int ObjectAction::checkActionLinkCondition() {
             int next = getIsCommon() ? getPreActionID() : pairAt(link, 1);
             if (next == -1 && getObjectData()) next = getObjectData()->getInitialActionId();
             ObjectAction* destination = _object->getObjectAction(next);
-            if (destination && destination->getId() == next && destination->getObjectActionData()->getJumpable()) {
-                _object->setJumpActionFlag(true);
-                // Later (movement): ObjectMovement::setJumpDuration(0).
-            }
+            if (destination && destination->getId() == next && destination->getObjectActionData()->getJumpable())
+                _object->setJumpAction(true);
             return next;
         }
     }
