@@ -351,15 +351,9 @@ public:
     // The sides touching a tile wall after the last correction: 1 up, 2 left, 4 right, 8 down.
     int getTileWallBit() const { return _tileWallBit; }
     int getMovementTileWallBit() const override { return _tileWallBit; }
-    // Whether the object started its last correction inside a wall it could not leave.
-    bool getBuriedInWallFlag() const { return _buriedInWall; }
-    // The tile walls touching the object's sides, of every tile group, each with the side it touches.
-    const std::vector<HitTileWall>& getLinkConditionTileWall() const { return _linkConditionTileWall; }
     // Moves an object of group 0 whose wall areas stick out of the scene's limit area back inside it
     // (not when the areas are larger than the limit area, or the scene has none).
     void changePositionInLimitArea(const data::SceneData* sceneData);
-    // The tile walls one tile ahead of the object, each with the sides of the probe they reach.
-    const std::vector<HitTileWall>& getAheadTileWall() const { return _aheadTileWall; }
 
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);
@@ -477,9 +471,6 @@ protected:
     bool _buriedInWallFlag = false;
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
     int _tileWallBit = 0;
-    bool _buriedInWall = false;
-    std::vector<HitTileWall> _linkConditionTileWall;
-    std::vector<HitTileWall> _aheadTileWall;
 };
 
 } // namespace rimo

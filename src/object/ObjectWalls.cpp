@@ -80,6 +80,9 @@ NeighborTileTest neighborTest(SceneLayer* layer, bool alongY) {
     };
 }
 
+// The tile group the link conditions compare: -1 for a tile without settings.
+int tileGroupOf(const Tile* tile) { return tile && tile->getTileData() ? tile->getTileData()->getGroup() : -1; }
+
 // The tiles near a box (grown by 1 on every side) that apply to the object.
 void nearTiles(SceneLayer* layer, const Object* object, const Rect& box, bool allTiles, WallTileList& out) {
     collectWallTiles(layer->getCollisionTileList(box.origin - Vec2(1, 1),
@@ -90,7 +93,7 @@ void nearTiles(SceneLayer* layer, const Object* object, const Rect& box, bool al
 // The four contact probes: the box grown by 1 on one side at a time, narrowed by the tiles. Returns the
 // sides that touch; each probe's counted tiles that touch its side go to the list when one is given.
 int probeSides(const Rect& box, const Vec2& sceneMove, const Rect& old, const WallTileList& tiles,
-               std::vector<HitTileWall>* list) {
+               std::vector<Object::LinkWallFinding>* list) {
     struct Probe {
         Rect grown;
         int bit;
@@ -108,7 +111,7 @@ int probeSides(const Rect& box, const Vec2& sceneMove, const Rect& old, const Wa
         bits |= probe.bit;
         if (!list) continue;
         for (const HitTileWall& hit : record.hitTileWallList)
-            if (hit.wallBit & probe.bit) list->push_back({probe.bit, hit.tile});
+            if (hit.wallBit & probe.bit) list->push_back({probe.bit, tileGroupOf(hit.tile)});
     }
     return bits;
 }
@@ -125,7 +128,7 @@ int aheadDirection(const Vec2& sceneMove, int dispDirection) {
 
 // Tiles walled towards a box placed one tile in direction k: appended with the sides of k they reach.
 void probeAhead(SceneLayer* layer, const Object* object, int k, const Vec2& position, const Size& size,
-                const Vec2& sceneMove, const Rect& old, std::vector<HitTileWall>& list) {
+                const Vec2& sceneMove, const Rect& old, std::vector<Object::LinkWallFinding>& list) {
     const bool left = k == 1 || k == 4 || k == 7, right = k == 3 || k == 6 || k == 9;
     const bool up = k >= 7 && k <= 9, down = k >= 1 && k <= 3;
     const Vec2 max = position + Vec2(size.width, size.height);
@@ -141,7 +144,7 @@ void probeAhead(SceneLayer* layer, const Object* object, int k, const Vec2& posi
     const int sides = getWallSideBits(record);
     const int bits = (left ? sides & 2 : 0) | (down ? sides & 8 : 0) | (right ? sides & 4 : 0) | (up ? sides & 1 : 0);
     for (const HitTileWall& hit : record.hitTileWallList)
-        if (hit.wallBit & bits) list.push_back({bits, hit.tile});
+        if (hit.wallBit & bits) list.push_back({bits, tileGroupOf(hit.tile)});
 }
 
 } // namespace
@@ -190,7 +193,7 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     resolution.falling = getFalling();
     resolution.neighborsY = neighborTest(layer, true);
     resolution.neighborsX = neighborTest(layer, false);
-    resolution.buriedInWall = _buriedInWall;
+    resolution.buriedInWall = getBuriedInWallFlag();
 
     Vec2 correction;
     bool horizontalHit = false, verticalHit = false;
@@ -233,7 +236,7 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
                            sceneMove, resolution.oldGroupRect, _aheadTileWall);
         }
     }
-    _buriedInWall = resolution.buriedInWall;
+    setBuriedInWallFlag(resolution.buriedInWall);
     if (ObjectMovement* movement = getObjectMovement()) {
         if (horizontalHit) movement->resetX();
         if (verticalHit) movement->resetY();

@@ -109,14 +109,11 @@ TEST_F(ObjectWalls, TouchedAndAheadTileWallsOfAStillObject) {
         // Standing on the floor: the down side touches it, and the link conditions see the floor tiles there.
         EXPECT_EQ(player->getTileWallBit(), 8);
         ASSERT_FALSE(player->getLinkConditionTileWall().empty());
-        for (const rimo::HitTileWall& hit : player->getLinkConditionTileWall()) {
-            EXPECT_EQ(hit.wallBit, 8);
-            ASSERT_NE(hit.tile, nullptr);
-            EXPECT_EQ(hit.tile->getTileY(), 10);
-        }
+        for (const rimo::Object::LinkWallFinding& hit : player->getLinkConditionTileWall())
+            EXPECT_EQ(hit.sides, 8);
         EXPECT_EQ(!player->getAheadTileWall().empty(), c.ahead);
-        for (const rimo::HitTileWall& hit : player->getAheadTileWall())
-            EXPECT_EQ(hit.wallBit, c.aheadBits);
+        for (const rimo::Object::LinkWallFinding& hit : player->getAheadTileWall())
+            EXPECT_EQ(hit.sides, c.aheadBits);
     }
 }
 
