@@ -1,5 +1,8 @@
 #include "animation/AnimationDirection.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace rimo {
 
 AnimationDirection* AnimationDirection::create(data::DirectionData* directionData,
@@ -19,9 +22,10 @@ bool AnimationDirection::init(data::DirectionData* directionData, data::Resource
             AnimationFrame* frame = AnimationFrame::create(frameData, resourceInfo);
             if (!frame) return false;
             frame->setStartFrameCount(sum);
-            // A negative length counts as none, so spans never run backwards.
+            // A negative length counts as none, so spans never run backwards; the whole direction stops
+            // at INT32_MAX, so positions fit an int.
             int length = frameData->getFrameCount300();
-            sum += static_cast<uint32_t>(length > 0 ? length : 0);
+            sum += std::min<uint32_t>(static_cast<uint32_t>(length > 0 ? length : 0), INT32_MAX - sum);
             frame->setEndFrameCount(sum);
             frames->addObject(frame);
         }

@@ -1,6 +1,6 @@
 // One direction variant of a motion at run time: its frames in playing order with their spans, and its
 // area tracks by id. Built once with its motion; lengths are in 1/300 s (maxFrameCount300) and in frames
-// of 1/60 s (maxFrame).
+// of 1/60 s (maxFrame). A direction lasts at most INT32_MAX units: frames past that are of no length.
 #pragma once
 
 #include <cstdint>

@@ -29,9 +29,14 @@ constexpr int kMaxSeekSteps = 60 * 60 * 60 * 24;
 // The scale percentages are taken to factors with the single-precision 0.01.
 constexpr double kPercent = 0.01f;
 
+// The low 8 bits of the value truncated; 0 for a value no int holds.
 uint8_t lowByte(float value) {
+    if (!(value > -2147483520.0f && value < 2147483520.0f)) return 0;
     return static_cast<uint8_t>(static_cast<int>(value) & 0xff);
 }
+
+// The largest span between frames the curve takes: three spans must fit the spline's int axis.
+constexpr int64_t kMaxSpan = INT32_MAX / 4;
 
 // A frame of no length shows its own value.
 uint8_t byteRule(float from, float to, float duration, float spent) {
@@ -156,7 +161,8 @@ void AnimationMotion::update(float dt) {
     if (!direction || getIgnored()) return;
     _reachedLastFrame = false;
     float time = _time;
-    int position300 = static_cast<int>(time * 300.0f);
+    // Directions are at most INT32_MAX long (see AnimationDirection), so the position fits an int.
+    int position300 = static_cast<int>(std::clamp(static_cast<double>(time) * 300.0, 0.0, double(INT32_MAX)));
     int count = direction->getAnimationFrameCount();
     if (_fixedFrameNo >= 0) setFrameDataNo(static_cast<uint32_t>(std::max(0, std::min(_fixedFrameNo, count - 1))));
 
@@ -321,17 +327,19 @@ float AnimationMotion::getSplineInterpolate(int position300, int frameIndex, con
     AnimationDirection* direction = getCurrentDirection();
     AnimationFrame* frame = direction->getAnimationFrame(frameIndex);
     AnimationFrame* next = direction->getAnimationFrame(frameIndex + 1);
-    if (!next) return getFrameKeyframeValue(frame->getFrameData(), name);
-    int start = static_cast<int>(frame->getStartFrameCount());
-    // The neighbours are spaced by the current frame's length, whatever their own.
-    int span = static_cast<int>(next->getStartFrameCount()) - start;
+    int64_t start = frame->getStartFrameCount();
+    // The neighbours are spaced by the current frame's length, whatever their own. A frame of no length,
+    // or one too long for the curve's int axis, shows its own value.
+    int64_t span = next ? int64_t(next->getStartFrameCount()) - start : 0;
+    if (span <= 0 || span > kMaxSpan) return getFrameKeyframeValue(frame->getFrameData(), name);
+    int step = static_cast<int>(span);
     CubicSpline spline;
     if (frameIndex > 0)
         spline.addPoint(0, getFrameKeyframeValue(direction->getAnimationFrame(frameIndex - 1)->getFrameData(), name));
-    spline.addPoint(span, getFrameKeyframeValue(frame->getFrameData(), name));
-    spline.addPoint(2 * span, getFrameKeyframeValue(next->getFrameData(), name));
+    spline.addPoint(step, getFrameKeyframeValue(frame->getFrameData(), name));
+    spline.addPoint(2 * step, getFrameKeyframeValue(next->getFrameData(), name));
     if (AnimationFrame* after = direction->getAnimationFrame(frameIndex + 2))
-        spline.addPoint(3 * span, getFrameKeyframeValue(after->getFrameData(), name));
+        spline.addPoint(3 * step, getFrameKeyframeValue(after->getFrameData(), name));
     float value = spline.evaluate(static_cast<float>(span + (position300 - start)));
     bool isByte = std::strcmp(name, "alpha") == 0 || std::strcmp(name, "r") == 0 || std::strcmp(name, "g") == 0 ||
                   std::strcmp(name, "b") == 0;

@@ -1,5 +1,6 @@
 #include "animation/AnimationTimeline.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "geometry/CubicSpline.h"
@@ -7,6 +8,13 @@
 namespace rimo {
 
 using data::TimelineInfoAreaData;
+
+namespace {
+
+// The largest span between keys the curve takes: three spans must fit the spline's int axis.
+constexpr int64_t kMaxSpan = INT32_MAX / 4;
+
+} // namespace
 
 AnimationTimeline* AnimationTimeline::create(data::TimelineInfoData* timelineInfo) {
     return data::finishCreate(new (std::nothrow) AnimationTimeline(),
@@ -52,16 +60,18 @@ float AnimationTimeline::getSplineInterpolate(int frame, int keyIndex, const cha
     data::TimelineInfoData* info = getTimelineInfoData();
     TimelineInfoAreaData* key = info->getAreaData(keyIndex);
     TimelineInfoAreaData* next = info->getAreaData(keyIndex + 1);
-    if (!next) return getFrameKeyframeValue(key, name);
-    // The neighbours are spaced by this key's span, whatever their own.
-    int span = next->getFrame() - key->getFrame();
+    // The neighbours are spaced by this key's span, whatever their own. Keys out of order, or too far apart
+    // for the curve's whole-number axis, hold the key's value.
+    int64_t span = next ? int64_t(next->getFrame()) - key->getFrame() : 0;
+    if (span <= 0 || span > kMaxSpan) return getFrameKeyframeValue(key, name);
+    int step = static_cast<int>(span);
     CubicSpline spline;
     if (keyIndex > 0) spline.addPoint(0, getFrameKeyframeValue(info->getAreaData(keyIndex - 1), name));
-    spline.addPoint(span, getFrameKeyframeValue(key, name));
-    spline.addPoint(2 * span, getFrameKeyframeValue(next, name));
+    spline.addPoint(step, getFrameKeyframeValue(key, name));
+    spline.addPoint(2 * step, getFrameKeyframeValue(next, name));
     if (TimelineInfoAreaData* after = info->getAreaData(keyIndex + 2))
-        spline.addPoint(3 * span, getFrameKeyframeValue(after, name));
-    return spline.evaluate(static_cast<float>(span + (frame - key->getFrame())));
+        spline.addPoint(3 * step, getFrameKeyframeValue(after, name));
+    return spline.evaluate(static_cast<float>(span + (int64_t(frame) - key->getFrame())));
 }
 
 void AnimationTimeline::update(int position300) {
@@ -79,14 +89,14 @@ void AnimationTimeline::update(int position300) {
                               static_cast<float>(key->getWidth()), static_cast<float>(key->getHeight())));
         break;
     case TimelineInfoAreaData::EnumInterpType::Linear: {
-        int span = next->getFrame() - key->getFrame();
+        int64_t span = int64_t(next->getFrame()) - key->getFrame();
         if (span == 0) {
             setRect(cocos2d::Rect(static_cast<float>(next->getX()), static_cast<float>(next->getY()),
                                   static_cast<float>(next->getWidth()), static_cast<float>(next->getHeight())));
             break;
         }
         double l = static_cast<float>(span);
-        double t = static_cast<float>(frame - key->getFrame());
+        double t = static_cast<float>(int64_t(frame) - key->getFrame());
         auto mix = [&](double a, double b) {
             return static_cast<float>(a == b ? b : (a * (l - t) + b * t) / l);
         };

@@ -77,10 +77,15 @@ void GifPlayer::play(int motionId, int directionId, float seekSeconds, bool igno
 }
 
 void GifPlayer::update(float dt) {
+    if (getCurrentAnimationMotion() && getGifAnimation()) showPicture(dt);
+    updateDebugNode();
+}
+
+void GifPlayer::showPicture(float dt) {
     AnimationMotion* motion = getCurrentAnimationMotion();
     GifAnimation* gif = getGifAnimation();
-    if (!motion || !gif) return;
     motion->update(dt);
+    // The motion's frame chooses the picture; the GIF's own delays move on from there.
     int index = static_cast<int>(motion->getFrameDataNo());
     int old = gif->setCurrentFrame(index);
     bool changed = gif->update(dt);
@@ -93,7 +98,6 @@ void GifPlayer::update(float dt) {
     CC_SAFE_RELEASE(_pictureTexture);
     _pictureTexture = texture;
     _textureStale = false;
-    // Later (effects): the child named DebugDisplayName, a primitive rectangle, is kept at the content size.
 }
 
 } // namespace rimo

@@ -30,6 +30,9 @@ protected:
     GifPlayer();
 
 private:
+    // Advances the motion and shows the GIF picture of its frame.
+    void showPicture(float dt);
+
     // The texture made from the picture shown; the player holds one reference of its own.
     cocos2d::Texture2D* _pictureTexture = nullptr;
     bool _textureStale = false;

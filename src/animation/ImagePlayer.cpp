@@ -52,7 +52,7 @@ void ImagePlayer::play(int motionId, int directionId, float seekSeconds, bool ig
 
 void ImagePlayer::update(float dt) {
     if (AnimationMotion* motion = getCurrentAnimationMotion()) motion->update(dt);
-    // Later (effects): the child named DebugDisplayName, a primitive rectangle, is kept at the content size.
+    updateDebugNode();
 }
 
 } // namespace rimo

@@ -185,8 +185,7 @@ void Player::createBasePlayer(data::ResourceInfoData* resourceInfo) {
 }
 
 void Player::removeBasePlayer() {
-    // Later (effects): the filter chain's node leaves the Player and the chain is released.
-    if (cocos2d::__Array* shaders = getRemoveShaderList()) shaders->removeAllObjects();
+    removeFilterChain();
     if (cocos2d::Node* transformNode = getTransformNode()) transformNode->removeFromParent();
     if (cocos2d::Node* node = getNodePlayer()) {
         // The player may outlive this node; it must not call back into the chain.
@@ -208,7 +207,7 @@ void Player::update(float dt) {
     removeFinishedShaders();
     if (cocos2d::Node* node = getNodePlayer()) setContentSize(node->getContentSize());
     removeFadedOverlay();
-    updateFilterChain();
+    updateFilterChain(dt);
     updateDisplayTimeline();
     _changed = true;
     _transformRecomputed = false;

@@ -26,6 +26,8 @@
 namespace rimo {
 
 class AnimationTimeline;
+class RenderTextureCtrl;
+class Shader;
 
 // What the animation node needs of the object that owns it (its parent).
 class PlayerHost {
@@ -114,8 +116,18 @@ public:
     data::DirectionData* getCurrentDirectionData() const;
 
     // ---- filter effects and image overlays (PlayerEffects.cpp)
-    // Later (effects): setShader(kind, value, seconds), removeShader(kind, seconds), removeAllShader() and
-    // getShader(kind) run the filter chain over the concrete player.
+    // Filter effects run through a chain of render textures over the concrete player; kind is a
+    // Shader::ShaderKind, value its intensity (0 to 1), seconds the fade. Setting a kind that is fading out
+    // keeps it: the pending removal is dropped. Null without a concrete player.
+    Shader* setShader(int kind, float value, float seconds);
+    // Fades the kind out over seconds; the update after the fade ended takes it off the chain.
+    void removeShader(int kind, float seconds);
+    void removeAllShader();
+    // The chain's first shader of the kind; null without a chain.
+    Shader* getShader(int kind) const;
+    // The filter chain over the concrete player; null until the first effect.
+    RenderTextureCtrl* getRenderTexture() const;
+    void setRenderTexture(RenderTextureCtrl* renderTexture);
     // Shows project image imageId over the node, fading in to opacity (0-255) over seconds; nothing when
     // that image is already shown.
     void setExecActionSprite(int imageId, int opacity, float seconds);
@@ -174,9 +186,10 @@ private:
     void removeBasePlayer();
     void markChanged();
     // PlayerEffects.cpp
+    void removeFilterChain();
     void removeFinishedShaders();
     void removeFadedOverlay();
-    void updateFilterChain();
+    void updateFilterChain(float dt);
     // PlayerAreas.cpp
     bool convertToWorldSpaceTimelineVertex4(AnimationTimeline* timeline, Vertex4& vertices, EnumCollidedBit bits,
                                             int amount);
@@ -196,6 +209,7 @@ private:
     cocos2d::Mat4 _areaWorldMatrix;
     cocos2d::Mat4 _areaLayerMatrix;
     bool _changed = true;
+    data::PropertyValue<cocos2d::Node*> _renderTexture;
     mutable bool _transformRecomputed = false;
 };
 

@@ -4,12 +4,10 @@
 // points yellow circles. Drawings are reused between plays and hidden after each play.
 #include <array>
 
-#include "2d/DrawNode.h"
 #include "animation/Player.h"
+#include "effects/PrimitiveManager.h"
 
 namespace rimo {
-
-// Later (effects): the drawings become the primitive manager's polygon and circle primitives.
 
 namespace {
 
@@ -51,15 +49,28 @@ struct DrawingSpace {
     }
 };
 
-void drawArea(cocos2d::DrawNode* drawing, TimelineType kind, const cocos2d::Rect& rect, const DrawingSpace& space,
+const cocos2d::Color4F kClear(0.0f, 0.0f, 0.0f, 0.0f);
+const cocos2d::Color4F kGreen(0.0f, 1.0f, 0.0f, 1.0f);
+const cocos2d::Color4F kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+const cocos2d::Color4F kRed(1.0f, 0.0f, 0.0f, 1.0f);
+const cocos2d::Color4F kYellow(1.0f, 1.0f, 0.0f, 1.0f);
+
+// A new drawing of the kind, in the primitive manager's list.
+PrimitiveNode* createDrawing(TimelineType kind) {
+    PrimitiveManager* manager = PrimitiveManager::getInstance();
+    if (kind == TimelineType::Connection) return manager->createCircle(0.0f, 0.0f, 3.0f, kYellow);
+    cocos2d::Vec2 none[4];
+    const cocos2d::Color4F& line = kind == TimelineType::Wall ? kGreen : kind == TimelineType::Hit ? kBlue : kRed;
+    return manager->createPolygon(0.0f, 0.0f, none, 4, line, kClear);
+}
+
+void drawArea(PrimitiveNode* drawing, TimelineType kind, const cocos2d::Rect& rect, const DrawingSpace& space,
               const cocos2d::Vec2& wallScale, bool hitIsRed) {
-    drawing->clear();
     float x = rect.origin.x;
     float y = rect.origin.y;
     float w = rect.size.width;
     float h = rect.size.height;
     const cocos2d::Vec2& o = space.originOffset;
-    const cocos2d::Color4F clear(0.0f, 0.0f, 0.0f, 0.0f);
     switch (kind) {
     case TimelineType::Wall: {
         cocos2d::Vec2 c = space(cocos2d::Vec2(x + w / 2, space.height - y - h / 2) + o);
@@ -67,7 +78,7 @@ void drawArea(cocos2d::DrawNode* drawing, TimelineType kind, const cocos2d::Rect
         float halfH = h * wallScale.y / 2;
         cocos2d::Vec2 quad[4] = {c + cocos2d::Vec2(-halfW, -halfH), c + cocos2d::Vec2(halfW, -halfH),
                                  c + cocos2d::Vec2(halfW, halfH), c + cocos2d::Vec2(-halfW, halfH)};
-        drawing->drawPolygon(quad, 4, clear, 1.0f, cocos2d::Color4F(0.0f, 1.0f, 0.0f, 1.0f));
+        drawing->setPolygon(0.0f, 0.0f, quad, 4);
         break;
     }
     case TimelineType::Hit:
@@ -75,15 +86,18 @@ void drawArea(cocos2d::DrawNode* drawing, TimelineType kind, const cocos2d::Rect
         cocos2d::Vec2 b = cocos2d::Vec2(x, space.height - y - h) + o;
         cocos2d::Vec2 quad[4] = {space(b + cocos2d::Vec2(0, h)), space(b + cocos2d::Vec2(w, h)),
                                  space(b + cocos2d::Vec2(w, 0)), space(b)};
-        bool red = kind == TimelineType::Attack || hitIsRed;
-        drawing->drawPolygon(quad, 4, clear, 1.0f,
-                             red ? cocos2d::Color4F(1.0f, 0.0f, 0.0f, 1.0f) : cocos2d::Color4F(0.0f, 0.0f, 1.0f, 1.0f));
+        drawing->setPolygon(0.0f, 0.0f, quad, 4);
+        if (kind == TimelineType::Hit) {
+            const cocos2d::Color4F& line = hitIsRed ? kRed : kBlue;
+            drawing->setRGBA(line.r, line.g, line.b, line.a);
+        }
         break;
     }
-    default:
-        drawing->drawCircle(space(cocos2d::Vec2(x, space.height - y) + o), 3.0f, 0.0f, 16, false, 1.0f, 1.0f,
-                            cocos2d::Color4F(1.0f, 1.0f, 0.0f, 1.0f));
+    default: {
+        cocos2d::Vec2 point = space(cocos2d::Vec2(x, space.height - y) + o);
+        drawing->setCircle(point.x, point.y, 3.0f);
         break;
+    }
     }
 }
 
@@ -109,14 +123,15 @@ void Player::createDisplayTimeline() {
         eachAreaTimeline(getCurrentDirection(), [this](AnimationTimeline*, TimelineType kind, int index) {
             cocos2d::__Array* list = getTimelineList(kind);
             if (index < list->count()) return;
-            cocos2d::DrawNode* drawing = cocos2d::DrawNode::create();
-            list->addObject(drawing);
-            addChild(drawing);
+            if (PrimitiveNode* drawing = createDrawing(kind)) {
+                list->addObject(drawing);
+                addChild(drawing);
+            }
         });
     for (TimelineType kind : kKinds) {
         cocos2d::__Array* list = getTimelineList(kind);
         while (list->count() > used[static_cast<int>(kind)]) {
-            static_cast<cocos2d::Node*>(list->getLastObject())->removeFromParent();
+            PrimitiveManager::getInstance()->removeFromParent(static_cast<PrimitiveNode*>(list->getLastObject()));
             list->removeObjectAtIndex(list->count() - 1);
         }
     }
@@ -135,7 +150,7 @@ void Player::updateDisplayTimeline() {
     eachAreaTimeline(direction, [&](AnimationTimeline* timeline, TimelineType kind, int index) {
         cocos2d::__Array* list = getTimelineList(kind);
         if (index >= list->count()) return;
-        auto* drawing = static_cast<cocos2d::DrawNode*>(list->getObjectAtIndex(index));
+        auto* drawing = static_cast<PrimitiveNode*>(list->getObjectAtIndex(index));
         // Hidden drawings are brought up to date when they are shown.
         if (drawing->isVisible())
             drawArea(drawing, kind, timeline->getRect(), space, wallScale, getWallAreaAttackFlag());
@@ -146,7 +161,7 @@ void Player::removeDisplayTimeline(EnumTimelineType kind) {
     cocos2d::__Array* list = getTimelineList(kind);
     if (!list) return;
     for (ssize_t i = 0; i < list->count(); ++i)
-        static_cast<cocos2d::Node*>(list->getObjectAtIndex(i))->removeFromParent();
+        PrimitiveManager::getInstance()->removeFromParent(static_cast<PrimitiveNode*>(list->getObjectAtIndex(i)));
     list->removeAllObjects();
 }
 

@@ -1,5 +1,7 @@
 #include "animation/SpritePlayer.h"
 
+#include "effects/PrimitiveNode.h"
+
 namespace rimo {
 
 void SpritePlayer::setScale(float scaleX, float scaleY) {
@@ -45,6 +47,21 @@ void SpritePlayer::placeOrigin(const cocos2d::Size& frameSize) {
     data::AnimationData* animation = getAnimationData();
     if (animation) setOrigin(animation->calcOriginPosition(frameSize));
     setAnchorPoint(_playerAnchorPoint);
+}
+
+PrimitiveNode* SpritePlayer::getDebugNode() const {
+    return dynamic_cast<PrimitiveNode*>(getChildByName(DebugDisplayName));
+}
+
+void SpritePlayer::setVisibleDebugDisplay(bool visible) {
+    if (PrimitiveNode* node = getDebugNode()) node->setVisible(visible);
+}
+
+void SpritePlayer::updateDebugNode() {
+    if (PrimitiveNode* node = getDebugNode()) {
+        const cocos2d::Size& size = getContentSize();
+        node->setRectangle(0.0f, 0.0f, size.width, size.height);
+    }
 }
 
 } // namespace rimo

@@ -8,6 +8,8 @@
 
 namespace rimo {
 
+class PrimitiveNode;
+
 class SpritePlayer : public cocos2d::Sprite, public BasePlayer {
 public:
     using cocos2d::Sprite::setScale;
@@ -23,6 +25,10 @@ public:
     void setRotation(float rotation) override;
     float getRotation() const override { return _requestedRotation; }
 
+    // The child named DebugDisplayName when it is a primitive; the player never makes it.
+    PrimitiveNode* getDebugNode() const;
+    void setVisibleDebugDisplay(bool visible);
+
 protected:
     SpritePlayer() = default;
 
@@ -34,6 +40,8 @@ protected:
     AnimationMotion* beginPlay(int motionId, bool ignoreSound);
     // The origin of a frame of frameSize, set on the player, and the node's anchor at the top-left corner.
     void placeOrigin(const cocos2d::Size& frameSize);
+    // Keeps the debug child's rectangle at the content size.
+    void updateDebugNode();
 };
 
 } // namespace rimo

@@ -121,4 +121,36 @@ TEST(AnimationTimeline, CurveIsTheNaturalSplineThroughNeighbouringKeys) {
     EXPECT_NEAR(t->getRect().origin.x, 68.75f, 1e-3f);
 }
 
+TEST(AnimationTimeline, KeysOutOfOrderOrFarApartHoldTheirValues) {
+    struct Case {
+        const char* what;
+        std::vector<AreaKey> keys;
+        int position300;
+        float x;
+    } cases[] = {
+        {"curve to a key too far away", {{0, 7, 0, 1, 1, 2}, {INT32_MAX, 100, 0, 1, 1, 2}}, 50, 7},
+        {"linear to the end of time", {{INT32_MIN, 0, 0, 1, 1, 1}, {INT32_MAX, 100, 0, 1, 1, 1}}, 0, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationTimeline* t = timeline(c.keys);
+        t->update(c.position300);
+        EXPECT_NEAR(t->getRect().origin.x, c.x, 1e-3f);
+    }
+    // A curve toward a key listed later but keyed earlier.
+    AnimationTimeline* backwards = timeline({{10, 7, 0, 1, 1, 2}, {3, 100, 0, 1, 1, 2}});
+    EXPECT_EQ(backwards->getSplineInterpolate(12, 0, "x"), 7.0f);
+}
+
+TEST(AnimationDirection, LengthStopsAtTheLargestPosition) {
+    FrameSpec a, b, c;
+    a.count300 = 2000000000;
+    b.count300 = 2000000000;
+    c.count300 = 100;
+    AnimationDirection* direction = AnimationDirection::create(directionData({a, b, c}), nullptr);
+    EXPECT_EQ(direction->getMaxFrameCount300(), uint32_t(INT32_MAX));
+    EXPECT_EQ(direction->getAnimationFrame(2)->getStartFrameCount(), uint32_t(INT32_MAX));
+    EXPECT_EQ(direction->getAnimationFrame(2)->getEndFrameCount(), uint32_t(INT32_MAX));
+}
+
 } // namespace

@@ -107,6 +107,7 @@ TEST(AnimationMotion, OpacityBetweenFrames) {
         {"curve above 255 is limited", {frame(30, 0, 2), frame(30, 255, 2), frame(30, 255, 2), frame(30, 0, 2)},
          0.15f, 255},
         {"a first frame of no length shows its own value at play", {frame(0, 40, 1), frame(30, 255, 1)}, 0.0f, 40},
+        {"so does a curve from it", {frame(0, 40, 2), frame(30, 255, 2)}, 0.0f, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

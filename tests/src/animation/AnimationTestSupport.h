@@ -4,6 +4,7 @@
 
 #include <gif_lib.h>
 
+#include <array>
 #include <string>
 #include <vector>
 

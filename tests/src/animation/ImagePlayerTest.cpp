@@ -2,6 +2,7 @@
 
 #include "../../engine/support/RuntimeTest.h"
 #include "animation/ImagePlayer.h"
+#include "effects/PrimitiveNode.h"
 
 using namespace rimo;
 using namespace rimo::test;
@@ -146,6 +147,21 @@ TEST_F(ImagePlayerTest, PauseAndUnknownMotion) {
     EXPECT_TRUE(player->getCurrentAnimationMotion()->getIgnored());
     player->update(0.2f);
     EXPECT_EQ(player->getTextureRect(), cocos2d::Rect(0, 0, 16, 16));
+}
+
+TEST_F(ImagePlayerTest, DebugFrameFollowsTheContentSize) {
+    ImagePlayer* player = make({cell(0, 0)});
+    EXPECT_EQ(player->getDebugNode(), nullptr);
+    player->setVisibleDebugDisplay(true);
+    PrimitiveNode* frame = PrimitiveNode::createWithType(PrimitiveNode::kTypeRectangle);
+    player->addChild(frame, 0, BasePlayer::DebugDisplayName);
+    player->play(1, 1, 0.0f, false);
+    player->update(0.0f);
+    float x = -1, y = -1, w = 0, h = 0;
+    frame->getRectangle(&x, &y, &w, &h);
+    EXPECT_EQ(cocos2d::Rect(x, y, w, h), cocos2d::Rect(0, 0, 16, 16));
+    player->setVisibleDebugDisplay(false);
+    EXPECT_FALSE(frame->isVisible());
 }
 
 } // namespace

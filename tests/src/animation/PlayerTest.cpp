@@ -4,6 +4,7 @@
 #include "animation/GifPlayer.h"
 #include "animation/Player.h"
 #include "animation/PlayerSprite.h"
+#include "effects/RenderTextureCtrl.h"
 #include "renderer/Texture2D.h"
 
 using namespace rimo;
@@ -222,6 +223,65 @@ TEST_F(PlayerTest, ImageOverlaysFadeInAndOut) {
     for (int i = 0; i < 3; ++i)
         player->update(0.0f);
     EXPECT_EQ(player->getExecActionSpriteList()->count(), 0);
+
+    // An overlay of opacity 0 goes once its fade has ended, one overlay per update.
+    player->setExecActionSprite(2, 0, 0.5f);
+    player->update(0.25f);
+    EXPECT_EQ(player->getExecActionSpriteList()->count(), 1);
+    for (int i = 0; i < 3; ++i)
+        player->update(0.25f);
+    EXPECT_EQ(player->getExecActionSpriteList()->count(), 0);
+}
+
+TEST_F(PlayerTest, FilterEffectsFadeOutAndLeaveTheChain) {
+    Player* player = make();
+    EXPECT_EQ(player->setShader(Shader::ColorGray, 1.0f, 0.0f), nullptr);
+    player->play(1, 1, false, false);
+    Shader* gray = player->setShader(Shader::ColorGray, 1.0f, 0.0f);
+    ASSERT_NE(gray, nullptr);
+    ASSERT_NE(player->getRenderTexture(), nullptr);
+    EXPECT_EQ(player->getRenderTexture()->getParent(), player);
+    EXPECT_EQ(player->getShader(Shader::ColorGray), gray);
+    EXPECT_EQ(player->setShader(Shader::ColorGray, 0.5f, 0.0f), gray);
+    for (int i = 0; i < 3; ++i)
+        player->update(0.25f);
+    EXPECT_FLOAT_EQ(gray->getIntensity(), 0.5f);
+
+    player->removeShader(Shader::ColorGray, 1.0f);
+    player->removeShader(Shader::ColorGray, 1.0f);
+    int updates = 0;
+    while (player->getShader(Shader::ColorGray) && updates < 20) {
+        player->update(0.25f);
+        ++updates;
+        if (updates == 2) {
+            EXPECT_NEAR(gray->getIntensity(), 0.25f, 1e-5f);
+        }
+    }
+    // The move reaches 0 in the fourth update, its end runs in the fifth, the sixth takes the shader off.
+    EXPECT_EQ(updates, 6);
+    EXPECT_EQ(player->getShader(Shader::ColorGray), nullptr);
+}
+
+TEST_F(PlayerTest, SettingAnEffectAgainCancelsItsFadeOut) {
+    Player* player = make();
+    player->play(1, 1, false, false);
+    Shader* sepia = player->setShader(Shader::ColorSepia, 1.0f, 0.0f);
+    player->update(0.25f);
+    player->removeShader(Shader::ColorSepia, 1.0f);
+    player->update(0.25f);
+    EXPECT_EQ(player->setShader(Shader::ColorSepia, 0.8f, 0.25f), sepia);
+    for (int i = 0; i < 12; ++i)
+        player->update(0.25f);
+    EXPECT_EQ(player->getShader(Shader::ColorSepia), sepia);
+    EXPECT_FLOAT_EQ(sepia->getIntensity(), 0.8f);
+
+    // Removing every effect, then the concrete player, leaves no chain.
+    player->removeAllShader();
+    for (int i = 0; i < 4; ++i)
+        player->update(0.25f);
+    EXPECT_EQ(player->getShader(Shader::ColorSepia), nullptr);
+    player->play(-1, 0, false, false);
+    EXPECT_EQ(player->getRenderTexture(), nullptr);
 }
 
 } // namespace
