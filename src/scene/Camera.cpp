@@ -449,8 +449,9 @@ Vec2 Camera::getScale() const {
 
 Vec2 Camera::getCameraCenterPos() const {
     cocos2d::Camera* node = getCamera();
-    // Before the first update there is no camera node yet: the view is centred on the camera point.
-    if (!node) return getCameraPosition()->getValue();
+    // Before the first update there is no camera node yet: the view will be centred on the camera point
+    // the targets set so far lead to.
+    if (!node) return getCameraPosition()->getNextValue();
     const Size size = node->getContentSize();
     const Vec2 anchor = node->getAnchorPoint();
     return _nodePosition + Vec2((0.5f - anchor.x) * size.width * node->getScaleX(),
