@@ -430,10 +430,12 @@ void Camera::setZoom(Vec2 position, Vec2 zoom, float seconds) {
                                zoom.y);
         return;
     }
-    _zooming = true;
     const Vec2 z = mul(zoom, getDisplaySizeRatio());
     getLayerPosition()->setValue(mul(getHalfScreenSize(), z) - position, seconds);
     getCameraScale()->setValue(z, seconds);
+    // The view zooms until the scale's move ends. A zoom to the scale it already has or heads for starts
+    // no move, whose end would never come to clear the flag (and with it the limits would stay off).
+    _zooming = getCameraScale()->isProcessing();
     getCameraScale()->setEndFunc([this]() { _zooming = false; });
 }
 

@@ -210,9 +210,13 @@ void Scene::frameAllPlayers(bool changed) {
     __Array* players = getObjectAllObjGroup(data::ObjectData::kGroupPlayer, true, SceneLayer::kTypeScene);
     if (players->count() < 2) return;
 
+    // The box is taken in engine coordinates, as the players' nodes and the camera point are; the aim,
+    // turned back to scene coordinates, goes to the camera as a target.
     Object* target = camera->getTargetObject();
-    const Vec2 pos = camera->getTargetType() == Camera::kTargetTypeObject && target ? target->getCenterPosition()
-                                                                                    : camera->getTargetPosition();
+    const Vec2 pos = getPositionCocos2dFromScene(
+        camera->getTargetType() == Camera::kTargetTypeObject && target ? target->getCenterPosition()
+                                                                       : camera->getTargetPosition(),
+        this);
     float minX = pos.x, maxX = pos.x, minY = pos.y, maxY = pos.y;
     Ref* item = nullptr;
     CCARRAY_FOREACH(players, item) {
@@ -228,6 +232,7 @@ void Scene::frameAllPlayers(bool changed) {
     }
     const Rect box(minX, minY, maxX - minX, maxY - minY);
     const Vec2 centre(box.getMidX(), box.getMidY());
+    const Vec2 sceneCentre = getPositionSceneFromCocos2d(centre, this);
     const Size screen = camera->getScreenSize();
     const Vec2 at = camera->getPosition();
     const Rect inner(at.x - (screen.width - 2 * kFramingMargin) / 2, at.y - (screen.height - 2 * kFramingMargin) / 2,
@@ -241,7 +246,7 @@ void Scene::frameAllPlayers(bool changed) {
                             inner.containsPoint(Vec2(box.getMinX(), box.getMaxY())) &&
                             inner.containsPoint(Vec2(box.getMaxX(), box.getMaxY()));
         if (inside || (inner.size.width >= box.size.width && inner.size.height >= box.size.height)) {
-            camera->setTargetPosition(centre, changed, false);
+            camera->setTargetPosition(sceneCentre, changed, false);
             framed = true;
         } else {
             fits = false;
@@ -256,14 +261,15 @@ void Scene::frameAllPlayers(bool changed) {
         }
         camera->setZoom(centre, scale, 0.1f);
         if (data->getFollowTargetType() == FollowType::None) {
-            camera->setTargetFixedPosition(centre, changed);
+            camera->setTargetFixedPosition(sceneCentre, changed);
         } else {
-            camera->setTargetPosition(centre, changed, false);
+            camera->setTargetPosition(sceneCentre, changed, false);
         }
     } else if (!fits) {
         // The box is too large: follow the player of the lowest number that has a controller on the axes
         // where the box does not fit.
-        Vec2 aim;
+        // Without such a player the view goes to the scene's origin.
+        Vec2 aim = getPositionCocos2dFromScene(Vec2::ZERO, this);
         data::ProjectData* project = GameManager::getInstance()->getProjectData();
         InputManager* input = InputManager::_inputManager;
         const int playerCount = project && input ? std::min(project->getPlayerCount(), 16) : 0;
@@ -286,7 +292,7 @@ void Scene::frameAllPlayers(bool changed) {
             }
             break;
         }
-        camera->setTargetPosition(aim, changed, false);
+        camera->setTargetPosition(getPositionSceneFromCocos2d(aim, this), changed, false);
     }
 }
 
