@@ -22,6 +22,7 @@
 #include "data/project/MoveSettingData.h"
 #include "data/project/ProjectData.h"
 #include "scene/Scene.h"
+#include "timing/Timer.h"
 
 namespace cocos2d {
 class PhysicsContact;
@@ -135,6 +136,8 @@ public:
     // What a load restores, as bits.
     RIMO_PROPERTY(int, loadBit, LoadBit)
     RIMO_PROPERTY(EnumStateLoading, stateLoading, StateLoading)
+    // Stopwatch of the loading wait of a scene change; made idle, started by the wait.
+    RIMO_PROPERTY(rimo::Timer*, loadingTimer, LoadingTimer)
     // The scene is to end (the scene-end command, the script API).
     RIMO_PROPERTY(bool, needTerminateScene, NeedTerminateScene)
     RIMO_PROPERTY(bool, needPortalMove, NeedPortalMove)
@@ -155,6 +158,8 @@ public:
     RIMO_PROPERTY(int, preMoveBgmLoopFlag, PreMoveBgmLoopFlag)
     // Play time in seconds; grows in whole wall-clock seconds.
     RIMO_PROPERTY(double, currentTime, CurrentTime)
+    // Play stopwatch, started when the manager is made.
+    RIMO_PROPERTY(rimo::Timer*, timer, Timer)
     RIMO_PROPERTY(cocos2d::__String*, projectFilePath, ProjectFilePath)
     RIMO_PROPERTY(cocos2d::__String*, appName, AppName)
     RIMO_PROPERTY(cocos2d::__String*, appVersion, AppVersion)
@@ -239,8 +244,8 @@ public:
     virtual void loadAndStartProjectData(const std::string& projectFilePath, int sceneId);
     // Ends the current scene, if there is one.
     void endCurrentScene();
-    // Makes the scene of sceneId (negative: the start of the flow), adds it to the current layer, starts it and steps it once with the
-    // camera in place. False when the scene can't be made.
+    // Makes the scene of sceneId (negative: the start of the flow), adds it to the current layer, starts
+    // it and steps it once with the camera in place. False when the scene can't be made.
     bool createAndStartScene(int sceneId, bool applyScreenSettings);
 
     // Requests, carried out by the next update. A later request replaces an earlier one.

@@ -242,8 +242,23 @@ public:
     bool getTimeline(int kind, int id, Vertex4& out) const;
     void updateTimelineListCache();
     static void updateTimelineListCache(cocos2d::__Array* objects);
-    // One node per area of the kind (0 wall, 1 hit, 2 attack, 3 connection).
+    // One node per area of the kind (0 wall, 1 hit, 2 attack, 3 connection), in layer space.
     cocos2d::__Array* getAreaArray(int kind) const;
+    cocos2d::__Array* getAreaArray(cocos2d::Vec2 offset, int kind) const;
+    // A new node spanning the union of the areas of the kind (4: every kind but connection); null without
+    // areas.
+    cocos2d::Node* getAreaNode(Player::EnumTimelineType kind) const;
+    // A new node for the one area id; null when the frame has none.
+    cocos2d::Node* getAreaNode(int id) const;
+    bool getAreaBackSide(int id) const;
+    // The first point of connection area id in the player's node space.
+    bool getConnectionPoint(int id, cocos2d::Vec2* out) const;
+    // Later (animation): getAreaData(id), the rotated area record made from the frame's rectangle in image
+    // space, once the player hands that rectangle out.
+    // Later (settings menu): setupDebugDisplayArea() after the menu's four area-display options, and
+    // setVisibleDebugDisplayPlayer(on) for the inner player's debug node.
+    void setVisibleDebugDisplayArea(int kind, bool visible);
+    void setVisibleDebugDisplayAreaAll(bool visible);
     // Scene space. Non-const: it converts through the object's scene.
     cocos2d::Rect getAreaRect(int id);
     bool existsArea(int id) const;
@@ -273,6 +288,10 @@ protected:
     Object();
     // The first-update task: run once by the first update.
     void setupOnFirstUpdate(int courseId, int coursePointId);
+    // Whether the object has areas now: a concrete player, and object switch 6 off.
+    bool hasAreas() const;
+    // A node over rect (layer space), turned with the object.
+    cocos2d::Node* makeAreaNode(const cocos2d::Rect& rect) const;
     // The player's part of the frame: rotation, scale, the snapped position and its own update.
     void updatePlayer(Player* player, float dt);
     // The scene camera's point turned over with the scene height (the anchor of objects fixed in the

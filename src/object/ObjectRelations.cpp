@@ -170,7 +170,8 @@ void Object::removeFromOtherObjects() {
     Scene* scene = getScene();
     if (!scene || !_sceneLayer) return;
     Ref* item = nullptr;
-    CCARRAY_FOREACH(scene->getObjectAll(_sceneLayer->getType()), item) {
+    __Array* objects = scene->getObjectAll(_sceneLayer->getType());
+    CCARRAY_FOREACH(objects, item) {
         auto* other = static_cast<Object*>(item);
         if (other == this) continue;
         // Later (collision): removeCollisionAttackHit and removeCollisionHitAttack, and the lists of the

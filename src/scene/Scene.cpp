@@ -145,7 +145,8 @@ void Scene::initObjectInstances() {
         type->setInstanceCount(static_cast<int>(instances->count()));
     }
     Ref* item = nullptr;
-    CCARRAY_FOREACH(getObjectAll(SceneLayer::kTypeScene), item) {
+    __Array* objects = getObjectAll(SceneLayer::kTypeScene);
+    CCARRAY_FOREACH(objects, item) {
         auto* object = static_cast<Object*>(item);
         object->getPlayObjectData()->setInstanceCount(getObjectInstanceCount(object->getObjectData()->getId()));
     }
@@ -159,7 +160,8 @@ unsigned int Scene::getMaxScenePartsId(data::SceneData* menuSceneData) const {
         CCDICT_FOREACH(layers, element) {
             const int layerId = static_cast<int>(element->getIntKey());
             Ref* item = nullptr;
-            CCARRAY_FOREACH(scene->getScenePartObjectList(layerId - 1), item) {
+            __Array* parts = scene->getScenePartObjectList(layerId - 1);
+            CCARRAY_FOREACH(parts, item) {
                 largest = std::max(largest, static_cast<data::ScenePartObjectData*>(item)->getId());
             }
         }
@@ -230,7 +232,8 @@ void Scene::end() {
 
     GameManager* manager = GameManager::getInstance();
     Ref* item = nullptr;
-    CCARRAY_FOREACH(getObjectAll(SceneLayer::kTypeScene), item) {
+    __Array* objects = getObjectAll(SceneLayer::kTypeScene);
+    CCARRAY_FOREACH(objects, item) {
         auto* object = static_cast<Object*>(item);
         if (!getSceneData()->isScenePartObject(object->getScenePartObjectData())) continue;
         if (!object->getObjectData()->getTakeoverStatesAtSceneEnd()) continue;

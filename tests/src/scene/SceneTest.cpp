@@ -174,7 +174,8 @@ TEST_F(SceneLife, ASceneBuiltWhileAnotherRunsBindsWhatItMakesToItself) {
     std::sort(made.begin(), made.end());
     EXPECT_EQ(made, (StringList{"Camera coin", "Gone coin", "Keeper", "Visit coin"}));
     cocos2d::Ref* item = nullptr;
-    CCARRAY_FOREACH(next->getObjectAll(SceneLayer::kTypeAll), item) {
+    cocos2d::__Array* objects = next->getObjectAll(SceneLayer::kTypeAll);
+    CCARRAY_FOREACH(objects, item) {
         EXPECT_EQ(static_cast<rimo::Object*>(item)->getScene(), next.get());
     }
 }
