@@ -257,9 +257,10 @@ void Camera::updateLayerPosition(Vec2 point, float seconds) {
 void Camera::update(float dt) {
     if (!getLayer()) return;
     if (!getCamera()) {
-        Director* director = Director::getInstance();
-        cocos2d::Scene* running = director ? director->getRunningScene() : nullptr;
-        if (cocos2d::Camera* camera = running ? running->getDefaultCamera() : nullptr) {
+        // The engine scene that shows the host layer; during a scene change that is not yet the running one.
+        cocos2d::Scene* shown = getLayer()->getScene();
+        if (!shown && Director::getInstance()) shown = Director::getInstance()->getRunningScene();
+        if (cocos2d::Camera* camera = shown ? shown->getDefaultCamera() : nullptr) {
             camera->setContentSize(getScreenSize());
             camera->setAnchorPoint(Vec2::ZERO);
             setCamera(camera);

@@ -45,10 +45,10 @@ void Scene::attachCamera(Layer* hostLayer) {
     Camera* camera = getCamera();
     if (!camera || !hostLayer) return;
     camera->setLayer(hostLayer);
-    Director* director = Director::getInstance();
-    cocos2d::Scene* running = director ? director->getRunningScene() : nullptr;
+    cocos2d::Scene* shown = hostLayer->getScene();
+    if (!shown && Director::getInstance()) shown = Director::getInstance()->getRunningScene();
     cocos2d::Camera* menu = camera->getMenuCamera();
-    if (running && menu && !menu->getParent()) running->addChild(menu);
+    if (shown && menu && !menu->getParent()) shown->addChild(menu);
 }
 
 void Scene::detachCamera() {

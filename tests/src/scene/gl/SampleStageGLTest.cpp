@@ -25,7 +25,8 @@ bool drawsAround(cocos2d::Image* image, int cx, int cy, int r) {
 
 } // namespace
 
-TEST(SampleStageGL, ThePlayerAndTheWalkerAreDrawnWhereTheyStand) {
+// One window per process: a second harness's window draws nothing, so the scrolled view is checked here too.
+TEST(SampleStageGL, TheObjectsAreDrawnWhereTheyStandAndMoveWithTheView) {
     rimo::test::PlayHarness play;
     ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
     ASSERT_TRUE(play.openWindow());
@@ -39,5 +40,22 @@ TEST(SampleStageGL, ThePlayerAndTheWalkerAreDrawnWhereTheyStand) {
     EXPECT_TRUE(drawsAround(image, 64, 72, 40));
     EXPECT_TRUE(drawsAround(image, 400, 72, 40));
     EXPECT_FALSE(drawsAround(image, 600, 300, 20));
+    image->release();
+
+    // The player goes to the far end of the stage: the view scrolls by 640 and stops at the scene's edge.
+    rimo::Object* player = play.findObject(1);
+    ASSERT_NE(player, nullptr);
+    player->setPosition(1200, 288);
+    play.step(2);
+    image = play.screenshot();
+    ASSERT_NE(image, nullptr);
+    // Scene (1200, 288) shows at screen (560, 72); the walker at scene x 400 and the torch at 128 are left
+    // behind, off the screen's left edge.
+    EXPECT_TRUE(drawsAround(image, 560, 72, 40));
+    EXPECT_FALSE(drawsAround(image, 400, 72, 40));
+    EXPECT_FALSE(drawsAround(image, 128, 72, 40));
+    // The corners show nothing of the objects.
+    EXPECT_FALSE(drawsAround(image, 20, 340, 20));
+    EXPECT_FALSE(drawsAround(image, 620, 340, 20));
     image->release();
 }
