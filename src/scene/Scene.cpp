@@ -201,8 +201,10 @@ void Scene::start(Layer* hostLayer, bool applyScreenSettings) {
     data::PlayData::setSceneInstanceSource(this);
     setLayer(hostLayer);
     if (applyScreenSettings) {
-        // Later (settings menu): the window follows the project's full-screen setting and magnification,
-        // and the menu camera is reinitialised.
+        // Later (settings menu): the window follows the project's full-screen setting and magnification.
+        if (Camera* camera = getCamera()) {
+            if (cocos2d::Camera* menu = camera->getMenuCamera()) menu->initDefault();
+        }
     } else if (data::PlayData* play = GameManager::getInstance()->getPlayData()) {
         play->adjustData();
     }

@@ -131,6 +131,11 @@ TEST_F(SampleStage, TheCameraFollowsThePlayerAcrossTheStageAndTheBackgroundScrol
     rimo::SceneLayer* ground = scene->getSceneLayer(1);
     rimo::SceneLayer* background = scene->getSceneLayer(2);
     EXPECT_EQ(camera->getTargetObject(), player);
+    // The view moves the default camera of the engine scene that shows the game; menu layers have their own.
+    ASSERT_NE(camera->getLayer(), nullptr);
+    ASSERT_NE(camera->getLayer()->getScene(), nullptr);
+    EXPECT_EQ(camera->getCamera(), camera->getLayer()->getScene()->getDefaultCamera());
+    EXPECT_EQ(camera->getMenuCamera()->getScene(), camera->getLayer()->getScene());
     // The stage is two screens wide (1280 x 360) and the camera is limited to it: at the start the view
     // shows the first screen.
     EXPECT_EQ(camera->getPosition(), Vec2(320, 180));

@@ -118,6 +118,25 @@ TEST_F(SceneCamera, SwitchesHandTheViewFromPartToPart) {
     EXPECT_EQ(camera->getPosition(), Vec2(1500, 420));
 }
 
+TEST_F(SceneCamera, FollowingAnObjectOnASlowerLayerCentresItAsItIsShown) {
+    rimo::Object* balloon = play->findObject("Balloon");
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_EQ(balloon->getLayerId(), 2);
+    setCommonSwitch(103, true);
+    play->step(40);
+    EXPECT_EQ(currentPart(), 24);
+    // The balloon stands at engine (500, 420) in a layer that goes half the view's way from where the part
+    // started (320, 540): the view settles where the balloon, moved with its layer, is in the middle.
+    const Vec2 point = camera->getPosition();
+    const Vec2 offset = camera->getLayerOffset(2);
+    EXPECT_NEAR(point.x, 680.0f, 0.01f);
+    EXPECT_NEAR(point.y, 300.0f, 0.01f);
+    EXPECT_NEAR(offset.x, 180.0f, 0.01f);
+    EXPECT_NEAR(offset.y, -120.0f, 0.01f);
+    EXPECT_EQ(scene->getSceneLayer(2)->getPosition(), offset);
+    EXPECT_EQ(scene->getSceneLayer(1)->getPosition(), Vec2::ZERO);
+}
+
 TEST_F(SceneCamera, TwoPlayersAreKeptInViewByScrollingOrElseByZooming) {
     rimo::Object* second = play->findObject("Hero 2");
     ASSERT_NE(second, nullptr);
