@@ -71,8 +71,17 @@ CameraObject* Scene::getInitialCameraObject() const {
 }
 
 Object* Scene::getObjectPlayer() const {
-    __Array* players = getObjectAllObjGroup(data::ObjectData::kGroupPlayer, true, SceneLayer::kTypeScene);
-    return players->count() > 0 ? static_cast<Object*>(players->getObjectAtIndex(0)) : nullptr;
+    // Asked every frame: a walk over the layers' lists, without gathering every object first.
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(getSceneLayerList(), element) {
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(static_cast<SceneLayer*>(element->getObject())->getObjectList(), item) {
+            data::ObjectData* type = static_cast<Object*>(item)->getObjectData();
+            if (type->getGroup() == data::ObjectData::kGroupPlayer && type->getOperatable())
+                return static_cast<Object*>(item);
+        }
+    }
+    return nullptr;
 }
 
 void Scene::changeCamera(CameraObject* part) {
@@ -207,6 +216,8 @@ void Scene::updateCamera(float dt) {
 void Scene::frameAllPlayers(bool changed) {
     Camera* camera = getCamera();
     data::OthersCameraData* data = getCurrentCameraObject()->getCameraData();
+    // A part that neither scrolls nor zooms for its players does nothing here.
+    if (!data->getScrollToShowAllPlayers() && !data->getScaleToShowAllPlayers()) return;
     __Array* players = getObjectAllObjGroup(data::ObjectData::kGroupPlayer, true, SceneLayer::kTypeScene);
     if (players->count() < 2) return;
 
