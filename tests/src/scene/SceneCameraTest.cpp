@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "base/RefPtr.h"
 #include "data/JsonReader.h"
 #include "data/object/ObjectCommandData.h"
 
@@ -189,7 +190,8 @@ TEST_F(SceneCamera, AShakeMovesTheViewAndAWaitFreezesIt) {
 TEST_F(SceneCamera, VariableTimersCountInSceneTime) {
     rimo::data::JsonDocument doc;
     ASSERT_TRUE(rimo::data::JsonReader::parse(R"({"id": 1, "value": 5})", doc));
-    rimo::data::PlayVariableData* down = rimo::data::PlayVariableData::create(doc);
+    // Held here: the scene's timer holds it only while the timer runs.
+    cocos2d::RefPtr<rimo::data::PlayVariableData> down(rimo::data::PlayVariableData::create(doc));
     ASSERT_NE(down, nullptr);
     scene->startVariableTimer(down, false, 2.0);
     EXPECT_EQ(down->getValue(), 2.0);
@@ -224,7 +226,7 @@ TEST_F(SceneCamera, VariableTimersCountInSceneTime) {
 
     // A read-only variable is never written, though its timer runs.
     ASSERT_TRUE(rimo::data::JsonReader::parse(R"({"id": 2, "value": 7, "readOnly": true})", doc));
-    rimo::data::PlayVariableData* locked = rimo::data::PlayVariableData::create(doc);
+    cocos2d::RefPtr<rimo::data::PlayVariableData> locked(rimo::data::PlayVariableData::create(doc));
     scene->startVariableTimer(locked, true, 0.0);
     play->step(30);
     EXPECT_EQ(locked->getValue(), 7.0);
