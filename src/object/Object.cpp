@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "data/object/ObjectCommonActionSettingData.h"
 #include "geometry/Helpers.h"
+#include "scene/LimitTile.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -184,7 +185,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     _takeJumpDirection = false;
     // Later (movement): a type fixed in the camera on a menu layer ignores gravity and jumps.
     // Later (view): setUpArroundCharacterView().
-    // Later (limit tiles): the move restriction settings become limit-tile sets told this object.
+    setUpLimitTileSets();
     (void)motionId;
     return true;
 }

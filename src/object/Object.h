@@ -12,11 +12,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "2d/Node.h"
 #include "action/ObjectAction.h"
 #include "animation/Player.h"
+#include "collision/CollisionOwner.h"
 #include "base/Array.h"
 #include "base/Dictionary.h"
 #include "data/Record.h"
@@ -32,10 +34,11 @@
 
 namespace rimo {
 
+class LimitTileSetList;
 class Scene;
 class SceneLayer;
 
-class Object : public cocos2d::Node, public PlayerHost {
+class Object : public cocos2d::Node, public PlayerHost, public CollisionOwner {
 public:
     // A connected object and whether it is drawn behind its parent.
     class ConnectObjectDispPriority : public cocos2d::Ref {
@@ -263,6 +266,19 @@ public:
     cocos2d::Rect getAreaRect(int id);
     bool existsArea(int id) const;
 
+    // ---- limit tiles (ObjectLimitTiles.cpp)
+    // One limit-tile set per move restriction of the type, told this object; null without restrictions.
+    LimitTileSetList* getLimitTileSetList() const { return _limitTileSetList.get(); }
+    void setUpLimitTileSets();
+
+    // ---- broad-phase bounds (ObjectCollisionBounds.cpp)
+    // The union of the current wall areas, the move since the old position (scene axes), the cached area
+    // unions and the position in the layer's engine coordinates.
+    cocos2d::Rect getCollisionWallRect() const override;
+    cocos2d::Vec2 getCollisionMove() const override;
+    bool getCollisionCachedRect(int type, cocos2d::Rect& rect) const override;
+    cocos2d::Vec2 getCollisionPoint() const override;
+
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);
     void removeChildObject(Object* child);
@@ -330,6 +346,7 @@ protected:
     std::vector<Vertex4> _wallVertListCache;
     std::vector<Vertex4> _hitVertListCache;
     std::vector<Vertex4> _attackVertListCache;
+    std::unique_ptr<LimitTileSetList> _limitTileSetList;
 };
 
 } // namespace rimo

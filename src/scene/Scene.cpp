@@ -250,14 +250,14 @@ void Scene::end() {
         layer->removeFromParentAndCleanup(true);
         if (SceneLayer* sub = layer->getSubSceneLayer()) sub->removeFromParentAndCleanup(true);
         layer->removeRenderTexture();
-        // Later (collision): the layer's common, group and rough-wall detections are shut down here.
+        layer->clearCollisionDetections();
         layer->end();
     }
     CCDICT_FOREACH(getMenuLayerList(), element) {
         auto* layer = static_cast<SceneLayer*>(element->getObject());
         layer->removeFromParentAndCleanup(true);
         layer->removeRenderTexture();
-        // Later (collision): the layer's detections are shut down here.
+        layer->clearCollisionDetections();
         layer->end();
     }
     // Later (effects): every render-texture chain is removed from its parent.

@@ -49,7 +49,7 @@ void Scene::update(float dt) {
     if (SceneShake* shake = getShake()) shake->update(t);
     forEachLayer(getSceneLayerList(), [](SceneLayer* layer) {
         if (layer->getWallCollisionInit()) return;
-        // Later (collision): each group wall detection rebuilds its cells (rebuildCellsIfPair).
+        layer->rebuildGroupWallCollisionDetections();
         layer->setWallCollisionInit(true);
     });
     // Later (physics): GameManager::updatePhysics(t).

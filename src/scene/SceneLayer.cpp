@@ -11,6 +11,7 @@
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
+#include "scene/TileMap.h"
 #include "system/Random.h"
 
 using namespace cocos2d;
@@ -84,8 +85,7 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     setBlendAdditive(blendAdditive);
     setIsVisible(true);
     setPhysicsObjectList(__Array::create());
-    setTileMapList(__Array::create());
-    // Later (tiles): the tile map and its copies for looping scenes are made here and initTileMap'd.
+    createTileMaps(Size(getScene()->getSceneSize().x, getScene()->getSceneSize().y), true);
 
     createPlacedObjects(skipCarriedPlayers, startPointGroupIndex, false);
 
@@ -95,7 +95,7 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     setLoopCourseList(__Array::create());
     // Later (slopes): slopes, and Later (loop courses): loop courses, are made from the layer's other
     // parts here.
-    // Later (collision): the group, common, rough-wall and wall detections are made here.
+    createGroupCollisionDetections(true);
     addCollisionDetection();
     // Later (physics): createPhysicsObjectWithObject for every object, then createPhysicsObject(sceneData).
     setSceneSpriteList(__Array::create());
@@ -144,12 +144,13 @@ bool SceneLayer::initMenu(Scene* scene, data::SceneData* sceneData, int layerId,
     setBlendAdditive(blendAdditive);
     setIsVisible(true);
     setPhysicsObjectList(__Array::create());
-    setTileMapList(__Array::create());
-    // Later (menu layers): the menu layer's tiles, camera mask and fade-in are set up here.
+    createTileMaps(size, false);
+    // Later (menu layers): the menu layer's camera mask and fade-in are set up here.
     createPlacedObjects(false, -1, true);
     setPortalObjectList(__Array::create());
     setSlopeList(__Array::create());
     setLoopCourseList(__Array::create());
+    createGroupCollisionDetections(false);
     addCollisionDetection();
     setSceneSpriteList(__Array::create());
     setRemoveShaderList(__Array::create());
@@ -316,11 +317,6 @@ void SceneLayer::addObject(Object* object) {
     getCreateObjectList()->addObject(object);
 }
 
-void SceneLayer::addCollisionDetaction(Object* /*object*/) {
-    // Later (collision): wall, hit (or common, for group -1) and rough-wall components are attached here
-    // by the type's group, and the object's own engine update is unscheduled (the layer drives it).
-}
-
 void SceneLayer::addCollisionDetection() {
     Ref* item = nullptr;
     CCARRAY_FOREACH(getObjectList(), item) {
@@ -329,7 +325,11 @@ void SceneLayer::addCollisionDetection() {
 }
 
 bool SceneLayer::isExist() const {
-    // Later (tiles): true as well when a tile map holds a tile.
+    __Array* maps = getTileMapList();
+    for (ssize_t i = 0; maps && i < maps->count(); ++i) {
+        auto* map = dynamic_cast<TileMap*>(maps->getObjectAtIndex(i));
+        if (map && map->getTileCount() > 0) return true;
+    }
     return getObjectList() && getObjectList()->count() > 0;
 }
 
@@ -396,9 +396,9 @@ void SceneLayer::update(float dt) {
     }
     // Later (portals): every portal's update(dt).
     // Later (physics): every physics part's update(dt).
-    // Later (tiles): every tile map's update(dt).
+    updateTileMaps(dt);
     if (getObjectList()) Object::updateTimelineListCache(getObjectList());
-    // Later (collision): the group hit and rough-wall detections are rebuilt here.
+    rebuildGroupCollisionDetections();
     if (getObjectList()) {
         // Later (collision): the per-frame collision pass (common, group hit and rough-wall detections).
         clearCollisionLists();

@@ -21,6 +21,8 @@
 #include "data/project/LayerData.h"
 #include "data/project/SceneData.h"
 #include "data/project/ScenePartData.h"
+#include "scene/LayerCollisionDetections.h"
+#include "scene/LayerCollisionQueries.h"
 #include "timing/TimerFloat.h"
 #include "timing/TimerVec2.h"
 
@@ -55,7 +57,7 @@ public:
     virtual bool initMenu(Scene* scene, data::SceneData* sceneData, int layerId, cocos2d::Size size,
                           bool blendAdditive);
 
-    // Later (tiles): TileMap entries, the map and its copies for looping scenes.
+    // TileMap entries: the map, then its hidden copies for looping scenes.
     RIMO_PROPERTY(cocos2d::__Array*, tileMapList, TileMapList)
     RIMO_PROPERTY(data::LayerData*, layerData, LayerData)
     // Objects in update order.
@@ -77,8 +79,8 @@ public:
     // 1 = the front layer.
     RIMO_PROPERTY(int, layerId, LayerId)
     RIMO_PROPERTY(data::SceneData*, sceneData, SceneData)
-    // Later (collision): the group, common, rough-wall and wall detections, the wall-collision object and
-    // the running wall test's callback.
+    // The group, common, rough-wall and wall detections, the wall-collision object and the running wall
+    // test's callback are in _collisionDetections (SceneLayerCollision.cpp).
     // Whether the scene has prepared the wall detections.
     RIMO_PROPERTY(bool, wallCollisionInit, WallCollisionInit)
     // Later (effects): SceneSprite entries, the full-screen overlay sprites.
@@ -154,8 +156,41 @@ public:
     // Later (effects): createShader, setShader, getShader, getShaderSub, removeShader, updateRenderer,
     // createSceneSprite and removeSceneSprite go here.
 
+    // ---- tiles and the layer's collision queries (SceneLayerTiles.cpp)
+    // Candidates in the layer's engine coordinates: wall tiles and limit tiles under the box swept back by
+    // move, and tiles of any kind meeting the box (see LayerCollisionQueries).
+    cocos2d::__Array* getCollisionTileList(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight, cocos2d::Vec2 move);
+    cocos2d::__Array* getCollisionTile2List(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight);
+    // Later (slopes): getCollisionSlopeList, through LayerCollisionQueries::getCollisionSlopeList<Slope>.
+    // Later (loop courses): getCollisionLoopCourseList, through getCollisionLoopCourseList<OthersLoopCourse>.
+    const LayerCollisionQueries& getCollisionQueries() const { return _collisionQueries; }
+
+    // ---- group collision detections (SceneLayerCollision.cpp)
+    // The common detection for g = -1, else hit detection g; null for a group that has none.
+    CollisionDetaction* getGroupCollisionDetection(int g) const;
+    CollisionDetaction* getGroupRoughWallCollisionDetection(int g) const;
+    CollisionDetaction* getGroupWallCollisionDetection(int g) const;
+    // The wall test of one object: callback sees the wall nodes of the groups it collides with.
+    void updateWallCollision(Object* object, const std::function<void(CollisionNode*)>& callback);
+    // Every wall detection, or the one of a group, files its nodes again (pairs only).
+    void rebuildGroupWallCollisionDetections();
+    void rebuildGroupWallCollisionDetection(int group);
+    // The detections let go of the layer, its objects and portals.
+    void clearCollisionDetections();
+
 protected:
     SceneLayer();
+
+    // ---- tile helpers (SceneLayerTiles.cpp)
+    // The layer's map and, when loops is set and the scene loops, its hidden copies around it; then their
+    // grids over size.
+    void createTileMaps(const cocos2d::Size& size, bool loops);
+    void updateTileMaps(float dt);
+
+    // ---- collision helpers (SceneLayerCollision.cpp)
+    void createGroupCollisionDetections(bool withCommon);
+    // The common, hit and rough-wall detections file their nodes again.
+    void rebuildGroupCollisionDetections();
 
     // ---- creation helpers (SceneLayer.cpp)
     // The start points of the layer's placed parts: the chosen record by part index.
@@ -203,6 +238,8 @@ protected:
     bool _blendAdditiveRenderTexture = false;
     int _objectId = 0;
     bool _firstUpdate = false;
+    LayerCollisionQueries _collisionQueries;
+    LayerCollisionDetections _collisionDetections;
 };
 
 } // namespace rimo

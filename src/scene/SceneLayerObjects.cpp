@@ -243,7 +243,7 @@ void SceneLayer::removeObject(Object* object, bool noReappear) {
     getObjectList()->removeObject(object);
     getCreateObjectList()->removeObject(object);
     if (object->getParent()) object->removeFromParentAndCleanup(true);
-    // Later (collision): the wall detection of the type's group rebuilds its cells (rebuildCellsIfPair).
+    if (data::ObjectData* type = object->getObjectData()) rebuildGroupWallCollisionDetection(type->getGroup());
     // Later (game speed): the object leaves every object list of the scene's game-speed settings.
 }
 

@@ -5,17 +5,7 @@
 
 using cocos2d::Vec2;
 
-class SampleStage : public SceneFixture {
-protected:
-    rimo::Scene* startSample() {
-        play = std::make_unique<rimo::test::PlayHarness>();
-        if (!play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play->start()) {
-            ADD_FAILURE() << play->error();
-            return nullptr;
-        }
-        return play->scene();
-    }
-};
+class SampleStage : public SceneFixture {};
 
 TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
     rimo::Scene* scene = startSample();

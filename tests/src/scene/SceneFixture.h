@@ -28,6 +28,15 @@ protected:
         }
         return play->scene();
     }
+    // Loads the sample game and starts the flow's start scene; fails the test otherwise.
+    rimo::Scene* startSample() {
+        play = std::make_unique<rimo::test::PlayHarness>();
+        if (!play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play->start()) {
+            ADD_FAILURE() << play->error();
+            return nullptr;
+        }
+        return play->scene();
+    }
     // The placed part names of a layer's objects, in the layer's update order.
     static std::vector<std::string> namesOf(cocos2d::__Array* objects) {
         std::vector<std::string> names;
