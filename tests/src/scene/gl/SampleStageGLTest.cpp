@@ -49,13 +49,27 @@ TEST(SampleStageGL, TheObjectsAreDrawnWhereTheyStandAndMoveWithTheView) {
     play.step(2);
     image = play.screenshot();
     ASSERT_NE(image, nullptr);
-    // Scene (1200, 288) shows at screen (560, 72); the walker at scene x 400 and the torch at 128 are left
-    // behind, off the screen's left edge.
-    EXPECT_TRUE(drawsAround(image, 560, 72, 40));
-    EXPECT_FALSE(drawsAround(image, 400, 72, 40));
-    EXPECT_FALSE(drawsAround(image, 128, 72, 40));
-    // The corners show nothing of the objects.
-    EXPECT_FALSE(drawsAround(image, 20, 340, 20));
-    EXPECT_FALSE(drawsAround(image, 620, 340, 20));
+    // Screen points below are engine coordinates: scene x = screen x + 640, scene y = 360 - screen y.
+    const struct {
+        const char* what;
+        int x, y, r;
+        bool drawn;
+    } checks[] = {
+        {"the player, at scene (1200, 288)", 560, 88, 14, true},
+        {"no walker: it stands at scene x 400, off the left edge", 400, 88, 14, false},
+        {"no torch: it burns at scene x 128", 128, 88, 14, false},
+        {"bottom-left corner: the gap in the floor (columns 20 and 21)", 16, 16, 14, false},
+        {"bottom-right corner: the floor under the end wall", 624, 16, 14, true},
+        {"right edge: the end wall (column 39, rows 4 to 11)", 624, 200, 14, true},
+        {"top-left corner: sky", 16, 344, 14, false},
+        {"top-right corner: sky above the wall", 624, 344, 14, false},
+        // The back layer scrolls at half speed: its tile at scene (832, 160) shows at 832 - 320.
+        {"the back layer's tile, moved half the way", 528, 184, 8, true},
+        {"where that tile would be at full speed", 192, 184, 8, false},
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(drawsAround(image, c.x, c.y, c.r), c.drawn);
+    }
     image->release();
 }
