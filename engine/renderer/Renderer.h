@@ -90,10 +90,20 @@ protected:
     std::vector<TrianglesCommand*> _queuedTriangles;
     int _queuedVertexCount = 0;
     int _queuedIndexCount = 0;
+    // A flush's vertices in eye space and, unless it holds only quads, its indices; both go to the GL
+    // in fresh storage at each flush. Quads take the quad indices, which go to the GL once.
     std::vector<V3F_C4B_T2F> _verts;
     std::vector<unsigned short> _indices;
+    struct Batch {
+        TrianglesCommand* cmd;
+        GLuint texture;
+        int indexOffset;
+        int indexCount;
+    };
+    std::vector<Batch> _batches;
 
-    GLuint _buffersVBO[2] = {0, 0};
+    enum { kVertexBuffer, kIndexBuffer, kQuadIndexBuffer, kBufferCount };
+    GLuint _buffersVBO[kBufferCount] = {};
     bool _glViewAssigned = false;
 
     Color4F _clearColor = Color4F(0, 0, 0, 0);
