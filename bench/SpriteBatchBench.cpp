@@ -22,6 +22,7 @@
 #include "2d/Sprite.h"
 #include "platform/GL.h"
 #include "platform/GLViewImpl.h"
+#include "renderer/CustomCommand.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
@@ -115,8 +116,27 @@ void report(benchmark::State& state, const FrameClock& clock) {
     state.counters["slowest_frame_ms"] = clock.slowestMs();
 }
 
-// The engine: sprite nodes under one parent, visited and drawn through the render queue.
-void runEngine(benchmark::State& state, int textures) {
+// Ends the batch where it stands, as a custom drawing between sprites (a shape, a label's effect) does.
+class FlushNode : public Node {
+public:
+    static FlushNode* create() {
+        auto* node = new FlushNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void draw(Renderer* renderer, const Mat4&, uint32_t) override {
+        _command.init(getGlobalZOrder());
+        renderer->addCommand(&_command);
+    }
+
+private:
+    CustomCommand _command;
+};
+
+// The engine: sprite nodes under one parent, visited and drawn through the render queue. With flushEvery
+// a custom drawing follows every so many sprites.
+void runEngine(benchmark::State& state, int textures, int flushEvery = 0) {
     const int n = static_cast<int>(state.range(0));
     std::vector<Texture2D*> tex;
     for (int i = 0; i < textures; ++i)
@@ -131,6 +151,7 @@ void runEngine(benchmark::State& state, int textures) {
         sprite->setPosition(placements[i].transform.m[12], placements[i].transform.m[13]);
         sprite->setRotation(static_cast<float>(i % 360));
         root->addChild(sprite);
+        if (flushEvery > 0 && (i + 1) % flushEvery == 0 && i + 1 < n) root->addChild(FlushNode::create());
     }
     Renderer* renderer = Renderer::getInstance();
     setProjection();
@@ -154,6 +175,9 @@ void BM_EngineOneTexture(benchmark::State& state) {
 }
 void BM_EngineFourTextures(benchmark::State& state) {
     runEngine(state, 4);
+}
+void BM_EngineFlushes(benchmark::State& state) {
+    runEngine(state, 1, static_cast<int>(state.range(1)));
 }
 
 // The baseline: the same quads moved to eye space and drawn in one call with plain GL.
@@ -227,6 +251,8 @@ BENCHMARK(BM_EngineFourTextures)
     ->Args({4000, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// One texture, parted into eight batches of equal size by custom drawings.
+BENCHMARK(BM_EngineFlushes)->Args({4000, 500})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Collects each case's rate per repetition and its median, and its slowest frame, to print the ratios
 // against the plain batch.
