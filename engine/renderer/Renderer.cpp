@@ -179,7 +179,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::initGLView() {
-    if (_glViewAssigned || !GL::isContextReady()) return;
+    if (!GL::isContextReady()) return;
     glGenBuffers(kBufferCount, _buffersVBO);
     // Quad indices never change: they go to the GL once.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[kQuadIndexBuffer]);
@@ -232,7 +232,7 @@ void Renderer::render() {
         clean();
         return;
     }
-    initGLView();
+    if (!_glViewAssigned) initGLView();
     _isRendering = true;
     for (auto& q : _renderGroups)
         q.sort();

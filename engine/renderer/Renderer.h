@@ -42,7 +42,8 @@ public:
     // The renderer the director draws with.
     static Renderer* getInstance();
 
-    // Makes the GL buffers; called when a context is ready (also lazily by render()).
+    // Makes the GL buffers in the current context; a view calls it when it has made its context (render()
+    // does when no view has). Buffers made in an earlier context are left to that context.
     void initGLView();
 
     // Adds to the queue on top of the group stack, or to the queue given.
