@@ -4,7 +4,7 @@
 #
 #   tools/fuzz.sh [seconds per target] [target...]
 #
-# Targets: ProjectFile ConfigFile SaveFile EncipheredFile ImageFile SoundFile ActionRecords TextTags
+# Targets: ProjectFile ConfigFile SaveFile EncipheredFile ImageFile GifFile SoundFile ActionRecords AnimationPlayback TextTags
 # (default: all). FUZZ_JOBS sets the processes per target (default 3). Crashes, timeouts and inputs that
 # use too much memory land in build-fuzz/artifacts/<target>/ (emptied when that target runs again); the grown corpus stays in
 # build-fuzz/corpus/<target>/ for the next run. Reproduce one with build-fuzz/fuzz_<target> <file>.
@@ -14,7 +14,7 @@ root="$PWD"
 seconds="${1:-180}"
 shift || true
 jobs="${FUZZ_JOBS:-3}"
-all=(ProjectFile ConfigFile SaveFile EncipheredFile ImageFile SoundFile ActionRecords TextTags)
+all=(ProjectFile ConfigFile SaveFile EncipheredFile ImageFile GifFile SoundFile ActionRecords AnimationPlayback TextTags)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -112,6 +112,22 @@ EOF
                 "$d/${spec%%:*}" || true
         done
         ffmpeg -v error -y -f lavfi -i testsrc=size=6x5 -frames:v 1 -pix_fmt gray -q:v 2 "$d/gray.jpg" || true
+        ;;
+    AnimationPlayback)
+        python3 - "$d" <<'EOF'
+import json, sys
+def walk(entries):
+    for entry in entries:
+        yield entry
+        yield from walk(entry.get("children", []))
+for i, animation in enumerate(walk(json.load(open("examples/sample/data/project.json"))["animationList"])):
+    json.dump(animation, open(f"{sys.argv[1]}/animation-{i}.json", "w"), separators=(",", ":"))
+EOF
+        ;;
+    GifFile)
+        cp examples/sample/img/*.gif "$d/"
+        python3 tools/make-sample-art.py "$d" && rm -f "$d"/*.png
+        ffmpeg -v error -y -f lavfi -i testsrc=size=6x5:rate=5 -frames:v 3 "$d/small.gif" || true
         ;;
     SoundFile)
         tmp="$(mktemp -d)"

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,8 +78,46 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+// The temporary file of a write of path: "<path>.tmp<process id>-<counter>".
+std::string temporaryName(const std::string& path, unsigned counter) {
+    return path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter);
+}
+
+// The process id in a name of the form "<fileName>.tmp<process id>-<counter>", or 0 for any other name.
+pid_t temporaryOwner(const std::string& name, const std::string& fileName) {
+    const std::string prefix = fileName + ".tmp";
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const char* p = name.c_str() + prefix.size();
+    const char* pidStart = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    if (p == pidStart || p - pidStart > 9 || *p != '-') return 0;
+    const char* counterStart = ++p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    if (p == counterStart || *p != '\0') return 0;
+    return static_cast<pid_t>(std::strtol(pidStart, nullptr, 10));
+}
+
+// Removes the temporary files that writes of path by processes no longer running left behind (a write
+// killed midway). Those of running processes, this one among them, may still be renamed and stay.
+void removeStaleTemporaries(const std::string& dir, const std::string& fileName) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return;
+    while (const dirent* entry = ::readdir(folder)) {
+        const pid_t owner = temporaryOwner(entry->d_name, fileName);
+        if (owner <= 0 || owner == getpid()) continue;
+        if (::kill(owner, 0) == 0 || errno == EPERM) continue;
+        const std::string stale = dir + "/" + entry->d_name;
+        struct stat st;
+        if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(stale.c_str());
+    }
+    ::closedir(folder);
+}
+
 // Replaces path with the bytes given: they go to a new file in the same folder, which is flushed to disk
 // and then renamed over the target, so the target holds either its old or its new content, never a part.
+// A successful write also clears the stale temporary files of earlier writes of path.
 bool writeFileAtomically(const std::string& path, const void* data, size_t size) {
     if (path.empty() || path.back() == '/') return false;
     static std::atomic<unsigned> counter{0};
@@ -90,7 +129,7 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        tmp = temporaryName(path, counter++);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
@@ -112,6 +151,7 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    removeStaleTemporaries(dir, slash == std::string::npos ? path : path.substr(slash + 1));
     return true;
 }
 

@@ -47,6 +47,16 @@ void GLViewImpl::setStartHidden(bool hidden) {
     s_startHidden = hidden;
 }
 
+std::string GLViewImpl::windowTitleFor(const std::string& viewName) {
+    size_t length = std::min(viewName.find('\0'), viewName.size());
+    if (length <= MAX_TITLE_BYTES) return viewName.substr(0, length);
+    length = MAX_TITLE_BYTES;
+    // Step back over continuation bytes (10xxxxxx) so that no character is split.
+    while (length > 0 && (static_cast<unsigned char>(viewName[length]) & 0xC0) == 0x80)
+        --length;
+    return viewName.substr(0, length);
+}
+
 GLViewImpl* GLViewImpl::create(const std::string& viewName) {
     return createWithRect(viewName, Rect(0, 0, 960, 640), 1.0f, false);
 }
@@ -90,7 +100,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     glfwWindowHint(GLFW_VISIBLE, s_startHidden ? GLFW_FALSE : GLFW_TRUE);
     int w = static_cast<int>(std::lround(frame.width * _frameZoomFactor));
     int h = static_cast<int>(std::lround(frame.height * _frameZoomFactor));
-    _window = glfwCreateWindow(std::max(1, w), std::max(1, h), viewName.c_str(), nullptr, nullptr);
+    _window = glfwCreateWindow(std::max(1, w), std::max(1, h), windowTitleFor(viewName).c_str(), nullptr, nullptr);
     if (!_window) {
         log("GLViewImpl: the window could not be made");
         return false;

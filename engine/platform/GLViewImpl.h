@@ -23,6 +23,13 @@ public:
     // Windows made from now on start hidden (for tests and benchmarks; they still draw and read back).
     static void setStartHidden(bool hidden);
 
+    // Longest window title handed to the window system, in bytes: a title of megabytes kills the X
+    // connection. The view's name stays whole.
+    static constexpr size_t MAX_TITLE_BYTES = 1024;
+    // The title the window shows for a view name: up to its first zero byte, cut to MAX_TITLE_BYTES at a
+    // UTF-8 character boundary.
+    static std::string windowTitleFor(const std::string& viewName);
+
     ~GLViewImpl() override;
 
     // Closes the window and ends the context; the view stays usable as a headless size holder.

@@ -184,6 +184,22 @@ void GLProgramState::applyUniforms() {
     }
 }
 
+std::vector<float> GLProgramState::getUniformFloats(const std::string& name) const {
+    for (const auto& v : _values) {
+        if (v.name != name) continue;
+        if (v.kind == Kind::Int || v.kind == Kind::Texture || v.kind == Kind::TextureId) break;
+        return v.floats;
+    }
+    return {};
+}
+
+Texture2D* GLProgramState::getUniformTexture(const std::string& name) const {
+    for (const auto& v : _values) {
+        if (v.name == name) return v.kind == Kind::Texture ? v.texture : nullptr;
+    }
+    return nullptr;
+}
+
 uint32_t GLProgramState::getUniformsHash() const {
     // Identity is enough for batching: only commands that share this very state are merged, so any
     // uniform difference lives in a different state.

@@ -45,6 +45,11 @@ public:
     void setUniformTexture(const std::string& uniformName, Texture2D* texture);
     void setUniformTexture(const std::string& uniformName, GLuint textureId);
 
+    // The values held for a uniform: the floats of a float, vector or matrix uniform (empty for none or
+    // another kind), and the texture of a texture uniform (null for none).
+    std::vector<float> getUniformFloats(const std::string& uniformName) const;
+    Texture2D* getUniformTexture(const std::string& uniformName) const;
+
     // Stable number for batching: states with equal uniform values share it.
     uint32_t getUniformsHash() const;
     ssize_t getUniformCount() const { return static_cast<ssize_t>(_values.size()); }

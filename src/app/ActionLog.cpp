@@ -15,8 +15,7 @@ ActionLog::~ActionLog() {
 }
 
 ActionLog& ActionLog::actionLog() {
-    // Never destroyed, so that lines logged by other objects' destructors at exit are still safe to write;
-    // the C library flushes the open file at exit.
+    // Never destroyed, so that lines logged by other objects' destructors at exit are still safe to write.
     static auto* log = new ActionLog("action_log.txt", "action_log%d.txt");
     return *log;
 }
@@ -24,11 +23,6 @@ ActionLog& ActionLog::actionLog() {
 ActionLog& ActionLog::debugLog() {
     static auto* log = new ActionLog("rimo_debug.txt", "");
     return *log;
-}
-
-void ActionLog::flushAll() {
-    actionLog().flush();
-    debugLog().flush();
 }
 
 void ActionLog::setFolders(const std::string& folder, const std::string& fallbackFolder) {
@@ -87,12 +81,8 @@ void ActionLog::write(const std::string& text, int number) {
         if (_openFailed) return;
     }
     std::fwrite(text.data(), 1, text.size(), _file);
+    std::fflush(_file);
     _wroteFirstLine = true;
-}
-
-void ActionLog::flush() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_file) std::fflush(_file);
 }
 
 void ActionLog::close() {

@@ -1,8 +1,8 @@
 // A plain text log file beside the program: the action log and the debug file.
 //
 // The first line a writer writes in a process replaces its file; later lines are appended. The file stays
-// open and is flushed once per frame (flushAll) and when the writer closes at exit, so logging many lines
-// in a frame costs no file opens.
+// open, so logging many lines costs no file opens, and each line is handed to the system as it is written:
+// a crash right after a line keeps that line, the one that may explain it.
 #pragma once
 
 #include <cstdarg>
@@ -25,15 +25,12 @@ public:
     // The process-wide writers: "action_log.txt" / "action_log%d.txt", and "rimo_debug.txt".
     static ActionLog& actionLog();
     static ActionLog& debugLog();
-    // Flushes both process-wide writers; called once per frame and at shutdown.
-    static void flushAll();
 
     // The folder the file goes to (ending in '/'), and the one used when that can't be written. Empty
     // folders (the default) mean the program's folder and the save folder.
     void setFolders(const std::string& folder, const std::string& fallbackFolder);
     // Writes text as it is (a whole line with its newline) to the file of the given number.
     void write(const std::string& text, int number = 0);
-    void flush();
     void close();
     // The path of the file being written, or "" before the first line.
     std::string currentPath() const;

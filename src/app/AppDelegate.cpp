@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "2d/MenuItemFont.h"
@@ -20,7 +21,9 @@
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "data/DataLog.h"
+#include "effects/PrimitiveManager.h"
 #include "imgui/IMGUIGLViewImpl.h"
+#include "platform/DisplayLoss.h"
 #include "input/InputManager.h"
 #include "system/CommandLine.h"
 #include "system/Random.h"
@@ -57,6 +60,7 @@ void AppDelegate::shutdown() {
     AudioManager::purge();
     experimental::AudioEngine::end();
     rimo::data::setLogSink(nullptr);
+    rimo::PrimitiveManager::purge();
 }
 
 bool AppDelegate::startInputAndSound(rimo::data::ProjectData* project) {
@@ -98,10 +102,8 @@ void AppDelegate::setSearchPaths(const std::string& projectFilePath) {
 }
 
 bool AppDelegate::readResourceKey(const std::string& projectFilePath) {
-    const size_t slash = projectFilePath.rfind('/');
-    const std::string infoPath =
-        (slash == std::string::npos ? projectFilePath : projectFilePath.substr(0, slash)) + "/info.json";
-    const std::string text = FileUtils::getInstance()->getStringFromFile(infoPath);
+    const std::string text =
+        FileUtils::getInstance()->getStringFromFile(rimo::ResourceCipher::infoJsonPath(projectFilePath));
     std::string key;
     if (text.empty() || !rimo::ResourceCipher::keyFromInfoJson(text, key)) return false;
     FileUtilsRuntime::setKey(key);
@@ -122,6 +124,8 @@ bool AppDelegate::failStartUp(const std::string& message) {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // Messages of the readers (the project's records, the deciphering of resource files) go to the action log.
+    rimo::data::setLogSink([](const char* line) { GameManager::actionLog(true, "%s", line); });
     // The project file: "data/project.json", or the first argument as it is given.
     std::string projectFilePath = FileUtils::getInstance()->fullPathForFilename(kDefaultProjectFile);
     if (projectFilePath.empty()) projectFilePath = kDefaultProjectFile;
@@ -142,9 +146,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const std::string fontName = rimo::UiLanguage::interfaceFontName(manager->getEditorLocale());
     MenuItemFont::setFontName(fontName);
     ui::RichText::setFontName(fontName);
-    // The settings menu and the game layer take the font name here once they exist.
+    // Later (settings menu): the menu takes the font name here.
+    // Later (game layer): GameScene takes the font name here.
 
-    rimo::data::setLogSink([](const char* line) { GameManager::actionLog(true, "%s", line); });
     if (!manager->loadJsonFile(projectFilePath)) {
         return failStartUp("can't load the project file " + projectFilePath + ": " + manager->getLoadError());
     }
@@ -168,6 +172,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
         const char* title = project->getGameInformation()
                                 ? rimo::data::textChars(project->getGameInformation()->getTitle())
                                 : "";
+        if (GLViewImpl::windowTitleFor(title).size() < std::strlen(title)) {
+            GameManager::actionLog(true, "The game title is %zu bytes long; the window shows its first %zu.",
+                                   std::strlen(title), GLViewImpl::windowTitleFor(title).size());
+        }
+        // The window closed from outside (its display connection gone) ends the player at once.
+        DisplayLoss::install([](const char* display) {
+            GameManager::actionLog(true, "The connection to the display %s was lost; the player ends.", display);
+            std::fprintf(stderr, "%s: the connection to the display %s was lost\n",
+                         rimo::VersionInfo::getProductName().c_str(), display);
+        });
         GLView* view = IMGUIGLViewImpl::createWithRect(
             title, Rect(0, 0, static_cast<float>(width), static_cast<float>(height)),
             static_cast<float>(zoom), true);
@@ -189,13 +203,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     view->setCursorVisible(project->getDisplayMousePointer());
     const bool fullScreen = project->getScreenSettings() != 0;
     if (view->isFullscreen() != fullScreen) {
-        // The settings menu's full-screen switch takes this over once it exists.
+        // Later (settings menu): the menu's full-screen switch takes this over.
         if (auto* window = dynamic_cast<GLViewImpl*>(view))
             window->setFullScreen(fullScreen, fullScreen ? 0 : width, fullScreen ? 0 : height);
     }
 
     startScriptEngine();
-    // The font manager is made here once it exists.
+    // Later (fonts): the font manager is made here.
 
     Scene* scene = Scene::create();
     LogoScene* logo = LogoScene::create(manager->getEditorLocale());
@@ -205,7 +219,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     scene->addChild(logo);
     director->runWithScene(scene);
-    // The settings and debug menu is made here once it exists.
+    // Later (settings menu): the settings and debug menu is made here.
     return true;
 }
 
@@ -239,7 +253,7 @@ void AppDelegate::writeLogHeader() {
 void AppDelegate::startScriptEngine() {
     ScriptingCore* core = ScriptingCore::getInstance();
     ScriptEngineManager::getInstance()->setScriptEngine(core);
-    // The script API's binding modules are registered here once it exists.
+    // Later (script API): its binding modules are registered here.
     if (!core->start()) {
         GameManager::actionLog(true, "The script engine could not be started; scripts will not run.");
         return;

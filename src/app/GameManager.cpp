@@ -3,13 +3,13 @@
 #include <chrono>
 
 #include "2d/Scene.h"
-#include "app/ActionLog.h"
 #include "app/LoadingScene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
 #include "base/ScriptEngineManager.h"
+#include "data/UiText.h"
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "input/InputEventListener.h"
 #include "input/InputManager.h"
@@ -49,6 +49,7 @@ GameManager* GameManager::getInstance() {
         return nullptr;
     }
     _gameManager = manager;
+    rimo::data::UiText::setTranslate(&GameManager::tr);
     Director::getInstance()->getScheduler()->scheduleUpdate(manager, UPDATE_PRIORITY, false);
     return manager;
 }
@@ -60,7 +61,12 @@ bool GameManager::init() {
     setCommandReappearObjectList(__Array::create());
     setSceneEndTakeoverStatesObjectList(__Array::create());
     setIgnoreCreatePlayerList(__Array::create());
-    // The play stopwatch (started) and the loading stopwatch are made here once the timers exist.
+    auto* timer = rimo::Timer::create();
+    auto* loadingTimer = rimo::Timer::create();
+    if (!timer || !loadingTimer) return false;
+    timer->start();
+    setTimer(timer);
+    setLoadingTimer(loadingTimer);
     FileUtils* files = FileUtils::getInstance();
     _saveDir = saveDirFrom(files->getWritablePath(), files->getApplicationPath());
     return true;
@@ -82,23 +88,23 @@ std::string GameManager::saveDirFrom(const std::string& writablePath, const std:
 
 void GameManager::purge() {
     _translationMap.clear();
-    if (!_gameManager) {
-        rimo::ActionLog::flushAll();
-        return;
-    }
+    if (!_gameManager) return;
     GameManager* manager = _gameManager;
-    // The current scene ends and the script and native plugins are unloaded here once they exist.
+    // tr() would make a new manager.
+    rimo::data::UiText::setTranslate(nullptr);
+    // Later (scene): the current scene ends here.
+    // Later (plugins): the script and then the native plugins are unloaded here.
     deleteScriptObject();
     manager->setCurrentLayer(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
-    // The managers are released in this order: particles, effects, bullets, images, movies, the settings
-    // menu and primitives once they exist, input, then GUI, fonts and native plugins once they exist.
+    // Later (particles, effects, bullets, images, movies, settings menu, primitives): their managers are
+    // released here, in that order, before input.
     InputManager::purge();
+    // Later (GUI, fonts, plugins): their managers are released here, in that order.
     ScriptEngineManager::getInstance()->removeScriptEngine();
     Director::getInstance()->getScheduler()->unscheduleUpdate(manager);
     _gameManager = nullptr;
     manager->release();
-    rimo::ActionLog::flushAll();
 }
 
 // ------------------------------------------------------------------------------------------------ frames
@@ -111,13 +117,14 @@ double GameManager::wallClockSeconds() const {
 void GameManager::update(float /*dt*/) {
     const double now = wallClockSeconds();
     const double diff = now - lastTime;
-    // The play and loading stopwatches take a lap here once the timers exist.
+    // A stopwatch that is idle takes no lap.
+    if (rimo::Timer* timer = getTimer()) timer->laptime();
+    if (rimo::Timer* timer = getLoadingTimer()) timer->laptime();
     updateSceneState();
-    // Texture preloading advances here (resource preloading).
+    // Later (resource preloading): texture preloading advances here.
     setCurrentTime(getCurrentTime() + diff);
     lastTime = now;
-    // The native and then the script plugins are updated here once plugins exist.
-    rimo::ActionLog::flushAll();
+    // Later (plugins): the native and then the script plugins are updated here.
 }
 
 // ------------------------------------------------------------------------------------------------ properties
@@ -176,8 +183,8 @@ Scene* GameManager::createCanvas(int sceneId, bool loading) {
     _canvas.set(scene);
     _physicsWorld = world;
 
-    // The game layer GameScene::create(sceneId) is hosted here when not loading, once it exists; until
-    // then the canvas itself takes the device listeners that the game layer registers, so that input
+    // Later (game layer): GameScene::create(sceneId) is hosted here when not loading. Until then the
+    // canvas itself takes the device listeners that the game layer registers, so that input
     // (the soft reset among it) keeps reaching the input manager. A loading canvas takes them too: a key
     // or button let go while the loading screen shows must not stay held in the next scene.
     (void)sceneId;
@@ -199,7 +206,7 @@ Scene* GameManager::createCanvas(int sceneId, bool loading) {
 
     if (layer) scene->addChild(layer);
     setCurrentLayer(layer);
-    // The project's loading scene is prepared here once scenes exist.
+    // Later (scene): the project's loading scene is prepared here.
     return scene;
 }
 
@@ -236,8 +243,8 @@ void GameManager::resetInputDataRaw() {
     if (InputDataRaw* raw = input ? input->getInputDataRaw() : nullptr) raw->reset();
 }
 
-// The contact rules of game objects and physics parts come with them; until then every contact proceeds
-// as the physics world decides.
+// Later (collision): the contact rules of game objects and physics parts; until then every contact
+// proceeds as the physics world decides.
 bool GameManager::onContactBeginCallback(PhysicsContact& /*contact*/) {
     return true;
 }

@@ -21,6 +21,7 @@
 #include "data/object/PlayData.h"
 #include "data/project/MoveSettingData.h"
 #include "data/project/ProjectData.h"
+#include "timing/Timer.h"
 
 namespace cocos2d {
 class PhysicsContact;
@@ -130,6 +131,8 @@ public:
     // What a load restores, as bits.
     RIMO_PROPERTY(int, loadBit, LoadBit)
     RIMO_PROPERTY(EnumStateLoading, stateLoading, StateLoading)
+    // Stopwatch of the loading wait of a scene change; made idle, started by the wait.
+    RIMO_PROPERTY(rimo::Timer*, loadingTimer, LoadingTimer)
     // The scene is to end (the scene-end command, the script API).
     RIMO_PROPERTY(bool, needTerminateScene, NeedTerminateScene)
     RIMO_PROPERTY(bool, needPortalMove, NeedPortalMove)
@@ -150,6 +153,8 @@ public:
     RIMO_PROPERTY(int, preMoveBgmLoopFlag, PreMoveBgmLoopFlag)
     // Play time in seconds; grows in whole wall-clock seconds.
     RIMO_PROPERTY(double, currentTime, CurrentTime)
+    // Play stopwatch, started when the manager is made.
+    RIMO_PROPERTY(rimo::Timer*, timer, Timer)
     RIMO_PROPERTY(cocos2d::__String*, projectFilePath, ProjectFilePath)
     RIMO_PROPERTY(cocos2d::__String*, appName, AppName)
     RIMO_PROPERTY(cocos2d::__String*, appVersion, AppVersion)

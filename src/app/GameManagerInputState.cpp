@@ -37,8 +37,7 @@ bool GameManagerInputState::getSceneView(SceneView& view) const {
     rimo::data::SceneData* scene = project->getSceneData(_manager->getNextSceneId());
     if (!scene) return false;
     view.visibleSize = director->getVisibleSize();
-    // The scene's camera shows one screen of the project until the scene runtime brings the camera's own
-    // display size.
+    // Later (scene): the camera's own display size; until then the camera shows one screen of the project.
     view.displaySize = cocos2d::Size(static_cast<float>(project->getScreenWidth()),
                                      static_cast<float>(project->getScreenHeight()));
     view.sceneSize = project->getSceneSize(scene);

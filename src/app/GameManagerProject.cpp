@@ -2,16 +2,52 @@
 // project, and the scene requests that the next frame carries out.
 #include "app/GameManager.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "base/ScriptEngineManager.h"
 #include "data/FolderTree.h"
 #include "data/JsonReader.h"
 #include "data/project/TransitionFlowData.h"
 #include "input/InputManager.h"
 #include "platform/FileUtils.h"
+#include "resource/ResourceCipher.h"
 
 using namespace cocos2d;
 using rimo::data::ProjectData;
 using rimo::data::SceneData;
+
+namespace {
+
+// The path as the file utilities find it, or as given when they find no file there (a folder, say).
+std::string resolvedPath(const std::string& path) {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    return full.empty() ? path : full;
+}
+
+// Why a project file gave no text: missing, empty, unreadable, or no file at all.
+std::string whyNoText(const std::string& path) {
+    struct stat st {};
+    if (::stat(resolvedPath(path).c_str(), &st) != 0) return "the file is missing";
+    if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(st.st_mode)) return "it is a FIFO (named pipe), not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a file";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a file";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (st.st_size == 0) return "the file is empty";
+    return "the file can't be read";
+}
+
+// Whether the file as stored begins with the header of an enciphered file.
+bool isEnciphered(const std::string& path) {
+    std::ifstream file(resolvedPath(path), std::ios::binary);
+    uint8_t header[rimo::ResourceCipher::HeaderSize] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    return file && rimo::ResourceCipher::hasHeader(header, sizeof header);
+}
+
+} // namespace
 
 std::string GameManager::getProjectPathFromProjectFile(const std::string& projectFilePath) {
     return ProjectData::getProjectFolder(projectFilePath);
@@ -28,15 +64,21 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
     rimo::data::JsonDocument document;
     std::string parseError;
     if (text.empty()) {
-        _loadError = "the file is missing or empty";
+        _loadError = whyNoText(projectFilePath);
     } else if (!rimo::data::JsonReader::parse(text, document, &parseError)) {
-        _loadError = "it is not valid JSON (" + parseError + ")";
+        if (isEnciphered(projectFilePath)) {
+            _loadError = "the file is enciphered and the key in \"" + rimo::ResourceCipher::infoJsonPath(projectFilePath) +
+                         "\" is missing or does not decipher it";
+        } else {
+            _loadError = "it is not valid JSON (" + parseError + ")";
+        }
     } else if (!getProjectData()) {
         ProjectData* project = ProjectData::create(document, root);
         if (project) {
             setProjectData(project);
         } else {
-            _loadError = "it holds no usable project";
+            const std::string reason = ProjectData::getUnusableReason(document);
+            _loadError = "it holds no usable project" + (reason.empty() ? std::string() : " (" + reason + ")");
         }
     }
     if (!_loadError.empty()) {
@@ -103,40 +145,40 @@ void GameManager::startProjectData(int sceneId) {
     if (!getProjectData()) return;
     if (InputManager* input = InputManager::_inputManager)
         input->setInputMappingData(getProjectData()->getInputMapping());
-    // The current scene ends here once scenes exist.
+    // Later (scene): the current scene ends here.
     sceneId = getStartSceneId(sceneId);
     if (sceneId < 0) return;
 
     ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
     FileUtils* files = FileUtils::getInstance();
     if (engine && files->isFileExist("plugins/prepare.js")) engine->executeScriptFile("plugins/prepare.js");
-    // The global script object Rimo is registered here once the script API exists.
+    // Later (script API): the global script object Rimo is registered here.
     const std::string init = files->getStringFromFile("plugins/init.js");
     if (engine && !init.empty() && !engine->executeString(init.c_str())) {
-        // the action-log console of the settings menu takes this line once it exists
+        // Later (settings menu): the action-log console takes this line too.
         actionLog(true, "Runtime error in plugins/init.js");
     }
-    // The native and script plugins are loaded and the effect and particle managers' disabled layers
-    // cleared here once they exist.
+    // Later (plugins): the native and script plugins are loaded here.
+    // Later (effects): the effect manager's disabled layers are cleared here.
+    // Later (particles): the particle manager's disabled layers are cleared here.
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
-    // Then, as their subsystems arrive: the settings menu is made, and the scene created, started on the
-    // current layer and stepped once.
+    // Later (settings menu): the settings menu is made here.
+    // Later (scene): the scene is created, started on the current layer and stepped once here.
 }
 
 void GameManager::restartProjectData() {
-    // A restart starts again from the running scene, which the scene runtime brings; without a running
-    // scene there is nothing to restart.
+    // Later (scene): a restart starts again from the running scene; without one there is nothing to restart.
 }
 
 void GameManager::stopProjectData() {
     if (!getProjectData()) return;
-    // The current scene ends here once scenes exist.
+    // Later (scene): the current scene ends here.
     setProjectData(nullptr);
-    // The script and then the native plugins are unloaded here once plugins exist.
+    // Later (plugins): the script and then the native plugins are unloaded here.
     deleteScriptObject();
     if (InputManager* input = InputManager::_inputManager) input->setInputMappingData(nullptr);
-    // The settings menu drops its per-project data here once it exists.
+    // Later (settings menu): the menu drops its per-project data here.
     clearObjectLists();
 }
 

@@ -20,7 +20,7 @@ LoadingScene* LoadingScene::create() {
 
 bool LoadingScene::init() {
     if (!Layer::init()) return false;
-    // The font manager's Arial label takes this over once it exists.
+    // Later (fonts): the font manager's Arial label takes this over.
     if (Label* label = Label::createWithSystemFont("Loading", "Arial", 24)) {
         label->setPosition(Vec2(16, 32));
         addChild(label, 0, 0);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "base/Log.h"
 
@@ -16,16 +17,21 @@ std::function<void(const char*)>& sink() {
 } // namespace
 
 void logLine(const char* format, ...) {
-    char buffer[1024];
+    // Measured first, so that a line of any length (a long file name, say) is written whole.
     va_list args;
     va_start(args, format);
-    int n = vsnprintf(buffer, sizeof buffer, format, args);
+    va_list measure;
+    va_copy(measure, args);
+    const int n = vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::vector<char> buffer(n < 0 ? 1 : static_cast<size_t>(n) + 1);
+    if (n >= 0) vsnprintf(buffer.data(), buffer.size(), format, args);
     va_end(args);
     if (n < 0) return;
     if (sink()) {
-        sink()(buffer);
+        sink()(buffer.data());
     } else {
-        cocos2d::log("%s", buffer);
+        cocos2d::log("%s", buffer.data());
     }
 }
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <new>
 
-#include "app/GameManager.h"
 #include "geometry/Helpers.h"
 #include "data/Record.h"
+#include "data/UiText.h"
 #include "input/InputGameState.h"
 
 using cocos2d::__Dictionary;
@@ -86,8 +86,7 @@ NameTables& nameTables() {
         tables.pcNames.assign(kPcNameCount, std::string());
         tables.reservedNames.clear();
         for (const ReservedEntry& entry : kReserved) {
-            const char* translated = GameManager::tr(entry.englishName, "");
-            tables.reservedNames.emplace_back(translated ? translated : entry.englishName);
+            tables.reservedNames.emplace_back(rimo::data::UiText::tr(entry.englishName));
             tables.pcNames[entry.id] = tables.reservedNames.back();
         }
         tables.built = true;
@@ -118,19 +117,9 @@ InputController* InputController::create(int id, InputMappingData* mapping, Inpu
 }
 
 InputController::InputController()
-    : _id(0), _controller(kControllerNone), _gamepadNo(-1), _inputMappingData(nullptr),
-      _inputDataRaw(nullptr), _inputGamepadData(nullptr), _inputKeyboardData(nullptr),
-      _inputMouseData(nullptr), _reservedKeyCodePc(nullptr), _reservedKeyCodePcBase(nullptr) {}
+    : _id(0), _controller(kControllerNone), _gamepadNo(-1) {}
 
-InputController::~InputController() {
-    CC_SAFE_RELEASE(_inputMappingData);
-    CC_SAFE_RELEASE(_inputDataRaw);
-    CC_SAFE_RELEASE(_inputGamepadData);
-    CC_SAFE_RELEASE(_inputKeyboardData);
-    CC_SAFE_RELEASE(_inputMouseData);
-    CC_SAFE_RELEASE(_reservedKeyCodePc);
-    CC_SAFE_RELEASE(_reservedKeyCodePcBase);
-}
+InputController::~InputController() = default;
 
 bool InputController::init(int id, InputMappingData* mapping, InputDataRaw* raw) {
     _id = id;
@@ -144,8 +133,8 @@ bool InputController::init(int id, InputMappingData* mapping, InputDataRaw* raw)
 void InputController::setGamepad(int n) {
     if (n < 0) {
         setInputGamepadData(nullptr);
-        setInputKeyboardData(_inputDataRaw ? _inputDataRaw->getKeyboard() : nullptr);
-        setInputMouseData(_inputDataRaw ? _inputDataRaw->getMouse() : nullptr);
+        setInputKeyboardData(_inputDataRaw.get() ? _inputDataRaw.get()->getKeyboard() : nullptr);
+        setInputMouseData(_inputDataRaw.get() ? _inputDataRaw.get()->getMouse() : nullptr);
         _controller = kControllerPc;
         auto* reserved = __Dictionary::create();
         auto* reservedBase = __Dictionary::create();
@@ -160,7 +149,7 @@ void InputController::setGamepad(int n) {
         setReservedKeyCodePcBase(reservedBase);
         return;
     }
-    InputGamepadData* gamepad = _inputDataRaw ? _inputDataRaw->getGamepad(n) : nullptr;
+    InputGamepadData* gamepad = _inputDataRaw.get() ? _inputDataRaw.get()->getGamepad(n) : nullptr;
     setInputGamepadData(gamepad);
     setInputKeyboardData(nullptr);
     setInputMouseData(nullptr);
@@ -172,21 +161,21 @@ void InputController::setGamepad(int n) {
 void InputController::update(float) {
     if (_controller == kControllerPc) return;
     if (_controller == kControllerNone) {
-        if (_gamepadNo >= 0 && _inputDataRaw) {
-            InputGamepadData* gamepad = _inputDataRaw->getGamepad(_gamepadNo);
+        if (_gamepadNo >= 0 && _inputDataRaw.get()) {
+            InputGamepadData* gamepad = _inputDataRaw.get()->getGamepad(_gamepadNo);
             if (gamepad && gamepad->getConnected()) setGamepad(_gamepadNo);
         }
         return;
     }
-    if (!_inputGamepadData || !_inputGamepadData->getConnected()) _controller = kControllerNone;
+    if (!_inputGamepadData.get() || !_inputGamepadData.get()->getConnected()) _controller = kControllerNone;
 }
 
 // ---------------------------------------------------------------- operation keys
 
 std::vector<int> InputController::getTemplateButtonIds(int key) const {
     std::vector<int> ids;
-    if (_controller == kControllerNone || !_inputMappingData) return ids;
-    __Dictionary* rows = _inputMappingData->getInputMappingList();
+    if (_controller == kControllerNone || !_inputMappingData.get()) return ids;
+    __Dictionary* rows = _inputMappingData.get()->getInputMappingList();
     DictElement* el = nullptr;
     CCDICT_FOREACH(rows, el) {
         auto* row = static_cast<InputMapping*>(el->getObject());
@@ -212,7 +201,7 @@ std::vector<int> InputController::getTemplateButtonIds(int key) const {
 }
 
 InputGamepadData::InputData* InputController::gamepadInput(int id) const {
-    return _inputGamepadData ? _inputGamepadData->getInput(id) : nullptr;
+    return _inputGamepadData.get() ? _inputGamepadData.get()->getInput(id) : nullptr;
 }
 
 template <typename PadTest, typename PcTest>
@@ -256,19 +245,19 @@ bool InputController::isPressed(EnumMove move, const Vec2& position, int key) {
 }
 
 bool InputController::isNonePressedAll() {
-    if (!_inputMappingData) return true;
+    if (!_inputMappingData.get()) return true;
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputMappingData->getInputMappingList(), el) {
+    CCDICT_FOREACH(_inputMappingData.get()->getInputMappingList(), el) {
         if (!isReleasing(static_cast<InputMapping*>(el->getObject())->getKeyId())) return false;
     }
     return true;
 }
 
 bool InputController::isPressedOr(bool ignoreCancel) {
-    if (!_inputMappingData) return false;
+    if (!_inputMappingData.get()) return false;
     bool result = false;
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputMappingData->getInputMappingList(), el) {
+    CCDICT_FOREACH(_inputMappingData.get()->getInputMappingList(), el) {
         int key = static_cast<InputMapping*>(el->getObject())->getKeyId();
         if (isReleasing(key)) continue;
         result = !(ignoreCancel && key == OPERATION_KEY_CANCEL);
@@ -306,8 +295,8 @@ bool InputController::getReservedKeyCode(int id, const char*& name, int& keyCode
 }
 
 bool InputController::resolvePc(int id, int& code) const {
-    if (_reservedKeyCodePc) {
-        if (auto* reserved = static_cast<ReservedKeyCodeData*>(_reservedKeyCodePc->objectForKey(id))) {
+    if (_reservedKeyCodePc.get()) {
+        if (auto* reserved = static_cast<ReservedKeyCodeData*>(_reservedKeyCodePc.get()->objectForKey(id))) {
             code = reserved->getKeyCode();
             return true;
         }
@@ -324,9 +313,9 @@ InputController::PcState InputController::getPcState(int id) {
     if (code > 0 || code >= kPcMiddleClick) {
         // A key, or a mouse button (made on first use, as every mouse button query does).
         InputFrameState* state = nullptr;
-        if (code > 0 && _inputKeyboardData) state = &_inputKeyboardData->getInputData(code)->state;
-        if (code < 0 && _inputMouseData) {
-            if (auto* button = _inputMouseData->getInputData(-code - 1)) state = &button->state;
+        if (code > 0 && _inputKeyboardData.get()) state = &_inputKeyboardData.get()->getInputData(code)->state;
+        if (code < 0 && _inputMouseData.get()) {
+            if (auto* button = _inputMouseData.get()->getInputData(-code - 1)) state = &button->state;
         }
         if (state) {
             pc.press = state->press;
@@ -336,20 +325,20 @@ InputController::PcState InputController::getPcState(int id) {
         }
         return pc;
     }
-    if (!_inputMouseData) return pc;
+    if (!_inputMouseData.get()) return pc;
     // The movement and the wheel are never "touched": they are always releasing.
     if (code == kPcMouseMove) {
-        pc.press = pc.trigger = _inputMouseData->getMove();
-        pc.release = !_inputMouseData->getMove();
+        pc.press = pc.trigger = _inputMouseData.get()->getMove();
+        pc.release = !_inputMouseData.get()->getMove();
         return pc;
     }
     // Wheel up is a negative vertical amount, wheel down a positive one.
     const float sign = code == kPcWheelUp ? -1.0f : 1.0f;
-    const bool now = _inputMouseData->getScrollPoint().y * sign > 0.0f;
-    const bool before = _inputMouseData->getOldScrollPoint().y * sign > 0.0f;
+    const bool now = _inputMouseData.get()->getScrollPoint().y * sign > 0.0f;
+    const bool before = _inputMouseData.get()->getOldScrollPoint().y * sign > 0.0f;
     pc.press = now;
-    pc.trigger = _inputMouseData->getWheelTrigger() && now;
-    pc.release = _inputMouseData->getWheelRelease() && (now || before);
+    pc.trigger = _inputMouseData.get()->getWheelTrigger() && now;
+    pc.release = _inputMouseData.get()->getWheelRelease() && (now || before);
     return pc;
 }
 
@@ -373,12 +362,12 @@ bool InputController::isPressedPc(EnumMove move, const Vec2& position, int id) {
     int code = 0;
     if (!resolvePc(id, code) || code == kPcNothing) return false;
     if (code > 0 || code == kPcWheelUp || code == kPcWheelDown) return isPressedPc(id);
-    if (!_inputMouseData) return false;
+    if (!_inputMouseData.get()) return false;
     if (code == kPcMouseMove) {
-        if (!_inputMouseData->getMove()) return false;
+        if (!_inputMouseData.get()->getMove()) return false;
     } else {
         auto* button =
-            static_cast<InputMouseData::InputData*>(_inputMouseData->getInputList()->objectForKey(-code - 1));
+            static_cast<InputMouseData::InputData*>(_inputMouseData.get()->getInputList()->objectForKey(-code - 1));
         if (!button || !button->state.press) return false;
     }
     Vec2 mouse;
@@ -395,7 +384,7 @@ bool InputController::calcSceneMousePoint(Vec2& out) {
     InputGameState* state = InputGameState::getCurrent();
     InputGameState::SceneView view;
     if (!state || !state->getSceneView(view)) return true;
-    const Vec2 point = _inputMouseData ? _inputMouseData->getPoint() : _inputDataRaw->getMouse()->getPoint();
+    const Vec2 point = _inputMouseData.get() ? _inputMouseData.get()->getPoint() : _inputDataRaw.get()->getMouse()->getPoint();
     const Vec2 p = InputMouseData::CalcTransLeftUp(point, view.visibleSize, view.displaySize);
     out.x = p.x - view.layerPosition.x;
     out.y = (view.sceneSize.height - view.visibleSize.height) + view.layerPosition.y + p.y;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "data/project/InputMappingData.h"
 #include "input/InputDataRaw.h"
 #include "math/Vec2.h"
@@ -67,13 +68,13 @@ public:
     CC_SYNTHESIZE(int, _id, Id);
     CC_SYNTHESIZE(int, _controller, Controller);
     CC_SYNTHESIZE(int, _gamepadNo, GamepadNo);
-    CC_SYNTHESIZE_RETAIN(rimo::data::InputMappingData*, _inputMappingData, InputMappingData);
-    CC_SYNTHESIZE_RETAIN(InputDataRaw*, _inputDataRaw, InputDataRaw);
-    CC_SYNTHESIZE_RETAIN(InputGamepadData*, _inputGamepadData, InputGamepadData);
-    CC_SYNTHESIZE_RETAIN(InputKeyboardData*, _inputKeyboardData, InputKeyboardData);
-    CC_SYNTHESIZE_RETAIN(InputMouseData*, _inputMouseData, InputMouseData);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _reservedKeyCodePc, ReservedKeyCodePc);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _reservedKeyCodePcBase, ReservedKeyCodePcBase);
+    RIMO_PROPERTY(rimo::data::InputMappingData*, inputMappingData, InputMappingData)
+    RIMO_PROPERTY(InputDataRaw*, inputDataRaw, InputDataRaw)
+    RIMO_PROPERTY(InputGamepadData*, inputGamepadData, InputGamepadData)
+    RIMO_PROPERTY(InputKeyboardData*, inputKeyboardData, InputKeyboardData)
+    RIMO_PROPERTY(InputMouseData*, inputMouseData, InputMouseData)
+    RIMO_PROPERTY(cocos2d::__Dictionary*, reservedKeyCodePc, ReservedKeyCodePc)
+    RIMO_PROPERTY(cocos2d::__Dictionary*, reservedKeyCodePcBase, ReservedKeyCodePcBase)
 
 public:
     // Binds keyboard and mouse (n < 0) or game controller n.

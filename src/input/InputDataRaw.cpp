@@ -35,13 +35,9 @@ struct KeyCodeTable {
 
 } // namespace
 
-InputDataRaw::InputDataRaw() : _mouse(nullptr), _gamepadList(nullptr), _keyboard(nullptr) {}
+InputDataRaw::InputDataRaw() = default;
 
-InputDataRaw::~InputDataRaw() {
-    CC_SAFE_RELEASE(_mouse);
-    CC_SAFE_RELEASE(_gamepadList);
-    CC_SAFE_RELEASE(_keyboard);
-}
+InputDataRaw::~InputDataRaw() = default;
 
 bool InputDataRaw::init() {
     auto* mouse = InputMouseData::create();
@@ -61,12 +57,12 @@ bool InputDataRaw::init() {
 
 InputGamepadData* InputDataRaw::getGamepad(int index) const {
     if (index < 0 || index >= MAX_GAMEPAD) return nullptr;
-    return static_cast<InputGamepadData*>(_gamepadList->objectForKey(index));
+    return static_cast<InputGamepadData*>(_gamepadList.get()->objectForKey(index));
 }
 
 void InputDataRaw::reset() {
-    _mouse->reset();
-    _keyboard->reset();
+    _mouse.get()->reset();
+    _keyboard.get()->reset();
     for (int i = 0; i < MAX_GAMEPAD; ++i)
         if (auto* gamepad = getGamepad(i)) gamepad->reset();
 }
@@ -74,8 +70,8 @@ void InputDataRaw::reset() {
 void InputDataRaw::update() {
     for (int i = 0; i < MAX_GAMEPAD; ++i)
         if (auto* gamepad = getGamepad(i)) gamepad->update();
-    _keyboard->update();
-    _mouse->update();
+    _keyboard.get()->update();
+    _mouse.get()->update();
 }
 
 void InputDataRaw::connected(int deviceId, const char* deviceName) {
@@ -121,16 +117,16 @@ int InputDataRaw::programKeyCode(int engineKeyCode) {
 
 void InputDataRaw::keyPressed(int engineKeyCode, int keyValue) {
     int code = programKeyCode(engineKeyCode);
-    if (code >= 0) _keyboard->setPressData(code, keyValue);
+    if (code >= 0) _keyboard.get()->setPressData(code, keyValue);
 }
 
 void InputDataRaw::keyReleased(int engineKeyCode, int keyValue) {
     int code = programKeyCode(engineKeyCode);
-    if (code >= 0) _keyboard->setReleaseData(code, keyValue);
+    if (code >= 0) _keyboard.get()->setReleaseData(code, keyValue);
 }
 
 void InputDataRaw::charInput(int charCode) {
-    _keyboard->setCharInputData(charCode);
+    _keyboard.get()->setCharInputData(charCode);
 }
 
 void InputDataRaw::connected(cocos2d::Controller* controller) {

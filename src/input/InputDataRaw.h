@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "input/InputGamepadData.h"
 #include "input/InputKeyboardData.h"
 #include "input/InputMouseData.h"
@@ -21,9 +22,9 @@ public:
     ~InputDataRaw() override;
 
     virtual bool init();
-    CC_SYNTHESIZE_RETAIN(InputMouseData*, _mouse, Mouse);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _gamepadList, GamepadList);
-    CC_SYNTHESIZE_RETAIN(InputKeyboardData*, _keyboard, Keyboard);
+    RIMO_PROPERTY(InputMouseData*, mouse, Mouse)
+    RIMO_PROPERTY(cocos2d::__Dictionary*, gamepadList, GamepadList)
+    RIMO_PROPERTY(InputKeyboardData*, keyboard, Keyboard)
 
 public:
     void reset();

@@ -34,12 +34,9 @@ void InputGamepadData::InputData::setValue(float v, int mode) {
         state.setUp();
 }
 
-InputGamepadData::InputGamepadData() : _connected(false), _ignored(false), _inputList(nullptr) {}
+InputGamepadData::InputGamepadData() : _connected(false), _ignored(false) {}
 
-InputGamepadData::~InputGamepadData() {
-    CC_SAFE_RELEASE(_inputList);
-    CC_SAFE_RELEASE(_name);
-}
+InputGamepadData::~InputGamepadData() = default;
 
 bool InputGamepadData::init() {
     auto* list = __Dictionary::create();
@@ -58,10 +55,7 @@ bool InputGamepadData::init() {
 }
 
 void InputGamepadData::setName(__String* name) {
-    if (name == _name) return;
-    CC_SAFE_RETAIN(name);
-    CC_SAFE_RELEASE(_name);
-    _name = name;
+    _name.set(name);
 }
 
 void InputGamepadData::setNameWithChar(const char* name) {
@@ -87,7 +81,7 @@ void InputGamepadData::setup(int type) {
 
 InputGamepadData::InputData* InputGamepadData::getInput(int id) const {
     if (id < 0 || id >= INPUT_COUNT) return nullptr;
-    return static_cast<InputData*>(_inputList->objectForKey(id));
+    return static_cast<InputData*>(_inputList.get()->objectForKey(id));
 }
 
 void InputGamepadData::reset() {

@@ -5,6 +5,7 @@
 
 #include "base/Boxes.h"
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "input/InputRecord.h"
 
 class InputGamepadData : public cocos2d::Ref {
@@ -49,16 +50,16 @@ public:
     CREATE_FUNC(InputGamepadData);
     ~InputGamepadData() override;
 
-    virtual cocos2d::__String* getNameString() const { return _name; }
+    virtual cocos2d::__String* getNameString() const { return _name.get(); }
     virtual bool init();
     CC_SYNTHESIZE(bool, _connected, Connected);
     CC_SYNTHESIZE(bool, _ignored, Ignored);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _inputList, InputList);
+    RIMO_PROPERTY(cocos2d::__Dictionary*, inputList, InputList)
 
 public:
     virtual void setName(cocos2d::__String* name);
     // The device name, null when the device gave none.
-    const char* getName() const { return _name ? _name->getCString() : nullptr; }
+    const char* getName() const { return _name.get() ? _name.get()->getCString() : nullptr; }
     void setNameWithChar(const char* name);
     EnumGamepadType getGamepadType() const;
     static EnumGamepadType getGamepadType(const char* deviceName);
@@ -82,5 +83,5 @@ protected:
     InputGamepadData();
 
 private:
-    cocos2d::__String* _name = nullptr;
+    ::rimo::data::PropertyValue<cocos2d::__String*> _name;
 };

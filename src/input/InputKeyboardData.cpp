@@ -22,13 +22,9 @@ bool InputKeyboardData::InputData::init(int code) {
 }
 
 InputKeyboardData::InputKeyboardData()
-    : _ignored(false), _inputList(nullptr), _pressDataList(nullptr), _emptyData(nullptr) {}
+    : _ignored(false) {}
 
-InputKeyboardData::~InputKeyboardData() {
-    CC_SAFE_RELEASE(_inputList);
-    CC_SAFE_RELEASE(_pressDataList);
-    CC_SAFE_RELEASE(_emptyData);
-}
+InputKeyboardData::~InputKeyboardData() = default;
 
 bool InputKeyboardData::init() {
     auto* list = __Dictionary::create();
@@ -47,25 +43,25 @@ int InputKeyboardData::upperKeyCode(int code) {
 }
 
 InputKeyboardData::InputData* InputKeyboardData::setPressData(int keyCode, int keyValue) {
-    auto* data = static_cast<InputData*>(_inputList->objectForKey(keyCode));
+    auto* data = static_cast<InputData*>(_inputList.get()->objectForKey(keyCode));
     if (!data) {
         data = InputData::create(keyCode);
         if (!data) return nullptr;
-        _inputList->setObject(data, keyCode);
+        _inputList.get()->setObject(data, keyCode);
     }
     data->charCode = -1;
     data->keyValue = keyValue;
     data->state.setDown();
     // A repeated press must not queue the key twice for its character.
-    if (!_pressDataList->containsObject(data)) _pressDataList->addObject(data);
+    if (!_pressDataList.get()->containsObject(data)) _pressDataList.get()->addObject(data);
     return data;
 }
 
 InputKeyboardData::InputData* InputKeyboardData::setReleaseData(int keyCode, int keyValue) {
-    auto* data = static_cast<InputData*>(_inputList->objectForKey(keyCode));
+    auto* data = static_cast<InputData*>(_inputList.get()->objectForKey(keyCode));
     if (!data) {
         DictElement* el = nullptr;
-        CCDICT_FOREACH(_inputList, el) {
+        CCDICT_FOREACH(_inputList.get(), el) {
             auto* candidate = static_cast<InputData*>(el->getObject());
             if (candidate->keyCode == keyCode && candidate->keyValue == keyValue) {
                 data = candidate;
@@ -75,50 +71,49 @@ InputKeyboardData::InputData* InputKeyboardData::setReleaseData(int keyCode, int
     }
     if (!data) return nullptr;
     data->state.setUp();
-    _pressDataList->removeObject(data);
+    _pressDataList.get()->removeObject(data);
     return data;
 }
 
 InputKeyboardData::InputData* InputKeyboardData::setCharInputData(int charCode) {
-    if (_pressDataList->count() == 0) return nullptr;
-    auto* data = static_cast<InputData*>(_pressDataList->getObjectAtIndex(0));
-    // A record filed under the character's number belongs to another key. Only a stale one (untouched
-    // this frame) gives way so that the character finds the typing key; a key still held, or going down
-    // or up this frame, keeps its record and so its release.
-    auto* other = static_cast<InputData*>(_inputList->objectForKey(charCode));
-    if (other && other != data && other->getEffectiveCode() != charCode && !other->state.isTouched())
-        _inputList->removeObjectForKey(charCode);
+    if (_pressDataList.get()->count() == 0) return nullptr;
+    auto* data = static_cast<InputData*>(_pressDataList.get()->getObjectAtIndex(0));
     data->retain();
     data->charCode = charCode;
-    _pressDataList->removeObjectAtIndex(0);
+    _pressDataList.get()->removeObjectAtIndex(0);
     data->release();
     return data;
 }
 
 InputKeyboardData::InputData* InputKeyboardData::getInputData(int code) {
-    if (auto* data = static_cast<InputData*>(_inputList->objectForKey(code))) return data;
+    if (auto* data = static_cast<InputData*>(_inputList.get()->objectForKey(code))) return data;
+    _emptyData.get()->keyCode = code;
+    return _emptyData.get();
+}
+
+InputKeyboardData::InputData* InputKeyboardData::getInputDataByChar(int charCode) {
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputList, el) {
+    CCDICT_FOREACH(_inputList.get(), el) {
         auto* data = static_cast<InputData*>(el->getObject());
-        if (data->getEffectiveCode() == code) return data;
+        if (data->charCode >= 0 && data->charCode == charCode) return data;
     }
-    _emptyData->keyCode = code;
-    return _emptyData;
+    _emptyData.get()->keyCode = -1;
+    return _emptyData.get();
 }
 
 void InputKeyboardData::update() {
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputList, el) {
+    CCDICT_FOREACH(_inputList.get(), el) {
         static_cast<InputData*>(el->getObject())->state.endFrame();
     }
 }
 
 void InputKeyboardData::reset() {
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputList, el) {
+    CCDICT_FOREACH(_inputList.get(), el) {
         if (!static_cast<InputData*>(el->getObject())->state.isTouched())
-            _inputList->removeObjectForElememt(el);
+            _inputList.get()->removeObjectForElememt(el);
     }
     _ignored = false;
-    _pressDataList->removeAllObjects();
+    _pressDataList.get()->removeAllObjects();
 }

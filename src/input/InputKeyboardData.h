@@ -1,9 +1,12 @@
 // The keyboard as plain per-key states, before any game mapping. Keys are recorded under the program's key
-// codes; a key also answers to the character it typed, so "a" typed with the A key reads as either.
+// codes, and key-code queries (operation keys, the soft reset) see only those. The character a key typed is
+// kept beside it for the readers that want characters: a character's number is some other key's code ('a'
+// is 97, the E key), so the two are never looked up in one another's place.
 #pragma once
 
 #include "base/Array.h"
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "input/InputRecord.h"
 
 class InputKeyboardData : public cocos2d::Ref {
@@ -16,9 +19,6 @@ public:
         virtual bool init(int keyCode);
         virtual int getKeyValue() const { return keyValue; }
         virtual void setKeyValue(int value) { keyValue = value; }
-
-        // The character code when one was typed with the key, else the key code.
-        int getEffectiveCode() const { return charCode >= 0 ? charCode : keyCode; }
 
         int keyCode = 0;
         // The character typed with the key, -1 when none.
@@ -35,9 +35,9 @@ public:
 
     virtual bool init();
     CC_SYNTHESIZE(bool, _ignored, Ignored);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _inputList, InputList);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Array*, _pressDataList, PressDataList);
-    CC_SYNTHESIZE_RETAIN(InputData*, _emptyData, EmptyData);
+    RIMO_PROPERTY(cocos2d::__Dictionary*, inputList, InputList)
+    RIMO_PROPERTY(cocos2d::__Array*, pressDataList, PressDataList)
+    RIMO_PROPERTY(InputData*, emptyData, EmptyData)
 
 public:
     // Event entry points; each returns the record it touched, or null.
@@ -45,9 +45,10 @@ public:
     InputData* setReleaseData(int keyCode, int keyValue);
     InputData* setCharInputData(int charCode);
 
-    // The record for a key code, else the first record whose typed character is that code, else the
-    // shared empty record (every flag clear). Never null.
+    // The record for a key code, else the shared empty record (every flag clear). Never null.
     InputData* getInputData(int code);
+    // The key that typed a character, else the shared empty record. Never null.
+    InputData* getInputDataByChar(int charCode);
 
     // Ends the one-frame states.
     void update();

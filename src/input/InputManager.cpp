@@ -46,15 +46,9 @@ void InputManager::purge() {
     manager->release();
 }
 
-InputManager::InputManager()
-    : _inputDataRaw(nullptr), _inputControllerList(nullptr), _selectInputControllerList(nullptr) {}
+InputManager::InputManager() = default;
 
-InputManager::~InputManager() {
-    CC_SAFE_RELEASE(_inputDataRaw);
-    CC_SAFE_RELEASE(_inputControllerList);
-    CC_SAFE_RELEASE(_selectInputControllerList);
-    CC_SAFE_RELEASE(_inputMappingData);
-}
+InputManager::~InputManager() = default;
 
 bool InputManager::init(InputMappingData* mapping) {
     auto* raw = InputDataRaw::create();
@@ -75,13 +69,9 @@ bool InputManager::init(InputMappingData* mapping) {
 }
 
 void InputManager::setInputMappingData(InputMappingData* mapping) {
-    if (mapping != _inputMappingData) {
-        CC_SAFE_RETAIN(mapping);
-        CC_SAFE_RELEASE(_inputMappingData);
-        _inputMappingData = mapping;
-    }
+    _inputMappingData.set(mapping);
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputControllerList, el) {
+    CCDICT_FOREACH(_inputControllerList.get(), el) {
         static_cast<InputController*>(el->getObject())->setInputMappingData(mapping);
     }
 }
@@ -89,13 +79,13 @@ void InputManager::setInputMappingData(InputMappingData* mapping) {
 // ---------------------------------------------------------------- queries
 
 InputController* InputManager::getController(int id) {
-    if (!_inputControllerList) return nullptr;
-    return static_cast<InputController*>(_inputControllerList->objectForKey(id));
+    if (!_inputControllerList.get()) return nullptr;
+    return static_cast<InputController*>(_inputControllerList.get()->objectForKey(id));
 }
 
 InputController* InputManager::getSelectController(int player) {
-    if (!_selectInputControllerList) return nullptr;
-    return static_cast<InputController*>(_selectInputControllerList->objectForKey(player));
+    if (!_selectInputControllerList.get()) return nullptr;
+    return static_cast<InputController*>(_selectInputControllerList.get()->objectForKey(player));
 }
 
 template <typename Query> bool InputManager::anyController(int player, Query query) {
@@ -104,7 +94,7 @@ template <typename Query> bool InputManager::anyController(int player, Query que
         return c && query(c);
     }
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputControllerList, el) {
+    CCDICT_FOREACH(_inputControllerList.get(), el) {
         if (query(static_cast<InputController*>(el->getObject()))) return true;
     }
     return false;
@@ -146,7 +136,7 @@ bool InputManager::isNoneInputWithin(__Array* keys, int player) {
 }
 
 int InputManager::getInputIdByName(const char* deviceName, int row, int) {
-    InputMapping* mapping = _inputMappingData ? _inputMappingData->getInputMapping(row) : nullptr;
+    InputMapping* mapping = _inputMappingData.get() ? _inputMappingData.get()->getInputMapping(row) : nullptr;
     if (!mapping) return -1;
     switch (InputGamepadData::getGamepadType(deviceName)) {
     case InputGamepadData::kGamepadTypeXbox360:
@@ -180,30 +170,30 @@ bool InputManager::isNoneInputWithout(__Array* rows, int gamepad) {
 }
 
 const char* InputManager::getInputName(int row) {
-    InputMapping* mapping = _inputMappingData ? _inputMappingData->getInputMapping(row) : nullptr;
+    InputMapping* mapping = _inputMappingData.get() ? _inputMappingData.get()->getInputMapping(row) : nullptr;
     if (!mapping || mapping->getKeyId() < 0) return nullptr;
-    OperationKey* key = _inputMappingData->getOperationKey(static_cast<unsigned int>(mapping->getKeyId()));
+    OperationKey* key = _inputMappingData.get()->getOperationKey(static_cast<unsigned int>(mapping->getKeyId()));
     if (!key || !key->getName()) return nullptr;
     return key->getName()->getCString();
 }
 
 // Before init there is no raw input: no key is held.
 bool InputManager::isPressedKeyboard(int code) {
-    return _inputDataRaw && _inputDataRaw->getKeyboard()->getInputData(code)->state.press;
+    return _inputDataRaw.get() && _inputDataRaw.get()->getKeyboard()->getInputData(code)->state.press;
 }
 
 bool InputManager::isTriggeredKeyboard(int code) {
-    return _inputDataRaw && _inputDataRaw->getKeyboard()->getInputData(code)->state.trigger;
+    return _inputDataRaw.get() && _inputDataRaw.get()->getKeyboard()->getInputData(code)->state.trigger;
 }
 
 bool InputManager::isReleasedKeyboard(int code) {
-    return _inputDataRaw && _inputDataRaw->getKeyboard()->getInputData(code)->state.release;
+    return _inputDataRaw.get() && _inputDataRaw.get()->getKeyboard()->getInputData(code)->state.release;
 }
 
 template <typename Test> __Array* InputManager::keyboardKeys(Test test) {
     __Array* keys = __Array::create();
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputDataRaw ? _inputDataRaw->getKeyboard()->getInputList() : nullptr, el) {
+    CCDICT_FOREACH(_inputDataRaw.get() ? _inputDataRaw.get()->getKeyboard()->getInputList() : nullptr, el) {
         if (test(static_cast<InputKeyboardData::InputData*>(el->getObject())->state))
             keys->addObject(__Integer::create(static_cast<int>(el->getIntKey())));
     }
@@ -223,11 +213,11 @@ __Array* InputManager::getReleasedKeyboard() {
 }
 
 InputGamepadData* InputManager::getGamepad(int index) {
-    return _inputDataRaw ? _inputDataRaw->getGamepad(index) : nullptr;
+    return _inputDataRaw.get() ? _inputDataRaw.get()->getGamepad(index) : nullptr;
 }
 
 int InputManager::getGamepadCount() {
-    return _inputDataRaw ? static_cast<int>(_inputDataRaw->getGamepadList()->count()) : 0;
+    return _inputDataRaw.get() ? static_cast<int>(_inputDataRaw.get()->getGamepadList()->count()) : 0;
 }
 
 InputManager::EnumTypeInput InputManager::getTypeInput(int gamepad) {
@@ -244,7 +234,7 @@ bool InputManager::setIgnored(int gamepad, bool ignored) {
 }
 
 void InputManager::reset() {
-    if (_inputDataRaw) _inputDataRaw->reset();
+    if (_inputDataRaw.get()) _inputDataRaw.get()->reset();
 }
 
 // ---------------------------------------------------------------- players
@@ -265,7 +255,7 @@ InputController* InputManager::findControllerByVariable(double value) {
     if (!std::isfinite(value)) return nullptr;
     const double wanted = std::trunc(value);
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputControllerList, el) {
+    CCDICT_FOREACH(_inputControllerList.get(), el) {
         auto* controller = static_cast<InputController*>(el->getObject());
         if (controller->getController() != InputController::kControllerNone &&
             controller->getGamepadNo() + 1 == wanted)
@@ -277,22 +267,22 @@ InputController* InputManager::findControllerByVariable(double value) {
 void InputManager::selectPlayers() {
     InputGameState* state = InputGameState::getCurrent();
     const int count = getPlayerLimit();
-    if (!state || !state->hasPlayData() || static_cast<int>(_selectInputControllerList->count()) >= count)
+    if (!state || !state->hasPlayData() || static_cast<int>(_selectInputControllerList.get()->count()) >= count)
         return;
     for (int n = 1; n <= count; ++n) {
         const double v = getPlayerVariable(n);
         InputController* selected = getSelectController(n);
         if (selected) {
             if (v < 0.0) {
-                _selectInputControllerList->removeObjectForKey(n);
+                _selectInputControllerList.get()->removeObjectForKey(n);
             } else if (std::trunc(v) != selected->getGamepadNo() + 1) {
                 if (InputController* c = findControllerByVariable(v))
-                    _selectInputControllerList->setObject(c, n);
+                    _selectInputControllerList.get()->setObject(c, n);
                 else
-                    _selectInputControllerList->removeObjectForKey(n);
+                    _selectInputControllerList.get()->removeObjectForKey(n);
             }
         } else if (v >= 0.0) {
-            if (InputController* c = findControllerByVariable(v)) _selectInputControllerList->setObject(c, n);
+            if (InputController* c = findControllerByVariable(v)) _selectInputControllerList.get()->setObject(c, n);
         }
     }
 }
@@ -301,7 +291,7 @@ void InputManager::writeMouseVariables() {
     InputGameState* state = InputGameState::getCurrent();
     InputGameState::SceneView view;
     if (!state || !state->getSceneView(view)) return;
-    const Vec2 p = InputMouseData::CalcTransLeftUp(_inputDataRaw->getMouse()->getPoint(), view.visibleSize,
+    const Vec2 p = InputMouseData::CalcTransLeftUp(_inputDataRaw.get()->getMouse()->getPoint(), view.visibleSize,
                                                    view.displaySize);
     Vec2 m(p.x - view.layerPosition.x, p.y - view.layerPosition.y);
     if (!(m.x >= 0.0f && m.x < view.sceneSize.width && m.y >= 0.0f && m.y < view.sceneSize.height))
@@ -311,14 +301,14 @@ void InputManager::writeMouseVariables() {
 }
 
 void InputManager::update(float dt) {
-    if (!_inputDataRaw) return;
+    if (!_inputDataRaw.get()) return;
     // The engine's controllers, copied: a connection may change the engine's list.
     const std::vector<cocos2d::Controller*> known = cocos2d::Controller::getAllController();
     for (cocos2d::Controller* controller : known)
-        _inputDataRaw->connected(controller);
-    _inputDataRaw->update();
+        _inputDataRaw.get()->connected(controller);
+    _inputDataRaw.get()->update();
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputControllerList, el) {
+    CCDICT_FOREACH(_inputControllerList.get(), el) {
         static_cast<InputController*>(el->getObject())->update(dt);
     }
     selectPlayers();
@@ -328,13 +318,13 @@ void InputManager::update(float dt) {
 void InputManager::afterUpdate(float) {
     InputGameState* state = InputGameState::getCurrent();
     const int count = getPlayerLimit();
-    if (!_selectInputControllerList || !state || !state->hasPlayData() || count == 0 ||
-        static_cast<int>(_selectInputControllerList->count()) >= count)
+    if (!_selectInputControllerList.get() || !state || !state->hasPlayData() || count == 0 ||
+        static_cast<int>(_selectInputControllerList.get()->count()) >= count)
         return;
     for (int n = 1; n <= count; ++n) {
         if (getPlayerVariable(n) >= 0.0 || getSelectController(n)) continue;
         DictElement* el = nullptr;
-        CCDICT_FOREACH(_inputControllerList, el) {
+        CCDICT_FOREACH(_inputControllerList.get(), el) {
             auto* controller = static_cast<InputController*>(el->getObject());
             if (!controller->isPressedOr(true)) continue;
             bool taken = false;
@@ -350,7 +340,7 @@ int InputManager::getPlayControllerId(int controllerId) {
     if (controllerId == 0 || controllerId == -2) return -1;
     auto findPlayer = [this, controllerId]() {
         DictElement* el = nullptr;
-        CCDICT_FOREACH(_selectInputControllerList, el) {
+        CCDICT_FOREACH(_selectInputControllerList.get(), el) {
             if (static_cast<InputController*>(el->getObject())->getId() == controllerId)
                 return static_cast<int>(el->getIntKey());
         }
@@ -368,7 +358,7 @@ int InputManager::getPlayControllerId(int controllerId) {
         for (int m = 1; m <= count && !taken; ++m)
             taken = m != n && findControllerByVariable(getPlayerVariable(m)) == controller;
         if (taken) continue;
-        _selectInputControllerList->setObject(controller, n);
+        _selectInputControllerList.get()->setObject(controller, n);
         state->setCommonVariable(VARIABLE_FIRST_PLAYER_CONTROLLER - 1 + n, controllerId);
         return findPlayer();
     }

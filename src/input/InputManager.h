@@ -5,6 +5,7 @@
 
 #include "base/Array.h"
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "data/project/InputMappingData.h"
 #include "input/InputController.h"
 #include "input/InputDataRaw.h"
@@ -38,12 +39,12 @@ public:
     // Keeps the mapping, makes the raw input and the 17 controllers. Once, at start-up.
     virtual bool init(rimo::data::InputMappingData* mapping);
 
-    CC_SYNTHESIZE_RETAIN(InputDataRaw*, _inputDataRaw, InputDataRaw);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _inputControllerList, InputControllerList);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _selectInputControllerList, SelectInputControllerList);
+    RIMO_PROPERTY(InputDataRaw*, inputDataRaw, InputDataRaw)
+    RIMO_PROPERTY(cocos2d::__Dictionary*, inputControllerList, InputControllerList)
+    RIMO_PROPERTY(cocos2d::__Dictionary*, selectInputControllerList, SelectInputControllerList)
 
 public:
-    virtual rimo::data::InputMappingData* getInputMappingData() const { return _inputMappingData; }
+    virtual rimo::data::InputMappingData* getInputMappingData() const { return _inputMappingData.get(); }
     // A new mapping (the game starts, or the player changed the keys) reaches every controller too.
     virtual void setInputMappingData(rimo::data::InputMappingData* mapping);
 
@@ -102,5 +103,5 @@ private:
     // The query on the player's controller (false without one), or whether any controller answers it.
     template <typename Query> bool anyController(int player, Query query);
 
-    rimo::data::InputMappingData* _inputMappingData = nullptr;
+    ::rimo::data::PropertyValue<rimo::data::InputMappingData*> _inputMappingData;
 };

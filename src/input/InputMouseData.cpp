@@ -20,11 +20,9 @@ bool InputMouseData::InputData::init(int b) {
     return true;
 }
 
-InputMouseData::InputMouseData() : _inputList(nullptr), _wheelTrigger(false), _wheelRelease(false) {}
+InputMouseData::InputMouseData() : _wheelTrigger(false), _wheelRelease(false) {}
 
-InputMouseData::~InputMouseData() {
-    CC_SAFE_RELEASE(_inputList);
-}
+InputMouseData::~InputMouseData() = default;
 
 bool InputMouseData::init() {
     auto* list = __Dictionary::create();
@@ -36,14 +34,14 @@ bool InputMouseData::init() {
 }
 
 InputMouseData::InputData* InputMouseData::getInputData(int button) {
-    auto* data = static_cast<InputData*>(_inputList->objectForKey(button));
-    if (!data && (data = InputData::create(button))) _inputList->setObject(data, button);
+    auto* data = static_cast<InputData*>(_inputList.get()->objectForKey(button));
+    if (!data && (data = InputData::create(button))) _inputList.get()->setObject(data, button);
     return data;
 }
 
 bool InputMouseData::isPressOr() const {
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputList, el) {
+    CCDICT_FOREACH(_inputList.get(), el) {
         if (static_cast<InputData*>(el->getObject())->state.press) return true;
     }
     return false;
@@ -92,7 +90,7 @@ void InputMouseData::setMove(bool move) {
 
 void InputMouseData::update() {
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputList, el) {
+    CCDICT_FOREACH(_inputList.get(), el) {
         static_cast<InputData*>(el->getObject())->state.endFrame();
     }
     if (_move && !_moveNew) _move = false;
@@ -120,7 +118,7 @@ void InputMouseData::reset() {
     _point = _oldPoint = _movePoint = _startPoint = _scrollPoint = _oldScrollPoint = Vec2::ZERO;
     _move = _moveNew = false;
     _wheelTrigger = _wheelRelease = _wheelNew = false;
-    _inputList->removeAllObjects();
+    _inputList.get()->removeAllObjects();
 }
 
 Vec2 InputMouseData::CalcTransLeftUp(const Vec2& point, const Size& from, const Size& to) {

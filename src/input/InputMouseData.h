@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "input/InputRecord.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
@@ -28,7 +29,7 @@ public:
     virtual bool init();
     CC_SYNTHESIZE_PASS_BY_REF(cocos2d::Vec2, _movePoint, MovePoint);
     CC_SYNTHESIZE_PASS_BY_REF(cocos2d::Vec2, _startPoint, StartPoint);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _inputList, InputList);
+    RIMO_PROPERTY(cocos2d::__Dictionary*, inputList, InputList)
     CC_SYNTHESIZE(bool, _wheelTrigger, WheelTrigger);
     CC_SYNTHESIZE(bool, _wheelRelease, WheelRelease);
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "app/GameManager.h"
+#include "data/DataLog.h"
 #include "resource/ResourceCipher.h"
 
 NS_CC_BEGIN
@@ -35,8 +35,8 @@ void logFailureOnce(const std::string& filename, rimo::ResourceCipher::Outcome o
         std::lock_guard<std::mutex> lock(s_failedMutex);
         if (!s_failedFiles.insert(filename).second) return;
     }
-    GameManager::actionLog(true, "Can't decipher \"%s\" (%s); it is read as stored.", filename.c_str(),
-                           rimo::ResourceCipher::describe(outcome));
+    rimo::data::logLine("Can't decipher \"%s\" (%s); it is read as stored.", filename.c_str(),
+                        rimo::ResourceCipher::describe(outcome));
 }
 
 } // namespace

@@ -144,6 +144,11 @@ bool ResourceCipher::decipherKeyText(const std::string& base64Text, std::string&
     return true;
 }
 
+std::string ResourceCipher::infoJsonPath(const std::string& projectFilePath) {
+    const size_t slash = projectFilePath.rfind('/');
+    return (slash == std::string::npos ? projectFilePath : projectFilePath.substr(0, slash)) + "/info.json";
+}
+
 bool ResourceCipher::keyFromInfoJson(const std::string& jsonText, std::string& resourceKey) {
     // Parsed with bounded nesting: the file comes from outside.
     data::JsonDocument doc;

@@ -63,6 +63,9 @@ public:
     static bool keyFromInfoJson(const std::string& jsonText, std::string& resourceKey);
     // The whole text of an "info.json" holding the resource key.
     static std::string makeInfoJson(const std::string& resourceKey);
+    // "info.json" beside the project file: the project file's path up to its last '/', then "/info.json"
+    // (the whole path, then "/info.json", when it has no '/').
+    static std::string infoJsonPath(const std::string& projectFilePath);
 };
 
 } // namespace rimo

@@ -30,12 +30,10 @@ AudioManager::AudioInfo* AudioManager::AudioInfo::create(int soundId, int audioI
 }
 
 AudioManager::AudioInfo::AudioInfo()
-    : _soundId(-1), _audioId(-1), _volumeTimer(nullptr), _loop(false), _loopStart(-1.0f), _loopEnd(-1.0f),
+    : _soundId(-1), _audioId(-1), _loop(false), _loopStart(-1.0f), _loopEnd(-1.0f),
       _loopPassed(false) {}
 
-AudioManager::AudioInfo::~AudioInfo() {
-    CC_SAFE_RELEASE(_volumeTimer);
-}
+AudioManager::AudioInfo::~AudioInfo() = default;
 
 bool AudioManager::AudioInfo::init(int soundId, int audioId, float volume, bool loop) {
     VolumeTimer* timer = VolumeTimer::create(volume);
@@ -61,7 +59,7 @@ void AudioManager::AudioInfo::setLoopRegion(unsigned int rate, unsigned int star
 }
 
 void AudioManager::AudioInfo::update(float dt) {
-    _volumeTimer->update(dt);
+    _volumeTimer.get()->update(dt);
     if (!_loop || _loopStart < 0.0f) return;
     const float t = AudioEngine::getCurrentTime(_audioId);
     if (!_loopPassed) {
@@ -111,16 +109,9 @@ void AudioManager::purge() {
     manager->release();
 }
 
-AudioManager::AudioManager() : _mute(false), _bgmList(nullptr), _seList(nullptr), _voiceList(nullptr) {}
+AudioManager::AudioManager() : _mute(false) {}
 
-AudioManager::~AudioManager() {
-    CC_SAFE_RELEASE(_bgmList);
-    CC_SAFE_RELEASE(_seList);
-    CC_SAFE_RELEASE(_voiceList);
-    CC_SAFE_RELEASE(_bgmVolumeTimer);
-    CC_SAFE_RELEASE(_seVolumeTimer);
-    CC_SAFE_RELEASE(_voiceVolumeTimer);
-}
+AudioManager::~AudioManager() = default;
 
 bool AudioManager::init(rimo::data::SoundSettingData* setting) {
     if (!setting || !AudioEngine::lazyInit()) return false;
@@ -130,12 +121,9 @@ bool AudioManager::init(rimo::data::SoundSettingData* setting) {
     __Dictionary* lists[3] = {__Dictionary::create(), __Dictionary::create(), __Dictionary::create()};
     for (int i = 0; i < 3; ++i)
         if (!timers[i] || !lists[i]) return false;
-    VolumeTimer** slots[3] = {&_bgmVolumeTimer, &_seVolumeTimer, &_voiceVolumeTimer};
-    for (int i = 0; i < 3; ++i) {
-        timers[i]->retain();
-        CC_SAFE_RELEASE(*slots[i]);
-        *slots[i] = timers[i];
-    }
+    _bgmVolumeTimer.set(timers[0]);
+    _seVolumeTimer.set(timers[1]);
+    _voiceVolumeTimer.set(timers[2]);
     setBgmList(lists[0]);
     setSeList(lists[1]);
     setVoiceList(lists[2]);
@@ -146,13 +134,13 @@ bool AudioManager::init(rimo::data::SoundSettingData* setting) {
 }
 
 __Dictionary* AudioManager::channelList(EnumChannel channel) const {
-    return channel == kChannelBgm ? _bgmList : channel == kChannelSe ? _seList : _voiceList;
+    return channel == kChannelBgm ? _bgmList.get() : channel == kChannelSe ? _seList.get() : _voiceList.get();
 }
 
 VolumeTimer* AudioManager::channelTimer(EnumChannel channel) const {
-    return channel == kChannelBgm  ? _bgmVolumeTimer
-           : channel == kChannelSe ? _seVolumeTimer
-                                   : _voiceVolumeTimer;
+    return channel == kChannelBgm  ? _bgmVolumeTimer.get()
+           : channel == kChannelSe ? _seVolumeTimer.get()
+                                   : _voiceVolumeTimer.get();
 }
 
 float AudioManager::channelFactor(EnumChannel channel) const {
@@ -298,7 +286,7 @@ void AudioManager::stopBgm(int id, float seconds) {
 }
 
 void AudioManager::stopSe(int id, float seconds) {
-    if (!_seList || _seList->count() == 0) return;
+    if (!_seList.get() || _seList.get()->count() == 0) return;
     fadeOut(kChannelSe, &id, seconds);
 }
 
@@ -387,13 +375,13 @@ float AudioManager::getVoiceVolume() {
 }
 
 void AudioManager::setBgmVolume(float volume, float seconds) {
-    if (_bgmVolumeTimer) _bgmVolumeTimer->setValue(volume, seconds);
+    if (_bgmVolumeTimer.get()) _bgmVolumeTimer.get()->setValue(volume, seconds);
 }
 void AudioManager::setSeVolume(float volume, float seconds) {
-    if (_seVolumeTimer) _seVolumeTimer->setValue(volume, seconds);
+    if (_seVolumeTimer.get()) _seVolumeTimer.get()->setValue(volume, seconds);
 }
 void AudioManager::setVoiceVolume(float volume, float seconds) {
-    if (_voiceVolumeTimer) _voiceVolumeTimer->setValue(volume, seconds);
+    if (_voiceVolumeTimer.get()) _voiceVolumeTimer.get()->setValue(volume, seconds);
 }
 
 void AudioManager::setVolume(float volume, float seconds) {
@@ -448,12 +436,12 @@ FadeToBgmVolume* AudioManager::fadeOutBgmVolume(float duration, float to) {
 // ---------------------------------------------------------------- the frame
 
 void AudioManager::update(float dt) {
-    if (!_bgmVolumeTimer) return;
+    if (!_bgmVolumeTimer.get()) return;
     // Hold the manager through the frame: nothing here may drop its last reference midway.
     retain();
-    _bgmVolumeTimer->update(dt);
-    _seVolumeTimer->update(dt);
-    _voiceVolumeTimer->update(dt);
+    _bgmVolumeTimer.get()->update(dt);
+    _seVolumeTimer.get()->update(dt);
+    _voiceVolumeTimer.get()->update(dt);
     for (EnumChannel channel : {kChannelBgm, kChannelSe, kChannelVoice}) {
         const float factor = channelFactor(channel);
         forEachInstance(channel, nullptr, [dt, factor](AudioInfo* info) {

@@ -8,6 +8,7 @@
 
 #include "base/Array.h"
 #include "base/Dictionary.h"
+#include "data/Record.h"
 #include "timing/ValueTimer.h"
 
 namespace rimo::data {
@@ -32,7 +33,7 @@ public:
 
         CC_SYNTHESIZE(int, _soundId, SoundId);
         CC_SYNTHESIZE(int, _audioId, AudioId);
-        CC_SYNTHESIZE_RETAIN(rimo::ValueTimer<float>*, _volumeTimer, VolumeTimer);
+        RIMO_PROPERTY(rimo::ValueTimer<float>*, volumeTimer, VolumeTimer)
         CC_SYNTHESIZE(bool, _loop, Loop);
         CC_SYNTHESIZE(float, _loopStart, LoopStart);
         CC_SYNTHESIZE(float, _loopEnd, LoopEnd);
@@ -62,9 +63,9 @@ public:
     virtual void update(float dt);
 
     CC_SYNTHESIZE(bool, _mute, Mute);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _bgmList, BgmList);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _seList, SeList);
-    CC_SYNTHESIZE_RETAIN(cocos2d::__Dictionary*, _voiceList, VoiceList);
+    RIMO_PROPERTY(cocos2d::__Dictionary*, bgmList, BgmList)
+    RIMO_PROPERTY(cocos2d::__Dictionary*, seList, SeList)
+    RIMO_PROPERTY(cocos2d::__Dictionary*, voiceList, VoiceList)
 
 public:
     // Play with the sound data's own volume, pan and pitch, no fade.
@@ -125,7 +126,7 @@ public:
     // Stops and drops every instance that was asked to stop and has faded out.
     void updateStop();
 
-    rimo::ValueTimer<float>* getBgmVolumeTimer() const { return _bgmVolumeTimer; }
+    rimo::ValueTimer<float>* getBgmVolumeTimer() const { return _bgmVolumeTimer.get(); }
 
     static AudioManager* _audioManager;
 
@@ -151,7 +152,7 @@ private:
     // Drops an ended instance from every inner dictionary of a channel (the engine's finish callback).
     static void removeFinished(EnumChannel channel, int audioId);
 
-    rimo::ValueTimer<float>* _bgmVolumeTimer = nullptr;
-    rimo::ValueTimer<float>* _seVolumeTimer = nullptr;
-    rimo::ValueTimer<float>* _voiceVolumeTimer = nullptr;
+    ::rimo::data::PropertyValue<rimo::ValueTimer<float>*> _bgmVolumeTimer;
+    ::rimo::data::PropertyValue<rimo::ValueTimer<float>*> _seVolumeTimer;
+    ::rimo::data::PropertyValue<rimo::ValueTimer<float>*> _voiceVolumeTimer;
 };

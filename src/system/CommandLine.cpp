@@ -15,7 +15,9 @@ const std::vector<std::string>& CommandLine::getArguments() {
 }
 
 std::string CommandLine::projectFilePath(const std::string& defaultPath) {
-    return s_arguments.size() >= 2 ? s_arguments[1] : defaultPath;
+    if (s_arguments.size() >= 3) return s_arguments[2];
+    if (s_arguments.size() == 2) return s_arguments[1];
+    return defaultPath;
 }
 
 } // namespace rimo

@@ -12,8 +12,9 @@ public:
     static void set(int argc, const char* const* argv);
     static const std::vector<std::string>& getArguments();
 
-    // The project file path: the first argument after the program, taken as it is (no path resolution);
-    // defaultPath when there is none.
+    // The project file path, taken as it is (no path resolution). Two forms: `player <project file>`, and
+    // the authoring tool's `player <int> <project file> <locale> <int>`, where it is the second argument
+    // (so with two or more arguments). defaultPath when there is no argument.
     static std::string projectFilePath(const std::string& defaultPath);
 
 private:

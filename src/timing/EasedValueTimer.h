@@ -37,6 +37,12 @@ public:
     // as it was before the call.
     T addValue(const T& amount, float seconds) { return setValue(_value + amount, seconds); }
 
+    // A step that does not move the value (an idle one, say) leaves it unchanged.
+    void update(float dt) override {
+        _lastValue = _value;
+        EventTimer::update(dt);
+    }
+
     // Back to the value given at creation; the state is not touched.
     void reset() { _value = _targetValue = _preValue = _lastValue = _initValue; }
 

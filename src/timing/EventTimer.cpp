@@ -99,9 +99,12 @@ void EventTimer::start(float seconds, const std::function<void()>& onEnd) {
     // NaN): such a timer ends at once instead.
     _duration = std::isfinite(seconds) ? seconds : 0.0f;
     _elapsed = 0.0f;
+    _endFuncsRan = false;
 }
 
 void EventTimer::end() {
+    // Ending a timer that has already ended runs no end callbacks a second time.
+    if (_state != kStateEnd) _endFuncsRan = false;
     _state = kStateEnd;
 }
 
@@ -121,17 +124,21 @@ void EventTimer::update(float dt) {
     switch (_state) {
     case kStateIdle:
         break;
-    case kStateEnd:
+    case kStateEnd: {
         _state = kStateIdle;
-        runEndFuncs();
+        const bool ran = _endFuncsRan;
+        _endFuncsRan = false;
+        if (!ran) runEndFuncs();
         break;
+    }
     case kStateStart:
         _state = kStateProcessing;
         runStartFuncs();
         if (_elapsed >= _duration) {
-            // Nothing left to run: end now. The state stays "end", so the next update runs the end
-            // callbacks once more.
+            // Nothing left to run: end now. The state stays "end" until the next update, which has no
+            // end callbacks left to run.
             _state = kStateEnd;
+            _endFuncsRan = true;
             runEndFuncs();
             break;
         }

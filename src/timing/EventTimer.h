@@ -1,5 +1,6 @@
 // A one-shot timer advanced by its owner: it runs for a duration and calls its start callbacks when it
-// begins, its processing callbacks on every step, and its end callbacks one update after it ended.
+// begins, its processing callbacks on every step, and its end callbacks one update after it ended. A timer
+// with nothing to run (a zero duration) calls its end callbacks in its first update, once.
 // Nothing here is scheduled with the engine; the owner calls update(dt) once per frame.
 #pragma once
 
@@ -62,6 +63,8 @@ protected:
     EnumState _state = kStateIdle;
     float _elapsed = 0.0f;
     float _duration = 0.0f;
+    // The end callbacks have run already in the step that ended the timer (a zero duration).
+    bool _endFuncsRan = false;
 
 private:
     cocos2d::__Array* _startFuncList = nullptr;

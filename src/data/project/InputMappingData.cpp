@@ -1,6 +1,7 @@
 #include "data/project/InputMappingData.h"
 
 #include "data/FolderTree.h"
+#include "data/UiText.h"
 
 namespace rimo::data {
 
@@ -66,8 +67,9 @@ InputMappingData* InputMappingData::create(const InputMappingData* other) {
 bool InputMappingData::init(const JsonReader& json) {
     deserialize(json.get());
     auto* keys = cocos2d::__Dictionary::create();
+    // The built-in names are stored translated; names from the file are the game's own.
     for (const BuiltInKey& key : kBuiltInKeys)
-        keys->setObject(OperationKey::create(key.id, key.name), key.id);
+        keys->setObject(OperationKey::create(key.id, UiText::tr(key.name)), key.id);
     JsonReader fileKeys = json["operationKeyList"];
     for (size_t i = 0; i < fileKeys.size(); ++i) {
         OperationKey* key = OperationKey::create(fileKeys.at(i).get());

@@ -82,9 +82,18 @@ void ProjectData::setTextVariableSource(TextVariableSource* source) {
     s_textVariableSource = source;
 }
 
+std::string ProjectData::getUnusableReason(const JsonValue& json) {
+    const JsonReader reader(json);
+    if (!reader.isObject()) return "the top level is not a JSON object";
+    for (const char* member : kFailingMembers) {
+        if (!reader.has(member)) return std::string("the member \"") + member + "\" is missing";
+    }
+    return std::string();
+}
+
 bool ProjectData::init(const JsonReader& json, const std::string& projectFolder) {
     if (!json.isObject()) {
-        logLine("project file: the top level is not a JSON object");
+        logLine("project file: %s", getUnusableReason(json.get()).c_str());
         return false;
     }
     setGameIcon(json.readCCString("gameIcon"));
@@ -163,7 +172,7 @@ bool ProjectData::init(const JsonReader& json, const std::string& projectFolder)
 
     for (const char* member : kFailingMembers) {
         if (!json.has(member)) {
-            logLine("project file: the member \"%s\" is missing, so the project can't be loaded", member);
+            logLine("project file: %s, so the project can't be loaded", getUnusableReason(json.get()).c_str());
             return false;
         }
         if (std::strcmp(member, "transitionFlow") == 0) {

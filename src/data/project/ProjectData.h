@@ -60,6 +60,9 @@ public:
     // in "/", or "". Null, with the reason in the log, when the file lacks "transitionFlow",
     // "transitionPortalList" or "playerCharacter", or is no JSON object.
     static ProjectData* create(const JsonValue& json, const std::string& projectFolder);
+    // Why create() refuses a parsed project file ("the member \"transitionFlow\" is missing"), or "" when
+    // it does not.
+    static std::string getUnusableReason(const JsonValue& json);
     // Reads, parses and builds the project file at path; null, with the reason in the log, when the file
     // is missing, empty, not JSON or not a project.
     static ProjectData* createFromFile(const std::string& projectFilePath);

@@ -279,6 +279,31 @@ TEST(GLViewImplTest, NoDisplayMeansNoWindowAndAClearFailure) {
     EXPECT_EQ(GLViewImpl::createWithRect("no display", Rect(0, 0, 64, 48), 2.0f, true), nullptr);
 }
 
+TEST(GLViewImplTest, WindowTitlesAreCutAtACharacterBoundary) {
+    const size_t max = GLViewImpl::MAX_TITLE_BYTES;
+    const std::string threeByte = "\xE3\x81\x82"; // one Japanese character
+    std::string longCjk;
+    while (longCjk.size() < max + 10)
+        longCjk += threeByte;
+    const struct {
+        const char* name;
+        std::string viewName;
+        std::string title;
+    } cases[] = {
+        {"short", "Rimo Sample", "Rimo Sample"},
+        {"exactly the longest", std::string(max, 'T'), std::string(max, 'T')},
+        {"16 MB", std::string(16 << 20, 'T'), std::string(max, 'T')},
+        // 1024 is not a multiple of 3: the character that would be split goes whole.
+        {"multi-byte characters", longCjk, longCjk.substr(0, max / 3 * 3)},
+        {"a zero byte ends it", std::string("Game\0hidden", 11), "Game"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GLViewImpl::windowTitleFor(c.viewName), c.title);
+    }
+}
+
 TEST_F(DrawingNodesTest, SpriteFrameFromAFileLoadsItsTextureWhenAsked) {
     SpriteFrame* frame =
         SpriteFrame::create(dir + "pic.png", Rect(4, 0, 4, 4), false, Vec2(0, 0), Size(4, 4));

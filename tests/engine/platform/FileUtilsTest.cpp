@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -81,6 +82,40 @@ TEST_F(FileUtilsTest, WriteReplacesTheFileWholeAndLeavesNoTemporary) {
 
     EXPECT_EQ(fu.getStringFromFile(p), "new");
     EXPECT_EQ(fu.listFiles(dir), std::vector<std::string>{"save.json"});
+}
+
+TEST_F(FileUtilsTest, SuccessfulWriteRemovesTemporariesThatKilledWritesLeft) {
+    // A process that has ended: its id names no running process.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(getppid());
+
+    const std::vector<std::string> stale = {"config.json.tmp" + dead + "-0", "config.json.tmp" + dead + "-17"};
+    const std::vector<std::string> kept = {
+        "config.json.tmp" + alive + "-3",         // a running process may still rename it
+        "config.json.tmp" + dead + "-1.bak",      // not of the player's naming
+        "config.json.tmp" + dead,                 // no counter
+        "config.json.tmpx-1",                     // no process id
+        "other.json.tmp" + dead + "-2",           // another file's
+        "xconfig.json.tmp" + dead + "-2",
+    };
+    for (const auto& names : {stale, kept})
+        for (const std::string& name : names)
+            ASSERT_TRUE(fu.writeStringToFile("partial", path(name)));
+
+    EXPECT_FALSE(fu.writeStringToFile("x", path("config.json/inside"))); // a failed write removes nothing
+    for (const std::string& name : stale)
+        EXPECT_TRUE(fu.isFileExist(path(name))) << name;
+
+    ASSERT_TRUE(fu.writeStringToFile("{}", path("config.json")));
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fu.isFileExist(path(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fu.isFileExist(path(name))) << name;
+    EXPECT_EQ(fu.getStringFromFile(path("config.json")), "{}");
 }
 
 TEST_F(FileUtilsTest, FailedWritesLeaveEverythingAsItWas) {

@@ -51,7 +51,6 @@ protected:
         ActionLog::debugLog().setFolders("", "");
     }
     std::string read(const std::string& name) {
-        ActionLog::flushAll();
         return TempFolder::read(dir / name);
     }
     TempFolder dir{"log"};
@@ -102,9 +101,23 @@ TEST(ActionLogRun, FirstLineOfARunReplacesTheFile) {
         log.setFolders(dir.path(), dir.path());
         log.write("run " + std::to_string(run) + "\n");
         log.write("more\n");
-        log.flush();
         EXPECT_EQ(TempFolder::read(dir / "action_log.txt"), "run " + std::to_string(run) + "\nmore\n");
     }
+}
+
+TEST(ActionLogRunDeathTest, EachLineReachesTheFileWhenWritten) {
+    // A process that crashes right after logging keeps every line it logged, the last one too.
+    TempFolder dir("crash");
+    EXPECT_DEATH(
+        {
+            ActionLog log("action_log.txt", "");
+            log.setFolders(dir.path(), dir.path());
+            log.write("header\n");
+            log.write("the line that explains the crash\n");
+            std::abort();
+        },
+        "");
+    EXPECT_EQ(TempFolder::read(dir / "action_log.txt"), "header\nthe line that explains the crash\n");
 }
 
 TEST(ActionLogRun, FallsBackWhenTheProgramFolderCantBeWritten) {

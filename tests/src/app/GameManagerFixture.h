@@ -10,6 +10,7 @@
 #include "app/ActionLog.h"
 #include "app/GameManager.h"
 #include "engine/support/RuntimeTest.h"
+#include "input/InputManager.h"
 #include "platform/FileUtils.h"
 
 class GameManagerFixture : public RuntimeTest {
@@ -25,6 +26,8 @@ protected:
     }
     void TearDown() override {
         GameManager::purge();
+        // A test may start input with no game manager to purge it.
+        InputManager::purge();
         cocos2d::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
         rimo::ActionLog::actionLog().setFolders("", "");
         if (hadXdg)
@@ -36,7 +39,6 @@ protected:
 
     // The lines of the action log so far, without their time prefix.
     std::vector<std::string> actionLogLines() {
-        rimo::ActionLog::flushAll();
         std::vector<std::string> lines;
         std::string text = TempFolder::read(dir / "action_log.txt");
         size_t start = 0;

@@ -7,6 +7,10 @@
 #include "data/project/ProjectData.h"
 #include "input/InputManager.h"
 
+#include <sys/stat.h>
+
+#include "resource/ResourceCipher.h"
+
 #include <rapidjson/pointer.h>
 #include <rapidjson/writer.h>
 
@@ -62,24 +66,37 @@ TEST_F(GameManagerProjectTest, LoadingLogsThePathFirstAndKeepsTheFirstProject) {
 }
 
 TEST_F(GameManagerProjectTest, AFileThatIsNoProjectLeavesNoProjectAndSaysWhy) {
+    const std::string project = TempFolder::read(sampleProject());
+    std::vector<uint8_t> enciphered;
+    ASSERT_TRUE(rimo::ResourceCipher::encipherFile(
+        "a key", reinterpret_cast<const uint8_t*>(project.data()), project.size(), enciphered));
+    TempFolder::write(dir / "enciphered/data/project.json", enciphered);
+    std::filesystem::create_directories(dir / "folder.json");
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+
     struct Case {
         const char* name;
-        const char* content; // nullptr: no file
+        const char* content; // nullptr: no file, or the one made above
         const char* reason;
     };
     const Case cases[] = {
-        {"missing.json", nullptr, "missing or empty"},
-        {"empty.json", "", "missing or empty"},
+        {"missing.json", nullptr, "the file is missing"},
+        {"empty.json", "", "the file is empty"},
+        {"folder.json", nullptr, "it is a folder, not a file"},
+        {"fifo.json", nullptr, "it is a FIFO (named pipe), not a file"},
+        {"/dev/null", nullptr, "it is a device, not a file"},
         {"cut.json", "{\"screenWidth\": 640, \"screenHeight\"", "not valid JSON"},
         {"binary.json", "\x89PNG\r\n\x1a\n\x00\x00", "not valid JSON"},
-        {"other.json", "{\"screenWidth\": 640}", "no usable project"},
-        {"array.json", "[]", "no usable project"},
+        {"enciphered/data/project.json", nullptr,
+         "/enciphered/data/info.json\" is missing or does not decipher it"},
+        {"other.json", "{\"screenWidth\": 640}", "no usable project (the member \"transitionFlow\" is missing)"},
+        {"array.json", "[]", "no usable project (the top level is not a JSON object)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameManager::purge();
         GameManager* manager = GameManager::getInstance();
-        const std::string path = dir / c.name;
+        const std::string path = c.name[0] == '/' ? std::string(c.name) : dir / c.name;
         if (c.content) TempFolder::write(path, c.content);
         EXPECT_FALSE(manager->loadJsonFile(path));
         EXPECT_EQ(manager->getProjectData(), nullptr);

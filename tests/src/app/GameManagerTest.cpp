@@ -65,6 +65,23 @@ TEST_F(GameManagerFrames, PlayTimeGrowsByWholeWallClockSeconds) {
     EXPECT_EQ(manager->getCurrentTime(), 6.0);
 }
 
+TEST_F(GameManagerFrames, PlayStopwatchRunsFromCreationAndBothTakeALapEachFrame) {
+    TestGameManager* manager = TestGameManager::make();
+    ASSERT_NE(manager->getTimer(), nullptr);
+    ASSERT_NE(manager->getLoadingTimer(), nullptr);
+    EXPECT_EQ(manager->getTimer()->getState(), rimo::Timer::kStateRunning);
+    EXPECT_EQ(manager->getLoadingTimer()->getState(), rimo::Timer::kStateIdle);
+    manager->update(0.016f);
+    manager->update(0.016f);
+    EXPECT_EQ(manager->getTimer()->getCount(), 2u);
+    // The loading stopwatch counts only the frames after the loading wait starts it.
+    EXPECT_EQ(manager->getLoadingTimer()->getCount(), 0u);
+    manager->getLoadingTimer()->start();
+    manager->update(0.016f);
+    EXPECT_EQ(manager->getLoadingTimer()->getCount(), 1u);
+    EXPECT_EQ(manager->getTimer()->getCount(), 3u);
+}
+
 // The soft reset as the running program sees it: device events from the engine's input feed reach the
 // input manager through the canvas's listeners, and the director steps the input manager's update before
 // the game manager's.
@@ -92,6 +109,13 @@ protected:
 TEST_F(SoftResetTest, F5RestartsOncePerPressAndNotDuringASceneChange) {
     auto press = [] { InputFeed::key(GLFW_KEY_F5, 71, 1); };
     auto release = [] { InputFeed::key(GLFW_KEY_F5, 71, 0); };
+
+    // A typed "3", whose character number is F5's key code, is no F5.
+    InputFeed::key(GLFW_KEY_3, 12, 1);
+    InputFeed::character('3');
+    frame(2);
+    EXPECT_EQ(manager->restarts, 0);
+    InputFeed::key(GLFW_KEY_3, 12, 0);
 
     press();
     for (int i = 0; i < 5; ++i) {

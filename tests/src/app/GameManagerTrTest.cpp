@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/GameManager.h"
+#include "data/JsonReader.h"
+#include "data/project/InputMappingData.h"
 
 namespace {
 
@@ -49,6 +51,31 @@ TEST_F(GameManagerTrTest, TranslatesForTheEditorLocale) {
         else
             EXPECT_EQ(result, c.text);
     }
+}
+
+// The operation-key names of an input mapping read while the game manager lives: key 9 is built in, key 30
+// comes from the file.
+std::string operationKeyName(unsigned int id) {
+    rimo::data::JsonDocument doc;
+    EXPECT_TRUE(rimo::data::JsonReader::parse(
+        R"({"inputMappingList": [], "operationKeyList": [{"id": 30, "name": "Up"}]})", doc));
+    auto* mapping = rimo::data::InputMappingData::create(doc);
+    if (!mapping || !mapping->getOperationKey(id)) return "(none)";
+    return mapping->getOperationKey(id)->getName()->getCString();
+}
+
+TEST_F(GameManagerTrTest, BuiltInOperationKeyNamesAreStoredTranslated) {
+    setLocale("zh_CN");
+    EXPECT_EQ(operationKeyName(9), "上");
+    EXPECT_EQ(operationKeyName(26), "确定");
+    EXPECT_EQ(operationKeyName(30), "Up"); // the game's own names stay as written
+    setLocale("en_US");
+    EXPECT_EQ(operationKeyName(9), "Up");
+    // Without a game manager the names stay English, and none is made to translate them.
+    setLocale("ja_JP");
+    GameManager::purge();
+    EXPECT_EQ(operationKeyName(9), "Up");
+    EXPECT_EQ(GameManager::peekInstance(), nullptr);
 }
 
 TEST_F(GameManagerTrTest, TableRowsHaveBothLocalesAndPurgeEmptiesIt) {

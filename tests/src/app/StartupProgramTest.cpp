@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "TempFolder.h"
+#include "resource/ResourceCipher.h"
 
 namespace {
 
@@ -49,6 +50,15 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
     TempFolder::write(dir / "bad/data/project.json", "{\"screenWidth\": 640,");
     TempFolder::write(dir / "noscreen/data/project.json", noScreen);
     TempFolder::write(dir / "sample/data/project.json", sample);
+    TempFolder::write(dir / "noflow/data/project.json", "{\"screenWidth\": 640}");
+    std::filesystem::create_directories(dir / "folder/data/project.json");
+    // Enciphered copies: without "info.json", and with the key of another game.
+    std::vector<uint8_t> enciphered;
+    ASSERT_TRUE(rimo::ResourceCipher::encipherFile(
+        "the game's key", reinterpret_cast<const uint8_t*>(sample.data()), sample.size(), enciphered));
+    TempFolder::write(dir / "nokey/data/project.json", enciphered);
+    TempFolder::write(dir / "otherkey/data/project.json", enciphered);
+    TempFolder::write(dir / "otherkey/data/info.json", rimo::ResourceCipher::makeInfoJson("another key"));
 
     struct Case {
         const char* arguments;
@@ -56,10 +66,20 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
         const char* message; // after "rimo-player: "
     };
     const Case cases[] = {
-        {"", "data/project.json",
-         "can't load the project file data/project.json: the file is missing or empty"},
+        {"", "data/project.json", "can't load the project file data/project.json: the file is missing"},
         {"missing/data/project.json", "missing/data/project.json",
-         "can't load the project file missing/data/project.json: the file is missing or empty"},
+         "can't load the project file missing/data/project.json: the file is missing"},
+        {"folder/data/project.json", "folder/data/project.json",
+         "can't load the project file folder/data/project.json: it is a folder, not a file"},
+        {"noflow/data/project.json", "noflow/data/project.json",
+         "can't load the project file noflow/data/project.json: it holds no usable project (the member "
+         "\"transitionFlow\" is missing)"},
+        {"nokey/data/project.json", "nokey/data/project.json",
+         "can't load the project file nokey/data/project.json: the file is enciphered and the key in "
+         "\"nokey/data/info.json\" is missing or does not decipher it"},
+        {"otherkey/data/project.json", "otherkey/data/project.json",
+         "can't load the project file otherkey/data/project.json: the file is enciphered and the key in "
+         "\"otherkey/data/info.json\" is missing or does not decipher it"},
         {"bad/data/project.json", "bad/data/project.json",
          "can't load the project file bad/data/project.json: it is not valid JSON"},
         {"noscreen/data/project.json", "noscreen/data/project.json",

@@ -116,43 +116,70 @@ TEST_F(InputDataRawTest, EngineKeyCodesMapOntoTheGamesKeys) {
     EXPECT_TRUE(keyboard()->getInputData(kEngineCapitalA)->state.release);
 }
 
-TEST_F(InputDataRawTest, KeysAnswerToTheirCharactersInPressOrder) {
+TEST_F(InputDataRawTest, CharactersFindTheirKeysInPressOrder) {
     // Two quick presses, then their characters: paired in press order.
     raw->keyPressed(kEngineZ, 52);
     raw->keyPressed(kEngineY, 29);
     raw->charInput('z');
     raw->charInput('y');
     raw->update();
-    EXPECT_EQ(keyboard()->getInputData('z')->keyCode, kProgramZ);
-    EXPECT_EQ(keyboard()->getInputData('y')->keyCode, kProgramY);
-    EXPECT_EQ(flags(keyboard()->getInputData('z')->state), "tp-");
+    EXPECT_EQ(keyboard()->getInputDataByChar('z')->keyCode, kProgramZ);
+    EXPECT_EQ(keyboard()->getInputDataByChar('y')->keyCode, kProgramY);
+    EXPECT_EQ(flags(keyboard()->getInputDataByChar('z')->state), "tp-");
     EXPECT_EQ(flags(keyboard()->getInputData(kProgramZ)->state), "tp-");
-    // A character with no key waiting is ignored; an unknown code reads as the empty record.
+    // A character with no key waiting is ignored; an unknown code or character reads as the empty record.
     EXPECT_EQ(keyboard()->setCharInputData('x'), nullptr);
     EXPECT_EQ(flags(keyboard()->getInputData(555)->state), "---");
+    EXPECT_EQ(flags(keyboard()->getInputDataByChar('x')->state), "---");
 }
 
-TEST_F(InputDataRawTest, TypedCharacterKeepsAnotherHeldKeyOfTheSameNumber) {
+TEST_F(InputDataRawTest, TypedCharactersNeverAnswerForKeyCodes) {
+    // A character's number is some other key's code: 'a' is 97 (the E key), '3' is 51 (F5), ';' is 59
+    // (Space), 's' is 115 (the W key). Key-code queries see only the key that went down.
+    const struct {
+        const char* name;
+        int engineKey;
+        int keyValue;
+        int character;
+        int programKey;
+    } cases[] = {
+        {"a", kEngineA, 38, 'a', kEngineCapitalA},
+        {"3", 79, 12, '3', 79},
+        {";", 87, 47, ';', 87},
+        {"s", 142, 39, 's', 111},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* fresh = InputDataRaw::create();
+        ASSERT_NE(fresh, nullptr);
+        fresh->keyPressed(c.engineKey, c.keyValue);
+        fresh->charInput(c.character);
+        fresh->update();
+        InputKeyboardData* keys = fresh->getKeyboard();
+        EXPECT_EQ(flags(keys->getInputData(c.character)->state), "---");
+        EXPECT_EQ(flags(keys->getInputData(c.programKey)->state), "tp-");
+        EXPECT_EQ(keys->getInputDataByChar(c.character)->keyCode, c.programKey);
+    }
+}
+
+TEST_F(InputDataRawTest, TypedCharacterKeepsAnotherKeyOfTheSameNumber) {
     // The E key is program code 97, the number of the character "a".
     raw->keyPressed(kEngineE, 26);
     raw->charInput('e');
     raw->update();
-    raw->keyPressed(kEngineA, 38);
-    raw->charInput('a');
-    raw->update();
-    EXPECT_TRUE(keyboard()->getInputData(kProgramE)->state.press);
-    EXPECT_EQ(keyboard()->getInputData(kProgramE)->keyCode, kProgramE);
     raw->keyReleased(kEngineE, 26);
     raw->update();
-    EXPECT_EQ(flags(keyboard()->getInputData(kProgramE)->state), "--r");
-    EXPECT_TRUE(keyboard()->getInputData(kEngineCapitalA)->state.press);
-
-    // Once the E key's record is stale it gives way, and "a" finds the A key.
     raw->update();
-    raw->keyReleased(kEngineA, 38);
+    // The E key is untouched now; typing "a" leaves its record where it is.
     raw->keyPressed(kEngineA, 38);
     raw->charInput('a');
-    EXPECT_EQ(keyboard()->getInputData('a')->keyCode, kEngineCapitalA);
+    raw->update();
+    EXPECT_EQ(keyboard()->getInputData(kProgramE)->keyCode, kProgramE);
+    EXPECT_EQ(flags(keyboard()->getInputData(kProgramE)->state), "---");
+    raw->keyPressed(kEngineE, 26);
+    raw->update();
+    EXPECT_EQ(flags(keyboard()->getInputData(kProgramE)->state), "tp-");
+    EXPECT_EQ(keyboard()->getInputDataByChar('a')->keyCode, kEngineCapitalA);
 }
 
 TEST_F(InputDataRawTest, ResetKeepsHeldKeysSoTheirReleaseIsSeen) {

@@ -21,7 +21,7 @@ namespace {
 
 const float kFrame = 1.0f / 60.0f;
 // Engine key codes.
-enum { kEngineA = 124, kEngineEscape = 6, kEngineW = 146 };
+enum { kEngineA = 124, kEngineEscape = 6, kEngineS = 142, kEngineW = 146 };
 // Common variables.
 enum { kVar1P = 18, kVar2P = 19, kVarMouseX = 22, kVarMouseY = 23 };
 
@@ -220,6 +220,18 @@ TEST_F(InputManagerTest, ANewMappingReachesEveryController) {
     EXPECT_TRUE(manager->getController(2)->isPressed(kKeyA));
     for (int id = 0; id < InputManager::CONTROLLER_COUNT; ++id)
         EXPECT_EQ(manager->getController(id)->getInputMappingData(), manager->getInputMappingData());
+}
+
+TEST_F(InputManagerTest, TypedCharactersDoNotPressOtherOperationKeys) {
+    // Up on W (key code 115), Down on S; holding S types "s", whose number is 115.
+    manager->setInputMappingData(makeMapping({{kKeyUp, 0, 0, 0, pcKey(115)}, {kKeyDown, 0, 0, 0, pcKey(111)}}));
+    raw()->keyPressed(kEngineS, 39);
+    raw()->charInput('s');
+    frame();
+    frame();
+    EXPECT_TRUE(manager->isPressed(kKeyDown, 0));
+    EXPECT_FALSE(manager->isPressed(kKeyUp, 0));
+    EXPECT_FALSE(manager->isPressedKeyboard(115));
 }
 
 TEST_F(InputManagerTest, UpdateRunsFirstAndAfterUpdateLast) {

@@ -13,7 +13,7 @@
 namespace inputtest {
 
 // Operation keys of the built-in set used below.
-enum { kKeyA = 1, kKeyB = 2, kKeyUp = 9, kKeyCancel = 27 };
+enum { kKeyA = 1, kKeyB = 2, kKeyUp = 9, kKeyDown = 10, kKeyCancel = 27 };
 // PC button ids: reserved ids below 32, a key is its program key code + 32.
 constexpr int pcKey(int programKeyCode) {
     return programKeyCode + 32;

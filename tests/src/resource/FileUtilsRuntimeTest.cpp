@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ActionLog.h"
+#include "data/DataLog.h"
 #include "resource/FileUtilsRuntime.h"
 #include "resource/ResourceCipher.h"
 #include "src/app/TempFolder.h"
@@ -28,18 +28,18 @@ std::string asString(const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The reader installed as the engine's file utilities, with the action log in the test's folder.
+// The reader installed as the engine's file utilities, its messages kept by the test.
 class FileUtilsRuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* reader = new FileUtilsRuntime();
         reader->init();
         FileUtils::setDelegate(reader);
-        rimo::ActionLog::actionLog().setFolders(dir.path(), dir.path());
+        rimo::data::setLogSink([this](const char* line) { logText += std::string(line) + "\n"; });
     }
     void TearDown() override {
         FileUtilsRuntime::setKey("");
-        rimo::ActionLog::actionLog().setFolders("", "");
+        rimo::data::setLogSink(nullptr);
         FileUtils::destroyInstance();
     }
 
@@ -56,12 +56,8 @@ protected:
         return text;
     }
 
-    std::string actionLogText() {
-        rimo::ActionLog::flushAll();
-        return TempFolder::read(dir / "action_log.txt");
-    }
-
     TempFolder dir{"reader"};
+    std::string logText;
 };
 
 TEST_F(FileUtilsRuntimeTest, DeciphersEncipheredFilesOnlyWithAKey) {
@@ -117,7 +113,7 @@ TEST_F(FileUtilsRuntimeTest, UndecipherableFilesAreReturnedAsStoredAndLoggedOnce
             EXPECT_EQ(std::string(buffer.begin(), buffer.end()), c.stored);
         }
     }
-    const std::string log = actionLogText();
+    const std::string log = logText;
     for (const auto& c : cases) {
         if (std::string(c.name) == "three.bin") {
             EXPECT_EQ(log.find(c.name), std::string::npos); // too short to be enciphered: not a failure

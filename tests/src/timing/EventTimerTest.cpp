@@ -66,14 +66,14 @@ TEST_F(TimerTest, StatesAndCallbacksOverFixedFrames) {
           {"P2", 3, true},
           {"E0", 0, false},
           {"", 0, false}}},
-        // Nothing to run: ends in the first update, and the end callbacks run again in the next.
-        {"zero duration", 0.0f, {{"S2E3", 3, true}, {"E0", 0, false}, {"", 0, false}}},
-        {"negative duration", -1.0f, {{"S2E3", 3, true}, {"E0", 0, false}}},
+        // Nothing to run: ends in the first update and runs its end callbacks there, once.
+        {"zero duration", 0.0f, {{"S2E3", 3, true}, {"", 0, false}, {"", 0, false}}},
+        {"negative duration", -1.0f, {{"S2E3", 3, true}, {"", 0, false}}},
         // A step past the end clamps to it and ends in the same update.
         {"a step longer than the duration", 0.1f, {{"S2P2", 3, true}, {"E0", 0, false}}},
         // A duration that is not a finite number would never be reached: it ends at once.
-        {"not a number", std::numeric_limits<float>::quiet_NaN(), {{"S2E3", 3, true}, {"E0", 0, false}}},
-        {"infinite", std::numeric_limits<float>::infinity(), {{"S2E3", 3, true}, {"E0", 0, false}}},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), {{"S2E3", 3, true}, {"", 0, false}}},
+        {"infinite", std::numeric_limits<float>::infinity(), {{"S2E3", 3, true}, {"", 0, false}}},
     };
     for (const Case& c : cases) {
         TracedTimer t;
@@ -85,6 +85,48 @@ TEST_F(TimerTest, StatesAndCallbacksOverFixedFrames) {
             EXPECT_EQ(t.timer->getState(), c.frames[i].stateAfter) << c.name << ", frame " << i + 1;
             EXPECT_EQ(t.timer->isProcessing(), c.frames[i].processing) << c.name << ", frame " << i + 1;
         }
+    }
+}
+
+TEST_F(TimerTest, EndCallbacksRunOncePerEnd) {
+    // A callback that removes an object or adds to a counter must not run twice.
+    struct Case {
+        const char* name;
+        std::function<void(EventTimer*)> run;
+        int expected;
+    } cases[] = {
+        {"zero duration", [](EventTimer* t) { t->start(0.0f, nullptr); }, 1},
+        {"ended twice by the owner",
+         [](EventTimer* t) {
+             t->start(5.0f, nullptr);
+             t->end();
+             t->end();
+         },
+         1},
+        {"zero duration, then ended by the owner before the next update",
+         [](EventTimer* t) {
+             t->start(0.0f, nullptr);
+             t->update(1.0f / 60);
+             t->end();
+         },
+         1},
+        {"zero duration, started again", [](EventTimer* t) {
+             t->start(0.0f, nullptr);
+             t->update(1.0f / 60);
+             t->start(0.0f, nullptr);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventTimer* timer = EventTimer::create();
+        int ends = 0;
+        timer->setEndFunc([&ends] { ++ends; });
+        c.run(timer);
+        for (int frame = 0; frame < 4; ++frame)
+            timer->update(1.0f / 60);
+        EXPECT_EQ(ends, c.expected);
+        EXPECT_EQ(timer->getState(), EventTimer::kStateIdle);
     }
 }
 
@@ -133,9 +175,12 @@ TEST_F(TimerTest, CallbackAddedDuringAPassRunsFromTheNextPass) {
     EventTimer* timer = EventTimer::create();
     int late = 0;
     timer->setEndFunc([&] { timer->setEndFunc([&] { ++late; }); });
-    timer->start(0.0f, nullptr);
+    timer->start(1.0f, nullptr);
+    timer->end();
     timer->update(0.0f);
     EXPECT_EQ(late, 0);
+    timer->start(1.0f, nullptr);
+    timer->end();
     timer->update(0.0f);
     EXPECT_EQ(late, 1);
 }

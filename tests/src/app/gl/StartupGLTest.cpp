@@ -138,7 +138,6 @@ TEST_F(StartupGLTest, SampleGameOpensItsWindowShowsTheLogoThenTheCanvas) {
     EXPECT_FLOAT_EQ(AudioManager::_audioManager->getSeVolume(), 0.9f);
 
     // the action log: the project file, then the header sections, each closed by a rule
-    rimo::ActionLog::flushAll();
     const std::string log = TempFolder::read(dir / "action_log.txt");
     const std::string rule = "[^\\n]*\\] #{92}\\n";
     const std::string line = "\\[\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\] ";

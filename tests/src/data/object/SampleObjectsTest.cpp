@@ -65,9 +65,9 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
         size_t commands;
     } actions[] = {{1, "Stand", 1, false, 0},
                    {2, "Walk", 2, false, 0},
-                   {3, "Jump", 1, true, 1},
-                   {4, "Fall", 1, false, 0},
-                   {5, "Attack", 1, false, 1}};
+                   {3, "Jump", 3, true, 1},
+                   {4, "Fall", 4, false, 0},
+                   {5, "Attack", 5, false, 1}};
     EXPECT_EQ(player->getActionList()->count(), 5u);
     for (const auto& a : actions) {
         ObjectActionData* action = player->getActionData(a.id);

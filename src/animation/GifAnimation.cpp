@@ -1,0 +1,305 @@
+#include "animation/GifAnimation.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/DataLog.h"
+#include "platform/FileUtils.h"
+#include "platform/Image.h"
+
+namespace rimo {
+
+namespace {
+
+// All pictures of one file together may take this many bytes; images past it are left out.
+constexpr long long kMaxDecodedBytes = 256LL * 1024 * 1024;
+
+// The engine's limits on pictures.
+bool sizeInRange(int width, int height) {
+    return width > 0 && height > 0 && width <= cocos2d::Image::kMaxDimension &&
+           height <= cocos2d::Image::kMaxDimension &&
+           static_cast<long long>(width) * height <= cocos2d::Image::kMaxPixels;
+}
+
+struct MemoryReader {
+    const unsigned char* bytes;
+    size_t size;
+    size_t offset;
+};
+
+int readFromMemory(GifFileType* gif, GifByteType* out, int length) {
+    auto* reader = static_cast<MemoryReader*>(gif->UserData);
+    if (length <= 0) return 0;
+    size_t count = std::min(static_cast<size_t>(length), reader->size - reader->offset);
+    std::memcpy(out, reader->bytes + reader->offset, count);
+    reader->offset += count;
+    return static_cast<int>(count);
+}
+
+// The graphics control block of an image: its delay, disposal and transparent index.
+struct GraphicsControl {
+    int delayMs = 0;
+    int disposal = 0;
+    int transparent = -1;
+};
+
+GraphicsControl readGraphicsControl(const SavedImage& image) {
+    GraphicsControl control;
+    bool first = true;
+    for (int i = 0; i < image.ExtensionBlockCount; ++i) {
+        const ExtensionBlock& block = image.ExtensionBlocks[i];
+        if (block.Function != GRAPHICS_EXT_FUNC_CODE || !block.Bytes) continue;
+        // The first block gives the delay and the disposal.
+        if (first && block.ByteCount >= 4) {
+            control.delayMs = (block.Bytes[1] + 256 * block.Bytes[2]) * 10;
+            control.disposal = (block.Bytes[0] >> 2) & 7;
+        }
+        first = false;
+        // The last well-formed block with the flag set gives the transparent index.
+        if (block.ByteCount == 4 && (block.Bytes[0] & 1)) control.transparent = block.Bytes[3];
+    }
+    return control;
+}
+
+} // namespace
+
+// The decoded file, open while the frames are made from it.
+class GifDecoder {
+public:
+    GifFileType* gif = nullptr;
+    // Images whose raster was read whole.
+    int imageCount = 0;
+};
+
+// ---------------------------------------------------------------- Bitmap
+
+GifFrame::Bitmap* GifFrame::Bitmap::create(int width, int height) {
+    return data::finishCreate(new (std::nothrow) Bitmap(), [&](Bitmap* b) { return b->init(width, height); });
+}
+
+GifFrame::Bitmap::~Bitmap() {
+    std::free(_pixels);
+}
+
+bool GifFrame::Bitmap::init(int width, int height) {
+    if (!sizeInRange(width, height)) return false;
+    _pixels = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(width) * height, 4));
+    if (!_pixels) return false;
+    _width = width;
+    _height = height;
+    _size = width * height * 4;
+    return true;
+}
+
+// ---------------------------------------------------------------- GifFrame
+
+GifFrame::GifFrame() {
+    setIndex(-1);
+}
+
+GifFrame* GifFrame::create(const GifDecoder& decoder, int index, GifFrame* previous) {
+    return data::finishCreate(new (std::nothrow) GifFrame(),
+                              [&](GifFrame* f) { return f->init(decoder, index, previous); });
+}
+
+bool GifFrame::init(const GifDecoder& decoder, int index, GifFrame* previous) {
+    GifFileType* gif = decoder.gif;
+    if (!gif || index < 0 || index >= decoder.imageCount) return false;
+    const SavedImage& image = gif->SavedImages[index];
+    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    if (!map || !map->Colors || map->ColorCount != (1 << map->BitsPerPixel)) return false;
+    Bitmap* bitmap = Bitmap::create(gif->SWidth, gif->SHeight);
+    if (!bitmap) return false;
+    GraphicsControl control = readGraphicsControl(image);
+    setDelay(control.delayMs);
+    setEndTime(control.delayMs);
+    setIndex(index);
+    setBitmap(bitmap);
+
+    unsigned char* pixels = bitmap->getPixels();
+    const int screenWidth = bitmap->getWidth();
+    const int screenHeight = bitmap->getHeight();
+    if (previous) {
+        std::memcpy(pixels, previous->getBitmap()->getPixels(), static_cast<size_t>(bitmap->getSize()));
+        if (previous->_disposal == 2) {
+            for (int y = std::max(previous->_top, 0); y < std::min(previous->_top + previous->_height, screenHeight); ++y)
+                for (int x = std::max(previous->_left, 0); x < std::min(previous->_left + previous->_width, screenWidth); ++x)
+                    std::memset(pixels + (static_cast<size_t>(y) * screenWidth + x) * 4, 0, 4);
+        } else if (previous->_disposal == 3 && !previous->_pictureBefore.empty()) {
+            std::memcpy(pixels, previous->_pictureBefore.data(), previous->_pictureBefore.size());
+        }
+    } else if (gif->SBackGroundColor >= 0 && gif->SBackGroundColor < map->ColorCount) {
+        const GifColorType& background = map->Colors[gif->SBackGroundColor];
+        for (int i = 0; i < screenWidth * screenHeight; ++i) {
+            unsigned char* p = pixels + static_cast<size_t>(i) * 4;
+            p[0] = background.Red;
+            p[1] = background.Green;
+            p[2] = background.Blue;
+            p[3] = 255;
+        }
+    }
+    _disposal = control.disposal;
+    _left = image.ImageDesc.Left;
+    _top = image.ImageDesc.Top;
+    _width = image.ImageDesc.Width;
+    _height = image.ImageDesc.Height;
+    if (_disposal == 3) _pictureBefore.assign(pixels, pixels + bitmap->getSize());
+
+    if (!image.RasterBits) return true;
+    for (int row = 0; row < _height; ++row) {
+        int y = _top + row;
+        if (y < 0 || y >= screenHeight) continue;
+        for (int column = 0; column < _width; ++column) {
+            int x = _left + column;
+            if (x < 0 || x >= screenWidth) continue;
+            int value = image.RasterBits[static_cast<size_t>(row) * _width + column];
+            unsigned char* p = pixels + (static_cast<size_t>(y) * screenWidth + x) * 4;
+            if (value == control.transparent) {
+                if (value != 0) continue;
+                // A transparent index of 0 clears the pixel.
+                p[0] = previous ? 255 : 0;
+                p[1] = p[2] = p[3] = 0;
+                continue;
+            }
+            if (value >= map->ColorCount) continue;
+            const GifColorType& colour = map->Colors[value];
+            p[0] = colour.Red;
+            p[1] = colour.Green;
+            p[2] = colour.Blue;
+            p[3] = 255;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- GifAnimation
+
+GifAnimation* GifAnimation::create(const char* path) {
+    return data::finishCreate(new (std::nothrow) GifAnimation(), [&](GifAnimation* a) { return a->init(path); });
+}
+
+bool GifAnimation::init(const char* path) {
+    if (!path) return false;
+    cocos2d::Data bytes = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
+    if (bytes.isNull() || bytes.getSize() <= 0) {
+        data::logLine("GIF animation \"%s\" can't be read.", path);
+        return false;
+    }
+    MemoryReader reader{bytes.getBytes(), static_cast<size_t>(bytes.getSize()), 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&reader, readFromMemory, &error);
+    if (!gif) {
+        data::logLine("GIF animation \"%s\" is not a GIF file (%s).", path, GifErrorString(error));
+        return false;
+    }
+    GifDecoder decoder;
+    decoder.gif = gif;
+    bool sizeOk = sizeInRange(gif->SWidth, gif->SHeight);
+    if (sizeOk && DGifSlurp(gif) == GIF_OK) {
+        decoder.imageCount = gif->ImageCount;
+    } else if (sizeOk) {
+        // A damaged or cut file: the images before the one that failed are shown.
+        decoder.imageCount = std::max(gif->ImageCount - 1, 0);
+        data::logLine("GIF animation \"%s\" is damaged (%s); %d image(s) decoded.", path, GifErrorString(gif->Error),
+                      decoder.imageCount);
+    } else {
+        data::logLine("GIF animation \"%s\" is too large (%d x %d).", path, gif->SWidth, gif->SHeight);
+    }
+    long long pictureBytes = static_cast<long long>(gif->SWidth) * gif->SHeight * 4;
+    if (pictureBytes > 0 && decoder.imageCount > kMaxDecodedBytes / pictureBytes) {
+        decoder.imageCount = static_cast<int>(kMaxDecodedBytes / pictureBytes);
+        data::logLine("GIF animation \"%s\" has too many images; the first %d are shown.", path, decoder.imageCount);
+    }
+
+    cocos2d::__Array* frames = cocos2d::__Array::create();
+    int total = 0;
+    GifFrame* previous = nullptr;
+    for (int i = 0; i < decoder.imageCount; ++i) {
+        GifFrame* frame = GifFrame::create(decoder, i, previous);
+        if (!frame) break;
+        total += frame->getDelay();
+        frame->setEndTime(total);
+        frames->addObject(frame);
+        previous = frame;
+    }
+    bool ok = frames->count() > 0;
+    if (!ok && decoder.imageCount > 0) data::logLine("GIF animation \"%s\" has no usable colour map.", path);
+    if (ok) {
+        setFrameList(frames);
+        setTotalDelay(total);
+        setWidth(gif->SWidth);
+        setHeight(gif->SHeight);
+        setFilename(cocos2d::__String::create(path));
+    }
+    DGifCloseFile(gif, &error);
+    return ok;
+}
+
+GifFrame* GifAnimation::getFrame(unsigned index) const {
+    cocos2d::__Array* frames = getFrameList();
+    if (!frames || index >= static_cast<unsigned>(frames->count())) return nullptr;
+    return static_cast<GifFrame*>(frames->getObjectAtIndex(index));
+}
+
+GifFrame::Bitmap* GifAnimation::getCurrentBitmap() const {
+    GifFrame* frame = _currentIndex >= 0 ? getFrame(static_cast<unsigned>(_currentIndex)) : nullptr;
+    return frame ? frame->getBitmap() : nullptr;
+}
+
+void GifAnimation::search(int from, float seconds) {
+    cocos2d::__Array* frames = getFrameList();
+    for (int i = std::max(from, 0); frames && i < frames->count(); ++i) {
+        if (static_cast<float>(getFrame(static_cast<unsigned>(i))->getEndTime()) / 1000.0f > seconds) {
+            _currentIndex = i;
+            return;
+        }
+    }
+}
+
+void GifAnimation::start(int milliseconds) {
+    _currentIndex = 0;
+    cocos2d::__Array* frames = getFrameList();
+    for (int i = 0; frames && i < frames->count(); ++i) {
+        if (getFrame(static_cast<unsigned>(i))->getEndTime() > milliseconds) {
+            _currentIndex = i;
+            break;
+        }
+    }
+    setElapsed(static_cast<float>(milliseconds));
+}
+
+bool GifAnimation::update(float dt) {
+    if (_currentIndex < 0) return false;
+    float before = getElapsed();
+    float total = static_cast<float>(getTotalDelay()) / 1000.0f;
+    float now = before + dt;
+    if (now > total) now -= total;
+    int old = _currentIndex;
+    if (now > before) {
+        GifFrame* current = getFrame(static_cast<unsigned>(_currentIndex));
+        if (current && now > static_cast<float>(current->getEndTime()) / 1000.0f) search(_currentIndex + 1, now);
+    } else {
+        search(0, now);
+    }
+    setElapsed(now);
+    return _currentIndex != old;
+}
+
+int GifAnimation::setCurrentFrame(int index) {
+    int old = _currentIndex;
+    cocos2d::__Array* frames = getFrameList();
+    int count = frames ? static_cast<int>(frames->count()) : 0;
+    if (count == 0) return old;
+    _currentIndex = std::clamp(index, 0, count - 1);
+    // The clock goes to the start of the frame before the chosen one.
+    int before = 0;
+    for (int i = 0; i + 1 < _currentIndex; ++i)
+        before += getFrame(static_cast<unsigned>(i))->getDelay();
+    setElapsed(static_cast<float>(before) / 1000.0f);
+    return old;
+}
+
+} // namespace rimo

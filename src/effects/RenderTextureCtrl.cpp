@@ -1,0 +1,237 @@
+#include "effects/RenderTextureCtrl.h"
+
+#include <new>
+
+#include "2d/Camera.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "math/Quaternion.h"
+
+namespace rimo {
+
+namespace {
+
+RenderTexture* passAt(cocos2d::__Array* list, ssize_t index) {
+    return list ? static_cast<RenderTexture*>(list->getObjectAtIndex(index)) : nullptr;
+}
+
+} // namespace
+
+RenderTextureCtrl* RenderTextureCtrl::create(cocos2d::Node* base, const cocos2d::Size& size, int zOrder) {
+    return data::finishCreate(new (std::nothrow) RenderTextureCtrl(),
+                              [&](RenderTextureCtrl* c) { return c->init(base, size, zOrder); });
+}
+
+RenderTextureCtrl* RenderTextureCtrl::createForSceneLayer(cocos2d::Node* sceneLayer, const cocos2d::Size& size,
+                                                          int zOrder) {
+    return data::finishCreate(new (std::nothrow) RenderTextureCtrl(), [&](RenderTextureCtrl* c) {
+        return c->initForSceneLayer(sceneLayer, size, zOrder);
+    });
+}
+
+RenderTextureCtrl* RenderTextureCtrl::createForSceneBackground(cocos2d::Node* background,
+                                                               const cocos2d::Size& size, int zOrder) {
+    return data::finishCreate(new (std::nothrow) RenderTextureCtrl(), [&](RenderTextureCtrl* c) {
+        return c->initForSceneBackground(background, size, zOrder);
+    });
+}
+
+RenderTextureCtrl::~RenderTextureCtrl() {
+    cocos2d::Node* parent = getPassParent();
+    cocos2d::__Array* list = getRenderTextureList();
+    if (!parent || !list) return;
+    for (ssize_t i = 0; i < list->count(); ++i) {
+        RenderTexture* pass = passAt(list, i);
+        if (pass && pass->getParent() == parent) parent->removeChild(pass, true);
+    }
+}
+
+bool RenderTextureCtrl::initCommon(cocos2d::Node* base, const cocos2d::Size& size, EnumType type) {
+    if (!base || !cocos2d::Node::init()) return false;
+    setType(type);
+    setBaseNode(base);
+    setRenderTextureList(cocos2d::__Array::create());
+    setShaderList(cocos2d::__Array::create());
+    setRenderTextureSize(size);
+    setContentSize(size);
+    return addRenderTexture(size) != nullptr;
+}
+
+bool RenderTextureCtrl::init(cocos2d::Node* base, const cocos2d::Size& size, int zOrder) {
+    if (!initCommon(base, size, kTypeNode)) return false;
+    if (cocos2d::Node* parent = base->getParent()) parent->addChild(getFirstRenderTexture(), zOrder);
+    return true;
+}
+
+bool RenderTextureCtrl::initForSceneLayer(cocos2d::Node* sceneLayer, const cocos2d::Size& size, int zOrder) {
+    if (!initCommon(sceneLayer, size, kTypeSceneLayer)) return false;
+    getFirstRenderTexture()->setLocalZOrder(zOrder);
+    RenderTexture* tiles = makeSideTexture();
+    RenderTexture* objects = makeSideTexture();
+    if (!tiles || !objects) return false;
+    setTileRenderTexture(tiles);
+    setObjRenderTexture(objects);
+    // Fully transparent texels of objects are dropped when the object texture is drawn.
+    objects->addShader(Shader::Default, 0.0f, 0.0f);
+    return true;
+}
+
+bool RenderTextureCtrl::initForSceneBackground(cocos2d::Node* background, const cocos2d::Size& size,
+                                               int zOrder) {
+    if (!initCommon(background, size, kTypeSceneBackground)) return false;
+    getFirstRenderTexture()->setLocalZOrder(zOrder);
+    return true;
+}
+
+RenderTexture* RenderTextureCtrl::makeSideTexture() const {
+    const cocos2d::Size& size = getRenderTextureSize();
+    // A new texture starts transparent (its framebuffer is cleared when it is made).
+    RenderTexture* texture = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
+                                                   cocos2d::Texture2D::PixelFormat::RGBA8888);
+    if (texture) texture->setVisible(false);
+    return texture;
+}
+
+RenderTexture* RenderTextureCtrl::addRenderTexture(const cocos2d::Size& size) {
+    RenderTexture* pass = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
+                                                cocos2d::Texture2D::PixelFormat::RGBA8888);
+    if (!pass) return nullptr;
+    pass->setClearColor(_clearColor);
+    pass->getSprite()->setVisible(false);
+    getRenderTextureList()->addObject(pass);
+    return pass;
+}
+
+RenderTexture* RenderTextureCtrl::getFirstRenderTexture() const {
+    cocos2d::__Array* list = getRenderTextureList();
+    return list && list->count() > 0 ? passAt(list, 0) : nullptr;
+}
+
+RenderTexture* RenderTextureCtrl::getLastRenderTexture() const {
+    cocos2d::__Array* list = getRenderTextureList();
+    return list && list->count() > 0 ? passAt(list, list->count() - 1) : nullptr;
+}
+
+cocos2d::Node* RenderTextureCtrl::getPassParent() const {
+    if (getType() == kTypeNode) return getBaseNode() ? getBaseNode()->getParent() : nullptr;
+    return getLayer();
+}
+
+Shader* RenderTextureCtrl::addShader(Shader::ShaderKind kind, float value, float seconds) {
+    RenderTexture* last = getLastRenderTexture();
+    const int z = last ? last->getLocalZOrder() : 0;
+    Shader* shader = Shader::create(getRenderTextureSize(), kind);
+    if (!shader) return nullptr;
+    RenderTexture* pass = addRenderTexture(getRenderTextureSize());
+    if (!pass) return nullptr;
+    if (shader->getIgnored()) shader->setIgnored(false);
+    shader->setIntensity(value, seconds);
+    shader->setShaderProgram(pass->getSprite(), -1);
+    pass->setShader(shader);
+    if (cocos2d::Node* parent = getPassParent()) parent->addChild(pass, z);
+    getShaderList()->addObject(shader);
+    return shader;
+}
+
+Shader* RenderTextureCtrl::getShader(Shader::ShaderKind kind) const {
+    cocos2d::Ref* obj = nullptr;
+    CCARRAY_FOREACH(getShaderList(), obj) {
+        auto* shader = static_cast<Shader*>(obj);
+        if (shader->getKind() == kind) return shader;
+    }
+    return nullptr;
+}
+
+void RenderTextureCtrl::detachPass(RenderTexture* pass) {
+    if (pass->getParent()) pass->removeFromParentAndCleanup(true);
+}
+
+void RenderTextureCtrl::removeShader(Shader* shader) {
+    if (!shader) return;
+    shader->retain();
+    cocos2d::__Array* list = getRenderTextureList();
+    for (ssize_t i = 0; i < list->count(); ++i) {
+        RenderTexture* pass = passAt(list, i);
+        if (pass->getShader() != shader) continue;
+        detachPass(pass);
+        list->removeObjectAtIndex(i);
+        break;
+    }
+    getShaderList()->removeObject(shader);
+    shader->release();
+}
+
+void RenderTextureCtrl::removeShader(Shader::ShaderKind kind) {
+    removeShader(getShader(kind));
+}
+
+void RenderTextureCtrl::removeShaderAll() {
+    if (getType() != kTypeNode && !getLayer()) return;
+    cocos2d::__Array* list = getRenderTextureList();
+    for (ssize_t i = 0; i < list->count(); ++i)
+        detachPass(passAt(list, i));
+    // Passes 1..n go with their shaders: left in the list they would go on filtering the chain once its
+    // first pass is placed again.
+    while (list->count() > 1)
+        list->removeObjectAtIndex(list->count() - 1);
+    getShaderList()->removeAllObjects();
+}
+
+void RenderTextureCtrl::setClearColor(const cocos2d::Color4F& color) {
+    _clearColor = color;
+    cocos2d::Ref* obj = nullptr;
+    CCARRAY_FOREACH(getRenderTextureList(), obj) {
+        static_cast<RenderTexture*>(obj)->setClearColor(color);
+    }
+}
+
+void RenderTextureCtrl::pauseShader() {
+    cocos2d::Ref* obj = nullptr;
+    CCARRAY_FOREACH(getShaderList(), obj) {
+        static_cast<Shader*>(obj)->pause();
+    }
+}
+
+void RenderTextureCtrl::resumeShader() {
+    cocos2d::Ref* obj = nullptr;
+    CCARRAY_FOREACH(getShaderList(), obj) {
+        static_cast<Shader*>(obj)->resume();
+    }
+}
+
+void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::Camera* camera) {
+    if (getType() != kTypeNode && !getLayer()) return;
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::Vec3 translation(0, 0, 0);
+    cocos2d::Vec3 scale(1, 1, 1);
+    cocos2d::Vec3 rotation(0, 0, 0);
+    if (!camera && director->getRunningScene()) camera = director->getRunningScene()->getDefaultCamera();
+    if (camera) rotation = camera->getRotation3D();
+    cocos2d::Mat4 viewMatrix;
+    if (view) {
+        viewMatrix = *view;
+        cocos2d::Mat4 inverse = view->getInversed();
+        inverse.getTranslation(&translation);
+        inverse.getScale(&scale);
+    } else {
+        viewMatrix = director->getMatrix(cocos2d::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    }
+    cocos2d::__Array* list = getRenderTextureList();
+    // Held for the frame: a shader's step must not pull a pass from under the walk.
+    list->retain();
+    for (ssize_t i = 0; i < list->count(); ++i)
+        passAt(list, i)->getSprite()->setVisible(false);
+    for (ssize_t i = 0; i < list->count(); ++i) {
+        RenderTexture* pass = passAt(list, i);
+        cocos2d::Node* source = i == 0 ? getBaseNode() : passAt(list, i - 1)->getSprite();
+        pass->update(dt, source, viewMatrix);
+        cocos2d::Sprite* sprite = pass->getSprite();
+        sprite->setPosition(cocos2d::Vec2(translation.x, translation.y));
+        sprite->setRotation3D(rotation);
+        sprite->setScaleX(scale.x);
+        sprite->setScaleY(scale.y);
+    }
+    list->release();
+}
+
+} // namespace rimo

@@ -1,0 +1,109 @@
+// A chain of render-texture passes through which one source is drawn with a stack of filter effects: an
+// animation node's sprite, the scene background or a scene layer. Pass 0 captures the source; every
+// further pass captures the previous pass's display sprite, drawn through that sprite's shader; only the
+// last pass's display sprite shows on screen. Each added effect appends a pass carrying its shader, so
+// pass 0 never carries one of the chain's shaders and every shader is applied exactly once per frame.
+//
+// Everything but the drawing works without a GL context: passes and shaders are made, added and removed,
+// and update() steps the shaders' clocks and fades; the GL work is done at the first draw in a context.
+// Pass sizes are whole pixels (fractions are cut off).
+#pragma once
+
+#include <cstdint>
+
+#include "2d/Layer.h"
+#include "2d/Node.h"
+#include "base/Array.h"
+#include "data/Record.h"
+#include "effects/RenderTexture.h"
+#include "effects/Shader.h"
+#include "math/Mat4.h"
+
+namespace cocos2d {
+class Camera;
+}
+
+namespace rimo {
+
+class RenderTextureCtrl : public cocos2d::Node {
+public:
+    enum EnumType : int32_t {
+        kTypeNode = 0,
+        kTypeSceneBackground = 1,
+        kTypeSceneLayer = 2,
+    };
+
+    // A chain over one node; its first pass joins the node's parent at zOrder.
+    static RenderTextureCtrl* create(cocos2d::Node* base, const cocos2d::Size& size, int zOrder);
+    // A chain over a scene layer, with its tile and object textures; the owner places the first pass.
+    static RenderTextureCtrl* createForSceneLayer(cocos2d::Node* sceneLayer, const cocos2d::Size& size,
+                                                  int zOrder);
+    // A chain over the scene background; the owner places the first pass.
+    static RenderTextureCtrl* createForSceneBackground(cocos2d::Node* background, const cocos2d::Size& size,
+                                                       int zOrder);
+
+    ~RenderTextureCtrl() override;
+
+    virtual bool init(cocos2d::Node* base, const cocos2d::Size& size, int zOrder);
+    virtual bool initForSceneLayer(cocos2d::Node* sceneLayer, const cocos2d::Size& size, int zOrder);
+    virtual bool initForSceneBackground(cocos2d::Node* background, const cocos2d::Size& size, int zOrder);
+
+    // Appends a pass of the size (hidden display sprite).
+    RenderTexture* addRenderTexture(const cocos2d::Size& size);
+    RenderTexture* getFirstRenderTexture() const;
+    RenderTexture* getLastRenderTexture() const;
+
+    // Appends a pass carrying a new shader of the kind whose intensity moves from 0 to value over the
+    // seconds. Null when the shader can't be made.
+    Shader* addShader(Shader::ShaderKind kind, float value, float seconds);
+    // The first added shader of the kind, or null.
+    Shader* getShader(Shader::ShaderKind kind) const;
+    bool isShader(Shader::ShaderKind kind) const { return getShader(kind) != nullptr; }
+    // Takes the shader's pass out of the chain and off its parent.
+    void removeShader(Shader* shader);
+    void removeShader(Shader::ShaderKind kind);
+    // Takes every pass off its parent and drops every shader with its pass; only the first pass stays in
+    // the chain, so a chain placed again draws its source unfiltered.
+    void removeShaderAll();
+
+    // The clear colour of every pass.
+    void setClearColor(const cocos2d::Color4F& color);
+    const cocos2d::Color4F& getClearColor() const { return _clearColor; }
+
+    void pauseShader();
+    void resumeShader();
+
+    // The frame's capture of a node, the background or a menu layer: view is the parent transform of the
+    // source (null: the current model-view), camera the one whose rotation the display sprites take
+    // (null: the running scene's default camera). Each pass draws with a pixel-exact projection over its
+    // texture, so the source lands where view puts it in pass pixels (a node's chain passes a translation
+    // that brings the node inside its pass). Every display sprite is then placed at the translation and
+    // scale of the inverse of view, in the pass's parent: the shown pass covers the place the source was
+    // captured from. Afterwards the source and every display sprite but the last are hidden.
+    virtual void update(float dt, cocos2d::Mat4* view, cocos2d::Camera* camera);
+    using cocos2d::Node::update;
+    // Later (layer capture): the per-frame capture of a scene layer's tiles and objects into the tile and
+    // object textures before the filter passes.
+
+    // Where new passes join: the layer for the background and scene layers, the base node's parent else.
+    cocos2d::Node* getPassParent() const;
+
+    RIMO_PROPERTY(cocos2d::__Array*, renderTextureList, RenderTextureList)
+    RIMO_PROPERTY(cocos2d::__Array*, shaderList, ShaderList)
+    RIMO_PROPERTY(cocos2d::Node*, baseNode, BaseNode)
+    RIMO_PROPERTY(cocos2d::Size, renderTextureSize, RenderTextureSize)
+    RIMO_PROPERTY(EnumType, type, Type)
+    RIMO_PROPERTY(cocos2d::Layer*, layer, Layer)
+    RIMO_PROPERTY(RenderTexture*, tileRenderTexture, TileRenderTexture)
+    RIMO_PROPERTY(RenderTexture*, objRenderTexture, ObjRenderTexture)
+
+protected:
+    RenderTextureCtrl() = default;
+    bool initCommon(cocos2d::Node* base, const cocos2d::Size& size, EnumType type);
+    RenderTexture* makeSideTexture() const;
+    void detachPass(RenderTexture* pass);
+
+    cocos2d::Color4F _clearColor = cocos2d::Color4F(0, 0, 0, 0);
+};
+
+} // namespace rimo

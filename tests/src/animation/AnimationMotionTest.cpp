@@ -1,0 +1,170 @@
+#include "AnimationTestSupport.h"
+
+#include "base/Director.h"
+
+using namespace rimo;
+using namespace rimo::test;
+
+namespace {
+
+FrameSpec frame(int count300, int alpha = 255, int interp = 0, int playSe = -1) {
+    FrameSpec f;
+    f.count300 = count300;
+    f.alpha = alpha;
+    f.interp = interp;
+    f.playSe = playSe;
+    return f;
+}
+
+AnimationMotion* motion(const std::vector<FrameSpec>& frames, bool infinite, int loops, bool reverse) {
+    auto* data = data::test::fromJson<data::MotionData>(motionJson(1, directionJson(1, 1, frames), infinite, loops, reverse));
+    return AnimationMotion::create(data, nullptr);
+}
+
+TEST(AnimationMotion, FrameAndPositionAtEachStep) {
+    // Frames of 0.1 s and 0.2 s; steps of 1/16 s, which floats hold exactly.
+    const std::vector<FrameSpec> twoFrames = {frame(30), frame(60)};
+    struct Case {
+        const char* what;
+        std::vector<FrameSpec> frames;
+        bool infinite;
+        int loops;
+        bool reverse;
+        float dt;
+        std::vector<int> frameAt;
+        std::vector<float> timeAt;
+        int finishedFromStep; // -1: never
+    } cases[] = {
+        {"one pass", twoFrames, false, 1, false, 0.0625f,
+         {0, 1, 1, 1, 1, 1}, {0.0625f, 0.125f, 0.1875f, 0.25f, 0.3f, 0.3f}, 4},
+        {"loop count 0 also plays one pass", twoFrames, false, 0, false, 0.0625f,
+         {0, 1, 1, 1, 1}, {0.0625f, 0.125f, 0.1875f, 0.25f, 0.3f}, 4},
+        {"endless", twoFrames, true, 1, false, 0.0625f,
+         {0, 1, 1, 1, 0, 0, 1}, {0.0625f, 0.125f, 0.1875f, 0.25f, 0.0125f, 0.075f, 0.1375f}, -1},
+        {"back and forth, two passes", twoFrames, false, 2, true, 0.125f,
+         {1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0},
+         {0.125f, 0.25f, 0.3f, 0.175f, 0.05f, 0.075f, 0.2f, 0.3f, 0.175f, 0.05f, 0.0f, 0.0f}, 10},
+        {"endless motion of no length stays at 0", {frame(0)}, true, 1, false, 0.0625f,
+         {0, 0, 0}, {0.0f, 0.0f, 0.0f}, -1},
+        {"looped motion of no length stays at 0", {frame(0)}, false, 3, false, 0.0625f,
+         {0, 0, 0, 0}, {0.0f, 0.0f, 0.0f, 0.0f}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationMotion* m = motion(c.frames, c.infinite, c.loops, c.reverse);
+        m->play(1);
+        EXPECT_EQ(m->getFrameDataNo(), 0u);
+        for (size_t step = 0; step < c.frameAt.size(); ++step) {
+            SCOPED_TRACE(step);
+            m->update(c.dt);
+            EXPECT_EQ(m->getFrameDataNo(), static_cast<uint32_t>(c.frameAt[step]));
+            EXPECT_NEAR(m->getTime(), c.timeAt[step], 1e-5f);
+            EXPECT_EQ(m->isAllAnimationFinished(), c.finishedFromStep >= 0 && static_cast<int>(step) >= c.finishedFromStep);
+        }
+    }
+}
+
+TEST(AnimationMotion, APassEndingIsReportedByItsUpdate) {
+    AnimationMotion* m = motion({frame(30), frame(60)}, true, 1, false);
+    m->play(1);
+    std::vector<bool> reached;
+    for (int i = 0; i < 6; ++i) {
+        m->update(0.0625f);
+        reached.push_back(m->getReachedLastFrame());
+    }
+    EXPECT_EQ(reached, (std::vector<bool>{false, false, false, false, true, false}));
+    EXPECT_TRUE(m->isAnimationFinished());
+}
+
+TEST(AnimationMotion, FramesPlayTheirSoundOncePerEntry) {
+    RecordedSounds sounds;
+    AnimationMotion* m = motion({frame(30, 255, 0, 3), frame(60, 255, 0, 4)}, true, 1, false);
+    m->play(1);
+    EXPECT_EQ(sounds.se, std::vector<int>{3});
+    for (int i = 0; i < 8; ++i)
+        m->update(0.0625f);
+    EXPECT_EQ(sounds.se, (std::vector<int>{3, 4, 3, 4}));
+
+    RecordedSounds quiet;
+    AnimationMotion* silent = motion({frame(30, 255, 0, 3), frame(60, 255, 0, 4)}, true, 1, false);
+    silent->setIgnoredSound(true);
+    silent->play(1);
+    for (int i = 0; i < 8; ++i)
+        silent->update(0.0625f);
+    EXPECT_TRUE(quiet.se.empty());
+}
+
+TEST(AnimationMotion, OpacityBetweenFrames) {
+    struct Case {
+        const char* what;
+        std::vector<FrameSpec> frames;
+        float at;
+        int expected;
+    } cases[] = {
+        {"linear, halfway through the frame", {frame(30, 0, 1), frame(30, 255, 1)}, 0.05f, 127},
+        {"none holds the frame's value", {frame(30, 10, 0), frame(30, 255, 0)}, 0.05f, 10},
+        // The curve through 0, 255, 255, 0 bulges above 255 between the middle keys: limited, not wrapped.
+        {"curve above 255 is limited", {frame(30, 0, 2), frame(30, 255, 2), frame(30, 255, 2), frame(30, 0, 2)},
+         0.15f, 255},
+        {"a first frame of no length shows its own value at play", {frame(0, 40, 1), frame(30, 255, 1)}, 0.0f, 40},
+        {"so does a curve from it", {frame(0, 40, 2), frame(30, 255, 2)}, 0.0f, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationMotion* m = motion(c.frames, true, 1, false);
+        int opacity = -1;
+        m->getDisplayCallbacks().opacity = [&](uint8_t value) { opacity = value; };
+        m->play(1);
+        if (c.at > 0.0f) {
+            m->update(c.at);
+            m->update(0.0f);
+        }
+        EXPECT_EQ(opacity, c.expected);
+    }
+}
+
+TEST(AnimationMotion, FrozenFrames) {
+    AnimationMotion* m = motion({frame(10), frame(20)}, true, 1, false);
+    m->play(1);
+    m->setFixedFrame(3);
+    EXPECT_EQ(m->getFixedFrameNo(), 1);
+    EXPECT_NEAR(m->getTime(), 0.05f, 1e-6f);
+    m->setFixedFrame(10);
+    EXPECT_EQ(m->getFixedFrameNo(), 1);
+    EXPECT_NEAR(m->getTime(), 29.0f / 300.0f, 1e-6f);
+    // Frozen, the position and the frame stay.
+    for (int i = 0; i < 5; ++i)
+        m->update(0.0625f);
+    EXPECT_EQ(m->getFrameDataNo(), 1u);
+    EXPECT_NEAR(m->getTime(), 29.0f / 300.0f, 1e-6f);
+    m->setFixedFrameNo(0);
+    m->update(0.0625f);
+    EXPECT_EQ(m->getFrameDataNo(), 0u);
+    EXPECT_EQ(m->getFixedFrame(), 0);
+}
+
+TEST(AnimationMotion, SeekSkipsWholeEngineFrames) {
+    cocos2d::Director::getInstance()->setAnimationInterval(1.0f / 60.0f);
+    AnimationMotion* m = motion({frame(10), frame(20)}, true, 1, false);
+    m->play(1, 0.05f);
+    EXPECT_NEAR(m->getElapsed300(), 15.0f, 1e-3f);
+    EXPECT_NEAR(m->getTime(), 0.05f, 1e-5f);
+    EXPECT_EQ(m->getFrameDataNo(), 1u);
+}
+
+TEST(AnimationMotion, UnknownDirectionLeavesTheMotionStill) {
+    AnimationMotion* m = motion({frame(10)}, true, 1, false);
+    int calls = 0;
+    m->getDisplayCallbacks().opacity = [&](uint8_t) { ++calls; };
+    m->play(99);
+    m->update(0.1f);
+    EXPECT_FALSE(m->isRunning());
+    EXPECT_EQ(calls, 0);
+    m->play(1);
+    EXPECT_EQ(calls, 1);
+    m->stop();
+    EXPECT_FALSE(m->isRunning());
+    EXPECT_FALSE(m->getDisplayCallbacks().opacity);
+}
+
+} // namespace

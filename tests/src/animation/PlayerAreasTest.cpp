@@ -1,0 +1,169 @@
+#include "AnimationTestSupport.h"
+
+#include "../../engine/support/RuntimeTest.h"
+#include "animation/Player.h"
+
+using namespace rimo;
+using namespace rimo::test;
+
+namespace {
+
+using Kind = data::TimelineInfoData::EnumTimelineType;
+
+// An object node in a scene layer: what an animation node converts its areas for.
+class HostNode : public cocos2d::Node, public PlayerHost {
+public:
+    static HostNode* create(cocos2d::Node* layer) {
+        auto* host = new HostNode();
+        host->init();
+        host->autorelease();
+        host->_layer = layer;
+        return host;
+    }
+    cocos2d::Node* getAreaLayerNode() const override { return _layer; }
+
+private:
+    cocos2d::Node* _layer = nullptr;
+};
+
+// Timelines 1 wall (2, 4, 8, 10), 2 hit (1, 2, 6, 8), 3 attack (1, 2, 6, 8), 4 connection (5, 6), 5 an
+// empty wall, 6 a wall of no size. Direction 1 is on the sheet (16 x 16 cells), direction 2 on the GIF (8 x 6).
+std::string timelines() {
+    return "[" + timelineJson(1, 0, {{0, 2, 4, 8, 10}}) + ", " + timelineJson(2, 1, {{0, 1, 2, 6, 8}}) + ", " +
+           timelineJson(3, 2, {{0, 1, 2, 6, 8}}) + ", " + timelineJson(4, 3, {{0, 5, 6, 0, 0}}) + ", " +
+           timelineJson(5, 0, {}) + ", " + timelineJson(6, 0, {{0, 3, 3, 0, 0}}) + "]";
+}
+
+class PlayerAreasTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        writeGif(project.dir() + "anim.gif", 8, 6, {{0, 0, 0}, {255, 0, 0}}, 0, {solidImage(0, 0, 8, 6, 1, 10)});
+        project.load();
+        FrameSpec frame;
+        std::string directions = directionJson(1, 1, {frame}, timelines()) + ", " + directionJson(2, 2, {frame}, timelines());
+        player = Player::create(animationJson(motionJson(1, directions, true, 1, false)));
+        // The layer sits at (100, 50) in the world, the object at its origin, the node at (40, 30).
+        layer = cocos2d::Node::create();
+        layer->setPosition(100.0f, 50.0f);
+        HostNode* host = HostNode::create(layer);
+        layer->addChild(host);
+        host->addChild(player);
+        player->setPosition(40.0f, 30.0f, false);
+        layer->retain();
+    }
+    void TearDown() override {
+        layer->release();
+        RuntimeTest::TearDown();
+    }
+
+    ScratchProject project{"player-areas"};
+    Player* player = nullptr;
+    cocos2d::Node* layer = nullptr;
+};
+
+void expectQuad(const Vertex4& actual, const Vertex4& expected) {
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(actual[i].x, expected[i].x, 1e-3f);
+        EXPECT_NEAR(actual[i].y, expected[i].y, 1e-3f);
+    }
+}
+
+TEST_F(PlayerAreasTest, AreasOfTheCurrentFrameInLayerSpace) {
+    // Worked by hand: a point (x, y) of the frame (y down) lies at (40, 30) + rotate(scale(x, -y)) in the
+    // layer, rotations clockwise. Walls keep upright, sized by the scale part of the transform.
+    struct Case {
+        const char* what;
+        int direction;
+        float rotation;
+        cocos2d::Vec2 scale;
+        int timeline;
+        Player::EnumCollidedBit bits;
+        int amount;
+        Vertex4 expected;
+    } cases[] = {
+        {"hit", 1, 0, {1, 1}, 2, Player::kCollidedBitNone, 0, {{{41, 28}, {47, 28}, {47, 20}, {41, 20}}}},
+        {"attack", 1, 0, {1, 1}, 3, Player::kCollidedBitNone, 0, {{{41, 28}, {47, 28}, {47, 20}, {41, 20}}}},
+        {"wall", 1, 0, {1, 1}, 1, Player::kCollidedBitNone, 0, {{{42, 16}, {50, 16}, {50, 26}, {42, 26}}}},
+        {"connection", 1, 0, {1, 1}, 4, Player::kCollidedBitNone, 0, {{{45, 24}, {45, 24}, {45, 24}, {45, 24}}}},
+        {"hit grown up and right", 1, 0, {1, 1}, 2, Player::EnumCollidedBit(1 | 4), 2,
+         {{{41, 30}, {49, 30}, {49, 20}, {41, 20}}}},
+        {"hit, turned 90 and scaled 2 x 1", 1, 90, {2, 1}, 2, Player::kCollidedBitNone, 0,
+         {{{38, 28}, {38, 16}, {30, 16}, {30, 28}}}},
+        {"wall, turned 90 and scaled 2 x 1", 1, 90, {2, 1}, 1, Player::kCollidedBitNone, 0,
+         {{{23, 13}, {39, 13}, {39, 23}, {23, 23}}}},
+        {"wall grown down, turned", 1, 90, {2, 1}, 1, Player::kCollidedBitDown, 3,
+         {{{23, 10}, {39, 10}, {39, 23}, {23, 23}}}},
+        {"hit grown left in image units, scaled", 1, 0, {2, 1}, 2, Player::kCollidedBitLeft, 1,
+         {{{40, 28}, {54, 28}, {54, 20}, {40, 20}}}},
+        {"connection, turned and scaled", 1, 90, {2, 1}, 4, Player::kCollidedBitNone, 0,
+         {{{34, 20}, {34, 20}, {34, 20}, {34, 20}}}},
+        {"hit of a GIF animation", 2, 0, {1, 1}, 2, Player::kCollidedBitNone, 0,
+         {{{41, 28}, {47, 28}, {47, 20}, {41, 20}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->play(1, c.direction, false, false);
+        player->setRotation(c.rotation);
+        player->setScale(c.scale.x, c.scale.y);
+        player->update(0.0f);
+        Vertex4 quad;
+        quad.Zero();
+        ASSERT_TRUE(player->convertToLayerSpaceTimelineVertex4(c.timeline, quad, c.bits, c.amount));
+        expectQuad(quad, c.expected);
+    }
+}
+
+TEST_F(PlayerAreasTest, ListsAndRectanglesOfAKind) {
+    player->play(1, 1, false, false);
+    player->update(0.0f);
+    std::vector<cocos2d::Rect> rects;
+    // The empty wall and the wall of no size are not areas.
+    player->convertToLayerSpaceTimelineRectList(Kind::Wall, rects);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0], cocos2d::Rect(42, 16, 8, 10));
+    rects.clear();
+    player->convertToLayerSpaceTimelineRectList(Player::kTimelineTypeAllButConnection, rects);
+    EXPECT_EQ(rects.size(), 3u);
+    std::vector<Vertex4> quads;
+    player->convertToLayerSpaceTimelineVertex4List(Player::kTimelineTypeAll, quads);
+    EXPECT_EQ(quads.size(), 4u);
+
+    cocos2d::Rect rect;
+    EXPECT_TRUE(player->convertToLayerSpaceTimelineRect(2, rect));
+    EXPECT_EQ(rect, cocos2d::Rect(41, 20, 6, 8));
+    EXPECT_FALSE(player->convertToLayerSpaceTimelineRect(5, rect));
+    EXPECT_FALSE(player->convertToLayerSpaceTimelineRect(42, rect));
+    // A wall of no size is found but gives nothing: the corners stay as they were.
+    Vertex4 quad;
+    quad.Zero();
+    EXPECT_TRUE(player->convertToLayerSpaceTimelineVertex4(6, quad));
+    EXPECT_EQ(quad.getRect(), cocos2d::Rect::ZERO);
+}
+
+TEST_F(PlayerAreasTest, AreasFollowTheStoredPositionAndItsFractions) {
+    player->play(1, 1, false, false);
+    player->update(0.0f);
+    player->setPosition(40.5f, 30.25f, false);
+    cocos2d::Rect rect;
+    player->convertToLayerSpaceTimelineRect(2, rect);
+    EXPECT_EQ(rect, cocos2d::Rect(41.5f, 20.25f, 6, 8));
+    // Moving the layer moves the world, not the layer space.
+    layer->setPosition(0.0f, 0.0f);
+    player->update(0.0f);
+    player->convertToLayerSpaceTimelineRect(1, rect);
+    EXPECT_EQ(rect, cocos2d::Rect(42.5f, 16.25f, 8, 10));
+}
+
+TEST_F(PlayerAreasTest, NothingWithoutAConcretePlayer) {
+    Vertex4 quad;
+    quad.Zero();
+    EXPECT_FALSE(player->convertToLayerSpaceTimelineVertex4(2, quad));
+    std::vector<Vertex4> quads;
+    player->convertToLayerSpaceTimelineVertex4List(Player::kTimelineTypeAll, quads);
+    EXPECT_TRUE(quads.empty());
+    EXPECT_FALSE(player->getTimelineBackside(2));
+}
+
+} // namespace
