@@ -306,12 +306,15 @@ void uploadStream(GLenum target, GLuint buffer, GLsizeiptr bytes, const void* da
 } // namespace
 
 void Renderer::drawBatchedTriangles() {
-    // Quads draw with the quad indices already in the GL; any other triangles in the flush make it
+    // Whole quads draw with the quad indices already in the GL; any other triangles in the flush make it
     // upload indices of its own.
     const unsigned short* quadIndices = QuadCommand::quadIndices(0);
     bool quadsOnly = true;
-    for (const TrianglesCommand* cmd : _queuedTriangles)
-        quadsOnly = quadsOnly && cmd->getIndices() == quadIndices;
+    for (const TrianglesCommand* cmd : _queuedTriangles) {
+        const int vc = cmd->getVertexCount();
+        quadsOnly = quadsOnly && cmd->getIndices() == quadIndices && vc % 4 == 0 &&
+                    cmd->getIndexCount() == vc / 4 * 6;
+    }
 
     _batches.clear();
     int vOut = 0, iOut = 0;
