@@ -4,7 +4,7 @@
 #
 #   tools/fuzz.sh [seconds per target] [target...]
 #
-# Targets: ProjectFile ConfigFile SaveFile EncipheredFile ImageFile GifFile SoundFile ActionRecords AnimationPlayback TextTags
+# Targets: ProjectFile ConfigFile SaveFile EncipheredFile ImageFile GifFile SoundFile ActionRecords AnimationPlayback SpriteStudioFile TextTags
 # (default: all). FUZZ_JOBS sets the processes per target (default 3). Crashes, timeouts and inputs that
 # use too much memory land in build-fuzz/artifacts/<target>/ (emptied when that target runs again); the grown corpus stays in
 # build-fuzz/corpus/<target>/ for the next run. Reproduce one with build-fuzz/fuzz_<target> <file>.
@@ -14,7 +14,7 @@ root="$PWD"
 seconds="${1:-180}"
 shift || true
 jobs="${FUZZ_JOBS:-3}"
-all=(ProjectFile ConfigFile SaveFile EncipheredFile ImageFile GifFile SoundFile ActionRecords AnimationPlayback TextTags)
+all=(ProjectFile ConfigFile SaveFile EncipheredFile ImageFile GifFile SoundFile ActionRecords AnimationPlayback SpriteStudioFile TextTags)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 

@@ -74,6 +74,7 @@ public:
     // Nodes are culled only while the running scene's default camera draws.
     bool checkVisibility(const Mat4& transform, const Size& size);
     void setCullingEnabled(bool enabled) { _cullingEnabled = enabled; }
+    bool isCullingEnabled() const { return _cullingEnabled; }
 
     bool isRendering() const { return _isRendering; }
     ssize_t getQueuedCommandCount() const;

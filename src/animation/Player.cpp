@@ -6,6 +6,7 @@
 #include "animation/GifPlayer.h"
 #include "animation/ImagePlayer.h"
 #include "animation/PlayerSprite.h"
+#include "animation/SSPlayer.h"
 #include "data/project/AnimationOnlyData.h"
 #include "data/project/ProjectData.h"
 
@@ -160,9 +161,9 @@ void Player::createBasePlayer(data::ResourceInfoData* resourceInfo) {
             setType(BasePlayer::Type::Gif);
             break;
         case data::AnimationOnlyData::DataType::SpriteStudio:
-            // Later (spritestudio): a SpriteStudio player (type 2), with its filter chain made at once: an
-            // alpha-mask shader over the player's mask texture of renderTextureSize.
-            return;
+            node = SSPlayer::createWithAnimationData(animation, resourceInfo);
+            setType(BasePlayer::Type::SpriteStudio);
+            break;
         default:
             return;
         }
@@ -175,6 +176,10 @@ void Player::createBasePlayer(data::ResourceInfoData* resourceInfo) {
     _basePlayer = basePlayer;
     float side = powerOfTwoSide(maxSide);
     setRenderTextureSize(cocos2d::Size(side, side));
+    if (auto* ssPlayer = dynamic_cast<SSPlayer*>(node)) {
+        ssPlayer->createMaskTexture(static_cast<int>(side), static_cast<int>(side));
+        // Later (effects): the filter chain is made at once, with an alpha-mask shader over this mask texture.
+    }
     cocos2d::Node* centerNode = getCenterNode();
     basePlayer->setPositionFunc([centerNode](float x, float y) { centerNode->setPosition(std::trunc(x), std::trunc(y)); });
     basePlayer->setScaleFunc([visibleCtrlNode](float x, float y) { visibleCtrlNode->setScale(x, y); });

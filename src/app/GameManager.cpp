@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "2d/Scene.h"
+#include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -92,7 +93,7 @@ void GameManager::purge() {
     GameManager* manager = _gameManager;
     // tr() would make a new manager.
     rimo::data::UiText::setTranslate(nullptr);
-    // Later (scene): the current scene ends here.
+    manager->endCurrentScene();
     // Later (plugins): the script and then the native plugins are unloaded here.
     deleteScriptObject();
     manager->setCurrentLayer(nullptr);
@@ -183,13 +184,10 @@ Scene* GameManager::createCanvas(int sceneId, bool loading) {
     _canvas.set(scene);
     _physicsWorld = world;
 
-    // Later (game layer): GameScene::create(sceneId) is hosted here when not loading. Until then the
-    // canvas itself takes the device listeners that the game layer registers, so that input
-    // (the soft reset among it) keeps reaching the input manager. A loading canvas takes them too: a key
-    // or button let go while the loading screen shows must not stay held in the next scene.
-    (void)sceneId;
-    Layer* layer = loading ? LoadingScene::create() : nullptr;
-    InputEventListener().registerInputListener(scene->getEventDispatcher(), scene);
+    // The game layer registers the device listeners itself. A loading canvas takes them too: a key or
+    // button let go while the loading screen shows must not stay held in the next scene.
+    Layer* layer = loading ? static_cast<Layer*>(LoadingScene::create()) : GameScene::create(sceneId);
+    if (loading || !layer) InputEventListener().registerInputListener(scene->getEventDispatcher(), scene);
 
     auto* contacts = EventListenerPhysicsContact::create();
     // The callbacks find the manager at call time: a canvas may outlive it at shutdown.
@@ -206,7 +204,10 @@ Scene* GameManager::createCanvas(int sceneId, bool loading) {
 
     if (layer) scene->addChild(layer);
     setCurrentLayer(layer);
-    // Later (scene): the project's loading scene is prepared here.
+    rimo::data::ProjectData* project = getProjectData();
+    rimo::data::SceneData* loadingScene =
+        project && project->getLoadingSceneId() >= 0 ? project->getSceneData(project->getLoadingSceneId()) : nullptr;
+    setLoadingScene(loadingScene ? rimo::Scene::create(loadingScene, -1, rimo::Scene::kCreateTypeCanvas) : nullptr);
     return scene;
 }
 

@@ -21,6 +21,7 @@
 #include "data/object/PlayData.h"
 #include "data/project/MoveSettingData.h"
 #include "data/project/ProjectData.h"
+#include "scene/Scene.h"
 #include "timing/Timer.h"
 
 namespace cocos2d {
@@ -119,6 +120,10 @@ public:
     // The play state; it is also the play state that the data records find shared values in.
     virtual rimo::data::PlayData* getPlayData() const;
     virtual void setPlayData(rimo::data::PlayData* playData);
+    // The running scene: set by its start, cleared by its stop and end.
+    RIMO_PROPERTY(rimo::Scene*, currentScene, CurrentScene)
+    // The project's loading scene, prepared by createCanvas.
+    RIMO_PROPERTY(rimo::Scene*, loadingScene, LoadingScene)
     // The game layer of the current canvas, or its loading screen.
     RIMO_PROPERTY(cocos2d::Layer*, currentLayer, CurrentLayer)
     // Scene ids before and after the last scene change (set with setNextSceneId).
@@ -237,6 +242,11 @@ public:
     // Ends the running project and releases its data.
     virtual void stopProjectData();
     virtual void loadAndStartProjectData(const std::string& projectFilePath, int sceneId);
+    // Ends the current scene, if there is one.
+    void endCurrentScene();
+    // Makes the scene of sceneId (negative: the start of the flow), adds it to the current layer, starts
+    // it and steps it once with the camera in place. False when the scene can't be made.
+    bool createAndStartScene(int sceneId, bool applyScreenSettings);
 
     // Requests, carried out by the next update. A later request replaces an earlier one.
     void startScene(int sceneId);

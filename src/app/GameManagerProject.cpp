@@ -6,6 +6,9 @@
 
 #include <fstream>
 
+#include "app/GameScene.h"
+#include "base/Director.h"
+#include "base/RefPtr.h"
 #include "base/ScriptEngineManager.h"
 #include "data/FolderTree.h"
 #include "data/JsonReader.h"
@@ -93,34 +96,42 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
     return true;
 }
 
+namespace {
+
+// The scene at the other end of the first link out of the flow's start screen; -1 when no link gives one.
+int flowStartSceneId(ProjectData* project) {
+    rimo::data::TransitionFlowData* flow = project ? project->getTransitionFlow() : nullptr;
+    if (!flow) return -1;
+    rimo::data::FlowScreenData* start = nullptr;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(flow->getFlowScreenList(), item) {
+        auto* screen = dynamic_cast<rimo::data::FlowScreenData*>(item);
+        if (screen && screen->getSceneMenuId() == -1) {
+            start = screen;
+            break;
+        }
+    }
+    CCARRAY_FOREACH(start ? flow->getFlowLinkList() : nullptr, item) {
+        auto* link = dynamic_cast<rimo::data::FlowLinkData*>(item);
+        __Array* pair = link ? link->getscreenIdPair() : nullptr;
+        auto* from = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(0)) : nullptr;
+        auto* to = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(1)) : nullptr;
+        if (!from || !to || from->getValue() != start->getId()) continue;
+        // a link to a screen that does not exist gives no start scene
+        rimo::data::FlowScreenData* screen = flow->getFlowScreenData(to->getValue());
+        return screen ? screen->getSceneMenuId() : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
 int GameManager::getStartSceneId(int sceneId) const {
     if (sceneId >= 0) return sceneId;
     ProjectData* project = getProjectData();
     if (!project) return sceneId;
-    // The scene at the other end of the first link out of the flow's start screen.
-    if (rimo::data::TransitionFlowData* flow = project->getTransitionFlow()) {
-        rimo::data::FlowScreenData* start = nullptr;
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(flow->getFlowScreenList(), item) {
-            auto* screen = dynamic_cast<rimo::data::FlowScreenData*>(item);
-            if (screen && screen->getSceneMenuId() == -1) {
-                start = screen;
-                break;
-            }
-        }
-        CCARRAY_FOREACH(start ? flow->getFlowLinkList() : nullptr, item) {
-            auto* link = dynamic_cast<rimo::data::FlowLinkData*>(item);
-            __Array* pair = link ? link->getscreenIdPair() : nullptr;
-            auto* from = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(0)) : nullptr;
-            auto* to = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(1)) : nullptr;
-            if (!from || !to || from->getValue() != start->getId()) continue;
-            // a link to a screen that does not exist gives no start scene
-            if (rimo::data::FlowScreenData* screen = flow->getFlowScreenData(to->getValue()))
-                sceneId = screen->getSceneMenuId();
-            break;
-        }
-    }
-    if (sceneId >= 0) return sceneId;
+    const int linked = flowStartSceneId(project);
+    if (linked >= 0) return linked;
     SceneData* first = rimo::data::findInTree<SceneData>(
         project->getSceneList(), [](SceneData* scene) { return !scene->getFolder(); });
     return first ? first->getId() : sceneId;
@@ -145,7 +156,7 @@ void GameManager::startProjectData(int sceneId) {
     if (!getProjectData()) return;
     if (InputManager* input = InputManager::_inputManager)
         input->setInputMappingData(getProjectData()->getInputMapping());
-    // Later (scene): the current scene ends here.
+    endCurrentScene();
     sceneId = getStartSceneId(sceneId);
     if (sceneId < 0) return;
 
@@ -164,22 +175,82 @@ void GameManager::startProjectData(int sceneId) {
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
     // Later (settings menu): the settings menu is made here.
-    // Later (scene): the scene is created, started on the current layer and stepped once here.
+    createAndStartScene(sceneId, true);
+    // Later (settings menu): the menu rebuilds its per-project display data.
+    if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
 }
 
 void GameManager::restartProjectData() {
-    // Later (scene): a restart starts again from the running scene; without one there is nothing to restart.
+    rimo::Scene* current = getCurrentScene();
+    if (!current) return;
+    int sceneId = current->getSceneData()->getId();
+    endCurrentScene();
+    // The start of the flow when its start screen has a link out, else the scene that ran.
+    const int start = flowStartSceneId(getProjectData());
+    if (start >= 0) sceneId = start;
+    // Later (plugins): the script and then the native plugins are unloaded here.
+    deleteScriptObject();
+    // Later (base layer): a BaseLayer current layer is reset.
+    if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
+    // Later (settings menu): the menu drops its display data. Later (primitives): the primitive list empties.
+    clearObjectLists();
+
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    FileUtils* files = FileUtils::getInstance();
+    if (engine && files->isFileExist("plugins/prepare.js")) engine->executeScriptFile("plugins/prepare.js");
+    // Later (script API): the global script object Rimo is registered here.
+    const std::string init = files->getStringFromFile("plugins/init.js");
+    if (engine && !init.empty() && !engine->executeString(init.c_str()))
+        actionLog(true, "Runtime error in plugins/init.js");
+    // Later (plugins): the native and script plugins are loaded here. Later (effects): the effect and
+    // particle managers' disabled layer ids are emptied here.
+    resetInputDataRaw();
+    if (getPlayData()) getPlayData()->reset();
+    if (!createAndStartScene(sceneId, false)) return;
+    // Later (scene music): all music, sound effects and voices stop and the new scene's music starts
+    // (calcMoveBgmEffect(0, 2, false, bgm id, loop, false)). Later (settings menu): the menu rebuilds its
+    // display data.
+}
+
+void GameManager::endCurrentScene() {
+    cocos2d::RefPtr<rimo::Scene> scene(getCurrentScene());
+    if (scene) scene->end();
+    setCurrentScene(nullptr);
+}
+
+bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings) {
+    sceneId = getStartSceneId(sceneId);
+    rimo::data::SceneData* data = getProjectData() ? getProjectData()->getSceneData(sceneId) : nullptr;
+    Layer* layer = getCurrentLayer();
+    // Without a game layer (no canvas yet) there is nowhere to show a scene.
+    if (!layer) return false;
+    if (!data) {
+        actionLog(true, "Scene %d can't be started: the project has no such scene.", sceneId);
+        return false;
+    }
+    rimo::Scene* scene = rimo::Scene::create(data, 0, rimo::Scene::kCreateTypeChange);
+    if (!scene) {
+        actionLog(true, "Scene %d can't be made.", sceneId);
+        return false;
+    }
+    layer->addChild(scene, 0, GameScene::SCENE_TAG);
+    scene->start(layer, applyScreenSettings);
+    layer->onEnter();
+    // Later (camera): the move duration is 0 for this update, so that the camera starts in place.
+    scene->update(Director::getInstance()->getAnimationInterval());
+    return true;
 }
 
 void GameManager::stopProjectData() {
     if (!getProjectData()) return;
-    // Later (scene): the current scene ends here.
+    endCurrentScene();
     setProjectData(nullptr);
     // Later (plugins): the script and then the native plugins are unloaded here.
     deleteScriptObject();
     if (InputManager* input = InputManager::_inputManager) input->setInputMappingData(nullptr);
     // Later (settings menu): the menu drops its per-project data here.
     clearObjectLists();
+    setCurrentScene(nullptr);
 }
 
 void GameManager::loadAndStartProjectData(const std::string& projectFilePath, int sceneId) {

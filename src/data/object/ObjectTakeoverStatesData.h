@@ -9,10 +9,15 @@
 
 namespace rimo {
 
+class Object;
+
 class ObjectTakeoverStatesData : public cocos2d::Ref {
 public:
     // A record holding only the play record; the loader of a save sets the rest through the setters.
     static ObjectTakeoverStatesData* create(data::PlayObjectData* playObjectData);
+    // A record of a running placed object (built with the object runtime); null for an object that was
+    // not placed in its scene.
+    static ObjectTakeoverStatesData* create(Object* object);
 
     RIMO_PROPERTY(int, sceneId, SceneId)
     RIMO_PROPERTY(int, sceneLayerId, SceneLayerId)
@@ -31,6 +36,7 @@ public:
 protected:
     ObjectTakeoverStatesData();
     virtual bool init(data::PlayObjectData* playObjectData);
+    virtual bool init(Object* object);
 };
 
 } // namespace rimo

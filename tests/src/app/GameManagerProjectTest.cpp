@@ -232,7 +232,7 @@ TEST_F(GameManagerProjectTest, CarriedStatesOfOneSceneLayerAreRemoved) {
     GameManager* manager = GameManager::getInstance();
     const int records[][2] = {{1, 1}, {1, 2}, {2, 1}, {1, 1}};
     for (const auto& r : records) {
-        auto* states = rimo::ObjectTakeoverStatesData::create(nullptr);
+        auto* states = rimo::ObjectTakeoverStatesData::create(static_cast<rimo::data::PlayObjectData*>(nullptr));
         ASSERT_NE(states, nullptr);
         states->setSceneId(r[0]);
         states->setSceneLayerId(r[1]);

@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include "2d/Scene.h"
+#include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "base/Controller.h"
 #include "base/EventDispatcher.h"
@@ -210,7 +211,8 @@ TEST_F(GameManagerFrames, CanvasHasAStillPhysicsWorldSteppedByTheGame) {
             ASSERT_NE(dynamic_cast<LoadingScene*>(manager->getCurrentLayer()), nullptr);
             EXPECT_EQ(manager->getCurrentLayer()->getParent(), canvas);
         } else {
-            EXPECT_EQ(manager->getCurrentLayer(), nullptr); // no game layer yet
+            ASSERT_NE(dynamic_cast<GameScene*>(manager->getCurrentLayer()), nullptr);
+            EXPECT_EQ(manager->getCurrentLayer()->getParent(), canvas);
         }
     }
 }
@@ -235,7 +237,7 @@ TEST_F(GameManagerFrames, LoadingScreenHandsOverAfterAHundredFrameIntervals) {
     Scene* next = director()->getRunningScene();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(manager->getPhysicsWorld(), next->getPhysicsWorld());
-    EXPECT_EQ(manager->getCurrentLayer(), nullptr);
+    EXPECT_NE(dynamic_cast<GameScene*>(manager->getCurrentLayer()), nullptr);
 }
 
 TEST_F(GameManagerFrames, AKeyLetGoWhileTheLoadingScreenShowsIsReleasedInTheNextScene) {

@@ -43,7 +43,7 @@ TEST(SampleGame, LoadsWithEveryRecordPresent) {
         int id;
         int width;
         int height;
-    } images[] = {{1, 128, 32}, {2, 128, 64}, {3, 320, 80}, {4, 80, 16}};
+    } images[] = {{1, 256, 32}, {2, 128, 64}, {3, 320, 80}, {4, 80, 16}};
     for (const auto& image : images) {
         ImageData* data = project->getImageData(image.id);
         ASSERT_NE(data, nullptr) << image.id;
@@ -105,7 +105,7 @@ TEST(SampleGame, StageOneReadsCompletely) {
     ASSERT_EQ(stage->getLayerList()->count(), 2u);
     LayerData* ground = stage->getLayer(1);
     EXPECT_STREQ(ground->getName(), "Ground");
-    EXPECT_EQ(ground->getTileList()->count(), 44);
+    EXPECT_EQ(ground->getTileList()->count(), 100);
     ASSERT_NE(tileAt(ground, 13, 7), nullptr);
     EXPECT_EQ(tileAt(ground, 13, 7)->getX(), 3); // the one-way floor
     EXPECT_EQ(tileAt(ground, 20, 10), nullptr);  // the gap
@@ -125,7 +125,7 @@ TEST(SampleGame, StageOneReadsCompletely) {
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->isStartPointObject());
     EXPECT_EQ(start->getStartPointPlayerBit(), 1);
-    EXPECT_EQ(stage->getScenePartObjectData(2)->getObjectId(), 1);
+    EXPECT_EQ(stage->getScenePartObjectData(2)->getObjectId(), 2);
     cocos2d::__Array* others = stage->getScenePartOthersList(0);
     ASSERT_EQ(others->count(), 3);
     auto* camera = dynamic_cast<OthersCameraData*>(

@@ -1,0 +1,147 @@
+#include "app/GameScene.h"
+
+#include "app/GameManager.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "base/ScriptEngineManager.h"
+#include "input/InputManager.h"
+#include "platform/FileUtils.h"
+#include "scene/Scene.h"
+
+using namespace cocos2d;
+
+std::string GameScene::mFontName = "fonts/ARIALUNI.TTF";
+
+GameScene* GameScene::create(int sceneId) {
+    return rimo::data::finishCreate(new (std::nothrow) GameScene(),
+                                    [&](GameScene* layer) { return layer->init(sceneId); });
+}
+
+void GameScene::setFontName(const std::string& name) {
+    mFontName = "fonts/" + name + ".ttf";
+}
+
+GameScene::~GameScene() = default;
+
+bool GameScene::init(int /*sceneId*/) {
+    if (!Layer::init()) return false;
+    // Later (primitives): the PrimitiveManager singleton is made here.
+    const Size size = Director::getInstance()->getVisibleSize();
+    LayerColor* backdrop = LayerColor::create(Color4B::BLACK, size.width, size.height);
+    backdrop->setVisible(false);
+    backdrop->setIgnoreAnchorPointForPosition(false);
+    backdrop->setPosition(Vec2::ZERO);
+    backdrop->setAnchorPoint(Vec2::ZERO);
+    setLayerColor(backdrop);
+    addChild(backdrop, 1099, 0);
+    for (int i = 0; i < 2; ++i) {
+        RenderTexture* snapshot = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
+                                                        Texture2D::PixelFormat::RGBA8888);
+        if (!snapshot) continue;
+        snapshot->setVisible(false);
+        snapshot->setPosition(Vec2::ZERO);
+        snapshot->setCascadeOpacityEnabled(true);
+        // Later (scene changes): the snapshot's colour is black and its sprite anchored at (0, 0).
+        if (i == 0) {
+            setFadeSpriteBefore(snapshot);
+            addChild(snapshot, 1100, 1100);
+        } else {
+            setFadeSpriteAfter(snapshot);
+            addChild(snapshot, 1101, 1100);
+        }
+    }
+    setMoveObjectList(__Array::create());
+    Node* carrier = Node::create();
+    addChild(carrier, 1102, 1100);
+    setMoveObjectParent(carrier);
+
+    curSceneId = -1;
+    setCurSceneLinkDataList(__Array::create());
+    updateCurSceneLinkDataList();
+    registerInputListener(getEventDispatcher(), this);
+    // Later (settings menu): rimo::DebugManager::showDebugWindow(this).
+    setLogList(__Array::create());
+    setTimer(rimo::Timer::create());
+    Director::getInstance()->getScheduler()->scheduleUpdate(this, UPDATE_PRIORITY, false);
+
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    FileUtils* files = FileUtils::getInstance();
+    if (engine && files->isFileExist("plugins/prepare.js")) engine->executeScriptFile("plugins/prepare.js");
+    // Later (script API): the global script object Rimo is created here (registerRimoObject).
+    const std::string initScript = files->getStringFromFile("plugins/init.js");
+    if (engine && !initScript.empty() && !engine->executeString(initScript.c_str())) {
+        // Later (settings menu): the line goes to the action-log console.
+        GameManager::actionLog(true, "Runtime error in plugins/init.js");
+    }
+    // Later (plugins): the native and then the script plugins are loaded here.
+    return true;
+}
+
+void GameScene::onEnter() {
+    Layer::onEnter();
+}
+
+void GameScene::onExit() {
+    Layer::onExit();
+}
+
+void GameScene::onEnterTranslationDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+}
+
+rimo::Scene* GameScene::getScene() {
+    GameManager* manager = GameManager::peekInstance();
+    return manager ? manager->getCurrentScene() : nullptr;
+}
+
+void GameScene::initCurSceneLinkDataList(int sceneId) {
+    curSceneId = sceneId;
+    updateCurSceneLinkDataList();
+}
+
+void GameScene::updateCurSceneLinkDataList() {
+    getCurSceneLinkDataList()->removeAllObjects();
+    // Later (scene links): the links leaving curSceneId, highest priority first.
+}
+
+void GameScene::update(float /*dt*/) {
+    GameManager* manager = GameManager::getInstance();
+    rimo::data::PlayData* play = manager->getPlayData();
+    rimo::data::PlaySwitchData* quit =
+        play ? play->getCommonSwitchData(rimo::data::PlayData::QuitTheGameId) : nullptr;
+    if (quit && quit->getValue()) {
+        Director::getInstance()->end();
+        return;
+    }
+    const float dt = Director::getInstance()->getAnimationInterval();
+    getTimer()->start();
+    ++frameCount;
+    totalTime += dt;
+    // Later (base layer): rimo::BaseLayer::update(dt), the layer's timed rotation, flip, scale and anchor.
+    if (moveState == 0) {
+        rimo::Scene* scene = getScene();
+        InputManager::getInstance();
+        if (scene) {
+            scene->update(dt);
+            // Later (switches): checkRequestVariableAndSwitch(). Later (saves): checkRequestSave(),
+            // checkRequestDelete(), checkRequestCopy().
+            if (play) play->update(dt);
+            // Later (saves): when checkRequestLoad() holds, calcLoadDataEffect() starts and the frame ends.
+        }
+        // Later (scene links): when checkSceneLinkCondition() fires or NeedTerminateScene is set, the
+        // leaving effect starts (calcMoveEffect(true, false, true)); else a pending portal move starts its
+        // own (calcMoveEffect(true, true, NeedSceneChange)). Until the links exist, the game layer starts
+        // the scene that the flow's start screen leads to, as the start link firing on the first frame
+        // would.
+        if (!scene && curSceneId == -1 && !firstSceneTried && manager->getProjectData()) {
+            firstSceneTried = true;
+            if (manager->createAndStartScene(-1, false) && manager->getCurrentScene())
+                initCurSceneLinkDataList(manager->getCurrentScene()->getSceneData()->getId());
+        }
+    } else {
+        // Later (portal moves): the carried nodes move one step.
+    }
+    rimo::Scene* loading = manager->getLoadingScene();
+    if (loading && loading == manager->getCurrentScene()) loading->update(dt);
+    getTimer()->stop();
+}

@@ -1,0 +1,87 @@
+// The game layer: the engine layer that hosts the game while a project runs. The canvas holds one; the
+// running rimo::Scene is its child (z 1000, tag 1000). Once per frame, at scheduler priority 2 (after the
+// input manager at 0 and the game manager at 1), it steps the game by the fixed frame interval, not by the
+// measured time: the current scene, the game manager's pending requests, the play state, then the test
+// for a scene change.
+#pragma once
+
+#include <string>
+
+#include "2d/Layer.h"
+#include "2d/RenderTexture.h"
+#include "base/Array.h"
+#include "data/Record.h"
+#include "input/InputEventListener.h"
+#include "math/Vec2.h"
+#include "timing/Timer.h"
+
+namespace rimo {
+class Scene;
+}
+
+// Later (base layer): derives from rimo::BaseLayer (timed rotation, flip, scale and anchor).
+class GameScene : public cocos2d::Layer, public InputEventListener {
+public:
+    static constexpr int UPDATE_PRIORITY = 2;
+    // The running scene's order and tag in the layer.
+    static constexpr int SCENE_Z_ORDER = 1000;
+    static constexpr int SCENE_TAG = 1000;
+
+    // The argument is not used.
+    static GameScene* create(int sceneId);
+    static std::string mFontName;
+    // mFontName := "fonts/" + name + ".ttf".
+    static void setFontName(const std::string& name);
+
+    ~GameScene() override;
+
+    // One frame; dt (the measured time) is not used: the game steps by the animation interval.
+    void update(float dt) override;
+    void onEnter() override;
+    void onExit() override;
+    virtual bool init(int sceneId);
+    virtual void onEnterTranslationDidFinish();
+
+    RIMO_PROPERTY(bool, debugFlag, DebugFlag)
+    RIMO_PROPERTY(cocos2d::__Array*, logList, LogList)
+    // FlowLinkData leaving curSceneId, highest priority first.
+    RIMO_PROPERTY(cocos2d::__Array*, curSceneLinkDataList, CurSceneLinkDataList)
+    RIMO_PROPERTY(cocos2d::RenderTexture*, fadeSpriteBefore, FadeSpriteBefore)
+    RIMO_PROPERTY(cocos2d::RenderTexture*, fadeSpriteAfter, FadeSpriteAfter)
+    RIMO_PROPERTY(int, targetSceneLinkDataIdx, TargetSceneLinkDataIdx)
+    RIMO_PROPERTY(int, startPointGroupIdx, StartPointGroupIdx)
+    RIMO_PROPERTY(cocos2d::LayerColor*, layerColor, LayerColor)
+    RIMO_PROPERTY(cocos2d::Vec2, preSceneCameraPos, PreSceneCameraPos)
+    RIMO_PROPERTY(cocos2d::Vec2, preSceneCameraScale, PreSceneCameraScale)
+    RIMO_PROPERTY(cocos2d::__Array*, moveObjectList, MoveObjectList)
+    // Seconds.
+    RIMO_PROPERTY(float, moveObjectDuration, MoveObjectDuration)
+    RIMO_PROPERTY(cocos2d::Node*, moveObjectParent, MoveObjectParent)
+    RIMO_PROPERTY(rimo::Timer*, timer, Timer)
+    RIMO_PROPERTY(cocos2d::Vec2, loadDataFadingCameraPos, LoadDataFadingCameraPos)
+
+public:
+    // curSceneId := sceneId, then the list of scene links is rebuilt.
+    void initCurSceneLinkDataList(int sceneId);
+    void updateCurSceneLinkDataList();
+    // The game manager's current scene. Non-const: the engine's const getScene is another.
+    rimo::Scene* getScene();
+    int getCurSceneId() const { return curSceneId; }
+    int getFrameCount() const { return frameCount; }
+    // Seconds stepped, the sum of the fixed frame intervals.
+    float getTotalTime() const { return totalTime; }
+    // 0 no scene change; 1 leaving effect; 2 entering effect; 3 load-data effect.
+    int getMoveState() const { return moveState; }
+
+protected:
+    GameScene() = default;
+
+    bool showCollisionArea = true;
+    bool showFrameRate = false;
+    int curSceneId = 2;
+    int frameCount = 0;
+    float totalTime = 0.0f;
+    int moveState = 0;
+    // Later (scene links): goes with the first scene's stand-in in update.
+    bool firstSceneTried = false;
+};

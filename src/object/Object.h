@@ -1,0 +1,409 @@
+// The runtime game object: one running instance of an object type in a scene layer. An engine node that
+// carries the instance's play record, its action program at run time, its animation player and its
+// companions. Objects are made only through the replaceable creator hooks (create,
+// createWithSceneDataAndScenePartObjectData), never constructed by other code.
+//
+// Position model: the animation player (a child node) carries the engine position (y up); the object's
+// scene position (y down) is derived from it. Without a player the stored scene position is the position.
+// Scale is a factor, rotation is in degrees. Times ending in 300 are in 1/300 s.
+//
+// Per frame the layer calls update(dt) (the object frame, see ObjectFrame.cpp), and after the camera has
+// moved lateUpdate(dt). An object leaves its layer only through removeSelf and finalize.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "2d/Node.h"
+#include "action/ObjectAction.h"
+#include "animation/Player.h"
+#include "collision/CollisionOwner.h"
+#include "base/Array.h"
+#include "base/Dictionary.h"
+#include "data/Record.h"
+#include "data/object/ObjectData.h"
+#include "data/object/ObjectReappearData.h"
+#include "data/object/PlayObjectData.h"
+#include "data/project/SceneData.h"
+#include "data/project/ScenePartData.h"
+#include "geometry/Vertex4.h"
+#include "timing/EventTimer.h"
+#include "math/Geometry.h"
+#include "math/Vec2.h"
+#include "object/MovementHost.h"
+#include "object/ObjectMovement.h"
+#include "object/ObjectDamaged.h"
+#include "object/ObjectVisible.h"
+
+namespace rimo {
+
+class LimitTileSetList;
+class Scene;
+class SceneLayer;
+
+class Object : public cocos2d::Node, public PlayerHost, public CollisionOwner, public MovementHost, public DamageHost {
+public:
+    // A connected object and whether it is drawn behind its parent.
+    class ConnectObjectDispPriority : public cocos2d::Ref {
+    public:
+        static ConnectObjectDispPriority* create(Object* object, bool behind);
+        virtual bool init(Object* object, bool behind);
+        RIMO_PROPERTY(bool, behind, Behind)
+
+    public:
+        virtual Object* getObject() const { return static_cast<Object*>(_object.get()); }
+        virtual void setObject(Object* object);
+
+    protected:
+        // An Object (the class is incomplete here).
+        data::PropertyValue<cocos2d::Node*> _object;
+    };
+
+    using CreateFunc = Object* (*)(SceneLayer* layer, int objectId, int actionId, cocos2d::Vec2 position,
+                                   cocos2d::Vec2 scale, float rotation, int moveDirectionId, int courseId,
+                                   int coursePointId, int motionId);
+    using CreateWithPartFunc = Object* (*)(SceneLayer* layer, data::ScenePartObjectData* part, int objectId);
+
+    // The scene part id of objects that belong to no placed part.
+    static constexpr unsigned int DEFAULT_SCENE_PARTS_ID = 99999998;
+    static constexpr int OVERLAP_EFFECT_TARGET_TILE = 1;
+    static constexpr int OVERLAP_EFFECT_TARGET_OBJ = 2;
+
+    // The creator hooks; position and scale are scene values.
+    static CreateFunc create;
+    static CreateWithPartFunc createWithSceneDataAndScenePartObjectData;
+    static void setCreate(CreateFunc fn) { create = fn; }
+    static void setCreateWithSceneDataAndScenePartObjectData(CreateWithPartFunc fn) {
+        createWithSceneDataAndScenePartObjectData = fn;
+    }
+    // The default hooks.
+    static Object* _create(SceneLayer* layer, int objectId, int actionId, cocos2d::Vec2 position,
+                           cocos2d::Vec2 scale, float rotation, int moveDirectionId, int courseId,
+                           int coursePointId, int motionId);
+    static Object* _createWithSceneDataAndScenePartObjectData(SceneLayer* layer, data::ScenePartObjectData* part,
+                                                              int objectId);
+    // Makes an object again from its reappear record (not through the hooks).
+    static Object* createReappearData(SceneLayer* layer, data::ObjectReappearData* data);
+
+    // Live objects.
+    static int _objectCount;
+
+    ~Object() override;
+
+    // ---- creation (Object.cpp)
+    virtual bool init(SceneLayer* layer, int objectId, int actionId, cocos2d::Vec2 position, cocos2d::Vec2 scale,
+                      float rotation, int moveDirectionId, int courseId, int coursePointId, int motionId);
+    virtual bool initWithSceneDataAndScenePartObjectData(SceneLayer* layer, data::ScenePartObjectData* part,
+                                                         int objectId);
+    // The registration a layer performs when it takes the object in: broad phase, object id, instance id
+    // and the type's instance count, layer id.
+    void initialize(Scene* scene, SceneLayer* layer);
+
+    // ConnectObjectDispPriority entries.
+    RIMO_PROPERTY(cocos2d::__Array*, connectObjectDispPriorityList, ConnectObjectDispPriorityList)
+    // The object's number in its layer.
+    RIMO_PROPERTY(unsigned int, id, Id)
+    RIMO_PROPERTY(unsigned int, scenePartsId, ScenePartsId)
+    RIMO_PROPERTY(data::SceneData*, sceneData, SceneData)
+    // Null for objects not placed in the scene.
+    RIMO_PROPERTY(data::ScenePartObjectData*, scenePartObjectData, ScenePartObjectData)
+    RIMO_PROPERTY(data::ObjectData*, objectData, ObjectData)
+    RIMO_PROPERTY(data::ObjectReappearData*, objectReappearData, ObjectReappearData)
+    RIMO_PROPERTY(ObjectAction*, currentObjectAction, CurrentObjectAction)
+    // ObjectAction by action id.
+    RIMO_PROPERTY(cocos2d::__Dictionary*, objectActionList, ObjectActionList)
+    RIMO_PROPERTY(ObjectMovement*, objectMovement, ObjectMovement)
+    // The animation node, the child named "player"; null when the type's animation lacks the motion.
+    RIMO_PROPERTY(Player*, player, Player)
+
+public:
+    // The player's current concrete player (not retained).
+    virtual BasePlayer* getBasePlayer() const { return _basePlayer; }
+    virtual void setBasePlayer(BasePlayer* basePlayer) { _basePlayer = basePlayer; }
+
+    RIMO_PROPERTY(int, prevObjectActionId, PrevObjectActionId)
+    RIMO_PROPERTY(bool, jumpActionFlag, JumpActionFlag)
+    RIMO_PROPERTY(bool, disappearFlag, DisappearFlag)
+    RIMO_PROPERTY(data::PlayObjectData*, playObjectData, PlayObjectData)
+    // Later (collision): ObjectCollision and ObjectWallCollision, the wall bits, slope lists and wall
+    // correction state.
+    RIMO_PROPERTY(int, layerId, LayerId)
+    // The area caches of the frame, in layer space.
+    RIMO_PROPERTY(cocos2d::Rect, wallVertRectCache, WallVertRectCache)
+    RIMO_PROPERTY(cocos2d::Rect, hitVertRectCache, HitVertRectCache)
+    RIMO_PROPERTY(cocos2d::Rect, attackVertRectCache, AttackVertRectCache)
+    // Collision lists of the frame.
+    RIMO_PROPERTY(cocos2d::__Array*, collisionAttackHitList, CollisionAttackHitList)
+    RIMO_PROPERTY(cocos2d::__Array*, collisionHitAttackList, CollisionHitAttackList)
+    RIMO_PROPERTY(cocos2d::__Array*, attackObjectList, AttackObjectList)
+    RIMO_PROPERTY(bool, collisionWallWallChecked, CollisionWallWallChecked)
+    RIMO_PROPERTY(cocos2d::__Array*, collisionWallWallList, CollisionWallWallList)
+    RIMO_PROPERTY(cocos2d::__Array*, collisionPortalHitList, CollisionPortalHitList)
+
+public:
+    virtual Object* getOwnParentObject() const { return static_cast<Object*>(_ownParentObject.get()); }
+    virtual void setOwnParentObject(Object* parent) { _ownParentObject.set(parent); }
+
+protected:
+    // An Object (the class is incomplete here).
+    data::PropertyValue<cocos2d::Node*> _ownParentObject;
+
+    RIMO_PROPERTY(cocos2d::__Array*, childrenObjectList, ChildrenObjectList)
+    RIMO_PROPERTY(cocos2d::Vec2, oldPosition, OldPosition)
+    RIMO_PROPERTY(cocos2d::Vec2, oldScale, OldScale)
+    RIMO_PROPERTY(cocos2d::Size, oldSize, OldSize)
+    RIMO_PROPERTY(int, initialActionId, InitialActionId)
+    // The object's own time scale; the scene's factor applies only inside update.
+    RIMO_PROPERTY(float, timeScale, TimeScale)
+    // Later (connections): ConnectObject entries.
+    RIMO_PROPERTY(cocos2d::__Array*, connectObjectList, ConnectObjectList)
+    // The object's scaled running time, seconds.
+    RIMO_PROPERTY(double, duration, Duration)
+    RIMO_PROPERTY(ObjectVisible*, objectVisible, ObjectVisible)
+    // ObjectDamaged, one per damaged setting of the type.
+    RIMO_PROPERTY(cocos2d::__Array*, damagedList, DamagedList)
+    // The pauses of the action and of the animation.
+    RIMO_PROPERTY(EventTimer*, timerPauseAction, TimerPauseAction)
+    RIMO_PROPERTY(EventTimer*, timerPauseAnimation, TimerPauseAnimation)
+    // Later (moves): ObjectTemplateMove, ObjectCourseMove, ObjectLoopMove. Later (after-images):
+    // ObjectAfterImage.
+    RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
+    RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
+    // -1: follow the parent's centre.
+    RIMO_PROPERTY(int, parentFollowConnectId, ParentFollowConnectId)
+    // Later (effects): ObjectEffect entries. Later (loops): ObjectSceneLoop.
+    RIMO_PROPERTY(bool, lateRemove, LateRemove)
+    // A wait that suspends the update; negative: until cleared.
+    RIMO_PROPERTY(int, waitDuration300, WaitDuration300)
+    RIMO_PROPERTY(bool, isPortalWarped, IsPortalWarped)
+    RIMO_PROPERTY(int, sceneIdOfFirstCreated, SceneIdOfFirstCreated)
+    // Later (physics): the physics material, offset, size, hit lists, parts and node.
+
+public:
+    SceneLayer* getSceneLayer() const { return _sceneLayer; }
+    // The layer's scene. Non-const: the engine's const getScene is another.
+    Scene* getScene();
+    bool initObjectActionList(data::ObjectData* objectData);
+    // Replaces the animation node with a new one of the animation.
+    Player* createPlayer(data::AnimationData* animation);
+    // The object's layer, for the player's areas in layer space.
+    cocos2d::Node* getAreaLayerNode() const override;
+    // The action of that id, or an existing one when the object has none of that id.
+    ObjectAction* getObjectAction(int actionId) const;
+    // Object variable 19, truncated.
+    int getInstanceId() const;
+    int getPlayerId() const;
+    int getAttackAttribute() const;
+    int getControllerId() const;
+    // Object switch 6.
+    bool getDisabled() const;
+    // Returns the previous value.
+    bool setDisabled(bool disabled);
+    bool isBullet() const { return false; }
+    int getMoveDirection() const { return _moveDirection; }
+    int getDispDirection() const { return _dispDirection; }
+    void setDispDirection(int direction) { _dispDirection = direction; }
+
+    // ---- frame (ObjectFrame.cpp)
+    void update(float dt) override;
+    // Virtual, so that the kinds of object (bullets, connected objects) can add to it.
+    virtual void lateUpdate(float dt);
+    void updateVisible(float dt);
+    void setVisible(bool visible) override;
+    virtual bool isVisible() const override;
+    void updatePortalActivation();
+    // The current action chooses no next action for the seconds; the action current when they end is
+    // freed again.
+    void pauseAction(float duration);
+    // The animation's current motion stands still for the seconds.
+    void pauseAnimation(float duration);
+    void loopHorizontal(bool copy);
+    void loopVertical(bool flag);
+    // Scene coordinates (y down).
+    void setPosition(float x, float y) override;
+    void setPosition(const cocos2d::Vec2& position) override;
+    const cocos2d::Vec2& getPosition() const override;
+    // d is an engine-oriented (y up) step.
+    void addPosition(const cocos2d::Vec2& d);
+    cocos2d::Vec2 getDispPosition() const;
+    float getScaleX() const override;
+    float getScaleY() const override;
+    void setScale(const cocos2d::Vec2& scale);
+    void setRotation(float rotation) override;
+    float getRotation() const override;
+    const cocos2d::Size& getContentSize() const override;
+    cocos2d::Rect getRect() const;
+    cocos2d::Vec2 getCenterPosition() const;
+    cocos2d::Vec2 getFootPosition() const;
+    cocos2d::Vec2 getLeftDownPosition() const;
+    // Whether the first-update task has run.
+    bool isFirstUpdateDone() const { return !_firstUpdateTask; }
+
+    // ---- movement (ObjectMovementHost.cpp)
+    // The motion flags that the movement writes every update.
+    bool getJumping() const { return _movementFlags.jumping; }
+    void setJumping(bool jumping) { _movementFlags.jumping = jumping; }
+    bool getFalling() const { return _movementFlags.falling; }
+    void setFalling(bool falling) { _movementFlags.falling = falling; }
+    bool getFloor() const { return _movementFlags.floor; }
+    void setFloor(bool floor) { _movementFlags.floor = floor; }
+    bool getJumpTop() const { return _movementFlags.jumpTop; }
+    void setJumpTop(bool jumpTop) { _movementFlags.jumpTop = jumpTop; }
+    bool getJumpStarted() const { return _movementFlags.jumpStarted; }
+    void setJumpStarted(bool started) { _movementFlags.jumpStarted = started; }
+    // The movement's host interface.
+    data::ObjectData* getMovementObjectData() const override { return getObjectData(); }
+    data::ObjectActionData* getMovementActionData() const override;
+    double getMovementVariable(int id) const override;
+    float getMovementTimeScale() const override { return getTimeScale(); }
+    cocos2d::Vec2 getMovementSceneGravity() const override;
+    float getMovementSceneWater() const override;
+    float getMovementSceneWidth() const override;
+    MovementFlags& getMovementFlags() override { return _movementFlags; }
+    bool getMovementJumpRequest() const override { return getJumpActionFlag(); }
+    void setMovementJumpRequest(bool request) override { setJumpActionFlag(request); }
+    int getMovementInputDirectionId() const override { return _inputDirectionId; }
+    bool isMovementJumpKeyPressed() const override;
+    bool isMovementFreeMoving() const override;
+    cocos2d::Vec2 getMovementCenter() const override;
+    void onForceMoveEnded(bool snap) override;
+    // Makes the movement with its direction and speeds; part of init.
+    void initMovement(int moveDirectionId);
+
+    // ---- damage, invincibility and visibility (ObjectDamage.cpp)
+    // One hit of the attacker's attack: who takes it, how much HP it costs, the reactions it starts.
+    void damaged(Object* attacker);
+    // False when other is this object's parent and the type is unattackable to it, or while LateRemove.
+    bool checkAttackableObject(Object* other) const;
+    bool isInvincible() const;
+    // The damage host interface.
+    data::ObjectData* getDamageObjectData() const override { return getObjectData(); }
+    data::PlayObjectData* getDamagePlayObjectData() const override { return getPlayObjectData(); }
+    bool isDamageSwitchGateOpen(bool objectSwitch, int objectSwitchId, int systemSwitchId) const override;
+    void setDamageSwitchGateOff(bool objectSwitch, int objectSwitchId, int systemSwitchId) override;
+    void applyDamageFilterEffect(data::FilterEffect* effect, bool on) override;
+    void playDamageSe(int seId) override;
+    cocos2d::__Array* pauseDamageBgms() override;
+    void resumeDamageBgms(cocos2d::__Array* ids) override;
+    void playDamageBgm(int bgmId) override;
+    void stopDamageBgm(int bgmId) override;
+    // Makes the visibility component and the damage reactions; part of init.
+    bool initDamage();
+    // The disappear setting's HP decrement of other objects, when the setting asks for it.
+    void decrementOtherObjectsHp();
+
+    // ---- areas and timeline caches (ObjectAreas.cpp)
+    // The quads of the frame's wall, hit and attack areas, rebuilt by updateTimelineListCache.
+    const std::vector<Vertex4>& getWallVertListCache() const { return _wallVertListCache; }
+    const std::vector<Vertex4>& getHitVertListCache() const { return _hitVertListCache; }
+    const std::vector<Vertex4>& getAttackVertListCache() const { return _attackVertListCache; }
+    void getTimelineList(int kind, std::vector<Vertex4>& out) const;
+    bool getTimeline(int kind, int id, Vertex4& out) const;
+    void updateTimelineListCache();
+    static void updateTimelineListCache(cocos2d::__Array* objects);
+    // One node per area of the kind (0 wall, 1 hit, 2 attack, 3 connection), in layer space.
+    cocos2d::__Array* getAreaArray(int kind) const;
+    cocos2d::__Array* getAreaArray(cocos2d::Vec2 offset, int kind) const;
+    // A new node spanning the union of the areas of the kind (4: every kind but connection); null without
+    // areas.
+    cocos2d::Node* getAreaNode(Player::EnumTimelineType kind) const;
+    // A new node for the one area id; null when the frame has none.
+    cocos2d::Node* getAreaNode(int id) const;
+    bool getAreaBackSide(int id) const;
+    // The first point of connection area id in the player's node space.
+    bool getConnectionPoint(int id, cocos2d::Vec2* out) const;
+    // Later (animation): getAreaData(id), the rotated area record made from the frame's rectangle in image
+    // space, once the player hands that rectangle out.
+    // Later (settings menu): setupDebugDisplayArea() after the menu's four area-display options, and
+    // setVisibleDebugDisplayPlayer(on) for the inner player's debug node.
+    void setVisibleDebugDisplayArea(int kind, bool visible);
+    void setVisibleDebugDisplayAreaAll(bool visible);
+    // Scene space. Non-const: it converts through the object's scene.
+    cocos2d::Rect getAreaRect(int id);
+    bool existsArea(int id) const;
+    // The wall-area attack rule: while invincible walls attack, hit areas count as attack areas too.
+    bool isWallAreaAttack() const;
+
+    // ---- limit tiles (ObjectLimitTiles.cpp)
+    // One limit-tile set per move restriction of the type, told this object; null without restrictions.
+    LimitTileSetList* getLimitTileSetList() const { return _limitTileSetList.get(); }
+    void setUpLimitTileSets();
+
+    // ---- broad-phase bounds (ObjectCollisionBounds.cpp)
+    // The union of the current wall areas, the move since the old position (scene axes), the cached area
+    // unions and the position in the layer's engine coordinates.
+    cocos2d::Rect getCollisionWallRect() const override;
+    cocos2d::Vec2 getCollisionMove() const override;
+    bool getCollisionCachedRect(int type, cocos2d::Rect& rect) const override;
+    cocos2d::Vec2 getCollisionPoint() const override;
+
+    // ---- parents, children, connections and removal (ObjectRelations.cpp)
+    void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);
+    void removeChildObject(Object* child);
+    void changeParentObject(Object* parent, cocos2d::Vec2 offset, int connectId);
+    void updateAsChildBefore(float dt);
+    void updateAsChild(float dt);
+    void checkCreateConnectObject();
+    void unconnectAllConnectObject();
+    void addConnectObjectDispPriority(Object* connected, bool behind);
+    void removeConnectObjectDispPriority(Object* connected);
+    void removeAfterimage();
+    // The object leaves the game; noReappear is passed to the layer's removeObject.
+    void removeSelf(bool withDisappear, bool noReappear);
+    // Releases the object's ties to the managers and to other objects; the last step of removal.
+    void finalize();
+    // Empties the collision lists of the frame.
+    void clearCollision();
+    // The keep-collision flag: the collision lists are kept for one frame.
+    bool getKeepCollision() const { return _keepCollision; }
+    void setKeepCollision(bool keep) { _keepCollision = keep; }
+
+protected:
+    Object();
+    // The first-update task: run once by the first update.
+    void setupOnFirstUpdate(int courseId, int coursePointId);
+    // Whether the object has areas now: a concrete player, and object switch 6 off.
+    bool hasAreas() const;
+    // A node over rect (layer space), turned with the object.
+    cocos2d::Node* makeAreaNode(const cocos2d::Rect& rect) const;
+    // The player's part of the frame: rotation, scale, the snapped position and its own update.
+    void updatePlayer(Player* player, float dt, float scaledDt);
+    // The built-in variables mirrored each frame (update step 19).
+    void updateSystemVariables(const cocos2d::Vec2& rememberedDispPosition);
+    // Drops this object from the collision lists of the other objects of its kind of layer.
+    void removeFromOtherObjects();
+
+    SceneLayer* _sceneLayer = nullptr;
+    BasePlayer* _basePlayer = nullptr;
+    // Refreshed from the player by getPosition.
+    mutable cocos2d::Vec2 _scenePosition;
+    cocos2d::Vec2 _scale{1.0f, 1.0f};
+    mutable cocos2d::Size _objectContentSize;
+    float _objectRotation = 0.0f;
+    int _moveDirection = -1;
+    int _prevMoveDirection = -1;
+    int _dispDirection = 0;
+    int _prevDispDirection = -1;
+    int _inputDirectionId = -1;
+    int _prevInputDirectionId = -1;
+    int _givenMoveDirectionId = -1;
+    bool _deferredWallCorrection = true;
+    bool _actionSwitched = false;
+    bool _keepCollision = false;
+    bool _takeJumpDirection = false;
+    bool _removed = false;
+    int _followCountdown300 = 0;
+    cocos2d::Vec2 _followPoint;
+    cocos2d::Vec2 _cameraOffset;
+    cocos2d::Vec2 _updateAnchor;
+    cocos2d::Vec2 _lateAnchor;
+    std::function<void()> _firstUpdateTask;
+    MovementFlags _movementFlags;
+    std::vector<Vertex4> _wallVertListCache;
+    std::vector<Vertex4> _hitVertListCache;
+    std::vector<Vertex4> _attackVertListCache;
+    std::unique_ptr<LimitTileSetList> _limitTileSetList;
+};
+
+} // namespace rimo

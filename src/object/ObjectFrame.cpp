@@ -1,0 +1,348 @@
+// The object's frame: update(dt) in its fixed order, the late update after the camera has moved, and the
+// position model (scene coordinates, y down; the animation player holds the engine position).
+#include <cmath>
+
+#include "action/ObjectAction.h"
+#include "app/GameManager.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+void Object::update(float dt) {
+    if (getDisabled()) return;
+    // A negative wait lasts until it is cleared; the frame in which a wait runs out already runs.
+    if (getWaitDuration300() < 0) return;
+    if (getWaitDuration300() > 0) {
+        const int left = getWaitDuration300() - static_cast<int>(std::trunc(dt * 300.0f));
+        if (left > 0) {
+            setWaitDuration300(left);
+            return;
+        }
+        setWaitDuration300(0);
+    }
+    const Vec2 rememberedDisp = getDispPosition();
+    const int rememberedMove = _moveDirection;
+    const int rememberedDisplay = _dispDirection;
+    (void)rememberedMove;
+    (void)rememberedDisplay;
+
+    // The scene's factor applies only inside this update; the property keeps the object's own scale.
+    const float ownTimeScale = getTimeScale();
+    // Later (game speed): the engine scheduler's time scale takes the object's own first.
+    float g = 1.0f;
+    if (Scene* scene = getScene()) {
+        const bool menu = _sceneLayer && _sceneLayer->getType() == SceneLayer::kTypeMenu;
+        g = menu ? scene->getGameSpeedTimeScale(SceneGameSpeed::kTypeMenu, nullptr)
+                 : scene->getGameSpeedTimeScale(SceneGameSpeed::kTypeObject, this);
+    }
+    setTimeScale(g * ownTimeScale);
+    const float scaledDt = getTimeScale() * dt;
+    setDuration(getDuration() + scaledDt);
+
+    bool firstFrame = false;
+    if (_firstUpdateTask) {
+        auto task = std::move(_firstUpdateTask);
+        _firstUpdateTask = nullptr;
+        task();
+        firstFrame = true;
+    }
+    // Later (input): updateInputPlayer() and updateInputPlayerDirection().
+    updateAsChildBefore(scaledDt);
+
+    if (getCurrentObjectAction()) {
+        if (_deferredWallCorrection) {
+            _deferredWallCorrection = false;
+            // Later (walls): wallCollisionCorrection at the player's position, with a player.
+        }
+        bool actionChanged = false;
+        Scene* scene = getScene();
+        const bool ignoreLinks = scene && scene->getIgnoredUpdateActionFlag();
+        if (!firstFrame && !_actionSwitched && !ignoreLinks) {
+            // Later (actions): next := -1 for an ignored action, else checkActionLinkCondition(); a next
+            // action, or a changed move or display direction, calls setup(next, move direction, -1, false).
+        }
+        const bool switched = _actionSwitched;
+        if (_actionSwitched) {
+            _actionSwitched = false;
+            // Later (collision): the keep-collision flag is set when isCollision() holds.
+        }
+        const float actionDt = actionChanged || switched ? 0.0f : scaledDt;
+        // Later (actions): the current action runs its commands, ObjectAction::update(actionDt); with an
+        // empty command list and DisappearFlag set, removeSelf(false, false) ends the update here.
+        (void)actionDt;
+        if (getDisappearFlag()) {
+            // Later (actions): only once the action's command list is empty.
+            removeSelf(false, false);
+            setTimeScale(ownTimeScale);
+            return;
+        }
+        // Later (physics): the physics-following and physics-affected drives.
+        if (Player* player = getPlayer()) updatePlayer(player, dt, scaledDt);
+    }
+
+    updateAsChild(dt);
+    updateVisible(dt);
+    getTimerPauseAction()->update(dt);
+    getTimerPauseAnimation()->update(dt);
+    // Later (after-images):
+    // ObjectAfterImage::update(dt). Later (loops): the silhouette node. Later (moves):
+    // ObjectTemplateMove::update(dt) and the loop move's update.
+    setTimeScale(ownTimeScale);
+    if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu) {
+        // Later (camera): c is the converted camera position; the late anchor = position - camera offset +
+        // update anchor - c.
+    }
+    updateSystemVariables(rememberedDisp);
+}
+
+void Object::updatePlayer(Player* player, float dt, float scaledDt) {
+    // Later (physics): a physics-following object is not moved by its movement.
+    ObjectMovement* movement = getObjectMovement();
+    movement->update(scaledDt);
+    // Later (actions): for tank and car moves the display and move directions follow the movement's
+    // direction, and a turned direction plays the current action in the new direction.
+    BasePlayer* base = player->getBasePlayer();
+    data::PlayVariableData* fixedFrame = getPlayObjectData()->getVariableData(data::FixedAnimationFrameId);
+    if (base && fixedFrame && static_cast<int>(fixedFrame->getValue()) != base->getFixedFrame())
+        base->setFixedFrame(static_cast<int>(fixedFrame->getValue()));
+    player->setRotation(getRotation());
+    // Later (actions): the centre rotation of auto-generated directions (isAutoGeneration): along the
+    // movement direction for tank and car moves, 0 for other groups than the player's.
+    player->setWallAreaAttackFlag(getObjectVisible()->isWallAreaAttackWhenInvincible());
+    player->setScale(getScaleX(), getScaleY());
+    // The new position, snapped to 1/10000 pixel so that repeated small moves do not drift.
+    const Vec2 p = player->getPosition();
+    auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
+    player->setPosition(Vec2(snap(movement->getMoveX() + p.x), snap(movement->getMoveY() + p.y)), false);
+    player->update(dt);
+    setBasePlayer(player->getBasePlayer());
+    // Later (walls): wallCollisionCorrection(n.x, n.y), keeping the same-layer wall bit after an action
+    // change. Later (physics): setupPhysicsBody(false).
+}
+
+void Object::updateSystemVariables(const Vec2& rememberedDispPosition) {
+    data::PlayObjectData* play = getPlayObjectData();
+    const Vec2 q = getDispPosition();
+    const Vec2 p = getPosition();
+    // A value the game wrote since the last refresh is taken as the object's own.
+    auto mirror = [play](int id, float shown, float own) {
+        data::PlayVariableData* variable = play->getVariableData(id);
+        if (!variable) return own;
+        const bool pending = variable->isExternalValue();
+        variable->setExternalValue(shown);
+        return pending ? static_cast<float>(variable->getValue()) : own;
+    };
+    const float x = mirror(data::XId, q.x, p.x);
+    const float y = mirror(data::YId, q.y, p.y);
+    // Later (physics): not for physics-following or physics-affected objects.
+    setPosition(x, y);
+    const Vec2 s(getScaleX() * 100.0f, getScaleY() * 100.0f);
+    const float sx = mirror(data::ScalingXId, s.x, s.x);
+    const float sy = mirror(data::ScalingYId, s.y, s.y);
+    setScale(Vec2(sx * 0.01f, sy * 0.01f));
+    if (auto* vx = play->getVariableData(data::VelocityXId)) vx->setValue(q.x - rememberedDispPosition.x);
+    if (auto* vy = play->getVariableData(data::VelocityYId)) vy->setValue(q.y - rememberedDispPosition.y);
+    data::ScenePartObjectData* part = getScenePartObjectData();
+    data::PlayData* common = GameManager::getInstance()->getPlayData();
+    if (part && part->isStartPointObject() && common) {
+        if (auto* controller = common->getCommonVariableData(17 + getPlayerId()))
+            play->setControllerId(static_cast<int>(controller->getValue()));
+    }
+}
+
+void Object::lateUpdate(float dt) {
+    if (getLateRemove()) {
+        removeSelf(true, false);
+        return;
+    }
+    getPlayObjectData()->update(dt);
+    // Later (slopes): SlopeTouchedFrame counts while slopes touch the object.
+    // Later (walls): absorbToTileCorners() when NeedAbsorbToTileCorners is set.
+    // Later (effects): the attached effects start and stop on their switches' edges.
+    // Later (collision): ObjectCollision::lateUpdateWallHitInfoGroup().
+    // Later (camera): an object fixed in the camera moves with the camera between update and late update.
+    // Later (view): the overlap test of the around-character view.
+}
+
+// ------------------------------------------------------------------------------------------------ visibility
+
+void Object::updateVisible(float dt) {
+    bool visible = true;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getDamagedList(), item) {
+        auto* damaged = static_cast<ObjectDamaged*>(item);
+        damaged->update(dt);
+        visible = visible && damaged->getVisible();
+    }
+    ObjectVisible* component = getObjectVisible();
+    if (!component) return;
+    component->update(dt);
+    Node::setVisible(visible && component->getVisible());
+}
+
+void Object::setVisible(bool visible) {
+    // Before init has made the visibility component the node takes the value as it is.
+    if (!getObjectVisible()) {
+        Node::setVisible(visible);
+        return;
+    }
+    getObjectVisible()->start(visible, 0.0f);
+    updateVisible(0.0f);
+}
+
+bool Object::isVisible() const {
+    return Node::isVisible();
+}
+
+void Object::pauseAction(float duration) {
+    getTimerPauseAction()->start(duration, [this]() {
+        if (ObjectAction* action = getCurrentObjectAction()) action->setIgnored(false);
+    });
+    if (ObjectAction* action = getCurrentObjectAction()) action->setIgnored(true);
+}
+
+void Object::pauseAnimation(float duration) {
+    auto currentMotion = [this]() -> AnimationMotion* {
+        BasePlayer* base = getBasePlayer();
+        return base ? base->getCurrentAnimationMotion() : nullptr;
+    };
+    getTimerPauseAnimation()->start(duration, [currentMotion]() {
+        if (AnimationMotion* motion = currentMotion()) motion->setIgnored(false);
+    });
+    if (AnimationMotion* motion = currentMotion()) motion->setIgnored(true);
+}
+
+void Object::updatePortalActivation() {
+    // Later (portals): each portal of CollisionPortalHitList is told that this object touches it.
+}
+
+// ------------------------------------------------------------------------------------------------ looping
+
+void Object::loopVertical(bool /*flag*/) {
+    Scene* scene = getScene();
+    if (!scene) return;
+    const float h = scene->getSceneSize().y;
+    const Vec2 p = getPosition();
+    if (h <= 0.0f || (p.y >= 0.0f && p.y <= h)) return;
+    const float dy = p.y - getOldPosition().y;
+    const float y = p.y - std::floor(p.y / h) * h;
+    setPosition(p.x, y);
+    setOldPosition(Vec2(p.x, y - dy));
+}
+
+void Object::loopHorizontal(bool copy) {
+    Scene* scene = getScene();
+    if (!scene) return;
+    const float w = scene->getSceneSize().x;
+    const Vec2 p = getPosition();
+    if (w > 0.0f && (p.x < 0.0f || p.x > w)) {
+        const float dx = p.x - getOldPosition().x;
+        const float x = p.x - std::floor(p.x / w) * w;
+        setPosition(x, p.y);
+        setOldPosition(Vec2(x - dx, p.y));
+    }
+    // Later (loops): with copy set, the ObjectSceneLoop copy shows on the other side when the object's
+    // rectangle crosses an edge, and hides otherwise.
+    (void)copy;
+}
+
+// ------------------------------------------------------------------------------------------------ position
+
+void Object::setPosition(float x, float y) {
+    _scenePosition.set(x, y);
+    // The object's own node stays at the origin; the player carries the position.
+    if (Player* player = getPlayer())
+        player->setPosition(Scene::getPositionCocos2dFromScene(_scenePosition, getSceneData()), false);
+}
+
+void Object::setPosition(const Vec2& position) {
+    setPosition(position.x, position.y);
+}
+
+const Vec2& Object::getPosition() const {
+    if (Player* player = getPlayer())
+        _scenePosition = Scene::getPositionSceneFromCocos2d(player->getPosition(), getSceneData());
+    return _scenePosition;
+}
+
+void Object::addPosition(const Vec2& d) {
+    const Vec2 p = getPosition();
+    setPosition(p.x + d.x, p.y - d.y);
+}
+
+Vec2 Object::getDispPosition() const {
+    if (Player* player = getPlayer()) return Scene::getPositionSceneFromCocos2d(player->getDispPosition(), getSceneData());
+    return _scenePosition;
+}
+
+float Object::getScaleX() const {
+    return getPlayer() ? getPlayer()->getScaleX() : 1.0f;
+}
+
+float Object::getScaleY() const {
+    return getPlayer() ? getPlayer()->getScaleY() : 1.0f;
+}
+
+void Object::setScale(const Vec2& scale) {
+    _scale = scale;
+    if (Player* player = getPlayer()) player->setScale(scale.x, scale.y);
+}
+
+void Object::setRotation(float rotation) {
+    _objectRotation = rotation;
+    if (Player* player = getPlayer()) player->setRotation(rotation);
+}
+
+float Object::getRotation() const {
+    return getPlayer() ? getPlayer()->getRotation() : 0.0f;
+}
+
+const Size& Object::getContentSize() const {
+    Node* inner = getPlayer() ? getPlayer()->getNodePlayer() : nullptr;
+    _objectContentSize = inner ? inner->getContentSize() : Size::ZERO;
+    return _objectContentSize;
+}
+
+namespace {
+
+// The base player's inner scale and origin; (1, 1) and (0, 0) without one.
+void innerScaleAndOrigin(const BasePlayer* base, Vec2* innerScale, Vec2* origin) {
+    *innerScale = base ? base->getInnerScale() : Vec2(1.0f, 1.0f);
+    *origin = base ? base->getOrigin() : Vec2::ZERO;
+}
+
+} // namespace
+
+Rect Object::getRect() const {
+    Vec2 inner;
+    Vec2 origin;
+    innerScaleAndOrigin(getBasePlayer(), &inner, &origin);
+    const Vec2 s(_scale.x * inner.x, _scale.y * inner.y);
+    const Vec2 o(origin.x * s.x, origin.y * s.y);
+    const Vec2 p = getPosition();
+    const Size size = getContentSize();
+    return Rect(p.x + o.x, p.y - o.y, size.width * s.x, size.height * s.y);
+}
+
+Vec2 Object::getCenterPosition() const {
+    const Rect rect = getRect();
+    return Vec2(rect.origin.x + rect.size.width * 0.5f, rect.origin.y + rect.size.height * 0.5f);
+}
+
+Vec2 Object::getFootPosition() const {
+    return getCenterPosition() + Vec2(0.0f, getContentSize().height * 0.5f);
+}
+
+Vec2 Object::getLeftDownPosition() const {
+    Vec2 inner;
+    Vec2 origin;
+    innerScaleAndOrigin(getBasePlayer(), &inner, &origin);
+    const Vec2 p = getPosition();
+    return Vec2(p.x + origin.x, p.y - origin.y);
+}
+
+} // namespace rimo

@@ -1,0 +1,208 @@
+// Parents, children, connected objects, and the two ways an object leaves the game: the disappear handling
+// that first runs the type's disappear commands, and the removal proper (removeSelf, finalize).
+#include "app/GameManager.h"
+#include "base/RefPtr.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+// ------------------------------------------------------------------------------------------------ parents
+
+void Object::addChildObject(Object* child, Vec2 offset, int connectId) {
+    if (!child || getChildrenObjectList()->containsObject(child)) return;
+    getChildrenObjectList()->addObject(child);
+    child->changeParentObject(this, offset, connectId);
+}
+
+void Object::removeChildObject(Object* child) {
+    if (getChildrenObjectList()) getChildrenObjectList()->removeObject(child);
+}
+
+void Object::changeParentObject(Object* parent, Vec2 offset, int connectId) {
+    if (Object* old = getOwnParentObject()) old->removeChildObject(this);
+    setOwnParentObject(parent);
+    setParentFollowPosOffset(offset);
+    setParentFollowConnectId(connectId);
+}
+
+void Object::updateAsChildBefore(float /*dt*/) {
+    Object* parent = getOwnParentObject();
+    if (!parent) return;
+    if (getObjectData()->getTakeoverDispDirection()) setDispDirection(parent->getDispDirection());
+    // Later (actions): when this object's player shows an auto-generated direction (isAutoGeneration), the
+    // movement's direction becomes the parent's movement direction (auto-generated) or the step vector of the
+    // parent's display direction.
+}
+
+void Object::updateAsChild(float dt) {
+    Object* parent = getOwnParentObject();
+    if (!parent) return;
+    data::ObjectData* type = getObjectData();
+    if (type->getTakeoverScaling()) setScale(Vec2(parent->getScaleX(), parent->getScaleY()));
+    if (type->getTakeoverAngle()) setRotation(parent->getRotation());
+    // Later (effects): the parent's filter effects, overlays and colour fill pass to the player.
+    // The follow target: the parent's centre, or the first corner of its connection area, plus the offset.
+    Vec2 target = parent->getCenterPosition();
+    Vertex4 area;
+    if (getParentFollowConnectId() > 0 && parent->getTimeline(3, getParentFollowConnectId(), area))
+        target = Scene::getPositionSceneFromCocos2d(area[0], parent->getScene());
+    target += getParentFollowPosOffset();
+    // Later (physics): not for a physics object that follows connected physics.
+    const Vec2 start = Scene::getPositionCocos2dFromScene(getPosition(), getSceneData());
+    ObjectMovement* movement = getObjectMovement();
+    switch (static_cast<int>(type->getFollowType())) {
+    case 1:
+        setPosition(target);
+        break;
+    case 2: {
+        _followCountdown300 = static_cast<int>(static_cast<float>(_followCountdown300) - dt * 300.0f);
+        if (_followCountdown300 < 1) {
+            _followCountdown300 = static_cast<int>(type->getFollowIntervalByTime300());
+            _followPoint = target;
+        }
+        const Vec2 to = Scene::getPositionCocos2dFromScene(_followPoint, getSceneData());
+        movement->startForceMoveTime(start, to, (to - start).length() * 0.1f, false);
+        break;
+    }
+    case 3: {
+        const Vec2 to = Scene::getPositionCocos2dFromScene(target, getSceneData());
+        const float d = (to - start).length();
+        const float trail = static_cast<float>(type->getFollowIntervalByLocusLength());
+        if (trail >= d) break;
+        const Vec2 goal = start + (to - start).getNormalized() * (d - trail);
+        movement->startForceMoveTime(start, goal, (goal - start).length() * 0.1f, false);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ------------------------------------------------------------------------------------------------ connections
+
+void Object::checkCreateConnectObject() {
+    // Later (connections): connected objects are created and removed by their settings' switches.
+}
+
+void Object::unconnectAllConnectObject() {
+    // Later (connections): ConnectObject::unconnect() on every connected object.
+}
+
+void Object::addConnectObjectDispPriority(Object* connected, bool behind) {
+    if (ConnectObjectDispPriority* record = ConnectObjectDispPriority::create(connected, behind))
+        getConnectObjectDispPriorityList()->addObject(record);
+}
+
+void Object::removeConnectObjectDispPriority(Object* connected) {
+    __Array* list = getConnectObjectDispPriorityList();
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(list, item) {
+        if (static_cast<ConnectObjectDispPriority*>(item)->getObject() != connected) continue;
+        list->removeObject(item);
+        return;
+    }
+}
+
+void Object::removeAfterimage() {
+    // Later (after-images): ObjectAfterImage::stop().
+}
+
+// ------------------------------------------------------------------------------------------------ removal
+
+void Object::removeSelf(bool withDisappear, bool noReappear) {
+    RefPtr<Object> self(this);
+    data::ObjectData* type = getObjectData();
+    if (type->getDisappearSettingFlag() && withDisappear && !getDisappearFlag()) {
+        // Later (actions): the disappear setting's commands (merged with the placed part's own) join the
+        // current action's command list.
+        decrementOtherObjectsHp();
+        setDisappearFlag(true);
+        return;
+    }
+    if (_removed || !_sceneLayer) return;
+    _removed = true;
+    // Later (physics): removeAllPhysicsParts(). Later (variable timers): the scene drops the object's
+    // variable timers.
+    SceneLayer* layer = _sceneLayer;
+    Scene* scene = layer->getScene();
+    layer->removeObject(this, noReappear);
+
+    const int typeId = static_cast<int>(type->getId());
+    const SceneLayer::EnumType kind = layer->getType();
+    data::PlayData* play = GameManager::getInstance()->getPlayData();
+    if (scene && play) {
+        __Array* others = scene->getObjectAll(typeId, kind);
+        data::PlayVariableData* single = play->getVariableData(typeId, data::SingleInstanceIDId);
+        if (single && static_cast<int>(single->getValue()) == getInstanceId() && !single->getReadOnly()) {
+            int lowest = 0;
+            bool found = false;
+            Ref* item = nullptr;
+            CCARRAY_FOREACH(others, item) {
+                const int id = static_cast<Object*>(item)->getInstanceId();
+                if (!found || id < lowest) lowest = id;
+                found = true;
+            }
+            single->setValue(lowest);
+        }
+        scene->setObjectInstanceCount(typeId, static_cast<int>(others->count()));
+        scene->updateObjectInstanceCount(typeId);
+    }
+    // Later (camera): a camera that follows this object lets it go.
+    finalize();
+}
+
+void Object::finalize() {
+    // Later (gui): unless RemoveLayerMoveFlag is set, the GUI manager removes the parameter displays.
+    // Later (effects): the effect manager's effects, Later (images): the movies and images, Later
+    // (settings menu): the information windows, Later (particles): the followed particles, of this object.
+    clearCollision();
+    // Later (collision): the object lists of both collision components and the four wall-object lists.
+    getCollisionWallWallList()->removeAllObjects();
+    setCollisionWallWallChecked(false);
+    removeFromOtherObjects();
+    // Later (bullets): the bullet manager forgets the object as a parent of bullets.
+    // Later (lights): the viewport light of the object's layer drops it.
+    if (getParent()) removeFromParentAndCleanup(true);
+    // Relations end with the object: its parent forgets it and its children lose their parent.
+    if (Object* parent = getOwnParentObject()) parent->removeChildObject(this);
+    setOwnParentObject(nullptr);
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getChildrenObjectList(), item) {
+        static_cast<Object*>(item)->setOwnParentObject(nullptr);
+    }
+    getChildrenObjectList()->removeAllObjects();
+    getConnectObjectDispPriorityList()->removeAllObjects();
+}
+
+void Object::removeFromOtherObjects() {
+    Scene* scene = getScene();
+    if (!scene || !_sceneLayer) return;
+    Ref* item = nullptr;
+    __Array* objects = scene->getObjectAll(_sceneLayer->getType());
+    CCARRAY_FOREACH(objects, item) {
+        auto* other = static_cast<Object*>(item);
+        if (other == this) continue;
+        // Later (collision): removeCollisionAttackHit and removeCollisionHitAttack, and the lists of the
+        // other object's collision components.
+        other->getCollisionAttackHitList()->removeObject(this);
+        other->getCollisionHitAttackList()->removeObject(this);
+        other->getCollisionWallWallList()->removeObject(this);
+        other->getAttackObjectList()->removeObject(this);
+        other->removeConnectObjectDispPriority(this);
+    }
+}
+
+void Object::clearCollision() {
+    getCollisionAttackHitList()->removeAllObjects();
+    getCollisionHitAttackList()->removeAllObjects();
+    setCollisionWallWallChecked(false);
+    getCollisionWallWallList()->removeAllObjects();
+    getCollisionPortalHitList()->removeAllObjects();
+    getAttackObjectList()->removeAllObjects();
+}
+
+} // namespace rimo

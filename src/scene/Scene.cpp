@@ -1,0 +1,266 @@
+// The scene's creation, start, stop and end.
+#include "scene/Scene.h"
+
+#include <algorithm>
+
+#include "app/GameManager.h"
+#include "base/RefPtr.h"
+#include "base/Director.h"
+#include "data/object/ObjectTakeoverStatesData.h"
+#include "object/Object.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+int Scene::s_sceneCount = 0;
+
+Scene::Scene() {
+    ++s_sceneCount;
+}
+
+Scene::~Scene() {
+    if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
+    --s_sceneCount;
+}
+
+Scene* Scene::create(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateType createType) {
+    return data::finishCreate(new (std::nothrow) Scene(), [&](Scene* scene) {
+        return scene->init(sceneData, startPointGroupIdx, createType);
+    });
+}
+
+bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateType createType) {
+    if (!Node::init() || !sceneData) return false;
+    GameManager* manager = GameManager::getInstance();
+    data::ProjectData* project = manager ? manager->getProjectData() : nullptr;
+    if (!project) return false;
+    // Every project has the menu scene; a project without it can't be played.
+    data::SceneData* menuSceneData = project->getMenuSceneData();
+    if (!menuSceneData) {
+        GameManager::actionLog(true, "The project has no menu scene (id %d): the scene %d can't be made.",
+                               MENU_SCENE_ID, sceneData->getId());
+        return false;
+    }
+    setSceneData(sceneData);
+    setCreateType(createType);
+    manager->setAirResistance(static_cast<float>(sceneData->getAirResistance()));
+
+    const Size size = project->getSceneSize(sceneData);
+    setSceneSize(Vec2(size.width, size.height));
+    setContentSize(size);
+    // Later (background): SceneBackground::create(this) is stored and added as a child here.
+
+    // Scene layers, from the back layer to layer 1.
+    auto* layers = __Dictionary::create();
+    __Dictionary* layerData = sceneData->getLayerList();
+    const int layerCount = layerData ? static_cast<int>(layerData->count()) : 0;
+    for (int i = layerCount; i >= 1; --i) {
+        auto* record = dynamic_cast<data::LayerData*>(layerData->objectForKey(i));
+        if (!record) continue;
+        if (SceneLayer* layer = createSceneLayer(sceneData, i, size, startPointGroupIdx))
+            layers->setObject(layer, i);
+        // Later (effects): the layer's render-texture chain is stored under the key i.
+    }
+    setSceneLayerList(layers);
+    // Later (lights): ViewportLight::create(this) is stored here.
+    // Later (camera): Camera::create(this) with the scene-layer dictionary is stored here.
+    setSceneGravity(SceneGravity::create(sceneData, GameManager::getInstance()->getPhysicsWorld()));
+    setSceneWater(SceneWater::create(sceneData));
+    setSceneGameSpeed(SceneGameSpeed::create(sceneData));
+    // Later (shake): the shake is made from the scene data here.
+    // Later (preloading): the game manager preloads the scene's sounds here.
+    _waitDuration300 = 0;
+    setVariableTimerList(__Array::create());
+    setCameraObjectList(__Array::create());
+    setCourseList(__Array::create());
+    // Later (camera): the placed camera parts, and Later (courses): the line, curve and circle courses,
+    // are made from the scene's other parts here.
+
+    // Menu layers: the scene's initial menu layer, then layer 9999.
+    auto* menuLayers = __Dictionary::create();
+    const Size screen = project->getScreenSize();
+    const Size menuSize(screen.width * static_cast<float>(menuSceneData->getHorzScreenCount()),
+                        screen.height * static_cast<float>(menuSceneData->getVertScreenCount()));
+    const int initialMenuLayerId = sceneData->getInitialMenuLayerId();
+    if (initialMenuLayerId > 0 && menuSceneData->getLayer(initialMenuLayerId)) {
+        if (SceneLayer* layer = createMenuLayer(menuSceneData, initialMenuLayerId, menuSize))
+            menuLayers->setObject(layer, initialMenuLayerId);
+    }
+    if (menuSceneData->getLayer(MENU_LAYER_ID) && !menuLayers->objectForKey(MENU_LAYER_ID)) {
+        if (SceneLayer* layer = createMenuLayer(menuSceneData, MENU_LAYER_ID, menuSize))
+            menuLayers->setObject(layer, MENU_LAYER_ID);
+    }
+    setMenuLayerList(menuLayers);
+
+    initObjectInstances();
+    _objectInstanceId = _menuObjectInstanceId = static_cast<int>(getMaxScenePartsId(menuSceneData));
+    // Later (camera): changeCamera(getInitialCameraObject()) makes the initial camera part current here.
+    setElapsedTime(0.0f);
+
+    for (auto* list : {getSceneLayerList(), getMenuLayerList()}) {
+        DictElement* element = nullptr;
+        CCDICT_FOREACH(list, element) {
+            static_cast<SceneLayer*>(element->getObject())->createReappearObject();
+        }
+    }
+    return true;
+}
+
+void Scene::initObjectInstances() {
+    data::PlayData* play = GameManager::getInstance()->getPlayData();
+    if (!play || !play->getObjectList()) return;
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(play->getObjectList(), element) {
+        auto* type = static_cast<data::PlayObjectData*>(element->getObject());
+        if (auto* single = type->getVariableData(data::SingleInstanceIDId)) single->setValue(0);
+    }
+    CCDICT_FOREACH(getSceneData()->getObjectSingleIdHash(), element) {
+        auto* value = dynamic_cast<__Integer*>(element->getObject());
+        data::PlayVariableData* single =
+            value ? play->getVariableData(static_cast<int>(element->getIntKey()), data::SingleInstanceIDId)
+                  : nullptr;
+        if (single) single->setValue(value->getValue());
+    }
+    CCDICT_FOREACH(play->getObjectList(), element) {
+        auto* type = static_cast<data::PlayObjectData*>(element->getObject());
+        const int objectId = static_cast<int>(element->getIntKey());
+        __Array* instances = getObjectAll(objectId, SceneLayer::kTypeScene);
+        instances->addObjectsFromArray(getObjectAll(objectId, SceneLayer::kTypeMenu));
+        data::PlayVariableData* single = type->getVariableData(data::SingleInstanceIDId);
+        if (instances->count() > 0 && single && static_cast<int>(single->getValue()) == 0) {
+            int lowest = 0;
+            bool found = false;
+            Ref* item = nullptr;
+            CCARRAY_FOREACH(instances, item) {
+                const int id = static_cast<Object*>(item)->getInstanceId();
+                if (!found || id < lowest) lowest = id;
+                found = true;
+            }
+            single->setValue(lowest);
+        }
+        type->setInstanceCount(static_cast<int>(instances->count()));
+    }
+    Ref* item = nullptr;
+    __Array* objects = getObjectAll(SceneLayer::kTypeScene);
+    CCARRAY_FOREACH(objects, item) {
+        auto* object = static_cast<Object*>(item);
+        object->getPlayObjectData()->setInstanceCount(getObjectInstanceCount(object->getObjectData()->getId()));
+    }
+}
+
+unsigned int Scene::getMaxScenePartsId(data::SceneData* menuSceneData) const {
+    unsigned int largest = 0;
+    for (data::SceneData* scene : {getSceneData(), menuSceneData}) {
+        __Dictionary* layers = scene ? scene->getLayerList() : nullptr;
+        DictElement* element = nullptr;
+        CCDICT_FOREACH(layers, element) {
+            const int layerId = static_cast<int>(element->getIntKey());
+            Ref* item = nullptr;
+            __Array* parts = scene->getScenePartObjectList(layerId - 1);
+            CCARRAY_FOREACH(parts, item) {
+                largest = std::max(largest, static_cast<data::ScenePartObjectData*>(item)->getId());
+            }
+        }
+    }
+    return largest;
+}
+
+SceneLayer* Scene::createSceneLayer(data::SceneData* sceneData, int layerId, Size size, int startPointGroupIdx) {
+    SceneLayer* layer = SceneLayer::create(this, sceneData, layerId, getCreateType() == kCreateTypeChangeCarry,
+                                           false, startPointGroupIdx);
+    if (!layer) return nullptr;
+    if (SceneLayer* sub = SceneLayer::createSimple(this, sceneData, layerId, size, true))
+        layer->setSubSceneLayer(sub);
+    addChild(layer);
+    if (layer->getSubSceneLayer()) addChild(layer->getSubSceneLayer());
+    return layer;
+}
+
+SceneLayer* Scene::createMenuLayer(data::SceneData* menuSceneData, int layerId, Size size) {
+    SceneLayer* layer = SceneLayer::createMenu(this, menuSceneData, layerId, size, false);
+    if (!layer) return nullptr;
+    if (SceneLayer* sub = SceneLayer::createSimple(this, menuSceneData, layerId, size, true))
+        layer->setSubSceneLayer(sub);
+    addChild(layer);
+    if (SceneLayer* sub = layer->getSubSceneLayer()) {
+        addChild(sub);
+        sub->setType(SceneLayer::kTypeMenu);
+    }
+    return layer;
+}
+
+void Scene::start(Layer* hostLayer, bool applyScreenSettings) {
+    setScenePhase(kPhaseStarting);
+    // Later (camera): Camera::start.
+    GameManager::getInstance()->setCurrentScene(this);
+    data::PlayData::setSceneInstanceSource(this);
+    setLayer(hostLayer);
+    if (applyScreenSettings) {
+        // Later (settings menu): the window follows the project's full-screen setting and magnification,
+        // and the menu camera is reinitialised.
+    } else if (data::PlayData* play = GameManager::getInstance()->getPlayData()) {
+        play->adjustData();
+    }
+    // Later (settings menu): the settings and debug menu selects this scene and rebuilds its display data.
+    Director::getInstance()->setNextDeltaTimeZero(true);
+    setScenePhase(kPhaseRunning);
+}
+
+void Scene::stop() {
+    setScenePhase(kPhaseStopped);
+    // Later (camera): Camera::end. Later (settings menu): the menu drops its display data.
+    GameManager* manager = GameManager::getInstance();
+    if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
+    if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
+    Director::getInstance()->setNextDeltaTimeZero(true);
+}
+
+void Scene::end() {
+    // The scene's owner may hold the last reference; keep the scene alive until end returns.
+    RefPtr<Scene> self(this);
+    _objectInstanceId = _menuObjectInstanceId = 0;
+    setScenePhase(kPhaseEnded);
+    // The autorelease pool is not drained here: in the middle of a frame that would free what the frame
+    // made and nobody holds yet (the next scene of a scene change among them). Keeping every pooled
+    // object alive across a drain is the same as not draining; the frame's own drain frees them.
+
+    GameManager* manager = GameManager::getInstance();
+    Ref* item = nullptr;
+    __Array* objects = getObjectAll(SceneLayer::kTypeScene);
+    CCARRAY_FOREACH(objects, item) {
+        auto* object = static_cast<Object*>(item);
+        if (!getSceneData()->isScenePartObject(object->getScenePartObjectData())) continue;
+        if (!object->getObjectData()->getTakeoverStatesAtSceneEnd()) continue;
+        if (ObjectTakeoverStatesData* states = ObjectTakeoverStatesData::create(object))
+            manager->getSceneEndTakeoverStatesObjectList()->addObject(states);
+    }
+    // Later (background): the background and its render-texture chain are removed here.
+
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(getSceneLayerList(), element) {
+        auto* layer = static_cast<SceneLayer*>(element->getObject());
+        layer->removeFromParentAndCleanup(true);
+        if (SceneLayer* sub = layer->getSubSceneLayer()) sub->removeFromParentAndCleanup(true);
+        layer->removeRenderTexture();
+        layer->clearCollisionDetections();
+        layer->end();
+    }
+    CCDICT_FOREACH(getMenuLayerList(), element) {
+        auto* layer = static_cast<SceneLayer*>(element->getObject());
+        layer->removeFromParentAndCleanup(true);
+        layer->removeRenderTexture();
+        layer->clearCollisionDetections();
+        layer->end();
+    }
+    // Later (effects): every render-texture chain is removed from its parent.
+    // Later (camera): Camera::end, and every camera object leaves its parent.
+    // Later (particles): all particles, Later (gui): the GUI items of this scene, Later (effects): the
+    // effect list and disabled layer ids, Later (bullets): all bullets, are cleared here.
+    removeFromParentAndCleanup(true);
+    if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
+    if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
+    // Later (settings menu): the menu forgets the scene's object windows and selections.
+}
+
+} // namespace rimo

@@ -1,0 +1,94 @@
+// The scene's frame. The order of the steps is a contract: later steps read what earlier steps wrote in
+// the same frame (the camera follows positions after all objects moved; late updates run after the camera).
+#include <cmath>
+
+#include "scene/Scene.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+namespace {
+
+template <typename Fn> void forEachLayer(__Dictionary* layers, Fn&& fn) {
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(layers, element) {
+        fn(static_cast<SceneLayer*>(element->getObject()));
+    }
+}
+
+} // namespace
+
+void Scene::update(float dt) {
+    setElapsedTime(getElapsedTime() + dt);
+    // Later (gui): t is 0 while the GUI manager stops the game (GuiManager::getGameStop).
+    const float t = dt;
+
+    // A negative wait pauses until it is cleared; the frame in which a wait runs out is already full.
+    bool paused = _waitDuration300 < 0;
+    if (!paused) {
+        _waitDuration300 -= static_cast<int>(std::trunc(t * 300.0f));
+        if (_waitDuration300 > 0) {
+            paused = true;
+        } else {
+            _waitDuration300 = 0;
+        }
+    }
+    if (paused) {
+        pauseShader();
+        // Later (images): ImageManager::update(t) and MovieManager::update(t).
+        // Later (camera): updateCamera(t).
+        updateSceneRenderTextureList(t, false);
+        return;
+    }
+
+    resumeShader();
+    // Later (variable timers): updateVariableTimer(t).
+    updateGravityAndSpeed(t);
+    // Later (shake): SceneShake::update(t).
+    forEachLayer(getSceneLayerList(), [](SceneLayer* layer) {
+        if (layer->getWallCollisionInit()) return;
+        layer->rebuildGroupWallCollisionDetections();
+        layer->setWallCollisionInit(true);
+    });
+    // Later (physics): GameManager::updatePhysics(t).
+    // Later (background): SceneBackground::update(t).
+    forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
+    forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });
+    // Later (particles): ParticleManager::update(t); Later (effects): EffectManager::update(t); Later
+    // (bullets): BulletManager::update(t).
+    // Later (lights): the viewport light's update.
+    // Later (images): ImageManager::update(t) and MovieManager::update(t).
+    // Later (camera): updateCamera(t).
+    forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
+    forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
+    procLoop();
+    // Later (gui): GuiManager::update(dt) with the raw dt.
+    // Later (primitives): the PrimitiveManager's update(t).
+    updateSceneRenderTextureList(t, false);
+}
+
+void Scene::updateSceneRenderTextureList(float /*dt*/, bool /*flag*/) {
+    // Later (effects): the background's chain, each scene layer's updateRenderer with the objects of the
+    // visible layers behind it, and each menu layer's chains render here.
+}
+
+void Scene::pauseShader() {
+    // Later (effects): the filter-effect time of the background's and each scene layer's chain pauses.
+}
+
+void Scene::resumeShader() {
+    // Later (effects): the filter-effect time of the background's and each scene layer's chain resumes.
+}
+
+void Scene::procLoop() {
+    data::SceneData* scene = getSceneData();
+    // Later (camera): fixed is whether the current camera part follows a fixed position (type 3).
+    const bool fixed = false;
+    if (scene->getVerticalLoop())
+        forEachLayer(getSceneLayerList(), [fixed](SceneLayer* layer) { layer->loopVertical(fixed); });
+    if (scene->getHorizontalLoop())
+        forEachLayer(getSceneLayerList(), [fixed](SceneLayer* layer) { layer->loopHorizontal(fixed); });
+}
+
+} // namespace rimo

@@ -1,0 +1,504 @@
+// The scene layer's creation, its life cycle and its frame.
+#include "scene/SceneLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <utility>
+
+#include "app/GameManager.h"
+#include "base/RefPtr.h"
+#include "data/object/ObjectTakeoverStatesData.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/TileMap.h"
+#include "system/Random.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+namespace {
+
+// A start-point candidate: the part, the object id to make there, the player (1 to 4) and the part's
+// position in the layer's list of placed objects.
+class StartPointObjectData : public Ref {
+public:
+    static StartPointObjectData* create(data::ScenePartObjectData* part, int objectId) {
+        auto* record = new StartPointObjectData();
+        record->_part.set(part);
+        record->objectId = objectId;
+        record->autorelease();
+        return record;
+    }
+    data::ScenePartObjectData* getPart() const { return _part.get(); }
+
+    int objectId = -1;
+    int playerId = -1;
+    int index = 0;
+
+private:
+    data::PropertyValue<data::ScenePartObjectData*> _part;
+};
+
+} // namespace
+
+SceneLayer::SceneLayer() {
+    _activeFlg.set(1);
+    _type.set(kTypeScene);
+}
+
+SceneLayer::~SceneLayer() = default;
+
+SceneLayer* SceneLayer::create(Scene* scene, data::SceneData* sceneData, int layerId, bool skipCarriedPlayers,
+                               bool blendAdditive, int startPointGroupIndex) {
+    return data::finishCreate(new (std::nothrow) SceneLayer(), [&](SceneLayer* layer) {
+        return layer->init(scene, sceneData, layerId, skipCarriedPlayers, blendAdditive, startPointGroupIndex);
+    });
+}
+
+SceneLayer* SceneLayer::createSimple(Scene* scene, data::SceneData* sceneData, int layerId, Size size,
+                                     bool blendAdditive) {
+    return data::finishCreate(new (std::nothrow) SceneLayer(), [&](SceneLayer* layer) {
+        return layer->initSimple(scene, sceneData, layerId, size, blendAdditive);
+    });
+}
+
+SceneLayer* SceneLayer::createMenu(Scene* scene, data::SceneData* sceneData, int layerId, Size size,
+                                   bool blendAdditive) {
+    return data::finishCreate(new (std::nothrow) SceneLayer(), [&](SceneLayer* layer) {
+        return layer->initMenu(scene, sceneData, layerId, size, blendAdditive);
+    });
+}
+
+// ------------------------------------------------------------------------------------------------ creation
+
+bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, bool skipCarriedPlayers,
+                      bool blendAdditive, int startPointGroupIndex) {
+    if (!Node::init() || !scene || !sceneData) return false;
+    _scene = scene;
+    setType(kTypeScene);
+    setSceneData(sceneData);
+    setContentSize(Size(scene->getSceneSize().x, scene->getSceneSize().y));
+    setLayerId(layerId);
+    setLayerData(sceneData->getLayer(layerId));
+    setBlendAdditive(blendAdditive);
+    setIsVisible(true);
+    setPhysicsObjectList(__Array::create());
+    createTileMaps(Size(getScene()->getSceneSize().x, getScene()->getSceneSize().y), true);
+
+    createPlacedObjects(skipCarriedPlayers, startPointGroupIndex, false);
+
+    setPortalObjectList(__Array::create());
+    // Later (portals): the project's portals with an area in this scene and layer are made here.
+    setSlopeList(__Array::create());
+    setLoopCourseList(__Array::create());
+    // Later (slopes): slopes, and Later (loop courses): loop courses, are made from the layer's other
+    // parts here.
+    createGroupCollisionDetections(true);
+    addCollisionDetection();
+    // Later (physics): createPhysicsObjectWithObject for every object, then createPhysicsObject(sceneData).
+    setSceneSpriteList(__Array::create());
+    // Later (effects): the render-texture chain with blendAdditive and the order
+    // (number of layers - layerId + 2); a chain that can't be made fails init.
+    setRemoveShaderList(__Array::create());
+    setAlphaValue(TimerFloat::create(255.0f));
+    setPositionValue(TimerVec2::create(Vec2::ZERO));
+    _firstUpdate = true;
+    return true;
+}
+
+bool SceneLayer::initSimple(Scene* scene, data::SceneData* sceneData, int layerId, Size size,
+                            bool blendAdditive) {
+    if (!Node::init() || !scene || !sceneData) return false;
+    _scene = scene;
+    setType(kTypeScene);
+    setSceneData(sceneData);
+    setContentSize(size);
+    setLayerId(layerId);
+    setLayerData(sceneData->getLayer(layerId));
+    _objectId = 0;
+    setObjectList(__Array::create());
+    setCreateObjectList(__Array::create());
+    setUncreateObjectList(__Array::create());
+    setDeleteObjectList(__Array::create());
+    setSceneSpriteList(__Array::create());
+    setSlopeList(__Array::create());
+    setPhysicsObjectList(__Array::create());
+    setBlendAdditive(blendAdditive);
+    // Later (effects): the render-texture chain (an id of 9999 counts as the number of layers).
+    setRemoveShaderList(__Array::create());
+    setAlphaValue(TimerFloat::create(255.0f));
+    setPositionValue(TimerVec2::create(Vec2::ZERO));
+    return true;
+}
+
+bool SceneLayer::initMenu(Scene* scene, data::SceneData* sceneData, int layerId, Size size, bool blendAdditive) {
+    if (!Node::init() || !scene || !sceneData) return false;
+    _scene = scene;
+    setType(kTypeMenu);
+    setSceneData(sceneData);
+    setContentSize(size);
+    setLayerId(layerId);
+    setLayerData(sceneData->getLayer(layerId));
+    setBlendAdditive(blendAdditive);
+    setIsVisible(true);
+    setPhysicsObjectList(__Array::create());
+    createTileMaps(size, false);
+    // Later (menu layers): the menu layer's camera mask and fade-in are set up here.
+    createPlacedObjects(false, -1, true);
+    setPortalObjectList(__Array::create());
+    setSlopeList(__Array::create());
+    setLoopCourseList(__Array::create());
+    createGroupCollisionDetections(false);
+    addCollisionDetection();
+    setSceneSpriteList(__Array::create());
+    setRemoveShaderList(__Array::create());
+    setAlphaValue(TimerFloat::create(255.0f));
+    setPositionValue(TimerVec2::create(Vec2::ZERO));
+    return true;
+}
+
+void SceneLayer::createPlacedObjects(bool skipCarriedPlayers, int startPointGroupIndex, bool menu) {
+    __Array* parts = getSceneData()->getScenePartObjectList(getLayerId() - 1);
+    _objectId = 0;
+    auto* created = __Array::create();
+    auto* waiting = __Array::create();
+    auto* reappear = __Array::create();
+    // Set early: appear checks and object set-up made while the layer is built read them.
+    setObjectList(created);
+    setCreateObjectList(__Array::create());
+    setUncreateObjectList(waiting);
+    setDeleteObjectList(reappear);
+    GameManager* manager = GameManager::getInstance();
+
+    if (parts->count() > 0) {
+        auto* chosen = __Dictionary::create();
+        if (!menu) pickStartPoints(parts, skipCarriedPlayers, startPointGroupIndex, chosen);
+
+        int index = 0;
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(parts, item) {
+            auto* part = static_cast<data::ScenePartObjectData*>(item);
+            const int partIndex = index++;
+            // Later (portals): nothing is made for a part from which an object carried by a portal into this
+            // scene came (a PortalTouchedData of the game manager's touched list).
+            if (auto* record = static_cast<StartPointObjectData*>(chosen->objectForKey(partIndex))) {
+                if (isTestplayOnly(record->objectId)) continue;
+                if (Object* object = createStartPointObject(part, record->objectId, record->playerId))
+                    created->addObject(object);
+            } else if (part->getObjectId() != START_POINT_OBJECT_ID) {
+                decideAppearance(part, created, waiting, menu);
+            }
+        }
+    }
+
+    manager->removeTakeoverStatesObject(getSceneId(), getLayerId());
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(manager->getSceneChangeReappearObjectList(), item) {
+        auto* record = static_cast<data::ObjectReappearData*>(item);
+        if (matchObjectReappearData(record, getSceneId(), getLayerId(), created)) reappear->addObject(record);
+    }
+    setCreateObjectList(__Array::createWithArray(created));
+}
+
+void SceneLayer::pickStartPoints(__Array* parts, bool skipCarriedPlayers, int startPointGroupIndex,
+                                 __Dictionary* chosen) {
+    GameManager* manager = GameManager::getInstance();
+    data::ProjectData* project = manager->getProjectData();
+    data::PlayData* play = manager->getPlayData();
+    const int playerCount =
+        std::clamp(project->getPlayerCount(), 0, static_cast<int>(data::PlayerCharacterData::PlayerMax));
+    std::vector<RefPtr<__Array>> candidates;
+    for (int i = 0; i < playerCount; ++i) candidates.emplace_back(__Array::create());
+
+    __Array* line = project->getPlayerCharacterData() ? project->getPlayerCharacterData()->getPlayerCharacterLine(0)
+                                                       : nullptr;
+    int index = 0;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(parts, item) {
+        auto* part = static_cast<data::ScenePartObjectData*>(item);
+        const int partIndex = index++;
+        if (part->getObjectId() != START_POINT_OBJECT_ID) continue;
+        for (int i = 0; i < playerCount; ++i) {
+            if (!(part->getStartPointPlayerBit() & (1 << i))) continue;
+            if (part->getStartPointGroupIndex() != startPointGroupIndex) continue;
+            data::PlayVariableData* playerObject =
+                play ? play->getCommonVariableData(data::PlayData::_1PObjectId + i) : nullptr;
+            int objectId = playerObject ? static_cast<int>(playerObject->getValue()) : -1;
+            if (objectId == -1 || !project->getObjectData(objectId)) {
+                auto* entry = line ? dynamic_cast<__Integer*>(line->getObjectAtIndex(i)) : nullptr;
+                objectId = entry ? entry->getValue() : -1;
+            }
+            if (objectId == -1) continue;
+            bool skip = false;
+            Ref* ignored = nullptr;
+            CCARRAY_FOREACH(skipCarriedPlayers ? manager->getIgnoreCreatePlayerList() : nullptr, ignored) {
+                auto* entry = static_cast<GameManager::IgnoreCreateObjectData*>(ignored);
+                if (entry->getPlayerNo() == i + 1 && entry->getObjectId() == objectId) skip = true;
+            }
+            if (skip) break;
+            StartPointObjectData* record = StartPointObjectData::create(part, objectId);
+            record->playerId = i + 1;
+            record->index = partIndex;
+            candidates[i]->addObject(record);
+            if (playerObject) playerObject->setValue(objectId);
+        }
+    }
+
+    // The players' order is shuffled, then each player draws among the candidates still free. Games rely
+    // on which start point is drawn: trunc(rand / 32768 * (count - 1)), which never draws the last of two
+    // or more candidates.
+    for (size_t i = 1; i < candidates.size(); ++i)
+        std::swap(candidates[i], candidates[static_cast<size_t>(rimo::rand()) % (i + 1)]);
+    std::vector<data::ScenePartObjectData*> taken;
+    for (auto& list : candidates) {
+        for (ssize_t i = static_cast<ssize_t>(list->count()) - 1; i >= 0; --i) {
+            auto* record = static_cast<StartPointObjectData*>(list->getObjectAtIndex(i));
+            if (std::find(taken.begin(), taken.end(), record->getPart()) != taken.end()) list->removeObjectAtIndex(i);
+        }
+        const ssize_t count = list->count();
+        if (count == 0) continue;
+        const auto pick = static_cast<ssize_t>(
+            std::trunc(static_cast<double>(rimo::rand()) / 32768.0 * static_cast<double>(count - 1)));
+        auto* record = static_cast<StartPointObjectData*>(list->getObjectAtIndex(pick));
+        chosen->setObject(record, record->index);
+        taken.push_back(record->getPart());
+    }
+}
+
+Object* SceneLayer::createStartPointObject(data::ScenePartObjectData* part, int objectId, int playerId) {
+    Object* object = Object::createWithSceneDataAndScenePartObjectData(this, part, objectId);
+    if (!object) return nullptr;
+    setUpObject(object, part->getId());
+    object->getPlayObjectData()->setPlayerId(playerId);
+    addChild(object);
+    if (playerId >= 1 && playerId <= 4) {
+        data::PlayData* play = GameManager::getInstance()->getPlayData();
+        if (data::PlayVariableData* instance = play ? play->getCommonVariableData(playerId + 13) : nullptr)
+            instance->setValue(object->getPlayObjectData()->getVariableData(data::InstanceIDId)->getValue());
+    }
+    return object;
+}
+
+void SceneLayer::setUpObject(Object* object, unsigned int scenePartsId) {
+    object->setId(static_cast<unsigned int>(publishObjectId()));
+    object->setLayerId(getLayerId());
+    // Later (physics): the physics body's category and collision masks become 1 << (layerId - 1).
+    object->setScenePartsId(scenePartsId);
+}
+
+int SceneLayer::getSceneId() const {
+    return getSceneData() ? getSceneData()->getId() : -1;
+}
+
+bool SceneLayer::isTestplayOnly(int objectId) {
+    data::ProjectData* project = data::ProjectData::getCurrent();
+    data::ObjectData* type = project ? project->getObjectData(objectId) : nullptr;
+    return type && type->getTestplayOnly();
+}
+
+// ------------------------------------------------------------------------------------------------ life cycle
+
+void SceneLayer::end() {
+    __Array* objects = getObjectList();
+    while (objects && objects->count() > 0) {
+        const ssize_t before = objects->count();
+        auto* object = static_cast<Object*>(objects->getObjectAtIndex(0));
+        removeObject(object, true);
+        // Each pass takes one object away, whatever its removal did.
+        if (objects->count() >= before) objects->removeObject(object);
+    }
+}
+
+void SceneLayer::addObject(Object* object) {
+    addChild(object, 0);
+    getObjectList()->addObject(object);
+    getCreateObjectList()->addObject(object);
+}
+
+void SceneLayer::addCollisionDetection() {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getObjectList(), item) {
+        addCollisionDetaction(static_cast<Object*>(item));
+    }
+}
+
+bool SceneLayer::isExist() const {
+    __Array* maps = getTileMapList();
+    for (ssize_t i = 0; maps && i < maps->count(); ++i) {
+        auto* map = dynamic_cast<TileMap*>(maps->getObjectAtIndex(i));
+        if (map && map->getTileCount() > 0) return true;
+    }
+    return getObjectList() && getObjectList()->count() > 0;
+}
+
+void SceneLayer::setIsVisible(bool visible) {
+    _isVisible = visible;
+    setVisible(visible);
+}
+
+void SceneLayer::setScale(float x, float y) {
+    if (SceneLayer* sub = getSubSceneLayer()) sub->setScale(x, y);
+    Node::setScale(x, y);
+}
+
+void SceneLayer::addChild(Node* child, int localZOrder, int tag) {
+    // Later (particles): an additively blended particle system goes to the sub scene layer.
+    if (getType() == kTypeMenu) child->setCameraMask(2, true);
+    Node::addChild(child, localZOrder, tag);
+}
+
+void SceneLayer::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (getType() == kTypeMenu) child->setCameraMask(2, true);
+    Node::addChild(child, localZOrder, name);
+}
+
+void SceneLayer::removeChild(Node* child, bool cleanup) {
+    Node::removeChild(child, cleanup);
+    if (SceneLayer* sub = getSubSceneLayer()) sub->removeChild(child, cleanup);
+}
+
+void SceneLayer::removeChildByTag(int tag, bool cleanup) {
+    Node::removeChildByTag(tag, cleanup);
+    if (SceneLayer* sub = getSubSceneLayer()) sub->removeChildByTag(tag, cleanup);
+}
+
+void SceneLayer::removeChildByName(const std::string& name, bool cleanup) {
+    Node::removeChildByName(name, cleanup);
+    if (SceneLayer* sub = getSubSceneLayer()) sub->removeChildByName(name, cleanup);
+}
+
+void SceneLayer::removeRenderTexture() {
+    // Later (effects): the chain's first render texture and the chain leave their parents, for the layer
+    // and then its sub scene layer.
+}
+
+// ------------------------------------------------------------------------------------------------ frame
+
+void SceneLayer::update(float dt) {
+    if (getActiveFlg() == 0) return;
+    updateObjectPriority();
+    updateShader();
+    updateAppearance();
+    updateReappearance();
+    if (getObjectList()) {
+        if (_firstUpdate) {
+            Object::updateTimelineListCache(getObjectList());
+            // Later (collision): the common, group hit and rough-wall detections are rebuilt and every
+            // object's wall node searches the common detection and group hit detections 0 and 1.
+            clearCollisionLists();
+            // Later (collision): every object's ObjectCollision::update().
+            _firstUpdate = false;
+        }
+        updateObjects(dt);
+        updateDisappearance();
+    }
+    // Later (portals): every portal's update(dt).
+    // Later (physics): every physics part's update(dt).
+    updateTileMaps(dt);
+    if (getObjectList()) Object::updateTimelineListCache(getObjectList());
+    rebuildGroupCollisionDetections();
+    if (getObjectList()) {
+        // Later (collision): the per-frame collision pass (common, group hit and rough-wall detections).
+        clearCollisionLists();
+        // Later (collision): every object's ObjectCollision::update().
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(getObjectList(), item) {
+            static_cast<Object*>(item)->updatePortalActivation();
+        }
+    }
+    // Later (menu layers): a menu layer's fade and slide with dt x the menu time scale.
+    // Later (effects): the overlay sprites update and the finished ones are removed.
+    updateObjectDispPriority();
+    if (SceneLayer* sub = getSubSceneLayer()) sub->update(dt);
+}
+
+void SceneLayer::updateAppearance() {
+    __Array* waiting = getUncreateObjectList();
+    for (ssize_t i = waiting ? static_cast<ssize_t>(waiting->count()) - 1 : -1; i >= 0; --i) {
+        auto* part = static_cast<data::ScenePartObjectData*>(waiting->getObjectAtIndex(i));
+        if (!checkObjectAppearCondition(part)) continue;
+        RefPtr<data::ScenePartObjectData> keep(part);
+        waiting->removeObjectAtIndex(i);
+        appearObject(part);
+    }
+}
+
+void SceneLayer::updateReappearance() {
+    __Array* records = getDeleteObjectList();
+    if (!records) return;
+    // Every record present at the start of the step is examined once.
+    ssize_t remaining = static_cast<ssize_t>(records->count());
+    for (ssize_t i = 0; remaining > 0 && i < static_cast<ssize_t>(records->count()); --remaining) {
+        auto* record = static_cast<data::ObjectReappearData*>(records->getObjectAtIndex(i));
+        if (checkObjectReappearCondition(record)) {
+            RefPtr<data::ObjectReappearData> keep(record);
+            records->removeObjectAtIndex(i);
+            reappearObject(record);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void SceneLayer::updateObjects(float dt) {
+    __Array* objects = getObjectList();
+    // Objects added meanwhile are updated in the same frame: the count is read at every step.
+    for (ssize_t i = 0; i < static_cast<ssize_t>(objects->count()); ++i) {
+        RefPtr<Object> object(static_cast<Object*>(objects->getObjectAtIndex(i)));
+        object->update(dt);
+    }
+}
+
+void SceneLayer::updateDisappearance() {
+    __Array* objects = getObjectList();
+    for (ssize_t i = static_cast<ssize_t>(objects->count()) - 1; i >= 0; --i) {
+        if (i >= static_cast<ssize_t>(objects->count())) continue;
+        auto* object = static_cast<Object*>(objects->getObjectAtIndex(i));
+        if (checkObjectDisappearCondition(object)) object->removeSelf(true, false);
+    }
+}
+
+void SceneLayer::clearCollisionLists() {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getObjectList(), item) {
+        auto* object = static_cast<Object*>(item);
+        // An object that asked to keep its lists keeps them for this one frame.
+        if (object->getKeepCollision()) {
+            object->setKeepCollision(false);
+        } else {
+            object->clearCollision();
+        }
+    }
+}
+
+void SceneLayer::lateUpdate(float dt) {
+    for (SceneLayer* layer = this; layer; layer = layer->getSubSceneLayer()) {
+        __Array* objects = layer->getObjectList();
+        for (ssize_t i = 0; objects && i < static_cast<ssize_t>(objects->count()); ++i) {
+            RefPtr<Object> object(static_cast<Object*>(objects->getObjectAtIndex(i)));
+            object->lateUpdate(dt);
+        }
+    }
+}
+
+void SceneLayer::loopVertical(bool fixed) {
+    for (SceneLayer* layer = this; layer; layer = layer->getSubSceneLayer()) {
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(layer->getObjectList(), item) {
+            static_cast<Object*>(item)->loopVertical(fixed);
+        }
+    }
+}
+
+void SceneLayer::loopHorizontal(bool fixed) {
+    for (SceneLayer* layer = this; layer; layer = layer->getSubSceneLayer()) {
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(layer->getObjectList(), item) {
+            static_cast<Object*>(item)->loopHorizontal(fixed);
+        }
+    }
+}
+
+} // namespace rimo

@@ -1,0 +1,245 @@
+// One layer of a running scene, or one menu layer shown over every scene: the engine node that owns what is
+// placed on it (tile maps, game objects, portals, slopes, loop courses, physics parts, broad-phase
+// detections, overlay sprites, its render-texture chain). Beside each layer the scene makes a sub scene
+// layer of the same id (createSimple) that draws additively blended particles over it.
+//
+// Object lists: objectList is the update order, rebuilt at the start of every update by type priority
+// (higher first, equal priorities in creation order); createObjectList keeps creation order. Every object
+// in objectList is also in createObjectList and is a child node of the layer. Every path that makes an
+// object in a layer applies the same set-up (setUpObject): object id from the layer's counter, layer id,
+// physics masks 1 << (layer id - 1), scene part id.
+//
+// update(dt) is the layer's frame, one call per step in a fixed order; see SceneLayer.cpp.
+#pragma once
+
+#include <functional>
+
+#include "2d/Node.h"
+#include "base/Array.h"
+#include "data/Record.h"
+#include "data/object/ObjectReappearData.h"
+#include "data/project/LayerData.h"
+#include "data/project/SceneData.h"
+#include "data/project/ScenePartData.h"
+#include "scene/LayerCollisionDetections.h"
+#include "scene/LayerCollisionQueries.h"
+#include "timing/TimerFloat.h"
+#include "timing/TimerVec2.h"
+
+namespace rimo {
+
+class Object;
+class ObjectTakeoverStatesData;
+class Scene;
+
+class SceneLayer : public cocos2d::Node {
+public:
+    // Layer kinds; kTypeAll only selects in the scene's object queries.
+    enum EnumType : int { kTypeScene = 0, kTypeMenu = 1, kTypeAll = 2 };
+
+    // The object id of start-point parts.
+    static constexpr int START_POINT_OBJECT_ID = 99999999;
+
+    static SceneLayer* create(Scene* scene, data::SceneData* sceneData, int layerId, bool skipCarriedPlayers,
+                              bool blendAdditive, int startPointGroupIndex);
+    static SceneLayer* createSimple(Scene* scene, data::SceneData* sceneData, int layerId, cocos2d::Size size,
+                                    bool blendAdditive);
+    static SceneLayer* createMenu(Scene* scene, data::SceneData* sceneData, int layerId, cocos2d::Size size,
+                                  bool blendAdditive);
+
+    ~SceneLayer() override;
+
+    // ---- creation, life cycle and the frame (SceneLayer.cpp)
+    virtual bool init(Scene* scene, data::SceneData* sceneData, int layerId, bool skipCarriedPlayers,
+                      bool blendAdditive, int startPointGroupIndex);
+    virtual bool initSimple(Scene* scene, data::SceneData* sceneData, int layerId, cocos2d::Size size,
+                            bool blendAdditive);
+    virtual bool initMenu(Scene* scene, data::SceneData* sceneData, int layerId, cocos2d::Size size,
+                          bool blendAdditive);
+
+    // TileMap entries: the map, then its hidden copies for looping scenes.
+    RIMO_PROPERTY(cocos2d::__Array*, tileMapList, TileMapList)
+    RIMO_PROPERTY(data::LayerData*, layerData, LayerData)
+    // Objects in update order.
+    RIMO_PROPERTY(cocos2d::__Array*, objectList, ObjectList)
+    // The same objects in creation order.
+    RIMO_PROPERTY(cocos2d::__Array*, createObjectList, CreateObjectList)
+    // ScenePartObjectData waiting for their appear condition.
+    RIMO_PROPERTY(cocos2d::__Array*, uncreateObjectList, UncreateObjectList)
+    // ObjectReappearData of removed placed objects waiting for their reappear condition.
+    RIMO_PROPERTY(cocos2d::__Array*, deleteObjectList, DeleteObjectList)
+    // Later (portals): Portal entries.
+    RIMO_PROPERTY(cocos2d::__Array*, portalObjectList, PortalObjectList)
+    // Later (physics): the layer's physics parts.
+    RIMO_PROPERTY(cocos2d::__Array*, physicsObjectList, PhysicsObjectList)
+    // Later (slopes): Slope entries.
+    RIMO_PROPERTY(cocos2d::__Array*, slopeList, SlopeList)
+    // Later (loop courses): OthersLoopCourse entries.
+    RIMO_PROPERTY(cocos2d::__Array*, loopCourseList, LoopCourseList)
+    // 1 = the front layer.
+    RIMO_PROPERTY(int, layerId, LayerId)
+    RIMO_PROPERTY(data::SceneData*, sceneData, SceneData)
+    // The group, common, rough-wall and wall detections, the wall-collision object and the running wall
+    // test's callback are in _collisionDetections (SceneLayerCollision.cpp).
+    // Whether the scene has prepared the wall detections.
+    RIMO_PROPERTY(bool, wallCollisionInit, WallCollisionInit)
+    // Later (effects): SceneSprite entries, the full-screen overlay sprites.
+    RIMO_PROPERTY(cocos2d::__Array*, sceneSpriteList, SceneSpriteList)
+    RIMO_PROPERTY(bool, blendAdditive, BlendAdditive)
+    // Later (effects): the render-texture chain (renderTexture).
+    // Later (effects): Shader entries whose fade-out ended.
+    RIMO_PROPERTY(cocos2d::__Array*, removeShaderList, RemoveShaderList)
+    // The layer updates only while non-zero.
+    RIMO_PROPERTY(int, activeFlg, ActiveFlg)
+
+public:
+    virtual bool getIsVisible() const { return _isVisible; }
+    void setIsVisible(bool visible);
+
+    RIMO_PROPERTY(EnumType, type, Type)
+    // Opacity 0 to 255 and offset of a menu layer.
+    RIMO_PROPERTY(TimerFloat*, alphaValue, AlphaValue)
+    RIMO_PROPERTY(TimerVec2*, positionValue, PositionValue)
+    // Remove the menu layer when its fade-out reaches 0.
+    RIMO_PROPERTY(bool, removeSelfFlag, RemoveSelfFlag)
+
+public:
+    // The scene that owns the layer (not retained). Non-const: the engine's const getScene is another.
+    Scene* getScene() { return _scene; }
+    SceneLayer* getSubSceneLayer() const { return static_cast<SceneLayer*>(_subSceneLayer.get()); }
+    void setSubSceneLayer(SceneLayer* layer) { _subSceneLayer.set(layer); }
+    bool isFirstUpdate() const { return _firstUpdate; }
+
+    // The layer's frame, its steps in order.
+    void update(float dt) override;
+    // After the camera moved: every object's late update, then the sub layer's.
+    void lateUpdate(float dt);
+    void loopVertical(bool fixed);
+    void loopHorizontal(bool fixed);
+    // Removes every object (no reappear records) until the list is empty.
+    void end();
+    void addObject(Object* object);
+    // Registers objects with the broad phase.
+    void addCollisionDetaction(Object* object);
+    void addCollisionDetection();
+    int publishObjectId() { return _objectId++; }
+    int getObjectId() const { return _objectId; }
+    // Some tile map holds a tile, or the layer holds an object.
+    bool isExist() const;
+    // The object set-up shared by every path that makes an object in a layer.
+    void setUpObject(Object* object, unsigned int scenePartsId);
+
+    void setScale(float x, float y) override;
+    void addChild(cocos2d::Node* child, int localZOrder, int tag) override;
+    void addChild(cocos2d::Node* child, int localZOrder, const std::string& name) override;
+    using cocos2d::Node::addChild;
+    void removeChild(cocos2d::Node* child, bool cleanup = true) override;
+    void removeChildByTag(int tag, bool cleanup = true) override;
+    void removeChildByName(const std::string& name, bool cleanup = true) override;
+    void removeRenderTexture();
+
+    // ---- appearance, disappearance and reappearance (SceneLayerObjects.cpp)
+    // Removes the object from the layer, first recording it for reappearance unless noReappear.
+    void removeObject(Object* object, bool noReappear);
+    // Makes every waiting reappear record whose condition holds, until none does.
+    void createReappearObject();
+    void reappearObjectByAction(int objectId);
+    void enableObjectByAction(int objectId);
+    // A record of that scene and layer whose part made none of objects.
+    static bool matchObjectReappearData(data::ObjectReappearData* record, int sceneId, int layerId,
+                                        cocos2d::__Array* objects);
+
+    // ---- update order, display order, filter effects and overlays (SceneLayerOrder.cpp)
+    void updateObjectPriority();
+    void updateObjectDispPriority();
+    void updateShader();
+    // Later (effects): createShader, setShader, getShader, getShaderSub, removeShader, updateRenderer,
+    // createSceneSprite and removeSceneSprite go here.
+
+    // ---- tiles and the layer's collision queries (SceneLayerTiles.cpp)
+    // Candidates in the layer's engine coordinates: wall tiles and limit tiles under the box swept back by
+    // move, and tiles of any kind meeting the box (see LayerCollisionQueries).
+    cocos2d::__Array* getCollisionTileList(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight, cocos2d::Vec2 move);
+    cocos2d::__Array* getCollisionTile2List(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight);
+    // Later (slopes): getCollisionSlopeList, through LayerCollisionQueries::getCollisionSlopeList<Slope>.
+    // Later (loop courses): getCollisionLoopCourseList, through getCollisionLoopCourseList<OthersLoopCourse>.
+    const LayerCollisionQueries& getCollisionQueries() const { return _collisionQueries; }
+
+    // ---- group collision detections (SceneLayerCollision.cpp)
+    // The common detection for g = -1, else hit detection g; null for a group that has none.
+    CollisionDetaction* getGroupCollisionDetection(int g) const;
+    CollisionDetaction* getGroupRoughWallCollisionDetection(int g) const;
+    CollisionDetaction* getGroupWallCollisionDetection(int g) const;
+    // The wall test of one object: callback sees the wall nodes of the groups it collides with.
+    void updateWallCollision(Object* object, const std::function<void(CollisionNode*)>& callback);
+    // Every wall detection, or the one of a group, files its nodes again (pairs only).
+    void rebuildGroupWallCollisionDetections();
+    void rebuildGroupWallCollisionDetection(int group);
+    // The detections let go of the layer, its objects and portals.
+    void clearCollisionDetections();
+
+protected:
+    SceneLayer();
+
+    // ---- tile helpers (SceneLayerTiles.cpp)
+    // The layer's map and, when loops is set and the scene loops, its hidden copies around it; then their
+    // grids over size.
+    void createTileMaps(const cocos2d::Size& size, bool loops);
+    void updateTileMaps(float dt);
+
+    // ---- collision helpers (SceneLayerCollision.cpp)
+    void createGroupCollisionDetections(bool withCommon);
+    // The common, hit and rough-wall detections file their nodes again.
+    void rebuildGroupCollisionDetections();
+
+    // ---- creation helpers (SceneLayer.cpp)
+    // The start points of the layer's placed parts: the chosen record by part index.
+    void pickStartPoints(cocos2d::__Array* parts, bool skipCarriedPlayers, int startPointGroupIndex,
+                         cocos2d::__Dictionary* chosen);
+    // Makes the placed objects of the layer's part list (init step 3).
+    void createPlacedObjects(bool skipCarriedPlayers, int startPointGroupIndex, bool menu);
+    // The object made for a start point.
+    Object* createStartPointObject(data::ScenePartObjectData* part, int objectId, int playerId);
+
+    // ---- frame helpers (SceneLayer.cpp)
+    void updateAppearance();
+    void updateReappearance();
+    void updateObjects(float dt);
+    void updateDisappearance();
+    // Empties every object's collision lists of the frame, but for objects that keep them once.
+    void clearCollisionLists();
+
+    // ---- appearance helpers (SceneLayerObjects.cpp)
+    // The appearance decision for a placed part when the layer is made: adds to created or waiting.
+    void decideAppearance(data::ScenePartObjectData* part, cocos2d::__Array* created,
+                          cocos2d::__Array* waiting, bool menu);
+    bool checkObjectAppearCondition(data::ScenePartObjectData* part);
+    void appearObject(data::ScenePartObjectData* part);
+    bool checkObjectDisappearCondition(Object* object);
+    bool checkObjectReappearCondition(data::ObjectReappearData* record);
+    void reappearObject(data::ObjectReappearData* record);
+    bool checkNotReappearObject(data::ScenePartObjectData* part) const;
+    bool checkCommandReappearObject(data::ScenePartObjectData* part) const;
+    void removeCommandReappearObject(data::ScenePartObjectData* part);
+    bool checkSceneChangeReappearObject(data::ScenePartObjectData* part) const;
+    void removeSceneChangeReappearObject(data::ScenePartObjectData* part);
+    ObjectTakeoverStatesData* getObjectTakeoverStatesAsScene(data::ScenePartObjectData* part) const;
+    bool checkObjectTakeoverStatesAsScene(data::ScenePartObjectData* part) const;
+    Object* createTakeoverStatesObject(ObjectTakeoverStatesData* states, data::ScenePartObjectData* part);
+    // The scene data id of the layer, used in the reappear records.
+    int getSceneId() const;
+    // Whether the type of part must not be made by the player.
+    static bool isTestplayOnly(int objectId);
+
+    Scene* _scene = nullptr;
+    // A SceneLayer (the class is incomplete here).
+    rimo::data::PropertyValue<cocos2d::Node*> _subSceneLayer;
+    bool _isVisible = true;
+    bool _blendAdditiveRenderTexture = false;
+    int _objectId = 0;
+    bool _firstUpdate = false;
+    LayerCollisionQueries _collisionQueries;
+    LayerCollisionDetections _collisionDetections;
+};
+
+} // namespace rimo

@@ -1,0 +1,337 @@
+// When placed objects appear, disappear and come back. Placed parts that wait for their appear condition
+// stay in uncreateObjectList; records of removed objects that wait to reappear stay in deleteObjectList;
+// the records that outlive the scene wait in the game manager's lists (not-reappear, command-reappear,
+// scene-change) and its scene-end take-over list.
+#include "app/GameManager.h"
+#include "base/RefPtr.h"
+#include "data/object/ObjectTakeoverStatesData.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+using namespace cocos2d;
+using rimo::data::ObjectData;
+using rimo::data::ObjectReappearData;
+using rimo::data::ScenePartObjectData;
+
+namespace rimo {
+
+namespace {
+
+ObjectData* objectType(int objectId) {
+    data::ProjectData* project = data::ProjectData::getCurrent();
+    return project ? project->getObjectData(objectId) : nullptr;
+}
+
+// Whether a record of a game-manager list names this part of this scene (the layer is not compared).
+bool namesPart(Ref* item, int sceneId, const ScenePartObjectData* part) {
+    auto* record = static_cast<ObjectReappearData*>(item);
+    return record->getSceneId() == sceneId && record->getScenePartsId() == part->getId();
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------ look-ups
+
+bool SceneLayer::checkNotReappearObject(ScenePartObjectData* part) const {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(GameManager::getInstance()->getNotReappearObjectList(), item) {
+        if (namesPart(item, getSceneId(), part)) return true;
+    }
+    return false;
+}
+
+bool SceneLayer::checkCommandReappearObject(ScenePartObjectData* part) const {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(GameManager::getInstance()->getCommandReappearObjectList(), item) {
+        if (namesPart(item, getSceneId(), part)) return true;
+    }
+    return false;
+}
+
+void SceneLayer::removeCommandReappearObject(ScenePartObjectData* part) {
+    __Array* list = GameManager::getInstance()->getCommandReappearObjectList();
+    for (ssize_t i = list ? static_cast<ssize_t>(list->count()) - 1 : -1; i >= 0; --i) {
+        if (namesPart(list->getObjectAtIndex(i), getSceneId(), part)) list->removeObjectAtIndex(i);
+    }
+}
+
+bool SceneLayer::checkSceneChangeReappearObject(ScenePartObjectData* part) const {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(GameManager::getInstance()->getSceneChangeReappearObjectList(), item) {
+        if (namesPart(item, getSceneId(), part)) return true;
+    }
+    return false;
+}
+
+void SceneLayer::removeSceneChangeReappearObject(ScenePartObjectData* part) {
+    __Array* list = GameManager::getInstance()->getSceneChangeReappearObjectList();
+    for (ssize_t i = 0; list && i < static_cast<ssize_t>(list->count()); ++i) {
+        if (!namesPart(list->getObjectAtIndex(i), getSceneId(), part)) continue;
+        list->removeObjectAtIndex(i);
+        return;
+    }
+}
+
+ObjectTakeoverStatesData* SceneLayer::getObjectTakeoverStatesAsScene(ScenePartObjectData* part) const {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(GameManager::getInstance()->getSceneEndTakeoverStatesObjectList(), item) {
+        auto* states = static_cast<ObjectTakeoverStatesData*>(item);
+        if (states->getSceneId() == getSceneId() && states->getSceneLayerId() == getLayerId() &&
+            states->getScenePartsId() == part->getId() && states->getObjectId() == part->getObjectId())
+            return states;
+    }
+    return nullptr;
+}
+
+bool SceneLayer::checkObjectTakeoverStatesAsScene(ScenePartObjectData* part) const {
+    return getObjectTakeoverStatesAsScene(part) != nullptr;
+}
+
+bool SceneLayer::matchObjectReappearData(ObjectReappearData* record, int sceneId, int layerId, __Array* objects) {
+    if (record->getSceneId() != sceneId || record->getSceneLayerId() != layerId) return false;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(objects, item) {
+        ScenePartObjectData* part = static_cast<Object*>(item)->getScenePartObjectData();
+        if (part && part->getId() == record->getScenePartsId()) return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------------ appearance
+
+void SceneLayer::decideAppearance(ScenePartObjectData* part, __Array* created, __Array* waiting, bool menu) {
+    ObjectData* type = objectType(part->getObjectId());
+    if (!type) {
+        GameManager::actionLog(true, "Scene %d, layer %d: the placed part %u names no object type (%d); "
+                                     "nothing is made for it.",
+                               getSceneId(), getLayerId(), part->getId(), part->getObjectId());
+        return;
+    }
+    const bool appearsInCamera = type->getAppearCondition() == ObjectData::kAppearInCameraRange;
+    if (checkNotReappearObject(part)) return;
+    if (checkCommandReappearObject(part)) {
+        if (appearsInCamera) {
+            waiting->addObject(part);
+            removeCommandReappearObject(part);
+        }
+        return;
+    }
+    if (checkSceneChangeReappearObject(part)) {
+        if (appearsInCamera) {
+            waiting->addObject(part);
+            removeSceneChangeReappearObject(part);
+        }
+        return;
+    }
+    if (!checkObjectAppearCondition(part)) {
+        waiting->addObject(part);
+        return;
+    }
+    if (type->getTestplayOnly()) return;
+    Object* object = nullptr;
+    if (ObjectTakeoverStatesData* states = getObjectTakeoverStatesAsScene(part)) {
+        RefPtr<ObjectTakeoverStatesData> keep(states);
+        object = createTakeoverStatesObject(states, part);
+        if (menu) GameManager::getInstance()->getSceneEndTakeoverStatesObjectList()->removeObject(states);
+    } else {
+        object = Object::createWithSceneDataAndScenePartObjectData(this, part, -1);
+        if (object) setUpObject(object, part->getId());
+    }
+    if (!object) return;
+    created->addObject(object);
+    addChild(object);
+}
+
+bool SceneLayer::checkObjectAppearCondition(ScenePartObjectData* part) {
+    ObjectData* type = objectType(part->getObjectId());
+    if (!type) return false;
+    switch (type->getAppearCondition()) {
+    case ObjectData::kAppearAtOnce:
+        return true;
+    case ObjectData::kAppearInCameraRange:
+        // The scene being built answers, not the game manager's current one (null, or the previous scene).
+        if (!_scene) return false;
+        // Later (camera): true when the camera's isPositionScreenWithinCamera(Rect(part x, part y, 0, 0),
+        // widened by the appear tile count) holds.
+        return false;
+    default:
+        return false;
+    }
+}
+
+void SceneLayer::appearObject(ScenePartObjectData* part) {
+    if (isTestplayOnly(part->getObjectId())) return;
+    Object* object = Object::createWithSceneDataAndScenePartObjectData(this, part, -1);
+    if (!object) return;
+    setUpObject(object, part->getId());
+    // Later (physics): createPhysicsObjectWithObject(object).
+    addCollisionDetaction(object);
+    // Later (lights): a ViewportLightObject joins the light layer of this layer for a type with lights.
+    addObject(object);
+}
+
+// ------------------------------------------------------------------------------------------------ disappearance
+
+bool SceneLayer::checkObjectDisappearCondition(Object* object) {
+    ObjectData* type = object->getObjectData();
+    if (type->getDisappearWhenOutOfCamera() && GameManager::getInstance()->getCurrentScene()) {
+        // Later (camera): true when Rect(getLeftDownPosition(), content size) leaves the camera range
+        // widened by the margin tile count.
+    }
+    if (type->getDisappearWhenHp0()) {
+        data::PlayVariableData* hp = object->getPlayObjectData()->getVariableData(data::HPId);
+        if (hp && hp->getValue() <= 0.0) return true;
+    }
+    return false;
+}
+
+void SceneLayer::removeObject(Object* object, bool noReappear) {
+    RefPtr<Object> keep(object);
+    GameManager* manager = GameManager::getInstance();
+    ObjectReappearData* record = object->getObjectReappearData();
+    const bool isMenuScene = getSceneId() == Scene::MENU_SCENE_ID;
+    // Later (connections): a ConnectObject never records a reappearance.
+    if (!noReappear && record) {
+        switch (object->getObjectData()->getReappearCondition()) {
+        case ObjectData::kReappearInCameraRange:
+            record->setReappearFlag(false);
+            getDeleteObjectList()->addObject(record);
+            break;
+        case ObjectData::kReappearAtOnce:
+            record->setSceneId(getSceneId());
+            manager->getSceneChangeReappearObjectList()->addObject(record);
+            break;
+        case ObjectData::kReappearNever:
+            if (object->getScenePartObjectData() && !isMenuScene && !manager->isSceneChanging()) {
+                record->setSceneId(getSceneId());
+                record->setScenePartsId(object->getScenePartsId());
+                manager->getCommandReappearObjectList()->addObject(record);
+            }
+            break;
+        case ObjectData::kReappearNeverInScene:
+            if ((!_scene || _scene->getScenePhase() != Scene::kPhaseEnded) && object->getScenePartObjectData() &&
+                !isMenuScene) {
+                record->setSceneId(getSceneId());
+                record->setScenePartsId(object->getScenePartsId());
+                manager->getNotReappearObjectList()->addObject(record);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    object->unconnectAllConnectObject();
+    object->removeAfterimage();
+    object->finalize();
+    object->removeAllComponents();
+    // The object leaves every object list of the scene's game-speed settings.
+    if (Scene* scene = getScene())
+        if (SceneGameSpeed* speed = scene->getSceneGameSpeed()) speed->removeObject(object);
+    getObjectList()->removeObject(object);
+    getCreateObjectList()->removeObject(object);
+    if (object->getParent()) object->removeFromParentAndCleanup(true);
+    if (data::ObjectData* type = object->getObjectData()) rebuildGroupWallCollisionDetection(type->getGroup());
+}
+
+// ------------------------------------------------------------------------------------------------ reappearance
+
+bool SceneLayer::checkObjectReappearCondition(ObjectReappearData* record) {
+    ObjectData* type = objectType(record->getObjectId());
+    if (!type) return false;
+    switch (type->getReappearCondition()) {
+    case ObjectData::kReappearInCameraRange:
+        if (!_scene) return false;
+        // Later (camera): inside the camera range widened by the reappear tile count the answer is the
+        // record's reappear flag; outside, the flag is set and the answer is false.
+        return false;
+    case ObjectData::kReappearAtOnce:
+        GameManager::getInstance()->getSceneChangeReappearObjectList()->removeObject(record);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SceneLayer::reappearObject(ObjectReappearData* record) {
+    if (isTestplayOnly(record->getObjectId())) return;
+    Object* object = Object::createReappearData(this, record);
+    if (!object) return;
+    setUpObject(object, record->getScenePartsId());
+    const int typeId = static_cast<int>(object->getObjectData()->getId());
+    const int instanceId = object->getScenePartObjectData()
+                               ? static_cast<int>(object->getScenePartObjectData()->getId())
+                               : _scene->getObjectInstanceId(typeId, getSceneId() == Scene::MENU_SCENE_ID);
+    object->getPlayObjectData()->setInstanceId(instanceId);
+    _scene->setObjectInstanceCount(typeId, _scene->getObjectInstanceCount(typeId) + 1);
+    object->getPlayObjectData()->setInstanceCount(_scene->getObjectInstanceCount(typeId));
+    _scene->updateObjectInstanceCount(typeId);
+    // Later (physics): createPhysicsObjectWithObject(object).
+    object->getObjectReappearData()->setScenePartsId(record->getScenePartsId());
+    addCollisionDetaction(object);
+    // Later (lights): a ViewportLightObject joins the light layer of this layer for a type with lights.
+    addObject(object);
+}
+
+void SceneLayer::createReappearObject() {
+    __Array* records = getDeleteObjectList();
+    // Each pass makes one record or ends; the list shrinks by one per pass.
+    for (bool made = true; made && records;) {
+        made = false;
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(records, item) {
+            auto* record = static_cast<ObjectReappearData*>(item);
+            if (!checkObjectReappearCondition(record)) continue;
+            RefPtr<ObjectReappearData> keep(record);
+            reappearObject(record);
+            records->removeObject(record);
+            made = true;
+            break;
+        }
+    }
+}
+
+void SceneLayer::reappearObjectByAction(int objectId) {
+    GameManager* manager = GameManager::getInstance();
+    for (__Array* list : {getDeleteObjectList(), manager->getSceneChangeReappearObjectList(),
+                          manager->getCommandReappearObjectList()}) {
+        for (ssize_t i = list ? static_cast<ssize_t>(list->count()) - 1 : -1; i >= 0; --i) {
+            if (i >= static_cast<ssize_t>(list->count())) continue;
+            auto* record = static_cast<ObjectReappearData*>(list->getObjectAtIndex(i));
+            if (record->getObjectId() != objectId || record->getSceneId() != getSceneId() ||
+                record->getSceneLayerId() != getLayerId())
+                continue;
+            RefPtr<ObjectReappearData> keep(record);
+            record->setReappearFlag(true);
+            reappearObject(record);
+            list->removeObject(record);
+        }
+    }
+}
+
+void SceneLayer::enableObjectByAction(int objectId) {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getObjectList(), item) {
+        auto* object = static_cast<Object*>(item);
+        if (static_cast<int>(object->getObjectData()->getId()) != objectId) continue;
+        object->setDisabled(false);
+        object->setVisible(true);
+    }
+}
+
+Object* SceneLayer::createTakeoverStatesObject(ObjectTakeoverStatesData* states, ScenePartObjectData* part) {
+    Object* object =
+        Object::create(this, states->getObjectId(), states->getActionNo(), states->getPosition(),
+                       Vec2(static_cast<float>(part->getScalingX() * 0.01), static_cast<float>(part->getScalingY() * 0.01)),
+                       static_cast<float>(part->getRotation()), states->getDispDirection(), -1, -1, -1);
+    if (!object) return nullptr;
+    object->setId(static_cast<unsigned int>(publishObjectId()));
+    object->setLayerId(getLayerId());
+    // Later (physics): the physics body's category and collision masks become 1 << (layerId - 1).
+    object->setScenePartsId(states->getScenePartsId());
+    object->setPlayObjectData(states->getPlayObjectData());
+    object->setScenePartObjectData(part);
+    return object;
+}
+
+} // namespace rimo

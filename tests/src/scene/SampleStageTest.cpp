@@ -1,0 +1,112 @@
+// The sample game's first stage, reached from the flow's start screen.
+#include "SceneFixture.h"
+
+using cocos2d::Vec2;
+
+class SampleStage : public SceneFixture {};
+
+TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
+    rimo::Scene* scene = startSample();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getSceneData()->getId(), 1);
+    ASSERT_NE(scene->getSceneLayer(1), nullptr);
+    ASSERT_NE(scene->getSceneLayer(2), nullptr);
+
+    // The start point makes player 1's character; the walker stands where it was placed.
+    rimo::Object* player = play->findObject(1);
+    rimo::Object* walker = play->findObject("Walker");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(walker, nullptr);
+    EXPECT_EQ(player->getPlayerId(), 1);
+    EXPECT_EQ(player->getLayerId(), 1);
+    // The scene's first frame has run: gravity 1 at 50 % pulled both by half a pixel (the floor tiles stop
+    // them only once walls land).
+    EXPECT_EQ(play->position(player), Vec2(64, 288.5f));
+    EXPECT_EQ(play->position(walker), Vec2(400, 288.5f));
+    EXPECT_EQ(play->currentAction(walker), 1);
+    EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId), player->getInstanceId());
+    EXPECT_EQ(play->objects().size(), 2u);
+
+    // Both show their animations: each has an animation node with a concrete player and areas.
+    for (rimo::Object* object : {player, walker}) {
+        ASSERT_NE(object->getPlayer(), nullptr);
+        EXPECT_NE(object->getBasePlayer(), nullptr);
+        EXPECT_GT(object->getContentSize().width, 0.0f);
+    }
+    // The player's engine position is the scene position with y turned over (scene height 360).
+    EXPECT_EQ(player->getPlayer()->getPosition(), Vec2(64, 360 - 288.5f));
+}
+
+TEST_F(SampleStage, TheObjectsAnimateFrameAfterFrameAndFall) {
+    ASSERT_NE(startSample(), nullptr);
+    rimo::Object* walker = play->findObject("Walker");
+    ASSERT_NE(walker, nullptr);
+    // The walk motion runs through its 4 frames of 1/5 s: after 30 frames it has played 0.5 s.
+    rimo::AnimationMotion* motion = walker->getBasePlayer()->getCurrentAnimationMotion();
+    ASSERT_NE(motion, nullptr);
+    const float start = motion->getTime();
+    play->step(30);
+    EXPECT_NEAR(motion->getTime() - start, 0.5f, 1e-3f);
+    // Falling by 0.5 more per frame up to the limit of 8: 0.5 + 1 + ... + 8 in frames 1 to 16, then 8 a frame
+    // in frames 17 to 31 (the scene's first frame included): 68 + 120 pixels.
+    EXPECT_EQ(play->position(walker), Vec2(400, 288 + 188));
+    walker->updateTimelineListCache();
+    EXPECT_FALSE(walker->getHitVertListCache().empty());
+}
+
+TEST_F(SampleStage, AreasAndPausesOfAnAnimatedObject) {
+    ASSERT_NE(startSample(), nullptr);
+    rimo::Object* walker = play->findObject("Walker");
+    ASSERT_NE(walker, nullptr);
+    // The walk motion's hit area (timeline 2) in scene space lies around the walker's position.
+    const cocos2d::Rect hit = walker->getAreaRect(2);
+    EXPECT_GT(hit.size.width, 0.0f);
+    EXPECT_TRUE(hit.intersectsRect(cocos2d::Rect(368, 256, 64, 64)));
+    EXPECT_TRUE(walker->existsArea(2));
+    EXPECT_EQ(walker->getAreaRect(77), cocos2d::Rect::ZERO);
+    // A disabled object has no areas.
+    walker->setDisabled(true);
+    EXPECT_FALSE(walker->existsArea(2));
+    EXPECT_EQ(walker->getAreaRect(2), cocos2d::Rect(400, 288.5f, 0, 0));
+    walker->setDisabled(false);
+
+    // Pausing the action ignores it until the pause ends.
+    walker->pauseAction(0.5f);
+    EXPECT_TRUE(walker->getCurrentObjectAction()->getIgnored());
+    play->step(32);
+    EXPECT_FALSE(walker->getCurrentObjectAction()->getIgnored());
+    walker->pauseAnimation(0.25f);
+    EXPECT_TRUE(walker->getBasePlayer()->getCurrentAnimationMotion()->getIgnored());
+    play->step(17);
+    EXPECT_FALSE(walker->getBasePlayer()->getCurrentAnimationMotion()->getIgnored());
+}
+
+TEST_F(SampleStage, AreaNodesAndTheRectangleQueryUseTheAreasInLayerSpace) {
+    rimo::Scene* scene = startSample();
+    ASSERT_NE(scene, nullptr);
+    rimo::Object* walker = play->findObject("Walker");
+    ASSERT_NE(walker, nullptr);
+    // The walk motion has one wall area (timeline 1) and one hit area (timeline 2).
+    cocos2d::Node* hit = walker->getAreaNode(rimo::Player::EnumTimelineType(1));
+    ASSERT_NE(hit, nullptr);
+    cocos2d::Node* byId = walker->getAreaNode(2);
+    ASSERT_NE(byId, nullptr);
+    EXPECT_EQ(hit->getBoundingBox(), byId->getBoundingBox());
+    EXPECT_EQ(walker->getAreaNode(77), nullptr);
+    EXPECT_FALSE(walker->getAreaBackSide(2));
+    cocos2d::__Array* shifted = walker->getAreaArray(Vec2(10, 5), 1);
+    ASSERT_EQ(shifted->count(), 1);
+    EXPECT_EQ(static_cast<cocos2d::Node*>(shifted->getObjectAtIndex(0))->getPosition(),
+              byId->getPosition() + Vec2(10, 5));
+    Vec2 point;
+    EXPECT_FALSE(walker->getConnectionPoint(3, &point));
+
+    // Layer space has y up: the walker stands at (400, 72) there.
+    cocos2d::Node* wall = walker->getAreaNode(rimo::Player::EnumTimelineType(0));
+    ASSERT_NE(wall, nullptr);
+    const cocos2d::Rect box = wall->getBoundingBox();
+    cocos2d::__Array* touching = scene->getObjectAll(box, rimo::SceneLayer::kTypeScene);
+    ASSERT_EQ(touching->count(), 1);
+    EXPECT_EQ(touching->getObjectAtIndex(0), walker);
+    EXPECT_EQ(scene->getObjectAll(cocos2d::Rect(1000, 300, 10, 10), rimo::SceneLayer::kTypeScene)->count(), 0);
+}

@@ -1,0 +1,282 @@
+#include "support/PlayHarness.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "action/ObjectAction.h"
+#include "app/ActionLog.h"
+#include "app/AppDelegate.h"
+#include "app/GameManager.h"
+#include "app/GameScene.h"
+#include "audio/AudioEngine.h"
+#include "base/AutoreleasePool.h"
+#include "base/Controller.h"
+#include "base/Director.h"
+#include "data/DataLog.h"
+#include "object/Object.h"
+#include "platform/FileUtils.h"
+#include "platform/GLViewImpl.h"
+#include "platform/InputFeed.h"
+#include "platform/Screenshot.h"
+#include "scene/Scene.h"
+#include "system/Random.h"
+
+using namespace cocos2d;
+
+namespace rimo::test {
+
+namespace {
+
+enum EventKind { kKeyPress, kKeyRelease, kButtonPress, kButtonRelease };
+
+void resetDirector() {
+    Director::getInstance()->end();
+    Director::getInstance()->mainLoop(0.0f);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+GameManager* manager() {
+    return GameManager::peekInstance();
+}
+
+} // namespace
+
+PlayHarness::PlayHarness(const std::string& workFolder) : _workFolder(workFolder) {
+    if (_workFolder.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rimo-play-XXXXXX").string();
+        if (mkdtemp(pattern.data())) _workFolder = pattern;
+        _ownsWorkFolder = true;
+    } else {
+        std::error_code ec;
+        _ownsWorkFolder = std::filesystem::create_directories(_workFolder, ec);
+    }
+    if (!_workFolder.empty() && _workFolder.back() != '/') _workFolder += '/';
+    resetDirector();
+    setenv("XDG_DATA_HOME", (_workFolder + "data").c_str(), 1);
+    ActionLog::actionLog().setFolders(_workFolder, _workFolder);
+    _savedSearchPaths = FileUtils::getInstance()->getSearchPaths();
+}
+
+PlayHarness::~PlayHarness() {
+    AppDelegate::shutdown();
+    Controller::removeAllControllers();
+    resetDirector();
+    Director::getInstance()->setOpenGLView(nullptr);
+    FileUtils::getInstance()->setSearchPaths(_savedSearchPaths);
+    ActionLog::actionLog().setFolders("", "");
+    if (_ownsWorkFolder && !_workFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(_workFolder, ec);
+    }
+}
+
+bool PlayHarness::load(const std::string& project, unsigned int seed) {
+    _projectFile = project;
+    if (std::filesystem::is_directory(project)) _projectFile = (std::filesystem::path(project) / "data/project.json").string();
+    experimental::AudioEngine::setOutput(experimental::AudioEngine::Output::OFFLINE);
+    GameManager* game = GameManager::getInstance();
+    AppDelegate::setSearchPaths(_projectFile);
+    data::setLogSink([](const char* line) { GameManager::actionLog(true, "%s", line); });
+    if (!game->loadJsonFile(_projectFile)) {
+        _error = "can't load " + _projectFile + ": " + game->getLoadError();
+        return false;
+    }
+    if (!AppDelegate::startInputAndSound(game->getProjectData())) {
+        _error = "can't start the input manager";
+        return false;
+    }
+    Director* director = Director::getInstance();
+    director->setAnimationInterval(kFrame);
+    if (!director->getOpenGLView()) {
+        data::ProjectData* data = game->getProjectData();
+        director->setWinSize(Size(static_cast<float>(data->getScreenWidth()), static_cast<float>(data->getScreenHeight())));
+    }
+    rimo::srand(seed);
+    return true;
+}
+
+bool PlayHarness::start(int sceneId) {
+    GameManager* game = manager();
+    if (!game || !game->getProjectData()) {
+        _error = "no project is loaded";
+        return false;
+    }
+    game->startCanvas(false);
+    if (sceneId >= 0) {
+        // The canvas's game layer runs before any scene of it exists; the chosen scene takes the place of
+        // the one the flow would lead to.
+        Director::getInstance()->stepFrames(1, 0.0f);
+        if (!game->createAndStartScene(sceneId, false)) {
+            _error = "scene " + std::to_string(sceneId) + " can't be started";
+            return false;
+        }
+        if (auto* layer = dynamic_cast<GameScene*>(game->getCurrentLayer()))
+            layer->initCurSceneLinkDataList(sceneId);
+    } else {
+        feedInput(frame() + 1);
+        Director::getInstance()->stepFrames(1, kFrame);
+    }
+    if (!scene()) {
+        _error = "no scene is running";
+        return false;
+    }
+    return true;
+}
+
+void PlayHarness::pressKey(int frame, int glfwKey) {
+    _events.emplace(frame, Event{kKeyPress, glfwKey, 0});
+}
+
+void PlayHarness::releaseKey(int frame, int glfwKey) {
+    _events.emplace(frame, Event{kKeyRelease, glfwKey, 0});
+}
+
+void PlayHarness::pressButton(int frame, int pad, int button) {
+    _events.emplace(frame, Event{kButtonPress, pad, button});
+}
+
+void PlayHarness::releaseButton(int frame, int pad, int button) {
+    _events.emplace(frame, Event{kButtonRelease, pad, button});
+}
+
+void PlayHarness::feedInput(int frame) {
+    auto range = _events.equal_range(frame);
+    for (auto it = range.first; it != range.second; ++it) {
+        const Event& event = it->second;
+        switch (event.kind) {
+        case kKeyPress:
+        case kKeyRelease:
+            InputFeed::key(event.a, 0, event.kind == kKeyPress ? GLFW_PRESS : GLFW_RELEASE);
+            break;
+        case kButtonPress:
+        case kButtonRelease: {
+            JoystickSnapshot& pad = _pads[event.a].snapshot;
+            if (!pad.present) {
+                pad.present = true;
+                pad.name = "Xbox 360 Controller";
+                pad.gamepadName = "Xbox 360 Controller";
+                pad.isGamepad = true;
+                pad.buttons.assign(15, GLFW_RELEASE);
+                pad.axes.assign(6, 0.0f);
+            }
+            if (event.b >= 0 && event.b < static_cast<int>(pad.gamepadButtons.size())) {
+                const unsigned char state = event.kind == kButtonPress ? GLFW_PRESS : GLFW_RELEASE;
+                pad.gamepadButtons[static_cast<size_t>(event.b)] = state;
+                pad.buttons[static_cast<size_t>(event.b)] = state;
+            }
+            InputFeed::joystick(event.a, pad);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void PlayHarness::step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        feedInput(frame() + 1);
+        Director::getInstance()->stepFrames(1, kFrame);
+    }
+}
+
+int PlayHarness::frame() const {
+    GameManager* game = manager();
+    auto* layer = game ? dynamic_cast<GameScene*>(game->getCurrentLayer()) : nullptr;
+    return layer ? layer->getFrameCount() : 0;
+}
+
+rimo::Scene* PlayHarness::scene() const {
+    GameManager* game = manager();
+    return game ? game->getCurrentScene() : nullptr;
+}
+
+std::vector<rimo::Object*> PlayHarness::objects() const {
+    std::vector<rimo::Object*> result;
+    rimo::Scene* running = scene();
+    if (!running) return result;
+    Ref* item = nullptr;
+    cocos2d::__Array* objects = running->getObjectAll(SceneLayer::kTypeAll);
+    CCARRAY_FOREACH(objects, item) {
+        result.push_back(static_cast<rimo::Object*>(item));
+    }
+    return result;
+}
+
+rimo::Object* PlayHarness::findObject(int objectTypeId, int nth) const {
+    for (rimo::Object* object : objects()) {
+        if (static_cast<int>(object->getObjectData()->getId()) == objectTypeId && nth-- == 0) return object;
+    }
+    return nullptr;
+}
+
+rimo::Object* PlayHarness::findObject(const std::string& name) const {
+    for (rimo::Object* object : objects()) {
+        data::ScenePartObjectData* part = object->getScenePartObjectData();
+        if (part && name == part->getName()) return object;
+    }
+    for (rimo::Object* object : objects()) {
+        if (name == object->getObjectData()->getName()) return object;
+    }
+    return nullptr;
+}
+
+rimo::Object* PlayHarness::findObjectByInstance(int instanceId) const {
+    for (rimo::Object* object : objects()) {
+        if (object->getInstanceId() == instanceId) return object;
+    }
+    return nullptr;
+}
+
+Vec2 PlayHarness::position(rimo::Object* object) {
+    return object ? object->getPosition() : Vec2::ZERO;
+}
+
+int PlayHarness::currentAction(rimo::Object* object) {
+    ObjectAction* action = object ? object->getCurrentObjectAction() : nullptr;
+    return action ? action->getId() : -1;
+}
+
+bool PlayHarness::objectSwitch(rimo::Object* object, int id) {
+    data::PlaySwitchData* record = object ? object->getPlayObjectData()->getSwitchData(id) : nullptr;
+    return record && record->getValue();
+}
+
+double PlayHarness::objectVariable(rimo::Object* object, int id) {
+    data::PlayVariableData* record = object ? object->getPlayObjectData()->getVariableData(id) : nullptr;
+    return record ? record->getValue() : 0.0;
+}
+
+bool PlayHarness::commonSwitch(int id) {
+    data::PlayData* play = manager() ? manager()->getPlayData() : nullptr;
+    data::PlaySwitchData* record = play ? play->getCommonSwitchData(id) : nullptr;
+    return record && record->getValue();
+}
+
+double PlayHarness::commonVariable(int id) {
+    data::PlayData* play = manager() ? manager()->getPlayData() : nullptr;
+    data::PlayVariableData* record = play ? play->getCommonVariableData(id) : nullptr;
+    return record ? record->getValue() : 0.0;
+}
+
+bool PlayHarness::openWindow() {
+    data::ProjectData* project = manager() ? manager()->getProjectData() : nullptr;
+    if (!project) return false;
+    GLViewImpl::setStartHidden(true);
+    const Rect rect(0, 0, static_cast<float>(project->getScreenWidth()), static_cast<float>(project->getScreenHeight()));
+    GLViewImpl* view = GLViewImpl::createWithRect("play-harness", rect);
+    if (!view) return false;
+    Director::getInstance()->setOpenGLView(view);
+    view->setDesignResolutionSize(rect.size.width, rect.size.height, ResolutionPolicy::SHOW_ALL);
+    _window = true;
+    return true;
+}
+
+Image* PlayHarness::screenshot() {
+    if (!_window) return nullptr;
+    return utils::captureViewport();
+}
+
+} // namespace rimo::test

@@ -1,0 +1,110 @@
+// Runs a game with no window and no audio device, for scenario tests and benchmarks: loads a project
+// folder, runs start-up without the logo, starts the flow's start scene or a chosen scene, feeds keys and
+// pad buttons on chosen frames through the same input feed the window uses, steps frames of exactly 1/60 s,
+// and finds objects and reads their state. See README.md beside this file.
+//
+// One harness at a time: it drives the process-wide director and game manager, and tears both down when it
+// is destroyed.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "math/Vec2.h"
+#include "platform/JoystickLayout.h"
+
+namespace rimo {
+class Object;
+class Scene;
+} // namespace rimo
+
+namespace cocos2d {
+class Image;
+}
+
+namespace rimo::test {
+
+class PlayHarness {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    // workFolder receives the action log and the save folder; it is made when missing and removed by the
+    // destructor when the harness made it. Empty: a folder under the system's temporary folder.
+    explicit PlayHarness(const std::string& workFolder = "");
+    ~PlayHarness();
+    PlayHarness(const PlayHarness&) = delete;
+    PlayHarness& operator=(const PlayHarness&) = delete;
+
+    // Loads the project in a folder (or the path of its "data/project.json") and starts input and silent
+    // sound; the random generator is seeded with seed. False, with the reason in error(), on failure.
+    bool load(const std::string& project, unsigned int seed = 1);
+    // Builds the game canvas and starts a scene: a negative id starts the scene the flow's start screen
+    // leads to. The scene has run its first frame when this returns. False when no scene is running.
+    bool start(int sceneId = -1);
+    const std::string& error() const { return _error; }
+
+    // ---- input: events are fed before the given frame runs (frame numbers as frame() counts them)
+    // GLFW key codes (GLFW_KEY_*).
+    void pressKey(int frame, int glfwKey);
+    void releaseKey(int frame, int glfwKey);
+    // A pad in joystick slot pad (0-15) that GLFW reports as a gamepad named "Xbox 360 Controller"; button
+    // in the GLFW_GAMEPAD_BUTTON_* order.
+    void pressButton(int frame, int pad, int button);
+    void releaseButton(int frame, int pad, int button);
+
+    // ---- frames
+    // Steps frames of exactly 1/60 s.
+    void step(int frames = 1);
+    // Frames the game layer has stepped.
+    int frame() const;
+    rimo::Scene* scene() const;
+
+    // ---- objects, in scene order (scene layers back to front, then menu layers)
+    std::vector<rimo::Object*> objects() const;
+    // The nth object of a type, or null.
+    rimo::Object* findObject(int objectTypeId, int nth = 0) const;
+    // By the placed part's name, else the object type's name.
+    rimo::Object* findObject(const std::string& name) const;
+    rimo::Object* findObjectByInstance(int instanceId) const;
+
+    // ---- state
+    // Scene coordinates (y down).
+    static cocos2d::Vec2 position(rimo::Object* object);
+    // The id of the object's current action; -1 without one.
+    static int currentAction(rimo::Object* object);
+    static bool objectSwitch(rimo::Object* object, int id);
+    static double objectVariable(rimo::Object* object, int id);
+    static bool commonSwitch(int id);
+    static double commonVariable(int id);
+
+    // ---- drawing (gl label only): a hidden window of the project's screen size is opened by
+    // openWindow(), before start(); every step then draws the running scene, and screenshot() reads the
+    // window as the last step left it.
+    bool openWindow();
+    // The caller releases the image; null without a window.
+    cocos2d::Image* screenshot();
+
+private:
+    struct PadState {
+        cocos2d::JoystickSnapshot snapshot;
+    };
+    void feedInput(int frame);
+
+    std::string _workFolder;
+    bool _ownsWorkFolder = false;
+    std::string _error;
+    std::string _projectFile;
+    std::vector<std::string> _savedSearchPaths;
+    // Events by frame: (kind, a, b, c): key press/release (glfw key), button press/release (pad, button).
+    struct Event {
+        int kind;
+        int a;
+        int b;
+    };
+    std::multimap<int, Event> _events;
+    std::map<int, PadState> _pads;
+    bool _window = false;
+};
+
+} // namespace rimo::test
