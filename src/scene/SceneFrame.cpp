@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/Scene.h"
+#include "scene/SceneBackground.h"
 
 using namespace cocos2d;
 
@@ -52,7 +53,7 @@ void Scene::update(float dt) {
         layer->setWallCollisionInit(true);
     });
     // Later (physics): GameManager::updatePhysics(t).
-    // Later (background): SceneBackground::update(t).
+    if (SceneBackground* background = getBackground()) background->update(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     // Later (particles): ParticleManager::update(t); Later (effects): EffectManager::update(t); Later
