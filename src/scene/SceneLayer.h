@@ -21,6 +21,7 @@
 #include "data/project/LayerData.h"
 #include "data/project/SceneData.h"
 #include "data/project/ScenePartData.h"
+#include "effects/RenderTextureCtrl.h"
 #include "scene/LayerCollisionDetections.h"
 #include "scene/LayerCollisionQueries.h"
 #include "timing/TimerFloat.h"
@@ -86,7 +87,9 @@ public:
     // Later (effects): SceneSprite entries, the full-screen overlay sprites.
     RIMO_PROPERTY(cocos2d::__Array*, sceneSpriteList, SceneSpriteList)
     RIMO_PROPERTY(bool, blendAdditive, BlendAdditive)
-    // Later (effects): the render-texture chain (renderTexture).
+    // The render-texture chain the layer is drawn through; null while the layer is drawn directly.
+    // Later (effects): the chain is made by init with blendAdditive and the layer's order.
+    RIMO_PROPERTY(RenderTextureCtrl*, renderTexture, RenderTexture)
     // Later (effects): Shader entries whose fade-out ended.
     RIMO_PROPERTY(cocos2d::__Array*, removeShaderList, RemoveShaderList)
     // The layer updates only while non-zero.
