@@ -108,6 +108,8 @@ bool PlayHarness::start(int sceneId) {
         // The canvas's game layer runs before any scene of it exists; the chosen scene takes the place of
         // the one the flow would lead to.
         Director::getInstance()->stepFrames(1, 0.0f);
+        // That frame may already have started the flow's scene: it ends before the chosen one starts.
+        game->endCurrentScene();
         if (!game->createAndStartScene(sceneId, false)) {
             _error = "scene " + std::to_string(sceneId) + " can't be started";
             return false;
