@@ -159,6 +159,8 @@ bool SceneBackground::init(Scene* scene) {
     if (PrimitiveNode* plate = PrimitiveManager::getInstance()->createPlate(
             0, 0, size.width, size.height, Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 1.0f))) {
         plate->setAnchorPoint(Vec2::ZERO);
+        // The plate never changes: drawn once here, it needs no frame of the primitive manager.
+        plate->redraw();
         addChild(plate, 0, kColorPlateName);
     }
     setSpriteBackgroundList(__Array::create());
@@ -203,7 +205,7 @@ bool SceneBackground::init(Scene* scene) {
                     if (shader) {
                         shader->setIntensity(1.0f, 0.0f);
                         shader->setIgnored(false);
-                        shader->setShaderTextureRepeat(imageSize, texture->getContentSize());
+                        shader->setShaderTextureRepeat(texture->getContentSize(), imageSize);
                         setShader(shader);
                     }
                     first->setPosition(Vec2(0.0f, size.height - bgSize.height));
