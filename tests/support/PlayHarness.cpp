@@ -262,12 +262,12 @@ double PlayHarness::commonVariable(int id) {
     return record ? record->getValue() : 0.0;
 }
 
-bool PlayHarness::openWindow() {
+bool PlayHarness::openWindow(float zoom) {
     data::ProjectData* project = manager() ? manager()->getProjectData() : nullptr;
     if (!project) return false;
     GLViewImpl::setStartHidden(true);
     const Rect rect(0, 0, static_cast<float>(project->getScreenWidth()), static_cast<float>(project->getScreenHeight()));
-    GLViewImpl* view = GLViewImpl::createWithRect("play-harness", rect);
+    GLViewImpl* view = GLViewImpl::createWithRect("play-harness", rect, zoom);
     if (!view) return false;
     Director::getInstance()->setOpenGLView(view);
     view->setDesignResolutionSize(rect.size.width, rect.size.height, ResolutionPolicy::SHOW_ALL);

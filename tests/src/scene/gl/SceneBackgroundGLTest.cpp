@@ -44,9 +44,9 @@ struct Probe {
 
 class SceneBackgroundGL : public ::testing::Test {
 protected:
-    cocos2d::Image* shoot(int sceneId, int frames = 2) {
+    cocos2d::Image* shoot(int sceneId, int frames = 2, float zoom = 1.0f) {
         play = std::make_unique<rimo::test::PlayHarness>();
-        if (!play->load(std::string(RIMO_TEST_FIXTURES) + "/scenes/backgrounds") || !play->openWindow() ||
+        if (!play->load(std::string(RIMO_TEST_FIXTURES) + "/scenes/backgrounds") || !play->openWindow(zoom) ||
             !play->start(sceneId)) {
             ADD_FAILURE() << play->error();
             return nullptr;
@@ -151,4 +151,20 @@ TEST_F(SceneBackgroundGL, TheGameLayerTurnsAndMirrorsTheWholeScene) {
     EXPECT_TRUE(shows(turned, {10, 10, kWhite}));
     EXPECT_TRUE(shows(turned, {630, 350, kRed}));
     turned->release();
+}
+
+TEST_F(SceneBackgroundGL, AMagnifiedWindowShowsThePictureCrispThroughTheChain) {
+    cocos2d::Image* shot = shoot(3, 2, 2.0f);
+    ASSERT_NE(shot, nullptr);
+    ASSERT_EQ(shot->getWidth(), 1280);
+    // Every window pixel has one of the picture's colours: no blend at the quarter edges, each scene pixel
+    // two window pixels wide.
+    const Probe probes[] = {{98, 20, kRed}, {99, 20, kRed}, {100, 20, kGreen}, {101, 20, kGreen},
+                            {20, 99, kRed}, {20, 100, kBlue}, {199, 199, kWhite}, {200, 200, kRed}};
+    for (const Probe& p : probes) EXPECT_TRUE(shows(shot, p));
+    for (int x = 90; x < 110; ++x) {
+        const Pixel p = at(shot, x, 20);
+        EXPECT_TRUE(near(p, kRed) || near(p, kGreen)) << x;
+    }
+    shot->release();
 }
