@@ -168,3 +168,22 @@ TEST_F(SceneBackgroundGL, AMagnifiedWindowShowsThePictureCrispThroughTheChain) {
     }
     shot->release();
 }
+
+TEST_F(SceneBackgroundGL, TheSampleTitleShowsItsPictureOnItsPlate) {
+    play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play->error();
+    ASSERT_TRUE(play->openWindow()) << play->error();
+    ASSERT_TRUE(play->start(2)) << play->error();
+    play->step(2);
+    cocos2d::Image* shot = play->screenshot();
+    ASSERT_NE(shot, nullptr);
+    const Pixel plate{16, 24, 48};
+    EXPECT_TRUE(shows(shot, {10, 10, plate}));
+    EXPECT_TRUE(shows(shot, {630, 350, plate}));
+    // The 320 x 80 title spans (160, 140) to (480, 220): something of it differs from the plate.
+    int drawn = 0;
+    for (int x = 160; x < 480; x += 4) drawn += near(at(shot, x, 180), plate) ? 0 : 1;
+    EXPECT_GT(drawn, 10);
+    EXPECT_TRUE(shows(shot, {158, 180, plate}));
+    shot->release();
+}
