@@ -1,13 +1,25 @@
 // Loading a large project file (parse + every record) against a plain RapidJSON parse of the same text.
+//
+// Like for like: every case builds inside the timer and tears down outside it (the parsed document, and
+// for the load the records too), on a heap that keeps the memory it is given back, so no case pays page
+// faults or free-list work that another one doesn't. Cases run interleaved with repetitions, and the end
+// of the run prints each case's median time as a ratio to the plain parse's.
+//   ./build/bench_ProjectLoad                      (defaults: 9 repetitions, interleaved)
 #include "data/project/ProjectData.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/AutoreleasePool.h"
 #include "data/DataLog.h"
@@ -90,7 +102,8 @@ std::string makeProject(int scale) {
             if (!record) return;
             for (auto it = record->MemberBegin(); it != record->MemberEnd(); ++it) {
                 const std::string member(it->name.GetString(), it->name.GetStringLength());
-                if (member == "id" || member == "name" || member == "folder" || member == "children") continue;
+                if (member == "id" || member == "name" || member == "folder" || member == "children")
+                    continue;
                 w.Key(it->name.GetString(), it->name.GetStringLength());
                 it->value.Accept(w);
             }
@@ -282,14 +295,29 @@ const std::string& project(int scale) {
     return text;
 }
 
-int large(const benchmark::State& state) { return static_cast<int>(state.range(0)) / 10; }
+// The heap merges the small blocks a teardown frees (parked in glibc's fast bins) at its next large request,
+// which would charge one case's teardown to the next case's timer: a large request outside the timer merges
+// them there.
+void settleHeap() {
+    void* block = std::malloc(1 << 20);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
+int large(const benchmark::State& state) {
+    return static_cast<int>(state.range(0)) / 10;
+}
 
 void BM_PlainParse(benchmark::State& state) {
     const std::string& text = project(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        rapidjson::Document doc;
-        doc.Parse(text.c_str(), text.size());
-        benchmark::DoNotOptimize(doc.IsObject());
+        auto doc = std::make_unique<rapidjson::Document>();
+        doc->Parse(text.c_str(), text.size());
+        benchmark::DoNotOptimize(doc->IsObject());
+        state.PauseTiming();
+        doc.reset();
+        settleHeap();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
@@ -299,9 +327,13 @@ void BM_PlainParse(benchmark::State& state) {
 void BM_PlainParseFullPrecision(benchmark::State& state) {
     const std::string& text = project(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        rapidjson::Document doc;
-        doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
-        benchmark::DoNotOptimize(doc.IsObject());
+        auto doc = std::make_unique<rapidjson::Document>();
+        doc->Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
+        benchmark::DoNotOptimize(doc->IsObject());
+        state.PauseTiming();
+        doc.reset();
+        settleHeap();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -311,8 +343,12 @@ void BM_PlainParseFullPrecision(benchmark::State& state) {
 void BM_ReaderParse(benchmark::State& state) {
     const std::string& text = project(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        JsonDocument doc;
-        benchmark::DoNotOptimize(JsonReader::parse(text, doc));
+        auto doc = std::make_unique<JsonDocument>();
+        benchmark::DoNotOptimize(JsonReader::parse(text, *doc));
+        state.PauseTiming();
+        doc.reset();
+        settleHeap();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -321,22 +357,24 @@ void BM_ProjectLoad(benchmark::State& state) {
     const std::string& text = project(static_cast<int>(state.range(0)));
     setLogSink([](const char*) {});
     for (auto _ : state) {
-        JsonDocument doc;
-        JsonReader::parse(text, doc);
-        ProjectData* data = ProjectData::create(doc, RIMO_SOURCE_DIR "/");
+        auto doc = std::make_unique<JsonDocument>();
+        JsonReader::parse(text, *doc);
+        ProjectData* data = ProjectData::create(*doc, RIMO_SOURCE_DIR "/");
         if (!data) {
             state.SkipWithError("the generated project did not load");
             break;
         }
         // The large records must really be read, not skipped as failures.
-        if (!data->getObjectData(1) || !data->getObjectData(large(state)) || !data->getSceneData(large(state)) ||
-            data->getAnimationDataAllKeys()->count() < large(state)) {
+        if (!data->getObjectData(1) || !data->getObjectData(large(state)) ||
+            !data->getSceneData(large(state)) || data->getAnimationDataAllKeys()->count() < large(state)) {
             state.SkipWithError("the generated project lost its large records");
             break;
         }
         benchmark::DoNotOptimize(data);
         state.PauseTiming();
+        doc.reset();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        settleHeap();
         state.ResumeTiming();
     }
     setLogSink(nullptr);
@@ -349,6 +387,47 @@ BENCHMARK(BM_PlainParseFullPrecision)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderParse)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The console report, then each case's median CPU time over the plain parse's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median")
+                _medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto base = _medians.find("BM_PlainParse");
+        if (base == _medians.end() || base->second <= 0) return;
+        std::printf("\nmedian CPU time over BM_PlainParse's:\n");
+        for (const auto& [name, time] : _medians)
+            std::printf("  %-28s %.2fx\n", name.c_str(), time / base->second);
+    }
+
+private:
+    std::map<std::string, double> _medians;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Freed memory stays with the process, so every case runs on a heap that is already faulted in.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 25);
+    // Defaults first, so that flags given on the command line win.
+    std::vector<char*> args = {argv[0]};
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.end(), {repetitions, interleaved, aggregates});
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

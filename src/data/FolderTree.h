@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "base/Array.h"
@@ -18,9 +19,17 @@ namespace rimo::data {
 // Deepest folder nesting that is read; deeper folders are left empty and logged.
 constexpr int MaxFolderDepth = 64;
 
+// Whether Record::create writes the line about an entry it can't make itself (Record::kLogsWhatItLeavesOut),
+// so that a list reading it adds no second one.
+template <typename Record, typename = void> struct LogsWhatItLeavesOut : std::false_type {};
+template <typename Record>
+struct LogsWhatItLeavesOut<Record, std::void_t<decltype(Record::kLogsWhatItLeavesOut)>>
+    : std::bool_constant<Record::kLogsWhatItLeavesOut> {};
+
 // Reads every element of a JSON array with Record::create(element, extra...) into a new dictionary keyed by
 // the record's id, in file order; a repeated id replaces the earlier record and takes the last place. An
-// element whose record can't be made is skipped with a line in the log naming the list.
+// element whose record can't be made is skipped with one line in the log: the record's own when it has
+// one, else one naming the list.
 template <typename Record, typename... Extra>
 cocos2d::__Dictionary* readRecordList(const JsonReader& list, const char* listName, Extra&&... extra) {
     auto* dict = cocos2d::__Dictionary::create();
@@ -28,7 +37,8 @@ cocos2d::__Dictionary* readRecordList(const JsonReader& list, const char* listNa
     for (size_t i = 0; i < n; ++i) {
         Record* record = Record::create(list.at(i).get(), extra...);
         if (!record) {
-            logLine("%s: entry %zu could not be read and is left out", listName, i);
+            if constexpr (!LogsWhatItLeavesOut<Record>::value)
+                logLine("%s: entry %zu could not be read and is left out", listName, i);
             continue;
         }
         dict->setObject(record, static_cast<intptr_t>(record->getId()));

@@ -3,12 +3,14 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <new>
 
 #include "base/Boxes.h"
 
@@ -65,15 +67,20 @@ private:
     // own conversion does; anything else becomes the nearest double.
     bool number(const char* text, size_t length) {
         const bool negative = length > 0 && text[0] == '-';
-        if (!std::memchr(text, '.', length) && !std::memchr(text, 'e', length) &&
-            !std::memchr(text, 'E', length)) {
-            uint64_t magnitude = 0;
-            bool fits = true;
-            for (size_t i = negative ? 1 : 0; i < length && fits; ++i) {
-                const unsigned digit = static_cast<unsigned>(text[i] - '0');
-                fits = magnitude <= (UINT64_MAX - digit) / 10;
-                magnitude = magnitude * 10 + digit;
+        // One pass over the digits; a fraction or an exponent ends it and goes to the exact conversion.
+        uint64_t magnitude = 0;
+        bool fits = true;
+        bool integer = true;
+        for (size_t i = negative ? 1 : 0; i < length; ++i) {
+            const unsigned digit = static_cast<unsigned>(text[i] - '0');
+            if (digit > 9) {
+                integer = false;
+                break;
             }
+            fits = fits && magnitude <= (UINT64_MAX - digit) / 10;
+            magnitude = magnitude * 10 + digit;
+        }
+        if (integer) {
             if (fits && negative && magnitude <= 2147483648ULL)
                 return _doc.Int(static_cast<int>(-static_cast<int64_t>(magnitude)));
             if (fits && negative && magnitude <= 9223372036854775808ULL)
@@ -168,23 +175,52 @@ const JsonValue* JsonReader::find(const char* key) const {
     if (!key || !isObject()) return nullptr;
     const auto begin = _value->MemberBegin();
     const unsigned int count = _value->MemberCount();
-    if (_next < count) {
-        const JsonValue& name = begin[_next].name;
-        const size_t length = std::strlen(key);
-        if (name.GetStringLength() == length && std::memcmp(name.GetString(), key, length) == 0)
-            return &begin[_next++].value;
+    const size_t length = std::strlen(key);
+    const auto matches = [&](unsigned int i) {
+        const JsonValue& name = begin[i].name;
+        return name.GetStringLength() == length && (length == 0 || name.GetString()[0] == key[0]) &&
+               std::memcmp(name.GetString(), key, length) == 0;
+    };
+    // Onwards from the member after the last one found, then from the start up to it.
+    const unsigned int from = _next < count ? _next : count;
+    for (unsigned int i = from; i < count; ++i) {
+        if (matches(i)) {
+            _next = i + 1;
+            return &begin[i].value;
+        }
     }
-    auto it = _value->FindMember(key);
-    if (it == _value->MemberEnd()) return nullptr;
-    _next = static_cast<unsigned int>(it - begin) + 1;
-    return &it->value;
+    for (unsigned int i = 0; i < from; ++i) {
+        if (matches(i)) {
+            _next = i + 1;
+            return &begin[i].value;
+        }
+    }
+    return nullptr;
 }
 
 unsigned int JsonReader::toUint() const {
     if (!_value) return 0;
     if (_value->IsUint()) return _value->GetUint();
     if (_value->IsInt()) return static_cast<unsigned int>(_value->GetInt());
-    return 0;
+    if (!_anyNumberAsInt || !_value->IsNumber()) return 0;
+    // Past the int range a whole number still fits an unsigned field up to its own limit.
+    const double value = std::trunc(_value->GetDouble());
+    if (value > INT_MAX)
+        return value >= static_cast<double>(UINT_MAX) ? UINT_MAX : static_cast<unsigned int>(value);
+    return static_cast<unsigned int>(integerValue());
+}
+
+int JsonReader::integerValue() const {
+    if (_value->IsInt()) return _value->GetInt();
+    if (_value->IsInt64()) {
+        const int64_t value = _value->GetInt64();
+        return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    }
+    if (_value->IsUint64()) return INT_MAX;
+    const double value = _value->GetDouble();
+    if (!(value > INT_MIN)) return INT_MIN;
+    if (!(value < INT_MAX)) return INT_MAX;
+    return static_cast<int>(value);
 }
 
 std::string JsonReader::toString() const {
@@ -192,8 +228,16 @@ std::string JsonReader::toString() const {
     return std::string(_value->GetString(), _value->GetStringLength());
 }
 
-cocos2d::__String* JsonReader::toCCString() const {
-    return cocos2d::__String::create(toString());
+cocos2d::__String* JsonReader::toCCString(const std::string& prefix) const {
+    // Filled in place: one allocation for the text instead of a copy of a copy.
+    auto* text = new (std::nothrow) cocos2d::__String();
+    if (!text) return nullptr;
+    const size_t length = isString() ? _value->GetStringLength() : 0;
+    text->_string.reserve(prefix.size() + length);
+    text->_string.append(prefix);
+    if (length > 0) text->_string.append(_value->GetString(), length);
+    text->autorelease();
+    return text;
 }
 
 } // namespace rimo::data

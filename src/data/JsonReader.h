@@ -6,8 +6,10 @@
 //   optional (looked up first): a missing member leaves the field at its start value;
 //   failing (looked up first): a missing member makes the record fail (use has()).
 // An int field takes only a JSON integer within its range, a double any JSON number, a flag only the literal
-// true. Documents are parsed iteratively with a bounded nesting depth, so deep input cannot exhaust the
-// stack.
+// true. The scene records (scenes, layers, parts, courses, physics parts, tiles) read with anyNumberAsInt():
+// there an int field takes any JSON number's integer value, truncated toward zero and held to the int range,
+// so 2.0 reads 2. Documents are parsed iteratively with a bounded nesting depth, so deep input cannot exhaust
+// the stack.
 #pragma once
 
 // Checks inside RapidJSON are live in every build: a failed one reports where and stops the program, so a
@@ -46,6 +48,9 @@ public:
     JsonReader() = default;
     explicit JsonReader(const JsonValue& value) : _value(&value) {}
     explicit JsonReader(const JsonValue* value) : _value(value) {}
+    // A reader whose int and unsigned reads, here and in every member and element reached from it, take
+    // any number's integer value.
+    static JsonReader anyNumberAsInt(const JsonValue& value) { return JsonReader(&value, true); }
 
     // The value read, or null when absent.
     const JsonValue* value() const { return _value; }
@@ -61,24 +66,28 @@ public:
     // Whether this is an object with the member key.
     bool has(const char* key) const { return find(key) != nullptr; }
     // The member key, absent when this is no object or has no such member.
-    JsonReader operator[](const char* key) const { return JsonReader(find(key)); }
+    JsonReader operator[](const char* key) const { return JsonReader(find(key), _anyNumberAsInt); }
     // Array length; 0 for anything but an array.
     size_t size() const { return isArray() ? _value->Size() : 0; }
     // Element index of an array; absent when out of range or not an array.
     JsonReader at(size_t index) const {
-        return index < size() ? JsonReader(&(*_value)[static_cast<rapidjson::SizeType>(index)])
-                              : JsonReader();
+        return index < size()
+                   ? JsonReader(&(*_value)[static_cast<rapidjson::SizeType>(index)], _anyNumberAsInt)
+                   : JsonReader();
     }
 
     // The value itself, by the reading rules (0, false, "" for anything else).
-    int toInt() const { return isInt() ? _value->GetInt() : 0; }
+    int toInt() const {
+        if (isInt()) return _value->GetInt();
+        return _anyNumberAsInt && isNumber() ? integerValue() : 0;
+    }
     // An unsigned field: a JSON integer, a negative one keeping its bits (-1 is all bits set).
     unsigned int toUint() const;
     double toDouble() const { return isNumber() ? _value->GetDouble() : 0.0; }
     bool toBool() const { return _value && _value->IsTrue(); }
     std::string toString() const;
-    // A new autoreleased engine string ("" for anything but a JSON string).
-    cocos2d::__String* toCCString() const;
+    // A new autoreleased engine string ("" for anything but a JSON string), after prefix when one is given.
+    cocos2d::__String* toCCString(const std::string& prefix = std::string()) const;
 
     // Required members.
     int readInt(const char* key) const { return (*this)[key].toInt(); }
@@ -105,7 +114,12 @@ public:
     }
 
 private:
+    JsonReader(const JsonValue* value, bool anyNumberAsInt)
+        : _value(value), _anyNumberAsInt(anyNumberAsInt) {}
+
     static const JsonValue& nullValue();
+    // A number's integer value, truncated toward zero and held to the int range.
+    int integerValue() const;
 
     void readInto(int& field) const { field = toInt(); }
     void readInto(unsigned int& field) const { field = toUint(); }
@@ -120,6 +134,7 @@ private:
     // a record's reading is linear instead of a search per member. (With a name repeated in one object,
     // which JSON leaves undefined, a later repeat can answer in place of the first.)
     mutable unsigned int _next = 0;
+    bool _anyNumberAsInt = false;
 };
 
 } // namespace rimo::data

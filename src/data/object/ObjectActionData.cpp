@@ -22,6 +22,7 @@ ObjectActionData* ObjectActionData::create(const JsonValue& json) {
 bool ObjectActionData::init(const JsonValue& value) {
     JsonReader json(value);
     readAllFields(json, "id", _id, "name", _name, "a", _a, "r", _r, "g", _g, "b", _b);
+    LogPlace place("action", getId(), getName());
     // Older files name the motion "animActionId"; when both are there that one wins.
     if (!readOptional(json, "animActionId", _animMotionId)) readField(json, "animMotionId", _animMotionId);
     readOptional(json, "animDirectionId", _animDirectionId);

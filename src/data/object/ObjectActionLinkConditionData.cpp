@@ -94,21 +94,27 @@ ObjectActionLinkConditionData::ObjectActionLinkConditionData() {
 ObjectActionLinkConditionData* ObjectActionLinkConditionData::create(const JsonValue& json) {
     JsonReader element(json);
     if (!element.isObject()) {
-        logLine("Link condition: the entry is not an object and is left out");
+        logLeftOut("condition", std::nullopt, std::nullopt, "it is not an object");
         return nullptr;
     }
-    if (!element["type"].isInt()) {
-        logLine("Link condition %u: no type code; the condition is left out", element.readUint("id"));
+    const unsigned int id = element.readUint("id");
+    JsonReader code = element["type"];
+    if (!code.isInt()) {
+        logLeftOut("condition", id, std::nullopt, "it has no condition code");
         return nullptr;
     }
-    const int type = element.readInt("type");
-    if (type >= kTypeCustomHead) return ObjectActionLinkConditionCustomData::create(json);
-    if (type < 0 || type >= kTypeMax) {
-        logLine("Link condition %u: unknown type %d; the condition is left out", element.readUint("id"),
-                type);
+    const int type = code.toInt();
+    ObjectActionLinkConditionData* record = nullptr;
+    if (type >= kTypeCustomHead) {
+        record = ObjectActionLinkConditionCustomData::create(json);
+    } else if (type < 0 || type >= kTypeMax) {
+        logLeftOut("condition", id, type, "no condition has this code");
         return nullptr;
+    } else {
+        record = kFactories[type](json);
     }
-    return kFactories[type](json);
+    if (!record) logLeftOut("condition", id, type, "it can't be read");
+    return record;
 }
 
 bool ObjectActionLinkConditionData::init(const JsonValue& json) {

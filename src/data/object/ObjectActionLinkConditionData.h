@@ -54,9 +54,11 @@ public:
     // Which instances of an object type: one of these, or n > 0 the instance with that instance id.
     enum EnumQualifierType : int { kQualifierSingle = -1, kQualifierAll = -2 };
 
-    // The record for an element of a link's "linkConditionList", autoreleased; null (and a log line) when
-    // its type code has no record class.
+    // The record for an element of a link's "linkConditionList", autoreleased; null when its type code has
+    // no record class, with one line in the log saying where the condition stands, its id, its code and why.
     static ObjectActionLinkConditionData* create(const JsonValue& json);
+    // Lists of conditions add no line of their own about a condition left out.
+    static constexpr bool kLogsWhatItLeavesOut = true;
 
     ObjectActionLinkConditionData();
 

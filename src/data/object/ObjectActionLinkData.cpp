@@ -33,6 +33,7 @@ ObjectActionLinkData* ObjectActionLinkData::create(const JsonValue& json) {
 bool ObjectActionLinkData::init(const JsonValue& value) {
     JsonReader json(value);
     readField(json, "id", _id);
+    LogPlace place("link", getId());
     // [from, to]; links of common actions give [[type, from], [type, to]] instead. The pair always has two
     // elements, a missing one reading 0.
     int from = 0;

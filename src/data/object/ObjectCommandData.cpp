@@ -163,20 +163,27 @@ ObjectCommandData::ObjectCommandData() {
 ObjectCommandData* ObjectCommandData::create(const JsonValue& json) {
     JsonReader element(json);
     if (!element.isObject()) {
-        logLine("Command: the entry is not an object and is left out");
+        logLeftOut("command", std::nullopt, std::nullopt, "it is not an object");
         return nullptr;
     }
-    if (!element["commandType"].isInt()) {
-        logLine("Command %u: no command type; the command is left out", element.readUint("id"));
+    const unsigned int id = element.readUint("id");
+    JsonReader code = element["commandType"];
+    if (!code.isInt()) {
+        logLeftOut("command", id, std::nullopt, "it has no command code");
         return nullptr;
     }
-    const int type = element.readInt("commandType");
-    if (type >= kCommandCustomHead) return ObjectCommandCustomData::create(json);
-    if (type < 0 || type >= kCommandMax || !kCommandTypes[type].create) {
-        logLine("Command %u: unknown command type %d; the command is left out", element.readUint("id"), type);
+    const int type = code.toInt();
+    ObjectCommandData* record = nullptr;
+    if (type >= kCommandCustomHead) {
+        record = ObjectCommandCustomData::create(json);
+    } else if (type < 0 || type >= kCommandMax || !kCommandTypes[type].create) {
+        logLeftOut("command", id, type, "no command has this code");
         return nullptr;
+    } else {
+        record = kCommandTypes[type].create(json);
     }
-    return kCommandTypes[type].create(json);
+    if (!record) logLeftOut("command", id, type, "it can't be read");
+    return record;
 }
 
 const char* ObjectCommandData::getCommandTypeName(EnumObjCommandType type) {

@@ -76,9 +76,11 @@ public:
     // Which instances of an object type: one of these, or n > 0 the instance with that instance id.
     enum EnumQualifierType : int { kQualifierSingle = -1, kQualifierAll = -2 };
 
-    // The record for an element of a command list, autoreleased; null (and a log line) when its type code
-    // has no record class.
+    // The record for an element of a command list, autoreleased; null when its type code has no record
+    // class, with one line in the log saying where the command stands, its id, its code and why.
     static ObjectCommandData* create(const JsonValue& json);
+    // Lists of commands add no line of their own about a command left out.
+    static constexpr bool kLogsWhatItLeavesOut = true;
     // The display name of a type: codes 0 to 55 (empty where the code has no command), and every plugin code.
     static const char* getCommandTypeName(EnumObjCommandType type);
 

@@ -12,6 +12,7 @@ ObjectCommonActionSettingData* ObjectCommonActionSettingData::create(const JsonV
 bool ObjectCommonActionSettingData::init(const JsonValue& value) {
     JsonReader json(value);
     readField(json, "id", _id);
+    LogPlace place("common action", getId());
     setObjActionLink(ObjectActionLinkData::create(json["objActionLink"].get()));
     setObjAction(ObjectActionData::create(json["objAction"].get()));
     setObjActionLink2(ObjectActionLinkData::create(json["objActionLink2"].get()));

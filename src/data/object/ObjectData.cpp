@@ -52,7 +52,8 @@ bool linksPlainActions(const JsonReader& link) {
     return true;
 }
 
-// Adds the parts of a physics-part tree to parts by part id; a folder contributes its children's parts.
+// Adds the parts of a physics-part tree to parts by priority (the run time walks them by priority, and a
+// later part with the same priority replaces an earlier one); a folder contributes its children's parts.
 void addPhysicsParts(const JsonReader& list, cocos2d::__Dictionary* parts, int depth) {
     for (size_t i = 0; i < list.size(); ++i) {
         JsonReader element = list.at(i);
@@ -69,7 +70,7 @@ void addPhysicsParts(const JsonReader& list, cocos2d::__Dictionary* parts, int d
             logLine("physicsPartList: entry %zu could not be read and is left out", i);
             continue;
         }
-        parts->setObject(part, static_cast<intptr_t>(part->getId()));
+        parts->setObject(part, static_cast<intptr_t>(part->getPriority()));
     }
 }
 
@@ -90,6 +91,7 @@ bool ObjectData::init(const JsonValue& value) {
         if (!getChildren()) setChildren(cocos2d::__Dictionary::create());
         return true;
     }
+    LogPlace place("object type", getId(), getName());
     readParameters(json);
     readSettings(json);
     return true;

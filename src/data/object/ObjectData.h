@@ -205,7 +205,8 @@ public:
     // The type's own VariableData and SwitchData (folder trees) by id.
     RIMO_PROPERTY(cocos2d::__Dictionary*, variableList, VariableList)
     RIMO_PROPERTY(cocos2d::__Dictionary*, switchList, SwitchList)
-    // Physics-part records by part id, folders flattened.
+    // Physics-part records by priority (a later part with the same priority replaces an earlier one),
+    // folders flattened.
     RIMO_PROPERTY(cocos2d::__Dictionary*, physicsPartList, PhysicsPartList)
     RIMO_PROPERTY(int, priorityInPhysics, PriorityInPhysics)
     RIMO_TEXT_CHARS(memo, Memo)

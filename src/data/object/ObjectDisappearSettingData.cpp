@@ -23,6 +23,7 @@ bool ObjectDisappearSettingData::init(const JsonValue& value) {
                        _cameraRangeAdjust)) {
         return false;
     }
+    LogPlace place("disappear setting");
     setObjCommandList(readRecordList<ObjectCommandData>(json["objCommandList"], "objCommandList"));
     return true;
 }

@@ -264,13 +264,14 @@ void PlayData::loadData(const JsonValue& value, bool loadSwitches, bool loadVari
             PlayObjectData* loaded = PlayObjectData::create(list.at(i).get());
             if (!loaded) continue;
             PlayObjectData* current = getObjectData(static_cast<int>(loaded->getId()));
-            if (!current) {
-                logLine("saved object %u: the project has no such object type; it is left out",
+            if (current) {
+                loaded->adoptRecordsOf(current);
+                loaded->setup(current->getObjectData());
+            } else {
+                // Kept without a definition, as unknown common entries are, so the next save loses nothing.
+                logLine("saved object %u: the project has no such object type; its record is kept as saved",
                         loaded->getId());
-                continue;
             }
-            loaded->adoptRecordsOf(current);
-            loaded->setup(current->getObjectData());
             getObjectList()->setObject(loaded, loaded->getId());
         }
     }

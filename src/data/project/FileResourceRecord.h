@@ -17,7 +17,7 @@ template <typename Derived> class FileResourceRecord : public FolderTreeRecord<D
 
 protected:
     void readFileFields(const JsonReader& json, const std::string& directory) {
-        setFilename(cocos2d::__String::create(directory + json.readString("filename")));
+        setFilename(json["filename"].toCCString(directory));
         setSrcFilename(json.readCCString("srcFilename"));
     }
 };

@@ -18,20 +18,34 @@ bool readImageSize(const std::string& path, int& width, int& height) {
 
 } // namespace
 
-ImageData* ImageData::create(const JsonValue& json, const std::string& directory) {
-    return finishCreate(new (std::nothrow) ImageData(),
-                        [&](ImageData* r) { return r->init(JsonReader(json), directory); });
+bool ImageSizes::find(const std::string& path, int& width, int& height) {
+    auto it = _sizes.find(path);
+    if (it == _sizes.end()) {
+        Size size{false, 0, 0};
+        size.readable = readImageSize(path, size.width, size.height);
+        it = _sizes.emplace(path, size).first;
+    }
+    width = it->second.width;
+    height = it->second.height;
+    return it->second.readable;
 }
 
-bool ImageData::init(const JsonReader& json, const std::string& directory) {
-    if (readTreeFields(json, directory)) return true;
+ImageData* ImageData::create(const JsonValue& json, const std::string& directory, ImageSizes* sizes) {
+    return finishCreate(new (std::nothrow) ImageData(),
+                        [&](ImageData* r) { return r->init(JsonReader(json), directory, sizes); });
+}
+
+bool ImageData::init(const JsonReader& json, const std::string& directory, ImageSizes* sizes) {
+    if (readTreeFields(json, directory, sizes)) return true;
     readFileFields(json, directory);
     setHorzDivCount(json.readInt("horzDivCount"));
     setVertDivCount(json.readInt("vertDivCount"));
     int width = 0;
     int height = 0;
     const std::string path = getFilename();
-    if (!path.empty() && readImageSize(path, width, height)) {
+    const bool readable =
+        !path.empty() && (sizes ? sizes->find(path, width, height) : readImageSize(path, width, height));
+    if (readable) {
         setTexWidth(width);
         setTexHeight(height);
     } else {

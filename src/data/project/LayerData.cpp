@@ -10,7 +10,7 @@ namespace rimo::data {
 
 LayerData* LayerData::create(const JsonValue& json, int layerId) {
     return finishCreate(new (std::nothrow) LayerData(),
-                        [&](LayerData* r) { return r->init(JsonReader(json), layerId); });
+                        [&](LayerData* r) { return r->init(JsonReader::anyNumberAsInt(json), layerId); });
 }
 
 bool LayerData::init(const JsonReader& json, int layerId) {

@@ -12,7 +12,8 @@ bool OthersData::init(const JsonReader&) {
 }
 
 OthersData::Point* OthersData::Point::create(const JsonValue& json) {
-    return finishCreate(new (std::nothrow) Point(), [&](Point* r) { return r->init(JsonReader(json)); });
+    return finishCreate(new (std::nothrow) Point(),
+                        [&](Point* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool OthersData::Point::init(const JsonReader& json) {
@@ -26,7 +27,7 @@ bool OthersData::Point::init(const JsonReader& json) {
 
 OthersCameraData* OthersCameraData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) OthersCameraData(),
-                        [&](OthersCameraData* r) { return r->init(JsonReader(json)); });
+                        [&](OthersCameraData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool OthersCameraData::init(const JsonReader& json) {
@@ -43,7 +44,7 @@ bool OthersCameraData::init(const JsonReader& json) {
 
 OthersLineCourseData* OthersLineCourseData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) OthersLineCourseData(),
-                        [&](OthersLineCourseData* r) { return r->init(JsonReader(json)); });
+                        [&](OthersLineCourseData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool OthersCourseData::init(const JsonReader& json) {
@@ -60,12 +61,12 @@ bool OthersLineCourseData::init(const JsonReader& json) {
 
 OthersCurveCourseData* OthersCurveCourseData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) OthersCurveCourseData(),
-                        [&](OthersCurveCourseData* r) { return r->init(JsonReader(json)); });
+                        [&](OthersCurveCourseData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 OthersCircleCourseData* OthersCircleCourseData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) OthersCircleCourseData(),
-                        [&](OthersCircleCourseData* r) { return r->init(JsonReader(json)); });
+                        [&](OthersCircleCourseData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool OthersCircleCourseData::init(const JsonReader& json) {
@@ -81,7 +82,7 @@ OthersSlopeData::OthersSlopeData() {
 
 OthersSlopeData* OthersSlopeData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) OthersSlopeData(),
-                        [&](OthersSlopeData* r) { return r->init(JsonReader(json)); });
+                        [&](OthersSlopeData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool OthersSlopeData::init(const JsonReader& json) {
@@ -101,7 +102,7 @@ bool OthersSlopeData::init(const JsonReader& json) {
 
 OthersLoopData* OthersLoopData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) OthersLoopData(),
-                        [&](OthersLoopData* r) { return r->init(JsonReader(json)); });
+                        [&](OthersLoopData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool OthersLoopData::init(const JsonReader& json) {

@@ -31,7 +31,7 @@ bool PhysicsBaseData::init(const JsonReader& json) {
 
 PhysicsDiskData* PhysicsDiskData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) PhysicsDiskData(),
-                        [&](PhysicsDiskData* r) { return r->init(JsonReader(json)); });
+                        [&](PhysicsDiskData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool PhysicsDiskData::init(const JsonReader& json) {
@@ -42,7 +42,7 @@ bool PhysicsDiskData::init(const JsonReader& json) {
 
 PhysicsRectangleData* PhysicsRectangleData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) PhysicsRectangleData(),
-                        [&](PhysicsRectangleData* r) { return r->init(JsonReader(json)); });
+                        [&](PhysicsRectangleData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 // ------------------------------------------------------------------------------------------------ pin
@@ -54,7 +54,7 @@ PhysicsPinData::PhysicsPinData() {
 
 PhysicsPinData* PhysicsPinData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) PhysicsPinData(),
-                        [&](PhysicsPinData* r) { return r->init(JsonReader(json)); });
+                        [&](PhysicsPinData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool PhysicsPinData::init(const JsonReader& json) {
@@ -74,7 +74,7 @@ PhysicsRopeData::PhysicsRopeData() {
 
 PhysicsRopeData* PhysicsRopeData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) PhysicsRopeData(),
-                        [&](PhysicsRopeData* r) { return r->init(JsonReader(json)); });
+                        [&](PhysicsRopeData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool PhysicsRopeData::init(const JsonReader& json) {
@@ -104,7 +104,7 @@ PhysicsSpringData::PhysicsSpringData() {
 
 PhysicsSpringData* PhysicsSpringData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) PhysicsSpringData(),
-                        [&](PhysicsSpringData* r) { return r->init(JsonReader(json)); });
+                        [&](PhysicsSpringData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool PhysicsSpringData::init(const JsonReader& json) {
@@ -127,7 +127,7 @@ PhysicsAxisData::PhysicsAxisData() {
 
 PhysicsAxisData* PhysicsAxisData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) PhysicsAxisData(),
-                        [&](PhysicsAxisData* r) { return r->init(JsonReader(json)); });
+                        [&](PhysicsAxisData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool PhysicsAxisData::init(const JsonReader& json) {

@@ -22,7 +22,7 @@ bool PhysicsForceBaseData::init(const JsonReader& json) {
 
 PhysicsExplosionData* PhysicsExplosionData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) PhysicsExplosionData(),
-                        [&](PhysicsExplosionData* r) { return r->init(JsonReader(json)); });
+                        [&](PhysicsExplosionData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool PhysicsExplosionData::init(const JsonReader& json) {
@@ -34,7 +34,7 @@ bool PhysicsExplosionData::init(const JsonReader& json) {
 
 PhysicsForceData* PhysicsForceData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) PhysicsForceData(),
-                        [&](PhysicsForceData* r) { return r->init(JsonReader(json)); });
+                        [&](PhysicsForceData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool PhysicsForceData::init(const JsonReader& json) {

@@ -33,7 +33,7 @@ const SettingsKind kSettingsKinds[] = {
 
 PhysicsPartData* PhysicsPartData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) PhysicsPartData(),
-                        [&](PhysicsPartData* r) { return r->init(JsonReader(json)); });
+                        [&](PhysicsPartData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool PhysicsPartData::init(const JsonReader& json) {

@@ -1,5 +1,7 @@
 #include "data/project/PluginData.h"
 
+#include <new>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -12,7 +14,11 @@ cocos2d::__String* compactJson(const JsonReader& value) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     value.get().Accept(writer);
-    return cocos2d::__String::create(std::string(buffer.GetString(), buffer.GetSize()));
+    auto* text = new (std::nothrow) cocos2d::__String();
+    if (!text) return nullptr;
+    text->_string.assign(buffer.GetString(), buffer.GetSize());
+    text->autorelease();
+    return text;
 }
 
 } // namespace

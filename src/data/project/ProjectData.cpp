@@ -138,7 +138,8 @@ bool ProjectData::init(const JsonReader& json, const std::string& projectFolder)
     setSceneList(readRecordList<SceneData>(json["sceneList"], "sceneList", tileSize));
     setTilesetList(readRecordList<TilesetData>(json["tilesetList"], "tilesetList"));
     setFontList(readRecordList<FontData>(json["fontList"], "fontList"));
-    setImageList(readRecordList<ImageData>(json["imageList"], "imageList", projectFolder));
+    ImageSizes imageSizes;
+    setImageList(readRecordList<ImageData>(json["imageList"], "imageList", projectFolder, &imageSizes));
     setMovieList(readRecordList<MovieData>(json["movieList"], "movieList", projectFolder));
     setBgmList(readRecordList<BgmData>(json["bgmList"], "bgmList", projectFolder));
     setSeList(readRecordList<SeData>(json["seList"], "seList", projectFolder));

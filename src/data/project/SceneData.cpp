@@ -36,7 +36,7 @@ SceneData::SceneData() {
 
 SceneData* SceneData::create(const JsonValue& json, const cocos2d::Size& screenSize) {
     return finishCreate(new (std::nothrow) SceneData(),
-                        [&](SceneData* r) { return r->init(JsonReader(json), screenSize); });
+                        [&](SceneData* r) { return r->init(JsonReader::anyNumberAsInt(json), screenSize); });
 }
 
 bool SceneData::init(const JsonReader& json, const cocos2d::Size& screenSize) {
@@ -45,6 +45,7 @@ bool SceneData::init(const JsonReader& json, const cocos2d::Size& screenSize) {
         return true;
     }
 
+    LogPlace place("scene", getId(), getName());
     readAllFields(json, "horzScreenCount", _horzScreenCount, "vertScreenCount", _vertScreenCount);
     setTileset(readIntegerArray(json["tileset"]));
     readAllFields(json, "memo", _memo, "playBgmType", _playBgmType);

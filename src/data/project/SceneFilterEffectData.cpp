@@ -6,7 +6,7 @@ namespace rimo::data {
 
 SceneFilterEffectData* SceneFilterEffectData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) SceneFilterEffectData(),
-                        [&](SceneFilterEffectData* r) { return r->init(JsonReader(json)); });
+                        [&](SceneFilterEffectData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool SceneFilterEffectData::init(const JsonReader& json) {

@@ -21,16 +21,18 @@ bool ScenePartData::init(const JsonReader& json) {
 
 // ------------------------------------------------------------------------------------------------ object
 
-cocos2d::__Dictionary* ScenePartObjectData::readCommandList(const JsonReader& list, const char* listName) {
-    return readRecordList<ObjectCommandData>(list, listName);
+cocos2d::__Dictionary* ScenePartObjectData::readCommandList(const JsonReader& list, const char* kind) {
+    LogPlace place(kind);
+    return readRecordList<ObjectCommandData>(list, kind);
 }
 
 cocos2d::__Dictionary* ScenePartObjectData::readActionCommandLists(const JsonReader& lists,
-                                                                   const char* listName) {
+                                                                   const char* kind) {
     auto* byAction = cocos2d::__Dictionary::create();
     forEachMember(lists, [&](const char* name, const JsonReader& list) {
-        const std::string actionListName = std::string(listName) + " of action " + name;
-        byAction->setObject(readCommandList(list, actionListName.c_str()), decimalKey(name));
+        const int actionId = decimalKey(name);
+        LogPlace place(kind, actionId);
+        byAction->setObject(readRecordList<ObjectCommandData>(list, kind), actionId);
     });
     return byAction;
 }
@@ -41,11 +43,12 @@ ScenePartObjectData::ScenePartObjectData() {
 
 ScenePartObjectData* ScenePartObjectData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) ScenePartObjectData(),
-                        [&](ScenePartObjectData* r) { return r->init(JsonReader(json)); });
+                        [&](ScenePartObjectData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool ScenePartObjectData::init(const JsonReader& json) {
     ScenePartData::init(json);
+    LogPlace place("placed object", getId());
     readField(json, "objectId", _objectId);
     if (isStartPointObject()) {
         readAllFields(json, "startPointGroupIndex", _startPointGroupIndex, "startPointPlayerBit",
@@ -58,12 +61,10 @@ bool ScenePartObjectData::init(const JsonReader& json) {
     readAllFields(json, "x", _x, "y", _y, "scalingX", _scalingX, "scalingY", _scalingY, "rotation",
                   _rotation);
 
-    setActionCommandListObject(
-        readActionCommandLists(json["actionCommandListObject"], "actionCommandListObject"));
+    setActionCommandListObject(readActionCommandLists(json["actionCommandListObject"], "action"));
     setCommonActionCommandListObject(
-        readActionCommandLists(json["commonActionCommandListObject"], "commonActionCommandListObject"));
-    setDisappearActionCommandList(
-        readCommandList(json["disappearActionCommandList"], "disappearActionCommandList"));
+        readActionCommandLists(json["commonActionCommandListObject"], "common action"));
+    setDisappearActionCommandList(readCommandList(json["disappearActionCommandList"], "disappear commands"));
 
     if (json.has("physicsPartList")) {
         setPhysicsPartList(
@@ -78,7 +79,7 @@ bool ScenePartObjectData::init(const JsonReader& json) {
 
 ScenePartOthersData* ScenePartOthersData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) ScenePartOthersData(),
-                        [&](ScenePartOthersData* r) { return r->init(JsonReader(json)); });
+                        [&](ScenePartOthersData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool ScenePartOthersData::init(const JsonReader& json) {
@@ -120,7 +121,7 @@ bool ScenePartOthersData::init(const JsonReader& json) {
 
 ScenePartPortalData* ScenePartPortalData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) ScenePartPortalData(),
-                        [&](ScenePartPortalData* r) { return r->init(JsonReader(json)); });
+                        [&](ScenePartPortalData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 } // namespace rimo::data

@@ -79,10 +79,11 @@ protected:
     bool init(const JsonReader& json) override;
 
 private:
-    // Command id -> command of each element of list.
-    static cocos2d::__Dictionary* readCommandList(const JsonReader& list, const char* listName);
-    // Action id (the member name) -> readCommandList of the member, for each member of lists.
-    static cocos2d::__Dictionary* readActionCommandLists(const JsonReader& lists, const char* listName);
+    // Command id -> command of each element of list; kind names the list in the log.
+    static cocos2d::__Dictionary* readCommandList(const JsonReader& list, const char* kind);
+    // Action id (the member name) -> the commands of the member, for each member of lists; kind names the
+    // actions in the log ("action 7").
+    static cocos2d::__Dictionary* readActionCommandLists(const JsonReader& lists, const char* kind);
 };
 
 // A camera, course, slope or loop placed in a scene.

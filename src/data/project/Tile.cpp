@@ -34,7 +34,8 @@ Tile::Tile() {
 }
 
 Tile* Tile::create(const JsonValue& json, const char* name) {
-    return finishCreate(new (std::nothrow) Tile(), [&](Tile* r) { return r->init(JsonReader(json), name); });
+    return finishCreate(new (std::nothrow) Tile(),
+                        [&](Tile* r) { return r->init(JsonReader::anyNumberAsInt(json), name); });
 }
 
 bool Tile::init(const JsonReader& json, const char* name) {

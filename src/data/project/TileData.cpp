@@ -11,7 +11,7 @@ namespace rimo::data {
 
 TileAnimationData* TileAnimationData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) TileAnimationData(),
-                        [&](TileAnimationData* r) { return r->init(JsonReader(json)); });
+                        [&](TileAnimationData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool TileAnimationData::init(const JsonReader& json) {
@@ -28,8 +28,9 @@ bool TileAnimationData::init(const JsonReader& json) {
 // ------------------------------------------------------------------------------------------------ condition
 
 TileSwitchVariableConditionData* TileSwitchVariableConditionData::create(const JsonValue& json) {
-    return finishCreate(new (std::nothrow) TileSwitchVariableConditionData(),
-                        [&](TileSwitchVariableConditionData* r) { return r->init(JsonReader(json)); });
+    return finishCreate(
+        new (std::nothrow) TileSwitchVariableConditionData(),
+        [&](TileSwitchVariableConditionData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool TileSwitchVariableConditionData::init(const JsonReader& json) {
@@ -45,8 +46,9 @@ bool TileSwitchVariableConditionData::init(const JsonReader& json) {
 // ------------------------------------------------------------------------------------------------ assignment
 
 TileSwitchVariableAssignData* TileSwitchVariableAssignData::create(const JsonValue& json) {
-    return finishCreate(new (std::nothrow) TileSwitchVariableAssignData(),
-                        [&](TileSwitchVariableAssignData* r) { return r->init(JsonReader(json)); });
+    return finishCreate(
+        new (std::nothrow) TileSwitchVariableAssignData(),
+        [&](TileSwitchVariableAssignData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool TileSwitchVariableAssignData::init(const JsonReader& json) {
@@ -65,7 +67,7 @@ bool TileSwitchVariableAssignData::init(const JsonReader& json) {
 
 TileData* TileData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) TileData(),
-                        [&](TileData* r) { return r->init(JsonReader(json)); });
+                        [&](TileData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool TileData::init(const JsonReader& json) {

@@ -6,7 +6,7 @@ namespace rimo::data {
 
 TilesetData* TilesetData::create(const JsonValue& json) {
     return finishCreate(new (std::nothrow) TilesetData(),
-                        [&](TilesetData* r) { return r->init(JsonReader(json)); });
+                        [&](TilesetData* r) { return r->init(JsonReader::anyNumberAsInt(json)); });
 }
 
 bool TilesetData::init(const JsonReader& json) {

@@ -131,16 +131,25 @@ std::string physicsPart(int id, int priority) {
            R"(, "type": 0, "disk": {}})";
 }
 
-TEST(ObjectData, PhysicsPartsOfNestedFoldersAreKeptByIdWithoutTheFolders) {
+TEST(ObjectData, PhysicsPartsOfNestedFoldersAreKeptByPriorityWithoutTheFolders) {
     cocos2d::AutoreleasePool pool;
     LogCapture log;
-    ObjectData* object = objectFrom(R"("physicsPartList": [)" + physicsPart(4, 1) +
+    ObjectData* object = objectFrom(R"("physicsPartList": [)" + physicsPart(4, 1) + "," + physicsPart(6, 5) +
                                     R"(, {"id": 90, "folder": true, "children": [)" + physicsPart(2, 1) +
                                     R"(, {"id": 91, "folder": true, "children": [)" + physicsPart(7, 3) +
                                     R"(]}, {"id": 92, "folder": true}]}, {"id": 8, "folder": false}, 5])");
-    // Parts with equal priorities are all kept; an entry that is no part is left out with a line in the log.
-    EXPECT_EQ(recordIds<PhysicsPartData>(object->getPhysicsPartList()), (std::vector<int>{4, 2, 7}));
-    EXPECT_TRUE(log.contains("physicsPartList: entry 2"));
+    // Keyed by priority: part 2 replaces part 4 (both priority 1) and takes the last place of the two; an
+    // entry that is no part is left out with a line in the log.
+    cocos2d::__Dictionary* parts = object->getPhysicsPartList();
+    EXPECT_EQ(recordIds<PhysicsPartData>(parts), (std::vector<int>{6, 2, 7}));
+    for (int priority : {1, 3, 5}) {
+        SCOPED_TRACE(priority);
+        auto* part = static_cast<PhysicsPartData*>(parts->objectForKey(priority));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->getPriority(), priority);
+    }
+    EXPECT_EQ(parts->objectForKey(4), nullptr);
+    EXPECT_TRUE(log.contains("physicsPartList: entry 3"));
 }
 
 TEST(ObjectData, DefinitionsAreFoundChildrenFirstAndFoldersNever) {
@@ -243,7 +252,41 @@ TEST(ObjectActionData, ReadsTheMotionFromEitherMemberAndItsCommandsInOrder) {
     EXPECT_EQ(recordIds<ObjectCommandData>(action->getObjCommandList()), (std::vector<int>{9, 4, 1}));
     EXPECT_NE(action->getObjectCommandData(4), nullptr);
     EXPECT_EQ(action->getObjectCommandData(3), nullptr);
-    EXPECT_TRUE(log.contains("objCommandList: entry 1"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "action 2 (Jump): command 3 (code 14) is left out: no command has this code");
+}
+
+TEST(ObjectData, ACommandOrConditionLeftOutIsOneLineSayingWhereItStands) {
+    cocos2d::AutoreleasePool pool;
+    LogCapture log;
+    ObjectData* object = recordFrom<ObjectData>(R"({"id": 4, "name": "Hero", "folder": false,
+        "actionList": [{"id": 2, "name": "Jump", "objCommandList": [{"id": 1, "commandType": 34},
+            {"id": 3, "commandType": 99}, {"id": 5}, [6]]}],
+        "actionLinkList": [{"id": 6, "actionIdPair": [2, 2], "linkConditionList": [{"id": 8, "type": 77},
+            {"id": 9, "type": -1}, {"id": 10, "type": 1.5}]}],
+        "disappearSetting": {"otherObjectDecrementHp": false, "decrement": 0, "targetObjectType": 0,
+            "targetObjectGroup": 0, "targetObjectId": 0, "damageRange": 0, "cameraRangeAdjust": 0,
+            "objCommandList": [{"id": 4, "commandType": 37}]},
+        "commonActionSettingList": [{"id": 11, "objAction": {"id": 12, "name": "Fall",
+            "objCommandList": [{"id": 13, "commandType": 22}]}}]})");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->getActionData(2)->getObjCommandList()->count(), 1u);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "object type 4 (Hero), action 2 (Jump): command 3 (code 99) is left out: "
+                  "no command has this code",
+                  "object type 4 (Hero), action 2 (Jump): command 5 is left out: it has no command code",
+                  "object type 4 (Hero), action 2 (Jump): a command is left out: it is not an object",
+                  "object type 4 (Hero), link 6: condition 8 (code 77) is left out: "
+                  "no condition has this code",
+                  "object type 4 (Hero), link 6: condition 9 (code -1) is left out: "
+                  "no condition has this code",
+                  "object type 4 (Hero), link 6: condition 10 is left out: it has no condition code",
+                  "object type 4 (Hero), disappear setting: command 4 (code 37) is left out: "
+                  "no command has this code",
+                  "object type 4 (Hero), common action 11, action 12 (Fall): command 13 (code 22) "
+                  "is left out: no command has this code",
+              }));
 }
 
 // The ids of the conditions in each group.

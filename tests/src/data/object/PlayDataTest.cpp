@@ -182,13 +182,26 @@ TEST(PlayData, LoadedRecordsKeepTheirDefinitionsAndTheSessionsPlayers) {
     Json saved(R"({"switchList": [{"id": 101, "value": true}, {"id": 777, "value": true}],
         "variableList": [{"id": 15, "value": 3}, {"id": 21, "value": 3}, {"id": 101, "value": 5}],
         "objectList": [{"id": 1, "switchList": [], "variableList": [{"id": 2, "value": 1}]},
-                       {"id": 99, "switchList": [], "variableList": []}, 7]})");
+                       {"id": 99, "switchList": [{"id": 3, "value": true}],
+                        "variableList": [{"id": 2000, "value": 4.5}]}, 7]})");
     LogCapture log;
     play->loadData(saved.value(), true, true, true);
     EXPECT_DOUBLE_EQ(play->getCommonVariableData(PlayData::_2PInstanceId)->getValue(), 8);
     EXPECT_DOUBLE_EQ(play->getCommonVariableData(PlayData::_4PControllerId)->getValue(), -1);
-    EXPECT_EQ(play->getObjectData(99), nullptr);
     EXPECT_TRUE(log.contains("99"));
+
+    // A type record of an object type the project no longer has is kept without a definition, steps with
+    // the rest and is saved again as it was (it outlives a reset too, below).
+    PlayObjectData* gone = play->getObjectData(99);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->getObjectData(), nullptr);
+    play->update(1.0f / 60);
+    play->adjustData();
+    EXPECT_TRUE(gone->getSwitchData(3)->getValue());
+    EXPECT_DOUBLE_EQ(play->getVariableData(99, 2000)->getValue(), 4.5);
+    EXPECT_NE(saveText(play).find(
+                  R"({"id":99,"switchList":[{"id":3,"value":true}],"variableList":[{"id":2000,"value":4.5}]})"),
+              std::string::npos);
 
     // A switch the project no longer defines is added without a definition and saved again as it is.
     PlaySwitchData* orphan = play->getCommonSwitchData(777);
@@ -208,6 +221,7 @@ TEST(PlayData, LoadedRecordsKeepTheirDefinitionsAndTheSessionsPlayers) {
     EXPECT_DOUBLE_EQ(hero->getHp(), 5);
     EXPECT_FALSE(play->getCommonSwitchData(101)->getValue());
     EXPECT_TRUE(orphan->getValue());
+    EXPECT_TRUE(gone->getSwitchData(3)->getValue());
 
     // A load replaces records: pointers taken before refer to the old ones.
     PlaySwitchData* before = play->getCommonSwitchData(101);

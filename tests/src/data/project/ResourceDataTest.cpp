@@ -122,20 +122,30 @@ TEST(ImageData, SizeComesFromTheFileAndAMissingFileLeavesZero) {
         {"id": 2, "name": "gone", "folder": false, "filename": "img/none.png", "srcFilename": "",
          "horzDivCount": 1, "vertDivCount": 1},
         {"id": 3, "name": "bad", "folder": false, "filename": "img/broken.png", "srcFilename": "",
-         "horzDivCount": 1, "vertDivCount": 1}])");
+         "horzDivCount": 1, "vertDivCount": 1},
+        {"id": 9, "name": "F", "folder": true, "children": [
+            {"id": 4, "name": "again", "folder": false, "filename": "img/sprite.png", "srcFilename": "",
+             "horzDivCount": 1, "vertDivCount": 1},
+            {"id": 5, "name": "gone again", "folder": false, "filename": "img/none.png", "srcFilename": "",
+             "horzDivCount": 1, "vertDivCount": 1}]}])");
     ASSERT_NE(project, nullptr);
     ImageData* ok = project->getImageData(1);
     EXPECT_EQ(ok->getTexWidth(), 12);
     EXPECT_EQ(ok->getTexHeight(), 7);
     EXPECT_EQ(ok->getFilename(), kResources + "img/sprite.png");
     EXPECT_EQ(ok->getHorzDivCount(), 3);
-    for (int id : {2, 3}) {
+    // Images that name one file (the file is read once per load) each have its size, or each a line.
+    EXPECT_EQ(project->getImageData(4)->getTexWidth(), 12);
+    EXPECT_EQ(project->getImageData(4)->getTexHeight(), 7);
+    for (int id : {2, 3, 5}) {
+        SCOPED_TRACE(id);
         ImageData* image = project->getImageData(id);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->getTexWidth(), 0);
         EXPECT_EQ(image->getTexHeight(), 0);
     }
-    EXPECT_TRUE(log.contains("img/none.png"));
+    EXPECT_TRUE(log.contains("image 2 (gone)"));
+    EXPECT_TRUE(log.contains("image 5 (gone again)"));
 }
 
 TEST(SoundData, FieldsAndNormalisedVolume) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +105,94 @@ TEST(SceneData, ReadsTheSettings) {
     ASSERT_NE(given->getPreloadMenuLayerIdList(), nullptr);
     EXPECT_EQ(given->getPreloadMenuLayerIdList()->count(), 0);
     EXPECT_EQ(given->getInitialMenuLayerId(), 2);
+}
+
+TEST(SceneData, IntFieldsTakeAnyNumbersIntegerValue) {
+    const struct {
+        const char* number;
+        int expected;
+    } cases[] = {
+        {"2", 2},
+        {"2.0", 2},
+        {"2.9", 2},
+        {"-2.9", -2},
+        {"1e300", INT_MAX},
+        {"-1e300", INT_MIN},
+        {"3000000000", INT_MAX},
+        {"-3000000000", INT_MIN},
+        {"18446744073709551615", INT_MAX},
+        {"true", 0},
+        {R"("2")", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        SceneData* scene = sceneWith("horzScreenCount", c.number);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->getHorzScreenCount(), c.expected);
+    }
+}
+
+TEST(SceneData, WholeNumbersWrittenWithAFractionReadAsIntegersInEveryPartRecord) {
+    const std::string course =
+        R"("lineCourse": {"r": 300.0, "x": 1.5, "loopCount": 3.0, "loopUnlimited": 1,
+        "pointList": [{"id": 2.0, "move": 1.5, "offsetX": 64.0, "offsetY": -8.0}]})";
+    const std::string parts =
+        "[" +
+        withMember(withMember(objectPart(5, 7, 1, R"("dispPriority": 3.0)"), "priority", "2.0"),
+                   "initialActionId", "4.0") +
+        ", " + othersPart(6, 1, course) + R"(, {"id": 8.0, "partType": 1.0, "layerIndex": 1.0, "name": "b",
+        "priority": 2.0, "type": 0.0, "disk": )" +
+        withMember(kDisk, "placementX", "5.0") + "}]";
+    SceneData* scene = fromJson<SceneData>(
+        withMember(withMember(withMember(kScene, "scenePartList", parts), "vertScreenCount", "2.0"),
+                   "tileset", "[1.0, 2.5]"),
+        kScreen);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(loadProject(minimalProjectText())->getSceneSize(scene), cocos2d::Size(1920, 720));
+    EXPECT_EQ(static_cast<cocos2d::__Integer*>(scene->getTileset()->getObjectAtIndex(1))->getValue(), 2);
+
+    ScenePartObjectData* object = scene->getScenePartObjectData(5);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->getPriority(), 2);
+    EXPECT_EQ(object->getDispPriority(), 3);
+    EXPECT_EQ(object->getInitialActionId(), 4);
+
+    auto* others = static_cast<ScenePartOthersData*>(scene->getScenePartOthersList()->objectForKey(6));
+    ASSERT_NE(others, nullptr);
+    auto* line = static_cast<OthersLineCourseData*>(others->getPart());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getLoopCount(), 3);
+    EXPECT_EQ(line->getR(), 44); // the low 8 bits of 300
+    EXPECT_DOUBLE_EQ(line->getX(), 1.5);
+    EXPECT_FALSE(line->getLoopUnlimited()); // a flag is still only the literal true
+    auto* point = static_cast<OthersData::Point*>(line->getPointList()->getObjectAtIndex(0));
+    EXPECT_EQ(point->getId(), 2);
+    EXPECT_EQ(point->getOffsetX(), 64);
+    EXPECT_EQ(point->getOffsetY(), -8);
+
+    auto* body = static_cast<PhysicsPartData*>(scene->getScenePartPhysicsList()->objectForKey(8));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getPriority(), 2);
+    EXPECT_EQ(body->getLayerIndex(), 1);
+    ASSERT_NE(body->getPhysicsData(), nullptr);
+    EXPECT_EQ(static_cast<PhysicsDiskData*>(body->getPhysicsData())->getPlacementX(), 5);
+
+    TilesetData* tiles = fromJson<TilesetData>(
+        R"({"id": 3.0, "name": "T", "folder": false, "horzTileCount": 8.0, "wallSetting": [5.0],
+        "tileData": {"10": {"tileGroup": 3.0, "tileAnimation": [[1.0, 2.0, 60.0]]}}})");
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->getId(), 3u);
+    EXPECT_EQ(tiles->getTileData(2, 1), tiles->getTileData(10));
+    EXPECT_EQ(tiles->getWallSetting(0), 5);
+    EXPECT_EQ(tiles->getTileData(10)->getGroup(), 3);
+    EXPECT_EQ(tiles->getTileData(10)->getTileAnimationMaxFrame300(), 60);
+    Tile* tile = fromJson<Tile>(R"({"tilesetId": 3.0, "x": 1.0, "y": 2.0,
+        "subtileInfo": [[0.0, 2.0], [1, 2], [0, 3], [1, 3]]})",
+                                "4,7");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->getTilesetId(), 3);
+    EXPECT_EQ(tile->getY(), 2);
+    EXPECT_EQ(tile->getSubtileY(0, 0), 2);
 }
 
 TEST(SceneData, FilterEffectsByIdWithTheirEffects) {
@@ -289,11 +378,14 @@ TEST(ScenePartObjectData, PerInstanceCommandListsByActionAndId) {
     auto* twelve = static_cast<cocos2d::__Dictionary*>(byAction->objectForKey(12));
     EXPECT_EQ(twelve->count(), 1u);
     EXPECT_NE(twelve->objectForKey(1), nullptr);
-    EXPECT_TRUE(log.contains("actionCommandListObject of action 12: entry 0"));
+    EXPECT_TRUE(log.contains("placed object 1, action 12: command 4 (code 36) is left out"));
     EXPECT_EQ(static_cast<cocos2d::__Dictionary*>(part->getCommonActionCommandListObject()->objectForKey(2))
                   ->count(),
               1u);
-    // Command id 5 read again replaces the first; the entry without a type is left out.
+    // Command id 5 read again replaces the first; the entry without a type is left out. Each command left
+    // out is one line.
+    EXPECT_TRUE(log.contains("placed object 1, disappear commands: command 6 is left out"));
+    EXPECT_EQ(log.lines.size(), 2u);
     cocos2d::__Dictionary* disappear = part->getDisappearActionCommandList();
     ASSERT_EQ(disappear->count(), 1u);
     EXPECT_EQ(static_cast<ObjectCommandData*>(disappear->objectForKey(5))->getCommandType(),
