@@ -8,6 +8,7 @@
 #include "platform/Image.h"
 #include "scene/BaseLayer.h"
 #include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 #include "support/PlayHarness.h"
 
 namespace {
@@ -185,5 +186,39 @@ TEST_F(SceneBackgroundGL, TheSampleTitleShowsItsPictureOnItsPlate) {
     for (int x = 160; x < 480; x += 4) drawn += near(at(shot, x, 180), plate) ? 0 : 1;
     EXPECT_GT(drawn, 10);
     EXPECT_TRUE(shows(shot, {158, 180, plate}));
+    shot->release();
+}
+
+TEST_F(SceneBackgroundGL, AMenuLayerOverTheSceneFadesAndSlides) {
+    // The HUD's orange tile covers (320, 320) to (352, 352) over the plate of scene 8.
+    const Pixel orange{255, 128, 0};
+    cocos2d::Image* shot = shoot(8);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(shows(shot, {336, 336, orange}));
+    EXPECT_TRUE(shows(shot, {316, 336, kPlate}));
+    shot->release();
+
+    rimo::SceneLayer* hud = play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID);
+    ASSERT_NE(hud, nullptr);
+    hud->setFade(0, 1.0f, false);
+    play->step(30);
+    // Eased out, a quarter of the opacity is left after half the time: a quarter orange over the plate.
+    shot = play->screenshot();
+    const Pixel half = at(shot, 336, 336);
+    EXPECT_NEAR(half.r, 40 + (255 - 40) / 4, 12);
+    EXPECT_NEAR(half.b, 90 - 90 / 4, 12);
+    shot->release();
+    play->step(31);
+    shot = play->screenshot();
+    EXPECT_TRUE(shows(shot, {336, 336, kPlate}));
+    shot->release();
+
+    hud->setFade(255, 0, false);
+    hud->setPosition(cocos2d::Vec2(-100, 50), 0.5f);
+    play->step(31);
+    shot = play->screenshot();
+    // 100 to the left and 50 up on the screen.
+    EXPECT_TRUE(shows(shot, {236, 286, orange}));
+    EXPECT_TRUE(shows(shot, {336, 336, kPlate}));
     shot->release();
 }
