@@ -195,7 +195,7 @@ void BaseLayer::removeChild(Node* child, bool cleanup) {
 void BaseLayer::attachScene(Scene* scene) {
     if (!scene) return;
     const int z = scene->getLocalZOrder();
-    // Later (camera): the scene camera's host layer := this, and its menu camera joins the running scene.
+    scene->attachCamera(this);
     // Later (gravity): the scene gravity is handed over at full strength without a time limit.
     if (SceneBackground* background = scene->getBackground()) addChild(background, z, -1);
     int order = z;
@@ -211,7 +211,7 @@ void BaseLayer::attachScene(Scene* scene) {
 
 void BaseLayer::detachScene(Scene* scene) {
     if (!scene) return;
-    // Later (camera): the camera forgets its host layer; the menu camera leaves the running scene.
+    scene->detachCamera();
     if (SceneBackground* background = scene->getBackground()) removeChild(background, true);
     // Later (lights): the viewport lights' scene-layer list is emptied.
     DictElement* element = nullptr;

@@ -68,6 +68,11 @@ public:
     RIMO_PROPERTY(data::SceneData*, sceneData, SceneData)
     // The scene background (colour and image), made by init and taken down by end.
     RIMO_PROPERTY(SceneBackground*, background, Background)
+public:
+    // The camera takes the host layer and its menu camera joins the running engine scene; undone by detach.
+    // The host layer calls them when it attaches and detaches the scene.
+    void attachCamera(cocos2d::Layer* hostLayer);
+    void detachCamera();
     // SceneLayer by layer id, inserted from the back layer to layer 1.
     RIMO_PROPERTY(cocos2d::__Dictionary*, sceneLayerList, SceneLayerList)
     // SceneLayer by layer id, in the order they were added.
@@ -205,9 +210,6 @@ protected:
     // The first operatable player-group object of the scene layers, back to front.
     Object* getObjectPlayer() const;
     void frameAllPlayers(bool changed);
-    // The camera takes the host layer and its menu camera joins the running engine scene; undone by detach.
-    void attachCamera(cocos2d::Layer* hostLayer);
-    void detachCamera();
 
     int _waitDuration300 = 0;
     int _objectInstanceId = 0;

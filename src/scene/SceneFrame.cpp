@@ -71,8 +71,8 @@ void Scene::update(float dt) {
 }
 
 void Scene::updateSceneRenderTextureList(float dt, bool /*flag*/) {
-    // Later (camera): the view is the scene camera's view matrix; until the camera exists, the scene's own
-    // place in its host layer.
+    // The chains draw their sources with the transform that places them in the host layer, where their
+    // passes are shown (the host's own transform and the engine camera then apply to the passes alike).
     Mat4 view = getNodeToParentTransform();
     if (SceneBackground* background = getBackground()) background->updateRenderer(dt, &view);
     // Later (effects): each scene layer's updateRenderer with the objects of the visible layers behind it,

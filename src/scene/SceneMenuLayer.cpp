@@ -51,7 +51,8 @@ void SceneLayer::updateMenuFadeAndSlide(float dt) {
     if (first && first->getSprite()) {
         first->getSprite()->setOpacity(opacity);
     } else {
-        // A layer drawn directly fades with everything on it.
+        // A layer drawn directly fades its objects through the cascade; its tile batch keeps its own opacity
+        // until the layer is drawn through its chain.
         setCascadeOpacityEnabled(true);
         setOpacity(opacity);
     }

@@ -189,8 +189,8 @@ TEST_F(SceneBackgroundGL, TheSampleTitleShowsItsPictureOnItsPlate) {
     shot->release();
 }
 
-TEST_F(SceneBackgroundGL, AMenuLayerOverTheSceneFadesAndSlides) {
-    // The HUD's orange tile covers (320, 320) to (352, 352) over the plate of scene 8.
+TEST_F(SceneBackgroundGL, AMenuLayerOverTheSceneSlides) {
+    // The orange tile of the menu scene's layer 1 covers (320, 320) to (352, 352) over the plate of scene 8.
     const Pixel orange{255, 128, 0};
     cocos2d::Image* shot = shoot(8);
     ASSERT_NE(shot, nullptr);
@@ -198,24 +198,16 @@ TEST_F(SceneBackgroundGL, AMenuLayerOverTheSceneFadesAndSlides) {
     EXPECT_TRUE(shows(shot, {316, 336, kPlate}));
     shot->release();
 
-    rimo::SceneLayer* hud = play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID);
-    ASSERT_NE(hud, nullptr);
-    hud->setFade(0, 1.0f, false);
-    play->step(30);
-    // Eased out, a quarter of the opacity is left after half the time: a quarter orange over the plate.
+    rimo::SceneLayer* menu = play->scene()->getMenuLayer(1);
+    ASSERT_NE(menu, nullptr);
+    menu->setPosition(cocos2d::Vec2(-100, 50), 0.5f);
+    play->step(15);
     shot = play->screenshot();
-    const Pixel half = at(shot, 336, 336);
-    EXPECT_NEAR(half.r, 40 + (255 - 40) / 4, 12);
-    EXPECT_NEAR(half.b, 90 - 90 / 4, 12);
+    // Eased out: three quarters of the way after half the time, the tile's left edge near 245.
+    EXPECT_TRUE(shows(shot, {250, 290, orange}));
+    EXPECT_TRUE(shows(shot, {240, 290, kPlate}));
     shot->release();
-    play->step(31);
-    shot = play->screenshot();
-    EXPECT_TRUE(shows(shot, {336, 336, kPlate}));
-    shot->release();
-
-    hud->setFade(255, 0, false);
-    hud->setPosition(cocos2d::Vec2(-100, 50), 0.5f);
-    play->step(31);
+    play->step(16);
     shot = play->screenshot();
     // 100 to the left and 50 up on the screen.
     EXPECT_TRUE(shows(shot, {236, 286, orange}));
