@@ -72,8 +72,9 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
     if (!camera) return false;
     camera->setLayerList(layers);
     setCamera(camera);
-    // Later (gravity): the gravity and the water, and Later (game speed): the game speed, are made from the
-    // scene data here, before the shake.
+    setSceneGravity(SceneGravity::create(sceneData, GameManager::getInstance()->getPhysicsWorld()));
+    setSceneWater(SceneWater::create(sceneData));
+    setSceneGameSpeed(SceneGameSpeed::create(sceneData));
     setShake(SceneShake::create(sceneData));
     if (!getShake()) return false;
     // Later (preloading): the game manager preloads the scene's sounds here.

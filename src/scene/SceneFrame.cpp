@@ -45,8 +45,7 @@ void Scene::update(float dt) {
 
     resumeShader();
     updateVariableTimer(t);
-    // Later (gravity): SceneGravity::update(t), SceneWater::update(t); Later (game speed):
-    // SceneGameSpeed::update(t).
+    updateGravityAndSpeed(t);
     if (SceneShake* shake = getShake()) shake->update(t);
     forEachLayer(getSceneLayerList(), [](SceneLayer* layer) {
         if (layer->getWallCollisionInit()) return;
