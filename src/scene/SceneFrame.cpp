@@ -70,9 +70,19 @@ void Scene::update(float dt) {
 }
 
 void Scene::updateSceneRenderTextureList(float dt, bool /*flag*/) {
-    // The chains draw their sources with the transform that places them in the host layer, where their
-    // passes are shown (the host's own transform and the engine camera then apply to the passes alike).
+    // The chains draw their sources with the transform that places them in the host layer, moved by the
+    // camera's scroll: a pass captures what the camera shows and is itself placed where the camera looks.
     Mat4 view = getNodeToParentTransform();
+    if (Camera* camera = getCamera(); camera && camera->getCamera()) {
+        cocos2d::Camera* node = camera->getCamera();
+        const Vec2 k = camera->getScale();
+        const Size size = node->getContentSize();
+        const Vec2 anchor = node->getAnchorPoint();
+        const Vec2 scroll = node->getPosition() - Vec2(size.width * anchor.x * k.x, size.height * anchor.y * k.y);
+        Mat4 shift;
+        Mat4::createTranslation(-scroll.x, -scroll.y, 0.0f, &shift);
+        view = shift * view;
+    }
     if (SceneBackground* background = getBackground()) background->updateRenderer(dt, &view);
     // Later (effects): each scene layer's updateRenderer with the objects of the visible layers behind it,
     // and each menu layer's chains render here.
