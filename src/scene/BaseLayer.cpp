@@ -196,7 +196,9 @@ void BaseLayer::attachScene(Scene* scene) {
     if (!scene) return;
     const int z = scene->getLocalZOrder();
     scene->attachCamera(this);
-    // Later (gravity): the scene gravity is handed over at full strength without a time limit.
+    // The scene's gravity comes back at full strength in its current direction, without a time limit (a
+    // change under way when the scene was left is dropped), and the physics world takes it.
+    if (SceneGravity* gravity = scene->getSceneGravity()) gravity->set(100.0f, gravity->getRotation(), 0, true, true);
     if (SceneBackground* background = scene->getBackground()) addChild(background, z, -1);
     int order = z;
     for (__Dictionary* list : {scene->getSceneLayerList(), scene->getMenuLayerList()}) {

@@ -31,6 +31,7 @@
 
 namespace rimo {
 
+class BaseLayer;
 class Object;
 
 // While it runs, the scene answers the play state's questions about its instances (single instance ids).
@@ -133,8 +134,10 @@ public:
     SceneLayer* getSceneLayer(int layerId) const;
     SceneLayer* getSceneLayerFront() const;
     SceneLayer* getMenuLayer(int layerId) const;
-    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer(). Later (base layer):
-    // getBaseLayer(). Later (courses): getOthersCourse(id).
+    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer(). Later (courses):
+    // getOthersCourse(id).
+    // The host layer when it is a base layer (the game layer); null otherwise.
+    BaseLayer* getBaseLayer() const;
     // Every object of the selected layers (0 scene layers, 1 menu layers, 2 both), layer by layer.
     cocos2d::__Array* getObjectAll(SceneLayer::EnumType type) const;
     cocos2d::__Array* getObjectAll(int objectId, SceneLayer::EnumType type) const;

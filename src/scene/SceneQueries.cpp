@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "object/Object.h"
 #include "base/Log.h"
+#include "scene/BaseLayer.h"
 #include "scene/Scene.h"
 
 using namespace cocos2d;
@@ -45,6 +46,10 @@ SceneLayer* Scene::getSceneLayer(int layerId) const {
 
 SceneLayer* Scene::getSceneLayerFront() const {
     return getSceneLayer(1);
+}
+
+BaseLayer* Scene::getBaseLayer() const {
+    return dynamic_cast<BaseLayer*>(getLayer());
 }
 
 SceneLayer* Scene::getMenuLayer(int layerId) const {

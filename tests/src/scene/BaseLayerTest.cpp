@@ -92,3 +92,19 @@ TEST(BaseLayer, ResetDropsAChangeUnderWay) {
     EXPECT_FLOAT_EQ(layer->getScaleY(), 1.0f);
     EXPECT_EQ(layer->getAnchorPoint(), Vec2(0.5f, 0.5f));
 }
+
+TEST_F(SceneFixture, AttachingASceneAgainRestoresItsGravityAtFullStrengthWithoutATimeLimit) {
+    rimo::Scene* scene = startFixture("backgrounds", 9);
+    ASSERT_NE(scene, nullptr);
+    BaseLayer* host = scene->getBaseLayer();
+    ASSERT_NE(host, nullptr);
+    rimo::SceneGravity* gravity = scene->getSceneGravity();
+    ASSERT_NE(gravity, nullptr);
+    const Vec2 full = gravity->getGravity();
+    gravity->set(50, gravity->getRotation(), 3000, false, false);
+    EXPECT_EQ(gravity->getGravity(), full * 0.5f);
+    host->detachScene(scene);
+    host->attachScene(scene);
+    EXPECT_EQ(gravity->getGravity(), full);
+    EXPECT_EQ(gravity->getDuration300(), -1);
+}
