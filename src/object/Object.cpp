@@ -178,7 +178,9 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     // Later (effects): one ObjectEffect per effect setting when the type's effect setting flag is on.
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };
     setIsPortalWarped(false);
-    // Later (physics): setupPhysicsBody(true) and the physics lists.
+    setHitPhysicsObjList(__Array::create());
+    setPhysicsPartsList(__Array::create());
+    // Later (physics): setupPhysicsBody(true).
     // Later (damage): one ObjectDamaged per damage setting when the type's damage setting flag is on.
     _takeJumpDirection = false;
     // Later (movement): a type fixed in the camera on a menu layer ignores gravity and jumps.

@@ -30,6 +30,7 @@
 #include "geometry/Vertex4.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
+#include "physics/PhysicsBody.h"
 
 namespace rimo {
 
@@ -269,6 +270,28 @@ public:
     // The keep-collision flag: the collision lists are kept for one frame.
     bool getKeepCollision() const { return _keepCollision; }
     void setKeepCollision(bool keep) { _keepCollision = keep; }
+
+    // ---- physics bodies (ObjectPhysics.cpp)
+    // One contact of the object's body with a disk or rectangle part, kept from its begin to its
+    // separation. The normal is the contact's, as the engine gives it.
+    class HitPhysicsObjData : public cocos2d::Ref {
+    public:
+        static HitPhysicsObjData* create();
+        virtual bool init() { return true; }
+        RIMO_PROPERTY(cocos2d::Vec2, normal, Normal)
+        RIMO_PROPERTY(cocos2d::PhysicsBody*, physicsBody, PhysicsBody)
+    };
+    // HitPhysicsObjData records, oldest first.
+    RIMO_PROPERTY(cocos2d::__Array*, hitPhysicsObjList, HitPhysicsObjList)
+    // The node that carries the object's physics body (a child of the object); null without one.
+    RIMO_PROPERTY(cocos2d::Node*, physicsNode, physicsNode)
+    // The physics parts the object carries (PhysicsBase nodes, children of its layer).
+    RIMO_PROPERTY(cocos2d::__Array*, physicsPartsList, PhysicsPartsList)
+
+public:
+    // Each carried part leaves the layer's part list and the node tree; the lists empty, the physics
+    // node goes.
+    void removeAllPhysicsParts();
 
 protected:
     Object();

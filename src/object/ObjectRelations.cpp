@@ -108,8 +108,8 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
     }
     if (_removed || !_sceneLayer) return;
     _removed = true;
-    // Later (physics): removeAllPhysicsParts(). Later (variable timers): the scene drops the object's
-    // variable timers.
+    removeAllPhysicsParts();
+    // Later (variable timers): the scene drops the object's variable timers.
     SceneLayer* layer = _sceneLayer;
     Scene* scene = layer->getScene();
     layer->removeObject(this, noReappear);

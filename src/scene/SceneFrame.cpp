@@ -4,6 +4,8 @@
 
 #include "scene/Scene.h"
 
+#include "app/GameManager.h"
+
 using namespace cocos2d;
 
 namespace rimo {
@@ -51,7 +53,7 @@ void Scene::update(float dt) {
         layer->rebuildGroupWallCollisionDetections();
         layer->setWallCollisionInit(true);
     });
-    // Later (physics): GameManager::updatePhysics(t).
+    GameManager::getInstance()->updatePhysics(t);
     // Later (background): SceneBackground::update(t).
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });
