@@ -137,8 +137,9 @@ bool GameManager::checkPassTile(const PhysicsShape* segment, const Vec2& positio
     auto* edge = dynamic_cast<const PhysicsShapeEdgeSegment*>(segment);
     PhysicsBody* body = segment ? segment->getBody() : nullptr;
     if (!edge || !body) return true;
-    const Vec2 a = body->getPosition() + edge->getPointA();
-    const Vec2 b = body->getPosition() + edge->getPointB();
+    // The edge's ends in the world (a tile's shapes are laid around its centre).
+    const Vec2 a = body->local2World(edge->getPointA());
+    const Vec2 b = body->local2World(edge->getPointB());
     const Vec2 d = b - a, r = position - a;
     return d.x * r.y - d.y * r.x > 0.0f;
 }

@@ -12,6 +12,7 @@
 #include "app/GameManager.h"
 #include "collision/PhysicsBase.h"
 #include "collision/PhysicsDisk.h"
+#include "collision/PhysicsPin.h"
 #include "collision/PhysicsRopeParts.h"
 #include "object/Object.h"
 #include "physics/PhysicsBody.h"
@@ -130,7 +131,9 @@ void SceneLayer::buildPhysicsParts(const std::vector<data::PhysicsPartData*>& de
         }
         parts->addObject(body);
     }
-    // Later (physics joints): pins join bodies here, before every other kind.
+    // Pins first, so that they see every body.
+    for (data::PhysicsPartData* part : pins)
+        createPinJoint(part, sceneData, layerId, parts, owner);
     for (data::PhysicsPartData* part : others) {
         if (part->getType() == Type::Rope) createRopeJoint(part, sceneData, layerId, parts, owner);
         // Later (physics joints): springs, axes, explosions and forces.
@@ -194,6 +197,66 @@ Node* SceneLayer::resolveConnection(int id, int subId, __Array* parts, Object* o
         return owner->getphysicsNode();
     }
     return getConnectedPhysicsPartsFromList(parts, id);
+}
+
+void SceneLayer::createPinJoint(data::PhysicsPartData* part, data::SceneData* /*sceneData*/, int layerId,
+                                __Array* parts, Object* owner) {
+    auto* data = dynamic_cast<data::PhysicsPinData*>(part->getPhysicsData());
+    if (!data || (data->getLowerId() < 0 && data->getUpperId() < 0)) return;
+    PhysicsPin* pin = PhysicsPin::create(part, layerId);
+    if (!pin) return;
+    ConnectTarget* lower = ConnectTarget::create();
+    bool isObject = false;
+    // Later (physics joints): an end on a rope names that rope's point by its x.
+    if (data->getLowerId() > 0) {
+        Node* target = resolveConnection(data->getLowerId(), data->getLowerSubId(), parts, owner, isObject);
+        if (target && target->getPhysicsBody()) {
+            Vec2 anchor(static_cast<float>(data->getLowerX()), static_cast<float>(-data->getLowerY()));
+            if (isObject) {
+                anchor += playerOrigin(dynamic_cast<Object*>(target->getParent()));
+                pin->setFollowObject(target->getParent());
+            } else {
+                pin->setFollowerPhysicsBody(target->getPhysicsBody());
+            }
+            lower->setNode(target);
+            lower->setAnchor(rotateAnchor(anchor, target->getRotation()));
+            lower->setPosition(target->getPosition());
+        }
+    }
+    // A pin needs the body it holds: one whose upper end names nothing is left out.
+    Node* upper = resolveConnection(data->getUpperId(), data->getUpperSubId(), parts, owner, isObject);
+    PhysicsBody* upperBody = upper ? upper->getPhysicsBody() : nullptr;
+    if (!upperBody) return;
+    Vec2 anchor(static_cast<float>(data->getUpperX()), static_cast<float>(-data->getUpperY()));
+    if (isObject) {
+        auto* object = dynamic_cast<Object*>(upper->getParent());
+        anchor += playerOrigin(object);
+        pin->setPosition(anchor);
+        const bool follows = object && object->getObjectData() && object->getObjectData()->getPhysicsSetting() &&
+                             object->getObjectData()->getPhysicsSetting()->getFollowConnectedPhysics();
+        if (!pin->getFollowObject() && (!owner || !follows)) pin->setFollowObject(object);
+    } else {
+        pin->setPosition(anchor + Vec2(upper->getContentSize()) * 0.5f);
+        if (!pin->getFollowerPhysicsBody()) pin->setFollowerPhysicsBody(upperBody);
+    }
+    upper->addChild(pin, pin->getPriority());
+
+    PhysicsBody* lowerBody = lower->getNode() ? lower->getNode()->getPhysicsBody() : nullptr;
+    if (!lowerBody) {
+        upperBody->setDynamic(false);
+        return;
+    }
+    if (lowerBody != upperBody) {
+        if (PhysicsJoint* joint =
+                PhysicsJointFixed2::construct(lowerBody, upperBody, lower->getPosition() + lower->getAnchor())) {
+            joint->setCollisionEnable(false);
+            addJoint(joint);
+        }
+    }
+    if (pin->getFollowObject()) {
+        parts->addObject(pin);
+        if (owner) owner->getPhysicsPartsList()->addObject(pin);
+    }
 }
 
 void SceneLayer::jointTwoConnectTarget(ConnectTarget* first, ConnectTarget* second) {
