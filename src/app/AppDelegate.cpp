@@ -15,6 +15,7 @@
 #include "2d/Scene.h"
 #include "resource/FileUtilsRuntime.h"
 #include "app/GameManager.h"
+#include "app/GameScene.h"
 #include "app/LogoScene.h"
 #include "resource/ResourceCipher.h"
 #include "audio/AudioEngine.h"
@@ -146,8 +147,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const std::string fontName = rimo::UiLanguage::interfaceFontName(manager->getEditorLocale());
     MenuItemFont::setFontName(fontName);
     ui::RichText::setFontName(fontName);
+    GameScene::setFontName(fontName);
     // Later (settings menu): the menu takes the font name here.
-    // Later (game layer): GameScene takes the font name here.
 
     if (!manager->loadJsonFile(projectFilePath)) {
         return failStartUp("can't load the project file " + projectFilePath + ": " + manager->getLoadError());

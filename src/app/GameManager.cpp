@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "2d/Scene.h"
-#include "app/ActionLog.h"
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "base/AutoreleasePool.h"

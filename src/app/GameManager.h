@@ -21,8 +21,8 @@
 #include "data/object/PlayData.h"
 #include "data/project/MoveSettingData.h"
 #include "data/project/ProjectData.h"
-#include "timing/Timer.h"
 #include "scene/Scene.h"
+#include "timing/Timer.h"
 
 namespace cocos2d {
 class PhysicsContact;
@@ -263,8 +263,8 @@ public:
     virtual void loadAndStartProjectData(const std::string& projectFilePath, int sceneId);
     // Ends the current scene, if there is one.
     void endCurrentScene();
-    // Makes the scene of sceneId (negative: the start of the flow), adds it to the current layer, starts it and steps it once with the
-    // camera in place. False when the scene can't be made.
+    // Makes the scene of sceneId (negative: the start of the flow), adds it to the current layer, starts
+    // it and steps it once with the camera in place. False when the scene can't be made.
     bool createAndStartScene(int sceneId, bool applyScreenSettings);
 
     // Requests, carried out by the next update. A later request replaces an earlier one.

@@ -168,8 +168,10 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
         if (action->getObjectActionData()->getJumpable()) setJumpActionFlag(true);
     }
     // Later (settings menu): setupDebugDisplayArea().
-    // Later (visibility): ObjectVisible::create with the node's visibility; Later (timers): the two pause
-    // timers; Later (gui): the GUI manager adds the object's parameter displays.
+    // Later (visibility): ObjectVisible::create with the node's visibility.
+    setTimerPauseAction(EventTimer::create());
+    setTimerPauseAnimation(EventTimer::create());
+    // Later (gui): the GUI manager adds the object's parameter displays.
     setChildrenObjectList(__Array::create());
     setConnectObjectList(__Array::create());
     setLocalZOrder(layer->getLayerId() * 1000 + layer->getObjectId() + 1);
@@ -207,6 +209,23 @@ bool Object::initWithSceneDataAndScenePartObjectData(SceneLayer* layer, data::Sc
     getPlayObjectData()->setInstanceId(static_cast<int>(part->getId()) + (menu ? Scene::MENU_SCENE_ID : 0));
     getObjectReappearData()->setScenePartsId(part->getId());
     return true;
+}
+
+void Object::initialize(Scene* scene, SceneLayer* layer) {
+    if (!scene || !layer) return;
+    layer->addCollisionDetaction(this);
+    setId(static_cast<unsigned int>(layer->publishObjectId()));
+    const int typeId = static_cast<int>(getObjectData()->getId());
+    data::ScenePartObjectData* part = getScenePartObjectData();
+    const int instanceId = part ? static_cast<int>(part->getId())
+                                : scene->getObjectInstanceId(typeId, scene->getSceneData()->getId() == Scene::MENU_SCENE_ID);
+    getPlayObjectData()->setInstanceId(instanceId);
+    scene->setObjectInstanceCount(typeId, scene->getObjectInstanceCount(typeId) + 1);
+    getPlayObjectData()->setInstanceCount(scene->getObjectInstanceCount(typeId));
+    scene->updateObjectInstanceCount(typeId);
+    setLayerId(layer->getLayerId());
+    _sceneLayer = layer;
+    // Later (physics): the physics body's category and collision masks become 1 << (layer id - 1).
 }
 
 bool Object::initObjectActionList(data::ObjectData* objectData) {

@@ -28,6 +28,7 @@
 #include "data/project/SceneData.h"
 #include "data/project/ScenePartData.h"
 #include "geometry/Vertex4.h"
+#include "timing/EventTimer.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 #include "physics/PhysicsBody.h"
@@ -92,6 +93,9 @@ public:
                       float rotation, int moveDirectionId, int courseId, int coursePointId, int motionId);
     virtual bool initWithSceneDataAndScenePartObjectData(SceneLayer* layer, data::ScenePartObjectData* part,
                                                          int objectId);
+    // The registration a layer performs when it takes the object in: broad phase, object id, instance id
+    // and the type's instance count, layer id.
+    void initialize(Scene* scene, SceneLayer* layer);
 
     // ConnectObjectDispPriority entries.
     RIMO_PROPERTY(cocos2d::__Array*, connectObjectDispPriorityList, ConnectObjectDispPriorityList)
@@ -153,7 +157,10 @@ protected:
     RIMO_PROPERTY(cocos2d::__Array*, connectObjectList, ConnectObjectList)
     // The object's scaled running time, seconds.
     RIMO_PROPERTY(double, duration, Duration)
-    // Later (visibility): ObjectVisible. Later (timers): TimerPauseAction and TimerPauseAnimation.
+    // Later (visibility): ObjectVisible.
+    // The pauses of the action and of the animation.
+    RIMO_PROPERTY(EventTimer*, timerPauseAction, TimerPauseAction)
+    RIMO_PROPERTY(EventTimer*, timerPauseAnimation, TimerPauseAnimation)
     // Later (moves): ObjectTemplateMove, ObjectCourseMove, ObjectLoopMove. Later (after-images):
     // ObjectAfterImage.
     RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
@@ -201,6 +208,11 @@ public:
     void setVisible(bool visible) override;
     virtual bool isVisible() const override;
     void updatePortalActivation();
+    // The current action chooses no next action for the seconds; the action current when they end is
+    // freed again.
+    void pauseAction(float duration);
+    // The animation's current motion stands still for the seconds.
+    void pauseAnimation(float duration);
     void loopHorizontal(bool copy);
     void loopVertical(bool flag);
     // Scene coordinates (y down).
@@ -232,9 +244,25 @@ public:
     bool getTimeline(int kind, int id, Vertex4& out) const;
     void updateTimelineListCache();
     static void updateTimelineListCache(cocos2d::__Array* objects);
-    // One node per area of the kind (0 wall, 1 hit, 2 attack, 3 connection).
+    // One node per area of the kind (0 wall, 1 hit, 2 attack, 3 connection), in layer space.
     cocos2d::__Array* getAreaArray(int kind) const;
-    cocos2d::Rect getAreaRect(int id) const;
+    cocos2d::__Array* getAreaArray(cocos2d::Vec2 offset, int kind) const;
+    // A new node spanning the union of the areas of the kind (4: every kind but connection); null without
+    // areas.
+    cocos2d::Node* getAreaNode(Player::EnumTimelineType kind) const;
+    // A new node for the one area id; null when the frame has none.
+    cocos2d::Node* getAreaNode(int id) const;
+    bool getAreaBackSide(int id) const;
+    // The first point of connection area id in the player's node space.
+    bool getConnectionPoint(int id, cocos2d::Vec2* out) const;
+    // Later (animation): getAreaData(id), the rotated area record made from the frame's rectangle in image
+    // space, once the player hands that rectangle out.
+    // Later (settings menu): setupDebugDisplayArea() after the menu's four area-display options, and
+    // setVisibleDebugDisplayPlayer(on) for the inner player's debug node.
+    void setVisibleDebugDisplayArea(int kind, bool visible);
+    void setVisibleDebugDisplayAreaAll(bool visible);
+    // Scene space. Non-const: it converts through the object's scene.
+    cocos2d::Rect getAreaRect(int id);
     bool existsArea(int id) const;
 
     // ---- limit tiles (ObjectLimitTiles.cpp)
@@ -297,6 +325,10 @@ protected:
     Object();
     // The first-update task: run once by the first update.
     void setupOnFirstUpdate(int courseId, int coursePointId);
+    // Whether the object has areas now: a concrete player, and object switch 6 off.
+    bool hasAreas() const;
+    // A node over rect (layer space), turned with the object.
+    cocos2d::Node* makeAreaNode(const cocos2d::Rect& rect) const;
     // The player's part of the frame: rotation, scale, the snapped position and its own update.
     void updatePlayer(Player* player, float dt);
     // The built-in variables mirrored each frame (update step 19).

@@ -1,19 +1,20 @@
 // The object's areas (wall 0, hit 1, attack 2, connection 3) as quads in layer space, as per-frame caches
 // with merged rectangles, and as engine nodes. While object switch 6 is on the object has no areas.
 #include "object/Object.h"
+#include "scene/Scene.h"
 
 using namespace cocos2d;
 
 namespace rimo {
 
 void Object::getTimelineList(int kind, std::vector<Vertex4>& out) const {
-    if (getDisabled() || !getBasePlayer() || !getPlayer()) return;
+    if (!hasAreas()) return;
     getPlayer()->convertToLayerSpaceTimelineVertex4List(static_cast<Player::EnumTimelineType>(kind), out);
     // Later (visibility): for kind 2 under the wall-area attack rule the hit quads follow the attack quads.
 }
 
 bool Object::getTimeline(int /*kind*/, int id, Vertex4& out) const {
-    if (getDisabled() || !getBasePlayer() || !getPlayer()) return false;
+    if (!hasAreas()) return false;
     return getPlayer()->convertToLayerSpaceTimelineVertex4(id, out);
 }
 
@@ -42,30 +43,80 @@ void Object::updateTimelineListCache(__Array* objects) {
 }
 
 __Array* Object::getAreaArray(int kind) const {
+    return getAreaArray(Vec2::ZERO, kind);
+}
+
+__Array* Object::getAreaArray(Vec2 offset, int kind) const {
     auto* nodes = __Array::create();
-    if (getDisabled() || !getBasePlayer() || !getPlayer()) return nodes;
+    if (!hasAreas()) return nodes;
     // One node per area of the kind, spanning the area in layer space and turned with the object.
     // Later (visibility): for kind 2 under the wall-area attack rule the hit areas count too.
     std::vector<Rect> rects;
     getPlayer()->convertToLayerSpaceTimelineRectList(static_cast<Player::EnumTimelineType>(kind), rects);
-    for (const Rect& rect : rects) {
-        Node* node = Node::create();
-        node->setPosition(rect.origin);
-        node->setContentSize(rect.size);
-        node->setRotation(getRotation());
-        nodes->addObject(node);
-    }
+    for (const Rect& rect : rects) nodes->addObject(makeAreaNode(Rect(rect.origin + offset, rect.size)));
     return nodes;
 }
 
-Rect Object::getAreaRect(int /*id*/) const {
-    // Later (animation): the area's rectangle of the current frame, moved by the scene position and the
-    // base player's origin; Rect::ZERO when the frame has no such area.
-    return Rect(getPosition().x, getPosition().y, 0.0f, 0.0f);
+Node* Object::getAreaNode(Player::EnumTimelineType kind) const {
+    if (!hasAreas()) return nullptr;
+    std::vector<Rect> rects;
+    getPlayer()->convertToLayerSpaceTimelineRectList(
+        kind == Player::kTimelineTypeAll ? Player::kTimelineTypeAllButConnection : kind, rects);
+    if (rects.empty()) return nullptr;
+    Rect merged = rects.front();
+    for (const Rect& rect : rects) merged = merged.unionWithRect(rect);
+    return makeAreaNode(merged);
+}
+
+Node* Object::getAreaNode(int id) const {
+    Rect rect;
+    if (!hasAreas() || !getPlayer()->convertToLayerSpaceTimelineRect(id, rect)) return nullptr;
+    return makeAreaNode(rect);
+}
+
+bool Object::getAreaBackSide(int id) const {
+    return hasAreas() && getPlayer()->getTimelineBackside(id);
+}
+
+bool Object::getConnectionPoint(int id, Vec2* out) const {
+    Rect rect;
+    if (!out || !hasAreas() || !_sceneLayer || !getPlayer()->convertToLayerSpaceTimelineRect(id, rect)) return false;
+    // The area's top-left corner (y up: its origin plus its height), from layer space into the player's.
+    const Vec2 corner(rect.getMinX(), rect.getMaxY());
+    *out = getPlayer()->convertToNodeSpace(_sceneLayer->convertToWorldSpace(corner));
+    return true;
+}
+
+void Object::setVisibleDebugDisplayArea(int kind, bool visible) {
+    if (Player* player = getPlayer()) player->setVisibleTimeline(static_cast<Player::EnumTimelineType>(kind), visible);
+}
+
+void Object::setVisibleDebugDisplayAreaAll(bool visible) {
+    if (Player* player = getPlayer()) player->setVisibelTimelineAll(visible);
+}
+
+bool Object::hasAreas() const {
+    return !getDisabled() && getBasePlayer() && getPlayer();
+}
+
+Node* Object::makeAreaNode(const Rect& rect) const {
+    Node* node = Node::create();
+    node->setPosition(rect.origin);
+    node->setContentSize(rect.size);
+    node->setRotation(getRotation());
+    return node;
+}
+
+Rect Object::getAreaRect(int id) {
+    if (!hasAreas()) return Rect(getPosition().x, getPosition().y, 0.0f, 0.0f);
+    // The area's rectangle of the current frame in scene space; zero when the frame has no such area.
+    Rect rect;
+    if (!getPlayer()->convertToLayerSpaceTimelineRect(id, rect)) return Rect::ZERO;
+    return Scene::getRectSceneFromCocos2d(rect, getScene());
 }
 
 bool Object::existsArea(int id) const {
-    if (getDisabled() || !getBasePlayer() || !getPlayer()) return false;
+    if (!hasAreas()) return false;
     Rect rect;
     return getPlayer()->convertToLayerSpaceTimelineRect(id, rect);
 }

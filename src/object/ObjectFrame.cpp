@@ -82,7 +82,9 @@ void Object::update(float dt) {
 
     updateAsChild(dt);
     updateVisible(dt);
-    // Later (timers): TimerPauseAction and TimerPauseAnimation advance by dt. Later (after-images):
+    getTimerPauseAction()->update(dt);
+    getTimerPauseAnimation()->update(dt);
+    // Later (after-images):
     // ObjectAfterImage::update(dt). Later (loops): the silhouette node. Later (moves):
     // ObjectTemplateMove::update(dt) and the loop move's update.
     setTimeScale(ownTimeScale);
@@ -173,6 +175,24 @@ void Object::setVisible(bool visible) {
 
 bool Object::isVisible() const {
     return Node::isVisible();
+}
+
+void Object::pauseAction(float duration) {
+    getTimerPauseAction()->start(duration, [this]() {
+        if (ObjectAction* action = getCurrentObjectAction()) action->setIgnored(false);
+    });
+    if (ObjectAction* action = getCurrentObjectAction()) action->setIgnored(true);
+}
+
+void Object::pauseAnimation(float duration) {
+    auto currentMotion = [this]() -> AnimationMotion* {
+        BasePlayer* base = getBasePlayer();
+        return base ? base->getCurrentAnimationMotion() : nullptr;
+    };
+    getTimerPauseAnimation()->start(duration, [currentMotion]() {
+        if (AnimationMotion* motion = currentMotion()) motion->setIgnored(false);
+    });
+    if (AnimationMotion* motion = currentMotion()) motion->setIgnored(true);
 }
 
 void Object::updatePortalActivation() {

@@ -43,9 +43,12 @@ void Object::updateAsChild(float dt) {
     if (type->getTakeoverScaling()) setScale(Vec2(parent->getScaleX(), parent->getScaleY()));
     if (type->getTakeoverAngle()) setRotation(parent->getRotation());
     // Later (effects): the parent's filter effects, overlays and colour fill pass to the player.
-    // The follow target: the parent's centre plus the offset.
-    // Later (animation): the first corner of the parent's connection area ParentFollowConnectId instead.
-    const Vec2 target = parent->getCenterPosition() + getParentFollowPosOffset();
+    // The follow target: the parent's centre, or the first corner of its connection area, plus the offset.
+    Vec2 target = parent->getCenterPosition();
+    Vertex4 area;
+    if (getParentFollowConnectId() > 0 && parent->getTimeline(3, getParentFollowConnectId(), area))
+        target = Scene::getPositionSceneFromCocos2d(area[0], parent->getScene());
+    target += getParentFollowPosOffset();
     switch (static_cast<int>(type->getFollowType())) {
     case 1:
         setPosition(target);
@@ -165,7 +168,8 @@ void Object::removeFromOtherObjects() {
     Scene* scene = getScene();
     if (!scene || !_sceneLayer) return;
     Ref* item = nullptr;
-    CCARRAY_FOREACH(scene->getObjectAll(_sceneLayer->getType()), item) {
+    __Array* objects = scene->getObjectAll(_sceneLayer->getType());
+    CCARRAY_FOREACH(objects, item) {
         auto* other = static_cast<Object*>(item);
         if (other == this) continue;
         // Later (collision): removeCollisionAttackHit and removeCollisionHitAttack, and the lists of the

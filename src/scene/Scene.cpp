@@ -20,6 +20,7 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
     --s_sceneCount;
 }
 
@@ -139,7 +140,8 @@ void Scene::initObjectInstances() {
         type->setInstanceCount(static_cast<int>(instances->count()));
     }
     Ref* item = nullptr;
-    CCARRAY_FOREACH(getObjectAll(SceneLayer::kTypeScene), item) {
+    __Array* objects = getObjectAll(SceneLayer::kTypeScene);
+    CCARRAY_FOREACH(objects, item) {
         auto* object = static_cast<Object*>(item);
         object->getPlayObjectData()->setInstanceCount(getObjectInstanceCount(object->getObjectData()->getId()));
     }
@@ -153,7 +155,8 @@ unsigned int Scene::getMaxScenePartsId(data::SceneData* menuSceneData) const {
         CCDICT_FOREACH(layers, element) {
             const int layerId = static_cast<int>(element->getIntKey());
             Ref* item = nullptr;
-            CCARRAY_FOREACH(scene->getScenePartObjectList(layerId - 1), item) {
+            __Array* parts = scene->getScenePartObjectList(layerId - 1);
+            CCARRAY_FOREACH(parts, item) {
                 largest = std::max(largest, static_cast<data::ScenePartObjectData*>(item)->getId());
             }
         }
@@ -189,6 +192,7 @@ void Scene::start(Layer* hostLayer, bool applyScreenSettings) {
     setScenePhase(kPhaseStarting);
     // Later (camera): Camera::start.
     GameManager::getInstance()->setCurrentScene(this);
+    data::PlayData::setSceneInstanceSource(this);
     setLayer(hostLayer);
     if (applyScreenSettings) {
         // Later (settings menu): the window follows the project's full-screen setting and magnification,
@@ -206,6 +210,7 @@ void Scene::stop() {
     // Later (camera): Camera::end. Later (settings menu): the menu drops its display data.
     GameManager* manager = GameManager::getInstance();
     if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
+    if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
     Director::getInstance()->setNextDeltaTimeZero(true);
 }
 
@@ -220,7 +225,8 @@ void Scene::end() {
 
     GameManager* manager = GameManager::getInstance();
     Ref* item = nullptr;
-    CCARRAY_FOREACH(getObjectAll(SceneLayer::kTypeScene), item) {
+    __Array* objects = getObjectAll(SceneLayer::kTypeScene);
+    CCARRAY_FOREACH(objects, item) {
         auto* object = static_cast<Object*>(item);
         if (!getSceneData()->isScenePartObject(object->getScenePartObjectData())) continue;
         if (!object->getObjectData()->getTakeoverStatesAtSceneEnd()) continue;
@@ -250,6 +256,7 @@ void Scene::end() {
     // Later (particles): all particles, Later (gui): the GUI items of this scene, Later (effects): the
     // effect list and disabled layer ids, Later (bullets): all bullets, are cleared here.
     removeFromParentAndCleanup(true);
+    if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
     if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
     // Later (settings menu): the menu forgets the scene's object windows and selections.
 }

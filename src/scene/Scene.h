@@ -16,6 +16,7 @@
 #include "base/Dictionary.h"
 #include "data/Record.h"
 #include "data/object/ObjectData.h"
+#include "data/object/PlayData.h"
 #include "data/project/SceneData.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
@@ -25,7 +26,8 @@ namespace rimo {
 
 class Object;
 
-class Scene : public cocos2d::Node {
+// While it runs, the scene answers the play state's questions about its instances (single instance ids).
+class Scene : public cocos2d::Node, public data::SceneInstanceSource {
 public:
     // How the scene was made.
     enum EnumCreateType : int {
@@ -97,11 +99,15 @@ public:
     void pauseShader();
     void resumeShader();
     void procLoop();
+    // Later (effects): setShader(layerId, kind, value, seconds) and removeShader(layerId, kind, seconds),
+    // dispatching to the background (layer id 0) or a scene layer.
 
     // ---- queries, instance ids and conversions (SceneQueries.cpp)
     SceneLayer* getSceneLayer(int layerId) const;
     SceneLayer* getSceneLayerFront() const;
     SceneLayer* getMenuLayer(int layerId) const;
+    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer(). Later (base layer):
+    // getBaseLayer(). Later (courses): getOthersCourse(id).
     // Every object of the selected layers (0 scene layers, 1 menu layers, 2 both), layer by layer.
     cocos2d::__Array* getObjectAll(SceneLayer::EnumType type) const;
     cocos2d::__Array* getObjectAll(int objectId, SceneLayer::EnumType type) const;
@@ -133,6 +139,9 @@ public:
     void updateObjectInstanceCount(int objectId);
     // Hands the switches and variables of the previous scene's menu objects to this scene's.
     void setTakeOverMenuObject(cocos2d::__Array* objects);
+    // The play state's questions, over the scene layers and the menu layers.
+    bool hasInstance(int objectId, int instanceId) override;
+    bool findLowestInstanceId(int objectId, const data::PlayObjectData* record, int* instanceIdValue) override;
 
     void setScale(float sx, float sy) override;
 

@@ -306,7 +306,11 @@ bool SceneLayer::isTestplayOnly(int objectId) {
 void SceneLayer::end() {
     __Array* objects = getObjectList();
     while (objects && objects->count() > 0) {
-        removeObject(static_cast<Object*>(objects->getObjectAtIndex(0)), true);
+        const ssize_t before = objects->count();
+        auto* object = static_cast<Object*>(objects->getObjectAtIndex(0));
+        removeObject(object, true);
+        // Each pass takes one object away, whatever its removal did.
+        if (objects->count() >= before) objects->removeObject(object);
     }
 }
 
@@ -383,8 +387,11 @@ void SceneLayer::update(float dt) {
     updateReappearance();
     if (getObjectList()) {
         if (_firstUpdate) {
-            // Later (collision): the first-frame collision pass over the freshly rebuilt broad phase.
             Object::updateTimelineListCache(getObjectList());
+            // Later (collision): the common, group hit and rough-wall detections are rebuilt and every
+            // object's wall node searches the common detection and group hit detections 0 and 1.
+            clearCollisionLists();
+            // Later (collision): every object's ObjectCollision::update().
             _firstUpdate = false;
         }
         updateObjects(dt);
@@ -396,8 +403,9 @@ void SceneLayer::update(float dt) {
     if (getObjectList()) Object::updateTimelineListCache(getObjectList());
     rebuildGroupCollisionDetections();
     if (getObjectList()) {
-        // Later (collision): the per-frame collision pass, the list clearing, then every object's
-        // ObjectCollision::update().
+        // Later (collision): the per-frame collision pass (common, group hit and rough-wall detections).
+        clearCollisionLists();
+        // Later (collision): every object's ObjectCollision::update().
         Ref* item = nullptr;
         CCARRAY_FOREACH(getObjectList(), item) {
             static_cast<Object*>(item)->updatePortalActivation();
@@ -452,6 +460,19 @@ void SceneLayer::updateDisappearance() {
         if (i >= static_cast<ssize_t>(objects->count())) continue;
         auto* object = static_cast<Object*>(objects->getObjectAtIndex(i));
         if (checkObjectDisappearCondition(object)) object->removeSelf(true, false);
+    }
+}
+
+void SceneLayer::clearCollisionLists() {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getObjectList(), item) {
+        auto* object = static_cast<Object*>(item);
+        // An object that asked to keep its lists keeps them for this one frame.
+        if (object->getKeepCollision()) {
+            object->setKeepCollision(false);
+        } else {
+            object->clearCollision();
+        }
     }
 }
 

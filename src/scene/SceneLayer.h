@@ -248,6 +248,8 @@ private:
     void updateReappearance();
     void updateObjects(float dt);
     void updateDisappearance();
+    // Empties every object's collision lists of the frame, but for objects that keep them once.
+    void clearCollisionLists();
 
     // ---- appearance helpers (SceneLayerObjects.cpp)
     // The appearance decision for a placed part when the layer is made: adds to created or waiting.

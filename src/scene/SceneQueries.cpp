@@ -75,7 +75,8 @@ __Array* Scene::getObjectAll(SceneLayer::EnumType type) const {
 __Array* Scene::getObjectAll(int objectId, SceneLayer::EnumType type) const {
     __Array* result = __Array::create();
     Ref* item = nullptr;
-    CCARRAY_FOREACH(getObjectAll(type), item) {
+    __Array* objects = getObjectAll(type);
+    CCARRAY_FOREACH(objects, item) {
         if (typeId(static_cast<Object*>(item)) == objectId) result->addObject(item);
     }
     return result;
@@ -120,9 +121,11 @@ Object* Scene::getObjectInstanceByName(int objectId, const char* name) const {
 __Array* Scene::getObjectAll(Rect rect, SceneLayer::EnumType type) const {
     __Array* result = __Array::create();
     Ref* item = nullptr;
-    CCARRAY_FOREACH(getObjectAll(type), item) {
+    __Array* objects = getObjectAll(type);
+    CCARRAY_FOREACH(objects, item) {
         Ref* area = nullptr;
-        CCARRAY_FOREACH(static_cast<Object*>(item)->getAreaArray(0), area) {
+        __Array* areas = static_cast<Object*>(item)->getAreaArray(0);
+        CCARRAY_FOREACH(areas, area) {
             if (static_cast<Node*>(area)->getBoundingBox().intersectsRect(rect)) result->addObject(item);
         }
     }
@@ -133,7 +136,8 @@ __Array* Scene::getObjectAllObjGroup(data::ObjectData::EnumObjGroup group, bool 
                                      SceneLayer::EnumType type) const {
     __Array* result = __Array::create();
     Ref* item = nullptr;
-    CCARRAY_FOREACH(getObjectAll(type), item) {
+    __Array* objects = getObjectAll(type);
+    CCARRAY_FOREACH(objects, item) {
         data::ObjectData* data = static_cast<Object*>(item)->getObjectData();
         if (data->getGroup() == group && (!onlyOperatable || data->getOperatable())) result->addObject(item);
     }
@@ -143,7 +147,8 @@ __Array* Scene::getObjectAllObjGroup(data::ObjectData::EnumObjGroup group, bool 
 __Array* Scene::getObjectAllLocked(int instanceId, SceneLayer::EnumType type) const {
     __Array* result = __Array::create();
     Ref* item = nullptr;
-    CCARRAY_FOREACH(getObjectAll(type), item) {
+    __Array* objects = getObjectAll(type);
+    CCARRAY_FOREACH(objects, item) {
         if (static_cast<Object*>(item)->getPlayObjectData()->isLocked(instanceId)) result->addObject(item);
     }
     return result;
@@ -226,7 +231,8 @@ int Scene::decrementObjectInstanceCount(int objectId) {
 void Scene::updateObjectInstanceCount(int objectId) {
     const int count = getObjectInstanceCount(objectId);
     Ref* item = nullptr;
-    CCARRAY_FOREACH(getObjectAll(objectId, SceneLayer::kTypeScene), item) {
+    __Array* objects = getObjectAll(objectId, SceneLayer::kTypeScene);
+    CCARRAY_FOREACH(objects, item) {
         static_cast<Object*>(item)->getPlayObjectData()->setInstanceCount(count);
     }
 }
@@ -248,6 +254,31 @@ void Scene::setTakeOverMenuObject(__Array* objects) {
             break;
         }
     }
+}
+
+bool Scene::hasInstance(int objectId, int instanceId) {
+    return getObjectInstance(objectId, instanceId, SceneLayer::kTypeAll) != nullptr;
+}
+
+bool Scene::findLowestInstanceId(int objectId, const data::PlayObjectData* record, int* instanceIdValue) {
+    // The kind of layer that holds the record's instance; both kinds when no instance has it.
+    SceneLayer::EnumType kind = SceneLayer::kTypeAll;
+    Ref* item = nullptr;
+    __Array* objects = getObjectAll(SceneLayer::kTypeAll);
+    CCARRAY_FOREACH(objects, item) {
+        auto* object = static_cast<Object*>(item);
+        if (object->getPlayObjectData() != record) continue;
+        kind = object->getSceneLayer()->getType();
+        break;
+    }
+    bool found = false;
+    __Array* ofType = getObjectAll(objectId, kind);
+    CCARRAY_FOREACH(ofType, item) {
+        const int id = static_cast<Object*>(item)->getInstanceId();
+        if (!found || id < *instanceIdValue) *instanceIdValue = id;
+        found = true;
+    }
+    return found;
 }
 
 // ---------------------------------------------------------------------------------------------- scale

@@ -198,7 +198,8 @@ std::vector<rimo::Object*> PlayHarness::objects() const {
     rimo::Scene* running = scene();
     if (!running) return result;
     Ref* item = nullptr;
-    CCARRAY_FOREACH(running->getObjectAll(SceneLayer::kTypeAll), item) {
+    cocos2d::__Array* objects = running->getObjectAll(SceneLayer::kTypeAll);
+    CCARRAY_FOREACH(objects, item) {
         result.push_back(static_cast<rimo::Object*>(item));
     }
     return result;

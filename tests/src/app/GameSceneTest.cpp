@@ -1,5 +1,6 @@
 #include "app/GameScene.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "../scene/SceneFixture.h"
@@ -49,4 +50,32 @@ TEST_F(GameLayer, TheSoftResetStartsTheRunningSceneAgain) {
     EXPECT_EQ(play->scene()->getScenePhase(), rimo::Scene::kPhaseRunning);
     EXPECT_NE(play->findObject("Gone coin"), nullptr);
     EXPECT_EQ(GameManager::getInstance()->getNotReappearObjectList()->count(), 0);
+}
+
+TEST_F(GameLayer, KeysAndPadButtonsFromTheHarnessReachTheGame) {
+    struct Case {
+        const char* what;
+        bool pad;
+    };
+    for (const Case& c : {Case{"F5", false}, Case{"SELECT and START", true}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(startFixture("reappear"), nullptr);
+        play->findObject("Gone coin")->getPlayObjectData()->setHp(0);
+        play->step();
+        ASSERT_EQ(play->findObject("Gone coin"), nullptr);
+        const int next = play->frame() + 1;
+        if (c.pad) {
+            play->pressButton(next, 0, 6);
+            play->pressButton(next, 0, 7);
+            play->releaseButton(next + 1, 0, 6);
+            play->releaseButton(next + 1, 0, 7);
+        } else {
+            play->pressKey(next, GLFW_KEY_F5);
+            play->releaseKey(next + 1, GLFW_KEY_F5);
+        }
+        play->step(3);
+        // The soft reset started the scene again: the gone coin is back.
+        EXPECT_NE(play->findObject("Gone coin"), nullptr);
+        play.reset();
+    }
 }

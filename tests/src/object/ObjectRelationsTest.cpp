@@ -70,3 +70,30 @@ TEST_F(ObjectRelations, AChildAtOnceFollowsItsParentsCentre) {
     // Without an animation the object's centre is its position.
     EXPECT_EQ(play->position(crate), Vec2(55, 57));
 }
+
+TEST_F(ObjectRelations, AnObjectMadeAtRunTimeTakesTheNextInstanceIdAndCounts) {
+    rimo::Scene* scene = startFixture("two-layers");
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    rimo::Object* made = rimo::Object::create(layer, 1, -1, Vec2(30, 40), Vec2(1, 1), 0.0f, -1, -1, -1, -1);
+    ASSERT_NE(made, nullptr);
+    made->initialize(scene, layer);
+    layer->addObject(made);
+    EXPECT_EQ(made->getInstanceId(), 15);
+    EXPECT_EQ(made->getId(), 2u); // the layer made two objects; the waiting ghost took no id
+    EXPECT_EQ(scene->getObjectInstanceCount(1), 2);
+    EXPECT_EQ(play->objectVariable(play->findObject("Hero"), rimo::data::InstanceCountId), 2.0);
+    // The hero's id stays the single instance id: it was set first.
+    EXPECT_EQ(GameManager::getInstance()->getPlayData()->getVariableData(1, rimo::data::SingleInstanceIDId)->getValue(),
+              12.0);
+    play->step();
+    EXPECT_EQ(play->position(made), Vec2(30, 40));
+    EXPECT_EQ(play->findObjectByInstance(15), made);
+}
+
+TEST_F(ObjectRelations, AnUnknownObjectTypeMakesNothing) {
+    rimo::Scene* scene = startFixture("two-layers");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(rimo::Object::create(scene->getSceneLayer(1), 77, -1, Vec2(), Vec2(1, 1), 0.0f, -1, -1, -1, -1),
+              nullptr);
+}

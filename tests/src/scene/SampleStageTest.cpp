@@ -49,3 +49,60 @@ TEST_F(SampleStage, TheObjectsAnimateFrameAfterFrameWithoutMoving) {
     walker->updateTimelineListCache();
     EXPECT_FALSE(walker->getHitVertListCache().empty());
 }
+
+TEST_F(SampleStage, AreasAndPausesOfAnAnimatedObject) {
+    ASSERT_NE(startSample(), nullptr);
+    rimo::Object* walker = play->findObject("Walker");
+    ASSERT_NE(walker, nullptr);
+    // The walk motion's hit area (timeline 2) in scene space lies around the walker's position.
+    const cocos2d::Rect hit = walker->getAreaRect(2);
+    EXPECT_GT(hit.size.width, 0.0f);
+    EXPECT_TRUE(hit.intersectsRect(cocos2d::Rect(368, 256, 64, 64)));
+    EXPECT_TRUE(walker->existsArea(2));
+    EXPECT_EQ(walker->getAreaRect(77), cocos2d::Rect::ZERO);
+    // A disabled object has no areas.
+    walker->setDisabled(true);
+    EXPECT_FALSE(walker->existsArea(2));
+    EXPECT_EQ(walker->getAreaRect(2), cocos2d::Rect(400, 288, 0, 0));
+    walker->setDisabled(false);
+
+    // Pausing the action ignores it until the pause ends.
+    walker->pauseAction(0.5f);
+    EXPECT_TRUE(walker->getCurrentObjectAction()->getIgnored());
+    play->step(32);
+    EXPECT_FALSE(walker->getCurrentObjectAction()->getIgnored());
+    walker->pauseAnimation(0.25f);
+    EXPECT_TRUE(walker->getBasePlayer()->getCurrentAnimationMotion()->getIgnored());
+    play->step(17);
+    EXPECT_FALSE(walker->getBasePlayer()->getCurrentAnimationMotion()->getIgnored());
+}
+
+TEST_F(SampleStage, AreaNodesAndTheRectangleQueryUseTheAreasInLayerSpace) {
+    rimo::Scene* scene = startSample();
+    ASSERT_NE(scene, nullptr);
+    rimo::Object* walker = play->findObject("Walker");
+    ASSERT_NE(walker, nullptr);
+    // The walk motion has one wall area (timeline 1) and one hit area (timeline 2).
+    cocos2d::Node* hit = walker->getAreaNode(rimo::Player::EnumTimelineType(1));
+    ASSERT_NE(hit, nullptr);
+    cocos2d::Node* byId = walker->getAreaNode(2);
+    ASSERT_NE(byId, nullptr);
+    EXPECT_EQ(hit->getBoundingBox(), byId->getBoundingBox());
+    EXPECT_EQ(walker->getAreaNode(77), nullptr);
+    EXPECT_FALSE(walker->getAreaBackSide(2));
+    cocos2d::__Array* shifted = walker->getAreaArray(Vec2(10, 5), 1);
+    ASSERT_EQ(shifted->count(), 1);
+    EXPECT_EQ(static_cast<cocos2d::Node*>(shifted->getObjectAtIndex(0))->getPosition(),
+              byId->getPosition() + Vec2(10, 5));
+    Vec2 point;
+    EXPECT_FALSE(walker->getConnectionPoint(3, &point));
+
+    // Layer space has y up: the walker stands at (400, 72) there.
+    cocos2d::Node* wall = walker->getAreaNode(rimo::Player::EnumTimelineType(0));
+    ASSERT_NE(wall, nullptr);
+    const cocos2d::Rect box = wall->getBoundingBox();
+    cocos2d::__Array* touching = scene->getObjectAll(box, rimo::SceneLayer::kTypeScene);
+    ASSERT_EQ(touching->count(), 1);
+    EXPECT_EQ(touching->getObjectAtIndex(0), walker);
+    EXPECT_EQ(scene->getObjectAll(cocos2d::Rect(1000, 300, 10, 10), rimo::SceneLayer::kTypeScene)->count(), 0);
+}

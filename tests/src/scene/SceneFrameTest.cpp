@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ using rimo::Scene;
 namespace {
 
 std::vector<std::string>* s_calls = nullptr;
+// Runs once, inside the next recorded update.
+std::function<void()> s_duringUpdate;
 
 // An object that records its frame calls, made through the creator hook for placed parts.
 class RecordingObject : public rimo::Object {
@@ -24,6 +27,10 @@ public:
     }
     void update(float dt) override {
         record("update");
+        if (auto task = std::move(s_duringUpdate)) {
+            s_duringUpdate = nullptr;
+            task();
+        }
         rimo::Object::update(dt);
     }
     void lateUpdate(float dt) override {
@@ -33,7 +40,8 @@ public:
 
 private:
     void record(const char* what) {
-        if (s_calls) s_calls->push_back(std::string(what) + " " + getScenePartObjectData()->getName());
+        const char* name = getScenePartObjectData() ? getScenePartObjectData()->getName() : "made";
+        if (s_calls) s_calls->push_back(std::string(what) + " " + name);
     }
 };
 
@@ -50,6 +58,7 @@ protected:
         rimo::Object::setCreateWithSceneDataAndScenePartObjectData(
             &rimo::Object::_createWithSceneDataAndScenePartObjectData);
         s_calls = nullptr;
+        s_duringUpdate = nullptr;
     }
     std::vector<std::string> calls;
 };
@@ -134,4 +143,24 @@ TEST_F(SceneFrame, PositionAndScaleAreMirroredAndGameWritesTakeOver) {
     EXPECT_EQ(play->objectVariable(hero, rimo::data::ScalingYId), 50.0);
     // Velocity is the display move of the frame, read before the written position is taken.
     EXPECT_EQ(play->objectVariable(hero, rimo::data::VelocityXId), 0.0);
+}
+
+TEST_F(SceneFrame, AnObjectMadeDuringTheUpdatesIsUpdatedInTheSameFrame) {
+    rimo::Scene* scene = startFixture("two-layers");
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* back = scene->getSceneLayer(2);
+    // The first update of the frame makes a second crate from the back layer's part, as a command would.
+    rimo::data::ScenePartObjectData* part = play->findObject("Crate B")->getScenePartObjectData();
+    s_duringUpdate = [scene, back, part]() {
+        rimo::Object* made = rimo::Object::createWithSceneDataAndScenePartObjectData(back, part, -1);
+        made->initialize(scene, back);
+        back->addObject(made);
+    };
+    calls.clear();
+    play->step();
+    const std::vector<std::string> expected = {"update Crate B", "update Hero", "update Crate B",
+                                               "update Crate A", "update Coin A", "update Badge"};
+    ASSERT_GE(calls.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 6), expected);
+    EXPECT_EQ(back->getObjectList()->count(), 3);
 }

@@ -125,3 +125,18 @@ TEST_F(SceneLayerRun, DisplayOrderFollowsDisplayPriorityThenInstanceId) {
     play->step();
     EXPECT_GT(coin->getLocalZOrder(), crate->getLocalZOrder());
 }
+
+TEST_F(SceneLayerRun, CollisionListsEmptyEveryFrameUnlessKeptOnce) {
+    ASSERT_NE(startFixture("two-layers"), nullptr);
+    rimo::Object* hero = play->findObject("Hero");
+    rimo::Object* crate = play->findObject("Crate B");
+    hero->getCollisionAttackHitList()->addObject(crate);
+    hero->setCollisionWallWallChecked(true);
+    hero->setKeepCollision(true);
+    play->step();
+    EXPECT_EQ(hero->getCollisionAttackHitList()->count(), 1);
+    EXPECT_FALSE(hero->getKeepCollision());
+    play->step();
+    EXPECT_EQ(hero->getCollisionAttackHitList()->count(), 0);
+    EXPECT_FALSE(hero->getCollisionWallWallChecked());
+}

@@ -1,5 +1,7 @@
 #include "scene/Scene.h"
 
+#include <algorithm>
+
 #include "SceneFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/RefPtr.h"
@@ -155,4 +157,25 @@ TEST_F(SceneLife, ObjectsThatCarryTheirStatesLeaveARecordAtSceneEnd) {
 
 TEST(ObjectTakeoverStatesData, AnObjectThatWasNotPlacedGivesNoRecord) {
     EXPECT_EQ(rimo::ObjectTakeoverStatesData::create(static_cast<rimo::Object*>(nullptr)), nullptr);
+}
+
+TEST_F(SceneLife, ASceneBuiltWhileAnotherRunsBindsWhatItMakesToItself) {
+    Scene* running = startFixture("reappear");
+    ASSERT_NE(running, nullptr);
+    play->findObject("Visit coin")->getPlayObjectData()->setHp(0);
+    play->step();
+    // A scene change makes the next scene while the old one is still the current one.
+    RefPtr<Scene> next(Scene::create(running->getSceneData(), 0, Scene::kCreateTypeChange));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(GameManager::getInstance()->getCurrentScene(), running);
+    EXPECT_EQ(namesOf(running->getSceneLayer(1)->getObjectList()),
+              (StringList{"Camera coin", "Gone coin", "Keeper"}));
+    StringList made = namesOf(next->getSceneLayer(1)->getObjectList());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (StringList{"Camera coin", "Gone coin", "Keeper", "Visit coin"}));
+    cocos2d::Ref* item = nullptr;
+    cocos2d::__Array* objects = next->getObjectAll(SceneLayer::kTypeAll);
+    CCARRAY_FOREACH(objects, item) {
+        EXPECT_EQ(static_cast<rimo::Object*>(item)->getScene(), next.get());
+    }
 }

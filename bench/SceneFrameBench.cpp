@@ -1,0 +1,44 @@
+// Simulation time of one game frame of the sample stage (the game layer's whole step: the scene, its
+// layers and every object with its animation) as animated objects are added, against the stage as placed
+// (two objects) in the same run. Headless: nothing is drawn.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/GameManager.h"
+#include "base/Director.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "support/PlayHarness.h"
+
+namespace {
+
+void BM_SceneFrame(benchmark::State& state) {
+    rimo::test::PlayHarness play;
+    if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.start()) {
+        state.SkipWithError(play.error().c_str());
+        return;
+    }
+    rimo::Scene* scene = play.scene();
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    // Walkers spread over the stage, made as the game makes objects at run time.
+    for (int i = 0; i < state.range(0); ++i) {
+        const cocos2d::Vec2 at(static_cast<float>(20 + (i * 37) % 1240), static_cast<float>(40 + (i * 53) % 300));
+        rimo::Object* walker = rimo::Object::create(layer, 2, -1, at, cocos2d::Vec2(1, 1), 0.0f, -1, -1, -1, -1);
+        if (!walker) {
+            state.SkipWithError("the walker can't be made");
+            return;
+        }
+        walker->initialize(scene, layer);
+        layer->addObject(walker);
+    }
+    play.step(2);
+    for (auto _ : state) play.step(1);
+    state.counters["objects"] = static_cast<double>(play.objects().size());
+}
+
+} // namespace
+
+BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
