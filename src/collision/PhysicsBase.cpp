@@ -53,6 +53,21 @@ void PhysicsBase::setRotationFromTwoVec(const Vec2& a, const Vec2& b) {
 
 void PhysicsBase::update(float /*dt*/) {}
 
+bool PhysicsBase::initPart(data::PhysicsPartData* part, int layerId, const std::string& name) {
+    if (!part || !Node::init()) return false;
+    setName(name);
+    setScenePartsId(part->getId());
+    setPriority(part->getPriority());
+    setLayerId(layerId);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    return true;
+}
+
+void PhysicsBase::drawBoxOutline(const data::PhysicsBaseData* look, float w, float h) {
+    drawOutline({Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)}, look->getColoring(), look->getColorR(),
+                look->getColorG(), look->getColorB(), look->getColorA(), look->getInvisible());
+}
+
 void PhysicsBase::drawOutline(const std::vector<Vec2>& points, bool coloring, int r, int g, int b, int a,
                               bool invisible) {
     if (invisible || !coloring || points.size() < 3) return;

@@ -13,6 +13,7 @@
 #include "2d/Node.h"
 #include "base/Array.h"
 #include "data/Record.h"
+#include "data/project/PhysicsPartData.h"
 
 namespace cocos2d {
 class PhysicsBody;
@@ -62,6 +63,10 @@ public:
 
 protected:
     PhysicsBase();
+    // The node's own init and the part's name, part id, priority, layer and centred anchor.
+    bool initPart(data::PhysicsPartData* part, int layerId, const std::string& name);
+    // The outline of a w × h box drawn with the look of the data.
+    void drawBoxOutline(const data::PhysicsBaseData* look, float w, float h);
     // Draws the part's outline in its colour when it is coloured. Parts drawn with a picture clipped to
     // their outline are drawn plain until pictures are built.
     void drawOutline(const std::vector<cocos2d::Vec2>& points, bool coloring, int r, int g, int b, int a,

@@ -46,12 +46,7 @@ PhysicsDisk* PhysicsDisk::create(data::PhysicsPartData* part, int layerId) {
 
 bool PhysicsDisk::initCommon(data::PhysicsPartData* part, int layerId, const char* name) {
     auto* data = part ? dynamic_cast<data::PhysicsDiskData*>(part->getPhysicsData()) : nullptr;
-    if (!data || !Node::init()) return false;
-    setName(name);
-    setScenePartsId(part->getId());
-    setPriority(part->getPriority());
-    setLayerId(layerId);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
+    if (!data || !initPart(part, layerId, name)) return false;
     setPhysicsData(data);
     return true;
 }
@@ -107,8 +102,7 @@ bool PhysicsRectangle::init(data::PhysicsPartData* part, int layerId) {
     const float w = static_cast<float>(data->getWidth());
     const float h = static_cast<float>(data->getHeight());
     setContentSize(Size(w, h));
-    drawOutline({Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)}, data->getColoring(), data->getColorR(),
-                data->getColorG(), data->getColorB(), data->getColorA(), data->getInvisible());
+    drawBoxOutline(data, w, h);
     PhysicsBody* body = w > 0.0f && h > 0.0f ? PhysicsBody::createBox(Size(w, h), partMaterial(data))
                                              : PhysicsBody::create();
     const float mass = partMass(data->getMass());

@@ -12,17 +12,11 @@ PhysicsPin* PhysicsPin::create(data::PhysicsPartData* part, int layerId) {
 
 bool PhysicsPin::init(data::PhysicsPartData* part, int layerId) {
     auto* data = part ? dynamic_cast<data::PhysicsPinData*>(part->getPhysicsData()) : nullptr;
-    if (!data || !Node::init()) return false;
-    setName("Pin");
-    setScenePartsId(part->getId());
-    setPriority(part->getPriority());
-    setLayerId(layerId);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
+    if (!data || !initPart(part, layerId, "Pin")) return false;
     setPhysicsData(data);
     const float w = static_cast<float>(data->getWidth()), h = static_cast<float>(data->getHeight());
     setContentSize(Size(w, h));
-    drawOutline({Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)}, data->getColoring(), data->getColorR(),
-                data->getColorG(), data->getColorB(), data->getColorA(), data->getInvisible());
+    drawBoxOutline(data, w, h);
     return true;
 }
 

@@ -53,13 +53,8 @@ PhysicsRopeParts::~PhysicsRopeParts() {
 
 bool PhysicsRopeParts::init(data::PhysicsPartData* part, int layerId, int idx) {
     auto* data = part ? dynamic_cast<data::PhysicsRopeData*>(part->getPhysicsData()) : nullptr;
-    if (!data || !Node::init()) return false;
+    if (!data || !initPart(part, layerId, "RopeParts_" + std::to_string(idx))) return false;
     setIdx(idx);
-    setName("RopeParts_" + std::to_string(idx));
-    setScenePartsId(part->getId());
-    setPriority(part->getPriority());
-    setLayerId(layerId);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
     setPhysicsData(data);
     setContentSize(Size(static_cast<float>(data->getWidth()), 0.0f));
     return true;
@@ -91,8 +86,7 @@ void PhysicsRopeParts::addContentSizeH(float length) {
     const float width = getContentSize().width;
     const float height = getContentSize().height + length + 8.0f;
     setContentSize(Size(width, height));
-    drawOutline({Vec2(0, 0), Vec2(width, 0), Vec2(width, height), Vec2(0, height)}, data->getColoring(),
-                data->getColorR(), data->getColorG(), data->getColorB(), data->getColorA(), data->getInvisible());
+    drawBoxOutline(data, width, height);
 
     const float w = massWidth();
     PhysicsBody* body = width > 0.0f && height > 0.0f

@@ -210,6 +210,8 @@ private:
     void buildPhysicsParts(const std::vector<data::PhysicsPartData*>& defs, Object* owner);
     void createPinJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
                         cocos2d::__Array* parts, Object* owner);
+    void createAxisJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                         cocos2d::__Array* parts, Object* owner);
     void createRopeJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
                          cocos2d::__Array* parts, Object* owner);
     // A node with a zero-size static body (group -1, no masks) that a joint can be pinned to.

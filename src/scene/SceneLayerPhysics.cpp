@@ -10,10 +10,13 @@
 #include <cmath>
 
 #include "app/GameManager.h"
+#include "collision/PhysicsAxis.h"
 #include "collision/PhysicsBase.h"
 #include "collision/PhysicsDisk.h"
 #include "collision/PhysicsPin.h"
 #include "collision/PhysicsRopeParts.h"
+#include "data/object/PlayData.h"
+#include "input/InputManager.h"
 #include "object/Object.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
@@ -63,6 +66,37 @@ Vec2 playerOrigin(Object* object) {
     BasePlayer* player = object ? object->getBasePlayer() : nullptr;
     return player ? player->getOrigin() : Vec2::ZERO;
 }
+
+// The game's switches and keys for the parts' motors and triggers.
+class GameControlSource : public PhysicsControlSource {
+public:
+    __Array* getSwitches(int switchId, int objectId, int /*qualifierId*/, Node* rootObject) override {
+        __Array* list = __Array::create();
+        data::PlaySwitchData* found = nullptr;
+        if (objectId == -2 && rootObject) {
+            auto* object = dynamic_cast<Object*>(rootObject);
+            data::PlayObjectData* play = object ? object->getPlayObjectData() : nullptr;
+            found = play ? play->getSwitchData(switchId) : nullptr;
+        } else if (objectId == 0) {
+            data::PlayData* play = GameManager::getInstance()->getPlayData();
+            found = play ? play->getCommonSwitchData(switchId) : nullptr;
+        }
+        // Later (action): the switches of other objects' instances, picked by the qualifier as command
+        // targets pick them.
+        if (found) list->addObject(found);
+        return list;
+    }
+    bool isKeyTriggered(int keyId) override {
+        InputManager* input = InputManager::getInstance();
+        return input && input->isTriggered(keyId, 0);
+    }
+    bool isKeyPressed(int keyId) override {
+        InputManager* input = InputManager::getInstance();
+        return input && input->isPressed(keyId, 0);
+    }
+};
+
+GameControlSource s_controlSource;
 
 } // namespace
 
@@ -136,7 +170,8 @@ void SceneLayer::buildPhysicsParts(const std::vector<data::PhysicsPartData*>& de
         createPinJoint(part, sceneData, layerId, parts, owner);
     for (data::PhysicsPartData* part : others) {
         if (part->getType() == Type::Rope) createRopeJoint(part, sceneData, layerId, parts, owner);
-        // Later (physics joints): springs, axes, explosions and forces.
+        else if (part->getType() == Type::Axis) createAxisJoint(part, sceneData, layerId, parts, owner);
+        // Later (physics joints): springs, explosions and forces.
     }
     if (parts->count() > 0) getPhysicsObjectList()->addObjectsFromArray(parts);
 }
@@ -256,6 +291,54 @@ void SceneLayer::createPinJoint(data::PhysicsPartData* part, data::SceneData* /*
     if (pin->getFollowObject()) {
         parts->addObject(pin);
         if (owner) owner->getPhysicsPartsList()->addObject(pin);
+    }
+}
+
+void SceneLayer::createAxisJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                                 __Array* parts, Object* owner) {
+    auto* data = dynamic_cast<data::PhysicsAxisData*>(part->getPhysicsData());
+    PhysicsAxis* axis = data ? PhysicsAxis::create(part, layerId) : nullptr;
+    if (!axis) return;
+    axis->setControlSource(&s_controlSource);
+    const Vec2 origin = owner ? Scene::getPositionCocos2dFromScene(owner->getPosition(), sceneData) : Vec2::ZERO;
+    const Vec2 lowerPoint(static_cast<float>(data->getLowerX()), static_cast<float>(data->getLowerY()));
+    Node* lower = nullptr;
+    Vec2 lowerAnchor;
+    bool isObject = false;
+    if (data->getLowerId() < 1) {
+        lower = owner ? createStaticPhysicNode(origin + Vec2(lowerPoint.x, -lowerPoint.y), false)
+                      : createStaticPhysicNode(lowerPoint, true);
+        addChild(lower);
+        if (owner) owner->getPhysicsPartsList()->addObject(lower);
+    } else {
+        lower = resolveConnection(data->getLowerId(), data->getLowerSubId(), parts, owner, isObject);
+        if (!lower || !lower->getPhysicsBody()) return;
+        Vec2 anchor(lowerPoint.x, -lowerPoint.y);
+        if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(lower->getParent()));
+        lowerAnchor = rotateAnchor(anchor, lower->getRotation());
+    }
+    // The axis needs the body it turns: one whose upper end names nothing is left out.
+    Node* upper = resolveConnection(data->getUpperId(), data->getUpperSubId(), parts, owner, isObject);
+    PhysicsBody* upperBody = upper ? upper->getPhysicsBody() : nullptr;
+    PhysicsBody* lowerBody = lower->getPhysicsBody();
+    if (!upperBody) return;
+    Vec2 anchor(static_cast<float>(data->getUpperX()), static_cast<float>(-data->getUpperY()));
+    if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(upper->getParent()));
+    axis->setPosition(isObject ? anchor : anchor + Vec2(upper->getContentSize()) * 0.5f);
+    parts->addObject(axis);
+    upper->addChild(axis);
+    if (owner) axis->setRootObject(owner);
+
+    const float limit = static_cast<float>(data->getRpm() / 10.0);
+    upperBody->setAngularVelocityLimit(limit);
+    lowerBody->setAngularVelocityLimit(limit);
+    axis->setAxisUpperTarget(upperBody);
+    axis->setAxisLowerTarget(lowerBody);
+    if (upperBody != lowerBody && (upperBody->isDynamic() || lowerBody->isDynamic())) {
+        if (PhysicsJoint* joint = PhysicsJointPin::construct(upperBody, lowerBody, lower->getPosition() + lowerAnchor)) {
+            joint->setCollisionEnable(false);
+            addJoint(joint);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GameManagerFixture.h"
+#include "base/RefPtr.h"
 #include "collision/PhysicsBase.h"
 #include "collision/PhysicsRopeParts.h"
 #include "object/Object.h"
