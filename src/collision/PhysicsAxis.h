@@ -22,6 +22,10 @@ public:
     // The operation key triggered this frame, or held, on any controller.
     virtual bool isKeyTriggered(int keyId) = 0;
     virtual bool isKeyPressed(int keyId) = 0;
+    // The layer of the object whose physics node carries a body, and whether its physics follows the parts
+    // it is connected to.
+    virtual int getObjectLayerId(cocos2d::Node* object) = 0;
+    virtual bool getFollowConnectedPhysics(cocos2d::Node* object) = 0;
 };
 
 class PhysicsAxis : public PhysicsBase {

@@ -212,6 +212,9 @@ private:
                         cocos2d::__Array* parts, Object* owner);
     void createAxisJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
                          cocos2d::__Array* parts, Object* owner);
+    // An explosion or an attraction, at a fixed point or fastened to a part or object.
+    void createForcePart(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                         cocos2d::__Array* parts, Object* owner);
     void createRopeJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
                          cocos2d::__Array* parts, Object* owner);
     // A node with a zero-size static body (group -1, no masks) that a joint can be pinned to.

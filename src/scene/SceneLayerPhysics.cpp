@@ -12,6 +12,7 @@
 #include "app/GameManager.h"
 #include "collision/PhysicsAxis.h"
 #include "collision/PhysicsBase.h"
+#include "collision/PhysicsForces.h"
 #include "collision/PhysicsDisk.h"
 #include "collision/PhysicsPin.h"
 #include "collision/PhysicsRopeParts.h"
@@ -94,6 +95,15 @@ public:
         InputManager* input = InputManager::getInstance();
         return input && input->isPressed(keyId, 0);
     }
+    int getObjectLayerId(Node* node) override {
+        auto* object = dynamic_cast<Object*>(node);
+        return object ? object->getLayerId() : 0;
+    }
+    bool getFollowConnectedPhysics(Node* node) override {
+        auto* object = dynamic_cast<Object*>(node);
+        data::ObjectData* type = object ? object->getObjectData() : nullptr;
+        return type && type->getPhysicsSetting() && type->getPhysicsSetting()->getFollowConnectedPhysics();
+    }
 };
 
 GameControlSource s_controlSource;
@@ -171,7 +181,9 @@ void SceneLayer::buildPhysicsParts(const std::vector<data::PhysicsPartData*>& de
     for (data::PhysicsPartData* part : others) {
         if (part->getType() == Type::Rope) createRopeJoint(part, sceneData, layerId, parts, owner);
         else if (part->getType() == Type::Axis) createAxisJoint(part, sceneData, layerId, parts, owner);
-        // Later (physics joints): springs, explosions and forces.
+        else if (part->getType() == Type::Explosion || part->getType() == Type::Force)
+            createForcePart(part, sceneData, layerId, parts, owner);
+        // Later (physics joints): springs.
     }
     if (parts->count() > 0) getPhysicsObjectList()->addObjectsFromArray(parts);
 }
@@ -339,6 +351,42 @@ void SceneLayer::createAxisJoint(data::PhysicsPartData* part, data::SceneData* s
             joint->setCollisionEnable(false);
             addJoint(joint);
         }
+    }
+}
+
+void SceneLayer::createForcePart(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                                 __Array* parts, Object* owner) {
+    auto* settings = dynamic_cast<data::PhysicsForceBaseData*>(part->getPhysicsData());
+    PhysicsForcePart* node = nullptr;
+    if (part->getType() == Type::Explosion) node = PhysicsExprosion::create(part, sceneData, layerId);
+    else node = PhysicsAttraction::create(part, sceneData, layerId);
+    if (!settings || !node) return;
+    node->setControlSource(&s_controlSource);
+    node->setWorld(gameWorld());
+    const Vec2 offset(static_cast<float>(settings->getConnectX()), static_cast<float>(settings->getConnectY()));
+    if (settings->getConnectId() < 1) {
+        // A fixed point.
+        node->setPosition(owner ? Scene::getPositionCocos2dFromScene(owner->getPosition(), sceneData) +
+                                      Vec2(offset.x, -offset.y)
+                                : Scene::getPositionCocos2dFromScene(offset, sceneData));
+    } else {
+        bool isObject = false;
+        Node* target = resolveConnection(settings->getConnectId(), settings->getConnectSubId(), parts, owner, isObject);
+        if (target) {
+            Vec2 anchor(offset.x, -offset.y);
+            if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(target->getParent()));
+            // Later (physics joints): a connection to a rope names that rope's point by its x.
+            node->setPosition(target->getPosition() + rotateAnchor(anchor, target->getRotation()));
+            node->setConnectedAnchor(anchor);
+            node->setConnectedTarget(target);
+            node->setConnectedInitAngle(target->getRotation());
+        }
+    }
+    addChild(node);
+    parts->addObject(node);
+    if (owner) {
+        node->setRootObject(owner);
+        owner->getPhysicsPartsList()->addObject(node);
     }
 }
 

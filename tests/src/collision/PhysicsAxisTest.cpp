@@ -29,6 +29,8 @@ public:
     }
     bool isKeyTriggered(int keyId) override { return keyId == triggered; }
     bool isKeyPressed(int keyId) override { return keyId == pressed; }
+    int getObjectLayerId(Node*) override { return 0; }
+    bool getFollowConnectedPhysics(Node*) override { return false; }
 
     std::map<int, RefPtr<rimo::data::PlaySwitchData>> switches;
     int triggered = -1, pressed = -1;
