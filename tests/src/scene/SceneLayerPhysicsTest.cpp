@@ -2,7 +2,10 @@
 // that holds a crate over the gap, and the joints going when the parts go.
 #include "SceneFixture.h"
 
+#include <GLFW/glfw3.h>
+
 #include "collision/PhysicsDisk.h"
+#include "collision/PhysicsForces.h"
 #include "collision/PhysicsPin.h"
 #include "collision/PhysicsRopeParts.h"
 #include "physics/PhysicsBody.h"
@@ -42,9 +45,12 @@ TEST_F(SceneLayerPhysics, TheStageBuildsItsParts) {
     ASSERT_NE(scene, nullptr);
     rimo::SceneLayer* layer = scene->getSceneLayer(1);
     ASSERT_NE(layer, nullptr);
-    // Three disks, the post, the crate and six rope segments (five points); the pin holds nothing that
-    // follows an object, so it is in no list.
-    EXPECT_EQ(layer->getPhysicsObjectList()->count(), 11);
+    // Three disks, the post, the crate, six rope segments (five points) and the blast; the pin holds nothing
+    // that follows an object, so it is in no list.
+    EXPECT_EQ(layer->getPhysicsObjectList()->count(), 12);
+    auto* blast = dynamic_cast<rimo::PhysicsExprosion*>(partOf(layer, 40));
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(blast->getPosition(), Vec2(160, engineY(318)));
     auto* red = dynamic_cast<rimo::PhysicsDisk*>(partOf(layer, 10));
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->getLayerId(), 1);
@@ -89,6 +95,22 @@ TEST_F(SceneLayerPhysics, DisksSettleOnTheFloorAndTheBridgeHoldsTheCrate) {
     EXPECT_GT(crate->getPositionY(), engineY(380));
     // The post hasn't moved.
     EXPECT_EQ(partOf(layer, 21)->getPosition(), Vec2(424, engineY(312)));
+}
+
+// The blast goes off with operation key A (Z on the keyboard) and throws the red disk away from it.
+TEST_F(SceneLayerPhysics, TheBlastThrowsTheDiskAway) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    play->step(120);
+    cocos2d::PhysicsBody* red = partOf(layer, 10)->getPhysicsBody();
+    EXPECT_NEAR(red->getVelocity().length(), 0.0f, 1.0f);
+    play->pressKey(play->frame() + 1, GLFW_KEY_Z);
+    play->releaseKey(play->frame() + 2, GLFW_KEY_Z);
+    play->step(2);
+    // The disk lies up and to the left of the blast.
+    EXPECT_LT(red->getVelocity().x, -10.0f);
+    EXPECT_GT(red->getVelocity().y, 10.0f);
 }
 
 TEST_F(SceneLayerPhysics, JointsGoWithTheirParts) {
