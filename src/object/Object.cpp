@@ -124,9 +124,9 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     data::MotionData* motionData = animation ? animation->getMotionData(motion) : nullptr;
     int directionId = -1;
     if (motionData) {
-        // Later (actions): the direction follows the display direction (getAnimDirectionId) and, for the
-        // player group without a move direction, sets it (calcDispDirection); until then the action's own
-        // direction, or the motion's first.
+        // Later (animation directions): the direction follows the display direction (getAnimDirectionId)
+        // and, for the player group without a move direction, sets it (calcDispDirection); until then the
+        // action's own direction, or the motion's first.
         directionId = current ? current->getObjectActionData()->getAnimDirectionId() : -1;
         if (!motionData->getDirectionData(directionId)) {
             DictElement* first = motionData->getDirectionList() ? motionData->getDirectionList()->firstElement()
@@ -162,13 +162,10 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setCollisionWallWallList(__Array::create());
     setCollisionPortalHitList(__Array::create());
     setAttackObjectList(__Array::create());
-    // Later (movement): ObjectMovement::create(this) with its direction from the move direction (or the
-    // display direction for tank and car moves) and its speeds from the current action.
-    if (ObjectAction* action = getCurrentObjectAction()) {
-        if (action->getObjectActionData()->getJumpable()) setJumpActionFlag(true);
-    }
+    initMovement(moveDirectionId);
+    if (!getObjectMovement()) return false;
     // Later (settings menu): setupDebugDisplayArea().
-    // Later (visibility): ObjectVisible::create with the node's visibility.
+    if (!initDamage()) return false;
     setTimerPauseAction(EventTimer::create());
     setTimerPauseAnimation(EventTimer::create());
     // Later (gui): the GUI manager adds the object's parameter displays.
@@ -183,9 +180,11 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setHitPhysicsObjList(__Array::create());
     setPhysicsPartsList(__Array::create());
     // Later (physics): setupPhysicsBody(true).
-    // Later (damage): one ObjectDamaged per damage setting when the type's damage setting flag is on.
     _takeJumpDirection = false;
-    // Later (movement): a type fixed in the camera on a menu layer ignores gravity and jumps.
+    if (objectData->getFixedInCamera() && layer->getType() == SceneLayer::kTypeMenu) {
+        getObjectMovement()->setIgnoredGravity(true);
+        getObjectMovement()->setIgnoredJump(true);
+    }
     // Later (view): setUpArroundCharacterView().
     setUpLimitTileSets();
     (void)motionId;
@@ -230,6 +229,7 @@ void Object::initialize(Scene* scene, SceneLayer* layer) {
 
 bool Object::initObjectActionList(data::ObjectData* objectData) {
     auto* actions = __Dictionary::create();
+    auto* fromAnyAction = __Array::create();
     if (objectData->getCommonActionSettingFlag()) {
         DictElement* element = nullptr;
         CCDICT_FOREACH(objectData->getCommonActionSettingList(), element) {
@@ -239,7 +239,13 @@ bool Object::initObjectActionList(data::ObjectData* objectData) {
             if (ObjectAction* action =
                     ObjectAction::create(actionData, this, true, static_cast<int>(setting->getId())))
                 actions->setObject(action, static_cast<intptr_t>(actionData->getId()));
-            // Later (actions): the setting's link joins the links from any action.
+            // The link into the common action leaves from any action.
+            if (data::ObjectActionLinkData* link = setting->getObjActionLink()) {
+                link->setActionIdPair(__Array::create(__Integer::create(-1),
+                                                      __Integer::create(static_cast<int>(actionData->getId())),
+                                                      nullptr));
+                fromAnyAction->addObject(link);
+            }
         }
     }
     DictElement* element = nullptr;
@@ -250,7 +256,9 @@ bool Object::initObjectActionList(data::ObjectData* objectData) {
             actions->setObject(action, static_cast<intptr_t>(actionData->getId()));
     }
     setObjectActionList(actions);
-    // Later (actions): every action registers its links with the links from any action.
+    CCDICT_FOREACH(actions, element) {
+        static_cast<ObjectAction*>(element->getObject())->registActionLink(fromAnyAction);
+    }
     return true;
 }
 

@@ -22,8 +22,6 @@ protected:
     rimo::Scene* startStage2() {
         rimo::Scene* scene = startFixture("physics-stage");
         if (!scene) return nullptr;
-        // Straight down, 10 units (480 px) per s².
-        GameManager::getInstance()->setGravity(10.0f, 180.0f);
         return scene;
     }
     static rimo::PhysicsBase* partOf(rimo::SceneLayer* layer, int id, int idx = 0) {
