@@ -215,6 +215,8 @@ private:
     // An explosion or an attraction, at a fixed point or fastened to a part or object.
     void createForcePart(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
                          cocos2d::__Array* parts, Object* owner);
+    void createSpringJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                           cocos2d::__Array* parts, Object* owner);
     void createRopeJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
                          cocos2d::__Array* parts, Object* owner);
     // A node with a zero-size static body (group -1, no masks) that a joint can be pinned to.

@@ -16,6 +16,7 @@
 #include "collision/PhysicsDisk.h"
 #include "collision/PhysicsPin.h"
 #include "collision/PhysicsRopeParts.h"
+#include "collision/PhysicsSpring.h"
 #include "data/object/PlayData.h"
 #include "input/InputManager.h"
 #include "object/Object.h"
@@ -183,7 +184,7 @@ void SceneLayer::buildPhysicsParts(const std::vector<data::PhysicsPartData*>& de
         else if (part->getType() == Type::Axis) createAxisJoint(part, sceneData, layerId, parts, owner);
         else if (part->getType() == Type::Explosion || part->getType() == Type::Force)
             createForcePart(part, sceneData, layerId, parts, owner);
-        // Later (physics joints): springs.
+        else if (part->getType() == Type::Spring) createSpringJoint(part, sceneData, layerId, parts, owner);
     }
     if (parts->count() > 0) getPhysicsObjectList()->addObjectsFromArray(parts);
 }
@@ -387,6 +388,71 @@ void SceneLayer::createForcePart(data::PhysicsPartData* part, data::SceneData* s
     if (owner) {
         node->setRootObject(owner);
         owner->getPhysicsPartsList()->addObject(node);
+    }
+}
+
+void SceneLayer::createSpringJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                                   __Array* parts, Object* owner) {
+    auto* data = dynamic_cast<data::PhysicsSpringData*>(part->getPhysicsData());
+    if (!data || (data->getConnectId1() < 0 && data->getConnectId2() < 0)) return;
+    const Vec2 origin = owner ? Scene::getPositionCocos2dFromScene(owner->getPosition(), sceneData) : Vec2::ZERO;
+    // One end: a static node for an id below 0, else the target with its unrotated anchor and world point.
+    auto resolveEnd = [&](ConnectTarget* end, int id, int subId, int x, int y) {
+        if (id < 0) {
+            const Vec2 point(static_cast<float>(x), static_cast<float>(y));
+            Node* node = owner ? createStaticPhysicNode(origin + Vec2(point.x, -point.y), false)
+                               : createStaticPhysicNode(point, true);
+            addChild(node);
+            if (owner) owner->getPhysicsPartsList()->addObject(node);
+            end->setNode(node);
+            end->setPosition(node->getPosition());
+            return true;
+        }
+        bool isObject = false;
+        Node* target = resolveConnection(id, subId, parts, owner, isObject);
+        if (!target || !target->getPhysicsBody()) return false;
+        Vec2 anchor(static_cast<float>(x), static_cast<float>(-y));
+        if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(target->getParent()));
+        end->setNode(target);
+        end->setAnchor(anchor);
+        end->setPosition(target->getPosition() + rotateAnchor(anchor, target->getRotation()));
+        return true;
+    };
+    ConnectTarget* end1 = ConnectTarget::create();
+    ConnectTarget* end2 = ConnectTarget::create();
+    // A spring needs both of its bodies: one whose end names nothing is left out.
+    if (!resolveEnd(end1, data->getConnectId1(), data->getConnectSubId1(), data->getConnectX1(), data->getConnectY1()) ||
+        !resolveEnd(end2, data->getConnectId2(), data->getConnectSubId2(), data->getConnectX2(), data->getConnectY2()))
+        return;
+    PhysicsBody* body1 = end1->getNode()->getPhysicsBody();
+    PhysicsBody* body2 = end2->getNode()->getPhysicsBody();
+    if (body1 == body2) return;
+    PhysicsJointSpring* joint = PhysicsJointSpring::construct(
+        body1, body2, end1->getAnchor(), end2->getAnchor(), static_cast<float>(data->getSpringConstant() * 1000.0 / kUnit),
+        static_cast<float>(data->getDampingCoefficient()));
+    if (!joint) return;
+    joint->setRestLength(static_cast<float>(data->getNaturalLength()) * kUnit);
+    addJoint(joint);
+
+    PhysicsSpring* spring = PhysicsSpring::create(part, layerId, joint);
+    if (!spring) return;
+    const Vec2 p1 = end1->getPosition(), p2 = end2->getPosition();
+    spring->setUp(p1.distance(p2));
+    spring->setPosition((p1 + p2) * 0.5f);
+    spring->setRotationFromTwoVec(p1, p2);
+    addChild(spring, spring->getPriority());
+    parts->addObject(spring);
+    if (owner) owner->getPhysicsPartsList()->addObject(spring);
+
+    const float d = p1.distance(p2);
+    if (d > 0.0f) {
+        const Vec2 n = (p2 - p1) / d;
+        if (data->getFixConnectAngle1())
+            addJoint(PhysicsJointGroove::construct(body1, body2, end1->getAnchor(), end1->getAnchor() + n * d * 10.0f,
+                                                   end2->getAnchor()));
+        if (data->getFixConnectAngle2())
+            addJoint(PhysicsJointGroove::construct(body2, body1, end2->getAnchor(), end2->getAnchor() - n * d * 10.0f,
+                                                   end1->getAnchor()));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "collision/PhysicsForces.h"
 #include "collision/PhysicsPin.h"
 #include "collision/PhysicsRopeParts.h"
+#include "collision/PhysicsSpring.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
@@ -43,9 +44,9 @@ TEST_F(SceneLayerPhysics, TheStageBuildsItsParts) {
     ASSERT_NE(scene, nullptr);
     rimo::SceneLayer* layer = scene->getSceneLayer(1);
     ASSERT_NE(layer, nullptr);
-    // Three disks, the post, the crate, six rope segments (five points) and the blast; the pin holds nothing
-    // that follows an object, so it is in no list.
-    EXPECT_EQ(layer->getPhysicsObjectList()->count(), 12);
+    // Three disks, the post, the crate, six rope segments (five points), the blast and the spring; the pin
+    // holds nothing that follows an object, so it is in no list.
+    EXPECT_EQ(layer->getPhysicsObjectList()->count(), 13);
     auto* blast = dynamic_cast<rimo::PhysicsExprosion*>(partOf(layer, 40));
     ASSERT_NE(blast, nullptr);
     EXPECT_EQ(blast->getPosition(), Vec2(160, engineY(318)));
@@ -95,6 +96,25 @@ TEST_F(SceneLayerPhysics, DisksSettleOnTheFloorAndTheBridgeHoldsTheCrate) {
     EXPECT_EQ(partOf(layer, 21)->getPosition(), Vec2(424, engineY(312)));
 }
 
+// The egg hangs from a spring of natural length 1 (48 px) and constant 2 (2000 / 48 per pixel) fixed at
+// scene (560, 40): it settles 48 px below the hook plus the stretch its weight gives (480 / (2000 / 48)).
+TEST_F(SceneLayerPhysics, TheEggHangsFromItsSpring) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    auto* spring = dynamic_cast<rimo::PhysicsSpring*>(partOf(layer, 50));
+    ASSERT_NE(spring, nullptr);
+    ASSERT_NE(spring->getJoint(), nullptr);
+    EXPECT_FLOAT_EQ(spring->getJoint()->getRestLength(), 48.0f);
+    EXPECT_NEAR(spring->getJoint()->getStiffness(), 2000.0f / 48.0f, 1e-3f);
+    play->step(300);
+    rimo::PhysicsBase* egg = partOf(layer, 12);
+    EXPECT_NEAR(egg->getPositionY(), engineY(40) - 48.0f - 480.0f / (2000.0f / 48.0f), 1.0f);
+    EXPECT_NEAR(egg->getPositionX(), 560.0f, 1.0f);
+    // The spring's picture spans the hook and the egg.
+    EXPECT_NEAR(spring->getContentSize().height, 48.0f + 480.0f / (2000.0f / 48.0f), 1.0f);
+}
+
 // The blast goes off with operation key A (Z on the keyboard) and throws the red disk away from it.
 TEST_F(SceneLayerPhysics, TheBlastThrowsTheDiskAway) {
     rimo::Scene* scene = startStage2();
@@ -116,13 +136,13 @@ TEST_F(SceneLayerPhysics, JointsGoWithTheirParts) {
     ASSERT_NE(scene, nullptr);
     cocos2d::PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld();
     ASSERT_NE(world, nullptr);
-    // Per segment link a pin and a limit joint (6 + 1 ends). No overall limit: both ends are static (the
-    // post's pin has no lower end and makes the post static).
-    EXPECT_EQ(world->getAllJoints().size(), 2u * 7u);
+    // Per segment link a pin and a limit joint (6 + 1 ends), and the egg's spring. No overall limit for the
+    // rope: both its ends are static (the post's pin has no lower end and makes the post static).
+    EXPECT_EQ(world->getAllJoints().size(), 2u * 7u + 1u);
     rimo::SceneLayer* layer = scene->getSceneLayer(1);
     rimo::PhysicsBase* segment = partOf(layer, 20, 2);
     ASSERT_NE(segment, nullptr);
     segment->removeFromParent();
     play->step(1);
-    EXPECT_EQ(world->getAllJoints().size(), 2u * 5u);
+    EXPECT_EQ(world->getAllJoints().size(), 2u * 5u + 1u);
 }
