@@ -179,7 +179,7 @@ protected:
     RIMO_PROPERTY(int, waitDuration300, WaitDuration300)
     RIMO_PROPERTY(bool, isPortalWarped, IsPortalWarped)
     RIMO_PROPERTY(int, sceneIdOfFirstCreated, SceneIdOfFirstCreated)
-    // Later (physics): the physics material, offset, size, hit lists, parts and node.
+    // Later (physics): the physics material, offset and size, and the draw lists of carried parts.
 
 public:
     SceneLayer* getSceneLayer() const { return _sceneLayer; }

@@ -255,7 +255,7 @@ void SceneLayer::createPinJoint(data::PhysicsPartData* part, data::SceneData* /*
     if (!pin) return;
     ConnectTarget* lower = ConnectTarget::create();
     bool isObject = false;
-    // Later (physics joints): an end on a rope names that rope's point by its x.
+    // Later (physics): an end on a rope names that rope's point by its x.
     if (data->getLowerId() > 0) {
         Node* target = resolveConnection(data->getLowerId(), data->getLowerSubId(), parts, owner, isObject);
         if (target && target->getPhysicsBody()) {
@@ -376,7 +376,7 @@ void SceneLayer::createForcePart(data::PhysicsPartData* part, data::SceneData* s
         if (target) {
             Vec2 anchor(offset.x, -offset.y);
             if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(target->getParent()));
-            // Later (physics joints): a connection to a rope names that rope's point by its x.
+            // Later (physics): a connection to a rope names that rope's point by its x.
             node->setPosition(target->getPosition() + rotateAnchor(anchor, target->getRotation()));
             node->setConnectedAnchor(anchor);
             node->setConnectedTarget(target);
@@ -488,7 +488,7 @@ void SceneLayer::createRopeJoint(data::PhysicsPartData* part, data::SceneData* s
         if (!target || !target->getPhysicsBody()) return false;
         Vec2 anchor(static_cast<float>(x), static_cast<float>(-y));
         if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(target->getParent()));
-        // Later (physics joints): a connection to another rope names that rope's point x.
+        // Later (physics): a connection to another rope names that rope's point x.
         connected->addObject(target);
         end->setNode(target);
         end->setAnchor(anchor);
