@@ -55,7 +55,8 @@ void Object::update(float dt) {
     if (getCurrentObjectAction()) {
         if (_deferredWallCorrection) {
             _deferredWallCorrection = false;
-            // Later (walls): wallCollisionCorrection at the player's position, with a player.
+            // A correction without a move: an object placed in a wall leaves it before its first action.
+            if (getPlayer()) wallCollisionCorrection(Vec2::ZERO);
         }
         bool actionChanged = false;
         Scene* scene = getScene();
@@ -107,8 +108,7 @@ void Object::update(float dt) {
     // ObjectTemplateMove::update(dt) and the loop move's update.
     setTimeScale(ownTimeScale);
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu) {
-        // Later (camera): c is the converted camera position; the late anchor = position - camera offset +
-        // update anchor - c.
+        _lateAnchor = getPosition() - _cameraOffset + _updateAnchor - getConvertedCameraPosition();
     }
     updateSystemVariables(rememberedDisp);
 }
@@ -128,14 +128,16 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
     // movement direction for tank and car moves, 0 for other groups than the player's.
     player->setWallAreaAttackFlag(getObjectVisible()->isWallAreaAttackWhenInvincible());
     player->setScale(getScaleX(), getScaleY());
+    const Vec2 sceneBefore = getPosition();
     // The new position, snapped to 1/10000 pixel so that repeated small moves do not drift.
     const Vec2 p = player->getPosition();
     auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
     player->setPosition(Vec2(snap(movement->getMoveX() + p.x), snap(movement->getMoveY() + p.y)), false);
     player->update(dt);
     setBasePlayer(player->getBasePlayer());
-    // Later (walls): wallCollisionCorrection(n.x, n.y), keeping the same-layer wall bit after an action
-    // change. Later (physics): setupPhysicsBody(false).
+    wallCollisionCorrection(getPosition() - sceneBefore);
+    // Later (walls): the same-layer wall bit is kept after an action change.
+    // Later (physics): setupPhysicsBody(false).
 }
 
 void Object::updateSystemVariables(const Vec2& rememberedDispPosition) {
@@ -178,7 +180,10 @@ void Object::lateUpdate(float dt) {
     // Later (walls): absorbToTileCorners() when NeedAbsorbToTileCorners is set.
     // Later (effects): the attached effects start and stop on their switches' edges.
     // Later (collision): ObjectCollision::lateUpdateWallHitInfoGroup().
-    // Later (camera): an object fixed in the camera moves with the camera between update and late update.
+    // An object fixed in the camera moves with the camera between its update and this late update.
+    if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu &&
+        isFirstUpdateDone())
+        setPosition(_cameraOffset + (_lateAnchor - _updateAnchor) + getConvertedCameraPosition());
     // Later (view): the overlap test of the around-character view.
 }
 
@@ -345,6 +350,18 @@ Rect Object::getRect() const {
 Vec2 Object::getCenterPosition() const {
     const Rect rect = getRect();
     return Vec2(rect.origin.x + rect.size.width * 0.5f, rect.origin.y + rect.size.height * 0.5f);
+}
+
+Vec2 Object::getConvertedCameraPosition() {
+    Scene* scene = getScene();
+    Camera* camera = scene ? scene->getCamera() : nullptr;
+    return camera ? Scene::getPositionCocos2dFromScene(camera->getPosition(), scene) : Vec2::ZERO;
+}
+
+Vec2 Object::getCenterDispPosition() const {
+    const Rect rect = getRect();
+    const Vec2 shift = getDispPosition() - getPosition();
+    return Vec2(rect.origin.x + shift.x + rect.size.width * 0.5f, rect.origin.y + shift.y + rect.size.height * 0.5f);
 }
 
 Vec2 Object::getFootPosition() const {

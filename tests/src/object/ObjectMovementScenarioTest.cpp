@@ -1,6 +1,6 @@
 // The sample game's stage with movement: objects fall under the scene's gravity, game speed slows a type,
-// a forced move carries the player, and a hit costs HP and makes the player blink. The stage's floors stop
-// nobody yet: landing waits for the walls.
+// a forced move carries the player, and a hit costs HP and makes the player blink. The floor (row 10, scene
+// y 320) stops the fall.
 #include "../scene/SceneFixture.h"
 #include "data/object/ObjectDisappearSettingData.h"
 #include "object/ObjectMovement.h"
@@ -36,14 +36,19 @@ float fallOf(int frames) {
 } // namespace
 
 TEST_F(SampleMovement, ObjectsFallAtTheProjectsGravityAndLimit) {
-    // The first frame ran with start(): 1 + 60 frames.
-    play->step(60);
-    EXPECT_EQ(play->position(player), Vec2(64, 288 + fallOf(61)));
-    EXPECT_EQ(play->position(walker), Vec2(400, 288 + fallOf(61)));
+    // The first frame ran with start(): 1 + 5 frames, before the floor.
+    play->step(5);
+    EXPECT_EQ(play->position(player), Vec2(64, 288 + fallOf(6)));
+    EXPECT_EQ(play->position(walker), Vec2(400, 288 + fallOf(6)));
     EXPECT_TRUE(player->getFalling());
     EXPECT_FALSE(player->getFloor());
     // The scene-frame velocity variable shows the last frame's fall (scene y down).
-    EXPECT_EQ(play->objectVariable(player, rimo::data::VelocityYId), 8.0);
+    EXPECT_EQ(play->objectVariable(player, rimo::data::VelocityYId), 3.0);
+    // On the floor the fall ends.
+    play->step(55);
+    EXPECT_FALSE(player->getFalling());
+    EXPECT_TRUE(player->getFloor());
+    EXPECT_EQ(play->objectVariable(player, rimo::data::VelocityYId), 0.0);
 }
 
 TEST_F(SampleMovement, GameSpeedOfOneTypeSlowsOnlyThatType) {
@@ -106,6 +111,8 @@ TEST_F(SampleMovement, ChildrenFollowByTimeAndByTrailThroughForcedMoves) {
             object->getObjectMovement()->setIgnoredGravity(true);
             object->getObjectMovement()->setVertVelocity(Vec2::ZERO);
         }
+        // The walker passes through the pillar between them.
+        walker->getObjectData()->setCollideWithTileGroupBit(0);
         walker->getObjectData()->setFollowType(static_cast<rimo::data::ObjectData::EnumFollowType>(followType));
         walker->getObjectData()->setFollowIntervalByTime300(300);
         walker->getObjectData()->setFollowIntervalByLocusLength(100);
@@ -137,4 +144,28 @@ TEST_F(SampleMovement, ADisappearingObjectCostsItsTargetsHp) {
     EXPECT_TRUE(walker->getDisappearFlag());
     EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), 3.0);
     EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), 3.0);
+}
+
+TEST_F(SampleMovement, AHpDecrementOfScreenRangeReachesOnlyObjectsOnScreen) {
+    rimo::data::ObjectDisappearSettingData* setting = walker->getObjectData()->getDisappearSetting();
+    ASSERT_NE(setting, nullptr);
+    setting->setOtherObjectDecrementHp(true);
+    setting->setDecrement(1);
+    setting->setTargetObjectType(rimo::data::ObjectDisappearSettingData::EnumTargetObjectType(1));
+    setting->setTargetObjectId(-2);  // the walker itself
+    setting->setDamageRange(rimo::data::ObjectDisappearSettingData::EnumDamageRange(0));
+    setting->setCameraRangeAdjust(0);
+    const double hp = play->objectVariable(walker, rimo::data::HPId);
+    // The walker stands on the first screen, where the view starts.
+    walker->decrementOtherObjectsHp();
+    EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), hp - 1);
+    // The view follows the player to the stage's far end: the walker is off screen.
+    player->setPosition(1200, 288);
+    play->step();
+    walker->decrementOtherObjectsHp();
+    EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), hp - 1);
+    // Widened far enough, the screen reaches it again.
+    setting->setCameraRangeAdjust(400);
+    walker->decrementOtherObjectsHp();
+    EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), hp - 2);
 }
