@@ -5,6 +5,8 @@
 #include "scene/Scene.h"
 #include "scene/SceneBackground.h"
 
+#include "app/GameManager.h"
+
 using namespace cocos2d;
 
 namespace rimo {
@@ -52,7 +54,7 @@ void Scene::update(float dt) {
         layer->rebuildGroupWallCollisionDetections();
         layer->setWallCollisionInit(true);
     });
-    // Later (physics): GameManager::updatePhysics(t).
+    GameManager::getInstance()->updatePhysics(t);
     if (SceneBackground* background = getBackground()) background->update(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });

@@ -97,7 +97,10 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     // parts here.
     createGroupCollisionDetections(true);
     addCollisionDetection();
-    // Later (physics): createPhysicsObjectWithObject for every object, then createPhysicsObject(sceneData).
+    if (getObjectList())
+        for (Ref* entry : *getObjectList())
+            createPhysicsObjectWithObject(static_cast<Object*>(entry));
+    createPhysicsObject(sceneData);
     setSceneSpriteList(__Array::create());
     // Later (effects): the render-texture chain with blendAdditive and the order
     // (number of layers - layerId + 2); a chain that can't be made fails init.
@@ -396,7 +399,7 @@ void SceneLayer::update(float dt) {
         updateDisappearance();
     }
     // Later (portals): every portal's update(dt).
-    // Later (physics): every physics part's update(dt).
+    updatePhysicsParts(dt);
     updateTileMaps(dt);
     if (getObjectList()) Object::updateTimelineListCache(getObjectList());
     rebuildGroupCollisionDetections();
