@@ -271,7 +271,8 @@ public:
     void endCurrentScene();
     // Makes the scene of sceneId (negative: the start of the flow), adds it to the current layer, starts
     // it and steps it once with the camera in place. False when the scene can't be made.
-    bool createAndStartScene(int sceneId, bool applyScreenSettings);
+    bool createAndStartScene(int sceneId, bool applyScreenSettings, int startPointGroupIdx = 0,
+                             rimo::Scene::EnumCreateType createType = rimo::Scene::kCreateTypeChange);
 
     // Requests, carried out by the next update. A later request replaces an earlier one.
     void startScene(int sceneId);

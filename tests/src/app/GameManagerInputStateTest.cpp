@@ -49,8 +49,9 @@ TEST_F(GameManagerInputStateTest, SceneViewWhileTheRunningCanvasShowsASceneOfThe
     ASSERT_TRUE(manager->loadJsonFile(sampleProject()));
     EXPECT_FALSE(state->getSceneView(view)); // no canvas
 
-    manager->startCanvas(false); // NextSceneId 0: the sample has no scene 0
+    manager->startCanvas(false); // the flow's start link leads on to scene 1 in the first frame
     step(1, kFrame);
+    manager->setNextSceneId(0); // the sample has no scene 0
     EXPECT_FALSE(state->getSceneView(view));
     manager->createCanvas(1, false); // built, but another canvas runs
     manager->setNextSceneId(1);
