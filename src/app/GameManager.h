@@ -283,6 +283,34 @@ public:
         return sceneRequest;
     }
 
+    // The input manager's raw input forgets what is not held (nothing without an input manager).
+    static void resetInputDataRaw();
+
+    // ---- save files (SaveFile.cpp)
+    // The save folder followed by "play_<slot>.json".
+    std::string getSaveFilePath(int slot) const;
+    // Writes the running game to slot FileSlotId. False without a scene, a slot, or when writing fails.
+    bool saveData();
+    // Reads and checks the file of slot FileSlotId; a damaged one is reported in the log. False when there
+    // is no usable file.
+    bool getSaveDataFile(rimo::data::JsonDocument& document) const;
+    // The saved scene of slot FileSlotId, or -1.
+    int getSceneIdFromSaveDataFile() const;
+    // The play state from slot FileSlotId, as LoadBit selects; with its scene bit, LoadSceneId. False, and
+    // nothing changed, when there is no usable file.
+    bool loadData();
+    // Restores the file's scene look and objects into the current scene; LoadBit goes back to 15.
+    bool attachLoadData();
+    // Copies slot FileSlotId to slot CopyDestinationFileSlotId, text unchanged.
+    bool copyData();
+    bool deleteData();
+    // Each serves its request switch once and turns it off.
+    void checkRequestSave();
+    void checkRequestDelete();
+    void checkRequestCopy();
+    // True when a load was requested and its file is usable.
+    bool checkRequestLoad();
+
     // ---------------------------------------------------------------- the player's settings file
     // The save folder (created when missing) followed by "config.json".
     std::string getSaveConfigPath() const;
@@ -309,8 +337,6 @@ protected:
     static void deleteScriptObject();
     // Empties the object lists that a project run fills.
     void clearObjectLists();
-    // The input manager's raw input forgets what is not held (nothing without an input manager).
-    static void resetInputDataRaw();
 
     static GameManager* _gameManager;
 

@@ -118,10 +118,16 @@ void GameScene::update(float /*dt*/) {
         InputManager::getInstance();
         if (scene) {
             scene->update(dt);
-            GameManager::getInstance()->checkRequestVariableAndSwitch();
-            // Later (saves): checkRequestSave(), checkRequestDelete(), checkRequestCopy().
+            manager->checkRequestVariableAndSwitch();
+            manager->checkRequestSave();
+            manager->checkRequestDelete();
+            manager->checkRequestCopy();
             if (play) play->update(dt);
-            // Later (saves): when checkRequestLoad() holds, calcLoadDataEffect() starts and the frame ends.
+            if (manager->checkRequestLoad()) {
+                calcLoadDataEffect();
+                getTimer()->stop();
+                return;
+            }
         }
         // Later (portal moves): a pending portal move starts its own change (calcMoveEffect(true, true,
         // NeedSceneChange)) when no link fires.

@@ -93,4 +93,9 @@ public:
     // Ends the current scene and starts NextSceneId in its place with the fired link's start points; the
     // link's switch and variable assignments follow and the link list is rebuilt for the new scene.
     void changeToNextScene();
+
+    // ---- restoring a saved game (SaveFile.cpp)
+    // Loads slot FileSlotId as LoadBit selects: with the scene bit the saved scene is rebuilt, otherwise
+    // the play state and objects are restored into the running scene.
+    void calcLoadDataEffect();
 };
