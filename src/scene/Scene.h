@@ -20,6 +20,7 @@
 #include "data/project/SceneData.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
+#include "scene/SceneBackground.h"
 #include "scene/SceneLayer.h"
 
 namespace rimo {
@@ -61,7 +62,8 @@ public:
     // The host layer the scene is shown in (set by start).
     RIMO_PROPERTY(cocos2d::Layer*, layer, Layer)
     RIMO_PROPERTY(data::SceneData*, sceneData, SceneData)
-    // Later (background): the scene background (colour and image) is made, shown and ended here.
+    // The scene background (colour and image), made by init and taken down by end.
+    RIMO_PROPERTY(SceneBackground*, background, Background)
     // SceneLayer by layer id, inserted from the back layer to layer 1.
     RIMO_PROPERTY(cocos2d::__Dictionary*, sceneLayerList, SceneLayerList)
     // SceneLayer by layer id, in the order they were added.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/Scene.h"
+#include "scene/SceneBackground.h"
 
 using namespace cocos2d;
 
@@ -52,7 +53,7 @@ void Scene::update(float dt) {
         layer->setWallCollisionInit(true);
     });
     // Later (physics): GameManager::updatePhysics(t).
-    // Later (background): SceneBackground::update(t).
+    if (SceneBackground* background = getBackground()) background->update(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     // Later (particles): ParticleManager::update(t); Later (effects): EffectManager::update(t); Later
@@ -68,17 +69,25 @@ void Scene::update(float dt) {
     updateSceneRenderTextureList(t, false);
 }
 
-void Scene::updateSceneRenderTextureList(float /*dt*/, bool /*flag*/) {
-    // Later (effects): the background's chain, each scene layer's updateRenderer with the objects of the
-    // visible layers behind it, and each menu layer's chains render here.
+void Scene::updateSceneRenderTextureList(float dt, bool /*flag*/) {
+    // Later (camera): the view is the scene camera's view matrix; until the camera exists, the scene's own
+    // place in its host layer.
+    Mat4 view = getNodeToParentTransform();
+    if (SceneBackground* background = getBackground()) background->updateRenderer(dt, &view);
+    // Later (effects): each scene layer's updateRenderer with the objects of the visible layers behind it,
+    // and each menu layer's chains render here.
 }
 
 void Scene::pauseShader() {
-    // Later (effects): the filter-effect time of the background's and each scene layer's chain pauses.
+    if (SceneBackground* background = getBackground(); background && background->getRenderTexture())
+        background->getRenderTexture()->pauseShader();
+    // Later (effects): the filter-effect time of each scene layer's chain pauses.
 }
 
 void Scene::resumeShader() {
-    // Later (effects): the filter-effect time of the background's and each scene layer's chain resumes.
+    if (SceneBackground* background = getBackground(); background && background->getRenderTexture())
+        background->getRenderTexture()->resumeShader();
+    // Later (effects): the filter-effect time of each scene layer's chain resumes.
 }
 
 void Scene::procLoop() {

@@ -288,7 +288,7 @@ void Scene::setScale(float sx, float sy) {
     CCDICT_FOREACH(getSceneLayerList(), element) {
         static_cast<SceneLayer*>(element->getObject())->setScale(sx, sy);
     }
-    // Later (background): the background takes the scale too.
+    if (SceneBackground* background = getBackground()) background->setScale(sx, sy);
     Node::setScale(sx, sy);
 }
 
