@@ -59,6 +59,7 @@ TEST_F(GameManagerInputStateTest, SceneViewWhileTheRunningCanvasShowsASceneOfThe
 
     manager->changeCanvas(1, false); // the sample's scene 1: two screens of 640 x 360 side by side
     step(1, kFrame);
+    manager->setNextSceneId(1); // the new canvas's flow starts at the title; the view follows NextSceneId
     ASSERT_TRUE(state->getSceneView(view));
     EXPECT_EQ(view.visibleSize, Size(480, 320));
     EXPECT_EQ(view.displaySize, Size(640, 360));

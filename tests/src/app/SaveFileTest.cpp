@@ -150,7 +150,7 @@ class SaveRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
         play = std::make_unique<rimo::test::PlayHarness>();
-        ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start())
+        ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start(1))
             << play->error();
     }
     static PlayData* data() { return GameManager::getInstance()->getPlayData(); }
