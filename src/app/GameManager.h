@@ -286,6 +286,22 @@ public:
     // The input manager's raw input forgets what is not held (nothing without an input manager).
     static void resetInputDataRaw();
 
+    // ---- texture preloading (Preload.cpp)
+    // Queues the scene's images (and those of the preloaded menu layers) for loading on the texture
+    // cache's loader thread; nothing while a load runs.
+    void loadResources(rimo::data::SceneData* scene);
+    void loadResources(int sceneId);
+    // Advances the state once a frame: 1 -> 2 when every queued texture has arrived, 2 -> 0 a frame later.
+    void updateLoadResources();
+    // Removes the scene's images from the texture cache; nothing while a load runs.
+    void clearLoadResources(rimo::data::SceneData* scene);
+    void clearLoadResources(int sceneId);
+    void clearAllLoadResources();
+    // 0 idle, 1 loading, 2 all loaded.
+    int getLoadResourcesState() const { return loadResourcesState; }
+    // Paths queued by the current load (1 once loaded).
+    const std::map<std::string, int>& getLoadingTextureList() const { return loadingTextureList; }
+
     // ---- save files (SaveFile.cpp)
     // The save folder followed by "play_<slot>.json".
     std::string getSaveFilePath(int slot) const;
@@ -354,6 +370,9 @@ protected:
     // Texture preloading: 0 idle, 1 loading, 2 all loaded; the textures, 1 once loaded.
     int loadResourcesState = 0;
     std::map<std::string, int> loadingTextureList;
+    // Queues one image file (skipped: missing files, GIF animations, paths already queued).
+    void preloadTexture(const std::string& path);
+    void markTextureLoaded(const std::string& path);
     // The current canvas; holding it keeps its physics world alive.
     rimo::data::PropertyValue<cocos2d::Scene*> _canvas;
     cocos2d::PhysicsWorld* _physicsWorld = nullptr;
