@@ -162,13 +162,10 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setCollisionWallWallList(__Array::create());
     setCollisionPortalHitList(__Array::create());
     setAttackObjectList(__Array::create());
-    // Later (movement): ObjectMovement::create(this) with its direction from the move direction (or the
-    // display direction for tank and car moves) and its speeds from the current action.
-    if (ObjectAction* action = getCurrentObjectAction()) {
-        if (action->getObjectActionData()->getJumpable()) setJumpActionFlag(true);
-    }
+    initMovement(moveDirectionId);
+    if (!getObjectMovement()) return false;
     // Later (settings menu): setupDebugDisplayArea().
-    // Later (visibility): ObjectVisible::create with the node's visibility.
+    if (!initDamage()) return false;
     setTimerPauseAction(EventTimer::create());
     setTimerPauseAnimation(EventTimer::create());
     // Later (gui): the GUI manager adds the object's parameter displays.
@@ -181,9 +178,11 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };
     setIsPortalWarped(false);
     // Later (physics): setupPhysicsBody(true) and the physics lists.
-    // Later (damage): one ObjectDamaged per damage setting when the type's damage setting flag is on.
     _takeJumpDirection = false;
-    // Later (movement): a type fixed in the camera on a menu layer ignores gravity and jumps.
+    if (objectData->getFixedInCamera() && layer->getType() == SceneLayer::kTypeMenu) {
+        getObjectMovement()->setIgnoredGravity(true);
+        getObjectMovement()->setIgnoredJump(true);
+    }
     // Later (view): setUpArroundCharacterView().
     setUpLimitTileSets();
     (void)motionId;

@@ -31,6 +31,10 @@
 #include "timing/EventTimer.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
+#include "object/MovementHost.h"
+#include "object/ObjectMovement.h"
+#include "object/ObjectDamaged.h"
+#include "object/ObjectVisible.h"
 
 namespace rimo {
 
@@ -38,7 +42,7 @@ class LimitTileSetList;
 class Scene;
 class SceneLayer;
 
-class Object : public cocos2d::Node, public PlayerHost, public CollisionOwner {
+class Object : public cocos2d::Node, public PlayerHost, public CollisionOwner, public MovementHost, public DamageHost {
 public:
     // A connected object and whether it is drawn behind its parent.
     class ConnectObjectDispPriority : public cocos2d::Ref {
@@ -109,7 +113,7 @@ public:
     RIMO_PROPERTY(ObjectAction*, currentObjectAction, CurrentObjectAction)
     // ObjectAction by action id.
     RIMO_PROPERTY(cocos2d::__Dictionary*, objectActionList, ObjectActionList)
-    // Later (movement): ObjectMovement.
+    RIMO_PROPERTY(ObjectMovement*, objectMovement, ObjectMovement)
     // The animation node, the child named "player"; null when the type's animation lacks the motion.
     RIMO_PROPERTY(Player*, player, Player)
 
@@ -156,7 +160,9 @@ protected:
     RIMO_PROPERTY(cocos2d::__Array*, connectObjectList, ConnectObjectList)
     // The object's scaled running time, seconds.
     RIMO_PROPERTY(double, duration, Duration)
-    // Later (visibility): ObjectVisible.
+    RIMO_PROPERTY(ObjectVisible*, objectVisible, ObjectVisible)
+    // ObjectDamaged, one per damaged setting of the type.
+    RIMO_PROPERTY(cocos2d::__Array*, damagedList, DamagedList)
     // The pauses of the action and of the animation.
     RIMO_PROPERTY(EventTimer*, timerPauseAction, TimerPauseAction)
     RIMO_PROPERTY(EventTimer*, timerPauseAnimation, TimerPauseAnimation)
@@ -239,6 +245,59 @@ public:
     // Whether the first-update task has run.
     bool isFirstUpdateDone() const { return !_firstUpdateTask; }
 
+    // ---- movement (ObjectMovementHost.cpp)
+    // The motion flags that the movement writes every update.
+    bool getJumping() const { return _movementFlags.jumping; }
+    void setJumping(bool jumping) { _movementFlags.jumping = jumping; }
+    bool getFalling() const { return _movementFlags.falling; }
+    void setFalling(bool falling) { _movementFlags.falling = falling; }
+    bool getFloor() const { return _movementFlags.floor; }
+    void setFloor(bool floor) { _movementFlags.floor = floor; }
+    bool getJumpTop() const { return _movementFlags.jumpTop; }
+    void setJumpTop(bool jumpTop) { _movementFlags.jumpTop = jumpTop; }
+    bool getJumpStarted() const { return _movementFlags.jumpStarted; }
+    void setJumpStarted(bool started) { _movementFlags.jumpStarted = started; }
+    // The movement's host interface.
+    data::ObjectData* getMovementObjectData() const override { return getObjectData(); }
+    data::ObjectActionData* getMovementActionData() const override;
+    double getMovementVariable(int id) const override;
+    float getMovementTimeScale() const override { return getTimeScale(); }
+    cocos2d::Vec2 getMovementSceneGravity() const override;
+    float getMovementSceneWater() const override;
+    float getMovementSceneWidth() const override;
+    MovementFlags& getMovementFlags() override { return _movementFlags; }
+    bool getMovementJumpRequest() const override { return getJumpActionFlag(); }
+    void setMovementJumpRequest(bool request) override { setJumpActionFlag(request); }
+    int getMovementInputDirectionId() const override { return _inputDirectionId; }
+    bool isMovementJumpKeyPressed() const override;
+    bool isMovementFreeMoving() const override;
+    cocos2d::Vec2 getMovementCenter() const override;
+    void onForceMoveEnded(bool snap) override;
+    // Makes the movement with its direction and speeds; part of init.
+    void initMovement(int moveDirectionId);
+
+    // ---- damage, invincibility and visibility (ObjectDamage.cpp)
+    // One hit of the attacker's attack: who takes it, how much HP it costs, the reactions it starts.
+    void damaged(Object* attacker);
+    // False when other is this object's parent and the type is unattackable to it, or while LateRemove.
+    bool checkAttackableObject(Object* other) const;
+    bool isInvincible() const;
+    // The damage host interface.
+    data::ObjectData* getDamageObjectData() const override { return getObjectData(); }
+    data::PlayObjectData* getDamagePlayObjectData() const override { return getPlayObjectData(); }
+    bool isDamageSwitchGateOpen(bool objectSwitch, int objectSwitchId, int systemSwitchId) const override;
+    void setDamageSwitchGateOff(bool objectSwitch, int objectSwitchId, int systemSwitchId) override;
+    void applyDamageFilterEffect(data::FilterEffect* effect, bool on) override;
+    void playDamageSe(int seId) override;
+    cocos2d::__Array* pauseDamageBgms() override;
+    void resumeDamageBgms(cocos2d::__Array* ids) override;
+    void playDamageBgm(int bgmId) override;
+    void stopDamageBgm(int bgmId) override;
+    // Makes the visibility component and the damage reactions; part of init.
+    bool initDamage();
+    // The disappear setting's HP decrement of other objects, when the setting asks for it.
+    void decrementOtherObjectsHp();
+
     // ---- areas and timeline caches (ObjectAreas.cpp)
     // The quads of the frame's wall, hit and attack areas, rebuilt by updateTimelineListCache.
     const std::vector<Vertex4>& getWallVertListCache() const { return _wallVertListCache; }
@@ -268,6 +327,8 @@ public:
     // Scene space. Non-const: it converts through the object's scene.
     cocos2d::Rect getAreaRect(int id);
     bool existsArea(int id) const;
+    // The wall-area attack rule: while invincible walls attack, hit areas count as attack areas too.
+    bool isWallAreaAttack() const;
 
     // ---- limit tiles (ObjectLimitTiles.cpp)
     // One limit-tile set per move restriction of the type, told this object; null without restrictions.
@@ -358,7 +419,7 @@ protected:
     // A node over rect (layer space), turned with the object.
     cocos2d::Node* makeAreaNode(const cocos2d::Rect& rect) const;
     // The player's part of the frame: rotation, scale, the snapped position and its own update.
-    void updatePlayer(Player* player, float dt);
+    void updatePlayer(Player* player, float dt, float scaledDt);
     // The built-in variables mirrored each frame (update step 19).
     void updateSystemVariables(const cocos2d::Vec2& rememberedDispPosition);
     // Drops this object from the collision lists of the other objects of its kind of layer.
@@ -389,6 +450,7 @@ protected:
     cocos2d::Vec2 _updateAnchor;
     cocos2d::Vec2 _lateAnchor;
     std::function<void()> _firstUpdateTask;
+    MovementFlags _movementFlags;
     std::vector<Vertex4> _wallVertListCache;
     std::vector<Vertex4> _hitVertListCache;
     std::vector<Vertex4> _attackVertListCache;

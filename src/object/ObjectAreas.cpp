@@ -10,7 +10,9 @@ namespace rimo {
 void Object::getTimelineList(int kind, std::vector<Vertex4>& out) const {
     if (!hasAreas()) return;
     getPlayer()->convertToLayerSpaceTimelineVertex4List(static_cast<Player::EnumTimelineType>(kind), out);
-    // Later (visibility): for kind 2 under the wall-area attack rule the hit quads follow the attack quads.
+    // While invincible walls attack, the hit quads follow the attack quads.
+    if (kind == 2 && isWallAreaAttack())
+        getPlayer()->convertToLayerSpaceTimelineVertex4List(Player::EnumTimelineType(1), out);
 }
 
 bool Object::getTimeline(int /*kind*/, int id, Vertex4& out) const {
@@ -50,9 +52,13 @@ __Array* Object::getAreaArray(Vec2 offset, int kind) const {
     auto* nodes = __Array::create();
     if (!hasAreas()) return nodes;
     // One node per area of the kind, spanning the area in layer space and turned with the object.
-    // Later (visibility): for kind 2 under the wall-area attack rule the hit areas count too.
     std::vector<Rect> rects;
     getPlayer()->convertToLayerSpaceTimelineRectList(static_cast<Player::EnumTimelineType>(kind), rects);
+    if (kind == 2 && isWallAreaAttack()) {
+        std::vector<Rect> hits;
+        getPlayer()->convertToLayerSpaceTimelineRectList(Player::EnumTimelineType(1), hits);
+        rects.insert(rects.end(), hits.begin(), hits.end());
+    }
     for (const Rect& rect : rects) nodes->addObject(makeAreaNode(Rect(rect.origin + offset, rect.size)));
     return nodes;
 }
@@ -119,6 +125,10 @@ bool Object::existsArea(int id) const {
     if (!hasAreas()) return false;
     Rect rect;
     return getPlayer()->convertToLayerSpaceTimelineRect(id, rect);
+}
+
+bool Object::isWallAreaAttack() const {
+    return getObjectVisible() && getObjectVisible()->isWallAreaAttackWhenInvincible();
 }
 
 } // namespace rimo

@@ -30,9 +30,13 @@ void Object::update(float dt) {
 
     // The scene's factor applies only inside this update; the property keeps the object's own scale.
     const float ownTimeScale = getTimeScale();
-    // Later (game speed): g is SceneGameSpeed::getTimeScale(3, this), or (2, null) on a menu layer; the
-    // engine scheduler's time scale takes the object's own first.
-    const float g = 1.0f;
+    // Later (game speed): the engine scheduler's time scale takes the object's own first.
+    float g = 1.0f;
+    if (Scene* scene = getScene()) {
+        const bool menu = _sceneLayer && _sceneLayer->getType() == SceneLayer::kTypeMenu;
+        g = menu ? scene->getGameSpeedTimeScale(SceneGameSpeed::kTypeMenu, nullptr)
+                 : scene->getGameSpeedTimeScale(SceneGameSpeed::kTypeObject, this);
+    }
     setTimeScale(g * ownTimeScale);
     const float scaledDt = getTimeScale() * dt;
     setDuration(getDuration() + scaledDt);
@@ -91,7 +95,7 @@ void Object::update(float dt) {
             return;
         }
         // Later (physics): the physics-following and physics-affected drives.
-        if (Player* player = getPlayer()) updatePlayer(player, dt);
+        if (Player* player = getPlayer()) updatePlayer(player, dt, scaledDt);
     }
 
     updateAsChild(dt);
@@ -109,21 +113,25 @@ void Object::update(float dt) {
     updateSystemVariables(rememberedDisp);
 }
 
-void Object::updatePlayer(Player* player, float dt) {
-    // Later (movement): ObjectMovement::update(scaledDt), and the display direction of tank and car moves.
+void Object::updatePlayer(Player* player, float dt, float scaledDt) {
+    // Later (physics): a physics-following object is not moved by its movement.
+    ObjectMovement* movement = getObjectMovement();
+    movement->update(scaledDt);
+    // Later (actions): for tank and car moves the display and move directions follow the movement's
+    // direction, and a turned direction plays the current action in the new direction.
     BasePlayer* base = player->getBasePlayer();
     data::PlayVariableData* fixedFrame = getPlayObjectData()->getVariableData(data::FixedAnimationFrameId);
     if (base && fixedFrame && static_cast<int>(fixedFrame->getValue()) != base->getFixedFrame())
         base->setFixedFrame(static_cast<int>(fixedFrame->getValue()));
     player->setRotation(getRotation());
-    // Later (movement): the centre rotation of auto-generated directions.
-    // Later (visibility): the player's wall-area attack flag.
+    // Later (actions): the centre rotation of auto-generated directions (isAutoGeneration): along the
+    // movement direction for tank and car moves, 0 for other groups than the player's.
+    player->setWallAreaAttackFlag(getObjectVisible()->isWallAreaAttackWhenInvincible());
     player->setScale(getScaleX(), getScaleY());
     // The new position, snapped to 1/10000 pixel so that repeated small moves do not drift.
-    // Later (movement): the movement's moveX and moveY are added here.
     const Vec2 p = player->getPosition();
     auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
-    player->setPosition(Vec2(snap(p.x), snap(p.y)), false);
+    player->setPosition(Vec2(snap(movement->getMoveX() + p.x), snap(movement->getMoveY() + p.y)), false);
     player->update(dt);
     setBasePlayer(player->getBasePlayer());
     // Later (walls): wallCollisionCorrection(n.x, n.y), keeping the same-layer wall bit after an action
@@ -176,14 +184,27 @@ void Object::lateUpdate(float dt) {
 
 // ------------------------------------------------------------------------------------------------ visibility
 
-void Object::updateVisible(float /*dt*/) {
-    // Later (damage): each ObjectDamaged updates and its visible value joins in. Later (visibility): the
-    // visibility component updates and its visible value joins in.
+void Object::updateVisible(float dt) {
+    bool visible = true;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getDamagedList(), item) {
+        auto* damaged = static_cast<ObjectDamaged*>(item);
+        damaged->update(dt);
+        visible = visible && damaged->getVisible();
+    }
+    ObjectVisible* component = getObjectVisible();
+    if (!component) return;
+    component->update(dt);
+    Node::setVisible(visible && component->getVisible());
 }
 
 void Object::setVisible(bool visible) {
-    // Later (visibility): the visibility component's timer records the requested value.
-    Node::setVisible(visible);
+    // Before init has made the visibility component the node takes the value as it is.
+    if (!getObjectVisible()) {
+        Node::setVisible(visible);
+        return;
+    }
+    getObjectVisible()->start(visible, 0.0f);
     updateVisible(0.0f);
 }
 

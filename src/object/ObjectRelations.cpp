@@ -33,7 +33,9 @@ void Object::updateAsChildBefore(float /*dt*/) {
     Object* parent = getOwnParentObject();
     if (!parent) return;
     if (getObjectData()->getTakeoverDispDirection()) setDispDirection(parent->getDispDirection());
-    // Later (movement): with an auto-generated direction, the movement takes the parent's direction.
+    // Later (actions): when this object's player shows an auto-generated direction (isAutoGeneration), the
+    // movement's direction becomes the parent's movement direction (auto-generated) or the step vector of the
+    // parent's display direction.
 }
 
 void Object::updateAsChild(float dt) {
@@ -49,21 +51,32 @@ void Object::updateAsChild(float dt) {
     if (getParentFollowConnectId() > 0 && parent->getTimeline(3, getParentFollowConnectId(), area))
         target = Scene::getPositionSceneFromCocos2d(area[0], parent->getScene());
     target += getParentFollowPosOffset();
+    // Later (physics): not for a physics object that follows connected physics.
+    const Vec2 start = Scene::getPositionCocos2dFromScene(getPosition(), getSceneData());
+    ObjectMovement* movement = getObjectMovement();
     switch (static_cast<int>(type->getFollowType())) {
     case 1:
         setPosition(target);
         break;
-    case 2:
+    case 2: {
         _followCountdown300 = static_cast<int>(static_cast<float>(_followCountdown300) - dt * 300.0f);
         if (_followCountdown300 < 1) {
             _followCountdown300 = static_cast<int>(type->getFollowIntervalByTime300());
             _followPoint = target;
         }
-        // Later (forced moves): startForceMoveTime towards the remembered point.
+        const Vec2 to = Scene::getPositionCocos2dFromScene(_followPoint, getSceneData());
+        movement->startForceMoveTime(start, to, (to - start).length() * 0.1f, false);
         break;
-    case 3:
-        // Later (forced moves): startForceMoveTime towards the point at the trail length behind the target.
+    }
+    case 3: {
+        const Vec2 to = Scene::getPositionCocos2dFromScene(target, getSceneData());
+        const float d = (to - start).length();
+        const float trail = static_cast<float>(type->getFollowIntervalByLocusLength());
+        if (trail >= d) break;
+        const Vec2 goal = start + (to - start).getNormalized() * (d - trail);
+        movement->startForceMoveTime(start, goal, (goal - start).length() * 0.1f, false);
         break;
+    }
     default:
         break;
     }
@@ -105,7 +118,8 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
     data::ObjectData* type = getObjectData();
     if (type->getDisappearSettingFlag() && withDisappear && !getDisappearFlag()) {
         // Later (actions): the disappear setting's commands (merged with the placed part's own) join the
-        // current action's command list. Later (damage): the other objects' HP decrement.
+        // current action's command list.
+        decrementOtherObjectsHp();
         setDisappearFlag(true);
         return;
     }

@@ -69,8 +69,10 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
     setSceneLayerList(layers);
     // Later (lights): ViewportLight::create(this) is stored here.
     // Later (camera): Camera::create(this) with the scene-layer dictionary is stored here.
-    // Later (gravity): the gravity and the water, Later (game speed): the game speed and Later (shake):
-    // the shake are made from the scene data here, in this order.
+    setSceneGravity(SceneGravity::create(sceneData, GameManager::getInstance()->getPhysicsWorld()));
+    setSceneWater(SceneWater::create(sceneData));
+    setSceneGameSpeed(SceneGameSpeed::create(sceneData));
+    // Later (shake): the shake is made from the scene data here.
     // Later (preloading): the game manager preloads the scene's sounds here.
     _waitDuration300 = 0;
     setVariableTimerList(__Array::create());

@@ -21,6 +21,8 @@
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 #include "scene/SceneBackground.h"
+#include "scene/SceneGameSpeed.h"
+#include "scene/SceneGravity.h"
 #include "scene/SceneLayer.h"
 
 namespace rimo {
@@ -70,7 +72,10 @@ public:
     RIMO_PROPERTY(cocos2d::__Dictionary*, menuLayerList, MenuLayerList)
     // Later (effects): the render-texture chains of the scene layers (renderTextureCtrlList).
     // Later (camera): the scene camera.
-    // Later (gravity): the scene gravity and water. Later (game speed): the game speed. Later (shake): the shake.
+    RIMO_PROPERTY(SceneGravity*, sceneGravity, SceneGravity)
+    RIMO_PROPERTY(SceneWater*, sceneWater, SceneWater)
+    RIMO_PROPERTY(SceneGameSpeed*, sceneGameSpeed, SceneGameSpeed)
+    // Later (shake): the shake.
     // Later (lights): the viewport light.
     RIMO_PROPERTY(cocos2d::Vec2, sceneSize, SceneSize)
     // Later (variable timers): SceneVariableTimer entries.
@@ -103,6 +108,15 @@ public:
     void procLoop();
     // Later (effects): setShader(layerId, kind, value, seconds) and removeShader(layerId, kind, seconds),
     // dispatching to the background (layer id 0) or a scene layer.
+
+    // ---- gravity, water and game speed (SceneGravity.cpp)
+    // Advances the gravity, the water and the game speed by a full frame.
+    void updateGravityAndSpeed(float t);
+    // The gravity vector (y up) and the water percentage; (0, -1) and 0 without them.
+    cocos2d::Vec2 getGravityVector() const;
+    float getWaterValue() const;
+    // The time scale of a kind of target (SceneGameSpeed::Type); 1 without a game speed.
+    float getGameSpeedTimeScale(int type, const Object* object) const;
 
     // ---- queries, instance ids and conversions (SceneQueries.cpp)
     SceneLayer* getSceneLayer(int layerId) const;

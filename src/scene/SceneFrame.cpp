@@ -45,8 +45,8 @@ void Scene::update(float dt) {
 
     resumeShader();
     // Later (variable timers): updateVariableTimer(t).
-    // Later (gravity): SceneGravity::update(t), SceneWater::update(t); Later (game speed):
-    // SceneGameSpeed::update(t); Later (shake): SceneShake::update(t).
+    updateGravityAndSpeed(t);
+    // Later (shake): SceneShake::update(t).
     forEachLayer(getSceneLayerList(), [](SceneLayer* layer) {
         if (layer->getWallCollisionInit()) return;
         layer->rebuildGroupWallCollisionDetections();

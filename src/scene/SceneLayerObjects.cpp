@@ -225,11 +225,13 @@ void SceneLayer::removeObject(Object* object, bool noReappear) {
     object->removeAfterimage();
     object->finalize();
     object->removeAllComponents();
+    // The object leaves every object list of the scene's game-speed settings.
+    if (Scene* scene = getScene())
+        if (SceneGameSpeed* speed = scene->getSceneGameSpeed()) speed->removeObject(object);
     getObjectList()->removeObject(object);
     getCreateObjectList()->removeObject(object);
     if (object->getParent()) object->removeFromParentAndCleanup(true);
     if (data::ObjectData* type = object->getObjectData()) rebuildGroupWallCollisionDetection(type->getGroup());
-    // Later (game speed): the object leaves every object list of the scene's game-speed settings.
 }
 
 // ------------------------------------------------------------------------------------------------ reappearance

@@ -25,7 +25,12 @@ void SceneLayer::createTileMaps(const Size& size, bool loops) {
     info.menu = getType() == kTypeMenu;
     info.sceneData = sceneData;
     info.projectData = project;
-    // Later (game speed): info.timeScale reads the scene's SceneGameSpeed (tiles, or menus on a menu layer).
+    // Tiles run at the tiles' game speed, or the menus' on a menu layer.
+    info.timeScale = [this]() {
+        Scene* scene = getScene();
+        const int kind = getType() == kTypeMenu ? SceneGameSpeed::kTypeMenu : SceneGameSpeed::kTypeTile;
+        return scene ? scene->getGameSpeedTimeScale(kind, nullptr) : 1.0f;
+    };
 
     __Array* tiles = layerData ? layerData->getTileList() : nullptr;
     const float w = size.width;

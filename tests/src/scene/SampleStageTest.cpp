@@ -19,8 +19,10 @@ TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
     ASSERT_NE(walker, nullptr);
     EXPECT_EQ(player->getPlayerId(), 1);
     EXPECT_EQ(player->getLayerId(), 1);
-    EXPECT_EQ(play->position(player), Vec2(64, 288));
-    EXPECT_EQ(play->position(walker), Vec2(400, 288));
+    // The scene's first frame has run: gravity 1 at 50 % pulled both by half a pixel (the floor tiles stop
+    // them only once walls land).
+    EXPECT_EQ(play->position(player), Vec2(64, 288.5f));
+    EXPECT_EQ(play->position(walker), Vec2(400, 288.5f));
     EXPECT_EQ(play->currentAction(walker), 1);
     EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId), player->getInstanceId());
     EXPECT_EQ(play->objects().size(), 2u);
@@ -32,10 +34,10 @@ TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
         EXPECT_GT(object->getContentSize().width, 0.0f);
     }
     // The player's engine position is the scene position with y turned over (scene height 360).
-    EXPECT_EQ(player->getPlayer()->getPosition(), Vec2(64, 360 - 288));
+    EXPECT_EQ(player->getPlayer()->getPosition(), Vec2(64, 360 - 288.5f));
 }
 
-TEST_F(SampleStage, TheObjectsAnimateFrameAfterFrameWithoutMoving) {
+TEST_F(SampleStage, TheObjectsAnimateFrameAfterFrameAndFall) {
     ASSERT_NE(startSample(), nullptr);
     rimo::Object* walker = play->findObject("Walker");
     ASSERT_NE(walker, nullptr);
@@ -45,7 +47,9 @@ TEST_F(SampleStage, TheObjectsAnimateFrameAfterFrameWithoutMoving) {
     const float start = motion->getTime();
     play->step(30);
     EXPECT_NEAR(motion->getTime() - start, 0.5f, 1e-3f);
-    EXPECT_EQ(play->position(walker), Vec2(400, 288));
+    // Falling by 0.5 more per frame up to the limit of 8: 0.5 + 1 + ... + 8 in frames 1 to 16, then 8 a frame
+    // in frames 17 to 31 (the scene's first frame included): 68 + 120 pixels.
+    EXPECT_EQ(play->position(walker), Vec2(400, 288 + 188));
     walker->updateTimelineListCache();
     EXPECT_FALSE(walker->getHitVertListCache().empty());
 }
@@ -63,7 +67,7 @@ TEST_F(SampleStage, AreasAndPausesOfAnAnimatedObject) {
     // A disabled object has no areas.
     walker->setDisabled(true);
     EXPECT_FALSE(walker->existsArea(2));
-    EXPECT_EQ(walker->getAreaRect(2), cocos2d::Rect(400, 288, 0, 0));
+    EXPECT_EQ(walker->getAreaRect(2), cocos2d::Rect(400, 288.5f, 0, 0));
     walker->setDisabled(false);
 
     // Pausing the action ignores it until the pause ends.

@@ -1,0 +1,140 @@
+// The sample game's stage with movement: objects fall under the scene's gravity, game speed slows a type,
+// a forced move carries the player, and a hit costs HP and makes the player blink. The stage's floors stop
+// nobody yet: landing waits for the walls.
+#include "../scene/SceneFixture.h"
+#include "data/object/ObjectDisappearSettingData.h"
+#include "object/ObjectMovement.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+class SampleMovement : public SceneFixture {
+protected:
+    void SetUp() override {
+        play = std::make_unique<rimo::test::PlayHarness>();
+        ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start()) << play->error();
+        player = play->findObject(1);
+        walker = play->findObject("Walker");
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(walker, nullptr);
+    }
+    rimo::Object* player = nullptr;
+    rimo::Object* walker = nullptr;
+};
+
+// The fall of n frames under 0.5 per frame per frame, limited to 8 a frame.
+float fallOf(int frames) {
+    float y = 0, v = 0;
+    for (int k = 0; k < frames; ++k) {
+        v = std::min(v + 0.5f, 8.0f);
+        y += v;
+    }
+    return y;
+}
+
+} // namespace
+
+TEST_F(SampleMovement, ObjectsFallAtTheProjectsGravityAndLimit) {
+    // The first frame ran with start(): 1 + 60 frames.
+    play->step(60);
+    EXPECT_EQ(play->position(player), Vec2(64, 288 + fallOf(61)));
+    EXPECT_EQ(play->position(walker), Vec2(400, 288 + fallOf(61)));
+    EXPECT_TRUE(player->getFalling());
+    EXPECT_FALSE(player->getFloor());
+    // The scene-frame velocity variable shows the last frame's fall (scene y down).
+    EXPECT_EQ(play->objectVariable(player, rimo::data::VelocityYId), 8.0);
+}
+
+TEST_F(SampleMovement, GameSpeedOfOneTypeSlowsOnlyThatType) {
+    rimo::SceneGameSpeed* speed = play->scene()->getSceneGameSpeed();
+    ASSERT_NE(speed, nullptr);
+    // The walker's type (2) at 50 %: a quarter of gravity a frame; the player keeps the full.
+    speed->set(rimo::SceneGameSpeed::kTypeObject, 1, -1, 2, nullptr, 50, -1);
+    const Vec2 walkerStart = play->position(walker);
+    const Vec2 playerStart = play->position(player);
+    play->step(4);
+    // The walker fell 0.5 in the first frame; at half speed that velocity is halved once (0.25), then
+    // 0.125 more per frame: 0.375 + 0.5 + 0.625 + 0.75.
+    EXPECT_FLOAT_EQ(play->position(walker).y - walkerStart.y, 2.25f);
+    EXPECT_FLOAT_EQ(play->position(player).y - playerStart.y, fallOf(5) - fallOf(1));
+}
+
+TEST_F(SampleMovement, ForcedMoveByTimeCarriesThePlayerAgainstGravity) {
+    rimo::ObjectMovement* movement = player->getObjectMovement();
+    const Vec2 start = play->position(player);
+    // 30 pixels right and 30 up (engine axes) in steps of 15.
+    movement->startForceMoveTime(Vec2::ZERO, Vec2(30, 30), 15 * std::sqrt(2.0f), false);
+    play->step(2);
+    const Vec2 moved = play->position(player) - start;
+    EXPECT_NEAR(moved.x, 30.0f, 1e-3);
+    EXPECT_NEAR(moved.y, -30.0f, 1e-3);
+    play->step();
+    EXPECT_FALSE(movement->getForceMove()->isActive());
+}
+
+TEST_F(SampleMovement, AHitCostsHpAndThePlayerBlinksWhileInvincible) {
+    // What the attack pass does when the walker's attack meets the player: damage invincibility, then
+    // the damage. The walker attacks 1; the player's damage rate is 100 % without variation.
+    rimo::ObjectVisible* visible = player->getObjectVisible();
+    ASSERT_FALSE(player->isInvincible());
+    visible->getObjectDamageInvincible()->start(false);
+    player->damaged(walker);
+    EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), 4.0);
+    EXPECT_EQ(play->objectVariable(player, rimo::data::DamageValueId), 1.0);
+    EXPECT_TRUE(player->isInvincible());
+    // Blinking at 15/300 s: shown while t mod 15 < 7 (t = 0, 5), hidden at t = 10.
+    std::vector<bool> shown;
+    for (int frame = 0; frame < 6; ++frame) {
+        play->step();
+        shown.push_back(player->isVisible());
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, false, true, true, false}));
+    // Invincible for 450/300 s: the update at t = 455 ends it (frame 92 of the invincibility).
+    play->step(85);
+    EXPECT_TRUE(player->isInvincible());
+    play->step();
+    EXPECT_FALSE(player->isInvincible());
+    EXPECT_TRUE(player->isVisible());
+}
+
+TEST_F(SampleMovement, ChildrenFollowByTimeAndByTrailThroughForcedMoves) {
+    for (int followType : {2, 3}) {
+        SCOPED_TRACE(followType == 2 ? "by time" : "by trail of 100");
+        SetUp();
+        for (rimo::Object* object : {player, walker}) {
+            object->getObjectMovement()->setIgnoredGravity(true);
+            object->getObjectMovement()->setVertVelocity(Vec2::ZERO);
+        }
+        walker->getObjectData()->setFollowType(static_cast<rimo::data::ObjectData::EnumFollowType>(followType));
+        walker->getObjectData()->setFollowIntervalByTime300(300);
+        walker->getObjectData()->setFollowIntervalByLocusLength(100);
+        player->addChildObject(walker, Vec2::ZERO, -1);
+        // The walker's scene position against the player's centre, which stands still.
+        auto distance = [&] { return play->position(walker).distance(player->getCenterPosition()); };
+        const float d = distance();
+        play->step();  // the follow starts its forced move
+        EXPECT_FLOAT_EQ(distance(), d);
+        play->step();
+        const float expected = followType == 2 ? 0.9f * d : 0.9f * d + 10.0f;
+        EXPECT_NEAR(distance(), expected, 1e-3);
+        play->step(200);
+        EXPECT_NEAR(distance(), followType == 2 ? 0.0f : 100.0f, 0.01);
+        player->removeChildObject(walker);
+    }
+}
+
+TEST_F(SampleMovement, ADisappearingObjectCostsItsTargetsHp) {
+    rimo::data::ObjectDisappearSettingData* setting = walker->getObjectData()->getDisappearSetting();
+    ASSERT_TRUE(walker->getObjectData()->getDisappearSettingFlag());
+    ASSERT_NE(setting, nullptr);
+    setting->setOtherObjectDecrementHp(true);
+    setting->setDecrement(2);
+    setting->setTargetObjectType(rimo::data::ObjectDisappearSettingData::EnumTargetObjectType(1));
+    setting->setTargetObjectId(1);  // the player's type
+    setting->setDamageRange(rimo::data::ObjectDisappearSettingData::EnumDamageRange(1));
+    walker->removeSelf(true, false);
+    EXPECT_TRUE(walker->getDisappearFlag());
+    EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), 3.0);
+    EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), 3.0);
+}
