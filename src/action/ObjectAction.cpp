@@ -138,10 +138,8 @@ int ObjectAction::checkActionLinkCondition() {
             int next = getIsCommon() ? getPreActionID() : pairAt(link, 1);
             if (next == -1 && getObjectData()) next = getObjectData()->getInitialActionId();
             ObjectAction* destination = _object->getObjectAction(next);
-            if (destination && destination->getId() == next && destination->getObjectActionData()->getJumpable()) {
-                _object->setJumpActionFlag(true);
-                // Later (movement): ObjectMovement::setJumpDuration(0).
-            }
+            if (destination && destination->getId() == next && destination->getObjectActionData()->getJumpable())
+                _object->setJumpAction(true);
             return next;
         }
     }
@@ -263,6 +261,12 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandScriptEvaluate:
         apply(execActionScriptEvaluate(dynamic_cast<data::ObjectCommandScriptEvaluate*>(command)));
         break;
+    case C::kCommandSoundPlay:
+        execActionSoundPlay(dynamic_cast<data::ObjectCommandSoundPlayData*>(command));
+        break;
+    case C::kCommandSoundStop:
+        execActionSoundStop(dynamic_cast<data::ObjectCommandSoundStopData*>(command));
+        break;
     case C::kCommandObjectPushPull:
         // Later (push/pull): execActionObjectPushPull reports whether the command stays for the next frame.
         break;
@@ -273,7 +277,7 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     // (8). Later (bullets): fire bullet (9). Later (destroy): destroy, restore, disable, enable (10-13).
     // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (gravity): scene gravity
     // (21). Later (base layer): rotate/flip scene (23). Later (camera): camera area (24), shake (43).
-    // Later (sound commands): audio playback (25) and stop (51). Later (message windows): text (26, 27).
+    // Later (message windows): text (26, 27).
     // Later (images): video and image (29, 30). Later (game speed): game speed (33). Later (particles):
     // particles (41, 45). Later (menu): show and hide menu screens (52, 53). Later (saves): load a file
     // (55).

@@ -148,6 +148,10 @@ public:
     void execActionSceneTerminate(data::ObjectCommandSceneTerminateData* command);
     void execActionTimer(data::ObjectCommandTimerData* command);
 
+    // ---- sound commands (ObjectActionMedia.cpp)
+    void execActionSoundPlay(data::ObjectCommandSoundPlayData* command);
+    void execActionSoundStop(data::ObjectCommandSoundStopData* command);
+
     // ---- scripts (ObjectActionScript.cpp)
     // Evaluates a script expression; false (and a log line) when it fails.
     static bool evalScriptNumber(const std::string& source, double& out, bool& isNumber);

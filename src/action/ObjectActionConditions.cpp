@@ -206,8 +206,8 @@ bool ObjectAction::checkLinkConditionAnimationFinished(data::ObjectActionLinkCon
 }
 
 bool ObjectAction::checkLinkConditionJumpTop(data::ObjectActionLinkConditionJumpTopData*) {
-    // Later (movement): the movement sets the flag in the update in which a running jump reaches its top.
-    return _object->getJumpTopFlag();
+    // Set by the movement in the update in which a running jump reaches its top.
+    return _object->getJumpTop();
 }
 
 bool ObjectAction::checkLinkConditionSlopeTouched(data::ObjectActionLinkConditionSlopeTouchedData* c) {

@@ -406,9 +406,6 @@ public:
     std::vector<int>& getSlopeTouchedTypes() { return _slopeTouchedTypes; }
     bool getBuriedInWallFlag() const { return _buriedInWallFlag; }
     void setBuriedInWallFlag(bool buried) { _buriedInWallFlag = buried; }
-    // Set by the movement in the update in which a running jump reaches its top.
-    bool getJumpTopFlag() const { return _jumpTopFlag; }
-    void setJumpTopFlag(bool top) { _jumpTopFlag = top; }
 
 protected:
     Object();
@@ -454,14 +451,13 @@ protected:
     std::vector<Vertex4> _wallVertListCache;
     std::vector<Vertex4> _hitVertListCache;
     std::vector<Vertex4> _attackVertListCache;
-    std::unique_ptr<LimitTileSetList> _limitTileSetList;
     std::vector<LinkWallFinding> _linkConditionTileWall;
     std::vector<LinkWallFinding> _aheadTileWall;
     std::vector<int> _slopeTouchedTypes;
     int _slopeBit = 0;
     int _aheadSlopeBit = 0;
     bool _buriedInWallFlag = false;
-    bool _jumpTopFlag = false;
+    std::unique_ptr<LimitTileSetList> _limitTileSetList;
 };
 
 } // namespace rimo

@@ -5,6 +5,7 @@
 #include "app/GameManager.h"
 #include "input/InputManager.h"
 #include "object/Object.h"
+#include "object/ObjectMovement.h"
 
 using namespace cocos2d;
 
@@ -115,7 +116,7 @@ void Object::playAction(int actionId, int moveDirectionId, int animDirectionId) 
 
 void Object::setJumpAction(bool jump) {
     setJumpActionFlag(jump);
-    // Later (movement): ObjectMovement::setJumpDuration(0).
+    if (ObjectMovement* movement = getObjectMovement()) movement->setJumpDuration(0.0f);
 }
 
 void Object::setMoveDirection(int direction) {

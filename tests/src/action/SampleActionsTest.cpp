@@ -4,6 +4,7 @@
 #include "../scene/SceneFixture.h"
 #include "action/ObjectAction.h"
 #include "data/JsonReader.h"
+#include "sound/AudioManager.h"
 
 namespace {
 
@@ -50,17 +51,25 @@ TEST_F(SampleActions, ThePlayerStandsWalksJumpsFallsAndLands) {
     play->releaseKey(play->frame() + 2, GLFW_KEY_Z);
     play->step(1);
     EXPECT_EQ(play->currentAction(player), kJump);
-    EXPECT_TRUE(player->getJumpActionFlag());
-    // The jump counts itself in the common variable "Jumps" (103), once per jump.
+    EXPECT_TRUE(player->getJumping());
+    // The jump counts itself in the common variable "Jumps" (103), once per jump, and plays its sound.
     EXPECT_EQ(play->commonVariable(103), 1);
+    cocos2d::__Array* played = AudioManager::getInstance()->getSeIdList();
+    ASSERT_EQ(played->count(), 1);
+    EXPECT_EQ(static_cast<cocos2d::__Integer*>(played->getObjectAtIndex(0))->getValue(), 1);
     play->step(3);
     EXPECT_EQ(play->currentAction(player), kJump);
     EXPECT_EQ(play->commonVariable(103), 1);
 
     // The movement reports the top of the jump: the fall begins in the next update.
-    player->setJumpTopFlag(true);
+    int frames = 0;
+    while (!player->getJumpTop() && frames < 600) {
+        EXPECT_EQ(play->currentAction(player), kJump);
+        play->step(1);
+        ++frames;
+    }
+    ASSERT_TRUE(player->getJumpTop());
     play->step(1);
-    player->setJumpTopFlag(false);
     EXPECT_EQ(play->currentAction(player), kFall);
     play->step(3);
     EXPECT_EQ(play->currentAction(player), kFall);
