@@ -120,10 +120,11 @@ bool GameManager::saveData() {
     addNumber(sceneData, "rotation", 0.0, a);
     addNumber(sceneData, "flipX", 0.0, a);
     addNumber(sceneData, "flipY", 0.0, a);
-    // Later (gravity): the scene gravity's vector and duration.
-    addNumber(sceneData, "gravityX", 0.0, a);
-    addNumber(sceneData, "gravityY", 0.0, a);
-    sceneData.AddMember("duration300", 0, a);
+    rimo::SceneGravity* gravity = scene->getSceneGravity();
+    const cocos2d::Vec2 vector = gravity ? gravity->getGravity() : cocos2d::Vec2::ZERO;
+    addNumber(sceneData, "gravityX", vector.x, a);
+    addNumber(sceneData, "gravityY", vector.y, a);
+    sceneData.AddMember("duration300", gravity ? gravity->getDuration300() : 0, a);
     int bgmId = -1;
     if (AudioManager* audio = AudioManager::_audioManager) {
         cocos2d::__Array* ids = audio->getBgmIdList();
@@ -185,9 +186,20 @@ bool GameManager::loadData() {
 
 bool GameManager::attachLoadData() {
     JsonDocument document;
-    if (!getCurrentScene() || !getSaveDataFile(document)) return false;
-    // Later (saves): with the scene bit, the saved music, gravity, camera and shaders are put back and the
-    // player group's objects are made when the scene has none; with the objects bit, the take-over
+    rimo::Scene* scene = getCurrentScene();
+    if (!scene || !getSaveDataFile(document)) return false;
+    JsonReader saved = JsonReader(document)["sceneData"];
+    if (rimo::loadTargetsFromBits(getLoadBit()).scene) {
+        setLoadedBgmId(saved["bgmId"].isInt() ? saved["bgmId"].toInt() : -1);
+        setLoadedBgmLoop(saved["bgmLoop"].toInt() == 1);
+        if (rimo::SceneGravity* gravity = scene->getSceneGravity()) {
+            gravity->setGravity(cocos2d::Vec2(static_cast<float>(saved["gravityX"].toDouble()),
+                                              static_cast<float>(saved["gravityY"].toDouble())));
+            gravity->setDuration300(saved["duration300"].toInt());
+        }
+    }
+    // Later (saves): with the scene bit, the saved camera and shaders are put back and the player group's
+    // objects are made when the scene has none; with the objects bit, the take-over
     // records and the placed objects' states are restored; then every object's play data is adjusted.
     setLoadBit(15);
     return true;

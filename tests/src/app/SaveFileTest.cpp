@@ -15,6 +15,7 @@
 #include "TempFolder.h"
 #include "app/GameManager.h"
 #include "data/object/PlayData.h"
+#include "scene/Scene.h"
 #include "platform/FileUtils.h"
 #include "support/PlayHarness.h"
 #include "system/Random.h"
@@ -245,4 +246,20 @@ TEST_F(SaveRoundTrip, CopyAndDeleteWorkOnWholeSlots) {
     request(PlayData::LoadFileId);
     play->step(1);
     EXPECT_EQ(play->commonVariable(kCoins), 7);
+}
+
+TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedGravityBack) {
+    rimo::SceneGravity* gravity = play->scene()->getSceneGravity();
+    ASSERT_NE(gravity, nullptr);
+    const cocos2d::Vec2 saved(3.0f, -7.5f);
+    gravity->setGravity(saved);
+    setVariable(PlayData::FileSlotId, 6);
+    request(PlayData::SaveFileId);
+    for (int bit : {4, 3}) {
+        SCOPED_TRACE(bit);
+        play->scene()->getSceneGravity()->setGravity(cocos2d::Vec2(0, -1));
+        GameManager::getInstance()->setLoadBit(bit);
+        request(PlayData::LoadFileId);
+        EXPECT_EQ(play->scene()->getSceneGravity()->getGravity(), bit == 4 ? saved : cocos2d::Vec2(0, -1));
+    }
 }
