@@ -302,6 +302,17 @@ public:
     // Paths queued by the current load (1 once loaded).
     const std::map<std::string, int>& getLoadingTextureList() const { return loadingTextureList; }
 
+    // ---- scene music (SceneChangeMusic.cpp)
+    // One music change, run by actions on the current layer: change type 1 stops (fading out over duration
+    // seconds with fadeOut), 2 plays bgmId (-1: the current scene's setting) after its preload and the
+    // delay; keep remembers the piece as the music from before the move. Nothing without a scene.
+    void calcMoveBgmEffect(float duration, int changeType, bool fadeOut, int bgmId, bool loop, bool keep);
+    void endBgmFadeOut(float volume);
+    static void stopBgmAfterDelay();
+    void markBgmPreloaded();
+    // False while the preload runs; then the piece starts (unless the music carries on) and true.
+    bool startPreloadedBgm(int bgmId, bool loop, bool carryOn);
+
     // ---- save files (SaveFile.cpp)
     // The save folder followed by "play_<slot>.json".
     std::string getSaveFilePath(int slot) const;

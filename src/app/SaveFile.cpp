@@ -270,6 +270,7 @@ void GameScene::calcLoadDataEffect() {
     manager->attachLoadData();
     manager->setNextSceneId(manager->getLoadSceneId());
     initCurSceneLinkDataList(manager->getLoadSceneId());
-    // Later (scene music): all music stops and the saved BGM plays (calcMoveBgmEffect(1, 2, false,
-    // LoadedBgmId, LoadedBgmLoop, false)).
+    if (AudioManager* audio = AudioManager::_audioManager) audio->stopAllBgm(0.0f);
+    if (manager->getLoadedBgmId() >= 0)
+        manager->calcMoveBgmEffect(1.0f, 2, false, manager->getLoadedBgmId(), manager->getLoadedBgmLoop(), false);
 }
