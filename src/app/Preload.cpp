@@ -150,6 +150,9 @@ void GameManager::loadResources(SceneData* scene) {
 
 void GameManager::updateLoadResources() {
     if (loadResourcesState == 1) {
+        // The finished loads are collected here too: the cache's own delivery timer can belong to a
+        // director made before this one, and the wait must not hang on it.
+        cocos2d::Director::getInstance()->getTextureCache()->deliverAsyncLoads();
         for (const auto& entry : loadingTextureList)
             if (entry.second == 0) return;
         loadResourcesState = 2;
