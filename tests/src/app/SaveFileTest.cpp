@@ -123,7 +123,10 @@ TEST(SaveFile, AWriterKilledAtAnyMomentLeavesWholeFiles) {
                 rimo::writeSaveFile(folder / ("play_" + std::to_string(n % 3) + ".json"), text);
             }
         }
-        usleep(static_cast<useconds_t>(rimo::rand() % 20000));
+        // The kill comes at a random moment after the child's first whole save.
+        for (int waited = 0; waited < 10000 && !std::filesystem::exists(folder / "play_0.json"); ++waited)
+            usleep(500);
+        usleep(static_cast<useconds_t>(rimo::rand() % 5000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -136,8 +139,8 @@ TEST(SaveFile, AWriterKilledAtAnyMomentLeavesWholeFiles) {
         }
         if (anyFile) ++trialsWithFiles;
     }
-    // Most kills came while the child was writing: the trials tested something.
-    EXPECT_GT(trialsWithFiles, kTrials / 2);
+    // Every kill came while the child was saving: the trials tested something.
+    EXPECT_EQ(trialsWithFiles, kTrials);
 }
 
 // ------------------------------------------------------------------------ round trips in the sample game
