@@ -15,7 +15,7 @@ namespace {
 
 void BM_SceneFrame(benchmark::State& state) {
     rimo::test::PlayHarness play;
-    if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.start()) {
+    if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.start(1)) {
         state.SkipWithError(play.error().c_str());
         return;
     }

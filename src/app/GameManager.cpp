@@ -122,7 +122,7 @@ void GameManager::update(float /*dt*/) {
     if (rimo::Timer* timer = getTimer()) timer->laptime();
     if (rimo::Timer* timer = getLoadingTimer()) timer->laptime();
     updateSceneState();
-    // Later (resource preloading): texture preloading advances here.
+    updateLoadResources();
     setCurrentTime(getCurrentTime() + diff);
     lastTime = now;
     // Later (plugins): the native and then the script plugins are updated here.

@@ -82,6 +82,20 @@ protected:
     int frameCount = 0;
     float totalTime = 0.0f;
     int moveState = 0;
-    // Later (scene links): goes with the first scene's stand-in in update.
-    bool firstSceneTried = false;
+
+public:
+    // ---- scene links (SceneLinkCheck.cpp)
+    // Tests the current links in order; when one fires: the game manager's previous and next scene ids,
+    // TargetSceneLinkDataIdx and StartPointGroupIdx are set and true is returned.
+    bool checkSceneLinkCondition();
+
+    // ---- scene changes (SceneChange.cpp)
+    // Ends the current scene and starts NextSceneId in its place with the fired link's start points; the
+    // link's switch and variable assignments follow and the link list is rebuilt for the new scene.
+    void changeToNextScene();
+
+    // ---- restoring a saved game (SaveFile.cpp)
+    // Loads slot FileSlotId as LoadBit selects: with the scene bit the saved scene is rebuilt, otherwise
+    // the play state and objects are restored into the running scene.
+    void calcLoadDataEffect();
 };

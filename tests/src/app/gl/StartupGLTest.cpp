@@ -161,16 +161,14 @@ TEST_F(StartupGLTest, SampleGameOpensItsWindowShowsTheLogoThenTheCanvas) {
     ASSERT_NE(fading, nullptr);
     EXPECT_NEAR(at(fading, tileX, tileY).b, tile.b / 2, 25);
 
-    // then the game canvas, with its physics world, showing the first stage on its background colour
+    // then the game canvas, with its physics world, showing the title the flow's start leads to
     Image* canvas = frameAt(1.7f, "canvas");
     ASSERT_NE(canvas, nullptr);
     Scene* running = director->getRunningScene();
     ASSERT_NE(running->getPhysicsWorld(), nullptr);
     EXPECT_EQ(running->getPhysicsWorld(), GameManager::getInstance()->getPhysicsWorld());
-    const Pixel plate = at(canvas, tileX, tileY);
-    EXPECT_EQ(plate.r, 40);
-    EXPECT_EQ(plate.g, 60);
-    EXPECT_EQ(plate.b, 90);
+    ASSERT_NE(GameManager::getInstance()->getCurrentScene(), nullptr);
+    EXPECT_EQ(GameManager::getInstance()->getCurrentScene()->getSceneData()->getId(), 2);
 }
 
 } // namespace

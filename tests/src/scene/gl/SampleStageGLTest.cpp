@@ -35,7 +35,7 @@ TEST(SampleStageGL, TheObjectsAreDrawnWhereTheyStandAndMoveWithTheView) {
     rimo::test::PlayHarness play;
     ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
     ASSERT_TRUE(play.openWindow());
-    ASSERT_TRUE(play.start()) << play.error();
+    ASSERT_TRUE(play.start(1)) << play.error();
     play.step(2);
     cocos2d::Image* image = play.screenshot();
     ASSERT_NE(image, nullptr);
