@@ -40,7 +40,7 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(play.objects().size());
 }
 
-// The bullets are objects of the setting's bullet type made at the shooter's position.
+// The bullets are objects of the setting's bullet type, spread over the stage like the walkers.
 rimo::Object* makeBulletObject(rimo::Object* shooter, rimo::data::ObjectFireBulletSettingData* setting, int,
                                int count, int) {
     const cocos2d::Vec2 at(static_cast<float>(20 + (count * 37) % 1240), static_cast<float>(40 + (count * 53) % 300));

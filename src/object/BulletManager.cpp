@@ -22,7 +22,8 @@ FireBullet* FireBullet::create(Object* shooter, data::ObjectFireBulletSettingDat
                               [&](FireBullet* r) { return r->init(shooter, setting, connectId, delay300); });
 }
 
-bool FireBullet::init(Object* shooter, data::ObjectFireBulletSettingData* setting, int connectId, int delay300) {
+bool FireBullet::init(Object* shooter, data::ObjectFireBulletSettingData* setting, int connectId,
+                      int delay300) {
     setState(kStateWait);
     setObject(shooter);
     setFireBulletSettingData(setting);
@@ -94,7 +95,8 @@ bool BulletManager::init() {
 
 void BulletManager::createBullet(rimo::Object* shooter, int settingId, int connectId) {
     rimo::data::ObjectData* type = shooter ? shooter->getObjectData() : nullptr;
-    rimo::data::ObjectFireBulletSettingData* data = type ? type->getFireBulletSettingData(settingId) : nullptr;
+    rimo::data::ObjectFireBulletSettingData* data =
+        type ? type->getFireBulletSettingData(settingId) : nullptr;
     // A setting the type does not have fires nothing.
     if (!data) return;
     const int existing = getBulletCount(shooter, settingId);
@@ -137,7 +139,8 @@ void BulletManager::update(float dt) {
 void BulletManager::updateRemoveFireBullet() {
     __Array* list = getFireBulletList();
     for (ssize_t i = list->count() - 1; i >= 0; --i) {
-        if (static_cast<rimo::FireBullet*>(list->getObjectAtIndex(i))->getState() == rimo::FireBullet::kStateEnd)
+        if (static_cast<rimo::FireBullet*>(list->getObjectAtIndex(i))->getState() ==
+            rimo::FireBullet::kStateEnd)
             list->removeObjectAtIndex(i);
     }
 }

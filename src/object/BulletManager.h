@@ -37,7 +37,8 @@ public:
 
     static FireBullet* create(Object* shooter, data::ObjectFireBulletSettingData* setting, int connectId,
                               int delay300);
-    virtual bool init(Object* shooter, data::ObjectFireBulletSettingData* setting, int connectId, int delay300);
+    virtual bool init(Object* shooter, data::ObjectFireBulletSettingData* setting, int connectId,
+                      int delay300);
 
     RIMO_PROPERTY(Object*, bullet, Bullet)
     // The shooter; dropped once it has left the scene and the shot no longer waits.

@@ -31,9 +31,8 @@ TEST(BulletLocus, FixedSpreadFansTheBurstAroundTheAim) {
     };
     // Range 90 around an aim of 40 degrees.
     const Case cases[] = {
-        {1, 0, 0.0f},      {3, 0, 0.0f},      {3, 1, 45.0f},      {3, 2, -45.0f},     {2, 0, -45.0f},
-        {2, 1, 45.0f},     {4, 0, -11.25f},   {4, 1, 11.25f},     {4, 2, -33.75f},    {4, 3, 33.75f},
-        {5, 3, 45.0f},     {5, 4, -45.0f},
+        {1, 0, 0.0f},    {3, 0, 0.0f},   {3, 1, 45.0f},   {3, 2, -45.0f}, {2, 0, -45.0f}, {2, 1, 45.0f},
+        {4, 0, -11.25f}, {4, 1, 11.25f}, {4, 2, -33.75f}, {4, 3, 33.75f}, {5, 3, 45.0f},  {5, 4, -45.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.maxCount) + " bullets, bullet " + std::to_string(c.count));
@@ -49,9 +48,13 @@ TEST(BulletLocus, WiperSpreadStandsWhereThePendulumIsAfterCountSteps) {
         float offset;
     };
     const Case cases[] = {
-        {30.0f, 4, 0, 0.0f}, {30.0f, 4, 1, -30.0f}, {30.0f, 4, 2, 0.0f}, {30.0f, 4, 3, 30.0f},
+        {30.0f, 4, 0, 0.0f},
+        {30.0f, 4, 1, -30.0f},
+        {30.0f, 4, 2, 0.0f},
+        {30.0f, 4, 3, 30.0f},
         // Step 40: -40 reflects to -20 and the swing turns.
-        {30.0f, 3, 1, -20.0f}, {30.0f, 3, 2, 20.0f},
+        {30.0f, 3, 1, -20.0f},
+        {30.0f, 3, 2, 20.0f},
         // The index is held to the burst size.
         {30.0f, 3, 7, 20.0f},
     };
@@ -79,9 +82,11 @@ TEST(BulletLocus, SpreadKindsOfTheSetting) {
     rimo::srand(5);
     expectAngle(BulletLocus::calcDirection(setting, 180.0f, 0, 1), 160.0f + r * 40.0f);
     // An unknown spread kind gives no direction.
-    setting->setOneDirectionSpreadType(static_cast<rimo::data::ObjectFireBulletSettingData::EnumSpreadType>(3));
+    setting->setOneDirectionSpreadType(
+        static_cast<rimo::data::ObjectFireBulletSettingData::EnumSpreadType>(3));
     EXPECT_EQ(BulletLocus::calcDirection(setting, 180.0f, 0, 1), Vec2::ZERO);
-    setting->setOneDirectionSpreadType(static_cast<rimo::data::ObjectFireBulletSettingData::EnumSpreadType>(0));
+    setting->setOneDirectionSpreadType(
+        static_cast<rimo::data::ObjectFireBulletSettingData::EnumSpreadType>(0));
     expectAngle(BulletLocus::calcDirection(setting, 180.0f, 1, 3), 190.0f);
 }
 
@@ -107,13 +112,21 @@ TEST(BulletLocus, BoomerangDecelerationAndAZeroTurnTime) {
         float factor;
     };
     const Case cases[] = {
-        {0, 300, false, 1.0f},   {150, 300, false, 0.25f}, {300, 300, false, 0.0f}, {400, 300, false, 0.0f},
-        {0, 300, true, 0.0f},    {150, 300, true, 0.25f},  {300, 300, true, 1.0f},  {900, 300, true, 1.0f},
+        {0, 300, false, 1.0f},
+        {150, 300, false, 0.25f},
+        {300, 300, false, 0.0f},
+        {400, 300, false, 0.0f},
+        {0, 300, true, 0.0f},
+        {150, 300, true, 0.25f},
+        {300, 300, true, 1.0f},
+        {900, 300, true, 1.0f},
         // A turn time of 0 would divide 0 by 0: the bullet keeps its speed.
-        {0, 0, false, 1.0f},     {10, 0, true, 1.0f},
+        {0, 0, false, 1.0f},
+        {10, 0, true, 1.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.elapsed300) + "/" + std::to_string(c.turn300) + (c.back ? " back" : " out"));
+        SCOPED_TRACE(std::to_string(c.elapsed300) + "/" + std::to_string(c.turn300) +
+                     (c.back ? " back" : " out"));
         const float factor = BulletLocus::getBoomerangDecelSpeed(c.elapsed300, c.turn300, c.back);
         EXPECT_TRUE(std::isfinite(factor));
         EXPECT_FLOAT_EQ(factor, c.factor);

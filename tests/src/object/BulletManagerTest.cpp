@@ -47,7 +47,8 @@ protected:
         auto* setting = rimo::data::ObjectFireBulletSettingData::create(doc);
         ASSERT_NE(setting, nullptr);
         rimo::data::ObjectData* type = shooter->getObjectData();
-        if (!type->getFireBulletSettingList()) type->setFireBulletSettingList(cocos2d::__Dictionary::create());
+        if (!type->getFireBulletSettingList())
+            type->setFireBulletSettingList(cocos2d::__Dictionary::create());
         type->getFireBulletSettingList()->setObject(setting, static_cast<intptr_t>(setting->getId()));
     }
     static int crates(rimo::SceneLayer* layer) {
@@ -59,13 +60,20 @@ protected:
         return n;
     }
     BulletManager* manager() { return BulletManager::getInstance(); }
+    // Starts the two-layer stage and gives the hero, the shooter, the setting; null on failure.
+    rimo::Object* startShooter(const std::string& json) {
+        if (!startFixture("two-layers")) return nullptr;
+        rimo::Object* hero = play->findObject("Hero");
+        if (hero) addSetting(hero, json);
+        return hero;
+    }
 };
 
 TEST_F(BulletManagerTest, BurstFiresEachBulletAtTheFirstUpdatePastItsDelay) {
-    ASSERT_NE(startFixture("two-layers"), nullptr);
-    rimo::Object* hero = play->findObject("Hero");
+    rimo::Object* hero = startShooter(
+        R"({"id": 5, "fireBulletCount": 3, "bulletInterval300": 30, "dispBulletUnlimited": true})");
+    ASSERT_NE(hero, nullptr);
     rimo::SceneLayer* layer = hero->getSceneLayer();
-    addSetting(hero, R"({"id": 5, "fireBulletCount": 3, "bulletInterval300": 30, "dispBulletUnlimited": true})");
     const int before = crates(layer);
     manager()->createBullet(hero, 5, -1);
     EXPECT_EQ(manager()->getBulletCount(hero, 5), 3);
@@ -74,12 +82,14 @@ TEST_F(BulletManagerTest, BurstFiresEachBulletAtTheFirstUpdatePastItsDelay) {
     for (int frame = 1; frame <= 14; ++frame) {
         play->step(1);
         int expected = 0;
-        for (int f : firedBy) expected += frame >= f ? 1 : 0;
+        for (int f : firedBy)
+            expected += frame >= f ? 1 : 0;
         SCOPED_TRACE("frame " + std::to_string(frame));
         EXPECT_EQ(crates(layer) - before, expected);
     }
     ASSERT_EQ(s_made.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(s_made[i], std::make_pair(i, 3));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s_made[i], std::make_pair(i, 3));
     // The bullets alive still count; one removed frees its slot at once.
     EXPECT_EQ(manager()->getBulletCount(hero, 5), 3);
     auto* first = static_cast<rimo::FireBullet*>(manager()->getFireBulletList()->getObjectAtIndex(0));
@@ -88,9 +98,9 @@ TEST_F(BulletManagerTest, BurstFiresEachBulletAtTheFirstUpdatePastItsDelay) {
 }
 
 TEST_F(BulletManagerTest, DisplayLimitPerShooterAndSetting) {
-    ASSERT_NE(startFixture("two-layers"), nullptr);
-    rimo::Object* hero = play->findObject("Hero");
-    addSetting(hero, R"({"id": 5, "fireBulletCount": 2, "bulletInterval300": 0, "dispBulletCount": 4})");
+    rimo::Object* hero =
+        startShooter(R"({"id": 5, "fireBulletCount": 2, "bulletInterval300": 0, "dispBulletCount": 4})");
+    ASSERT_NE(hero, nullptr);
     addSetting(hero, R"({"id": 6, "fireBulletCount": 3, "bulletInterval300": 30, "dispBulletCount": 4})");
     manager()->createBullet(hero, 6, -1);
     manager()->createBullet(hero, 5, -1);
@@ -113,9 +123,9 @@ TEST_F(BulletManagerTest, DisplayLimitPerShooterAndSetting) {
 }
 
 TEST_F(BulletManagerTest, CutBurstsAndUnknownSettingsFireNothing) {
-    ASSERT_NE(startFixture("two-layers"), nullptr);
-    rimo::Object* hero = play->findObject("Hero");
-    addSetting(hero, R"({"id": 5, "fireBulletCount": 3, "bulletInterval300": 30, "dispBulletCount": 4})");
+    rimo::Object* hero =
+        startShooter(R"({"id": 5, "fireBulletCount": 3, "bulletInterval300": 30, "dispBulletCount": 4})");
+    ASSERT_NE(hero, nullptr);
     addSetting(hero, R"({"id": 7, "fireBulletCount": 0, "dispBulletUnlimited": true})");
     manager()->createBullet(hero, 5, -1);
     manager()->createBullet(hero, 5, -1);
@@ -136,10 +146,10 @@ TEST_F(BulletManagerTest, CutBurstsAndUnknownSettingsFireNothing) {
 }
 
 TEST_F(BulletManagerTest, RemovedShooterStillFiresItsWaitingShots) {
-    ASSERT_NE(startFixture("two-layers"), nullptr);
-    rimo::Object* hero = play->findObject("Hero");
+    rimo::Object* hero = startShooter(
+        R"({"id": 5, "fireBulletCount": 2, "bulletInterval300": 30, "dispBulletUnlimited": true})");
+    ASSERT_NE(hero, nullptr);
     rimo::SceneLayer* layer = hero->getSceneLayer();
-    addSetting(hero, R"({"id": 5, "fireBulletCount": 2, "bulletInterval300": 30, "dispBulletUnlimited": true})");
     const int before = crates(layer);
     manager()->createBullet(hero, 5, -1);
     play->step(1);
@@ -151,14 +161,15 @@ TEST_F(BulletManagerTest, RemovedShooterStillFiresItsWaitingShots) {
     play->step(6);
     EXPECT_EQ(crates(layer) - before, 2);
     EXPECT_EQ(waiting->getObject(), nullptr);
-    for (const auto& made : s_made) EXPECT_EQ(made.second, 2);
+    for (const auto& made : s_made)
+        EXPECT_EQ(made.second, 2);
 }
 
 TEST_F(BulletManagerTest, SceneEndDropsEveryRecordAndFiresNothingMore) {
-    ASSERT_NE(startFixture("two-layers"), nullptr);
-    rimo::Object* hero = play->findObject("Hero");
+    rimo::Object* hero = startShooter(
+        R"({"id": 5, "fireBulletCount": 3, "bulletInterval300": 30, "dispBulletUnlimited": true})");
+    ASSERT_NE(hero, nullptr);
     rimo::SceneLayer* layer = hero->getSceneLayer();
-    addSetting(hero, R"({"id": 5, "fireBulletCount": 3, "bulletInterval300": 30, "dispBulletUnlimited": true})");
     manager()->createBullet(hero, 5, -1);
     play->step(1);
     const int fired = crates(layer);
