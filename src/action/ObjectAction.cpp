@@ -1,6 +1,27 @@
 #include "action/ObjectAction.h"
 
+#include <algorithm>
+
+#include "animation/BasePlayer.h"
+#include "app/GameManager.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+using namespace cocos2d;
+
 namespace rimo {
+
+namespace {
+
+int pairAt(data::ObjectActionLinkData* link, int index) {
+    __Array* pair = link->getActionIdPair();
+    if (!pair || static_cast<int>(pair->count()) <= index) return -1;
+    auto* value = dynamic_cast<__Integer*>(pair->getObjectAtIndex(index));
+    return value ? value->getValue() : -1;
+}
+
+} // namespace
 
 ObjectAction* ObjectAction::create(data::ObjectActionData* actionData, Object* object, bool common,
                                    int settingId) {
@@ -11,16 +32,265 @@ ObjectAction* ObjectAction::create(data::ObjectActionData* actionData, Object* o
 
 bool ObjectAction::init(data::ObjectActionData* actionData, Object* object, bool common, int settingId) {
     if (!actionData) return false;
-    setObjectActionData(actionData);
     _object = object;
-    setCommon(common);
-    setCommonSettingId(settingId);
+    setIsCommon(common);
+    setCommonActionSettingId(settingId);
     setPreActionID(-1);
+    setHasHoldCommandList(false);
+    setObjectData(object ? object->getObjectData() : nullptr);
+    setObjectActionData(actionData);
+    setObjCommandList(__Array::create());
+    setup(true);
     return true;
 }
 
 int ObjectAction::getId() const {
     return static_cast<int>(getObjectActionData()->getId());
+}
+
+SceneLayer* ObjectAction::getSceneLayer() const {
+    return _object ? _object->getSceneLayer() : nullptr;
+}
+
+Scene* ObjectAction::getScene() const {
+    return _object ? _object->getScene() : nullptr;
+}
+
+// ------------------------------------------------------------------------------------------------ links
+
+void ObjectAction::registActionLink(__Array* links) {
+    auto* groups = __Dictionary::create();
+    data::ObjectData* type = getObjectData();
+    std::vector<data::ObjectActionLinkData*> candidates;
+    if (getIsCommon()) {
+        DictElement* element = nullptr;
+        if (type && type->getCommonActionSettingList()) {
+            CCDICT_FOREACH(type->getCommonActionSettingList(), element) {
+                auto* setting = dynamic_cast<data::ObjectCommonActionSettingData*>(element->getObject());
+                if (!setting || !setting->getObjAction() || setting->getObjAction()->getId() != getObjectActionData()->getId())
+                    continue;
+                if (setting->getObjActionLink2()) candidates.push_back(setting->getObjActionLink2());
+                break;
+            }
+        }
+    } else {
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(links, item) {
+            if (auto* link = dynamic_cast<data::ObjectActionLinkData*>(item)) candidates.push_back(link);
+        }
+        DictElement* element = nullptr;
+        if (type && type->getActionLinkList()) {
+            CCDICT_FOREACH(type->getActionLinkList(), element) {
+                auto* link = dynamic_cast<data::ObjectActionLinkData*>(element->getObject());
+                if (link && pairAt(link, 0) == getId()) candidates.push_back(link);
+            }
+        }
+        // Equal priorities keep their order: links from any action come before the action's own.
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](data::ObjectActionLinkData* a, data::ObjectActionLinkData* b) {
+                             return a->getPriority() > b->getPriority();
+                         });
+    }
+    for (data::ObjectActionLinkData* link : candidates) {
+        auto* group = static_cast<__Array*>(groups->objectForKey(link->getPriority()));
+        if (!group) {
+            group = __Array::create();
+            groups->setObject(group, link->getPriority());
+        }
+        group->addObject(link);
+    }
+    setNextObjectActionLinkList(groups);
+}
+
+int ObjectAction::checkActionLinkCondition() {
+    if (getIgnored() || !getNextObjectActionLinkList() || !_object) return -1;
+    // Later (gui): -1 while GuiManager::getObjectStop() holds (shown GUI items stop objects).
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(getNextObjectActionLinkList(), element) {
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(static_cast<__Array*>(element->getObject()), item) {
+            auto* link = static_cast<data::ObjectActionLinkData*>(item);
+            // Both sides are asked for every link tested: a draw or a script runs even when not taken.
+            const bool input = checkInputCondition(link);
+            const int result = checkLinkCondition(link);
+            bool taken = false;
+            switch (link->getChangeConditionType()) {
+            case data::ObjectActionLinkData::kChangeConditionAll:
+                if (result < 0) taken = input;
+                else if (input) taken = result == 1;
+                else taken = !link->getNoInput() && !link->getUseInput() && result == 1;
+                break;
+            case data::ObjectActionLinkData::kChangeConditionAny:
+                taken = result < 0 ? input : (input || result == 1);
+                break;
+            case data::ObjectActionLinkData::kChangeConditionAnimationEnd: {
+                BasePlayer* player = _object->getBasePlayer();
+                // A player without a current motion counts as finished.
+                taken = !player || !player->getCurrentAnimationMotion() ||
+                        player->getCurrentAnimationMotion()->isAllAnimationFinished();
+                break;
+            }
+            case data::ObjectActionLinkData::kChangeConditionImmediate: taken = true; break;
+            default: break;
+            }
+            if (!taken) continue;
+            setObjectActionLinkData(link);
+            int next = getIsCommon() ? getPreActionID() : pairAt(link, 1);
+            if (next == -1 && getObjectData()) next = getObjectData()->getInitialActionId();
+            ObjectAction* destination = _object->getObjectAction(next);
+            if (destination && destination->getId() == next && destination->getObjectActionData()->getJumpable())
+                _object->setJumpAction(true);
+            return next;
+        }
+    }
+    return -1;
+}
+
+// ------------------------------------------------------------------------------------------------ commands
+
+void ObjectAction::update(float dt) {
+    if (getIgnored()) return;
+    setDuration(getDuration() + dt);
+    updateOtherExecAction();
+}
+
+void ObjectAction::setup(bool restart) {
+    if (!restart) return;
+    ++_restarts;
+    setDuration(0.0f);
+    __Array* list = getObjCommandList();
+    list->removeAllObjects();
+    __Dictionary* commands = getObjectActionData()->getObjCommandList();
+    data::ScenePartObjectData* part = _object ? _object->getScenePartObjectData() : nullptr;
+    RefPtr<__Dictionary> chosen = commands;
+    if (part) {
+        __Dictionary* perAction = getIsCommon() ? part->getCommonActionCommandListObject()
+                                                : part->getActionCommandListObject();
+        const intptr_t key = getIsCommon() ? getCommonActionSettingId() : getId();
+        auto* instance = perAction ? dynamic_cast<__Dictionary*>(perAction->objectForKey(key)) : nullptr;
+        chosen = getObjCommandListByInstanceConfigurable(commands, instance);
+    }
+    if (!chosen) return;
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(chosen.get(), element) {
+        if (auto* command = dynamic_cast<data::ObjectCommandData*>(element->getObject())) list->addObject(command);
+    }
+}
+
+__Dictionary* ObjectAction::getObjCommandListByInstanceConfigurable(__Dictionary* commands, __Dictionary* instance,
+                                                                    Object* object) {
+    auto* result = __Dictionary::create();
+    if (!commands) return result;
+    data::ScenePartObjectData* part = object ? object->getScenePartObjectData() : nullptr;
+    const bool startPoint = part && part->isStartPointObjectData();
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(commands, element) {
+        Ref* command = element->getObject();
+        if (auto* data = dynamic_cast<data::ObjectCommandData*>(command);
+            data && data->getInstanceConfigurable() && !startPoint && instance) {
+            if (Ref* own = instance->objectForKey(element->getIntKey())) command = own;
+        }
+        result->setObject(command, element->getIntKey());
+    }
+    return result;
+}
+
+__Dictionary* ObjectAction::getObjCommandListByInstanceConfigurable(__Dictionary* commands, __Dictionary* instance) {
+    return getObjCommandListByInstanceConfigurable(commands, instance, _object);
+}
+
+void ObjectAction::updateOtherExecAction() {
+    setHasHoldCommandList(false);
+    // The list and the owner stay alive while the loop runs: a command may switch the action or remove
+    // the owner.
+    RefPtr<__Array> list = getObjCommandList();
+    RefPtr<Ref> self = this;
+    RefPtr<Object> owner = _object;
+    std::vector<RefPtr<data::ObjectCommandData>> kept;
+    const unsigned int restarts = _restarts;
+    bool stop = false;
+    while (list->count() > 0 && !getHasHoldCommandList() && !stop) {
+        RefPtr<data::ObjectCommandData> command = dynamic_cast<data::ObjectCommandData*>(list->getObjectAtIndex(0));
+        if (!command || command->getIgnored()) {
+            list->removeObjectAtIndex(0);
+            continue;
+        }
+        const CommandOutcome outcome = execCommand(command.get());
+        if (outcome.keep) kept.push_back(command);
+        if (outcome.hold) setHasHoldCommandList(true);
+        if (outcome.end) stop = true;
+        logExecAction(command.get());
+        // A command that restarted this action has given it a new list: the old one is done with.
+        if (_restarts != restarts) return;
+        list->removeObjectAtIndex(0);
+    }
+    for (size_t i = 0; i < kept.size(); ++i) list->insertObject(kept[i].get(), static_cast<ssize_t>(i));
+}
+
+ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* command) {
+    using C = data::ObjectCommandData;
+    CommandOutcome out;
+    const int code = static_cast<int>(command->getCommandType());
+    auto apply = [&out](int result) {
+        out.keep = result == kCommandResultKeep || result == kCommandResultHold;
+        out.hold = result == kCommandResultHold;
+        out.end = result == kCommandResultEnd;
+    };
+    if (code >= C::kCommandCustomHead) {
+        apply(execActionCustom(command));
+        return out;
+    }
+    switch (code) {
+    case C::kCommandSwitchVariableChange:
+        execActionSwitchVariableChange(dynamic_cast<data::ObjectCommandSwitchVariableChangeData*>(command));
+        break;
+    case C::kCommandSwitchVariableReset:
+        execActionSwitchVariableReset(dynamic_cast<data::ObjectCommandSwitchVariableResetData*>(command));
+        break;
+    case C::kCommandWait:
+        execActionWait(dynamic_cast<data::ObjectCommandWaitData*>(command));
+        out.hold = true;
+        break;
+    case C::kCommandSceneTerminate:
+        execActionSceneTerminate(dynamic_cast<data::ObjectCommandSceneTerminateData*>(command));
+        break;
+    case C::kCommandActionExec:
+        out.end = execActionActionExec(dynamic_cast<data::ObjectCommandActionExecData*>(command));
+        break;
+    case C::kCommandTimer: execActionTimer(dynamic_cast<data::ObjectCommandTimerData*>(command)); break;
+    case C::kCommandScriptEvaluate:
+        apply(execActionScriptEvaluate(dynamic_cast<data::ObjectCommandScriptEvaluate*>(command)));
+        break;
+    case C::kCommandSoundPlay:
+        execActionSoundPlay(dynamic_cast<data::ObjectCommandSoundPlayData*>(command));
+        break;
+    case C::kCommandSoundStop:
+        execActionSoundStop(dynamic_cast<data::ObjectCommandSoundStopData*>(command));
+        break;
+    case C::kCommandObjectPushPull:
+        // Later (push/pull): execActionObjectPushPull reports whether the command stays for the next frame.
+        break;
+    // Later (movement): template move (0), set move direction (38), back and forth (39) and move towards
+    // the display direction (54) set the object's movement.
+    // Later (locks): lock object (1). Later (object changes): generate (2), change (3), move object (4).
+    // Later (layers): move layer (7), layer display and motion (46-49). Later (collision): attack settings
+    // (8). Later (bullets): fire bullet (9). Later (destroy): destroy, restore, disable, enable (10-13).
+    // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (gravity): scene gravity
+    // (21). Later (base layer): rotate/flip scene (23). Later (camera): camera area (24), shake (43).
+    // Later (message windows): text (26, 27).
+    // Later (images): video and image (29, 30). Later (game speed): game speed (33). Later (particles):
+    // particles (41, 45). Later (menu): show and hide menu screens (52, 53). Later (saves): load a file
+    // (55).
+    default: break;
+    }
+    return out;
+}
+
+void ObjectAction::logExecAction(data::ObjectCommandData* command) {
+    // Later (settings menu): the action-log console (DebugExecuteLogWindow::addLog) takes the line
+    // "[object->action]:command", with the placed part's name (else the type's), the owner's current
+    // action's name and GameManager::tr of getCommandTypeName(command->getCommandType()).
+    (void)command;
 }
 
 } // namespace rimo

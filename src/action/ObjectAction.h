@@ -1,37 +1,174 @@
 // One action box of an object's action program at run time: its action record, the object that runs it,
-// whether it is a common action, and whether it is ignored (a paused action chooses no next action).
+// the links that leave it (grouped by priority, highest first) and the commands still to run in this
+// activation of the action.
+//
+// Each frame the owner asks checkActionLinkCondition for the next action (unless the action holds), then
+// runs update(dt): the command loop runs commands from the front of the list until the list is empty, a
+// command holds (a wait, or a script result 2) or a command ends the loop (an action switch, result 3).
+// Kept commands go back to the front of the list and run again next frame, in the order they were kept.
+//
+// Duration is in seconds of the object's scaled time. Times ending in 300 are in 1/300 s.
 #pragma once
 
+#include <vector>
+
+#include "base/Array.h"
+#include "base/Dictionary.h"
+#include "base/RefPtr.h"
 #include "data/Record.h"
 #include "data/object/ObjectActionData.h"
+#include "data/object/ObjectActionLinkConditionData.h"
+#include "data/object/ObjectActionLinkData.h"
+#include "data/object/ObjectCommandData.h"
+#include "data/object/ObjectData.h"
+#include "data/object/ObjectInputConditionData.h"
+#include "data/object/PlaySwitchData.h"
+#include "data/object/PlayVariableData.h"
 
 namespace rimo {
 
 class Object;
+class Scene;
+class SceneLayer;
 
 class ObjectAction : public cocos2d::Ref {
 public:
+    // What an int-reporting command (script, plugin) tells the loop.
+    enum EnumCommandResult : int { kCommandResultNone = 0, kCommandResultKeep = 1, kCommandResultHold = 2,
+                                   kCommandResultEnd = 3 };
+
     // settingId: the common action setting's id, -1 for an action of the type's own program.
     static ObjectAction* create(data::ObjectActionData* actionData, Object* object, bool common, int settingId);
 
+    RIMO_PROPERTY(data::ObjectData*, objectData, ObjectData)
     RIMO_PROPERTY(data::ObjectActionData*, objectActionData, ObjectActionData)
-    RIMO_PROPERTY(bool, common, Common)
-    RIMO_PROPERTY(int, commonSettingId, CommonSettingId)
+    // The link taken last when this action chose its successor.
+    RIMO_PROPERTY(data::ObjectActionLinkData*, objectActionLinkData, ObjectActionLinkData)
+    // Priority -> __Array of links, inserted in descending priority.
+    RIMO_PROPERTY(cocos2d::__Dictionary*, nextObjectActionLinkList, NextObjectActionLinkList)
+    // The commands still to run in this activation.
+    RIMO_PROPERTY(cocos2d::__Array*, objCommandList, ObjCommandList)
+    RIMO_PROPERTY(float, duration, Duration)
     RIMO_PROPERTY(bool, ignored, Ignored)
-    // The action entered before this one.
+    RIMO_PROPERTY(bool, isCommon, IsCommon)
+    RIMO_PROPERTY(int, commonActionSettingId, CommonActionSettingId)
+    // For a common action, the action to return to; -1 the type's initial action.
     RIMO_PROPERTY(int, preActionID, PreActionID)
+    // The loop stopped at a hold; while set the owner tests no link of this action.
+    RIMO_PROPERTY(bool, hasHoldCommandList, HasHoldCommandList)
+    RIMO_PROPERTY(int, dispDirection, DispDirection)
 
 public:
     int getId() const;
     // The object that runs the action (not retained: the object owns its actions).
     Object* getObject() const { return _object; }
-    // Later (actions): links (registActionLink, checkActionLinkCondition) and commands (update) go here.
+    SceneLayer* getSceneLayer() const;
+    Scene* getScene() const;
+    // Older name of getIsCommon.
+    bool getCommon() const { return getIsCommon(); }
+
+    // ---- links and the command loop (ObjectAction.cpp)
+    // links: the links from any action, in order (a common action does not look at them).
+    void registActionLink(cocos2d::__Array* links);
+    // The id of the action to switch to, or -1 to stay.
+    int checkActionLinkCondition();
+    void update(float dt);
+    // With true, restarts the action: Duration 0 and the full command list.
+    void setup(bool restart);
+    // The commands with those marked configurable per instance replaced by the placed instance's version;
+    // a start-point object runs the type's own. A configurable command the instance lacks keeps the type's.
+    static cocos2d::__Dictionary* getObjCommandListByInstanceConfigurable(cocos2d::__Dictionary* commands,
+                                                                          cocos2d::__Dictionary* instance,
+                                                                          Object* object);
+    cocos2d::__Dictionary* getObjCommandListByInstanceConfigurable(cocos2d::__Dictionary* commands,
+                                                                   cocos2d::__Dictionary* instance);
+    // The operation of one command; what it reports to the loop. Public so that scripts run commands.
+    struct CommandOutcome {
+        bool keep = false;
+        bool hold = false;
+        bool end = false;
+    };
+    CommandOutcome execCommand(data::ObjectCommandData* command);
+
+    // ---- link conditions (ObjectActionConditions.cpp)
+    // -1: no link condition that is not ignored; 1 they hold; 0 they fail.
+    int checkLinkCondition(data::ObjectActionLinkData* link);
+    bool checkLinkConditionWallTouched(data::ObjectActionLinkConditionWallTouchedData* c);
+    bool checkLinkConditionNoWall(data::ObjectActionLinkConditionNoWallData* c);
+    bool checkLinkConditionWallAhead(data::ObjectActionLinkConditionWallAheadData* c);
+    bool checkLinkConditionNoWallAhead(data::ObjectActionLinkConditionNoWallAheadData* c);
+    bool checkLinkConditionHpZero(data::ObjectActionLinkConditionHpZeroData* c);
+    bool checkLinkConditionProbability(data::ObjectActionLinkConditionProbabilityData* c);
+    bool checkLinkConditionWaitTime(data::ObjectActionLinkConditionWaitTimeData* c);
+    bool checkLinkConditionAnimationFinished(data::ObjectActionLinkConditionAnimationFinishedData* c);
+    bool checkLinkConditionJumpTop(data::ObjectActionLinkConditionJumpTopData* c);
+    bool checkLinkConditionSlopeTouched(data::ObjectActionLinkConditionSlopeTouchedData* c);
+    bool checkLinkConditionBuriedInWallData(data::ObjectActionLinkConditionBuriedInWallData* c);
+    bool checkLinkConditionSwitchVariableChanged(data::ObjectActionLinkConditionSwitchVariableChangedData* c);
+    bool checkLinkConditionLocked(data::ObjectActionLinkConditionLockedData* c);
+    bool matchLockedObject(data::ObjectActionLinkConditionLockedData* c, Object* x) const;
+    bool checkLinkConditionObjectActionChanged(data::ObjectActionLinkConditionObjectActionChangedData* c);
+    bool checkLinkConditionScript(data::ObjectActionLinkConditionScriptData* c);
+    bool checkLinkConditionCustom(data::ObjectActionLinkConditionCustomData* c, data::ObjectActionLinkData* link);
+    // The switch table: 0 on, 1 off, 2 turned on, 3 turned off.
+    static bool checkSwitchCondition(data::PlaySwitchData* record, int condition);
+    // v (in single precision) against c: 0 <, 1 <=, 2 ==, 3 >=, 4 >, 5 !=.
+    static bool checkVariableCondition(data::PlayVariableData* record, int op, double c);
+
+    // ---- input conditions (ObjectActionInput.cpp)
+    bool checkInputCondition(data::ObjectActionLinkData* link);
+    static bool checkInputTrigger(int triggerType, int operationKeyId, int controllerId);
+    bool checkInputConditionOne(data::ObjectInputConditionData* condition);
+
+    // ---- command targets (ObjectActionTargets.cpp)
+    // Instances of an object type in the owner's layer kind (type -1) or in both kinds (2).
+    cocos2d::__Array* getTargetObjectById(int objectId, int type) const;
+    Object* getTargetObjectInstanceId(int instanceId, int type) const;
+    // The instance named by object variable 21 of the type in the project play data.
+    Object* getSingleInstance(int objectId, int type) const;
+    // The objects locked by the owner, in the owner's layer kind (type -1) or in both (2).
+    cocos2d::__Array* getTargetObjectLocked(int type) const;
+    // The objects an object id (-2 the acting object, -1 none, else a type) and an instance qualifier (-2
+    // every instance, -1 the single instance, n >= 0 the instance n) designate, in layers of the type.
+    cocos2d::__Array* getTargetObjects(int objectId, int qualifier, int type) const;
+
+    // ---- switch and variable commands (ObjectActionSwitchVariable.cpp)
+    void execActionSwitchVariableChange(data::ObjectCommandSwitchVariableChangeData* command);
+    void execActionSwitchVariableReset(data::ObjectCommandSwitchVariableResetData* command);
+    static void applySwitchChange(data::PlaySwitchData* record, int value);
+    static double calcVariableChange(int op, double current, double source);
+    // A random integer from min to max (bounds given the wrong way round are swapped).
+    static double randomInRange(int min, int max);
+    // Changes one variable as the command says; false when the source gives no value.
+    bool evalVariableScript(data::ObjectCommandSwitchVariableChangeData* command, data::PlayVariableData* target);
+
+    // ---- action, wait, timer and scene commands (ObjectActionFlow.cpp)
+    bool execActionActionExec(data::ObjectCommandActionExecData* command);
+    void execActionWait(data::ObjectCommandWaitData* command);
+    void execActionSceneTerminate(data::ObjectCommandSceneTerminateData* command);
+    void execActionTimer(data::ObjectCommandTimerData* command);
+
+    // ---- sound commands (ObjectActionMedia.cpp)
+    void execActionSoundPlay(data::ObjectCommandSoundPlayData* command);
+    void execActionSoundStop(data::ObjectCommandSoundStopData* command);
+
+    // ---- scripts (ObjectActionScript.cpp)
+    // Evaluates a script expression; false (and a log line) when it fails.
+    static bool evalScriptNumber(const std::string& source, double& out, bool& isNumber);
+    static bool evalScriptBool(const std::string& source, bool& out);
+    int execActionScriptEvaluate(data::ObjectCommandScriptEvaluate* command);
+    // A plugin command, through Rimo.plugins.execActionCommand; 0 when there is none.
+    int execActionCustom(data::ObjectCommandData* command);
 
 protected:
     ObjectAction() = default;
     virtual bool init(data::ObjectActionData* actionData, Object* object, bool common, int settingId);
+    void updateOtherExecAction();
+    void logExecAction(data::ObjectCommandData* command);
 
     Object* _object = nullptr;
+    // Counts restarts, so that the command loop sees a restart by one of its own commands.
+    unsigned int _restarts = 0;
 };
 
 } // namespace rimo

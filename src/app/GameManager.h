@@ -194,6 +194,31 @@ public:
     void removeTakeoverStatesObject(int sceneId, int sceneLayerId);
     void setCursorVisible(bool visible);
 
+    // ---------------------------------------------------------------- switches and variables (GameManagerSwitches.cpp)
+    // Running objects of the current scene: scene layers, then menu layers.
+    rimo::Object* getTargetObjectByInstanceId(int instanceId) const;
+    // Null without a current scene.
+    cocos2d::__Array* getTargetObjectListByObjectId(int objectId) const;
+    // Appends the records the (qualifier, object id, id) triple selects: object id 0 the common record;
+    // qualifier -2 every running object of the type, -1 (through object variable 21) or n >= 1 the object
+    // with that instance id.
+    void getSwitchVariableDataList(int qualifier, int objectId, int id, bool isSwitch, cocos2d::__Array* out) const;
+    // 0 on, 1 off, 2 turned on, 3 turned off.
+    static bool checkSwitchCondition(int type, bool value, int state);
+    // value against the operand: 0 <, 1 <=, 2 ==, 3 >=, 4 >, 5 !=; NaN operands compare as the rules say.
+    bool checkVariableCondition(int compareValueType, double value, int op, double comparedValue, int qualifier,
+                                int objectId, int variableId) const;
+    // SwitchVariableAssignData entries, in order.
+    void calcSwichVariableChange(cocos2d::__Array* list);
+    static void assignSwitchData(int value, rimo::data::PlaySwitchData* record);
+    static void assignVariableData(int op, rimo::data::PlayVariableData* record, double x);
+    // ObjectActionExcecData entries: each target plays the action and runs it once at once.
+    void calcObjectActionProgram(cocos2d::__Array* list);
+    // Every frame: the reset request of the common switch InitId.
+    void checkRequestVariableAndSwitch();
+    // Applies the object system switches (disabled, invincible) to every running object.
+    void updateObjectVariableAndSwitch();
+
     // ---------------------------------------------------------------- canvas
     // A new canvas, not yet running: an engine scene with a physics world (30 iterations, no gravity,
     // stepped by the game) whose contacts call into this manager, holding the loading screen when

@@ -123,8 +123,8 @@ void GameScene::update(float /*dt*/) {
         InputManager::getInstance();
         if (scene) {
             scene->update(dt);
-            // Later (switches): checkRequestVariableAndSwitch(). Later (saves): checkRequestSave(),
-            // checkRequestDelete(), checkRequestCopy().
+            GameManager::getInstance()->checkRequestVariableAndSwitch();
+            // Later (saves): checkRequestSave(), checkRequestDelete(), checkRequestCopy().
             if (play) play->update(dt);
             // Later (saves): when checkRequestLoad() holds, calcLoadDataEffect() starts and the frame ends.
         }

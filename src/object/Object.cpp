@@ -124,9 +124,9 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     data::MotionData* motionData = animation ? animation->getMotionData(motion) : nullptr;
     int directionId = -1;
     if (motionData) {
-        // Later (actions): the direction follows the display direction (getAnimDirectionId) and, for the
-        // player group without a move direction, sets it (calcDispDirection); until then the action's own
-        // direction, or the motion's first.
+        // Later (animation directions): the direction follows the display direction (getAnimDirectionId)
+        // and, for the player group without a move direction, sets it (calcDispDirection); until then the
+        // action's own direction, or the motion's first.
         directionId = current ? current->getObjectActionData()->getAnimDirectionId() : -1;
         if (!motionData->getDirectionData(directionId)) {
             DictElement* first = motionData->getDirectionList() ? motionData->getDirectionList()->firstElement()
@@ -227,6 +227,7 @@ void Object::initialize(Scene* scene, SceneLayer* layer) {
 
 bool Object::initObjectActionList(data::ObjectData* objectData) {
     auto* actions = __Dictionary::create();
+    auto* fromAnyAction = __Array::create();
     if (objectData->getCommonActionSettingFlag()) {
         DictElement* element = nullptr;
         CCDICT_FOREACH(objectData->getCommonActionSettingList(), element) {
@@ -236,7 +237,13 @@ bool Object::initObjectActionList(data::ObjectData* objectData) {
             if (ObjectAction* action =
                     ObjectAction::create(actionData, this, true, static_cast<int>(setting->getId())))
                 actions->setObject(action, static_cast<intptr_t>(actionData->getId()));
-            // Later (actions): the setting's link joins the links from any action.
+            // The link into the common action leaves from any action.
+            if (data::ObjectActionLinkData* link = setting->getObjActionLink()) {
+                link->setActionIdPair(__Array::create(__Integer::create(-1),
+                                                      __Integer::create(static_cast<int>(actionData->getId())),
+                                                      nullptr));
+                fromAnyAction->addObject(link);
+            }
         }
     }
     DictElement* element = nullptr;
@@ -247,7 +254,9 @@ bool Object::initObjectActionList(data::ObjectData* objectData) {
             actions->setObject(action, static_cast<intptr_t>(actionData->getId()));
     }
     setObjectActionList(actions);
-    // Later (actions): every action registers its links with the links from any action.
+    CCDICT_FOREACH(actions, element) {
+        static_cast<ObjectAction*>(element->getObject())->registActionLink(fromAnyAction);
+    }
     return true;
 }
 

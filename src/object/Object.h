@@ -203,7 +203,12 @@ public:
     bool isBullet() const { return false; }
     int getMoveDirection() const { return _moveDirection; }
     int getDispDirection() const { return _dispDirection; }
-    void setDispDirection(int direction) { _dispDirection = direction; }
+    // Keeps the old value as the previous display direction when it changes.
+    void setDispDirection(int direction) {
+        if (direction == _dispDirection) return;
+        _prevDispDirection = _dispDirection;
+        _dispDirection = direction;
+    }
 
     // ---- frame (ObjectFrame.cpp)
     void update(float dt) override;
@@ -359,6 +364,49 @@ public:
     bool getKeepCollision() const { return _keepCollision; }
     void setKeepCollision(bool keep) { _keepCollision = keep; }
 
+    // ---- actions, directions and input (ObjectActions.cpp)
+    // A wall finding of the last wall update that the link conditions read: the sides touched (1 up,
+    // 2 left, 4 right, 8 down) and the touched tile's group (-1 for a tile without tile data).
+    struct LinkWallFinding {
+        int sides = 0;
+        int tileGroup = -1;
+    };
+    // Makes actionId current (< 0 keeps the current one; an unknown id takes the first action) and shows
+    // its motion; moveDirectionId -1 keeps the previous move direction, animDirectionId < 0 lets the
+    // object choose. Returns the current action.
+    ObjectAction* setup(int actionId, int moveDirectionId, int animDirectionId, bool inertia);
+    // setup, then the next update runs the action with no elapsed time and tests no link.
+    void playAction(int actionId, int moveDirectionId, int animDirectionId);
+    void setJumpAction(bool jump);
+    // The next update tests no link and runs the current action with no elapsed time.
+    void playActionSwitched() { _actionSwitched = true; }
+    void setMoveDirection(int direction);
+    int getPrevMoveDirection() const { return _prevMoveDirection; }
+    int getMoveDirectionBit() const { return _moveDirection < 0 ? 0 : 1 << _moveDirection; }
+    int getPrevDispDirection() const { return _prevDispDirection; }
+    int getDispDirectionBit() const { return _dispDirection < 0 ? 0 : 1 << _dispDirection; }
+    void setInputDirectionId(int direction);
+    int getInputDirectionId() const { return _inputDirectionId; }
+    int getInputDirectionIdOld() const { return _prevInputDirectionId; }
+    // The display direction of a direction record (null: the player's current one); 0 without one.
+    int calcDispDirection(data::DirectionData* record) const;
+    // Reads the movement keys of a player-group object; the direction read, -1 for none.
+    void updateInputPlayer();
+    int updateInputPlayerMoveNormal();
+    int updateInputPlayerMoveTankCar();
+    void updateInputPlayerDirection();
+    // The link-condition findings of the last wall update (filled by the wall correction).
+    std::vector<LinkWallFinding>& getLinkConditionTileWall() { return _linkConditionTileWall; }
+    std::vector<LinkWallFinding>& getAheadTileWall() { return _aheadTileWall; }
+    int getSlopeBit() const { return _slopeBit; }
+    void setSlopeBit(int bits) { _slopeBit = bits; }
+    int getAheadSlopeBit() const { return _aheadSlopeBit; }
+    void setAheadSlopeBit(int bits) { _aheadSlopeBit = bits; }
+    // The types (0 or 1) of the slopes touched this frame.
+    std::vector<int>& getSlopeTouchedTypes() { return _slopeTouchedTypes; }
+    bool getBuriedInWallFlag() const { return _buriedInWallFlag; }
+    void setBuriedInWallFlag(bool buried) { _buriedInWallFlag = buried; }
+
 protected:
     Object();
     // The first-update task: run once by the first update.
@@ -403,6 +451,12 @@ protected:
     std::vector<Vertex4> _wallVertListCache;
     std::vector<Vertex4> _hitVertListCache;
     std::vector<Vertex4> _attackVertListCache;
+    std::vector<LinkWallFinding> _linkConditionTileWall;
+    std::vector<LinkWallFinding> _aheadTileWall;
+    std::vector<int> _slopeTouchedTypes;
+    int _slopeBit = 0;
+    int _aheadSlopeBit = 0;
+    bool _buriedInWallFlag = false;
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
 };
 

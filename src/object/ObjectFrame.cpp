@@ -27,8 +27,6 @@ void Object::update(float dt) {
     const Vec2 rememberedDisp = getDispPosition();
     const int rememberedMove = _moveDirection;
     const int rememberedDisplay = _dispDirection;
-    (void)rememberedMove;
-    (void)rememberedDisplay;
 
     // The scene's factor applies only inside this update; the property keeps the object's own scale.
     const float ownTimeScale = getTimeScale();
@@ -50,7 +48,8 @@ void Object::update(float dt) {
         task();
         firstFrame = true;
     }
-    // Later (input): updateInputPlayer() and updateInputPlayerDirection().
+    updateInputPlayer();
+    updateInputPlayerDirection();
     updateAsChildBefore(scaledDt);
 
     if (getCurrentObjectAction()) {
@@ -62,8 +61,17 @@ void Object::update(float dt) {
         Scene* scene = getScene();
         const bool ignoreLinks = scene && scene->getIgnoredUpdateActionFlag();
         if (!firstFrame && !_actionSwitched && !ignoreLinks) {
-            // Later (actions): next := -1 for an ignored action, else checkActionLinkCondition(); a next
-            // action, or a changed move or display direction, calls setup(next, move direction, -1, false).
+            ObjectAction* current = getCurrentObjectAction();
+            const int next = current->getIgnored() || current->getHasHoldCommandList()
+                                 ? -1
+                                 : current->checkActionLinkCondition();
+            const bool moveTurned = _moveDirection != rememberedMove && _moveDirection > 0;
+            const bool dispTurned = _dispDirection != rememberedDisplay && _dispDirection > 0;
+            if (next >= 0 || moveTurned || dispTurned) {
+                ObjectAction* before = getCurrentObjectAction();
+                setup(next, _moveDirection, -1, false);
+                actionChanged = getCurrentObjectAction() != before;
+            }
         }
         const bool switched = _actionSwitched;
         if (_actionSwitched) {
@@ -71,11 +79,17 @@ void Object::update(float dt) {
             // Later (collision): the keep-collision flag is set when isCollision() holds.
         }
         const float actionDt = actionChanged || switched ? 0.0f : scaledDt;
-        // Later (actions): the current action runs its commands, ObjectAction::update(actionDt); with an
-        // empty command list and DisappearFlag set, removeSelf(false, false) ends the update here.
-        (void)actionDt;
-        if (getDisappearFlag()) {
-            // Later (actions): only once the action's command list is empty.
+        // The action and the object stay alive while the commands run, even when one of them switches the
+        // action or removes the object.
+        RefPtr<Object> keepAlive = this;
+        RefPtr<ObjectAction> running = getCurrentObjectAction();
+        running->update(actionDt);
+        if (_removed) {
+            setTimeScale(ownTimeScale);
+            return;
+        }
+        ObjectAction* current = getCurrentObjectAction();
+        if (getDisappearFlag() && (!current || current->getObjCommandList()->count() == 0)) {
             removeSelf(false, false);
             setTimeScale(ownTimeScale);
             return;

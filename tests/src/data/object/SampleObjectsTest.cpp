@@ -65,7 +65,7 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
         size_t commands;
     } actions[] = {{1, "Stand", 1, false, 0},
                    {2, "Walk", 2, false, 0},
-                   {3, "Jump", 3, true, 1},
+                   {3, "Jump", 3, true, 2},
                    {4, "Fall", 4, false, 0},
                    {5, "Attack", 5, false, 1}};
     EXPECT_EQ(player->getActionList()->count(), 5u);
@@ -94,7 +94,7 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
         Groups groups;
     } links[] = {
         {1, 1, 2, {{{left, 0}}, {{right, 0}}}}, // walk while either direction is held
-        {2, 2, 1, {{{left, 3}, {right, 3}}}},   // stop when neither is
+        {2, 2, 1, {}},                          // stop when no key is held (noInput)
         {3, 1, 3, {{{1, 1}}}},                  // the jump key
         {4, 2, 3, {{{1, 1}}}},
         {5, 3, 4, {}},
@@ -111,6 +111,7 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
         EXPECT_EQ(inputGroups(link), l.groups) << l.id;
         EXPECT_EQ(link->getUseInput(), !l.groups.empty()) << l.id;
     }
+    EXPECT_TRUE(player->getActionLinkData(2)->getNoInput());
     EXPECT_GT(player->getActionLinkData(3)->getPriority(), player->getActionLinkData(1)->getPriority());
     EXPECT_EQ(onlyCondition(player->getActionLinkData(5))->getType(),
               ObjectActionLinkConditionData::kTypeJumpTop);

@@ -1,0 +1,76 @@
+// Command targets: the running objects a command or condition names, looked up in the acting object's
+// scene. A negative layer type means the kind of the acting object's layer; 2 means scene and menu layers.
+#include <cmath>
+
+#include "action/ObjectAction.h"
+#include "app/GameManager.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+namespace {
+
+SceneLayer::EnumType layerTypeOf(Object* object, int type) {
+    if (type >= 0) return static_cast<SceneLayer::EnumType>(type);
+    return object && object->getSceneLayer() ? object->getSceneLayer()->getType() : SceneLayer::kTypeScene;
+}
+
+} // namespace
+
+__Array* ObjectAction::getTargetObjectById(int objectId, int type) const {
+    auto* result = __Array::create();
+    Scene* scene = getScene();
+    if (!scene) return result;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(layerTypeOf(_object, type)), item) {
+        if (static_cast<int>(static_cast<Object*>(item)->getObjectData()->getId()) == objectId) result->addObject(item);
+    }
+    return result;
+}
+
+Object* ObjectAction::getTargetObjectInstanceId(int instanceId, int type) const {
+    Scene* scene = getScene();
+    if (!scene) return nullptr;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(layerTypeOf(_object, type)), item) {
+        if (static_cast<Object*>(item)->getInstanceId() == instanceId) return static_cast<Object*>(item);
+    }
+    return nullptr;
+}
+
+Object* ObjectAction::getSingleInstance(int objectId, int type) const {
+    data::PlayData* play = GameManager::getInstance()->getPlayData();
+    data::PlayVariableData* single = play ? play->getVariableData(objectId, data::SingleInstanceIDId) : nullptr;
+    if (!single || !std::isfinite(single->getValue())) return nullptr;
+    return getTargetObjectInstanceId(static_cast<int>(single->getValue()), type);
+}
+
+__Array* ObjectAction::getTargetObjectLocked(int type) const {
+    Scene* scene = getScene();
+    if (!scene || !_object) return __Array::create();
+    return scene->getObjectAllLocked(_object->getInstanceId(), layerTypeOf(_object, type));
+}
+
+__Array* ObjectAction::getTargetObjects(int objectId, int qualifier, int type) const {
+    auto* result = __Array::create();
+    if (objectId == -2) {
+        if (_object) result->addObject(_object);
+        return result;
+    }
+    if (objectId < 0) return result;
+    if (qualifier == -1) {
+        if (Object* single = getSingleInstance(objectId, type)) result->addObject(single);
+        return result;
+    }
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getTargetObjectById(objectId, type), item) {
+        if (qualifier == -2 || static_cast<Object*>(item)->getInstanceId() == qualifier) result->addObject(item);
+    }
+    return result;
+}
+
+} // namespace rimo

@@ -1,0 +1,216 @@
+// The object's actions, directions and input: switching the current action (setup, playAction), the
+// three direction values (move, display, input; keypad ids 1-9, 5 none, -1 unset) and the movement keys
+// of a player-controlled object.
+#include "action/ObjectAction.h"
+#include "app/GameManager.h"
+#include "input/InputManager.h"
+#include "object/Object.h"
+#include "object/ObjectMovement.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+namespace {
+
+int lowestDirection(int bits) {
+    for (int n = 1; n <= 9; ++n) {
+        if (bits & (1 << n)) return n;
+    }
+    return 0;
+}
+
+// The direction of two keys held together first, then of one key alone (keypad layout).
+int directionOfKeys(bool up, bool down, bool left, bool right) {
+    if (up && left) return 7;
+    if (up && right) return 9;
+    if (down && left) return 1;
+    if (down && right) return 3;
+    if (up) return 8;
+    if (down) return 2;
+    if (left) return 4;
+    if (right) return 6;
+    return -1;
+}
+
+} // namespace
+
+ObjectAction* Object::setup(int actionId, int moveDirectionId, int animDirectionId, bool inertia) {
+    (void)inertia;
+    ObjectAction* prev = getCurrentObjectAction();
+    if (actionId < 0 && prev) actionId = prev->getId();
+    if (moveDirectionId == -1) moveDirectionId = _prevMoveDirection;
+    if (moveDirectionId != _moveDirection) setMoveDirection(moveDirectionId);
+    ObjectAction* next = getObjectAction(actionId);
+    if (!next) return prev;
+    data::ObjectActionData* nd = next->getObjectActionData();
+    const int rememberedDisp = _dispDirection;
+    if (!nd->getTakeOverMotion()) {
+        data::ProjectData* project = GameManager::getInstance()->getProjectData();
+        data::AnimationData* animation = project ? project->getAnimationData(getObjectData()->getAnimationId()) : nullptr;
+        data::MotionData* motion = animation ? animation->getMotionData(nd->getAnimMotionId()) : nullptr;
+        if (!motion) {
+            if (Player* player = getPlayer()) {
+                player->setVisible(false);
+                player->removeFromParentAndCleanup(true);
+            }
+            setPlayer(nullptr);
+            setBasePlayer(nullptr);
+            // Later (movement): ObjectMovement::reset(), so that the object stands still.
+        } else {
+            const Vec2 position = getPosition();
+            if (!getPlayer()) {
+                createPlayer(animation);
+                setPosition(position);
+                setScale(Vec2(_scale));
+                setRotation(_objectRotation);
+            }
+            Player* player = getPlayer();
+            BasePlayer* base = player->getBasePlayer();
+            const int fixedFrame = base ? base->getFixedFrame() : -1;
+            if (animDirectionId < 0) {
+                // Later (animation directions): the full choice by move and display direction bits
+                // (getAnimDirectionId with getDirectionData); until then the action's own direction, the
+                // direction facing the display direction, or the motion's first.
+                animDirectionId = nd->getAnimDirectionId();
+                if (!motion->getDirectionData(animDirectionId)) {
+                    data::DirectionData* facing = motion->getDirectionDataByDirectionBit(getDispDirectionBit(),
+                                                                                         getDispDirectionBit());
+                    animDirectionId = facing ? static_cast<int>(facing->getId()) : -1;
+                }
+            }
+            bool keep = prev && nd->getId() == prev->getObjectActionData()->getId();
+            if (prev && prev->getObjectActionData()->getTakeOverMotion())
+                keep = static_cast<int>(nd->getId()) == getPrevObjectActionId();
+            player->play(nd->getAnimMotionId(), animDirectionId, keep, false);
+            setBasePlayer(player->getBasePlayer());
+            if (getBasePlayer()) getBasePlayer()->setFixedFrame(fixedFrame);
+        }
+    }
+    const bool changed = next != prev;
+    if (changed && nd->getJumpable() &&
+        (getObjectData()->getMovableWhenJumping() || getObjectData()->getMovableWhenFalling()))
+        _takeJumpDirection = true;
+    next->setup(changed);
+    setCurrentObjectAction(next);
+    if (!next->getIsCommon() && !(prev && prev->getIsCommon())) setPrevObjectActionId(actionId);
+    next->setPreActionID(getPrevObjectActionId());
+    next->setDispDirection(rememberedDisp > 0 ? rememberedDisp : _dispDirection);
+    // Later (walls): wallCollisionCorrection at the player's position.
+    if (changed) {
+        // Later (movement): the direction force is reset, tank and car moves keep their direction, the
+        // template move pauses, setupInertia(inertia) sets the speed timers, and a jumpable or
+        // gravity-free action clears (or keeps, while jumping) the vertical velocity.
+        if (nd->getJumpable()) setJumpAction(true);
+    }
+    // Later (physics): setupPhysicsBody(true) without a physics node.
+    setPosition(getPosition());
+    return getCurrentObjectAction();
+}
+
+void Object::playAction(int actionId, int moveDirectionId, int animDirectionId) {
+    ObjectAction* action = setup(actionId, moveDirectionId, animDirectionId, false);
+    if (action && action->getObjectActionData()->getJumpable()) setJumpAction(true);
+    _actionSwitched = true;
+}
+
+void Object::setJumpAction(bool jump) {
+    setJumpActionFlag(jump);
+    if (ObjectMovement* movement = getObjectMovement()) movement->setJumpDuration(0.0f);
+}
+
+void Object::setMoveDirection(int direction) {
+    if (direction == _moveDirection) return;
+    _prevMoveDirection = _moveDirection;
+    _moveDirection = direction;
+}
+
+void Object::setInputDirectionId(int direction) {
+    if (direction == _inputDirectionId) return;
+    _prevInputDirectionId = _inputDirectionId;
+    _inputDirectionId = direction;
+}
+
+int Object::calcDispDirection(data::DirectionData* record) const {
+    if (!record) {
+        BasePlayer* base = getBasePlayer();
+        AnimationMotion* motion = base ? base->getCurrentAnimationMotion() : nullptr;
+        AnimationDirection* direction = motion ? motion->getCurrentDirection() : nullptr;
+        record = direction ? direction->getDirectionData() : nullptr;
+        if (!record) return 0;
+    }
+    int bits = record->getDirectionBit();
+    if (record->getAutoGeneration()) {
+        data::ProjectData* project = GameManager::getInstance()->getProjectData();
+        const int gameType = project ? static_cast<int>(project->getGameType()) : 0;
+        bits = gameType == 1 ? 1 << 2 : 1 << 6;
+    }
+    return lowestDirection(bits);
+}
+
+// ------------------------------------------------------------------------------------------------ input
+
+void Object::updateInputPlayer() {
+    data::ObjectData* type = getObjectData();
+    if (!type->isGroupPlayer() || !type->getOperatable() || getOwnParentObject()) return;
+    if (type->getMoveType() == data::ObjectData::kMoveTypeNormal) updateInputPlayerMoveNormal();
+    else updateInputPlayerMoveTankCar();
+}
+
+int Object::updateInputPlayerMoveNormal() {
+    ObjectAction* action = getCurrentObjectAction();
+    if (!action) return -1;
+    data::ObjectData* type = getObjectData();
+    InputManager* input = InputManager::getInstance();
+    const Vec2 centre = getCenterPosition();
+    const int controller = getControllerId();
+    auto held = [&](InputController::EnumMove move, int key) {
+        return key >= 0 && input->isPressed(move, centre, key, controller);
+    };
+    // Later (gui): no key is read while GuiManager::getObjectStop() holds. Later (loop courses): nor while
+    // an automatic loop carries the object.
+    int d = -1;
+    if (!action->getObjectActionData()->getIgnoreMoveInput()) {
+        const int up = type->getUpMoveKeyId();
+        const int down = type->getDownMoveKeyId();
+        const int left = type->getLeftMoveKeyId();
+        const int right = type->getRightMoveKeyId();
+        // A diagonal is tested by holding its two keys, each tested with the diagonal as direction.
+        if (held(InputController::kMoveUpLeft, up) && held(InputController::kMoveUpLeft, left)) d = 7;
+        else if (held(InputController::kMoveUpRight, up) && held(InputController::kMoveUpRight, right)) d = 9;
+        else if (held(InputController::kMoveDownLeft, down) && held(InputController::kMoveDownLeft, left)) d = 1;
+        else if (held(InputController::kMoveDownRight, down) && held(InputController::kMoveDownRight, right)) d = 3;
+        else if (held(InputController::kMoveUp, up)) d = 8;
+        else if (held(InputController::kMoveDown, down)) d = 2;
+        else if (held(InputController::kMoveLeft, left)) d = 4;
+        else if (held(InputController::kMoveRight, right)) d = 6;
+    }
+    // Later (movement): the fixed jump direction while movable in a jump or a fall, the take-jump-direction
+    // request, and the movement's direction (the step vector of d, resetting the direction force).
+    if (!action->getObjectActionData()->getKeepDirection() && d != -1) setMoveDirection(d);
+    setInputDirectionId(d);
+    return d;
+}
+
+int Object::updateInputPlayerMoveTankCar() {
+    ObjectAction* action = getCurrentObjectAction();
+    data::ObjectData* type = getObjectData();
+    InputManager* input = InputManager::getInstance();
+    const int controller = getControllerId();
+    auto held = [&](int key) { return key >= 0 && input->isPressed(key, controller); };
+    int d = -1;
+    // Later (movement): while movable in a jump or a fall the input direction stays and no key is read.
+    if (action && !action->getObjectActionData()->getIgnoreMoveInput())
+        d = directionOfKeys(held(type->getForwardMoveKeyId()), held(type->getBackwardMoveKeyId()),
+                            held(type->getLeftTurnKeyId()), held(type->getRightTurnKeyId()));
+    setInputDirectionId(d);
+    // Later (movement): ObjectMovement::setInputDirection(getVectorFromDirection(d)).
+    return d;
+}
+
+void Object::updateInputPlayerDirection() {
+    // Later (direction settings): the move-and-display direction setting's own keys turn an
+    // auto-generated direction (ObjectMoveDispDirectionSettingData::checkExistsActionInfo).
+}
+
+} // namespace rimo

@@ -1,0 +1,192 @@
+// Link conditions on the owner's own state: walls touched and ahead, no wall, slopes, HP, waiting time,
+// probability; NOT flags and ignored conditions in the groups of a link.
+#include "../scene/SceneFixture.h"
+#include "action/ObjectAction.h"
+#include "data/JsonReader.h"
+#include "system/Random.h"
+
+namespace {
+
+using Finding = rimo::Object::LinkWallFinding;
+
+class ObjectActionConditions : public SceneFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NE(startFixture("action-programs"), nullptr);
+        guard = play->findObject("Guard");
+        ASSERT_NE(guard, nullptr);
+        action = guard->getCurrentObjectAction();
+    }
+    rimo::data::ObjectActionLinkConditionData* condition(const std::string& json) {
+        rimo::data::JsonDocument doc;
+        EXPECT_TRUE(rimo::data::JsonReader::parse(json, doc)) << json;
+        return rimo::data::ObjectActionLinkConditionData::create(doc);
+    }
+    // A link from action 1 with the conditions given as JSON array elements.
+    rimo::data::ObjectActionLinkData* link(const std::string& conditions) {
+        rimo::data::JsonDocument doc;
+        const std::string json = R"({"id": 9, "actionIdPair": [1, 2], "priority": 0, "changeConditionType": 0,
+            "noInput": false, "useInput": false, "inputConditionList": [], "linkConditionList": [)" +
+                                 conditions + "]}";
+        EXPECT_TRUE(rimo::data::JsonReader::parse(json, doc)) << json;
+        return rimo::data::ObjectActionLinkData::create(doc);
+    }
+    void clearFindings() {
+        guard->getLinkConditionTileWall().clear();
+        guard->getAheadTileWall().clear();
+        guard->getSlopeTouchedTypes().clear();
+        guard->setSlopeBit(0);
+        guard->setAheadSlopeBit(0);
+    }
+
+    rimo::Object* guard = nullptr;
+    rimo::ObjectAction* action = nullptr;
+};
+
+std::string wallCondition(int type, const char* key, int wallBit, bool useGroup = false, int group = 0) {
+    return R"({"id": 1, "type": )" + std::to_string(type) +
+           R"(, "ignored": false, "condAnd": false, "notFlag": false, ")" + key + R"(": {"wallBit": )" +
+           std::to_string(wallBit) + R"(, "useTileGroup": )" + (useGroup ? "true" : "false") +
+           R"(, "tileGroup": )" + std::to_string(group) + "}}";
+}
+
+} // namespace
+
+TEST_F(ObjectActionConditions, WallConditionsReadTheLastWallFindings) {
+    struct Case {
+        const char* what;
+        std::vector<Finding> touched;
+        std::vector<Finding> ahead;
+        int slopeBit;
+        int aheadSlopeBit;
+        std::string condition;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"touched left, asked left or right", {{2, -1}}, {}, 0, 0, wallCondition(0, "wallTouched", 6), true},
+        {"touched left, asked down", {{2, -1}}, {}, 0, 0, wallCondition(0, "wallTouched", 8), false},
+        {"touched, other tile group", {{8, 3}}, {}, 0, 0, wallCondition(0, "wallTouched", 8, true, 2), false},
+        {"touched, same tile group", {{8, 2}}, {}, 0, 0, wallCondition(0, "wallTouched", 8, true, 2), true},
+        {"no wall down, floor there", {{8, -1}}, {}, 0, 0, wallCondition(1, "noWall", 8), false},
+        {"no wall down, wall on the left", {{2, -1}}, {}, 0, 0, wallCondition(1, "noWall", 8), true},
+        {"no wall without a side asked", {}, {}, 0, 0, wallCondition(1, "noWall", 0), false},
+        {"no wall up, slope and wall above", {{1, -1}}, {}, 1, 0, wallCondition(1, "noWall", 1), false},
+        // An enemy-group owner: any side ahead counts.
+        {"wall ahead right", {}, {{4, -1}}, 0, 0, wallCondition(2, "wallAhead", 4), true},
+        {"wall ahead, other side", {}, {{2, -1}}, 0, 0, wallCondition(2, "wallAhead", 4), false},
+        // A slope ahead counts as a wall ahead on that side.
+        {"no wall ahead down, slope ahead", {}, {}, 0, 8, wallCondition(3, "noWallAhead", 8), false},
+        {"no wall ahead right, slope ahead", {}, {}, 0, 4, wallCondition(3, "noWallAhead", 4), true},
+        {"no wall ahead right, wall ahead", {}, {{4, -1}}, 0, 0, wallCondition(3, "noWallAhead", 4), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearFindings();
+        guard->getLinkConditionTileWall() = c.touched;
+        guard->getAheadTileWall() = c.ahead;
+        guard->setSlopeBit(c.slopeBit);
+        guard->setAheadSlopeBit(c.aheadSlopeBit);
+        rimo::data::ObjectActionLinkData* l = link(c.condition);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(action->checkLinkCondition(l), c.expected ? 1 : 0);
+    }
+}
+
+TEST_F(ObjectActionConditions, SlopeConditionsNeedTheSideAndTheKind) {
+    struct Case {
+        int slopeBit;
+        std::vector<int> kinds;
+        int direction, downward;
+        bool expected;
+    };
+    const Case cases[] = {
+        {8, {0}, 0, 0, true}, {8, {0}, 1, 0, false}, {1, {1}, 1, 1, true}, {1, {0}, 1, 1, false},
+        {1, {}, 2, 2, true},  {8, {}, 2, 2, true},   {0, {0}, 2, 2, false}, {8, {0}, 0, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bits " << c.slopeBit << " direction " << c.direction << " kind "
+                                        << c.downward);
+        clearFindings();
+        guard->setSlopeBit(c.slopeBit);
+        guard->getSlopeTouchedTypes() = c.kinds;
+        rimo::data::ObjectActionLinkData* l =
+            link(R"({"id": 1, "type": 21, "ignored": false, "condAnd": false, "notFlag": false, "slopeTouched":
+                 {"directionType": )" + std::to_string(c.direction) + R"(, "downwardType": )" +
+                 std::to_string(c.downward) + "}}");
+        EXPECT_EQ(action->checkLinkCondition(l), c.expected ? 1 : 0);
+    }
+}
+
+TEST_F(ObjectActionConditions, GroupsNotFlagsAndIgnoredConditions) {
+    const std::string yes = R"({"id": 1, "type": 16, "ignored": false, "condAnd": AND, "notFlag": false, "waitTime": {"time": 0}})";
+    const std::string no = R"({"id": 2, "type": 16, "ignored": false, "condAnd": AND, "notFlag": false, "waitTime": {"time": 999}})";
+    auto with = [](std::string text, const char* from, const char* to) {
+        const size_t at = text.find(from);
+        if (at != std::string::npos) text.replace(at, std::string(from).size(), to);
+        return text;
+    };
+    auto c = [&](const std::string& base, bool condAnd, int id, bool notFlag = false, bool ignored = false) {
+        std::string text = with(base, "AND", condAnd ? "true" : "false");
+        text = with(text, R"("id": 1)", (R"("id": )" + std::to_string(id)).c_str());
+        text = with(text, R"("id": 2)", (R"("id": )" + std::to_string(id)).c_str());
+        if (notFlag) text = with(text, R"("notFlag": false)", R"("notFlag": true)");
+        if (ignored) text = with(text, R"("ignored": false)", R"("ignored": true)");
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string conditions;
+        int expected;
+    };
+    const Case cases[] = {
+        {"none", "", -1},
+        {"A and B fails, C holds", c(no, true, 1) + "," + c(yes, false, 2) + "," + c(yes, false, 3), 1},
+        {"A and B, B fails", c(yes, true, 1) + "," + c(no, false, 2), 0},
+        {"NOT of a failing one", c(no, false, 1, true), 1},
+        {"all ignored", c(no, false, 1, false, true) + "," + c(no, false, 2, false, true), -1},
+        {"an ignored group never holds", c(yes, false, 1, false, true) + "," + c(no, false, 2), 0},
+        {"ignored conditions only count", c(no, true, 1, false, true) + "," + c(yes, false, 2), 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        rimo::data::ObjectActionLinkData* l = link(k.conditions);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(action->checkLinkCondition(l), k.expected);
+    }
+}
+
+TEST_F(ObjectActionConditions, HpAndProbability) {
+    auto hpZero = [&](int objectId) {
+        return link(R"({"id": 1, "type": 12, "ignored": false, "condAnd": false, "notFlag": false, "hpZero": {"objectId": )" +
+                    std::to_string(objectId) + "}}");
+    };
+    rimo::data::PlayVariableData* hp = guard->getPlayObjectData()->getVariableData(rimo::data::HPId);
+    ASSERT_NE(hp, nullptr);
+    hp->setValue(1);
+    EXPECT_EQ(action->checkLinkCondition(hpZero(-2)), 0);
+    hp->setValue(0);
+    EXPECT_EQ(action->checkLinkCondition(hpZero(-2)), 1);
+    // Other objects still have HP; a type with no running instance has none left; -1 and 0 never hold.
+    EXPECT_EQ(action->checkLinkCondition(hpZero(-3)), 0);
+    EXPECT_EQ(action->checkLinkCondition(hpZero(77)), 1);
+    EXPECT_EQ(action->checkLinkCondition(hpZero(-1)), 0);
+    EXPECT_EQ(action->checkLinkCondition(hpZero(0)), 0);
+
+    // The project's 15-bit generator: the draw is rand() % 10000, so draws below 2768 come four ways out of
+    // 32768 and the others three; 30 percent holds with 11768 / 32768 = 35.9 percent, and under NOT with
+    // 64.1 percent. 0.5 percent holds exactly when the draw modulo 10000 is below 50.
+    rimo::srand(5);
+    rimo::data::ObjectActionLinkData* notThirty = link(
+        R"({"id": 1, "type": 15, "ignored": false, "condAnd": false, "notFlag": true, "probability": {"probability": 30}})");
+    int held = 0;
+    for (int i = 0; i < 10000; ++i) held += action->checkLinkCondition(notThirty);
+    EXPECT_NEAR(held, 6409, 200);
+    rimo::data::ObjectActionLinkData* half = link(
+        R"({"id": 1, "type": 15, "ignored": false, "condAnd": false, "notFlag": false, "probability": {"probability": 0.5}})");
+    for (int i = 0; i < 200; ++i) {
+        rimo::srand(static_cast<unsigned int>(i));
+        const bool expected = rimo::rand() % 10000 < 50;
+        rimo::srand(static_cast<unsigned int>(i));
+        EXPECT_EQ(action->checkLinkCondition(half), expected ? 1 : 0);
+    }
+}
