@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "../scene/SceneFixture.h"
+#include "action/ObjectAction.h"
+#include "data/object/ObjectCommandData.h"
 #include "base/RefPtr.h"
 #include "data/JsonReader.h"
 #include "data/object/ObjectData.h"
@@ -179,4 +181,34 @@ TEST_F(BulletManagerTest, SceneEndDropsEveryRecordAndFiresNothingMore) {
     // The bullet already fired stays; the waiting ones never go.
     EXPECT_EQ(crates(layer), fired);
     EXPECT_EQ(s_made.size(), 1u);
+}
+
+TEST_F(BulletManagerTest, FireCommandStartsABurstOfTheNamedSetting) {
+    rimo::Object* hero = startShooter(R"({"id": 5, "fireBulletCount": 2, "dispBulletUnlimited": true})");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->getCurrentObjectAction(), nullptr);
+    struct Case {
+        const char* json;
+        int records;
+    };
+    const Case cases[] = {
+        {R"({"id": 1, "commandType": 9, "bulletFire": {"bulletId": 5, "connectId": -1}})", 2},
+        // No setting named: nothing.
+        {R"({"id": 2, "commandType": 9, "bulletFire": {"bulletId": -1}})", 2},
+        // A setting the type lacks: nothing.
+        {R"({"id": 3, "commandType": 9, "bulletFire": {"bulletId": 8}})", 2},
+        {R"({"id": 4, "commandType": 9, "bulletFire": {"bulletId": 5, "connectId": 2}})", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        rimo::data::JsonDocument doc;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(c.json, doc));
+        RefPtr<rimo::data::ObjectCommandData> command = rimo::data::ObjectCommandData::create(doc);
+        ASSERT_NE(command, nullptr);
+        hero->getCurrentObjectAction()->execCommand(command.get());
+        EXPECT_EQ(manager()->getFireBulletList()->count(), c.records);
+    }
+    auto* last = static_cast<rimo::FireBullet*>(manager()->getFireBulletList()->getObjectAtIndex(3));
+    EXPECT_EQ(last->getConnectId(), 2);
+    EXPECT_EQ(last->getObject(), hero);
 }
