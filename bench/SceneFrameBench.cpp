@@ -40,15 +40,8 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(play.objects().size());
 }
 
-// The bullets are objects of the setting's bullet type, spread over the stage like the walkers.
-rimo::Object* makeBulletObject(rimo::Object* shooter, rimo::data::ObjectFireBulletSettingData* setting, int,
-                               int count, int) {
-    const cocos2d::Vec2 at(static_cast<float>(20 + (count * 37) % 1240), static_cast<float>(40 + (count * 53) % 300));
-    return rimo::Object::create(shooter->getSceneLayer(), setting->getBulletObjectId(), -1, at, cocos2d::Vec2(1, 1),
-                                0.0f, -1, -1, -1, -1);
-}
-
-// The same frame with a burst of live bullets fired through the bullet manager (0: the stage as placed).
+// The same frame with a burst of live bullets fired through the bullet manager, fanned out all round from
+// the first object (0: the stage as placed).
 void BM_SceneFrameBullets(benchmark::State& state) {
     rimo::test::PlayHarness play;
     if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.start()) {
@@ -57,7 +50,8 @@ void BM_SceneFrameBullets(benchmark::State& state) {
     }
     rimo::Object* shooter = play.objects().empty() ? nullptr : play.objects().front();
     rimo::data::JsonDocument doc;
-    const std::string json = R"({"id": 900, "bulletObjectId": 2, "dispBulletUnlimited": true, "fireBulletCount": )" +
+    const std::string json = R"({"id": 900, "bulletObjectId": 2, "dispBulletUnlimited": true, "initialBulletLocus": 3,)"
+                             R"( "oneDirectionSpreadRange": 360, "fireBulletCount": )" +
                              std::to_string(state.range(0)) + "}";
     rimo::data::ObjectFireBulletSettingData* setting =
         rimo::data::JsonReader::parse(json, doc) ? rimo::data::ObjectFireBulletSettingData::create(doc) : nullptr;
@@ -68,13 +62,11 @@ void BM_SceneFrameBullets(benchmark::State& state) {
     rimo::data::ObjectData* type = shooter->getObjectData();
     if (!type->getFireBulletSettingList()) type->setFireBulletSettingList(cocos2d::__Dictionary::create());
     type->getFireBulletSettingList()->setObject(setting, 900);
-    rimo::FireBullet::setCreateBulletObject(makeBulletObject);
     BulletManager::getInstance()->createBullet(shooter, 900, -1);
     play.step(2);
     for (auto _ : state) play.step(1);
     state.counters["objects"] = static_cast<double>(play.objects().size());
     state.counters["records"] = static_cast<double>(BulletManager::getInstance()->getFireBulletList()->count());
-    rimo::FireBullet::setCreateBulletObject(nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "data/object/ObjectData.h"
+#include "object/Bullet.h"
 #include "data/object/PlayObjectData.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -13,8 +14,16 @@ using cocos2d::Ref;
 
 namespace rimo {
 
-// Later (bullets): rimo::Bullet::_create, the bullet object with its locus; until then no shot is made.
-FireBullet::BulletCreateFunc FireBullet::createBulletObject = nullptr;
+namespace {
+
+Object* createBullet(Object* shooter, data::ObjectFireBulletSettingData* setting, int connectId, int count,
+                     int maxCount) {
+    return Bullet::create(shooter, setting, connectId, count, maxCount);
+}
+
+} // namespace
+
+FireBullet::BulletCreateFunc FireBullet::createBulletObject = &createBullet;
 
 FireBullet* FireBullet::create(Object* shooter, data::ObjectFireBulletSettingData* setting, int connectId,
                                int delay300) {
@@ -62,7 +71,9 @@ bool FireBullet::start() {
         createBulletObject(shooter, getFireBulletSettingData(), getConnectId(), getCount(), getMaxCount());
     if (!bullet) return false;
     setBullet(bullet);
-    // Later (bullets): unless the bullet is ignored, its locus starts here (first direction, start point).
+    // Its course starts: first direction and start point.
+    if (auto* own = dynamic_cast<Bullet*>(bullet); own && !own->getBulletIgnored())
+        own->startLocus(getCount(), getMaxCount());
     // Later (lights): a viewport light object for bullets of a type with viewport light settings.
     // Broad phase, object id, instance id and the type's instance count, as for any object a layer takes in.
     bullet->initialize(scene, layer);

@@ -36,10 +36,11 @@ class BulletManagerTest : public SceneFixture {
 protected:
     void SetUp() override {
         s_made.clear();
+        _saved = rimo::FireBullet::createBulletObject;
         rimo::FireBullet::setCreateBulletObject(makeCrate);
     }
     void TearDown() override {
-        rimo::FireBullet::setCreateBulletObject(nullptr);
+        rimo::FireBullet::setCreateBulletObject(_saved);
         SceneFixture::TearDown();
     }
     // Gives the shooter's type a fire-bullet setting.
@@ -62,6 +63,7 @@ protected:
         return n;
     }
     BulletManager* manager() { return BulletManager::getInstance(); }
+    rimo::FireBullet::BulletCreateFunc _saved = nullptr;
     // Starts the two-layer stage and gives the hero, the shooter, the setting; null on failure.
     rimo::Object* startShooter(const std::string& json) {
         if (!startFixture("two-layers")) return nullptr;
