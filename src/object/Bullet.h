@@ -47,6 +47,7 @@ public:
     void startLocus(int count, int maxCount);
     // The course's current direction and its speed factor.
     cocos2d::Vec2 getLocusDirection() const { return _direction; }
+    // Later (movement): the movement multiplies a bullet's speed by this factor.
     float getLocusMoveSpeed() const;
     EnumLocusState getLocusState() const { return _locusState; }
     int getInitialDispDirection() const { return _initialDispDirection; }
