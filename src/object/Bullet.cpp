@@ -36,7 +36,8 @@ Bullet* Bullet::_create(Object* shooter, Setting* setting, int connectId, int co
 
 bool Bullet::getConnectPosition(Object* shooter, int connectId, Vec2& out) {
     Vertex4 area;
-    if (!shooter->getTimeline(static_cast<int>(data::TimelineInfoData::EnumTimelineType::Connection), connectId, area))
+    if (!shooter->getTimeline(static_cast<int>(data::TimelineInfoData::EnumTimelineType::Connection),
+                              connectId, area))
         return false;
     out = Scene::getPositionSceneFromCocos2d(area[0]);
     return true;
@@ -66,7 +67,8 @@ bool Bullet::init(Object* shooter, Setting* setting, int connectId, int count, i
 bool Bullet::initialLocus(Object* shooter, Setting* setting, int count, int maxCount) {
     const int kind = static_cast<int>(setting->getInitialBulletLocus());
     const int next = static_cast<int>(setting->getNextBulletLocus());
-    if (kind < Setting::kInitialBulletLocusFree || kind > Setting::kInitialBulletLocusOneDirection) return false;
+    if (kind < Setting::kInitialBulletLocusFree || kind > Setting::kInitialBulletLocusOneDirection)
+        return false;
     if (next < Setting::kNextBulletLocusFree || next > Setting::kNextBulletLocusBoomerang) return false;
     // The start point: the shooter's centre, or its connection point, which must exist.
     if (_connectId < 0) {
@@ -110,7 +112,8 @@ bool Bullet::initialLocus(Object* shooter, Setting* setting, int count, int maxC
         break;
     }
     _initialDirection = BulletLocus::calcDirection(setting, angle, count, maxCount);
-    _initialDispDirection = dispFromDirection ? getDirectionFromDegree(getDegreeFromVector(_initialDirection)) : disp;
+    _initialDispDirection =
+        dispFromDirection ? getDirectionFromDegree(getDegreeFromVector(_initialDirection)) : disp;
     return true;
 }
 
@@ -119,8 +122,9 @@ Object* Bullet::findTowardTarget(Object* shooter, Setting* setting) {
     rimo::data::ProjectData* project = GameManager::getInstance()->getProjectData();
     if (!layer || !project) return nullptr;
     // Later (camera): the camera's screen size, and only candidates whose rectangle is on screen.
-    float best = Vec2(static_cast<float>(project->getScreenWidth()), static_cast<float>(project->getScreenHeight()))
-                     .length();
+    float best =
+        Vec2(static_cast<float>(project->getScreenWidth()), static_cast<float>(project->getScreenHeight()))
+            .length();
     const Vec2 centre = shooter->getCenterPosition();
     Object* target = nullptr;
     cocos2d::Ref* item = nullptr;
@@ -197,7 +201,8 @@ void Bullet::updateLocus(float dt) {
     if (next == Setting::kNextBulletLocusFree) {
         if (_locusState == kLocusStarted) _locusState = kLocusRunning;
         // A child bullet of a following type keeps no direction of its own.
-        const bool heldByParent = setting->getBulletChild() && static_cast<int>(getObjectData()->getFollowType()) != 0;
+        const bool heldByParent =
+            setting->getBulletChild() && static_cast<int>(getObjectData()->getFollowType()) != 0;
         if (!heldByParent) followMovement();
         return;
     }
@@ -238,13 +243,14 @@ void Bullet::updateLocus(float dt) {
             _decelMoveSpeed = BulletLocus::getBoomerangDecelSpeed(elapsed300, turn300, true);
         const Vec2 toward = aim(getCenterPosition(), getReturnPoint()).getNormalized();
         const float performance = static_cast<float>(setting->getBoomerangComebackPerformance());
-        const Vec2 turned =
-            BulletLocus::rotateDirectionToward(_directionOld, toward, performance * performance * 100.0f / 10000.0f);
+        const Vec2 turned = BulletLocus::rotateDirectionToward(_directionOld, toward,
+                                                               performance * performance * 100.0f / 10000.0f);
         _directionOld = _direction;
         _direction = turned;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -252,7 +258,8 @@ float Bullet::getLocusMoveSpeed() const {
     Setting* setting = getObjectFireBulletSettingData();
     if (!setting) return 1.0f;
     float factor = 1.0f;
-    if (setting->getFreeBulletMoveSpeedFlag()) factor = static_cast<float>(setting->getFreeBulletMoveSpeed()) * 0.01f;
+    if (setting->getFreeBulletMoveSpeedFlag())
+        factor = static_cast<float>(setting->getFreeBulletMoveSpeed()) * 0.01f;
     if (setting->getNextBulletLocus() == Setting::kNextBulletLocusBoomerang) factor *= _decelMoveSpeed;
     return factor;
 }

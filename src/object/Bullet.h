@@ -30,12 +30,13 @@ public:
     // The creator hook the firing records go through.
     static CreateFunc create;
     static void setCreate(CreateFunc fn) { create = fn; }
-    static Bullet* _create(Object* shooter, data::ObjectFireBulletSettingData* setting, int connectId, int count,
-                           int maxCount);
+    static Bullet* _create(Object* shooter, data::ObjectFireBulletSettingData* setting, int connectId,
+                           int count, int maxCount);
 
     virtual bool init(Object* shooter, data::ObjectFireBulletSettingData* setting, int connectId, int count,
                       int maxCount);
-    RIMO_PROPERTY(data::ObjectFireBulletSettingData*, objectFireBulletSettingData, ObjectFireBulletSettingData)
+    RIMO_PROPERTY(data::ObjectFireBulletSettingData*, objectFireBulletSettingData,
+                  ObjectFireBulletSettingData)
     RIMO_PROPERTY(Object*, parentObject, ParentObject)
     // The course no longer runs; the action program moves the bullet.
     RIMO_PROPERTY(bool, bulletIgnored, BulletIgnored)

@@ -23,7 +23,8 @@ protected:
         if (!hero || !rimo::data::JsonReader::parse(json, doc)) return nullptr;
         auto* setting = rimo::data::ObjectFireBulletSettingData::create(doc);
         rimo::data::ObjectData* type = hero->getObjectData();
-        if (!type->getFireBulletSettingList()) type->setFireBulletSettingList(cocos2d::__Dictionary::create());
+        if (!type->getFireBulletSettingList())
+            type->setFireBulletSettingList(cocos2d::__Dictionary::create());
         type->getFireBulletSettingList()->setObject(setting, static_cast<intptr_t>(setting->getId()));
         return hero;
     }
@@ -81,9 +82,11 @@ TEST_F(BulletTest, ShotsThatCannotBeMadeAreDropped) {
     const Case cases[] = {
         {R"({"id": 5, "bulletObjectId": -1, "fireBulletCount": 1, "dispBulletUnlimited": true})", -1},
         {R"({"id": 5, "bulletObjectId": 2, "fireBulletCount": 1, "dispBulletUnlimited": true,
-             "initialBulletLocus": 7})", -1},
+             "initialBulletLocus": 7})",
+         -1},
         {R"({"id": 5, "bulletObjectId": 2, "fireBulletCount": 1, "dispBulletUnlimited": true,
-             "nextBulletLocus": 9})", -1},
+             "nextBulletLocus": 9})",
+         -1},
         // The hero has no connection point 40.
         {R"({"id": 5, "bulletObjectId": 2, "fireBulletCount": 1, "dispBulletUnlimited": true})", 40},
     };
@@ -126,4 +129,40 @@ TEST_F(BulletTest, BoomerangTurnsBackAfterItsTurnTime) {
         const Vec2 want = Vec2(home.x, -home.y).getNormalized();
         EXPECT_NEAR(bullet->getLocusDirection().dot(want), 1.0f, 0.05f);
     }
+}
+
+TEST_F(BulletTest, TowardAnObjectAimsAtTheNearestOfItsGroupsAndNeverAtItself) {
+    rimo::Object* hero = startShooter(R"({"id": 5, "bulletObjectId": 2, "fireBulletCount": 1,
+        "dispBulletUnlimited": true, "initialBulletLocus": 2, "towardObjectGroupBit": 1})");
+    ASSERT_NE(hero, nullptr);
+    rimo::SceneLayer* layer = hero->getSceneLayer();
+    // The nearest other object of group 0 in the hero's layer.
+    rimo::Object* nearest = nullptr;
+    float best = 1e9f;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(layer->getObjectList(), item) {
+        auto* other = static_cast<rimo::Object*>(item);
+        const float d = hero->getCenterPosition().distance(other->getCenterPosition());
+        if (other != hero && d < best) {
+            best = d;
+            nearest = other;
+        }
+    }
+    ASSERT_NE(nearest, nullptr);
+    BulletManager::getInstance()->createBullet(hero, 5, -1);
+    play->step(1);
+    std::vector<rimo::Bullet*> fired = bullets(layer);
+    ASSERT_EQ(fired.size(), 1u);
+    Vec2 d = nearest->getCenterPosition() - hero->getCenterPosition();
+    Vec2 want = Vec2(d.x, -d.y).getNormalized();
+    EXPECT_NEAR(fired[0]->getObjectMovement()->getDirection().dot(want), 1.0f, 1e-3f);
+    // A second shot does not aim at the first bullet, which sits on the hero's centre.
+    BulletManager::getInstance()->createBullet(hero, 5, -1);
+    play->step(1);
+    fired = bullets(layer);
+    ASSERT_EQ(fired.size(), 2u);
+    d = nearest->getCenterPosition() - hero->getCenterPosition();
+    want = Vec2(d.x, -d.y).getNormalized();
+    EXPECT_EQ(fired[1]->getInitialDispDirection(),
+              rimo::getDirectionFromDegree(rimo::getDegreeFromVector(want)));
 }
