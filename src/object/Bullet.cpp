@@ -5,12 +5,14 @@
 
 #include "app/GameManager.h"
 #include "data/object/ObjectData.h"
+#include "data/object/PlayObjectData.h"
 #include "data/project/TimelineInfoData.h"
 #include "geometry/Helpers.h"
 #include "object/BulletLocus.h"
 #include "object/ObjectMovement.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "system/Random.h"
 
 using cocos2d::Vec2;
 using Setting = rimo::data::ObjectFireBulletSettingData;
@@ -144,8 +146,6 @@ Object* Bullet::findTowardTarget(Object* shooter, Setting* setting) {
 }
 
 void Bullet::startLocus(int count, int maxCount) {
-    (void)count;
-    (void)maxCount;
     Setting* setting = getObjectFireBulletSettingData();
     Object* shooter = getParentObject();
     if (!setting || !shooter) return;
@@ -159,6 +159,20 @@ void Bullet::startLocus(int count, int maxCount) {
     setPosition(at);
     _locusDuration = 0.0f;
     _locusState = kLocusStarted;
+    _count = count;
+    _maxCount = maxCount;
+    // The homing kinds draw their start dispersion once, from the player's generator.
+    const bool locked = setting->getNextBulletLocus() == Setting::kNextBulletLocusFollowLockedObject;
+    const bool inCamera = setting->getNextBulletLocus() == Setting::kNextBulletLocusFollowObjectInsideCamera;
+    if (locked || inCamera) {
+        _startDelay300 = locked ? setting->getFollowLockedObjectStartDelayStart300()
+                                : setting->getFollowObjectInsideCameraStartDelayStart300();
+        const int end300 = locked ? setting->getFollowLockedObjectStartDelayEnd300()
+                                  : setting->getFollowObjectInsideCameraStartDelayEnd300();
+        _startDelayDispersion300 = static_cast<int>(std::trunc(rimo::rand() / 32768.0 * end300));
+        _performance = static_cast<float>(locked ? setting->getFollowLockedObjectPerformance()
+                                                 : setting->getFollowObjectInsideCameraPerformance());
+    }
 }
 
 void Bullet::update(float dt) {
@@ -207,9 +221,20 @@ void Bullet::updateLocus(float dt) {
         return;
     }
     if (next != Setting::kNextBulletLocusBoomerang) {
-        // Later (bullets): homing on a locked object or an object inside the camera; until then the bullet
-        // follows its movement.
-        followMovement();
+        if (_locusState == kLocusRunning) {
+            Object* target = _targetObject.get();
+            const Vec2 toward =
+                target ? aim(getCenterPosition(), target->getCenterPosition()).getNormalized() : _direction;
+            const Vec2 turned = BulletLocus::rotateDirectionToward(
+                _directionOld, toward, _performance * _performance * 100.0f / 10000.0f);
+            _directionOld = _direction;
+            _direction = turned;
+        } else if (_locusState != kLocusOut && _locusState != kLocusBack) {
+            followMovement();
+            if (_locusState == kLocusStarted &&
+                _locusDuration * 300.0f >= static_cast<float>(_startDelay300 + _startDelayDispersion300))
+                _locusState = innerStart() ? kLocusRunning : kLocusFollow;
+        }
         return;
     }
     const int turn300 = setting->getBoomerangTurnDuration300();
@@ -252,6 +277,45 @@ void Bullet::updateLocus(float dt) {
     default:
         break;
     }
+}
+
+bool Bullet::innerStart() {
+    Setting* setting = getObjectFireBulletSettingData();
+    Object* shooter = getParentObject();
+    SceneLayer* layer = getSceneLayer();
+    Scene* scene = layer ? layer->getScene() : nullptr;
+    if (!setting || !shooter || !scene) return false;
+    const bool locked = setting->getNextBulletLocus() == Setting::kNextBulletLocusFollowLockedObject;
+    const int shooterInstance =
+        shooter->getPlayObjectData() ? shooter->getPlayObjectData()->getInstanceId() : -1;
+    const Vec2 centre = shooter->getCenterPosition();
+    float best = scene->getSceneSize().length();
+    Object* target = nullptr;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(layer->getType()), item) {
+        auto* candidate = static_cast<Object*>(item);
+        if (candidate == shooter || candidate == this) continue;
+        if (locked) {
+            if (!candidate->getPlayObjectData() || !candidate->getPlayObjectData()->isLocked(shooterInstance))
+                continue;
+        } else {
+            const int group = static_cast<int>(candidate->getObjectData()->getGroup());
+            const int bits = setting->getFollowObjectInsideCameraTargetObjectGroupBit();
+            if (group < 0 || group > 30 || ((1 << group) & bits) == 0) continue;
+            // Later (camera): only a candidate whose rectangle is on screen counts.
+        }
+        const float distance = centre.distance(candidate->getCenterPosition());
+        if (distance < best) {
+            best = distance;
+            target = candidate;
+        }
+    }
+    if (!target) return false;
+    _targetObject.set(target);
+    const float angle = getDegreeFromVector(aim(centre, target->getCenterPosition()));
+    _direction = BulletLocus::calcDirection(setting, angle, _count, _maxCount);
+    _directionOld = _direction;
+    return true;
 }
 
 float Bullet::getLocusMoveSpeed() const {

@@ -63,6 +63,8 @@ protected:
     void updateLocus(float dt);
     void followMovement();
     void turnBoomerang();
+    // Homing: finds the object to follow and fans the burst out around it; false without one.
+    bool innerStart();
     cocos2d::Vec2 getReturnPoint() const;
 
     int _connectId = -1;
@@ -74,6 +76,12 @@ protected:
     EnumLocusState _locusState = kLocusMade;
     float _locusDuration = 0.0f;
     float _decelMoveSpeed = 1.0f;
+    // Homing: when it starts (delay plus a drawn dispersion), how hard it turns, and the burst.
+    int _startDelay300 = 0;
+    int _startDelayDispersion300 = 0;
+    float _performance = 0.0f;
+    int _count = 0;
+    int _maxCount = 1;
     data::PropertyValue<Object*> _targetObject;
 };
 

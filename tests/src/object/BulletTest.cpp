@@ -166,3 +166,35 @@ TEST_F(BulletTest, TowardAnObjectAimsAtTheNearestOfItsGroupsAndNeverAtItself) {
     EXPECT_EQ(fired[1]->getInitialDispDirection(),
               rimo::getDirectionFromDegree(rimo::getDegreeFromVector(want)));
 }
+
+TEST_F(BulletTest, HomingStartsAfterItsDelayAndTurnsByItsPerformance) {
+    // Fired up, homing on group 0 from 62/300 s on (update 13 of 5/300 s), turning all the way at once.
+    rimo::Object* hero = startShooter(R"({"id": 5, "bulletObjectId": 2, "fireBulletCount": 1,
+        "dispBulletUnlimited": true, "initialBulletLocus": 3, "oneDirectionAngle": 0, "nextBulletLocus": 2,
+        "followObjectInsideCameraStartDelayStart300": 62, "followObjectInsideCameraStartDelayEnd300": 0,
+        "followObjectInsideCameraPerformance": 100, "followObjectInsideCameraTargetObjectGroupBit": 1})");
+    ASSERT_NE(hero, nullptr);
+    BulletManager::getInstance()->createBullet(hero, 5, -1);
+    play->step(1);
+    std::vector<rimo::Bullet*> fired = bullets(hero->getSceneLayer());
+    ASSERT_EQ(fired.size(), 1u);
+    rimo::Bullet* bullet = fired[0];
+    play->step(12);
+    EXPECT_EQ(bullet->getLocusState(), rimo::Bullet::kLocusStarted);
+    play->step(1);
+    EXPECT_EQ(bullet->getLocusState(), rimo::Bullet::kLocusRunning);
+    play->step(1);
+    // The nearest object of group 0 other than the hero and the bullet.
+    rimo::Object* nearest = nullptr;
+    float best = 1e9f;
+    for (rimo::Object* other : play->objects()) {
+        const float d = hero->getCenterPosition().distance(other->getCenterPosition());
+        if (other != hero && other != bullet && d < best) {
+            best = d;
+            nearest = other;
+        }
+    }
+    ASSERT_NE(nearest, nullptr);
+    const Vec2 d = nearest->getCenterPosition() - bullet->getCenterPosition();
+    EXPECT_NEAR(bullet->getLocusDirection().dot(Vec2(d.x, -d.y).getNormalized()), 1.0f, 0.02f);
+}
