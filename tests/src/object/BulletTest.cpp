@@ -36,6 +36,13 @@ protected:
         }
         return out;
     }
+    // Fires setting 5 and runs the frame; the one bullet made, else null.
+    rimo::Bullet* fireOne(rimo::Object* hero) {
+        BulletManager::getInstance()->createBullet(hero, 5, -1);
+        play->step(1);
+        std::vector<rimo::Bullet*> fired = bullets(hero->getSceneLayer());
+        return fired.size() == 1 ? fired[0] : nullptr;
+    }
     static void expectAngle(const Vec2& v, float degrees) {
         const Vec2 want = rimo::getVectorFromDegree(degrees);
         EXPECT_NEAR(v.x, want.x, 1e-3f);
@@ -108,11 +115,8 @@ TEST_F(BulletTest, BoomerangTurnsBackAfterItsTurnTime) {
         "nextBulletLocus": 3, "boomerangTurnDuration300": 30, "boomerangDecelBeforeTurn": true,
         "boomerangComebackPerformance": 100})");
     ASSERT_NE(hero, nullptr);
-    BulletManager::getInstance()->createBullet(hero, 5, -1);
-    play->step(1);
-    std::vector<rimo::Bullet*> fired = bullets(hero->getSceneLayer());
-    ASSERT_EQ(fired.size(), 1u);
-    rimo::Bullet* bullet = fired[0];
+    rimo::Bullet* bullet = fireOne(hero);
+    ASSERT_NE(bullet, nullptr);
     play->step(1);
     EXPECT_EQ(bullet->getLocusState(), rimo::Bullet::kLocusOut);
     expectAngle(bullet->getLocusDirection(), 90.0f);
@@ -174,11 +178,8 @@ TEST_F(BulletTest, HomingStartsAfterItsDelayAndTurnsByItsPerformance) {
         "followObjectInsideCameraStartDelayStart300": 62, "followObjectInsideCameraStartDelayEnd300": 0,
         "followObjectInsideCameraPerformance": 100, "followObjectInsideCameraTargetObjectGroupBit": 1})");
     ASSERT_NE(hero, nullptr);
-    BulletManager::getInstance()->createBullet(hero, 5, -1);
-    play->step(1);
-    std::vector<rimo::Bullet*> fired = bullets(hero->getSceneLayer());
-    ASSERT_EQ(fired.size(), 1u);
-    rimo::Bullet* bullet = fired[0];
+    rimo::Bullet* bullet = fireOne(hero);
+    ASSERT_NE(bullet, nullptr);
     play->step(12);
     EXPECT_EQ(bullet->getLocusState(), rimo::Bullet::kLocusStarted);
     play->step(1);
