@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "app/GameManager.h"
 #include "data/object/ObjectData.h"
 #include "data/object/PlayObjectData.h"
 #include "data/project/TimelineInfoData.h"
@@ -26,6 +25,13 @@ namespace {
 // The aim from p to q (scene coordinates, y down) as a y-up vector.
 Vec2 aim(const Vec2& p, const Vec2& q) {
     return Vec2(q.x - p.x, -(q.y - p.y));
+}
+
+// The rectangle from the object's position with its content size is on screen.
+bool isOnScreen(Camera* camera, Object* object) {
+    const cocos2d::Size size = object->getContentSize();
+    return camera->isPositionScreenWithinCamera(
+        cocos2d::Rect(object->getPosition().x, object->getPosition().y, size.width, size.height));
 }
 
 } // namespace
@@ -121,12 +127,10 @@ bool Bullet::initialLocus(Object* shooter, Setting* setting, int count, int maxC
 
 Object* Bullet::findTowardTarget(Object* shooter, Setting* setting) {
     SceneLayer* layer = shooter->getSceneLayer();
-    rimo::data::ProjectData* project = GameManager::getInstance()->getProjectData();
-    if (!layer || !project) return nullptr;
-    // Later (camera): the camera's screen size, and only candidates whose rectangle is on screen.
-    float best =
-        Vec2(static_cast<float>(project->getScreenWidth()), static_cast<float>(project->getScreenHeight()))
-            .length();
+    Camera* camera = layer && layer->getScene() ? layer->getScene()->getCamera() : nullptr;
+    if (!camera) return nullptr;
+    const cocos2d::Size screen = camera->getScreenSize();
+    float best = Vec2(screen.width, screen.height).length();
     const Vec2 centre = shooter->getCenterPosition();
     Object* target = nullptr;
     cocos2d::Ref* item = nullptr;
@@ -136,6 +140,7 @@ Object* Bullet::findTowardTarget(Object* shooter, Setting* setting) {
         const int group = static_cast<int>(candidate->getObjectData()->getGroup());
         if (group < 0 || group > 30 || ((1 << group) & setting->getTowardObjectGroupBit()) == 0) continue;
         if (candidate->isBullet() && static_cast<Bullet*>(candidate)->getParentObject() == shooter) continue;
+        if (!isOnScreen(camera, candidate)) continue;
         const float distance = centre.distance(candidate->getCenterPosition());
         if (distance < best) {
             best = distance;
@@ -302,7 +307,7 @@ bool Bullet::innerStart() {
             const int group = static_cast<int>(candidate->getObjectData()->getGroup());
             const int bits = setting->getFollowObjectInsideCameraTargetObjectGroupBit();
             if (group < 0 || group > 30 || ((1 << group) & bits) == 0) continue;
-            // Later (camera): only a candidate whose rectangle is on screen counts.
+            if (!scene->getCamera() || !isOnScreen(scene->getCamera(), candidate)) continue;
         }
         const float distance = centre.distance(candidate->getCenterPosition());
         if (distance < best) {
