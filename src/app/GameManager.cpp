@@ -1,4 +1,5 @@
 #include "app/GameManager.h"
+#include "object/BulletManager.h"
 
 #include <chrono>
 
@@ -98,8 +99,10 @@ void GameManager::purge() {
     deleteScriptObject();
     manager->setCurrentLayer(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
-    // Later (particles, effects, bullets, images, movies, settings menu, primitives): their managers are
-    // released here, in that order, before input.
+    // Later (particles, effects): their managers are released here, in that order, before bullets.
+    BulletManager::purge();
+    // Later (images, movies, settings menu, primitives): their managers are released here, in that order,
+    // before input.
     InputManager::purge();
     // Later (GUI, fonts, plugins): their managers are released here, in that order.
     ScriptEngineManager::getInstance()->removeScriptEngine();

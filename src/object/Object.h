@@ -202,7 +202,7 @@ public:
     bool getDisabled() const;
     // Returns the previous value.
     bool setDisabled(bool disabled);
-    bool isBullet() const { return false; }
+    virtual bool isBullet() const { return false; }
     int getMoveDirection() const { return _moveDirection; }
     int getDispDirection() const { return _dispDirection; }
     // Keeps the old value as the previous display direction when it changes.

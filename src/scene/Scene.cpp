@@ -1,5 +1,6 @@
 // The scene's creation, start, stop and end.
 #include "scene/Scene.h"
+#include "object/BulletManager.h"
 
 #include <algorithm>
 
@@ -276,7 +277,8 @@ void Scene::end() {
         static_cast<CameraObject*>(part)->removeFromParentAndCleanup(true);
     }
     // Later (particles): all particles, Later (gui): the GUI items of this scene, Later (effects): the
-    // effect list and disabled layer ids, Later (bullets): all bullets, are cleared here.
+    // effect list and disabled layer ids, are cleared here.
+    BulletManager::getInstance()->removeAllBullet();
     removeFromParentAndCleanup(true);
     if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
     if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
