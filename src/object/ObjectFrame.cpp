@@ -5,6 +5,7 @@
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "object/Object.h"
+#include "scene/Portal.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -236,7 +237,11 @@ void Object::pauseAnimation(float duration) {
 }
 
 void Object::updatePortalActivation() {
-    // Later (portals): each portal of CollisionPortalHitList is told that this object touches it.
+    // Touching never changes the list, so it is walked directly.
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getCollisionPortalHitList(), item) {
+        if (auto* portal = dynamic_cast<Portal*>(item)) portal->addTouchObject(this);
+    }
 }
 
 // ------------------------------------------------------------------------------------------------ looping

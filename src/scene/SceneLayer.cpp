@@ -90,13 +90,13 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     createPlacedObjects(skipCarriedPlayers, startPointGroupIndex, false);
 
     setPortalObjectList(__Array::create());
-    // Later (portals): the project's portals with an area in this scene and layer are made here.
     setSlopeList(__Array::create());
     setLoopCourseList(__Array::create());
     // Later (slopes): slopes, and Later (loop courses): loop courses, are made from the layer's other
     // parts here.
     createGroupCollisionDetections(true);
     addCollisionDetection();
+    createPortals();
     if (getObjectList())
         for (Ref* entry : *getObjectList())
             createPhysicsObjectWithObject(static_cast<Object*>(entry));
@@ -398,7 +398,7 @@ void SceneLayer::update(float dt) {
         updateObjects(dt);
         updateDisappearance();
     }
-    // Later (portals): every portal's update(dt).
+    updatePortals(dt);
     updatePhysicsParts(dt);
     updateTileMaps(dt);
     if (getObjectList()) Object::updateTimelineListCache(getObjectList());
@@ -406,6 +406,7 @@ void SceneLayer::update(float dt) {
     if (getObjectList()) {
         // Later (collision): the per-frame collision pass (common, group hit and rough-wall detections).
         clearCollisionLists();
+        collectPortalTouches();
         // Later (collision): every object's ObjectCollision::update().
         Ref* item = nullptr;
         CCARRAY_FOREACH(getObjectList(), item) {

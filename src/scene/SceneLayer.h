@@ -73,7 +73,7 @@ public:
     RIMO_PROPERTY(cocos2d::__Array*, uncreateObjectList, UncreateObjectList)
     // ObjectReappearData of removed placed objects waiting for their reappear condition.
     RIMO_PROPERTY(cocos2d::__Array*, deleteObjectList, DeleteObjectList)
-    // Later (portals): Portal entries.
+    // Portal entries.
     RIMO_PROPERTY(cocos2d::__Array*, portalObjectList, PortalObjectList)
     // The layer's physics parts (PhysicsBase nodes), its own and its objects'.
     RIMO_PROPERTY(cocos2d::__Array*, physicsObjectList, PhysicsObjectList)
@@ -261,6 +261,12 @@ protected:
     void createGroupCollisionDetections(bool withCommon);
     // The common, hit and rough-wall detections file their nodes again.
     void rebuildGroupCollisionDetections();
+    // Makes a Portal for every area of the project's portals on this layer of this scene and registers it.
+    void createPortals();
+    // Every object whose position lies in a movable portal's box gets the portal in its portal list;
+    // its switch 4 (PortalTouchedId) follows.
+    void collectPortalTouches();
+    void updatePortals(float dt);
 
     // ---- creation helpers (SceneLayer.cpp)
     // The start points of the layer's placed parts: the chosen record by part index.
