@@ -6,6 +6,7 @@
 #include "data/project/TransitionPortalData.h"
 #include "object/Object.h"
 #include "scene/Portal.h"
+#include "scene/Scene.h"
 
 USING_NS_CC;
 
@@ -62,7 +63,8 @@ void SceneLayer::collectPortalTouches() {
         auto* object = static_cast<Object*>(item);
         __Array* hits = object->getCollisionPortalHitList();
         if (!hits) continue;
-        const Vec2 p = object->getPosition();
+        // Portal boxes are in engine coordinates, object positions in scene coordinates.
+        const Vec2 p = Scene::getPositionCocos2dFromScene(object->getPosition(), getSceneData());
         Ref* entry = nullptr;
         CCARRAY_FOREACH(getPortalObjectList(), entry) {
             auto* portal = static_cast<Portal*>(entry);
@@ -71,7 +73,7 @@ void SceneLayer::collectPortalTouches() {
             if (box.containsPoint(p) && !hits->containsObject(portal)) hits->addObject(portal);
         }
         if (data::PlayObjectData* play = object->getPlayObjectData())
-            play->setSystemSwitchData(data::PortalTouchedId, hits->count() > 0);
+            play->setPortalTouched(hits->count() > 0);
     }
 }
 
