@@ -1,6 +1,8 @@
 // The scene layer's creation, its life cycle and its frame.
 #include "scene/SceneLayer.h"
 
+#include "scene/Portal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -183,8 +185,7 @@ void SceneLayer::createPlacedObjects(bool skipCarriedPlayers, int startPointGrou
         CCARRAY_FOREACH(parts, item) {
             auto* part = static_cast<data::ScenePartObjectData*>(item);
             const int partIndex = index++;
-            // Later (portals): nothing is made for a part from which an object carried by a portal into this
-            // scene came (a PortalTouchedData of the game manager's touched list).
+            if (isCarriedByPortal(part)) continue;
             if (auto* record = static_cast<StartPointObjectData*>(chosen->objectForKey(partIndex))) {
                 if (isTestplayOnly(record->objectId)) continue;
                 if (Object* object = createStartPointObject(part, record->objectId, record->playerId))
@@ -288,6 +289,17 @@ void SceneLayer::setUpObject(Object* object, unsigned int scenePartsId) {
     object->setLayerId(getLayerId());
     // Later (physics): the physics body's category and collision masks become 1 << (layerId - 1).
     object->setScenePartsId(scenePartsId);
+}
+
+bool SceneLayer::isCarriedByPortal(data::ScenePartObjectData* part) {
+    GameManager* manager = GameManager::getInstance();
+    if (!manager || !manager->getIsPortalMoving()) return false;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(manager->getPortalTouchedPlayerList(), item) {
+        Object* object = static_cast<PortalTouchedData*>(item)->getObject();
+        if (object && object->getScenePartObjectData() == part) return true;
+    }
+    return false;
 }
 
 int SceneLayer::getSceneId() const {

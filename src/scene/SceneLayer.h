@@ -126,6 +126,9 @@ public:
     // Removes every object (no reappear records) until the list is empty.
     void end();
     void addObject(Object* object);
+    // A copy of an object carried here by a portal, at position (scene coordinates), with its action,
+    // scale, rotation, direction, variables and switches; a fresh instance id. Null for a test-play-only type.
+    Object* addOtherSceneObject(Object* object, cocos2d::Vec2 position);
     // Registers objects with the broad phase.
     void addCollisionDetaction(Object* object);
     void addCollisionDetection();
@@ -272,6 +275,8 @@ protected:
     // The start points of the layer's placed parts: the chosen record by part index.
     void pickStartPoints(cocos2d::__Array* parts, bool skipCarriedPlayers, int startPointGroupIndex,
                          cocos2d::__Dictionary* chosen);
+    // Whether an object a portal is carrying came from this placed part (it is not made again).
+    static bool isCarriedByPortal(data::ScenePartObjectData* part);
     // Makes the placed objects of the layer's part list (init step 3).
     void createPlacedObjects(bool skipCarriedPlayers, int startPointGroupIndex, bool menu);
     // The object made for a start point.

@@ -92,28 +92,28 @@ TEST_F(PortalRun, TheAreaBecomesANodeOfItsLayer) {
     EXPECT_EQ(back->getPortalType(), 1);
 }
 
-TEST_F(PortalRun, APlayerInsideHandsTheMoveToTheGameManager) {
+TEST_F(PortalRun, APlayerInsideIsCarriedToTheSecondStage) {
     ASSERT_NE(startFixture("portal"), nullptr);
     GameManager* manager = GameManager::getInstance();
     rimo::Object* hero = play->findObject("Hero");
     ASSERT_NE(hero, nullptr);
     EXPECT_TRUE(play->objectSwitch(hero, rimo::data::PortalTouchedId));
+    const double hp = play->objectVariable(hero, rimo::data::HPId);
     play->step(1);
-    EXPECT_TRUE(manager->getNeedPortalMove());
-    EXPECT_TRUE(manager->getIsPortalMoving());
-    EXPECT_TRUE(manager->getNeedSceneChange());
-    EXPECT_EQ(manager->getNextSceneId(), 2);
-    ASSERT_NE(manager->getPortalTouchedPlayerList(), nullptr);
-    ASSERT_EQ(manager->getPortalTouchedPlayerList()->count(), 1);
-    auto* carried = static_cast<rimo::PortalTouchedData*>(manager->getPortalTouchedPlayerList()->getObjectAtIndex(0));
-    EXPECT_EQ(carried->getObject(), hero);
-    EXPECT_EQ(carried->getSceneLayerId(), 1);
-    // The vertical offset is kept (a quarter of the way down), the horizontal one centred.
-    EXPECT_FLOAT_EQ(carried->getAppearPosition().x, 630.0f);
-    EXPECT_NEAR(carried->getAppearPosition().y, 225.0f, 2.0f);
-    EXPECT_EQ(carried->getDstPortalCenterPos(), Vec2(630, 250));
-    // The handed list is the game manager's: the portal collects into a new one.
-    EXPECT_NE(portalOfStage()->getTouchedObjectIdList(), manager->getPortalTouchedPlayerList());
+    ASSERT_NE(play->scene(), nullptr);
+    EXPECT_EQ(play->scene()->getSceneData()->getId(), 2);
+    EXPECT_FALSE(manager->getNeedPortalMove());
+    EXPECT_FALSE(manager->getIsPortalMoving());
+    EXPECT_EQ(manager->getPortalTouchedPlayerList(), nullptr);
+    rimo::Object* arrived = play->findObject("Hero");
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_NE(play->findObject("Crate"), nullptr);
+    // The vertical offset is kept (a quarter of the way down the area), the horizontal one centred.
+    EXPECT_FLOAT_EQ(play->position(arrived).x, 630.0f);
+    EXPECT_NEAR(play->position(arrived).y, 225.0f, 2.0f);
+    EXPECT_TRUE(arrived->getIsPortalWarped());
+    EXPECT_EQ(play->objectVariable(arrived, rimo::data::HPId), hp);
+    EXPECT_EQ(arrived->getLayerId(), 1);
 }
 
 TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
@@ -122,7 +122,7 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
         Type type;
         int duration300;
         bool keyInput;
-        // The touch is collected at the end of a frame and handed over in the next; -1: never in 30 frames.
+        // The touch is collected at the end of a frame and the move made in the next; -1: never in 30 frames.
         int framesUntilMove;
     };
     const Case cases[] = {
@@ -135,7 +135,6 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(startFixture("portal"), nullptr);
-        GameManager* manager = GameManager::getInstance();
         Portal* portal = portalOfStage();
         ASSERT_NE(portal, nullptr);
         // The first frame already collected the hero under the file's setting: start again from nothing.
@@ -149,7 +148,7 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
         int frames = -1;
         for (int f = 1; f <= 30 && frames < 0; ++f) {
             play->step(1);
-            if (manager->getNeedPortalMove()) frames = f;
+            if (play->scene() && play->scene()->getSceneData()->getId() == 2) frames = f;
         }
         EXPECT_EQ(frames, c.framesUntilMove);
         play.reset();
