@@ -31,6 +31,7 @@
 namespace rimo {
 
 class Object;
+class OthersCourse;
 
 // While it runs, the scene answers the play state's questions about its instances (single instance ids).
 class Scene : public cocos2d::Node, public data::SceneInstanceSource {
@@ -86,7 +87,7 @@ public:
     RIMO_PROPERTY(cocos2d::__Array*, cameraObjectList, CameraObjectList)
     // The camera part in force.
     RIMO_PROPERTY(CameraObject*, currentCameraObject, CurrentCameraObject)
-    // Later (courses): OthersCourse entries, the placed line, curve and circle courses.
+    // OthersCourse entries, the placed line, curve and circle courses.
     RIMO_PROPERTY(cocos2d::__Array*, courseList, CourseList)
     // Seconds of frame time since the scene was made.
     RIMO_PROPERTY(float, elapsedTime, ElapsedTime)
@@ -127,7 +128,11 @@ public:
     SceneLayer* getSceneLayerFront() const;
     SceneLayer* getMenuLayer(int layerId) const;
     // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer(). Later (base layer):
-    // getBaseLayer(). Later (courses): getOthersCourse(id).
+    // getBaseLayer().
+    // The first course with that id; null for a negative id or none.
+    OthersCourse* getOthersCourse(int id) const;
+    // Makes the placed line, curve and circle courses (SceneCourses.cpp).
+    void createCourses();
     // Every object of the selected layers (0 scene layers, 1 menu layers, 2 both), layer by layer.
     cocos2d::__Array* getObjectAll(SceneLayer::EnumType type) const;
     cocos2d::__Array* getObjectAll(int objectId, SceneLayer::EnumType type) const;
