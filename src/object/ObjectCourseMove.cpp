@@ -82,3 +82,16 @@ void ObjectCourseMove::update(float) {
 }
 
 } // namespace rimo
+
+namespace rimo {
+
+bool Object::updateMovementCourseMove(float dt, Vec2& move) {
+    ObjectCourseMove* course = getCourseMove();
+    if (!course) return false;
+    course->update(dt);
+    if (!course->isMoving()) return false;
+    move = course->getMove();
+    return true;
+}
+
+} // namespace rimo
