@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "physics/PhysicsBody.h"
+#include "scene/SceneLayer.h"
 #include "scene/Slope.h"
 
 using cocos2d::Rect;
@@ -230,4 +232,28 @@ TEST_F(SlopeGeometry, GapAboveTheHigherEdgeAndTileTopJoins) {
     EXPECT_FALSE(rising->checkConnectTileUp(tile, Rect(90, height - 60, 16, 16), Vec2(2, 0)));
     const Rect tileLeft(-32, height - 32, 32, 32);
     EXPECT_TRUE(falling->checkConnectTileUp(tileLeft, Rect(2, height + 2, 16, 16), Vec2(-2, 0)));
+}
+
+TEST_F(SlopeGeometry, TheSampleStageBuildsItsHillWithAPhysicsEdge) {
+    rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
+    ASSERT_NE(ground, nullptr);
+    ASSERT_EQ(ground->getSlopeList()->count(), 1);
+    auto* hill = static_cast<Slope*>(ground->getSlopeList()->getObjectAtIndex(0));
+    EXPECT_EQ(hill->getParent(), ground);
+    EXPECT_EQ(hill->getStartPoint(), Vec2(704, 320));
+    EXPECT_EQ(hill->getEndPoint(), Vec2(832, 256));
+    EXPECT_NEAR(hill->getDegree(), 26.565f, 1e-3);
+    EXPECT_TRUE(hill->getMove());
+    EXPECT_FALSE(hill->getPassableFromUpper());
+    EXPECT_TRUE(hill->getPassableFromLower());
+    cocos2d::PhysicsBody* body = hill->getPhysicsBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->isDynamic());
+    EXPECT_EQ(body->getGroup(), -3);
+    EXPECT_EQ(body->getCategoryBitmask(), 1);
+    EXPECT_EQ(body->getCollisionBitmask(), 1);
+    EXPECT_EQ(body->getContactTestBitmask(), 0x7fffffff);
+    // The layer's query finds it under a box swept onto it, and not far away.
+    EXPECT_EQ(ground->getCollisionSlopeList(Vec2(760, height - 300), Vec2(776, height - 280), Vec2(0, -4))->count(), 1);
+    EXPECT_EQ(ground->getCollisionSlopeList(Vec2(100, height - 300), Vec2(116, height - 280), Vec2(0, -4))->count(), 0);
 }
