@@ -269,7 +269,7 @@ ObjectAction* Object::getObjectAction(int actionId) const {
 
 void Object::setupOnFirstUpdate(int courseId, int coursePointId) {
     checkCreateConnectObject();
-    // Later (limit tiles): changePositionInLimitArea(getSceneData()).
+    changePositionInLimitArea(getSceneData());
     _cameraOffset = getPosition() - getConvertedCameraPosition();
     _updateAnchor = _lateAnchor = getPosition();
     setCourseMove(ObjectCourseMove::create(this, courseId, coursePointId, getScene()));

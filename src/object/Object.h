@@ -27,6 +27,7 @@
 #include "data/object/PlayObjectData.h"
 #include "data/project/SceneData.h"
 #include "data/project/ScenePartData.h"
+#include "collision/WallHitInfo.h"
 #include "geometry/Vertex4.h"
 #include "timing/EventTimer.h"
 #include "math/Geometry.h"
@@ -349,6 +350,17 @@ public:
     bool getCollisionCachedRect(int type, cocos2d::Rect& rect) const override;
     cocos2d::Vec2 getCollisionPoint() const override;
 
+    // ---- walls (ObjectWalls.cpp)
+    // Takes this frame's move (scene coordinates, y down) back out of the layer's tile walls, moves the
+    // object by the correction and records the sides that touch a tile wall.
+    void wallCollisionCorrection(const cocos2d::Vec2& sceneMove);
+    // The sides touching a tile wall after the last correction: 1 up, 2 left, 4 right, 8 down.
+    int getTileWallBit() const { return _tileWallBit; }
+    int getMovementTileWallBit() const override { return _tileWallBit; }
+    // Moves an object of group 0 whose wall areas stick out of the scene's limit area back inside it
+    // (not when the areas are larger than the limit area, or the scene has none).
+    void changePositionInLimitArea(const data::SceneData* sceneData);
+
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);
     void removeChildObject(Object* child);
@@ -467,6 +479,7 @@ protected:
     int _aheadSlopeBit = 0;
     bool _buriedInWallFlag = false;
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
+    int _tileWallBit = 0;
 };
 
 } // namespace rimo
