@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "collision/WallHitInfo.h"
 #include "data/project/OthersData.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Scene.h"
@@ -264,6 +265,44 @@ bool Slope::checkConnectTileUp(const Rect& tileRect, const Rect& wallRect, const
     if (_type == kTypeRising)
         return move.x > 0 && tileRect.getMinX() == _worldEnd.x && tileRect.getMaxY() == _worldEnd.y;
     return move.x < 0 && tileRect.getMaxX() == _worldStart.x && tileRect.getMaxY() == _worldStart.y;
+}
+
+int Slope::getCheckHitWallHitInfoId(WallHitInfoGroup* group, const Vec2& move) {
+    if (!group) return -1;
+    std::vector<WallHitInfo>& records = group->getWallHitInfoList();
+    if (records.size() == 1) return 0;
+    updateWorldSpaceRect();
+    std::vector<int> swept;
+    for (size_t i = 0; i < records.size(); ++i) {
+        Rect now(records[i].boundMin, cocos2d::Size(records[i].boundMax - records[i].boundMin));
+        now.origin.y -= 0.2f;
+        now.size.height += 0.2f;
+        Rect before = now;
+        before.origin -= move;
+        bool hitBefore = false;
+        if (checkHitRect(now, before, hitBefore)) swept.push_back(static_cast<int>(i));
+    }
+    if (swept.empty()) return -1;
+    int low = swept[0], left = swept[0], right = swept[0];
+    for (int i : swept) {
+        if (records[i].boundMax.y < records[low].boundMax.y) low = i;
+        if (records[i].boundMin.x < records[left].boundMin.x) left = i;
+        if (records[i].boundMax.x > records[right].boundMax.x) right = i;
+    }
+    // The record on the slope's higher side wins unless the step down to the lowest record is steeper
+    // than the slope.
+    const int c = _type == kTypeRising ? right : left;
+    if (low == c) return c;
+    const float d = std::fabs(records[c].boundMin.y - records[low].boundMin.y);
+    if (d == 0.0f) return c;
+    if (_type == kTypeRising) {
+        const float x = std::min(records[c].boundMax.x, _worldEnd.x) - records[low].boundMax.x;
+        const float angle = std::atan(d / x) * 57.2957763671875f;
+        return _degree >= angle ? c : low;
+    }
+    const float x = std::max(records[c].boundMin.x, _worldStart.x) - records[low].boundMin.x;
+    const float angle = std::atan(d / x) * 57.2957763671875f;
+    return angle >= _degree ? c : low;
 }
 
 float Slope::getSlipValue() const { return std::fabs(_degree) / 90.0f * 1.5f; }

@@ -22,6 +22,8 @@
 
 namespace rimo {
 
+class WallHitInfoGroup;
+
 namespace data {
 class SceneData;
 } // namespace data
@@ -84,8 +86,8 @@ public:
     // Whether the slope's upper end sits exactly on the top corner of a tile the object walks onto.
     bool checkConnectTileUp(const cocos2d::Rect& tileRect, const cocos2d::Rect& wallRect,
                             const cocos2d::Vec2& move) const;
-    // Later (walls): getCheckHitWallHitInfoId(WallHitInfoGroup*, Vec2& move) picks the wall-hit record the
-    // slope acts on, once the wall-hit records are on main.
+    // The index of the wall-hit record the slope acts on, -1 for none; a group of one record gives 0.
+    int getCheckHitWallHitInfoId(WallHitInfoGroup* group, const cocos2d::Vec2& move);
     // |degree| / 90 * 1.5.
     float getSlipValue() const;
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "collision/WallHitInfo.h"
 #include "physics/PhysicsBody.h"
 #include "scene/SceneLayer.h"
 #include "scene/Slope.h"
@@ -256,4 +257,36 @@ TEST_F(SlopeGeometry, TheSampleStageBuildsItsHillWithAPhysicsEdge) {
     // The layer's query finds it under a box swept onto it, and not far away.
     EXPECT_EQ(ground->getCollisionSlopeList(Vec2(760, height - 300), Vec2(776, height - 280), Vec2(0, -4))->count(), 1);
     EXPECT_EQ(ground->getCollisionSlopeList(Vec2(100, height - 300), Vec2(116, height - 280), Vec2(0, -4))->count(), 0);
+}
+
+TEST_F(SlopeGeometry, PicksTheWallHitRecordTheSlopeActsOn) {
+    Slope* rising = make(Vec2(0, 100), Vec2(100, 0)); // engine (0, H - 100) to (100, H)
+    auto group = [&](std::vector<Rect> rects) {
+        rimo::WallHitInfoGroup* g = new rimo::WallHitInfoGroup();
+        g->autorelease();
+        for (const Rect& r : rects) {
+            rimo::Vertex4 quad;
+            g->addWallHitInfo(quad);
+            rimo::WallHitInfo& info = g->getWallHitInfoList().back();
+            info.boundMin = r.origin;
+            info.boundMax = r.origin + Vec2(r.size.width, r.size.height);
+        }
+        return g;
+    };
+    // One record: 0, wherever it is.
+    EXPECT_EQ(rising->getCheckHitWallHitInfoId(group({Rect(500, 500, 10, 10)}), Vec2(0, -4)), 0);
+    // None swept across the slope: -1.
+    EXPECT_EQ(rising->getCheckHitWallHitInfoId(group({Rect(500, 500, 10, 10), Rect(520, 500, 10, 10)}),
+                                                 Vec2(0, -4)),
+              -1);
+    // Two feet side by side falling onto the 45 degree slope: both cross it; the step between them
+    // (8 up over 10 across) is gentler than the slope, so the right one, over the higher part, wins.
+    const float footY = height - 50;
+    EXPECT_EQ(rising->getCheckHitWallHitInfoId(
+                  group({Rect(40, footY - 10, 10, 10), Rect(50, footY - 2, 10, 10)}), Vec2(0, -6)),
+              1);
+    // A right foot raised far above: too steep a step, the low one wins.
+    EXPECT_EQ(rising->getCheckHitWallHitInfoId(
+                  group({Rect(40, footY - 10, 10, 10), Rect(41, footY + 3, 10, 10)}), Vec2(0, -20)),
+              0);
 }
