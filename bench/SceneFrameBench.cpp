@@ -7,6 +7,9 @@
 
 #include "app/GameManager.h"
 #include "base/Director.h"
+#include "data/JsonReader.h"
+#include "data/object/ObjectData.h"
+#include "object/BulletManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "support/PlayHarness.h"
@@ -15,7 +18,7 @@ namespace {
 
 void BM_SceneFrame(benchmark::State& state) {
     rimo::test::PlayHarness play;
-    if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.start()) {
+    if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.start(1)) {
         state.SkipWithError(play.error().c_str());
         return;
     }
@@ -37,8 +40,38 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(play.objects().size());
 }
 
+// The same frame with a burst of live bullets fired through the bullet manager, fanned out all round from
+// the first object (0: the stage as placed).
+void BM_SceneFrameBullets(benchmark::State& state) {
+    rimo::test::PlayHarness play;
+    if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.start()) {
+        state.SkipWithError(play.error().c_str());
+        return;
+    }
+    rimo::Object* shooter = play.objects().empty() ? nullptr : play.objects().front();
+    rimo::data::JsonDocument doc;
+    const std::string json = R"({"id": 900, "bulletObjectId": 2, "dispBulletUnlimited": true, "initialBulletLocus": 3,)"
+                             R"( "oneDirectionSpreadRange": 360, "fireBulletCount": )" +
+                             std::to_string(state.range(0)) + "}";
+    rimo::data::ObjectFireBulletSettingData* setting =
+        rimo::data::JsonReader::parse(json, doc) ? rimo::data::ObjectFireBulletSettingData::create(doc) : nullptr;
+    if (!shooter || !setting) {
+        state.SkipWithError("no shooter or setting");
+        return;
+    }
+    rimo::data::ObjectData* type = shooter->getObjectData();
+    if (!type->getFireBulletSettingList()) type->setFireBulletSettingList(cocos2d::__Dictionary::create());
+    type->getFireBulletSettingList()->setObject(setting, 900);
+    BulletManager::getInstance()->createBullet(shooter, 900, -1);
+    play.step(2);
+    for (auto _ : state) play.step(1);
+    state.counters["objects"] = static_cast<double>(play.objects().size());
+    state.counters["records"] = static_cast<double>(BulletManager::getInstance()->getFireBulletList()->count());
+}
+
 } // namespace
 
 BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrameBullets)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 
 #include "animation/BasePlayer.h"
 #include "app/GameManager.h"
+#include "object/BulletManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -267,6 +268,10 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandSoundStop:
         execActionSoundStop(dynamic_cast<data::ObjectCommandSoundStopData*>(command));
         break;
+    case C::kCommandBulletFire:
+        if (auto* fire = dynamic_cast<data::ObjectCommandBulletFireData*>(command); fire && fire->getBulletId() >= 0)
+            BulletManager::getInstance()->createBullet(_object, fire->getBulletId(), fire->getConnectId());
+        break;
     case C::kCommandObjectPushPull:
         // Later (push/pull): execActionObjectPushPull reports whether the command stays for the next frame.
         break;
@@ -274,7 +279,7 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     // the display direction (54) set the object's movement.
     // Later (locks): lock object (1). Later (object changes): generate (2), change (3), move object (4).
     // Later (layers): move layer (7), layer display and motion (46-49). Later (collision): attack settings
-    // (8). Later (bullets): fire bullet (9). Later (destroy): destroy, restore, disable, enable (10-13).
+    // (8). Later (destroy): destroy, restore, disable, enable (10-13).
     // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (gravity): scene gravity
     // (21). Later (base layer): rotate/flip scene (23). Later (camera): camera area (24), shake (43).
     // Later (message windows): text (26, 27).

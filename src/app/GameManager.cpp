@@ -1,4 +1,5 @@
 #include "app/GameManager.h"
+#include "object/BulletManager.h"
 
 #include <chrono>
 
@@ -98,8 +99,10 @@ void GameManager::purge() {
     deleteScriptObject();
     manager->setCurrentLayer(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
-    // Later (particles, effects, bullets, images, movies, settings menu, primitives): their managers are
-    // released here, in that order, before input.
+    // Later (particles, effects): their managers are released here, in that order, before bullets.
+    BulletManager::purge();
+    // Later (images, movies, settings menu, primitives): their managers are released here, in that order,
+    // before input.
     InputManager::purge();
     // Later (GUI, fonts, plugins): their managers are released here, in that order.
     ScriptEngineManager::getInstance()->removeScriptEngine();
@@ -122,7 +125,7 @@ void GameManager::update(float /*dt*/) {
     if (rimo::Timer* timer = getTimer()) timer->laptime();
     if (rimo::Timer* timer = getLoadingTimer()) timer->laptime();
     updateSceneState();
-    // Later (resource preloading): texture preloading advances here.
+    updateLoadResources();
     setCurrentTime(getCurrentTime() + diff);
     lastTime = now;
     // Later (plugins): the native and then the script plugins are updated here.
@@ -244,17 +247,6 @@ void GameManager::resetInputDataRaw() {
     if (InputDataRaw* raw = input ? input->getInputDataRaw() : nullptr) raw->reset();
 }
 
-// Later (collision): the contact rules of game objects and physics parts; until then every contact
-// proceeds as the physics world decides.
-bool GameManager::onContactBeginCallback(PhysicsContact& /*contact*/) {
-    return true;
-}
-
-bool GameManager::onContactPreSolveCallback(PhysicsContact& /*contact*/, PhysicsContactPreSolve& /*solve*/) {
-    return true;
-}
-
-void GameManager::onContactSeparateCallback(PhysicsContact& /*contact*/) {}
 
 // ------------------------------------------------------------------------------------------------ files
 

@@ -27,6 +27,8 @@
 namespace cocos2d {
 class PhysicsContact;
 class PhysicsContactPreSolve;
+class PhysicsShape;
+class PhysicsBody;
 class PhysicsWorld;
 } // namespace cocos2d
 
@@ -233,9 +235,26 @@ public:
     // the raw input is reset.
     void changeCanvas(int sceneId, bool loading);
     void changeCanvas();
+
+    // ---------------------------------------------------------------- physics (GameManagerPhysics.cpp)
+    // The contact rules: which pairs of bodies touch (see GameManagerPhysics.cpp).
     bool onContactBeginCallback(cocos2d::PhysicsContact& contact);
     bool onContactPreSolveCallback(cocos2d::PhysicsContact& contact, cocos2d::PhysicsContactPreSolve& solve);
     void onContactSeparateCallback(cocos2d::PhysicsContact& contact);
+    int getPhysicsIterations() const;
+    void setPhysicsIterations(int iterations);
+    // Gravity of strength (physics units of 48 px per s²) towards the angle, degrees clockwise from up.
+    void setGravity(float strength, float angle);
+    // The frame's step, then air resistance. Not stepped while only tile walls and slopes exist (after
+    // one last step).
+    void updatePhysics(float dt);
+    // Air resistance of one body after a step of dt: quadratic drag, scaled to the frame and never
+    // reversing a velocity component.
+    static cocos2d::Vec2 airDragVelocity(const cocos2d::Vec2& velocity, double shapeArea, float mass,
+                                         float airResistance, float dt);
+    // True when a body at position (engine coordinates) is stopped by the tile's edge segment: it is
+    // outside the tile on that edge's side.
+    static bool checkPassTile(const cocos2d::PhysicsShape* segment, const cocos2d::Vec2& position);
 
     // ---------------------------------------------------------------- files
     // The application folder followed by "game_data.json".
@@ -271,7 +290,8 @@ public:
     void endCurrentScene();
     // Makes the scene of sceneId (negative: the start of the flow), adds it to the current layer, starts
     // it and steps it once with the camera in place. False when the scene can't be made.
-    bool createAndStartScene(int sceneId, bool applyScreenSettings);
+    bool createAndStartScene(int sceneId, bool applyScreenSettings, int startPointGroupIdx = 0,
+                             rimo::Scene::EnumCreateType createType = rimo::Scene::kCreateTypeChange);
 
     // Requests, carried out by the next update. A later request replaces an earlier one.
     void startScene(int sceneId);
@@ -281,6 +301,61 @@ public:
     int getSceneRequest() const {
         return sceneRequest;
     }
+
+    // The input manager's raw input forgets what is not held (nothing without an input manager).
+    static void resetInputDataRaw();
+
+    // ---- texture preloading (Preload.cpp)
+    // Queues the scene's images (and those of the preloaded menu layers) for loading on the texture
+    // cache's loader thread; nothing while a load runs.
+    void loadResources(rimo::data::SceneData* scene);
+    void loadResources(int sceneId);
+    // Advances the state once a frame: 1 -> 2 when every queued texture has arrived, 2 -> 0 a frame later.
+    void updateLoadResources();
+    // Removes the scene's images from the texture cache; nothing while a load runs.
+    void clearLoadResources(rimo::data::SceneData* scene);
+    void clearLoadResources(int sceneId);
+    void clearAllLoadResources();
+    // 0 idle, 1 loading, 2 all loaded.
+    int getLoadResourcesState() const { return loadResourcesState; }
+    // Paths queued by the current load (1 once loaded).
+    const std::map<std::string, int>& getLoadingTextureList() const { return loadingTextureList; }
+
+    // ---- scene music (SceneChangeMusic.cpp)
+    // One music change, run by actions on the current layer: change type 1 stops (fading out over duration
+    // seconds with fadeOut), 2 plays bgmId (-1: the current scene's setting) after its preload and the
+    // delay; keep remembers the piece as the music from before the move. Nothing without a scene.
+    void calcMoveBgmEffect(float duration, int changeType, bool fadeOut, int bgmId, bool loop, bool keep);
+    void endBgmFadeOut(float volume);
+    static void stopBgmAfterDelay();
+    void markBgmPreloaded();
+    // False while the preload runs; then the piece starts (unless the music carries on) and true.
+    bool startPreloadedBgm(int bgmId, bool loop, bool carryOn);
+
+    // ---- save files (SaveFile.cpp)
+    // The save folder followed by "play_<slot>.json".
+    std::string getSaveFilePath(int slot) const;
+    // Writes the running game to slot FileSlotId. False without a scene, a slot, or when writing fails.
+    bool saveData();
+    // Reads and checks the file of slot FileSlotId; a damaged one is reported in the log. False when there
+    // is no usable file.
+    bool getSaveDataFile(rimo::data::JsonDocument& document) const;
+    // The saved scene of slot FileSlotId, or -1.
+    int getSceneIdFromSaveDataFile() const;
+    // The play state from slot FileSlotId, as LoadBit selects; with its scene bit, LoadSceneId. False, and
+    // nothing changed, when there is no usable file.
+    bool loadData();
+    // Restores the file's scene look and objects into the current scene; LoadBit goes back to 15.
+    bool attachLoadData();
+    // Copies slot FileSlotId to slot CopyDestinationFileSlotId, text unchanged.
+    bool copyData();
+    bool deleteData();
+    // Each serves its request switch once and turns it off.
+    void checkRequestSave();
+    void checkRequestDelete();
+    void checkRequestCopy();
+    // True when a load was requested and its file is usable.
+    bool checkRequestLoad();
 
     // ---------------------------------------------------------------- the player's settings file
     // The save folder (created when missing) followed by "config.json".
@@ -308,8 +383,6 @@ protected:
     static void deleteScriptObject();
     // Empties the object lists that a project run fills.
     void clearObjectLists();
-    // The input manager's raw input forgets what is not held (nothing without an input manager).
-    static void resetInputDataRaw();
 
     static GameManager* _gameManager;
 
@@ -327,6 +400,9 @@ protected:
     // Texture preloading: 0 idle, 1 loading, 2 all loaded; the textures, 1 once loaded.
     int loadResourcesState = 0;
     std::map<std::string, int> loadingTextureList;
+    // Queues one image file (skipped: missing files, GIF animations, paths already queued).
+    void preloadTexture(const std::string& path);
+    void markTextureLoaded(const std::string& path);
     // The current canvas; holding it keeps its physics world alive.
     rimo::data::PropertyValue<cocos2d::Scene*> _canvas;
     cocos2d::PhysicsWorld* _physicsWorld = nullptr;

@@ -190,7 +190,7 @@ void GameManager::restartProjectData() {
     if (start >= 0) sceneId = start;
     // Later (plugins): the script and then the native plugins are unloaded here.
     deleteScriptObject();
-    // Later (base layer): a BaseLayer current layer is reset.
+    if (auto* base = dynamic_cast<rimo::BaseLayer*>(getCurrentLayer())) base->reset();
     if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
     // Later (settings menu): the menu drops its display data. Later (primitives): the primitive list empties.
     clearObjectLists();
@@ -218,7 +218,8 @@ void GameManager::endCurrentScene() {
     setCurrentScene(nullptr);
 }
 
-bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings) {
+bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings, int startPointGroupIdx,
+                                      rimo::Scene::EnumCreateType createType) {
     sceneId = getStartSceneId(sceneId);
     rimo::data::SceneData* data = getProjectData() ? getProjectData()->getSceneData(sceneId) : nullptr;
     Layer* layer = getCurrentLayer();
@@ -228,7 +229,7 @@ bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings) {
         actionLog(true, "Scene %d can't be started: the project has no such scene.", sceneId);
         return false;
     }
-    rimo::Scene* scene = rimo::Scene::create(data, 0, rimo::Scene::kCreateTypeChange);
+    rimo::Scene* scene = rimo::Scene::create(data, startPointGroupIdx, createType);
     if (!scene) {
         actionLog(true, "Scene %d can't be made.", sceneId);
         return false;

@@ -24,7 +24,7 @@ void GameScene::setFontName(const std::string& name) {
 GameScene::~GameScene() = default;
 
 bool GameScene::init(int /*sceneId*/) {
-    if (!Layer::init()) return false;
+    if (!rimo::BaseLayer::init()) return false;
     // Later (primitives): the PrimitiveManager singleton is made here.
     const Size size = Director::getInstance()->getVisibleSize();
     LayerColor* backdrop = LayerColor::create(Color4B::BLACK, size.width, size.height);
@@ -99,11 +99,6 @@ void GameScene::initCurSceneLinkDataList(int sceneId) {
     updateCurSceneLinkDataList();
 }
 
-void GameScene::updateCurSceneLinkDataList() {
-    getCurSceneLinkDataList()->removeAllObjects();
-    // Later (scene links): the links leaving curSceneId, highest priority first.
-}
-
 void GameScene::update(float /*dt*/) {
     GameManager* manager = GameManager::getInstance();
     rimo::data::PlayData* play = manager->getPlayData();
@@ -117,27 +112,26 @@ void GameScene::update(float /*dt*/) {
     getTimer()->start();
     ++frameCount;
     totalTime += dt;
-    // Later (base layer): rimo::BaseLayer::update(dt), the layer's timed rotation, flip, scale and anchor.
+    rimo::BaseLayer::update(dt);
     if (moveState == 0) {
         rimo::Scene* scene = getScene();
         InputManager::getInstance();
         if (scene) {
             scene->update(dt);
-            GameManager::getInstance()->checkRequestVariableAndSwitch();
-            // Later (saves): checkRequestSave(), checkRequestDelete(), checkRequestCopy().
+            manager->checkRequestVariableAndSwitch();
+            manager->checkRequestSave();
+            manager->checkRequestDelete();
+            manager->checkRequestCopy();
             if (play) play->update(dt);
-            // Later (saves): when checkRequestLoad() holds, calcLoadDataEffect() starts and the frame ends.
+            if (manager->checkRequestLoad()) {
+                calcLoadDataEffect();
+                getTimer()->stop();
+                return;
+            }
         }
-        // Later (scene links): when checkSceneLinkCondition() fires or NeedTerminateScene is set, the
-        // leaving effect starts (calcMoveEffect(true, false, true)); else a pending portal move starts its
-        // own (calcMoveEffect(true, true, NeedSceneChange)). Until the links exist, the game layer starts
-        // the scene that the flow's start screen leads to, as the start link firing on the first frame
-        // would.
-        if (!scene && curSceneId == -1 && !firstSceneTried && manager->getProjectData()) {
-            firstSceneTried = true;
-            if (manager->createAndStartScene(-1, false) && manager->getCurrentScene())
-                initCurSceneLinkDataList(manager->getCurrentScene()->getSceneData()->getId());
-        }
+        // Later (portal moves): a pending portal move starts its own change (calcMoveEffect(true, true,
+        // NeedSceneChange)) when no link fires.
+        if (checkSceneLinkCondition()) changeToNextScene();
     } else {
         // Later (portal moves): the carried nodes move one step.
     }

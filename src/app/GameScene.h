@@ -12,6 +12,7 @@
 #include "base/Array.h"
 #include "data/Record.h"
 #include "input/InputEventListener.h"
+#include "scene/BaseLayer.h"
 #include "math/Vec2.h"
 #include "timing/Timer.h"
 
@@ -19,8 +20,7 @@ namespace rimo {
 class Scene;
 }
 
-// Later (base layer): derives from rimo::BaseLayer (timed rotation, flip, scale and anchor).
-class GameScene : public cocos2d::Layer, public InputEventListener {
+class GameScene : public rimo::BaseLayer, public InputEventListener {
 public:
     static constexpr int UPDATE_PRIORITY = 2;
     // The running scene's order and tag in the layer.
@@ -82,6 +82,20 @@ protected:
     int frameCount = 0;
     float totalTime = 0.0f;
     int moveState = 0;
-    // Later (scene links): goes with the first scene's stand-in in update.
-    bool firstSceneTried = false;
+
+public:
+    // ---- scene links (SceneLinkCheck.cpp)
+    // Tests the current links in order; when one fires: the game manager's previous and next scene ids,
+    // TargetSceneLinkDataIdx and StartPointGroupIdx are set and true is returned.
+    bool checkSceneLinkCondition();
+
+    // ---- scene changes (SceneChange.cpp)
+    // Ends the current scene and starts NextSceneId in its place with the fired link's start points; the
+    // link's switch and variable assignments follow and the link list is rebuilt for the new scene.
+    void changeToNextScene();
+
+    // ---- restoring a saved game (SaveFile.cpp)
+    // Loads slot FileSlotId as LoadBit selects: with the scene bit the saved scene is rebuilt, otherwise
+    // the play state and objects are restored into the running scene.
+    void calcLoadDataEffect();
 };

@@ -37,6 +37,7 @@
 #include "object/ObjectMovement.h"
 #include "object/ObjectDamaged.h"
 #include "object/ObjectVisible.h"
+#include "physics/PhysicsBody.h"
 
 namespace rimo {
 
@@ -182,7 +183,7 @@ protected:
     RIMO_PROPERTY(int, waitDuration300, WaitDuration300)
     RIMO_PROPERTY(bool, isPortalWarped, IsPortalWarped)
     RIMO_PROPERTY(int, sceneIdOfFirstCreated, SceneIdOfFirstCreated)
-    // Later (physics): the physics material, offset, size, hit lists, parts and node.
+    // Later (physics): the physics material, offset and size, and the draw lists of carried parts.
 
 public:
     SceneLayer* getSceneLayer() const { return _sceneLayer; }
@@ -204,7 +205,7 @@ public:
     bool getDisabled() const;
     // Returns the previous value.
     bool setDisabled(bool disabled);
-    bool isBullet() const { return false; }
+    virtual bool isBullet() const { return false; }
     int getMoveDirection() const { return _moveDirection; }
     int getDispDirection() const { return _dispDirection; }
     // Keeps the old value as the previous display direction when it changes.
@@ -424,6 +425,28 @@ public:
     std::vector<int>& getSlopeTouchedTypes() { return _slopeTouchedTypes; }
     bool getBuriedInWallFlag() const { return _buriedInWallFlag; }
     void setBuriedInWallFlag(bool buried) { _buriedInWallFlag = buried; }
+
+    // ---- physics bodies (ObjectPhysics.cpp)
+    // One contact of the object's body with a disk or rectangle part, kept from its begin to its
+    // separation. The normal is the contact's, as the engine gives it.
+    class HitPhysicsObjData : public cocos2d::Ref {
+    public:
+        static HitPhysicsObjData* create();
+        virtual bool init() { return true; }
+        RIMO_PROPERTY(cocos2d::Vec2, normal, Normal)
+        RIMO_PROPERTY(cocos2d::PhysicsBody*, physicsBody, PhysicsBody)
+    };
+    // HitPhysicsObjData records, oldest first.
+    RIMO_PROPERTY(cocos2d::__Array*, hitPhysicsObjList, HitPhysicsObjList)
+    // The node that carries the object's physics body (a child of the object); null without one.
+    RIMO_PROPERTY(cocos2d::Node*, physicsNode, physicsNode)
+    // The physics parts the object carries (PhysicsBase nodes, children of its layer).
+    RIMO_PROPERTY(cocos2d::__Array*, physicsPartsList, PhysicsPartsList)
+
+public:
+    // Each carried part leaves the layer's part list and the node tree; the lists empty, the physics
+    // node goes.
+    void removeAllPhysicsParts();
 
 protected:
     Object();

@@ -1,6 +1,7 @@
 // Parents, children, connected objects, and the two ways an object leaves the game: the disappear handling
 // that first runs the type's disappear commands, and the removal proper (removeSelf, finalize).
 #include "app/GameManager.h"
+#include "object/BulletManager.h"
 #include "base/RefPtr.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -125,7 +126,7 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
     }
     if (_removed || !_sceneLayer) return;
     _removed = true;
-    // Later (physics): removeAllPhysicsParts().
+    removeAllPhysicsParts();
     SceneLayer* layer = _sceneLayer;
     Scene* scene = layer->getScene();
     if (scene) scene->removeObjectVariableTimer(this);
@@ -166,7 +167,9 @@ void Object::finalize() {
     getCollisionWallWallList()->removeAllObjects();
     setCollisionWallWallChecked(false);
     removeFromOtherObjects();
-    // Later (bullets): the bullet manager forgets the object as a parent of bullets.
+    // The bullet manager forgets the object as a shooter, and as a bullet frees its slot.
+    BulletManager::getInstance()->removeParentObject(this);
+    BulletManager::getInstance()->removeBullet(this);
     // Later (lights): the viewport light of the object's layer drops it.
     if (getParent()) removeFromParentAndCleanup(true);
     // Relations end with the object: its parent forgets it and its children lose their parent.

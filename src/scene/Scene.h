@@ -22,6 +22,7 @@
 #include "math/Vec2.h"
 #include "scene/Camera.h"
 #include "scene/CameraObject.h"
+#include "scene/SceneBackground.h"
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneGravity.h"
 #include "scene/SceneLayer.h"
@@ -30,6 +31,7 @@
 
 namespace rimo {
 
+class BaseLayer;
 class Object;
 class OthersCourse;
 
@@ -68,7 +70,13 @@ public:
     // The host layer the scene is shown in (set by start).
     RIMO_PROPERTY(cocos2d::Layer*, layer, Layer)
     RIMO_PROPERTY(data::SceneData*, sceneData, SceneData)
-    // Later (background): the scene background (colour and image) is made, shown and ended here.
+    // The scene background (colour and image), made by init and taken down by end.
+    RIMO_PROPERTY(SceneBackground*, background, Background)
+public:
+    // The camera takes the host layer and its menu camera joins the running engine scene; undone by detach.
+    // The host layer calls them when it attaches and detaches the scene.
+    void attachCamera(cocos2d::Layer* hostLayer);
+    void detachCamera();
     // SceneLayer by layer id, inserted from the back layer to layer 1.
     RIMO_PROPERTY(cocos2d::__Dictionary*, sceneLayerList, SceneLayerList)
     // SceneLayer by layer id, in the order they were added.
@@ -127,8 +135,9 @@ public:
     SceneLayer* getSceneLayer(int layerId) const;
     SceneLayer* getSceneLayerFront() const;
     SceneLayer* getMenuLayer(int layerId) const;
-    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer(). Later (base layer):
-    // getBaseLayer().
+    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer().
+    // The host layer when it is a base layer (the game layer); null otherwise.
+    BaseLayer* getBaseLayer() const;
     // The first course with that id; null for a negative id or none.
     OthersCourse* getOthersCourse(int id) const;
     // Makes the placed line, curve and circle courses (SceneCourses.cpp).
@@ -221,9 +230,6 @@ protected:
     // The first operatable player-group object of the scene layers, back to front.
     Object* getObjectPlayer() const;
     void frameAllPlayers(bool changed);
-    // The camera takes the host layer and its menu camera joins the running engine scene; undone by detach.
-    void attachCamera(cocos2d::Layer* hostLayer);
-    void detachCamera();
 
     int _waitDuration300 = 0;
     int _objectInstanceId = 0;

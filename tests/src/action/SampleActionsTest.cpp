@@ -18,7 +18,7 @@ class SampleActions : public SceneFixture {
 protected:
     rimo::Object* startSample() {
         play = std::make_unique<rimo::test::PlayHarness>();
-        if (!play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play->start()) {
+        if (!play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play->start(1)) {
             ADD_FAILURE() << play->error();
             return nullptr;
         }
@@ -194,7 +194,7 @@ TEST_F(SampleActions, AWallAheadCountsForThePlayerOnlyInTheDirectionOfItsInput) 
 
 TEST_F(SampleActions, ThePadDrivesThePlayerToo) {
     play = std::make_unique<rimo::test::PlayHarness>();
-    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start()) << play->error();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start(1)) << play->error();
     rimo::Object* player = play->findObject(1);
     ASSERT_NE(player, nullptr);
     // The pad's first mapped press gives it to player 1 and is not yet read as the pad's.

@@ -49,8 +49,9 @@ TEST_F(GameManagerInputStateTest, SceneViewWhileTheRunningCanvasShowsASceneOfThe
     ASSERT_TRUE(manager->loadJsonFile(sampleProject()));
     EXPECT_FALSE(state->getSceneView(view)); // no canvas
 
-    manager->startCanvas(false); // NextSceneId 0: the sample has no scene 0
+    manager->startCanvas(false); // the flow's start link leads on to scene 1 in the first frame
     step(1, kFrame);
+    manager->setNextSceneId(0); // the sample has no scene 0
     EXPECT_FALSE(state->getSceneView(view));
     manager->createCanvas(1, false); // built, but another canvas runs
     manager->setNextSceneId(1);
@@ -58,6 +59,7 @@ TEST_F(GameManagerInputStateTest, SceneViewWhileTheRunningCanvasShowsASceneOfThe
 
     manager->changeCanvas(1, false); // the sample's scene 1: two screens of 640 x 360 side by side
     step(1, kFrame);
+    manager->setNextSceneId(1); // the new canvas's flow starts at the title; the view follows NextSceneId
     ASSERT_TRUE(state->getSceneView(view));
     EXPECT_EQ(view.visibleSize, Size(480, 320));
     EXPECT_EQ(view.displaySize, Size(640, 360));

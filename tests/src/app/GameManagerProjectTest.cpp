@@ -184,8 +184,8 @@ public:
 };
 
 TEST_F(GameManagerProjectTest, NegativeSceneIdStartsAtTheFlowsFirstSceneElseTheFirstSceneOfTheList) {
-    // The sample's flow: start screen 1 -> screen 2 showing scene 1; its scene list: folder 1000 holding
-    // scene 1. Screen 2 is made to show scene 7, so that the flow and the list tell apart.
+    // The sample's flow: start screen 1 -> screen 3 showing the title, scene 2; its scene list: folder 1000
+    // holding scene 1 first. Screen 3 is made to show scene 7, so that the flow and the list tell apart.
     struct Change {
         const char* pointer;
         int value; // -100: remove the member
@@ -204,7 +204,7 @@ TEST_F(GameManagerProjectTest, NegativeSceneIdStartsAtTheFlowsFirstSceneElseTheF
     };
     rapidjson::Document sample;
     sample.Parse(TempFolder::read(sampleProject()).c_str());
-    rapidjson::Pointer("/transitionFlow/flowScreenList/1/sceneMenuId").Set(sample, 7);
+    rapidjson::Pointer("/transitionFlow/flowScreenList/2/sceneMenuId").Set(sample, 7);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rapidjson::Document project;

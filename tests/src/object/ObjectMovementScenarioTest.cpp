@@ -13,7 +13,7 @@ class SampleMovement : public SceneFixture {
 protected:
     void SetUp() override {
         play = std::make_unique<rimo::test::PlayHarness>();
-        ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start()) << play->error();
+        ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start(1)) << play->error();
         player = play->findObject(1);
         walker = play->findObject("Walker");
         ASSERT_NE(player, nullptr);

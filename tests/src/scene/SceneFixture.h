@@ -31,7 +31,7 @@ protected:
     // Loads the sample game and starts the flow's start scene; fails the test otherwise.
     rimo::Scene* startSample() {
         play = std::make_unique<rimo::test::PlayHarness>();
-        if (!play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play->start()) {
+        if (!play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play->start(1)) {
             ADD_FAILURE() << play->error();
             return nullptr;
         }

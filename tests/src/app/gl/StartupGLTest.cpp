@@ -161,13 +161,14 @@ TEST_F(StartupGLTest, SampleGameOpensItsWindowShowsTheLogoThenTheCanvas) {
     ASSERT_NE(fading, nullptr);
     EXPECT_NEAR(at(fading, tileX, tileY).b, tile.b / 2, 25);
 
-    // then the game canvas, with its physics world; no game layer draws on it yet
+    // then the game canvas, with its physics world, showing the title the flow's start leads to
     Image* canvas = frameAt(1.7f, "canvas");
     ASSERT_NE(canvas, nullptr);
     Scene* running = director->getRunningScene();
     ASSERT_NE(running->getPhysicsWorld(), nullptr);
     EXPECT_EQ(running->getPhysicsWorld(), GameManager::getInstance()->getPhysicsWorld());
-    EXPECT_EQ(at(canvas, tileX, tileY).brightness(), 0);
+    ASSERT_NE(GameManager::getInstance()->getCurrentScene(), nullptr);
+    EXPECT_EQ(GameManager::getInstance()->getCurrentScene()->getSceneData()->getId(), 2);
 }
 
 } // namespace

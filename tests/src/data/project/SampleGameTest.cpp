@@ -154,11 +154,15 @@ TEST(SampleGame, StageOneReadsCompletely) {
     EXPECT_STREQ(pipe->getName(), "Warp pipe");
     EXPECT_EQ(static_cast<AreaSettingData*>(pipe->getAreaSettingList()->getObjectAtIndex(1))->getX(), 96);
 
+    // The start leads to the title, the title to the stage.
     TransitionFlowData* flow = project->getTransitionFlow();
-    FlowLinkData* link = static_cast<FlowLinkData*>(flow->getFlowLinkList()->getObjectAtIndex(0));
-    FlowScreenData* target = flow->getFlowScreenData(
-        static_cast<cocos2d::__Integer*>(link->getscreenIdPair()->getObjectAtIndex(1))->getValue());
-    EXPECT_EQ(target->getSceneMenuId(), stage->getId());
+    auto target = [&](int index) {
+        auto* link = static_cast<FlowLinkData*>(flow->getFlowLinkList()->getObjectAtIndex(index));
+        return flow->getFlowScreenData(
+            static_cast<cocos2d::__Integer*>(link->getscreenIdPair()->getObjectAtIndex(1))->getValue());
+    };
+    EXPECT_EQ(target(0)->getSceneMenuId(), 2);
+    EXPECT_EQ(target(1)->getSceneMenuId(), stage->getId());
 }
 
 TEST(SampleGame, AnimationsReadCompletely) {

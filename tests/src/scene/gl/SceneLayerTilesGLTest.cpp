@@ -29,7 +29,7 @@ TEST(SceneLayerTilesGL, TheStageShowsItsTiles) {
     auto play = std::make_unique<rimo::test::PlayHarness>();
     ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play->error();
     ASSERT_TRUE(play->openWindow()) << play->error();
-    ASSERT_TRUE(play->start()) << play->error();
+    ASSERT_TRUE(play->start(1)) << play->error();
     play->step(2);
     cocos2d::Image* shot = play->screenshot();
     ASSERT_NE(shot, nullptr);

@@ -1,0 +1,276 @@
+#include "app/SaveFile.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "app/GameManager.h"
+#include "app/GameScene.h"
+#include "base/Boxes.h"
+#include "platform/FileUtils.h"
+#include "sound/AudioManager.h"
+
+using cocos2d::FileUtils;
+using rimo::data::JsonDocument;
+using rimo::data::JsonReader;
+using rimo::data::PlayData;
+
+namespace rimo {
+
+LoadTargets loadTargetsFromBits(int loadBit) {
+    LoadTargets targets;
+    targets.variables = (loadBit & 1) != 0;
+    targets.switches = (loadBit & 2) != 0;
+    targets.scene = (loadBit & 4) != 0;
+    targets.objects = (loadBit & 8) != 0;
+    return targets;
+}
+
+bool saveSlotFromValue(double value, int& slot) {
+    const double whole = std::trunc(value);
+    if (!std::isfinite(whole) || whole < std::numeric_limits<int>::min() ||
+        whole > std::numeric_limits<int>::max())
+        return false;
+    slot = static_cast<int>(whole);
+    return true;
+}
+
+std::string saveFileName(int slot) {
+    return "play_" + std::to_string(slot) + ".json";
+}
+
+bool writeSaveFile(const std::string& path, const std::string& text) {
+    if (FileUtils::getInstance()->writeStringToFile(text, path)) return true;
+    GameManager::actionLog(true, "Can't write the save file %s; the file that was there is kept.", path.c_str());
+    return false;
+}
+
+SaveFileRead readSaveFile(const std::string& path, JsonDocument& document, std::string* why) {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(path)) return SaveFileRead::kMissing;
+    const std::string text = files->getStringFromFile(path);
+    std::string error;
+    auto damaged = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return SaveFileRead::kDamaged;
+    };
+    if (text.empty()) return damaged("the file is empty");
+    if (!JsonReader::parse(text, document, &error)) return damaged("it is not JSON (" + error + ")");
+    JsonReader root(document);
+    if (!root.isObject()) return damaged("it is not a JSON object");
+    if (!root["playData"].isObject()) return damaged("\"playData\" is missing or not an object");
+    if (!root["sceneData"].isObject() || !root["sceneData"]["sceneId"].isInt())
+        return damaged("\"sceneData\" with an int \"sceneId\" is missing");
+    return SaveFileRead::kOk;
+}
+
+} // namespace rimo
+
+namespace {
+
+// The slot a common variable names; false (with a line in the log) when it names none.
+bool slotOf(const GameManager* manager, int variableId, int& slot) {
+    PlayData* play = manager->getPlayData();
+    rimo::data::PlayVariableData* variable = play ? play->getCommonVariableData(variableId) : nullptr;
+    if (!variable) return false;
+    if (rimo::saveSlotFromValue(variable->getValue(), slot)) return true;
+    GameManager::actionLog(true, "The save slot %g in variable %d names no file; nothing is done.",
+                           variable->getValue(), variableId);
+    return false;
+}
+
+// Turns a request switch off; true when it was on.
+bool takeRequest(const GameManager* manager, int switchId) {
+    PlayData* play = manager->getPlayData();
+    rimo::data::PlaySwitchData* request = play ? play->getCommonSwitchData(switchId) : nullptr;
+    if (!request || !request->getValue()) return false;
+    request->setValue(false);
+    return true;
+}
+
+void addNumber(rimo::data::JsonValue& object, const char* key, double value, rimo::data::JsonAllocator& a) {
+    object.AddMember(rapidjson::StringRef(key), rimo::data::JsonValue(value), a);
+}
+
+} // namespace
+
+std::string GameManager::getSaveFilePath(int slot) const {
+    return getSaveDir() + rimo::saveFileName(slot);
+}
+
+bool GameManager::saveData() {
+    rimo::Scene* scene = getCurrentScene();
+    PlayData* play = getPlayData();
+    int slot = 0;
+    if (!scene || !play || !slotOf(this, PlayData::FileSlotId, slot)) return false;
+    JsonDocument document(rapidjson::kObjectType);
+    rimo::data::JsonAllocator& a = document.GetAllocator();
+
+    rimo::data::JsonValue sceneData(rapidjson::kObjectType);
+    sceneData.AddMember("sceneId", scene->getSceneData()->getId(), a);
+    // Later (effects): the shaders of the background's and the scene layers' render-texture chains.
+    sceneData.AddMember("bgShaderList", rimo::data::JsonValue(rapidjson::kArrayType), a);
+    sceneData.AddMember("sceneLayerEffectList", rimo::data::JsonValue(rapidjson::kObjectType), a);
+    // Later (camera): the engine camera's anchor and the camera's Z, Y and X rotations.
+    addNumber(sceneData, "camAnchorX", 0.0, a);
+    addNumber(sceneData, "camAnchorY", 0.0, a);
+    addNumber(sceneData, "rotation", 0.0, a);
+    addNumber(sceneData, "flipX", 0.0, a);
+    addNumber(sceneData, "flipY", 0.0, a);
+    rimo::SceneGravity* gravity = scene->getSceneGravity();
+    const cocos2d::Vec2 vector = gravity ? gravity->getGravity() : cocos2d::Vec2::ZERO;
+    addNumber(sceneData, "gravityX", vector.x, a);
+    addNumber(sceneData, "gravityY", vector.y, a);
+    sceneData.AddMember("duration300", gravity ? gravity->getDuration300() : 0, a);
+    int bgmId = -1;
+    if (AudioManager* audio = AudioManager::_audioManager) {
+        cocos2d::__Array* ids = audio->getBgmIdList();
+        if (ids && ids->count() > 0)
+            if (auto* first = dynamic_cast<cocos2d::__Integer*>(ids->getObjectAtIndex(0))) bgmId = first->getValue();
+    }
+    sceneData.AddMember("bgmId", bgmId, a);
+    // Later (scene music): 1 when the first instance of that BGM loops.
+    sceneData.AddMember("bgmLoop", 0, a);
+    document.AddMember("sceneData", sceneData, a);
+    document.AddMember("playData", play->saveData(a), a);
+    // Later (saves): the player group's objects, every scene layer's created objects and the carried
+    // take-over states, as records of their own.
+    document.AddMember("playerDataList", rimo::data::JsonValue(rapidjson::kObjectType), a);
+    document.AddMember("initObjDataList", rimo::data::JsonValue(rapidjson::kArrayType), a);
+    document.AddMember("initEndTakeoverObjList", rimo::data::JsonValue(rapidjson::kArrayType), a);
+    // Later (plugins): the script plugins' internal state.
+    document.AddMember("scriptPluginInternals", "{}", a);
+
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 4);
+    document.Accept(writer);
+    createAndGetSaveDir();
+    return rimo::writeSaveFile(getSaveFilePath(slot), std::string(buffer.GetString(), buffer.GetSize()));
+}
+
+bool GameManager::getSaveDataFile(JsonDocument& document) const {
+    int slot = 0;
+    if (!slotOf(this, PlayData::FileSlotId, slot)) return false;
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(getSaveFilePath(slot));
+    std::string why;
+    switch (rimo::readSaveFile(path, document, &why)) {
+    case rimo::SaveFileRead::kOk: return true;
+    case rimo::SaveFileRead::kMissing: return false;
+    case rimo::SaveFileRead::kDamaged: break;
+    }
+    actionLog(true, "The save file %s is damaged (%s); nothing is loaded.", path.c_str(), why.c_str());
+    return false;
+}
+
+int GameManager::getSceneIdFromSaveDataFile() const {
+    JsonDocument document;
+    if (!getSaveDataFile(document)) return -1;
+    return JsonReader(document)["sceneData"]["sceneId"].toInt();
+}
+
+bool GameManager::loadData() {
+    JsonDocument document;
+    PlayData* play = getPlayData();
+    if (!play || !getSaveDataFile(document)) return false;
+    JsonReader root(document);
+    const rimo::LoadTargets targets = rimo::loadTargetsFromBits(getLoadBit());
+    play->loadData(root["playData"].get(), targets.switches, targets.variables, targets.objects);
+    if (targets.scene) setLoadSceneId(root["sceneData"]["sceneId"].toInt());
+    // Later (plugins): "scriptPluginInternals" (or "{}") goes to the script plugins.
+    return true;
+}
+
+bool GameManager::attachLoadData() {
+    JsonDocument document;
+    rimo::Scene* scene = getCurrentScene();
+    if (!scene || !getSaveDataFile(document)) return false;
+    JsonReader saved = JsonReader(document)["sceneData"];
+    if (rimo::loadTargetsFromBits(getLoadBit()).scene) {
+        setLoadedBgmId(saved["bgmId"].isInt() ? saved["bgmId"].toInt() : -1);
+        setLoadedBgmLoop(saved["bgmLoop"].toInt() == 1);
+        if (rimo::SceneGravity* gravity = scene->getSceneGravity()) {
+            gravity->setGravity(cocos2d::Vec2(static_cast<float>(saved["gravityX"].toDouble()),
+                                              static_cast<float>(saved["gravityY"].toDouble())));
+            gravity->setDuration300(saved["duration300"].toInt());
+        }
+    }
+    // Later (saves): with the scene bit, the saved camera and shaders are put back and the player group's
+    // objects are made when the scene has none; with the objects bit, the take-over
+    // records and the placed objects' states are restored; then every object's play data is adjusted.
+    setLoadBit(15);
+    return true;
+}
+
+bool GameManager::copyData() {
+    int from = 0;
+    int to = 0;
+    if (!slotOf(this, PlayData::FileSlotId, from) || !slotOf(this, PlayData::CopyDestinationFileSlotId, to))
+        return false;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string source = getSaveFilePath(from);
+    if (!files->isFileExist(source)) return false;
+    const std::string text = files->getStringFromFile(source);
+    if (text.empty()) return false;
+    createAndGetSaveDir();
+    return rimo::writeSaveFile(getSaveFilePath(to), text);
+}
+
+bool GameManager::deleteData() {
+    int slot = 0;
+    if (!slotOf(this, PlayData::FileSlotId, slot)) return false;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = getSaveFilePath(slot);
+    return files->isFileExist(path) && files->removeFile(path);
+}
+
+void GameManager::checkRequestSave() {
+    if (takeRequest(this, PlayData::SaveFileId)) saveData();
+}
+
+void GameManager::checkRequestDelete() {
+    if (takeRequest(this, PlayData::DeleteFileId)) deleteData();
+}
+
+void GameManager::checkRequestCopy() {
+    if (takeRequest(this, PlayData::CopyFileId)) copyData();
+}
+
+bool GameManager::checkRequestLoad() {
+    if (!takeRequest(this, PlayData::LoadFileId)) return false;
+    JsonDocument document;
+    return getSaveDataFile(document);
+}
+
+void GameScene::calcLoadDataEffect() {
+    GameManager* manager = GameManager::getInstance();
+    const rimo::LoadTargets targets = rimo::loadTargetsFromBits(manager->getLoadBit());
+    const int saved = manager->getSceneIdFromSaveDataFile();
+    rimo::data::ProjectData* project = manager->getProjectData();
+    if (!targets.scene || saved < 0 || !project || !project->getSceneData(saved)) {
+        if (targets.scene && saved >= 0)
+            GameManager::actionLog(true, "The saved scene %d is not in the project; the running scene stays.",
+                                   saved);
+        // The running scene stays; the play state and the objects are restored into it.
+        if (manager->loadData()) manager->attachLoadData();
+        return;
+    }
+    // Later (scene changes): when the saved scene differs from the running one, the old scene's snapshot
+    // fades out over a second before and the new one fades in over a second after (moveState 3).
+    manager->resetInputDataRaw();
+    manager->endCurrentScene();
+    if (manager->getSceneChangeReappearObjectList()) manager->getSceneChangeReappearObjectList()->removeAllObjects();
+    manager->loadData();
+    if (!manager->createAndStartScene(manager->getLoadSceneId(), false, getStartPointGroupIdx(),
+                                      rimo::Scene::kCreateTypeLoadEffect))
+        return;
+    manager->attachLoadData();
+    manager->setNextSceneId(manager->getLoadSceneId());
+    initCurSceneLinkDataList(manager->getLoadSceneId());
+    if (AudioManager* audio = AudioManager::_audioManager) audio->stopAllBgm(0.0f);
+    if (manager->getLoadedBgmId() >= 0)
+        manager->calcMoveBgmEffect(1.0f, 2, false, manager->getLoadedBgmId(), manager->getLoadedBgmLoop(), false);
+}

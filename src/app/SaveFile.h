@@ -1,0 +1,38 @@
+// Save files: one JSON file "play_%d.json" per numbered slot in the save folder. A slot number is a
+// variable's value truncated toward zero. A file is replaced as a whole (written beside it, flushed and
+// renamed over it), so it is always either the old save or the new one. A file that is missing reads as
+// no save; one that is not JSON or lacks the members a load needs reads as damaged, and a load of it
+// changes nothing.
+#pragma once
+
+#include <string>
+
+#include "data/JsonReader.h"
+
+namespace rimo {
+
+// What a load restores, from the file-load command's bits: 1 common variables, 2 common switches, 4 the
+// saved scene, 8 the objects' states.
+struct LoadTargets {
+    bool variables = false;
+    bool switches = false;
+    bool scene = false;
+    bool objects = false;
+};
+LoadTargets loadTargetsFromBits(int loadBit);
+
+// The slot of a value (truncated toward zero); false for a value that names no int (NaN, infinite, out of
+// range).
+bool saveSlotFromValue(double value, int& slot);
+// "play_<slot>.json".
+std::string saveFileName(int slot);
+
+// Replaces a save file as a whole; false (with a line in the action log) when it can't, the old file kept.
+bool writeSaveFile(const std::string& path, const std::string& text);
+
+enum class SaveFileRead { kOk, kMissing, kDamaged };
+// Reads and checks a save file: an object with the objects "sceneData" (with an int "sceneId") and
+// "playData". why receives the reason for kDamaged.
+SaveFileRead readSaveFile(const std::string& path, data::JsonDocument& document, std::string* why = nullptr);
+
+} // namespace rimo

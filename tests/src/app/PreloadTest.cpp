@@ -1,0 +1,50 @@
+// Texture preloading of the sample's stage while the title runs: the stage's images arrive on the loader
+// thread, the state goes 1 -> 2 -> 0, a second request while loading does nothing, and the images leave the
+// cache again on request.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/GameManager.h"
+#include "base/Director.h"
+#include "renderer/TextureCache.h"
+#include "support/PlayHarness.h"
+
+TEST(Preload, TheStagesImagesLoadInTheBackgroundWhileTheTitleRuns) {
+    auto play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start()) << play->error();
+    GameManager* manager = GameManager::getInstance();
+    cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
+    const std::string tiles = std::string(RIMO_SOURCE_DIR) + "/examples/sample/img/tiles.png";
+    cache->removeTextureForKey(cache->keyForFile(tiles));
+    ASSERT_EQ(cache->getTextureForKey(cache->keyForFile(tiles)), nullptr);
+
+    manager->loadResources(1);
+    EXPECT_EQ(manager->getLoadResourcesState(), 1);
+    // Every tile of the stage uses one tileset: its picture is queued once, beside the objects' pictures.
+    EXPECT_EQ(manager->getLoadingTextureList().count(tiles), 1u);
+    const size_t queued = manager->getLoadingTextureList().size();
+    manager->loadResources(1); // while loading: nothing
+    EXPECT_EQ(manager->getLoadingTextureList().size(), queued);
+
+    int frames = 0;
+    while (manager->getLoadResourcesState() == 1 && frames < 600) {
+        play->step(1);
+        ++frames;
+    }
+    ASSERT_EQ(manager->getLoadResourcesState(), 2) << "after " << frames << " frames";
+    for (const auto& entry : manager->getLoadingTextureList()) {
+        SCOPED_TRACE(entry.first);
+        EXPECT_EQ(entry.second, 1);
+        EXPECT_NE(cache->getTextureForKey(cache->keyForFile(entry.first)), nullptr);
+    }
+    play->step(1);
+    EXPECT_EQ(manager->getLoadResourcesState(), 0);
+    EXPECT_TRUE(manager->getLoadingTextureList().empty());
+
+    manager->clearLoadResources(1);
+    EXPECT_EQ(cache->getTextureForKey(cache->keyForFile(tiles)), nullptr);
+    // A scene the project lacks queues nothing and the state still moves on.
+    manager->loadResources(12345);
+    EXPECT_EQ(manager->getLoadResourcesState(), 0);
+}

@@ -1,0 +1,268 @@
+// Save files: the load bits, slots, damaged files, a writer killed at random moments, and save/load round
+// trips through the request switches of the sample game.
+#include "app/SaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TempFolder.h"
+#include "app/GameManager.h"
+#include "data/object/PlayData.h"
+#include "scene/Scene.h"
+#include "platform/FileUtils.h"
+#include "support/PlayHarness.h"
+#include "system/Random.h"
+
+using rimo::LoadTargets;
+using rimo::SaveFileRead;
+using rimo::data::PlayData;
+
+namespace {
+
+const std::string kValidSave = R"({"sceneData": {"sceneId": 1, "bgmId": -1, "bgmLoop": 0},
+    "playData": {"switchList": [], "variableList": [], "objectList": []}, "playerDataList": {},
+    "initObjDataList": [], "initEndTakeoverObjList": [], "scriptPluginInternals": "{}"})";
+
+SaveFileRead readFile(const std::string& path) {
+    rimo::data::JsonDocument document;
+    return rimo::readSaveFile(path, document);
+}
+
+} // namespace
+
+TEST(SaveFile, EachLoadBitSelectsItsOwnTarget) {
+    struct Case {
+        int bit;
+        bool variables, switches, scene, objects;
+    };
+    const Case cases[] = {
+        {1, true, false, false, false}, {2, false, true, false, false}, {4, false, false, true, false},
+        {8, false, false, false, true}, {15, true, true, true, true},   {0, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bit);
+        const LoadTargets t = rimo::loadTargetsFromBits(c.bit);
+        EXPECT_EQ(t.variables, c.variables);
+        EXPECT_EQ(t.switches, c.switches);
+        EXPECT_EQ(t.scene, c.scene);
+        EXPECT_EQ(t.objects, c.objects);
+    }
+}
+
+TEST(SaveFile, SlotsTruncateTowardZeroAndNonNumbersNameNoSlot) {
+    struct Case {
+        double value;
+        bool ok;
+        int slot;
+    };
+    const Case cases[] = {{2.9, true, 2},
+                          {-1.5, true, -1},
+                          {0.0, true, 0},
+                          {std::nan(""), false, 0},
+                          {std::numeric_limits<double>::infinity(), false, 0},
+                          {1e20, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        int slot = 0;
+        EXPECT_EQ(rimo::saveSlotFromValue(c.value, slot), c.ok);
+        if (c.ok) EXPECT_EQ(slot, c.slot);
+    }
+    EXPECT_EQ(rimo::saveFileName(-1), "play_-1.json");
+}
+
+TEST(SaveFile, DamagedFilesReadAsDamagedAndMissingOnesAsMissing) {
+    TempFolder folder("savefile-damaged");
+    struct Case {
+        const char* name;
+        std::string text;
+        SaveFileRead expected;
+    };
+    const Case cases[] = {
+        {"valid", kValidSave, SaveFileRead::kOk},
+        {"empty", "", SaveFileRead::kDamaged},
+        {"truncated", kValidSave.substr(0, kValidSave.size() / 2), SaveFileRead::kDamaged},
+        {"garbage", std::string("\x01\xff\x7b garbage \x00 here", 17), SaveFileRead::kDamaged},
+        {"an array", "[1, 2]", SaveFileRead::kDamaged},
+        {"playData a number", R"({"sceneData": {"sceneId": 1}, "playData": 3})", SaveFileRead::kDamaged},
+        {"sceneId a text", R"({"sceneData": {"sceneId": "1"}, "playData": {}})", SaveFileRead::kDamaged},
+        {"no sceneData", R"({"playData": {}})", SaveFileRead::kDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder::write(folder / "play_1.json", c.text);
+        EXPECT_EQ(readFile(folder / "play_1.json"), c.expected);
+    }
+    EXPECT_EQ(readFile(folder / "play_2.json"), SaveFileRead::kMissing);
+}
+
+// A child process saves to three slots in a loop and is killed at random moments: every slot then holds
+// a whole save (one of those the child wrote) or none, never a torn one.
+TEST(SaveFile, AWriterKilledAtAnyMomentLeavesWholeFiles) {
+    TempFolder folder("savefile-kill");
+    cocos2d::FileUtils::getInstance();
+    rimo::srand(29);
+    constexpr int kTrials = 300;
+    int trialsWithFiles = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        for (int slot = 0; slot < 3; ++slot) std::filesystem::remove(folder / ("play_" + std::to_string(slot) + ".json"));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 0;; ++n) {
+                // Sizes differ from write to write, so a torn file would show.
+                std::string padding(static_cast<size_t>((n * 7919) % 20000), 'x');
+                const std::string text = R"({"sceneData": {"sceneId": )" + std::to_string(n) +
+                                         R"(}, "playData": {"pad": ")" + padding + R"("}})";
+                rimo::writeSaveFile(folder / ("play_" + std::to_string(n % 3) + ".json"), text);
+            }
+        }
+        // The kill comes at a random moment after the child's first whole save.
+        for (int waited = 0; waited < 10000 && !std::filesystem::exists(folder / "play_0.json"); ++waited)
+            usleep(500);
+        usleep(static_cast<useconds_t>(rimo::rand() % 5000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        bool anyFile = false;
+        for (int slot = 0; slot < 3; ++slot) {
+            SCOPED_TRACE("trial " + std::to_string(trial) + " slot " + std::to_string(slot));
+            const SaveFileRead read = readFile(folder / ("play_" + std::to_string(slot) + ".json"));
+            ASSERT_NE(read, SaveFileRead::kDamaged);
+            anyFile = anyFile || read == SaveFileRead::kOk;
+        }
+        if (anyFile) ++trialsWithFiles;
+    }
+    // Every kill came while the child was saving: the trials tested something.
+    EXPECT_EQ(trialsWithFiles, kTrials);
+}
+
+// ------------------------------------------------------------------------ round trips in the sample game
+
+namespace {
+
+constexpr int kCoins = 101;        // common variable
+constexpr int kStageCleared = 102; // common switch
+
+class SaveRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        play = std::make_unique<rimo::test::PlayHarness>();
+        ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start(1))
+            << play->error();
+    }
+    static PlayData* data() { return GameManager::getInstance()->getPlayData(); }
+    static void setVariable(int id, double value) { data()->getCommonVariableData(id)->setValue(value); }
+    static void setSwitch(int id, bool value) { data()->getCommonSwitchData(id)->setValue(value); }
+    static rimo::data::PlayVariableData* objectVariable() {
+        rimo::data::PlayObjectData* player = data()->getObjectData(1);
+        return player ? player->getVariableData(2000) : nullptr; // the player type's "Score"
+    }
+    // Turns a request switch on and steps a frame for the game layer to serve it.
+    void request(int switchId) {
+        setSwitch(switchId, true);
+        play->step(1);
+        EXPECT_FALSE(play->commonSwitch(switchId)) << "request " << switchId << " is served once";
+    }
+    std::string slotPath(int slot) { return GameManager::getInstance()->getSaveFilePath(slot); }
+
+    std::unique_ptr<rimo::test::PlayHarness> play;
+};
+
+} // namespace
+
+TEST_F(SaveRoundTrip, EachLoadBitRestoresItsOwnPart) {
+    ASSERT_NE(objectVariable(), nullptr);
+    setVariable(PlayData::FileSlotId, 3.7); // slot 3
+    setVariable(kCoins, 12);
+    setSwitch(kStageCleared, true);
+    objectVariable()->setValue(5);
+    request(PlayData::SaveFileId);
+    ASSERT_TRUE(std::filesystem::exists(slotPath(3)));
+
+    struct Case {
+        int bit;
+        bool coins, cleared, object;
+    };
+    const Case cases[] = {{1, true, false, false}, {2, false, true, false}, {8, false, false, true},
+                          {15, true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bit);
+        setVariable(kCoins, 99);
+        setSwitch(kStageCleared, false);
+        objectVariable()->setValue(77);
+        GameManager::getInstance()->setLoadBit(c.bit);
+        request(PlayData::LoadFileId);
+        play->step(1);
+        EXPECT_EQ(play->commonVariable(kCoins), c.coins ? 12 : 99);
+        EXPECT_EQ(play->commonSwitch(kStageCleared), c.cleared);
+        EXPECT_EQ(objectVariable()->getValue(), c.object ? 5 : 77);
+        EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
+        ASSERT_NE(play->scene(), nullptr);
+    }
+    // The saved state holds its own request off: loading it does not save again.
+    EXPECT_FALSE(play->commonSwitch(PlayData::SaveFileId));
+}
+
+TEST_F(SaveRoundTrip, ADamagedSaveLoadsNothingAndTheGameGoesOn) {
+    setVariable(PlayData::FileSlotId, 4);
+    const char* damaged[] = {"", "{\"sceneData\": {\"sceneId\": 1}, \"playData\": {\"switchList\": [",
+                             "not json at all", "{\"sceneData\": [], \"playData\": {}}"};
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        std::filesystem::create_directories(std::filesystem::path(slotPath(4)).parent_path());
+        TempFolder::write(slotPath(4), text);
+        setVariable(kCoins, 42);
+        rimo::Scene* before = play->scene();
+        request(PlayData::LoadFileId);
+        play->step(2);
+        EXPECT_EQ(play->commonVariable(kCoins), 42);
+        EXPECT_EQ(play->scene(), before);
+    }
+}
+
+TEST_F(SaveRoundTrip, CopyAndDeleteWorkOnWholeSlots) {
+    setVariable(PlayData::FileSlotId, 1);
+    setVariable(kCoins, 7);
+    request(PlayData::SaveFileId);
+    setVariable(PlayData::CopyDestinationFileSlotId, -2);
+    request(PlayData::CopyFileId);
+    ASSERT_TRUE(std::filesystem::exists(slotPath(-2)));
+    EXPECT_EQ(cocos2d::FileUtils::getInstance()->getStringFromFile(slotPath(-2)),
+              cocos2d::FileUtils::getInstance()->getStringFromFile(slotPath(1)));
+
+    request(PlayData::DeleteFileId);
+    EXPECT_FALSE(std::filesystem::exists(slotPath(1)));
+    // Copying a slot that has no file writes nothing; loading it changes nothing.
+    setVariable(PlayData::CopyDestinationFileSlotId, 5);
+    request(PlayData::CopyFileId);
+    EXPECT_FALSE(std::filesystem::exists(slotPath(5)));
+
+    setVariable(PlayData::FileSlotId, -2);
+    setVariable(kCoins, 0);
+    request(PlayData::LoadFileId);
+    play->step(1);
+    EXPECT_EQ(play->commonVariable(kCoins), 7);
+}
+
+TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedGravityBack) {
+    rimo::SceneGravity* gravity = play->scene()->getSceneGravity();
+    ASSERT_NE(gravity, nullptr);
+    const cocos2d::Vec2 saved(3.0f, -7.5f);
+    gravity->setGravity(saved);
+    setVariable(PlayData::FileSlotId, 6);
+    request(PlayData::SaveFileId);
+    for (int bit : {4, 3}) {
+        SCOPED_TRACE(bit);
+        play->scene()->getSceneGravity()->setGravity(cocos2d::Vec2(0, -1));
+        GameManager::getInstance()->setLoadBit(bit);
+        request(PlayData::LoadFileId);
+        EXPECT_EQ(play->scene()->getSceneGravity()->getGravity(), bit == 4 ? saved : cocos2d::Vec2(0, -1));
+    }
+}

@@ -1,0 +1,73 @@
+// Music changes at scene changes, in the sample's title with silent sound: play after the preload, keep
+// as the pre-move music, fade out and stop, a stop during a fade-out, and change types that do nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/GameManager.h"
+#include "sound/AudioManager.h"
+#include "support/PlayHarness.h"
+
+namespace {
+
+class SceneChangeMusic : public ::testing::Test {
+protected:
+    void SetUp() override {
+        play = std::make_unique<rimo::test::PlayHarness>();
+        ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start())
+            << play->error();
+        ASSERT_NE(AudioManager::_audioManager, nullptr);
+    }
+    static int playingBgm() {
+        cocos2d::__Array* ids = AudioManager::_audioManager->getBgmIdList();
+        return ids && ids->count() > 0 ? static_cast<cocos2d::__Integer*>(ids->getObjectAtIndex(0))->getValue() : -1;
+    }
+    std::unique_ptr<rimo::test::PlayHarness> play;
+};
+
+} // namespace
+
+TEST_F(SceneChangeMusic, APieceStartsAfterItsPreloadAndIsKeptAsThePreMoveMusic) {
+    GameManager* manager = GameManager::getInstance();
+    manager->setPreMoveBgmId(-1);
+    manager->calcMoveBgmEffect(0.0f, 3, false, 1, true, true); // "keep": not a change of its own
+    manager->calcMoveBgmEffect(0.0f, 7, false, 1, true, true);
+    play->step(3);
+    EXPECT_EQ(playingBgm(), -1);
+    EXPECT_EQ(manager->getPreMoveBgmId(), -1);
+
+    manager->calcMoveBgmEffect(0.0f, 2, false, 1, true, true);
+    EXPECT_EQ(manager->getPreMoveBgmId(), 1);
+    EXPECT_EQ(manager->getPreMoveBgmLoopFlag(), 1);
+    int frames = 0;
+    while (playingBgm() != 1 && frames < 600) {
+        play->step(1);
+        ++frames;
+    }
+    EXPECT_EQ(playingBgm(), 1);
+    EXPECT_TRUE(manager->getPreloadBgmEnd());
+
+    // The title names no music of its own: -1 stops what plays after the delay.
+    manager->calcMoveBgmEffect(0.0f, 2, false, GameManager::USE_SCENE_SETTING_BGM, false, false);
+    play->step(2);
+    EXPECT_EQ(playingBgm(), -1);
+}
+
+TEST_F(SceneChangeMusic, AFadeOutStopsTheMusicAtItsEndAndAStopDuringItWaits) {
+    GameManager* manager = GameManager::getInstance();
+    AudioManager::_audioManager->playBgm(1, true);
+    play->step(1);
+    ASSERT_EQ(playingBgm(), 1);
+    const float volume = AudioManager::_audioManager->getBgmVolume();
+
+    manager->calcMoveBgmEffect(0.5f, 1, true, -1, false, false);
+    EXPECT_TRUE(manager->getIsBgmFadeOut());
+    manager->calcMoveBgmEffect(0.0f, 1, false, -1, false, false); // a stop while fading: nothing
+    play->step(15);
+    EXPECT_EQ(playingBgm(), 1);
+    EXPECT_TRUE(manager->getIsBgmFadeOut());
+    play->step(20);
+    EXPECT_FALSE(manager->getIsBgmFadeOut());
+    EXPECT_EQ(playingBgm(), -1);
+    EXPECT_FLOAT_EQ(AudioManager::_audioManager->getBgmVolume(), volume);
+}
