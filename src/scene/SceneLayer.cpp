@@ -145,7 +145,6 @@ bool SceneLayer::initMenu(Scene* scene, data::SceneData* sceneData, int layerId,
     setIsVisible(true);
     setPhysicsObjectList(__Array::create());
     createTileMaps(size, false);
-    // Later (menu layers): the menu layer's camera mask and fade-in are set up here.
     createPlacedObjects(false, -1, true);
     setPortalObjectList(__Array::create());
     setSlopeList(__Array::create());
@@ -336,6 +335,8 @@ bool SceneLayer::isExist() const {
 void SceneLayer::setIsVisible(bool visible) {
     _isVisible = visible;
     setVisible(visible);
+    if (SceneLayer* sub = getSubSceneLayer()) sub->setIsVisible(visible);
+    // Later (particles): the particles of the layer id are shown or hidden (ParticleManager::setVisible).
 }
 
 void SceneLayer::setScale(float x, float y) {
@@ -408,7 +409,7 @@ void SceneLayer::update(float dt) {
             static_cast<Object*>(item)->updatePortalActivation();
         }
     }
-    // Later (menu layers): a menu layer's fade and slide with dt x the menu time scale.
+    if (getType() == kTypeMenu) updateMenuFadeAndSlide(dt);
     // Later (effects): the overlay sprites update and the finished ones are removed.
     updateObjectDispPriority();
     if (SceneLayer* sub = getSubSceneLayer()) sub->update(dt);

@@ -21,6 +21,7 @@
 #include "data/project/LayerData.h"
 #include "data/project/SceneData.h"
 #include "data/project/ScenePartData.h"
+#include "effects/RenderTextureCtrl.h"
 #include "scene/LayerCollisionDetections.h"
 #include "scene/LayerCollisionQueries.h"
 #include "timing/TimerFloat.h"
@@ -86,7 +87,9 @@ public:
     // Later (effects): SceneSprite entries, the full-screen overlay sprites.
     RIMO_PROPERTY(cocos2d::__Array*, sceneSpriteList, SceneSpriteList)
     RIMO_PROPERTY(bool, blendAdditive, BlendAdditive)
-    // Later (effects): the render-texture chain (renderTexture).
+    // The render-texture chain the layer is drawn through; null while the layer is drawn directly.
+    // Later (effects): the chain is made by init with blendAdditive and the layer's order.
+    RIMO_PROPERTY(RenderTextureCtrl*, renderTexture, RenderTexture)
     // Later (effects): Shader entries whose fade-out ended.
     RIMO_PROPERTY(cocos2d::__Array*, removeShaderList, RemoveShaderList)
     // The layer updates only while non-zero.
@@ -178,8 +181,24 @@ public:
     // The detections let go of the layer, its objects and portals.
     void clearCollisionDetections();
 
+    // ---- menu layers: fade, slide and removal (SceneMenuLayer.cpp)
+    // Fades the layer and its sub scene layer to alpha (0 to 255) over the seconds; with removeSelf the
+    // layer removes itself in the update its opacity reaches 0.
+    void setFade(float alpha, float seconds, bool removeSelf);
+    // Whether the opacity stands exactly at 0.
+    bool isFadeout() const;
+    // Slides the layer's offset to position over the seconds.
+    void setPosition(const cocos2d::Vec2& position, float seconds);
+    using cocos2d::Node::setPosition;
+    // Whether the offset is anywhere but (0, 0).
+    bool isSlideout() const;
+
 protected:
     SceneLayer();
+
+    // ---- menu-layer helpers (SceneMenuLayer.cpp)
+    // The frame's fade and slide with d = dt x the menu layers' time scale; last, the self-removal.
+    void updateMenuFadeAndSlide(float dt);
 
     // ---- tile helpers (SceneLayerTiles.cpp)
     // The layer's map and, when loops is set and the scene loops, its hidden copies around it; then their
