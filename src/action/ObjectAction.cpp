@@ -270,16 +270,33 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandObjectPushPull:
         // Later (push/pull): execActionObjectPushPull reports whether the command stays for the next frame.
         break;
+    case C::kCommandObjectMove:
+        execActionObjectMove(dynamic_cast<data::ObjectCommandObjectMoveData*>(command));
+        break;
+    case C::kCommandAttackSetting:
+        execActionAttackSetting(dynamic_cast<data::ObjectCommandAttackSettingData*>(command));
+        break;
+    case C::kCommandDisappear: execActionDisappear(dynamic_cast<data::ObjectCommandDisappearData*>(command)); break;
+    case C::kCommandDisappearObjectRecover:
+        execActionDisappearObjectRecover(dynamic_cast<data::ObjectCommandDisappearObjectRecoverData*>(command));
+        break;
+    case C::kCommandDisable: execActionDisable(dynamic_cast<data::ObjectCommandDisableData*>(command)); break;
+    case C::kCommandDisableObjectEnable:
+        execActionDisableObjectEnable(dynamic_cast<data::ObjectCommandDisableObjectEnableData*>(command));
+        break;
+    case C::kCommandSceneGravityChange:
+        execActionSceneGravityChange(dynamic_cast<data::ObjectCommandSceneGravityChangeData*>(command));
+        break;
+    case C::kCommandGameSpeedChange:
+        execActionGameSpeedChange(dynamic_cast<data::ObjectCommandGameSpeedChangeData*>(command));
+        break;
     // Later (movement): template move (0), set move direction (38), back and forth (39) and move towards
     // the display direction (54) set the object's movement.
-    // Later (locks): lock object (1). Later (object changes): generate (2), change (3), move object (4).
-    // Later (layers): move layer (7), layer display and motion (46-49). Later (collision): attack settings
-    // (8). Later (bullets): fire bullet (9). Later (destroy): destroy, restore, disable, enable (10-13).
-    // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (gravity): scene gravity
-    // (21). Later (base layer): rotate/flip scene (23). Later (camera): camera area (24), shake (43).
-    // Later (message windows): text (26, 27).
-    // Later (images): video and image (29, 30). Later (game speed): game speed (33). Later (particles):
-    // particles (41, 45). Later (menu): show and hide menu screens (52, 53). Later (saves): load a file
+    // Later (locks): lock object (1). Later (object changes): generate (2), change (3).
+    // Later (layers): move layer (7), layer display and motion (46-49). Later (bullets): fire bullet (9).
+    // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (base layer): rotate/flip
+    // scene (23). Later (camera): camera area (24), shake (43). Later (message windows): text (26, 27).
+    // Later (images): video and image (29, 30). Later (particles): particles (41, 45). Later (menu): show and hide menu screens (52, 53). Later (saves): load a file
     // (55).
     default: break;
     }

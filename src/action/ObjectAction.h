@@ -131,6 +131,13 @@ public:
     // The objects an object id (-2 the acting object, -1 none, else a type) and an instance qualifier (-2
     // every instance, -1 the single instance, n >= 0 the instance n) designate, in layers of the type.
     cocos2d::__Array* getTargetObjects(int objectId, int qualifier, int type) const;
+    // The objects of a group (-1 every group) in layers of the type.
+    cocos2d::__Array* getTargetObjectByGroup(int group, int type) const;
+    // The selection of the move and push/pull commands: 0 a group, 1 an object type's instances, 2 the
+    // objects touching the owner's walls less the excluded groups' bits, 3 the objects the owner locked.
+    // With ownInstance, object id -2 and qualifier -1 name the instance with the owner's instance id.
+    cocos2d::__Array* getTargetObjectsByTargetting(int targettingType, int group, int objectId, int qualifier,
+                                                   int excludeGroupBits, bool ownInstance) const;
 
     // ---- switch and variable commands (ObjectActionSwitchVariable.cpp)
     void execActionSwitchVariableChange(data::ObjectCommandSwitchVariableChangeData* command);
@@ -141,6 +148,18 @@ public:
     static double randomInRange(int min, int max);
     // Changes one variable as the command says; false when the source gives no value.
     bool evalVariableScript(data::ObjectCommandSwitchVariableChangeData* command, data::PlayVariableData* target);
+
+    // ---- move, attack, destroy and disable commands (ObjectActionObjects.cpp)
+    void execActionObjectMove(data::ObjectCommandObjectMoveData* command);
+    void execActionAttackSetting(data::ObjectCommandAttackSettingData* command);
+    void execActionDisappear(data::ObjectCommandDisappearData* command);
+    void execActionDisappearObjectRecover(data::ObjectCommandDisappearObjectRecoverData* command);
+    void execActionDisable(data::ObjectCommandDisableData* command);
+    void execActionDisableObjectEnable(data::ObjectCommandDisableObjectEnableData* command);
+
+    // ---- gravity and game speed commands (ObjectActionScene.cpp)
+    void execActionSceneGravityChange(data::ObjectCommandSceneGravityChangeData* command);
+    void execActionGameSpeedChange(data::ObjectCommandGameSpeedChangeData* command);
 
     // ---- action, wait, timer and scene commands (ObjectActionFlow.cpp)
     bool execActionActionExec(data::ObjectCommandActionExecData* command);
