@@ -24,6 +24,7 @@
 #include "data/object/ObjectInputConditionData.h"
 #include "data/object/PlaySwitchData.h"
 #include "data/object/PlayVariableData.h"
+#include "math/Vec2.h"
 
 namespace rimo {
 
@@ -114,6 +115,18 @@ public:
     static bool checkSwitchCondition(data::PlaySwitchData* record, int condition);
     // v (in single precision) against c: 0 <, 1 <=, 2 ==, 3 >=, 4 >, 5 !=.
     static bool checkVariableCondition(data::PlayVariableData* record, int op, double c);
+
+    // ---- object-relation conditions (ObjectActionRelations.cpp)
+    // Directions are keypad directions (8 up, 6 right, 2 down, 4 left); centres are compared in engine axes.
+    bool checkLinkConditionObjectNear(data::ObjectActionLinkConditionObjectNearData* c);
+    bool checkLinkConditionObjectFacingEachOther(data::ObjectActionLinkConditionObjectFacingEachOtherData* c);
+    bool checkLinkConditionObjectFacing(data::ObjectActionLinkConditionObjectFacingData* c);
+    bool checkLinkConditionObjectFacingDirection(data::ObjectActionLinkConditionObjectFacingDirectionData* c);
+    // The keypad direction in which b lies as seen from a (both in engine axes).
+    static int getDirectionBetween(const cocos2d::Vec2& a, const cocos2d::Vec2& b);
+    // d against the reference r (objectDirection), or against the direction bits (990 every direction);
+    // otherDirections inverts the answer.
+    static bool checkDirection(int d, int r, bool objectDirection, int directionBit, bool otherDirections);
 
     // ---- input conditions (ObjectActionInput.cpp)
     bool checkInputCondition(data::ObjectActionLinkData* link);
