@@ -222,7 +222,8 @@ void ObjectAction::updateOtherExecAction() {
         logExecAction(command.get());
         // A command that restarted this action has given it a new list: the old one is done with.
         if (_restarts != restarts) return;
-        list->removeObjectAtIndex(0);
+        // A change of object empties the list under the loop.
+        if (list->count() > 0 && list->getObjectAtIndex(0) == command.get()) list->removeObjectAtIndex(0);
     }
     for (size_t i = 0; i < kept.size(); ++i) list->insertObject(kept[i].get(), static_cast<ssize_t>(i));
 }
@@ -270,6 +271,12 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandObjectPushPull:
         // Later (push/pull): execActionObjectPushPull reports whether the command stays for the next frame.
         break;
+    case C::kCommandObjectCreate:
+        execActionObjectCreate(dynamic_cast<data::ObjectCommandObjectCreateData*>(command));
+        break;
+    case C::kCommandObjectChange:
+        execActionObjectChange(dynamic_cast<data::ObjectCommandObjectChangeData*>(command));
+        break;
     case C::kCommandObjectMove:
         execActionObjectMove(dynamic_cast<data::ObjectCommandObjectMoveData*>(command));
         break;
@@ -292,7 +299,7 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
         break;
     // Later (movement): template move (0), set move direction (38), back and forth (39) and move towards
     // the display direction (54) set the object's movement.
-    // Later (locks): lock object (1). Later (object changes): generate (2), change (3).
+    // Later (locks): lock object (1).
     // Later (layers): move layer (7), layer display and motion (46-49). Later (bullets): fire bullet (9).
     // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (base layer): rotate/flip
     // scene (23). Later (camera): camera area (24), shake (43). Later (message windows): text (26, 27).

@@ -163,6 +163,14 @@ public:
     bool evalVariableScript(data::ObjectCommandSwitchVariableChangeData* command, data::PlayVariableData* target);
 
     // ---- move, attack, destroy and disable commands (ObjectActionObjects.cpp)
+    // Generate object (2) and change object (3); a missing type or a test-play-only type makes nothing.
+    void execActionObjectCreate(data::ObjectCommandObjectCreateData* command);
+    void execActionObjectChange(data::ObjectCommandObjectChangeData* command);
+    // Where a generated object appears beside base (scene coordinates).
+    cocos2d::Vec2 calcObjectCreatePosition(data::ObjectCommandObjectCreateData* command, Object* base) const;
+    // Where a changed object appears; false when the asked connection point is missing.
+    bool calcObjectChangePosition(data::ObjectCommandObjectChangeData* command, Object* base,
+                                  cocos2d::Vec2& out) const;
     void execActionObjectMove(data::ObjectCommandObjectMoveData* command);
     void execActionAttackSetting(data::ObjectCommandAttackSettingData* command);
     void execActionDisappear(data::ObjectCommandDisappearData* command);

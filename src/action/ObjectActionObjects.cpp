@@ -1,5 +1,8 @@
-// Commands that move objects or change the acting object's own state: move object, attack settings,
+// Commands that make, move or change objects: generate and change object, move object, attack settings,
 // destroy, restore destroyed objects, disable and enable disabled objects.
+//
+// The chance of generate and change is drawn from the project's 15-bit generator: r = rand() / 32767 x 100,
+// and the command does nothing when r exceeds the probability.
 //
 // Positions of the move command are the targets' centres in engine coordinates (y upwards); (posX, posY)
 // and the destination object's centre are scene coordinates and are converted first. A time move given
@@ -7,6 +10,7 @@
 #include <cmath>
 
 #include "action/ObjectAction.h"
+#include "app/GameManager.h"
 #include "base/RefPtr.h"
 #include "geometry/Helpers.h"
 #include "object/Object.h"
@@ -15,6 +19,7 @@
 #include "object/ObjectInvincible.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "system/Random.h"
 #include "timing/EventTimer.h"
 
 using namespace cocos2d;
@@ -46,7 +51,114 @@ void setSystemVariable(data::PlayObjectData* play, data::EnumObjectSystemVariabl
     if (play) play->setSystemVariableData(id, value);
 }
 
+bool chancePasses(double probability) {
+    const double r = static_cast<double>(rimo::rand()) / static_cast<double>(RandMax) * 100.0;
+    return !(r > probability);
+}
+
+// A runnable object type, or null for a missing or test-play-only one.
+data::ObjectData* creatableType(int objectId) {
+    data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    data::ObjectData* type = project && objectId >= 0 ? project->getObjectData(objectId) : nullptr;
+    return type && !type->getTestplayOnly() ? type : nullptr;
+}
+
+// Makes an object of the type at a scene position on the layer, as the layer's own objects are made.
+Object* makeObject(SceneLayer* layer, int objectId, const Vec2& position, int moveDirection) {
+    Object* made = Object::create(layer, objectId, -1, position, Vec2(1, 1), 0.0f, moveDirection, -1, -1, -1);
+    if (!made) return nullptr;
+    made->initialize(layer->getScene(), layer);
+    // Later (viewport lights): a type with lights adds a light object to the layer's light layer.
+    layer->addObject(made);
+    // Later (physics): SceneLayer::createPhysicsObjectWithObject(made).
+    return made;
+}
+
 } // namespace
+
+Vec2 ObjectAction::calcObjectCreatePosition(data::ObjectCommandObjectCreateData* command, Object* base) const {
+    Vertex4 connection;
+    if (command->getUseConnect() && command->getCreatePosition() == 0 && command->getConnectId() >= 0 &&
+        base->getTimeline(3, command->getConnectId(), connection)) {
+        return Scene::getPositionSceneFromCocos2d(connection[0], base->getScene());
+    }
+    return base->getCenterPosition();
+}
+
+bool ObjectAction::calcObjectChangePosition(data::ObjectCommandObjectChangeData* command, Object* base,
+                                            Vec2& out) const {
+    if (!command->getUseConnect() || command->getCreatePosition() != 0 || command->getConnectId() < 0) {
+        out = base->getCenterPosition();
+        return true;
+    }
+    Vertex4 connection;
+    if (!base->getTimeline(3, command->getConnectId(), connection)) return false;
+    out = Scene::getPositionSceneFromCocos2d(connection[0], base->getScene());
+    return true;
+}
+
+void ObjectAction::execActionObjectCreate(data::ObjectCommandObjectCreateData* command) {
+    if (!command || !_object || !_object->getSceneLayer()) return;
+    if (!chancePasses(command->getProbability()) || command->getObjectId() < 0) return;
+    if (!creatableType(command->getObjectId())) return;
+    SceneLayer* layer = _object->getSceneLayer();
+    RefPtr<__Array> bases = __Array::create();
+    if (command->getCreatePosition() == 0) bases->addObject(_object);
+    else if (command->getCreatePosition() == 1 && getScene())
+        bases = getScene()->getObjectAllLocked(_object->getInstanceId(), layer->getType());
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(bases.get(), item) {
+        auto* base = static_cast<Object*>(item);
+        const Vec2 position = calcObjectCreatePosition(command, base) + Vec2(command->getAdjustX(), command->getAdjustY());
+        const int moveDirection = command->getUseRotation() ? _object->getDispDirection() : -1;
+        Object* made = makeObject(layer, command->getObjectId(), position, moveDirection);
+        if (!made) continue;
+        if (command->getUseRotation() && made->getObjectMovement()) made->getObjectMovement()->setDirection(Vec2::ZERO);
+        if (command->getChildObject()) {
+            const bool atOwner = command->getCreatePosition() == 0;
+            const Vec2 offset = atOwner ? Vec2(command->getAdjustX(), command->getAdjustY())
+                                        : made->getPosition() - _object->getPosition();
+            _object->addChildObject(made, offset, atOwner && command->getUseConnect() ? command->getConnectId() : -1);
+        }
+        if (command->getLowerPriority()) _object->addConnectObjectDispPriority(made, true);
+        // Later (tiles): with gridMagnet the new object snaps to the tile corners (setNeedAbsorbToTileCorners).
+    }
+}
+
+void ObjectAction::execActionObjectChange(data::ObjectCommandObjectChangeData* command) {
+    if (!command || !_object || !_object->getSceneLayer()) return;
+    if (command->getObjectId() == -1) {
+        _object->setLateRemove(true);
+        return;
+    }
+    if (!chancePasses(command->getProbability())) return;
+    Vec2 position = Vec2::ZERO;
+    if (command->getCreatePosition() == 0 || command->getCreatePosition() == 1) {
+        Object* base = _object;
+        if (command->getCreatePosition() == 1 && getScene()) {
+            if (Object* locked = getScene()->getObjectLocked(_object->getInstanceId())) base = locked;
+        }
+        if (!calcObjectChangePosition(command, base, position)) return;
+    }
+    position += Vec2(command->getAdjustX(), command->getAdjustY());
+    if (!creatableType(command->getObjectId())) return;
+    // The acting object is removed below while its command loop still runs: it stays alive until then.
+    RefPtr<Object> self = _object;
+    RefPtr<ObjectAction> action = this;
+    Object* made = makeObject(_object->getSceneLayer(), command->getObjectId(), position, -1);
+    if (!made) return;
+    data::PlayObjectData* from = _object->getPlayObjectData();
+    data::PlayObjectData* to = made->getPlayObjectData();
+    if (from && to && command->getTakeOverVariables()) {
+        to->takeOverVariableList(from);
+        if (data::PlayVariableData* x = to->getVariableData(data::XId)) x->setExternalValue(position.x);
+        if (data::PlayVariableData* y = to->getVariableData(data::YId)) y->setExternalValue(position.y);
+    }
+    if (from && to && command->getTakeOverSwitches()) to->takeOverSwitchList(from);
+    // Later (settings menu): an object information window showing the acting object moves to the new one.
+    getObjCommandList()->removeAllObjects();
+    _object->removeSelf(false, true);
+}
 
 void ObjectAction::execActionObjectMove(data::ObjectCommandObjectMoveData* command) {
     if (!command || !_object) return;

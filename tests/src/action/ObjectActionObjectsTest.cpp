@@ -202,3 +202,65 @@ TEST_F(GravityCommand, TurnsTheScenesGravityForItsTime) {
     EXPECT_NEAR(scene->getSceneGravity()->getGravity().x, before.x, 1e-2f);
     EXPECT_NEAR(scene->getSceneGravity()->getGravity().y, before.y, 1e-2f);
 }
+
+TEST_F(ObjectCommands, GenerateObjectMakesCountedObjectsBesideItsBases) {
+    rimo::Scene* scene = play->scene();
+    const int before = scene->getObjectInstanceCount(2);
+    struct Case {
+        const char* fields;
+        int made;
+    };
+    const Case cases[] = {
+        {R"("objectId": 2, "createPosition": 0, "adjustX": 10, "adjustY": -5, "probability": 100)", 1},
+        // A missing type, no type, no chance, no locked object, an unknown position: nothing.
+        {R"("objectId": 77, "createPosition": 0, "probability": 100)", 0},
+        {R"("objectId": -1, "createPosition": 0, "probability": 100)", 0},
+        {R"("objectId": 2, "createPosition": 0, "probability": -1)", 0},
+        {R"("objectId": 2, "createPosition": 1, "probability": 100)", 0},
+        {R"("objectId": 2, "createPosition": 5, "probability": 100)", 0},
+    };
+    const cocos2d::Vec2 centre = mover->getCenterPosition();
+    int expected = before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        run(commandRecord<rimo::data::ObjectCommandObjectCreateData>(2, "objectCreate", c.fields));
+        expected += c.made;
+        EXPECT_EQ(scene->getObjectInstanceCount(2), expected);
+    }
+    play->step();
+    rimo::Object* made = play->findObject(2, 2);
+    ASSERT_NE(made, nullptr);
+    // Placed at the mover's centre, moved by the adjustment.
+    expectNear(play->position(made), centre + cocos2d::Vec2(10, -5));
+}
+
+TEST_F(ObjectCommands, ChangeObjectReplacesTheActingObjectInsideItsOwnLoop) {
+    const cocos2d::Vec2 centre = mover->getCenterPosition();
+    const int moverInstance = mover->getInstanceId();
+    // The change runs inside the mover's command loop; the command after it never runs.
+    rimo::ObjectAction* own = action();
+    own->getObjCommandList()->addObject(commandRecord<rimo::data::ObjectCommandObjectChangeData>(
+        3, "objectChange", R"("objectId": 2, "createPosition": 0, "probability": 100, "takeOverVariables": true)"));
+    own->getObjCommandList()->addObject(
+        commandRecord<rimo::data::ObjectCommandDisableData>(12, nullptr, ""));
+    mover = nullptr;
+    play->step();
+    EXPECT_EQ(play->findObjectByInstance(moverInstance), nullptr);
+    EXPECT_EQ(play->findObject("Mover"), nullptr);
+    rimo::Object* made = play->findObject(2, 2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_NEAR(play->objectVariable(made, rimo::data::XId), centre.x, 1.0);
+
+    // A missing type and a missing connection point change nothing.
+    rimo::Object* keeper = near;
+    for (const char* fields : {R"("objectId": 77, "createPosition": 0, "probability": 100)",
+                               R"("objectId": 1, "createPosition": 0, "useConnect": true, "connectId": 42,
+                                  "probability": 100)"}) {
+        SCOPED_TRACE(fields);
+        keeper->getCurrentObjectAction()->execCommand(
+            commandRecord<rimo::data::ObjectCommandObjectChangeData>(3, "objectChange", fields));
+        play->step();
+        EXPECT_EQ(play->findObject("Near"), keeper);
+    }
+}
