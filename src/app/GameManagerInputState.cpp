@@ -4,6 +4,7 @@
 #include "base/Director.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayVariableData.h"
+#include "scene/Scene.h"
 
 using rimo::data::PlayVariableData;
 
@@ -37,9 +38,14 @@ bool GameManagerInputState::getSceneView(SceneView& view) const {
     rimo::data::SceneData* scene = project->getSceneData(_manager->getNextSceneId());
     if (!scene) return false;
     view.visibleSize = director->getVisibleSize();
-    // Later (scene): the camera's own display size; until then the camera shows one screen of the project.
-    view.displaySize = cocos2d::Size(static_cast<float>(project->getScreenWidth()),
-                                     static_cast<float>(project->getScreenHeight()));
+    // The area the camera part in force shows; until a part sets it, one screen of the project.
+    rimo::Scene* current = _manager->getCurrentScene();
+    rimo::Camera* camera = current ? current->getCamera() : nullptr;
+    const cocos2d::Size shown = camera ? camera->getDisplaySize() : cocos2d::Size::ZERO;
+    view.displaySize = shown.width > 0.0f && shown.height > 0.0f
+                           ? shown
+                           : cocos2d::Size(static_cast<float>(project->getScreenWidth()),
+                                           static_cast<float>(project->getScreenHeight()));
     view.sceneSize = project->getSceneSize(scene);
     cocos2d::Layer* layer = _manager->getCurrentLayer();
     view.layerPosition = layer ? layer->getPosition() : cocos2d::Vec2::ZERO;

@@ -236,8 +236,12 @@ bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings) {
     layer->addChild(scene, 0, GameScene::SCENE_TAG);
     scene->start(layer, applyScreenSettings);
     layer->onEnter();
-    // Later (camera): the move duration is 0 for this update, so that the camera starts in place.
+    // The camera starts in place: no eased move in this first update.
+    rimo::Camera* camera = scene->getCamera();
+    const float moveDuration = camera ? camera->getMoveDuration() : 0.0f;
+    if (camera) camera->setMoveDuration(0.0f);
     scene->update(Director::getInstance()->getAnimationInterval());
+    if (camera) camera->setMoveDuration(moveDuration);
     return true;
 }
 

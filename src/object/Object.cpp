@@ -270,8 +270,7 @@ ObjectAction* Object::getObjectAction(int actionId) const {
 void Object::setupOnFirstUpdate(int courseId, int coursePointId) {
     checkCreateConnectObject();
     // Later (limit tiles): changePositionInLimitArea(getSceneData()).
-    // Later (camera): the camera offset is getPosition() minus the converted camera position.
-    _cameraOffset = getPosition();
+    _cameraOffset = getPosition() - getConvertedCameraPosition();
     _updateAnchor = _lateAnchor = getPosition();
     // Later (courses): ObjectCourseMove::create(this, courseId, coursePointId, scene).
     (void)courseId;

@@ -240,6 +240,8 @@ public:
     const cocos2d::Size& getContentSize() const override;
     cocos2d::Rect getRect() const;
     cocos2d::Vec2 getCenterPosition() const;
+    // The centre taken from the display position.
+    cocos2d::Vec2 getCenterDispPosition() const;
     cocos2d::Vec2 getFootPosition() const;
     cocos2d::Vec2 getLeftDownPosition() const;
     // Whether the first-update task has run.
@@ -417,6 +419,9 @@ protected:
     cocos2d::Node* makeAreaNode(const cocos2d::Rect& rect) const;
     // The player's part of the frame: rotation, scale, the snapped position and its own update.
     void updatePlayer(Player* player, float dt, float scaledDt);
+    // The scene camera's point turned over with the scene height (the anchor of objects fixed in the
+    // camera); (0, 0) without a camera.
+    cocos2d::Vec2 getConvertedCameraPosition();
     // The built-in variables mirrored each frame (update step 19).
     void updateSystemVariables(const cocos2d::Vec2& rememberedDispPosition);
     // Drops this object from the collision lists of the other objects of its kind of layer.

@@ -93,9 +93,14 @@ void Object::decrementOtherObjectsHp() {
                 chosen = static_cast<int>(target->getObjectData()->getId()) == objectId;
         }
         if (!chosen) continue;
-        // Later (camera): with a damage range other than 1 only targets on the camera's screen, widened by
-        // the setting's camera range adjustment, lose HP (Camera::isPositionScreenWithinCamera).
-        if (static_cast<int>(setting->getDamageRange()) != 1) continue;
+        // With a damage range other than 1 only targets on the camera's screen, widened by the setting's
+        // camera range adjustment (pixels), lose HP.
+        if (static_cast<int>(setting->getDamageRange()) != 1) {
+            Camera* camera = scene->getCamera();
+            const float widen = static_cast<float>(setting->getCameraRangeAdjust());
+            const Rect rect(target->getPosition(), target->getContentSize());
+            if (!camera || !camera->isPositionScreenWithinCamera(rect, Vec2(widen, widen))) continue;
+        }
         target->getPlayObjectData()->addHp(-setting->getDecrement());
         target->getPlayObjectData()->adjustData();
     }

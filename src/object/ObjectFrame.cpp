@@ -107,8 +107,7 @@ void Object::update(float dt) {
     // ObjectTemplateMove::update(dt) and the loop move's update.
     setTimeScale(ownTimeScale);
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu) {
-        // Later (camera): c is the converted camera position; the late anchor = position - camera offset +
-        // update anchor - c.
+        _lateAnchor = getPosition() - _cameraOffset + _updateAnchor - getConvertedCameraPosition();
     }
     updateSystemVariables(rememberedDisp);
 }
@@ -178,7 +177,10 @@ void Object::lateUpdate(float dt) {
     // Later (walls): absorbToTileCorners() when NeedAbsorbToTileCorners is set.
     // Later (effects): the attached effects start and stop on their switches' edges.
     // Later (collision): ObjectCollision::lateUpdateWallHitInfoGroup().
-    // Later (camera): an object fixed in the camera moves with the camera between update and late update.
+    // An object fixed in the camera moves with the camera between its update and this late update.
+    if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu &&
+        isFirstUpdateDone())
+        setPosition(_cameraOffset + (_lateAnchor - _updateAnchor) + getConvertedCameraPosition());
     // Later (view): the overlap test of the around-character view.
 }
 
@@ -345,6 +347,18 @@ Rect Object::getRect() const {
 Vec2 Object::getCenterPosition() const {
     const Rect rect = getRect();
     return Vec2(rect.origin.x + rect.size.width * 0.5f, rect.origin.y + rect.size.height * 0.5f);
+}
+
+Vec2 Object::getConvertedCameraPosition() {
+    Scene* scene = getScene();
+    Camera* camera = scene ? scene->getCamera() : nullptr;
+    return camera ? Scene::getPositionCocos2dFromScene(camera->getPosition(), scene) : Vec2::ZERO;
+}
+
+Vec2 Object::getCenterDispPosition() const {
+    const Rect rect = getRect();
+    const Vec2 shift = getDispPosition() - getPosition();
+    return Vec2(rect.origin.x + shift.x + rect.size.width * 0.5f, rect.origin.y + shift.y + rect.size.height * 0.5f);
 }
 
 Vec2 Object::getFootPosition() const {

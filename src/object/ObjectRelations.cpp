@@ -125,10 +125,10 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
     }
     if (_removed || !_sceneLayer) return;
     _removed = true;
-    // Later (physics): removeAllPhysicsParts(). Later (variable timers): the scene drops the object's
-    // variable timers.
+    // Later (physics): removeAllPhysicsParts().
     SceneLayer* layer = _sceneLayer;
     Scene* scene = layer->getScene();
+    if (scene) scene->removeObjectVariableTimer(this);
     layer->removeObject(this, noReappear);
 
     const int typeId = static_cast<int>(type->getId());
@@ -151,7 +151,9 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
         scene->setObjectInstanceCount(typeId, static_cast<int>(others->count()));
         scene->updateObjectInstanceCount(typeId);
     }
-    // Later (camera): a camera that follows this object lets it go.
+    if (Scene* current = GameManager::getInstance()->getCurrentScene()) {
+        if (Camera* camera = current->getCamera()) camera->resetTargetObject(this);
+    }
     finalize();
 }
 

@@ -64,18 +64,22 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
     }
     setSceneLayerList(layers);
     // Later (lights): ViewportLight::create(this) is stored here.
-    // Later (camera): Camera::create(this) with the scene-layer dictionary is stored here.
+    Camera* camera = Camera::create(this);
+    if (!camera) return false;
+    camera->setLayerList(layers);
+    setCamera(camera);
     setSceneGravity(SceneGravity::create(sceneData, GameManager::getInstance()->getPhysicsWorld()));
     setSceneWater(SceneWater::create(sceneData));
     setSceneGameSpeed(SceneGameSpeed::create(sceneData));
-    // Later (shake): the shake is made from the scene data here.
+    setShake(SceneShake::create(sceneData));
+    if (!getShake()) return false;
     // Later (preloading): the game manager preloads the scene's sounds here.
     _waitDuration300 = 0;
     setVariableTimerList(__Array::create());
     setCameraObjectList(__Array::create());
     setCourseList(__Array::create());
-    // Later (camera): the placed camera parts, and Later (courses): the line, curve and circle courses,
-    // are made from the scene's other parts here.
+    createCameraObjects();
+    // Later (courses): the line, curve and circle courses are made from the scene's other parts here.
 
     // Menu layers: the scene's initial menu layer, then layer 9999.
     auto* menuLayers = __Dictionary::create();
@@ -95,7 +99,7 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
 
     initObjectInstances();
     _objectInstanceId = _menuObjectInstanceId = static_cast<int>(getMaxScenePartsId(menuSceneData));
-    // Later (camera): changeCamera(getInitialCameraObject()) makes the initial camera part current here.
+    changeCamera(getInitialCameraObject());
     setElapsedTime(0.0f);
 
     for (auto* list : {getSceneLayerList(), getMenuLayerList()}) {
@@ -192,13 +196,16 @@ SceneLayer* Scene::createMenuLayer(data::SceneData* menuSceneData, int layerId, 
 
 void Scene::start(Layer* hostLayer, bool applyScreenSettings) {
     setScenePhase(kPhaseStarting);
-    // Later (camera): Camera::start.
+    attachCamera(hostLayer);
+    if (Camera* camera = getCamera()) camera->start();
     GameManager::getInstance()->setCurrentScene(this);
     data::PlayData::setSceneInstanceSource(this);
     setLayer(hostLayer);
     if (applyScreenSettings) {
-        // Later (settings menu): the window follows the project's full-screen setting and magnification,
-        // and the menu camera is reinitialised.
+        // Later (settings menu): the window follows the project's full-screen setting and magnification.
+        if (Camera* camera = getCamera()) {
+            if (cocos2d::Camera* menu = camera->getMenuCamera()) menu->initDefault();
+        }
     } else if (data::PlayData* play = GameManager::getInstance()->getPlayData()) {
         play->adjustData();
     }
@@ -209,7 +216,8 @@ void Scene::start(Layer* hostLayer, bool applyScreenSettings) {
 
 void Scene::stop() {
     setScenePhase(kPhaseStopped);
-    // Later (camera): Camera::end. Later (settings menu): the menu drops its display data.
+    if (Camera* camera = getCamera()) camera->end();
+    // Later (settings menu): the menu drops its display data.
     GameManager* manager = GameManager::getInstance();
     if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
     if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
@@ -254,7 +262,12 @@ void Scene::end() {
         layer->end();
     }
     // Later (effects): every render-texture chain is removed from its parent.
-    // Later (camera): Camera::end, and every camera object leaves its parent.
+    if (Camera* camera = getCamera()) camera->end();
+    detachCamera();
+    Ref* part = nullptr;
+    CCARRAY_FOREACH(getCameraObjectList(), part) {
+        static_cast<CameraObject*>(part)->removeFromParentAndCleanup(true);
+    }
     // Later (particles): all particles, Later (gui): the GUI items of this scene, Later (effects): the
     // effect list and disabled layer ids, Later (bullets): all bullets, are cleared here.
     removeFromParentAndCleanup(true);

@@ -20,9 +20,13 @@
 #include "data/project/SceneData.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
+#include "scene/Camera.h"
+#include "scene/CameraObject.h"
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneGravity.h"
 #include "scene/SceneLayer.h"
+#include "scene/SceneShake.h"
+#include "scene/SceneVariableTimer.h"
 
 namespace rimo {
 
@@ -69,17 +73,19 @@ public:
     // SceneLayer by layer id, in the order they were added.
     RIMO_PROPERTY(cocos2d::__Dictionary*, menuLayerList, MenuLayerList)
     // Later (effects): the render-texture chains of the scene layers (renderTextureCtrlList).
-    // Later (camera): the scene camera.
+    RIMO_PROPERTY(Camera*, camera, Camera)
     RIMO_PROPERTY(SceneGravity*, sceneGravity, SceneGravity)
     RIMO_PROPERTY(SceneWater*, sceneWater, SceneWater)
     RIMO_PROPERTY(SceneGameSpeed*, sceneGameSpeed, SceneGameSpeed)
-    // Later (shake): the shake.
+    RIMO_PROPERTY(SceneShake*, shake, Shake)
     // Later (lights): the viewport light.
     RIMO_PROPERTY(cocos2d::Vec2, sceneSize, SceneSize)
-    // Later (variable timers): SceneVariableTimer entries.
+    // SceneVariableTimer entries, in the order they were made.
     RIMO_PROPERTY(cocos2d::__Array*, variableTimerList, VariableTimerList)
-    // Later (camera): CameraObject entries, the placed camera parts.
+    // CameraObject entries, the placed camera parts.
     RIMO_PROPERTY(cocos2d::__Array*, cameraObjectList, CameraObjectList)
+    // The camera part in force.
+    RIMO_PROPERTY(CameraObject*, currentCameraObject, CurrentCameraObject)
     // Later (courses): OthersCourse entries, the placed line, curve and circle courses.
     RIMO_PROPERTY(cocos2d::__Array*, courseList, CourseList)
     // Seconds of frame time since the scene was made.
@@ -172,6 +178,19 @@ public:
     static float getAngleCocos2dFromScene(float a);
     static float getAngleSceneFromCocos2d(float a);
 
+    // ---- variable timers (SceneVariableTimers.cpp)
+    // Starts, restarts (same direction) or reverses (other direction, keeping the value) the variable's
+    // timer.
+    void startVariableTimer(data::PlayVariableData* variable, bool countUp, double value);
+    // Stops and drops the variable's timer; the variable keeps its value.
+    void endVariableTimer(data::PlayVariableData* variable);
+    // Drops the timers of the object's own variables.
+    void removeObjectVariableTimer(Object* object);
+
+    // ---- camera control (SceneCamera.cpp)
+    // Makes the camera part current and sets the camera up from it.
+    void changeCamera(CameraObject* part);
+
     // Live scenes, for leak checks.
     static int getSceneCount() { return s_sceneCount; }
 
@@ -181,6 +200,25 @@ protected:
     void initObjectInstances();
     // The largest placed-object id among all layers of the scene and of the menu scene (unsigned).
     unsigned int getMaxScenePartsId(data::SceneData* menuSceneData) const;
+
+    // ---- variable timers (SceneVariableTimers.cpp)
+    void updateVariableTimer(float dt);
+
+    // ---- camera control (SceneCamera.cpp)
+    // The camera parts of the scene's other parts, as children.
+    void createCameraObjects();
+    // The camera part of the smallest id, the earliest on a tie.
+    CameraObject* getInitialCameraObject() const;
+    // Refreshes every part's switch and switches parts; true when it switched.
+    bool checkChangeCamera();
+    // The frame's camera step: switching, the target, framing several players, then the camera's update.
+    void updateCamera(float dt);
+    // The first operatable player-group object of the scene layers, back to front.
+    Object* getObjectPlayer() const;
+    void frameAllPlayers(bool changed);
+    // The camera takes the host layer and its menu camera joins the running engine scene; undone by detach.
+    void attachCamera(cocos2d::Layer* hostLayer);
+    void detachCamera();
 
     int _waitDuration300 = 0;
     int _objectInstanceId = 0;

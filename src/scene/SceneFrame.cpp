@@ -37,15 +37,15 @@ void Scene::update(float dt) {
     if (paused) {
         pauseShader();
         // Later (images): ImageManager::update(t) and MovieManager::update(t).
-        // Later (camera): updateCamera(t).
+        updateCamera(t);
         updateSceneRenderTextureList(t, false);
         return;
     }
 
     resumeShader();
-    // Later (variable timers): updateVariableTimer(t).
+    updateVariableTimer(t);
     updateGravityAndSpeed(t);
-    // Later (shake): SceneShake::update(t).
+    if (SceneShake* shake = getShake()) shake->update(t);
     forEachLayer(getSceneLayerList(), [](SceneLayer* layer) {
         if (layer->getWallCollisionInit()) return;
         layer->rebuildGroupWallCollisionDetections();
@@ -59,7 +59,7 @@ void Scene::update(float dt) {
     // (bullets): BulletManager::update(t).
     // Later (lights): the viewport light's update.
     // Later (images): ImageManager::update(t) and MovieManager::update(t).
-    // Later (camera): updateCamera(t).
+    updateCamera(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
     procLoop();
@@ -83,8 +83,9 @@ void Scene::resumeShader() {
 
 void Scene::procLoop() {
     data::SceneData* scene = getSceneData();
-    // Later (camera): fixed is whether the current camera part follows a fixed position (type 3).
-    const bool fixed = false;
+    CameraObject* part = getCurrentCameraObject();
+    const bool fixed = part && part->getCameraData() &&
+                       part->getCameraData()->getFollowTargetType() == data::OthersCameraData::EnumFollowTargetType::None;
     if (scene->getVerticalLoop())
         forEachLayer(getSceneLayerList(), [fixed](SceneLayer* layer) { layer->loopVertical(fixed); });
     if (scene->getHorizontalLoop())

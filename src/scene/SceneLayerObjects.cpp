@@ -23,6 +23,20 @@ ObjectData* objectType(int objectId) {
     return project ? project->getObjectData(objectId) : nullptr;
 }
 
+// A widening of the camera range by n tiles, in pixels.
+Vec2 tileMargin(int tiles) {
+    data::ProjectData* project = data::ProjectData::getCurrent();
+    if (!project) return Vec2::ZERO;
+    return Vec2(static_cast<float>(tiles) * static_cast<float>(project->getTileWidth()),
+                static_cast<float>(tiles) * static_cast<float>(project->getTileHeight()));
+}
+
+// Whether a scene rectangle lies in the camera range of the scene widened by n tiles.
+bool inCameraRange(Scene* scene, const Rect& rect, int tiles) {
+    Camera* camera = scene ? scene->getCamera() : nullptr;
+    return camera && camera->isPositionScreenWithinCamera(rect, tileMargin(tiles));
+}
+
 // Whether a record of a game-manager list names this part of this scene (the layer is not compared).
 bool namesPart(Ref* item, int sceneId, const ScenePartObjectData* part) {
     auto* record = static_cast<ObjectReappearData*>(item);
@@ -152,9 +166,9 @@ bool SceneLayer::checkObjectAppearCondition(ScenePartObjectData* part) {
     case ObjectData::kAppearInCameraRange:
         // The scene being built answers, not the game manager's current one (null, or the previous scene).
         if (!_scene) return false;
-        // Later (camera): true when the camera's isPositionScreenWithinCamera(Rect(part x, part y, 0, 0),
-        // widened by the appear tile count) holds.
-        return false;
+        return inCameraRange(_scene,
+                             Rect(static_cast<float>(part->getX()), static_cast<float>(part->getY()), 0.0f, 0.0f),
+                             type->getAppearConditionTileCount());
     default:
         return false;
     }
@@ -175,9 +189,10 @@ void SceneLayer::appearObject(ScenePartObjectData* part) {
 
 bool SceneLayer::checkObjectDisappearCondition(Object* object) {
     ObjectData* type = object->getObjectData();
-    if (type->getDisappearWhenOutOfCamera() && GameManager::getInstance()->getCurrentScene()) {
-        // Later (camera): true when Rect(getLeftDownPosition(), content size) leaves the camera range
-        // widened by the margin tile count.
+    Scene* current = GameManager::getInstance()->getCurrentScene();
+    if (type->getDisappearWhenOutOfCamera() && current && current->getCamera()) {
+        const Rect rect(object->getLeftDownPosition(), object->getContentSize());
+        if (!inCameraRange(current, rect, type->getDisappearCameraMarginTileCount())) return true;
     }
     if (type->getDisappearWhenHp0()) {
         data::PlayVariableData* hp = object->getPlayObjectData()->getVariableData(data::HPId);
@@ -241,9 +256,10 @@ bool SceneLayer::checkObjectReappearCondition(ObjectReappearData* record) {
     if (!type) return false;
     switch (type->getReappearCondition()) {
     case ObjectData::kReappearInCameraRange:
-        if (!_scene) return false;
-        // Later (camera): inside the camera range widened by the reappear tile count the answer is the
-        // record's reappear flag; outside, the flag is set and the answer is false.
+        if (!_scene || !_scene->getCamera()) return false;
+        if (inCameraRange(_scene, Rect(record->getInitialPosition(), Size::ZERO), type->getReappearConditionTileCount()))
+            return record->getReappearFlag();
+        record->setReappearFlag(true);
         return false;
     case ObjectData::kReappearAtOnce:
         GameManager::getInstance()->getSceneChangeReappearObjectList()->removeObject(record);

@@ -89,6 +89,9 @@ bool PlayHarness::load(const std::string& project, unsigned int seed) {
     }
     Director* director = Director::getInstance();
     director->setAnimationInterval(kFrame);
+    // As start-up does: the scene's cameras are 2D, looking straight at the screen from its bottom-left.
+    director->setProjection(Director::Projection::_2D);
+    director->setDepthTest(false);
     if (!director->getOpenGLView()) {
         data::ProjectData* data = game->getProjectData();
         director->setWinSize(Size(static_cast<float>(data->getScreenWidth()), static_cast<float>(data->getScreenHeight())));

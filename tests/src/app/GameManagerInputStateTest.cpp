@@ -84,6 +84,12 @@ TEST_F(GameManagerInputStateTest, SceneViewWhileTheRunningCanvasShowsASceneOfThe
         EXPECT_NEAR(state->getCommonVariable(PlayData::MouseYId), c.y, 0.01)
             << c.cursor.x << "," << c.cursor.y;
     }
+
+    // A camera part that shows a smaller area gives the view its size.
+    ASSERT_NE(manager->getCurrentScene(), nullptr);
+    manager->getCurrentScene()->getCamera()->setDisplaySize(320, 180);
+    ASSERT_TRUE(state->getSceneView(view));
+    EXPECT_EQ(view.displaySize, Size(320, 180));
 }
 
 } // namespace

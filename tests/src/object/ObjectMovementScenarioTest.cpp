@@ -138,3 +138,27 @@ TEST_F(SampleMovement, ADisappearingObjectCostsItsTargetsHp) {
     EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), 3.0);
     EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), 3.0);
 }
+
+TEST_F(SampleMovement, AHpDecrementOfScreenRangeReachesOnlyObjectsOnScreen) {
+    rimo::data::ObjectDisappearSettingData* setting = walker->getObjectData()->getDisappearSetting();
+    ASSERT_NE(setting, nullptr);
+    setting->setOtherObjectDecrementHp(true);
+    setting->setDecrement(1);
+    setting->setTargetObjectType(rimo::data::ObjectDisappearSettingData::EnumTargetObjectType(1));
+    setting->setTargetObjectId(-2);  // the walker itself
+    setting->setDamageRange(rimo::data::ObjectDisappearSettingData::EnumDamageRange(0));
+    setting->setCameraRangeAdjust(0);
+    const double hp = play->objectVariable(walker, rimo::data::HPId);
+    // The walker stands on the first screen, where the view starts.
+    walker->decrementOtherObjectsHp();
+    EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), hp - 1);
+    // The view follows the player to the stage's far end: the walker is off screen.
+    player->setPosition(1200, 288);
+    play->step();
+    walker->decrementOtherObjectsHp();
+    EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), hp - 1);
+    // Widened far enough, the screen reaches it again.
+    setting->setCameraRangeAdjust(400);
+    walker->decrementOtherObjectsHp();
+    EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), hp - 2);
+}

@@ -1,6 +1,8 @@
 // The sample game's first stage, reached from the flow's start screen.
 #include "SceneFixture.h"
 
+#include <algorithm>
+
 using cocos2d::Vec2;
 
 class SampleStage : public SceneFixture {};
@@ -25,7 +27,9 @@ TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
     EXPECT_EQ(play->position(walker), Vec2(400, 288.5f));
     EXPECT_EQ(play->currentAction(walker), 1);
     EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId), player->getInstanceId());
-    EXPECT_EQ(play->objects().size(), 2u);
+    // The torch waits for the camera: its placed point (128, 288) is on the first screen, so it is there too.
+    EXPECT_EQ(play->objects().size(), 3u);
+    EXPECT_NE(play->findObject("Torch"), nullptr);
 
     // Both show their animations: each has an animation node with a concrete player and areas.
     for (rimo::Object* object : {player, walker}) {
@@ -109,4 +113,42 @@ TEST_F(SampleStage, AreaNodesAndTheRectangleQueryUseTheAreasInLayerSpace) {
     ASSERT_EQ(touching->count(), 1);
     EXPECT_EQ(touching->getObjectAtIndex(0), walker);
     EXPECT_EQ(scene->getObjectAll(cocos2d::Rect(1000, 300, 10, 10), rimo::SceneLayer::kTypeScene)->count(), 0);
+}
+
+TEST_F(SampleStage, TheCameraFollowsThePlayerAcrossTheStageAndTheBackgroundScrollsAtHalfSpeed) {
+    rimo::Scene* scene = startSample();
+    ASSERT_NE(scene, nullptr);
+    rimo::Camera* camera = scene->getCamera();
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(player, nullptr);
+    rimo::SceneLayer* ground = scene->getSceneLayer(1);
+    rimo::SceneLayer* background = scene->getSceneLayer(2);
+    EXPECT_EQ(camera->getTargetObject(), player);
+    // The view moves the default camera of the engine scene that shows the game; menu layers have their own.
+    ASSERT_NE(camera->getLayer(), nullptr);
+    ASSERT_NE(camera->getLayer()->getScene(), nullptr);
+    EXPECT_EQ(camera->getCamera(), camera->getLayer()->getScene()->getDefaultCamera());
+    EXPECT_EQ(camera->getMenuCamera()->getScene(), camera->getLayer()->getScene());
+    // The stage is two screens wide (1280 x 360) and the camera is limited to it: at the start the view
+    // shows the first screen.
+    EXPECT_EQ(camera->getPosition(), Vec2(320, 180));
+
+    // The player walks (moved by hand here) across the stage; the view follows and stops at the right edge.
+    for (const float x : {400.0f, 640.0f, 900.0f, 1200.0f, 1240.0f, 100.0f}) {
+        SCOPED_TRACE(x);
+        player->setPosition(x, 288);
+        play->step();
+        const float centreX = player->getCenterDispPosition().x;
+        const float expected = std::min(std::max(centreX, 320.0f), 960.0f);
+        EXPECT_EQ(camera->getPosition(), Vec2(expected, 180));
+        const float scroll = expected - 320;
+        // The ground layer stays put (the view moves over it); the background, at 50 %, goes half the way
+        // with the view, so it passes by at half the speed.
+        EXPECT_EQ(ground->getPosition(), Vec2::ZERO);
+        EXPECT_EQ(background->getPosition(), Vec2(scroll * 0.5f, 0));
+        EXPECT_EQ(background->getSubSceneLayer()->getPosition(), Vec2(scroll * 0.5f, 0));
+        // The player is on screen wherever it stands.
+        EXPECT_TRUE(camera->isPositionScreenWithinCamera(player->getCenterPosition()));
+    }
 }

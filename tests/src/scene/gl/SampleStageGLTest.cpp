@@ -25,7 +25,8 @@ bool drawsAround(cocos2d::Image* image, int cx, int cy, int r) {
 
 } // namespace
 
-TEST(SampleStageGL, ThePlayerAndTheWalkerAreDrawnWhereTheyStand) {
+// One window per process: a second harness's window draws nothing, so the scrolled view is checked here too.
+TEST(SampleStageGL, TheObjectsAreDrawnWhereTheyStandAndMoveWithTheView) {
     rimo::test::PlayHarness play;
     ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
     ASSERT_TRUE(play.openWindow());
@@ -39,5 +40,36 @@ TEST(SampleStageGL, ThePlayerAndTheWalkerAreDrawnWhereTheyStand) {
     EXPECT_TRUE(drawsAround(image, 64, 72, 40));
     EXPECT_TRUE(drawsAround(image, 400, 72, 40));
     EXPECT_FALSE(drawsAround(image, 600, 300, 20));
+    image->release();
+
+    // The player goes to the far end of the stage: the view scrolls by 640 and stops at the scene's edge.
+    rimo::Object* player = play.findObject(1);
+    ASSERT_NE(player, nullptr);
+    player->setPosition(1200, 288);
+    play.step(2);
+    image = play.screenshot();
+    ASSERT_NE(image, nullptr);
+    // Screen points below are engine coordinates: scene x = screen x + 640, scene y = 360 - screen y.
+    const struct {
+        const char* what;
+        int x, y, r;
+        bool drawn;
+    } checks[] = {
+        {"the player, at scene (1200, 288)", 560, 88, 14, true},
+        {"no walker: it stands at scene x 400, off the left edge", 400, 88, 14, false},
+        {"no torch: it burns at scene x 128", 128, 88, 14, false},
+        {"bottom-left corner: the gap in the floor (columns 20 and 21)", 16, 16, 14, false},
+        {"bottom-right corner: the floor under the end wall", 624, 16, 14, true},
+        {"right edge: the end wall (column 39, rows 4 to 11)", 624, 200, 14, true},
+        {"top-left corner: sky", 16, 344, 14, false},
+        {"top-right corner: sky above the wall", 624, 344, 14, false},
+        // The back layer scrolls at half speed: its tile at scene (832, 160) shows at 832 - 320.
+        {"the back layer's tile, moved half the way", 528, 184, 8, true},
+        {"where that tile would be at full speed", 192, 184, 8, false},
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(drawsAround(image, c.x, c.y, c.r), c.drawn);
+    }
     image->release();
 }
