@@ -271,6 +271,9 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandObjectPushPull:
         // Later (push/pull): execActionObjectPushPull reports whether the command stays for the next frame.
         break;
+    case C::kCommandObjectLock:
+        out.keep = execActionObjectLock(dynamic_cast<data::ObjectCommandObjectLockData*>(command));
+        break;
     case C::kCommandObjectCreate:
         execActionObjectCreate(dynamic_cast<data::ObjectCommandObjectCreateData*>(command));
         break;
@@ -299,7 +302,6 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
         break;
     // Later (movement): template move (0), set move direction (38), back and forth (39) and move towards
     // the display direction (54) set the object's movement.
-    // Later (locks): lock object (1).
     // Later (layers): move layer (7), layer display and motion (46-49). Later (bullets): fire bullet (9).
     // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (base layer): rotate/flip
     // scene (23). Later (camera): camera area (24), shake (43). Later (message windows): text (26, 27).

@@ -264,3 +264,54 @@ TEST_F(ObjectCommands, ChangeObjectReplacesTheActingObjectInsideItsOwnLoop) {
         EXPECT_EQ(play->findObject("Near"), keeper);
     }
 }
+
+TEST_F(ObjectCommands, LockObjectLocksTheChosenObjectsOncePerRun) {
+    auto lock = [this](const std::string& fields) {
+        return action()->execActionObjectLock(
+            commandRecord<rimo::data::ObjectCommandObjectLockData>(1, "objectLock", fields));
+    };
+    auto locks = [](rimo::Object* o) { return o->getPlayObjectData()->getLockingObjectIdList()->count(); };
+    const int id = mover->getInstanceId();
+    // No source: every object of the layer kind, filtered by type; the command is done after one run.
+    EXPECT_FALSE(lock(R"("objectType": 1, "objectId": 2, "useType": 2)"));
+    EXPECT_TRUE(near->getPlayObjectData()->isLocked(id));
+    EXPECT_TRUE(far->getPlayObjectData()->isLocked(id));
+    EXPECT_FALSE(mover->getPlayObjectData()->isLocked(id));
+    // Twice: two entries.
+    lock(R"("objectType": 1, "objectId": 2, "useType": 2)");
+    EXPECT_EQ(locks(near), 2);
+    // Object id -1 locks nothing; a variable compare keeps only the candidates that pass it.
+    lock(R"("objectType": 1, "objectId": -1, "useType": 2)");
+    EXPECT_EQ(locks(near), 2);
+    lock(R"("objectType": 0, "objectGroup": -1, "useType": 1, "variableId": 9, "compareVariableOperator": 4,
+            "compareValueType": 0, "compareValue": 200)");
+    EXPECT_EQ(locks(near), 3);
+    EXPECT_EQ(locks(far), 3);
+    EXPECT_EQ(locks(mover), 0);
+    // A missing switch drops every candidate; a NaN comparison with == holds for no number.
+    lock(R"("objectType": 0, "objectGroup": -1, "useType": 0, "switchId": 4321, "switchCondition": 0)");
+    lock(R"("objectType": 0, "objectGroup": -1, "useType": 1, "variableId": 9, "compareVariableOperator": 2,
+            "compareValueType": 2)");
+    EXPECT_EQ(locks(near), 3);
+    // The locked objects are the targets of the locked targetting type.
+    EXPECT_EQ(action()->getTargetObjectsByTargetting(3, -1, -1, -2, 0, false)->count(), 2);
+}
+
+TEST(CompareValueByOperator, NaNEqualsOnlyNaN) {
+    using rimo::ObjectAction;
+    const double nan = std::nan("");
+    struct Case {
+        double a, b;
+        int op;
+        bool holds;
+    };
+    const Case cases[] = {
+        {1, 2, 0, true}, {2, 2, 1, true}, {2, 2, 2, true}, {3, 2, 3, true}, {3, 2, 4, true}, {3, 2, 5, true},
+        {1, 2, 6, false}, {nan, nan, 2, true}, {nan, nan, 1, true}, {nan, 1, 2, false}, {nan, 1, 5, true},
+        {nan, nan, 5, false}, {nan, nan, 0, false}, {1, nan, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " op " << c.op << " " << c.b);
+        EXPECT_EQ(ObjectAction::compareValueByOperator(c.a, c.b, c.op), c.holds);
+    }
+}
