@@ -271,6 +271,12 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandObjectPushPull:
         // Later (push/pull): execActionObjectPushPull reports whether the command stays for the next frame.
         break;
+    case C::kCommandDirectionMove:
+        execActionDirectionMove(dynamic_cast<data::ObjectCommandDirectionMoveData*>(command));
+        break;
+    case C::kCommandDisplayDirectionMove:
+        execActionDisplayDirectionMove(dynamic_cast<data::ObjectCommandDisplayDirectionMoveData*>(command));
+        break;
     case C::kCommandObjectLock:
         out.keep = execActionObjectLock(dynamic_cast<data::ObjectCommandObjectLockData*>(command));
         break;
@@ -300,13 +306,13 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandGameSpeedChange:
         execActionGameSpeedChange(dynamic_cast<data::ObjectCommandGameSpeedChangeData*>(command));
         break;
-    // Later (movement): template move (0), set move direction (38), back and forth (39) and move towards
-    // the display direction (54) set the object's movement.
+    // Later (template moves): template move settings (0) start ObjectTemplateMove. Later (movement): back
+    // and forth moving and turning (39) sets the input direction and plays the current action again.
     // Later (layers): move layer (7), layer display and motion (46-49). Later (bullets): fire bullet (9).
     // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (base layer): rotate/flip
     // scene (23). Later (camera): camera area (24), shake (43). Later (message windows): text (26, 27).
-    // Later (images): video and image (29, 30). Later (particles): particles (41, 45). Later (menu): show and hide menu screens (52, 53). Later (saves): load a file
-    // (55).
+    // Later (images): video and image (29, 30). Later (particles): particles (41, 45). Later (menu): show
+    // and hide menu screens (52, 53). Later (saves): load a file (55).
     default: break;
     }
     return out;

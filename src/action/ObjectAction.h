@@ -162,6 +162,10 @@ public:
     // Changes one variable as the command says; false when the source gives no value.
     bool evalVariableScript(data::ObjectCommandSwitchVariableChangeData* command, data::PlayVariableData* target);
 
+    // ---- own movement commands (ObjectActionMovement.cpp)
+    void execActionDirectionMove(data::ObjectCommandDirectionMoveData* command);
+    void execActionDisplayDirectionMove(data::ObjectCommandDisplayDirectionMoveData* command);
+
     // ---- lock command (ObjectActionLock.cpp)
     // Locks the objects the owner perceives; false: the command is done after one run.
     bool execActionObjectLock(data::ObjectCommandObjectLockData* command);

@@ -6,6 +6,7 @@
 #include "../scene/SceneFixture.h"
 #include "action/ObjectAction.h"
 #include "data/JsonReader.h"
+#include "object/ObjectMovement.h"
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneGravity.h"
 
@@ -314,4 +315,35 @@ TEST(CompareValueByOperator, NaNEqualsOnlyNaN) {
         SCOPED_TRACE(testing::Message() << c.a << " op " << c.op << " " << c.b);
         EXPECT_EQ(ObjectAction::compareValueByOperator(c.a, c.b, c.op), c.holds);
     }
+}
+
+TEST_F(ObjectCommands, DirectionCommandsForceTheOwnMovement) {
+    rimo::ObjectMovement* movement = mover->getObjectMovement();
+    struct Case {
+        const char* type;
+        int code;
+        const char* fields;
+        int display;
+        cocos2d::Vec2 forced; // engine axes
+    };
+    const Case cases[] = {
+        {"directionMove", 38, R"("direction": 90, "directionId": -3)", 6, {1, 0}},
+        {"directionMove", 38, R"("direction": 180, "directionId": -2)", 6, {0, -1}},
+        {"displayDirectionMove", 54, R"("moveDistance": 50, "reverse": false)", 4, {-1, 0}},
+        {"displayDirectionMove", 54, R"("moveDistance": 50, "reverse": true)", 8, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        movement->resetDirectionForce();
+        mover->setDispDirection(c.display);
+        rimo::data::ObjectCommandData* command =
+            c.code == 38 ? static_cast<rimo::data::ObjectCommandData*>(
+                               commandRecord<rimo::data::ObjectCommandDirectionMoveData>(c.code, c.type, c.fields))
+                         : commandRecord<rimo::data::ObjectCommandDisplayDirectionMoveData>(c.code, c.type, c.fields);
+        run(command);
+        EXPECT_TRUE(movement->isDirectionForced());
+        expectNear(movement->getDirection(), c.forced);
+    }
+    // A set move direction with -2 plays the action again in the new move direction.
+    EXPECT_EQ(mover->getMoveDirection(), 2);
 }
