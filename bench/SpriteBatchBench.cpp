@@ -2,7 +2,15 @@
 // texture, vertices moved to eye space on the CPU) beside a plain batch written directly in GL: all quads in
 // one buffer upload and one draw call. Each frame ends with glFinish, so the GPU's (llvmpipe's) work is
 // counted. Needs a display (run under xvfb-run).
+//
+// The cases run several times each in a shuffled order (unless the command line sets repetitions or
+// interleaving itself), so a busy moment of the machine falls on all of them alike and the baseline is
+// not always first. Each case draws a few frames before it is timed: new textures upload and the GL
+// builds its shader variants then. Besides the rate each case reports its slowest frame.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -14,6 +22,7 @@
 #include "2d/Sprite.h"
 #include "platform/GL.h"
 #include "platform/GLViewImpl.h"
+#include "renderer/CustomCommand.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
@@ -68,15 +77,66 @@ void setProjection() {
     Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, p);
 }
 
+const int kWarmUpFrames = 3;
+
+// Times each frame of a case; the slowest one shows stalls that an average hides.
+class FrameClock {
+public:
+    void start() { _begin = std::chrono::steady_clock::now(); }
+    void stop() {
+        const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - _begin;
+        _slowestMs = std::max(_slowestMs, ms.count());
+    }
+    double slowestMs() const { return _slowestMs; }
+
+private:
+    std::chrono::steady_clock::time_point _begin;
+    double _slowestMs = 0;
+};
+
+// Draws a few frames, then the timed ones.
+template <typename DrawFrame>
+FrameClock timeFrames(benchmark::State& state, DrawFrame drawFrame) {
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        drawFrame();
+    FrameClock clock;
+    for (auto _ : state) {
+        clock.start();
+        drawFrame();
+        clock.stop();
+    }
+    return clock;
+}
+
 // Frames per second times sprites per frame, over 60: how many sprites a 60 fps frame holds.
-void report(benchmark::State& state) {
+void report(benchmark::State& state, const FrameClock& clock) {
     state.counters["sprites_at_60fps"] = benchmark::Counter(
         static_cast<double>(state.range(0)) * kFrameSeconds * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate);
+    state.counters["slowest_frame_ms"] = clock.slowestMs();
 }
 
-// The engine: sprite nodes under one parent, visited and drawn through the render queue.
-void runEngine(benchmark::State& state, int textures) {
+// Ends the batch where it stands, as a custom drawing between sprites (a shape, a label's effect) does.
+class FlushNode : public Node {
+public:
+    static FlushNode* create() {
+        auto* node = new FlushNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void draw(Renderer* renderer, const Mat4&, uint32_t) override {
+        _command.init(getGlobalZOrder());
+        renderer->addCommand(&_command);
+    }
+
+private:
+    CustomCommand _command;
+};
+
+// The engine: sprite nodes under one parent, visited and drawn through the render queue. With flushEvery
+// a custom drawing follows every so many sprites.
+void runEngine(benchmark::State& state, int textures, int flushEvery = 0) {
     const int n = static_cast<int>(state.range(0));
     std::vector<Texture2D*> tex;
     for (int i = 0; i < textures; ++i)
@@ -91,18 +151,20 @@ void runEngine(benchmark::State& state, int textures) {
         sprite->setPosition(placements[i].transform.m[12], placements[i].transform.m[13]);
         sprite->setRotation(static_cast<float>(i % 360));
         root->addChild(sprite);
+        if (flushEvery > 0 && (i + 1) % flushEvery == 0 && i + 1 < n) root->addChild(FlushNode::create());
     }
     Renderer* renderer = Renderer::getInstance();
     setProjection();
-    for (auto _ : state) {
+    auto frame = [&] {
         renderer->clearDrawStats();
         renderer->clear();
         root->visit(renderer, Mat4::IDENTITY, 0);
         renderer->render();
         glFinish();
-    }
+    };
+    const FrameClock clock = timeFrames(state, frame);
     state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());
-    report(state);
+    report(state, clock);
     root->release();
     for (Texture2D* t : tex)
         t->release();
@@ -113,6 +175,9 @@ void BM_EngineOneTexture(benchmark::State& state) {
 }
 void BM_EngineFourTextures(benchmark::State& state) {
     runEngine(state, 4);
+}
+void BM_EngineFlushes(benchmark::State& state) {
+    runEngine(state, 1, static_cast<int>(state.range(1)));
 }
 
 // The baseline: the same quads moved to eye space and drawn in one call with plain GL.
@@ -137,7 +202,7 @@ void BM_PlainGLBatch(benchmark::State& state) {
                  GL_STATIC_DRAW);
     GLuint name = tex->getName();
     Renderer* renderer = Renderer::getInstance();
-    for (auto _ : state) {
+    auto frame = [&] {
         renderer->clear();
         for (int i = 0; i < n; ++i) {
             const float* m = sprites[i].transform.m;
@@ -170,10 +235,11 @@ void BM_PlainGLBatch(benchmark::State& state) {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glFinish();
-    }
+    };
+    const FrameClock clock = timeFrames(state, frame);
     glDeleteBuffers(2, vbo);
     GL::invalidateStateCache();
-    report(state);
+    report(state, clock);
     tex->release();
 }
 
@@ -185,27 +251,55 @@ BENCHMARK(BM_EngineFourTextures)
     ->Args({4000, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// One texture, parted into eight batches of equal size by custom drawings.
+BENCHMARK(BM_EngineFlushes)->Args({4000, 500})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Collects the sprites-per-frame counters to print the ratios against the plain batch.
+// Collects each case's rate per repetition and its median, and its slowest frame, to print the ratios
+// against the plain batch.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Case {
+        double median = 0;
+        std::vector<double> repetitions;
+        double slowestMs = 0;
+    };
+
     void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions only the medians count.
         for (const Run& run : runs) {
-            auto it = run.counters.find("sprites_at_60fps");
-            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if (it != run.counters.end() && (median || single))
-                rates[run.benchmark_name()] = it->second.value;
+            auto rate = run.counters.find("sprites_at_60fps");
+            if (rate == run.counters.end()) continue;
+            Case& c = cases[run.run_name.function_name + "/" + run.run_name.args];
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") c.median = rate->second.value;
+                continue;
+            }
+            c.repetitions.push_back(rate->second.value);
+            if (run.repetitions <= 1) c.median = rate->second.value;
+            auto slowest = run.counters.find("slowest_frame_ms");
+            if (slowest != run.counters.end()) c.slowestMs = std::max(c.slowestMs, slowest->second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> rates;
+    std::map<std::string, Case> cases;
 };
+
+bool hasFlag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, std::strlen(name)) == 0) return true;
+    }
+    return false;
+}
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=7";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (!hasFlag(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
+    if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleaving);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     GLViewImpl::setStartHidden(true);
     GLViewImpl* view = GLViewImpl::createWithRect("bench", Rect(0, 0, kWidth, kHeight));
     if (!view) {
@@ -217,13 +311,19 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double plain = 0;
-    for (auto& kv : reporter.rates) {
-        if (kv.first.find("PlainGL") != std::string::npos) plain = kv.second;
+    for (auto& kv : reporter.cases) {
+        if (kv.first.find("PlainGL") != std::string::npos) plain = kv.second.median;
     }
     if (plain > 0) {
-        for (auto& kv : reporter.rates) {
-            std::printf("%-34s %8.0f sprites per 60 fps frame, %.2f of the plain batch\n", kv.first.c_str(),
-                        kv.second, kv.second / plain);
+        std::printf("\nMedians over the repetitions; in brackets the range of the repetitions' ratios.\n");
+        for (auto& kv : reporter.cases) {
+            const auto& reps = kv.second.repetitions;
+            const auto range = std::minmax_element(reps.begin(), reps.end());
+            std::printf("%-28s %6.0f sprites per 60 fps frame, %.2f of the plain batch [%.2f-%.2f], "
+                        "slowest frame %.1f ms\n",
+                        kv.first.c_str(), kv.second.median, kv.second.median / plain,
+                        reps.empty() ? 0 : *range.first / plain, reps.empty() ? 0 : *range.second / plain,
+                        kv.second.slowestMs);
         }
     }
     view->end();

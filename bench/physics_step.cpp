@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "2d/Scene.h"
+#include "app/GameManager.h"
+#include "base/EventDispatcher.h"
+#include "collision/PhysicsBase.h"
+#include "physics/EventListenerPhysicsContact.h"
 #include "physics/PhysicsWorld.h"
 
 using namespace cocos2d;
@@ -72,6 +76,50 @@ void BM_EngineSceneWithNodes(benchmark::State& state) {
     scene->release();
 }
 
+// The same scene with the game's contact rules listening, as the canvas installs them: the boxes are disk
+// parts' bodies (group 2, layer 1) and the ground a tile's top edge (group -2).
+void BM_EngineSceneWithGameContacts(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    GameManager* manager = GameManager::getInstance();
+    Scene* scene = Scene::createWithPhysics();
+    scene->retain();
+    PhysicsWorld* world = scene->getPhysicsWorld();
+    world->setGravity(Vec2(0, -98));
+    world->setIterations(30);
+    world->setAutoStep(false);
+    auto* contacts = EventListenerPhysicsContact::create();
+    contacts->onContactBegin = [manager](PhysicsContact& contact) { return manager->onContactBeginCallback(contact); };
+    contacts->onContactPreSolve = [manager](PhysicsContact& contact, PhysicsContactPreSolve& solve) {
+        return manager->onContactPreSolveCallback(contact, solve);
+    };
+    contacts->onContactSeparate = [manager](PhysicsContact& contact) { manager->onContactSeparateCallback(contact); };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(contacts, scene);
+    Node* layer = Node::create();
+    scene->addChild(layer);
+    Node* ground = Node::create();
+    PhysicsBody* edge =
+        PhysicsBody::createEdgeSegment(Vec2(-400, 0), Vec2(400, 0), PhysicsMaterial(0.1f, 0.0f, 0.5f));
+    edge->setGroup(rimo::kPhysicsGroupTileWall);
+    edge->setContactTestBitmask(rimo::kPhysicsContactTestAll);
+    edge->setCategoryBitmask(1);
+    edge->setCollisionBitmask(1);
+    ground->setPhysicsBody(edge);
+    layer->addChild(ground);
+    for (int i = 0; i < n; ++i) {
+        PhysicsBody* body = PhysicsBody::createBox(Size(kBox, kBox), PhysicsMaterial(1.0f, 0.0f, 0.5f));
+        rimo::PhysicsBase::setBodyKind(body, rimo::kPhysicsGroupPart, 1, nullptr);
+        Node* node = Node::create();
+        node->setPosition(boxPosition(i));
+        node->setPhysicsBody(body);
+        layer->addChild(node);
+    }
+    scene->onEnter();
+    for (auto _ : state)
+        world->step(kDt);
+    scene->onExit();
+    scene->release();
+}
+
 void BM_NativeSpace(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     cpSpace* space = cpSpaceNew();
@@ -109,6 +157,12 @@ void BM_NativeSpace(benchmark::State& state) {
 
 BENCHMARK(BM_EngineWorld)->Arg(100)->Arg(500)->Arg(2000)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineSceneWithNodes)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineSceneWithGameContacts)
     ->Arg(100)
     ->Arg(500)
     ->Arg(2000)

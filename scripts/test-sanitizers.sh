@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs them
-# under one X server. Memory faults that happen to pass in the normal build fail here.
+# under one X server. Memory faults that happen to pass in the normal build fail here. Each test program
+# runs in a few shards, each one process for its share of the tests (starting a sanitized program costs
+# more than most tests take); a failing shard prints its program's report, which names the failed tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -O1"
 if [ ! -f build-asan/build.ninja ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRIMO_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DRIMO_TESTS_PER_PROGRAM=ON -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+elif ! grep -q '^RIMO_TESTS_PER_PROGRAM:BOOL=ON' build-asan/CMakeCache.txt; then
+  cmake build-asan -DRIMO_TESTS_PER_PROGRAM=ON # made before the option existed
 fi
 cmake --build build-asan
 export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -175,12 +175,17 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
-    if (_glViewAssigned && GL::isContextReady()) glDeleteBuffers(2, _buffersVBO);
+    if (_glViewAssigned && GL::isContextReady()) glDeleteBuffers(kBufferCount, _buffersVBO);
 }
 
 void Renderer::initGLView() {
-    if (_glViewAssigned || !GL::isContextReady()) return;
-    glGenBuffers(2, _buffersVBO);
+    if (!GL::isContextReady()) return;
+    glGenBuffers(kBufferCount, _buffersVBO);
+    // Quad indices never change: they go to the GL once.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[kQuadIndexBuffer]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned short) * INDEX_VBO_SIZE),
+                 QuadCommand::quadIndices(VBO_SIZE / 4), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     _glViewAssigned = true;
 }
 
@@ -227,7 +232,7 @@ void Renderer::render() {
         clean();
         return;
     }
-    initGLView();
+    if (!_glViewAssigned) initGLView();
     _isRendering = true;
     for (auto& q : _renderGroups)
         q.sort();
@@ -290,19 +295,31 @@ void Renderer::flush() {
     _queuedVertexCount = _queuedIndexCount = 0;
 }
 
+namespace {
+// Gives a stream buffer new storage before filling it. Refilling storage that draws of this frame still
+// read would make the GL wait for them, or copy.
+void uploadStream(GLenum target, GLuint buffer, GLsizeiptr bytes, const void* data) {
+    glBindBuffer(target, buffer);
+    glBufferData(target, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(target, 0, bytes, data);
+}
+} // namespace
+
 void Renderer::drawBatchedTriangles() {
-    struct Batch {
-        TrianglesCommand* cmd;
-        GLuint texture;
-        int indexOffset;
-        int indexCount;
-    };
-    std::vector<Batch> batches;
-    batches.reserve(_queuedTriangles.size());
+    // Whole quads draw with the quad indices already in the GL; any other triangles in the flush make it
+    // upload indices of its own.
+    const unsigned short* quadIndices = QuadCommand::quadIndices(0);
+    bool quadsOnly = true;
+    for (const TrianglesCommand* cmd : _queuedTriangles) {
+        const int vc = cmd->getVertexCount();
+        quadsOnly = quadsOnly && cmd->getIndices() == quadIndices && vc % 4 == 0 &&
+                    cmd->getIndexCount() == vc / 4 * 6;
+    }
+
+    _batches.clear();
     int vOut = 0, iOut = 0;
     for (TrianglesCommand* cmd : _queuedTriangles) {
         const V3F_C4B_T2F* src = cmd->getVertices();
-        const unsigned short* idx = cmd->getIndices();
         const int vc = cmd->getVertexCount();
         const int ic = cmd->getIndexCount();
         const float* m = cmd->getModelView().m;
@@ -315,31 +332,36 @@ void Renderer::drawBatchedTriangles() {
             dst[v].colors = src[v].colors;
             dst[v].texCoords = src[v].texCoords;
         }
-        unsigned short* iDst = &_indices[iOut];
-        for (int i = 0; i < ic; ++i) {
-            // An index past the command's own vertices would read another command's: clamp it.
-            unsigned short k = idx[i] < vc ? idx[i] : 0;
-            iDst[i] = static_cast<unsigned short>(k + vOut);
+        if (!quadsOnly) {
+            const unsigned short* idx = cmd->getIndices();
+            unsigned short* iDst = &_indices[iOut];
+            for (int i = 0; i < ic; ++i) {
+                // An index past the command's own vertices would read another command's: clamp it.
+                unsigned short k = idx[i] < vc ? idx[i] : 0;
+                iDst[i] = static_cast<unsigned short>(k + vOut);
+            }
         }
         GLuint tex = cmd->resolveTextureName();
-        Batch* last = batches.empty() ? nullptr : &batches.back();
+        Batch* last = _batches.empty() ? nullptr : &_batches.back();
         if (last && !cmd->isSkipBatching() && !last->cmd->isSkipBatching() && last->texture == tex &&
             last->cmd->getGLProgramState() == cmd->getGLProgramState() &&
             last->cmd->getBlendType() == cmd->getBlendType()) {
             last->indexCount += ic;
         } else {
-            batches.push_back({cmd, tex, iOut, ic});
+            _batches.push_back({cmd, tex, iOut, ic});
         }
         vOut += vc;
         iOut += ic;
     }
 
-    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * vOut), _verts.data(),
-                 GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned short) * iOut),
-                 _indices.data(), GL_DYNAMIC_DRAW);
+    uploadStream(GL_ARRAY_BUFFER, _buffersVBO[kVertexBuffer],
+                 static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * vOut), _verts.data());
+    if (quadsOnly) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[kQuadIndexBuffer]);
+    } else {
+        uploadStream(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[kIndexBuffer],
+                     static_cast<GLsizeiptr>(sizeof(unsigned short) * iOut), _indices.data());
+    }
     GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
     const GLsizei stride = sizeof(V3F_C4B_T2F);
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
@@ -350,7 +372,7 @@ void Renderer::drawBatchedTriangles() {
                           reinterpret_cast<void*>(offsetof(V3F_C4B_T2F, texCoords)));
 
     GLProgramState* applied = nullptr;
-    for (const Batch& b : batches) {
+    for (const Batch& b : _batches) {
         // Within one flush nothing else touches the program: apply a state once until it changes.
         GLProgramState* state = b.cmd->getGLProgramState();
         if (state != applied) {

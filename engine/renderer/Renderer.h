@@ -42,7 +42,8 @@ public:
     // The renderer the director draws with.
     static Renderer* getInstance();
 
-    // Makes the GL buffers; called when a context is ready (also lazily by render()).
+    // Makes the GL buffers in the current context; a view calls it when it has made its context (render()
+    // does when no view has). Buffers made in an earlier context are left to that context.
     void initGLView();
 
     // Adds to the queue on top of the group stack, or to the queue given.
@@ -91,10 +92,20 @@ protected:
     std::vector<TrianglesCommand*> _queuedTriangles;
     int _queuedVertexCount = 0;
     int _queuedIndexCount = 0;
+    // A flush's vertices in eye space and, unless it holds only quads, its indices; both go to the GL
+    // in fresh storage at each flush. Quads take the quad indices, which go to the GL once.
     std::vector<V3F_C4B_T2F> _verts;
     std::vector<unsigned short> _indices;
+    struct Batch {
+        TrianglesCommand* cmd;
+        GLuint texture;
+        int indexOffset;
+        int indexCount;
+    };
+    std::vector<Batch> _batches;
 
-    GLuint _buffersVBO[2] = {0, 0};
+    enum { kVertexBuffer, kIndexBuffer, kQuadIndexBuffer, kBufferCount };
+    GLuint _buffersVBO[kBufferCount] = {};
     bool _glViewAssigned = false;
 
     Color4F _clearColor = Color4F(0, 0, 0, 0);

@@ -244,17 +244,6 @@ void GameManager::resetInputDataRaw() {
     if (InputDataRaw* raw = input ? input->getInputDataRaw() : nullptr) raw->reset();
 }
 
-// Later (collision): the contact rules of game objects and physics parts; until then every contact
-// proceeds as the physics world decides.
-bool GameManager::onContactBeginCallback(PhysicsContact& /*contact*/) {
-    return true;
-}
-
-bool GameManager::onContactPreSolveCallback(PhysicsContact& /*contact*/, PhysicsContactPreSolve& /*solve*/) {
-    return true;
-}
-
-void GameManager::onContactSeparateCallback(PhysicsContact& /*contact*/) {}
 
 // ------------------------------------------------------------------------------------------------ files
 

@@ -27,6 +27,8 @@
 namespace cocos2d {
 class PhysicsContact;
 class PhysicsContactPreSolve;
+class PhysicsShape;
+class PhysicsBody;
 class PhysicsWorld;
 } // namespace cocos2d
 
@@ -233,9 +235,26 @@ public:
     // the raw input is reset.
     void changeCanvas(int sceneId, bool loading);
     void changeCanvas();
+
+    // ---------------------------------------------------------------- physics (GameManagerPhysics.cpp)
+    // The contact rules: which pairs of bodies touch (see GameManagerPhysics.cpp).
     bool onContactBeginCallback(cocos2d::PhysicsContact& contact);
     bool onContactPreSolveCallback(cocos2d::PhysicsContact& contact, cocos2d::PhysicsContactPreSolve& solve);
     void onContactSeparateCallback(cocos2d::PhysicsContact& contact);
+    int getPhysicsIterations() const;
+    void setPhysicsIterations(int iterations);
+    // Gravity of strength (physics units of 48 px per s²) towards the angle, degrees clockwise from up.
+    void setGravity(float strength, float angle);
+    // The frame's step, then air resistance. Not stepped while only tile walls and slopes exist (after
+    // one last step).
+    void updatePhysics(float dt);
+    // Air resistance of one body after a step of dt: quadratic drag, scaled to the frame and never
+    // reversing a velocity component.
+    static cocos2d::Vec2 airDragVelocity(const cocos2d::Vec2& velocity, double shapeArea, float mass,
+                                         float airResistance, float dt);
+    // True when a body at position (engine coordinates) is stopped by the tile's edge segment: it is
+    // outside the tile on that edge's side.
+    static bool checkPassTile(const cocos2d::PhysicsShape* segment, const cocos2d::Vec2& position);
 
     // ---------------------------------------------------------------- files
     // The application folder followed by "game_data.json".

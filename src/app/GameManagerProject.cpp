@@ -190,7 +190,7 @@ void GameManager::restartProjectData() {
     if (start >= 0) sceneId = start;
     // Later (plugins): the script and then the native plugins are unloaded here.
     deleteScriptObject();
-    // Later (base layer): a BaseLayer current layer is reset.
+    if (auto* base = dynamic_cast<rimo::BaseLayer*>(getCurrentLayer())) base->reset();
     if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
     // Later (settings menu): the menu drops its display data. Later (primitives): the primitive list empties.
     clearObjectLists();

@@ -24,7 +24,7 @@ void GameScene::setFontName(const std::string& name) {
 GameScene::~GameScene() = default;
 
 bool GameScene::init(int /*sceneId*/) {
-    if (!Layer::init()) return false;
+    if (!rimo::BaseLayer::init()) return false;
     // Later (primitives): the PrimitiveManager singleton is made here.
     const Size size = Director::getInstance()->getVisibleSize();
     LayerColor* backdrop = LayerColor::create(Color4B::BLACK, size.width, size.height);
@@ -117,7 +117,7 @@ void GameScene::update(float /*dt*/) {
     getTimer()->start();
     ++frameCount;
     totalTime += dt;
-    // Later (base layer): rimo::BaseLayer::update(dt), the layer's timed rotation, flip, scale and anchor.
+    rimo::BaseLayer::update(dt);
     if (moveState == 0) {
         rimo::Scene* scene = getScene();
         InputManager::getInstance();

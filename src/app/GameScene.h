@@ -12,6 +12,7 @@
 #include "base/Array.h"
 #include "data/Record.h"
 #include "input/InputEventListener.h"
+#include "scene/BaseLayer.h"
 #include "math/Vec2.h"
 #include "timing/Timer.h"
 
@@ -19,8 +20,7 @@ namespace rimo {
 class Scene;
 }
 
-// Later (base layer): derives from rimo::BaseLayer (timed rotation, flip, scale and anchor).
-class GameScene : public cocos2d::Layer, public InputEventListener {
+class GameScene : public rimo::BaseLayer, public InputEventListener {
 public:
     static constexpr int UPDATE_PRIORITY = 2;
     // The running scene's order and tag in the layer.

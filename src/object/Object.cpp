@@ -177,7 +177,9 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     // Later (effects): one ObjectEffect per effect setting when the type's effect setting flag is on.
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };
     setIsPortalWarped(false);
-    // Later (physics): setupPhysicsBody(true) and the physics lists.
+    setHitPhysicsObjList(__Array::create());
+    setPhysicsPartsList(__Array::create());
+    // Later (physics): setupPhysicsBody(true).
     _takeJumpDirection = false;
     if (objectData->getFixedInCamera() && layer->getType() == SceneLayer::kTypeMenu) {
         getObjectMovement()->setIgnoredGravity(true);
@@ -269,7 +271,7 @@ ObjectAction* Object::getObjectAction(int actionId) const {
 
 void Object::setupOnFirstUpdate(int courseId, int coursePointId) {
     checkCreateConnectObject();
-    // Later (limit tiles): changePositionInLimitArea(getSceneData()).
+    changePositionInLimitArea(getSceneData());
     _cameraOffset = getPosition() - getConvertedCameraPosition();
     _updateAnchor = _lateAnchor = getPosition();
     // Later (courses): ObjectCourseMove::create(this, courseId, coursePointId, scene).

@@ -27,6 +27,7 @@
 #include "data/object/PlayObjectData.h"
 #include "data/project/SceneData.h"
 #include "data/project/ScenePartData.h"
+#include "collision/WallHitInfo.h"
 #include "geometry/Vertex4.h"
 #include "timing/EventTimer.h"
 #include "math/Geometry.h"
@@ -35,6 +36,7 @@
 #include "object/ObjectMovement.h"
 #include "object/ObjectDamaged.h"
 #include "object/ObjectVisible.h"
+#include "physics/PhysicsBody.h"
 
 namespace rimo {
 
@@ -178,7 +180,7 @@ protected:
     RIMO_PROPERTY(int, waitDuration300, WaitDuration300)
     RIMO_PROPERTY(bool, isPortalWarped, IsPortalWarped)
     RIMO_PROPERTY(int, sceneIdOfFirstCreated, SceneIdOfFirstCreated)
-    // Later (physics): the physics material, offset, size, hit lists, parts and node.
+    // Later (physics): the physics material, offset and size, and the draw lists of carried parts.
 
 public:
     SceneLayer* getSceneLayer() const { return _sceneLayer; }
@@ -345,6 +347,17 @@ public:
     bool getCollisionCachedRect(int type, cocos2d::Rect& rect) const override;
     cocos2d::Vec2 getCollisionPoint() const override;
 
+    // ---- walls (ObjectWalls.cpp)
+    // Takes this frame's move (scene coordinates, y down) back out of the layer's tile walls, moves the
+    // object by the correction and records the sides that touch a tile wall.
+    void wallCollisionCorrection(const cocos2d::Vec2& sceneMove);
+    // The sides touching a tile wall after the last correction: 1 up, 2 left, 4 right, 8 down.
+    int getTileWallBit() const { return _tileWallBit; }
+    int getMovementTileWallBit() const override { return _tileWallBit; }
+    // Moves an object of group 0 whose wall areas stick out of the scene's limit area back inside it
+    // (not when the areas are larger than the limit area, or the scene has none).
+    void changePositionInLimitArea(const data::SceneData* sceneData);
+
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);
     void removeChildObject(Object* child);
@@ -409,6 +422,28 @@ public:
     bool getBuriedInWallFlag() const { return _buriedInWallFlag; }
     void setBuriedInWallFlag(bool buried) { _buriedInWallFlag = buried; }
 
+    // ---- physics bodies (ObjectPhysics.cpp)
+    // One contact of the object's body with a disk or rectangle part, kept from its begin to its
+    // separation. The normal is the contact's, as the engine gives it.
+    class HitPhysicsObjData : public cocos2d::Ref {
+    public:
+        static HitPhysicsObjData* create();
+        virtual bool init() { return true; }
+        RIMO_PROPERTY(cocos2d::Vec2, normal, Normal)
+        RIMO_PROPERTY(cocos2d::PhysicsBody*, physicsBody, PhysicsBody)
+    };
+    // HitPhysicsObjData records, oldest first.
+    RIMO_PROPERTY(cocos2d::__Array*, hitPhysicsObjList, HitPhysicsObjList)
+    // The node that carries the object's physics body (a child of the object); null without one.
+    RIMO_PROPERTY(cocos2d::Node*, physicsNode, physicsNode)
+    // The physics parts the object carries (PhysicsBase nodes, children of its layer).
+    RIMO_PROPERTY(cocos2d::__Array*, physicsPartsList, PhysicsPartsList)
+
+public:
+    // Each carried part leaves the layer's part list and the node tree; the lists empty, the physics
+    // node goes.
+    void removeAllPhysicsParts();
+
 protected:
     Object();
     // The first-update task: run once by the first update.
@@ -463,6 +498,7 @@ protected:
     int _aheadSlopeBit = 0;
     bool _buriedInWallFlag = false;
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
+    int _tileWallBit = 0;
 };
 
 } // namespace rimo

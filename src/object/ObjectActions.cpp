@@ -96,7 +96,8 @@ ObjectAction* Object::setup(int actionId, int moveDirectionId, int animDirection
     if (!next->getIsCommon() && !(prev && prev->getIsCommon())) setPrevObjectActionId(actionId);
     next->setPreActionID(getPrevObjectActionId());
     next->setDispDirection(rememberedDisp > 0 ? rememberedDisp : _dispDirection);
-    // Later (walls): wallCollisionCorrection at the player's position.
+    // The new action's wall areas are corrected where the object stands.
+    if (getPlayer()) wallCollisionCorrection(cocos2d::Vec2::ZERO);
     if (changed) {
         // Later (movement): the direction force is reset, tank and car moves keep their direction, the
         // template move pauses, setupInertia(inertia) sets the speed timers, and a jumpable or

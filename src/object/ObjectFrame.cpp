@@ -55,7 +55,8 @@ void Object::update(float dt) {
     if (getCurrentObjectAction()) {
         if (_deferredWallCorrection) {
             _deferredWallCorrection = false;
-            // Later (walls): wallCollisionCorrection at the player's position, with a player.
+            // A correction without a move: an object placed in a wall leaves it before its first action.
+            if (getPlayer()) wallCollisionCorrection(Vec2::ZERO);
         }
         bool actionChanged = false;
         Scene* scene = getScene();
@@ -127,14 +128,16 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
     // movement direction for tank and car moves, 0 for other groups than the player's.
     player->setWallAreaAttackFlag(getObjectVisible()->isWallAreaAttackWhenInvincible());
     player->setScale(getScaleX(), getScaleY());
+    const Vec2 sceneBefore = getPosition();
     // The new position, snapped to 1/10000 pixel so that repeated small moves do not drift.
     const Vec2 p = player->getPosition();
     auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
     player->setPosition(Vec2(snap(movement->getMoveX() + p.x), snap(movement->getMoveY() + p.y)), false);
     player->update(dt);
     setBasePlayer(player->getBasePlayer());
-    // Later (walls): wallCollisionCorrection(n.x, n.y), keeping the same-layer wall bit after an action
-    // change. Later (physics): setupPhysicsBody(false).
+    wallCollisionCorrection(getPosition() - sceneBefore);
+    // Later (walls): the same-layer wall bit is kept after an action change.
+    // Later (physics): setupPhysicsBody(false).
 }
 
 void Object::updateSystemVariables(const Vec2& rememberedDispPosition) {

@@ -125,7 +125,7 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
     }
     if (_removed || !_sceneLayer) return;
     _removed = true;
-    // Later (physics): removeAllPhysicsParts().
+    removeAllPhysicsParts();
     SceneLayer* layer = _sceneLayer;
     Scene* scene = layer->getScene();
     if (scene) scene->removeObjectVariableTimer(this);

@@ -23,6 +23,7 @@ public:
     cocos2d::__Array* getTileMaps() const { return _tileMaps.get(); }
     void setSceneSize(const cocos2d::Size& size) { _sceneSize = size; }
     void setTileSize(const cocos2d::Size& size) { _tileSize = size; }
+    const cocos2d::Size& getTileSize() const { return _tileSize; }
     // While set, no limit tile is a wall candidate.
     void setLimitAreaDisabled(bool disabled) { _limitAreaDisabled = disabled; }
 

@@ -8,6 +8,7 @@
 #include "base/Director.h"
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "object/Object.h"
+#include "scene/SceneBackground.h"
 
 using namespace cocos2d;
 
@@ -49,7 +50,10 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
     const Size size = project->getSceneSize(sceneData);
     setSceneSize(Vec2(size.width, size.height));
     setContentSize(size);
-    // Later (background): SceneBackground::create(this) is stored and added as a child here.
+    SceneBackground* background = SceneBackground::create(this);
+    if (!background) return false;
+    setBackground(background);
+    addChild(background);
 
     // Scene layers, from the back layer to layer 1.
     auto* layers = __Dictionary::create();
@@ -243,7 +247,10 @@ void Scene::end() {
         if (ObjectTakeoverStatesData* states = ObjectTakeoverStatesData::create(object))
             manager->getSceneEndTakeoverStatesObjectList()->addObject(states);
     }
-    // Later (background): the background and its render-texture chain are removed here.
+    if (SceneBackground* background = getBackground()) {
+        background->removeFromParentAndCleanup(true);
+        background->removeRenderTexture();
+    }
 
     DictElement* element = nullptr;
     CCDICT_FOREACH(getSceneLayerList(), element) {

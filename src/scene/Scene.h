@@ -22,6 +22,7 @@
 #include "math/Vec2.h"
 #include "scene/Camera.h"
 #include "scene/CameraObject.h"
+#include "scene/SceneBackground.h"
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneGravity.h"
 #include "scene/SceneLayer.h"
@@ -30,6 +31,7 @@
 
 namespace rimo {
 
+class BaseLayer;
 class Object;
 
 // While it runs, the scene answers the play state's questions about its instances (single instance ids).
@@ -67,7 +69,13 @@ public:
     // The host layer the scene is shown in (set by start).
     RIMO_PROPERTY(cocos2d::Layer*, layer, Layer)
     RIMO_PROPERTY(data::SceneData*, sceneData, SceneData)
-    // Later (background): the scene background (colour and image) is made, shown and ended here.
+    // The scene background (colour and image), made by init and taken down by end.
+    RIMO_PROPERTY(SceneBackground*, background, Background)
+public:
+    // The camera takes the host layer and its menu camera joins the running engine scene; undone by detach.
+    // The host layer calls them when it attaches and detaches the scene.
+    void attachCamera(cocos2d::Layer* hostLayer);
+    void detachCamera();
     // SceneLayer by layer id, inserted from the back layer to layer 1.
     RIMO_PROPERTY(cocos2d::__Dictionary*, sceneLayerList, SceneLayerList)
     // SceneLayer by layer id, in the order they were added.
@@ -126,8 +134,10 @@ public:
     SceneLayer* getSceneLayer(int layerId) const;
     SceneLayer* getSceneLayerFront() const;
     SceneLayer* getMenuLayer(int layerId) const;
-    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer(). Later (base layer):
-    // getBaseLayer(). Later (courses): getOthersCourse(id).
+    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer(). Later (courses):
+    // getOthersCourse(id).
+    // The host layer when it is a base layer (the game layer); null otherwise.
+    BaseLayer* getBaseLayer() const;
     // Every object of the selected layers (0 scene layers, 1 menu layers, 2 both), layer by layer.
     cocos2d::__Array* getObjectAll(SceneLayer::EnumType type) const;
     cocos2d::__Array* getObjectAll(int objectId, SceneLayer::EnumType type) const;
@@ -216,9 +226,6 @@ protected:
     // The first operatable player-group object of the scene layers, back to front.
     Object* getObjectPlayer() const;
     void frameAllPlayers(bool changed);
-    // The camera takes the host layer and its menu camera joins the running engine scene; undone by detach.
-    void attachCamera(cocos2d::Layer* hostLayer);
-    void detachCamera();
 
     int _waitDuration300 = 0;
     int _objectInstanceId = 0;

@@ -40,8 +40,8 @@ void Scene::createCameraObjects() {
 }
 
 void Scene::attachCamera(Layer* hostLayer) {
-    // Later (base layer): attachScene hands the camera its host layer and adds the menu camera to the
-    // running engine scene; until the base layer exists the scene does both when it starts.
+    // The base layer does this when the scene is added to it; start does it again for any other host (a
+    // second call changes nothing).
     Camera* camera = getCamera();
     if (!camera || !hostLayer) return;
     camera->setLayer(hostLayer);

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "scene/Scene.h"
+#include "scene/SceneBackground.h"
+
+#include "app/GameManager.h"
 
 using namespace cocos2d;
 
@@ -51,8 +54,8 @@ void Scene::update(float dt) {
         layer->rebuildGroupWallCollisionDetections();
         layer->setWallCollisionInit(true);
     });
-    // Later (physics): GameManager::updatePhysics(t).
-    // Later (background): SceneBackground::update(t).
+    GameManager::getInstance()->updatePhysics(t);
+    if (SceneBackground* background = getBackground()) background->update(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     // Later (particles): ParticleManager::update(t); Later (effects): EffectManager::update(t); Later
@@ -68,17 +71,35 @@ void Scene::update(float dt) {
     updateSceneRenderTextureList(t, false);
 }
 
-void Scene::updateSceneRenderTextureList(float /*dt*/, bool /*flag*/) {
-    // Later (effects): the background's chain, each scene layer's updateRenderer with the objects of the
-    // visible layers behind it, and each menu layer's chains render here.
+void Scene::updateSceneRenderTextureList(float dt, bool /*flag*/) {
+    // The chains draw their sources with the transform that places them in the host layer, moved by the
+    // camera's scroll: a pass captures what the camera shows and is itself placed where the camera looks.
+    Mat4 view = getNodeToParentTransform();
+    if (Camera* camera = getCamera(); camera && camera->getCamera()) {
+        cocos2d::Camera* node = camera->getCamera();
+        const Vec2 k = camera->getScale();
+        const Size size = node->getContentSize();
+        const Vec2 anchor = node->getAnchorPoint();
+        const Vec2 scroll = node->getPosition() - Vec2(size.width * anchor.x * k.x, size.height * anchor.y * k.y);
+        Mat4 shift;
+        Mat4::createTranslation(-scroll.x, -scroll.y, 0.0f, &shift);
+        view = shift * view;
+    }
+    if (SceneBackground* background = getBackground()) background->updateRenderer(dt, &view);
+    // Later (effects): each scene layer's updateRenderer with the objects of the visible layers behind it,
+    // and each menu layer's chains render here.
 }
 
 void Scene::pauseShader() {
-    // Later (effects): the filter-effect time of the background's and each scene layer's chain pauses.
+    if (SceneBackground* background = getBackground(); background && background->getRenderTexture())
+        background->getRenderTexture()->pauseShader();
+    // Later (effects): the filter-effect time of each scene layer's chain pauses.
 }
 
 void Scene::resumeShader() {
-    // Later (effects): the filter-effect time of the background's and each scene layer's chain resumes.
+    if (SceneBackground* background = getBackground(); background && background->getRenderTexture())
+        background->getRenderTexture()->resumeShader();
+    // Later (effects): the filter-effect time of each scene layer's chain resumes.
 }
 
 void Scene::procLoop() {

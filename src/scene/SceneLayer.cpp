@@ -97,7 +97,10 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     // parts here.
     createGroupCollisionDetections(true);
     addCollisionDetection();
-    // Later (physics): createPhysicsObjectWithObject for every object, then createPhysicsObject(sceneData).
+    if (getObjectList())
+        for (Ref* entry : *getObjectList())
+            createPhysicsObjectWithObject(static_cast<Object*>(entry));
+    createPhysicsObject(sceneData);
     setSceneSpriteList(__Array::create());
     // Later (effects): the render-texture chain with blendAdditive and the order
     // (number of layers - layerId + 2); a chain that can't be made fails init.
@@ -145,7 +148,6 @@ bool SceneLayer::initMenu(Scene* scene, data::SceneData* sceneData, int layerId,
     setIsVisible(true);
     setPhysicsObjectList(__Array::create());
     createTileMaps(size, false);
-    // Later (menu layers): the menu layer's camera mask and fade-in are set up here.
     createPlacedObjects(false, -1, true);
     setPortalObjectList(__Array::create());
     setSlopeList(__Array::create());
@@ -336,6 +338,8 @@ bool SceneLayer::isExist() const {
 void SceneLayer::setIsVisible(bool visible) {
     _isVisible = visible;
     setVisible(visible);
+    if (SceneLayer* sub = getSubSceneLayer()) sub->setIsVisible(visible);
+    // Later (particles): the particles of the layer id are shown or hidden (ParticleManager::setVisible).
 }
 
 void SceneLayer::setScale(float x, float y) {
@@ -395,7 +399,7 @@ void SceneLayer::update(float dt) {
         updateDisappearance();
     }
     // Later (portals): every portal's update(dt).
-    // Later (physics): every physics part's update(dt).
+    updatePhysicsParts(dt);
     updateTileMaps(dt);
     if (getObjectList()) Object::updateTimelineListCache(getObjectList());
     rebuildGroupCollisionDetections();
@@ -408,7 +412,7 @@ void SceneLayer::update(float dt) {
             static_cast<Object*>(item)->updatePortalActivation();
         }
     }
-    // Later (menu layers): a menu layer's fade and slide with dt x the menu time scale.
+    if (getType() == kTypeMenu) updateMenuFadeAndSlide(dt);
     // Later (effects): the overlay sprites update and the finished ones are removed.
     updateObjectDispPriority();
     if (SceneLayer* sub = getSubSceneLayer()) sub->update(dt);

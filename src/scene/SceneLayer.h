@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "2d/Node.h"
 #include "base/Array.h"
@@ -21,12 +22,16 @@
 #include "data/project/LayerData.h"
 #include "data/project/SceneData.h"
 #include "data/project/ScenePartData.h"
+#include "effects/RenderTextureCtrl.h"
 #include "scene/LayerCollisionDetections.h"
 #include "scene/LayerCollisionQueries.h"
 #include "timing/TimerFloat.h"
 #include "timing/TimerVec2.h"
 
 namespace rimo {
+
+class PhysicsBase;
+class PhysicsRopeParts;
 
 class Object;
 class ObjectTakeoverStatesData;
@@ -70,7 +75,7 @@ public:
     RIMO_PROPERTY(cocos2d::__Array*, deleteObjectList, DeleteObjectList)
     // Later (portals): Portal entries.
     RIMO_PROPERTY(cocos2d::__Array*, portalObjectList, PortalObjectList)
-    // Later (physics): the layer's physics parts.
+    // The layer's physics parts (PhysicsBase nodes), its own and its objects'.
     RIMO_PROPERTY(cocos2d::__Array*, physicsObjectList, PhysicsObjectList)
     // Later (slopes): Slope entries.
     RIMO_PROPERTY(cocos2d::__Array*, slopeList, SlopeList)
@@ -86,7 +91,9 @@ public:
     // Later (effects): SceneSprite entries, the full-screen overlay sprites.
     RIMO_PROPERTY(cocos2d::__Array*, sceneSpriteList, SceneSpriteList)
     RIMO_PROPERTY(bool, blendAdditive, BlendAdditive)
-    // Later (effects): the render-texture chain (renderTexture).
+    // The render-texture chain the layer is drawn through; null while the layer is drawn directly.
+    // Later (effects): the chain is made by init with blendAdditive and the layer's order.
+    RIMO_PROPERTY(RenderTextureCtrl*, renderTexture, RenderTexture)
     // Later (effects): Shader entries whose fade-out ended.
     RIMO_PROPERTY(cocos2d::__Array*, removeShaderList, RemoveShaderList)
     // The layer updates only while non-zero.
@@ -178,8 +185,71 @@ public:
     // The detections let go of the layer, its objects and portals.
     void clearCollisionDetections();
 
+    // ---- menu layers: fade, slide and removal (SceneMenuLayer.cpp)
+    // Fades the layer and its sub scene layer to alpha (0 to 255) over the seconds; with removeSelf the
+    // layer removes itself in the update its opacity reaches 0.
+    void setFade(float alpha, float seconds, bool removeSelf);
+    // Whether the opacity stands exactly at 0.
+    bool isFadeout() const;
+    // Slides the layer's offset to position over the seconds.
+    void setPosition(const cocos2d::Vec2& position, float seconds);
+    using cocos2d::Node::setPosition;
+    // Whether the offset is anywhere but (0, 0).
+    bool isSlideout() const;
+
 protected:
     SceneLayer();
+
+    // ---- menu-layer helpers (SceneMenuLayer.cpp)
+    // The frame's fade and slide with d = dt x the menu layers' time scale; last, the self-removal.
+    void updateMenuFadeAndSlide(float dt);
+
+    // ---- physics parts (SceneLayerPhysics.cpp)
+public:
+    // One resolved end of a joint: the node whose body takes the joint, the joint point relative to the
+    // node, and the node's or the end's position (engine coordinates).
+    class ConnectTarget : public cocos2d::Ref {
+    public:
+        static ConnectTarget* create();
+        virtual bool init() { return true; }
+        RIMO_PROPERTY(cocos2d::Node*, node, Node)
+        RIMO_PROPERTY(cocos2d::Vec2, anchor, Anchor)
+        RIMO_PROPERTY(cocos2d::Vec2, position, Position)
+    };
+    // The physics parts an object carries, when its type has physics; called by every path that makes an
+    // object in a layer.
+    void createPhysicsObjectWithObject(Object* object);
+    // v turned by -degrees (node rotations are clockwise).
+    static cocos2d::Vec2 rotateAnchor(cocos2d::Vec2 v, float degrees);
+
+private:
+    // The layer's own parts of the scene data.
+    void createPhysicsObject(data::SceneData* sceneData);
+    // Builds the parts of a definition set: disks and rectangles first, then the joints in order.
+    void buildPhysicsParts(const std::vector<data::PhysicsPartData*>& defs, Object* owner);
+    void createPinJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                        cocos2d::__Array* parts, Object* owner);
+    void createAxisJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                         cocos2d::__Array* parts, Object* owner);
+    // An explosion or an attraction, at a fixed point or fastened to a part or object.
+    void createForcePart(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                         cocos2d::__Array* parts, Object* owner);
+    void createSpringJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                           cocos2d::__Array* parts, Object* owner);
+    void createRopeJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                         cocos2d::__Array* parts, Object* owner);
+    // A node with a zero-size static body (group -1, no masks) that a joint can be pinned to.
+    cocos2d::Node* createStaticPhysicNode(cocos2d::Vec2 position, bool fromScene);
+    PhysicsBase* getConnectedPhysicsPartsFromList(cocos2d::__Array* list, int id);
+    cocos2d::Node* getConnectedTarget(int id, int subId, cocos2d::__Array* parts, bool& isObject);
+    // Resolves a connection end of a joint built for owner (or for the layer when null).
+    cocos2d::Node* resolveConnection(int id, int subId, cocos2d::__Array* parts, Object* owner, bool& isObject);
+    void jointTwoConnectTarget(ConnectTarget* first, ConnectTarget* second);
+    void checkIgnoreRopeCollision(const std::vector<PhysicsRopeParts*>& segments, cocos2d::__Array* connected);
+    // Every part's update(dt), in list order.
+    void updatePhysicsParts(float dt);
+
+protected:
 
     // ---- tile helpers (SceneLayerTiles.cpp)
     // The layer's map and, when loops is set and the scene loops, its hidden copies around it; then their

@@ -179,7 +179,7 @@ void SceneLayer::appearObject(ScenePartObjectData* part) {
     Object* object = Object::createWithSceneDataAndScenePartObjectData(this, part, -1);
     if (!object) return;
     setUpObject(object, part->getId());
-    // Later (physics): createPhysicsObjectWithObject(object).
+    createPhysicsObjectWithObject(object);
     addCollisionDetaction(object);
     // Later (lights): a ViewportLightObject joins the light layer of this layer for a type with lights.
     addObject(object);
@@ -282,7 +282,7 @@ void SceneLayer::reappearObject(ObjectReappearData* record) {
     _scene->setObjectInstanceCount(typeId, _scene->getObjectInstanceCount(typeId) + 1);
     object->getPlayObjectData()->setInstanceCount(_scene->getObjectInstanceCount(typeId));
     _scene->updateObjectInstanceCount(typeId);
-    // Later (physics): createPhysicsObjectWithObject(object).
+    createPhysicsObjectWithObject(object);
     object->getObjectReappearData()->setScenePartsId(record->getScenePartsId());
     addCollisionDetaction(object);
     // Later (lights): a ViewportLightObject joins the light layer of this layer for a type with lights.

@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "object/Object.h"
 #include "base/Log.h"
+#include "scene/BaseLayer.h"
 #include "scene/Scene.h"
 
 using namespace cocos2d;
@@ -45,6 +46,10 @@ SceneLayer* Scene::getSceneLayer(int layerId) const {
 
 SceneLayer* Scene::getSceneLayerFront() const {
     return getSceneLayer(1);
+}
+
+BaseLayer* Scene::getBaseLayer() const {
+    return dynamic_cast<BaseLayer*>(getLayer());
 }
 
 SceneLayer* Scene::getMenuLayer(int layerId) const {
@@ -288,7 +293,7 @@ void Scene::setScale(float sx, float sy) {
     CCDICT_FOREACH(getSceneLayerList(), element) {
         static_cast<SceneLayer*>(element->getObject())->setScale(sx, sy);
     }
-    // Later (background): the background takes the scale too.
+    if (SceneBackground* background = getBackground()) background->setScale(sx, sy);
     Node::setScale(sx, sy);
 }
 

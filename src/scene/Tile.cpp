@@ -183,6 +183,8 @@ void Tile::setupPhysicsBody(int wallBits) {
     if (wallBits == kAllWalls)
         body->addShape(cocos2d::PhysicsShapeBox::create(Size(size.width - 2, size.height - 2), material));
     body->setDynamic(false);
+    // The shapes are laid around the tile's centre; the node's anchor is its lower-left corner.
+    body->setPositionOffset(Vec2(size.width * 0.5f, size.height * 0.5f));
     body->setGroup(kTileWallGroup);
     body->setContactTestBitmask(kContactTestAll);
     const int layerBit = 1 << ((getLayerId() - 1) & 31);

@@ -199,6 +199,8 @@ void TileMap::mergeTilePhysicsBox(const std::vector<Tile*>& list, int /*columns*
             Vec2(static_cast<float>(cols - 1) * w / 2, -static_cast<float>(rowCount - 1) * h / 2));
         if (body) {
             body->setDynamic(false);
+            // The box is laid out from the first tile's centre; the tile's anchor is its lower-left corner.
+            body->setPositionOffset(Vec2(w * 0.5f, h * 0.5f));
             body->setGravityEnable(false);
             body->setRotationEnable(false);
             body->setGroup(kTileWallGroup);

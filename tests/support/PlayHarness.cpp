@@ -111,6 +111,8 @@ bool PlayHarness::start(int sceneId) {
         // The canvas's game layer runs before any scene of it exists; the chosen scene takes the place of
         // the one the flow would lead to.
         Director::getInstance()->stepFrames(1, 0.0f);
+        // That frame may already have started the flow's scene: it ends before the chosen one starts.
+        game->endCurrentScene();
         if (!game->createAndStartScene(sceneId, false)) {
             _error = "scene " + std::to_string(sceneId) + " can't be started";
             return false;
@@ -264,12 +266,12 @@ double PlayHarness::commonVariable(int id) {
     return record ? record->getValue() : 0.0;
 }
 
-bool PlayHarness::openWindow() {
+bool PlayHarness::openWindow(float zoom) {
     data::ProjectData* project = manager() ? manager()->getProjectData() : nullptr;
     if (!project) return false;
     GLViewImpl::setStartHidden(true);
     const Rect rect(0, 0, static_cast<float>(project->getScreenWidth()), static_cast<float>(project->getScreenHeight()));
-    GLViewImpl* view = GLViewImpl::createWithRect("play-harness", rect);
+    GLViewImpl* view = GLViewImpl::createWithRect("play-harness", rect, zoom);
     if (!view) return false;
     Director::getInstance()->setOpenGLView(view);
     view->setDesignResolutionSize(rect.size.width, rect.size.height, ResolutionPolicy::SHOW_ALL);

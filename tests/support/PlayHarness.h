@@ -80,8 +80,8 @@ public:
 
     // ---- drawing (gl label only): a hidden window of the project's screen size is opened by
     // openWindow(), before start(); every step then draws the running scene, and screenshot() reads the
-    // window as the last step left it.
-    bool openWindow();
+    // window as the last step left it. A zoom above 1 magnifies the window as the player's magnification does.
+    bool openWindow(float zoom = 1.0f);
     // The caller releases the image; null without a window.
     cocos2d::Image* screenshot();
 

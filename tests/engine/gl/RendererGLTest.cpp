@@ -9,6 +9,7 @@
 #include "renderer/GroupCommand.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TrianglesCommand.h"
 
 using namespace cocos2d;
 using rimo_test::near;
@@ -55,6 +56,63 @@ TEST(RendererGL, QuadsOfOneTextureDrawInOneCallAndLandWhereTheModelViewPutsThem)
     EXPECT_TRUE(near(f.at(14 + 12 * 9, 24), Color4B(255, 0, 0, 255)));
     EXPECT_TRUE(near(f.at(20, 24), Color4B(0, 0, 0, 255))); // the gap between two quads
     EXPECT_TRUE(near(f.at(14, 40), Color4B(0, 0, 0, 255)));
+}
+
+// Quads take indices the renderer keeps in the GL; other triangles bring their own. Both kinds in one
+// draw call, and flushes of either kind in turn within a frame, must each land in their place.
+TEST(RendererGL, TrianglesAmongQuadsAndFlushesOfEitherKindDrawWhereTheyShould) {
+    REQUIRE_VIEW();
+    rimo_test::beginFrame();
+    Texture2D* white = rimo_test::solidTexture(Color4B::WHITE);
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    // Squares 20 wide, 10 apart, from x 10; the last one is moved up to (10, 50).
+    V3F_C4B_T2F_Quad quads[4] = {quadAt(10, 10, 20, 20, red), quadAt(70, 10, 20, 20, blue),
+                                 quadAt(100, 10, 20, 20, green), quadAt(0, 0, 20, 20, blue)};
+    // Two triangles over squares at x 40 and x 130: only the upper right half of each (br, tr, tl).
+    V3F_C4B_T2F_Quad halves[2] = {quadAt(40, 10, 20, 20, green), quadAt(130, 10, 20, 20, red)};
+    unsigned short upperRight[3] = {3, 2, 0}; // in quad order tl, bl, tr, br
+    QuadCommand q[4];
+    TrianglesCommand t[2];
+    CustomCommand between[2];
+    auto triangles = [&](V3F_C4B_T2F_Quad& quad) {
+        TrianglesCommand::Triangles tri;
+        tri.verts = &quad.tl;
+        tri.vertCount = 4;
+        tri.indices = upperRight;
+        tri.indexCount = 3;
+        return tri;
+    };
+    Mat4 moveUp;
+    Mat4::createTranslation(10, 50, 0, &moveUp);
+    const BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    q[0].init(0, white, spriteState(), blend, &quads[0], 1, Mat4::IDENTITY, 0);
+    t[0].init(0, white, spriteState(), blend, triangles(halves[0]), Mat4::IDENTITY, 0);
+    q[1].init(0, white, spriteState(), blend, &quads[1], 1, Mat4::IDENTITY, 0);
+    between[0].init(0);
+    q[2].init(0, white, spriteState(), blend, &quads[2], 1, Mat4::IDENTITY, 0);
+    between[1].init(0);
+    t[1].init(0, white, spriteState(), blend, triangles(halves[1]), Mat4::IDENTITY, 0);
+    q[3].init(0, white, spriteState(), blend, &quads[3], 1, moveUp, 0);
+    Renderer* r = Renderer::getInstance();
+    for (RenderCommand* c : std::initializer_list<RenderCommand*>{&q[0], &t[0], &q[1], &between[0], &q[2],
+                                                                  &between[1], &t[1], &q[3]})
+        r->addCommand(c);
+    r->render();
+    EXPECT_EQ(r->getDrawnBatches(), 3); // one per flush: the custom commands part them
+
+    const rimo_test::Frame f = rimo_test::readFrame();
+    const Color4B black(0, 0, 0, 255);
+    const struct {
+        int x, y;
+        Color4B expected;
+    } probes[] = {
+        {20, 20, red},   {35, 20, black}, {55, 25, green}, {45, 13, black}, {80, 20, blue},
+        {110, 20, green}, {145, 25, red}, {135, 13, black}, {20, 60, blue}, {45, 60, black},
+    };
+    for (const auto& p : probes) {
+        SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+        EXPECT_TRUE(near(f.at(p.x, p.y), p.expected));
+    }
 }
 
 TEST(RendererGL, GlobalZDecidesOrderThenArrival) {

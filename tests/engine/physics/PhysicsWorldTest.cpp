@@ -272,8 +272,9 @@ TEST(PhysicsWorld, FirstSpaceKeepsStandardOutputClean) {
     char self[4096] = {};
     ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
     ASSERT_GT(n, 0);
-    std::string command =
-        std::string("'") + self + "' --gtest_filter=PhysicsWorld.TinyStepSimulatesNothing 2>/dev/null";
+    // The child runs that one test whichever shard of the tests this process runs.
+    std::string command = std::string("env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX '") + self +
+                          "' --gtest_filter=PhysicsWorld.TinyStepSimulatesNothing 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;

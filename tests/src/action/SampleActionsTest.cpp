@@ -174,17 +174,21 @@ TEST_F(SampleActions, AWallAheadCountsForThePlayerOnlyInTheDirectionOfItsInput) 
             rimo::data::ObjectActionLinkConditionData::create(doc));
     rimo::data::ObjectActionLinkConditionWallAheadData* ahead = held.get();
     ASSERT_NE(ahead, nullptr);
+    // A wall found ahead on the right. The wall correction refills the list every frame, so the finding
+    // is put back after each step.
     player->getAheadTileWall().push_back({4, -1});
     // No input: the wall on the right doesn't count.
     EXPECT_FALSE(action->checkLinkConditionWallAhead(ahead));
     play->pressKey(play->frame() + 1, GLFW_KEY_LEFT);
     play->step(1);
     EXPECT_EQ(player->getInputDirectionId(), 4);
+    player->getAheadTileWall().push_back({4, -1});
     EXPECT_FALSE(action->checkLinkConditionWallAhead(ahead));
     play->releaseKey(play->frame() + 1, GLFW_KEY_LEFT);
     play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
     play->step(1);
     EXPECT_EQ(player->getInputDirectionId(), 6);
+    player->getAheadTileWall().push_back({4, -1});
     EXPECT_TRUE(player->getCurrentObjectAction()->checkLinkConditionWallAhead(ahead));
 }
 

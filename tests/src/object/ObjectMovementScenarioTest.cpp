@@ -1,6 +1,6 @@
 // The sample game's stage with movement: objects fall under the scene's gravity, game speed slows a type,
-// a forced move carries the player, and a hit costs HP and makes the player blink. The stage's floors stop
-// nobody yet: landing waits for the walls.
+// a forced move carries the player, and a hit costs HP and makes the player blink. The floor (row 10, scene
+// y 320) stops the fall.
 #include "../scene/SceneFixture.h"
 #include "data/object/ObjectDisappearSettingData.h"
 #include "object/ObjectMovement.h"
@@ -36,14 +36,19 @@ float fallOf(int frames) {
 } // namespace
 
 TEST_F(SampleMovement, ObjectsFallAtTheProjectsGravityAndLimit) {
-    // The first frame ran with start(): 1 + 60 frames.
-    play->step(60);
-    EXPECT_EQ(play->position(player), Vec2(64, 288 + fallOf(61)));
-    EXPECT_EQ(play->position(walker), Vec2(400, 288 + fallOf(61)));
+    // The first frame ran with start(): 1 + 5 frames, before the floor.
+    play->step(5);
+    EXPECT_EQ(play->position(player), Vec2(64, 288 + fallOf(6)));
+    EXPECT_EQ(play->position(walker), Vec2(400, 288 + fallOf(6)));
     EXPECT_TRUE(player->getFalling());
     EXPECT_FALSE(player->getFloor());
     // The scene-frame velocity variable shows the last frame's fall (scene y down).
-    EXPECT_EQ(play->objectVariable(player, rimo::data::VelocityYId), 8.0);
+    EXPECT_EQ(play->objectVariable(player, rimo::data::VelocityYId), 3.0);
+    // On the floor the fall ends.
+    play->step(55);
+    EXPECT_FALSE(player->getFalling());
+    EXPECT_TRUE(player->getFloor());
+    EXPECT_EQ(play->objectVariable(player, rimo::data::VelocityYId), 0.0);
 }
 
 TEST_F(SampleMovement, GameSpeedOfOneTypeSlowsOnlyThatType) {
@@ -106,6 +111,8 @@ TEST_F(SampleMovement, ChildrenFollowByTimeAndByTrailThroughForcedMoves) {
             object->getObjectMovement()->setIgnoredGravity(true);
             object->getObjectMovement()->setVertVelocity(Vec2::ZERO);
         }
+        // The walker passes through the pillar between them.
+        walker->getObjectData()->setCollideWithTileGroupBit(0);
         walker->getObjectData()->setFollowType(static_cast<rimo::data::ObjectData::EnumFollowType>(followType));
         walker->getObjectData()->setFollowIntervalByTime300(300);
         walker->getObjectData()->setFollowIntervalByLocusLength(100);

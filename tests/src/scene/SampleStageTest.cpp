@@ -21,8 +21,8 @@ TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
     ASSERT_NE(walker, nullptr);
     EXPECT_EQ(player->getPlayerId(), 1);
     EXPECT_EQ(player->getLayerId(), 1);
-    // The scene's first frame has run: gravity 1 at 50 % pulled both by half a pixel (the floor tiles stop
-    // them only once walls land).
+    // The scene's first frame has run: gravity 1 at 50 % pulled both by half a pixel (the floor is
+    // still 31.5 below them).
     EXPECT_EQ(play->position(player), Vec2(64, 288.5f));
     EXPECT_EQ(play->position(walker), Vec2(400, 288.5f));
     EXPECT_EQ(play->currentAction(walker), 1);
@@ -51,9 +51,8 @@ TEST_F(SampleStage, TheObjectsAnimateFrameAfterFrameAndFall) {
     const float start = motion->getTime();
     play->step(30);
     EXPECT_NEAR(motion->getTime() - start, 0.5f, 1e-3f);
-    // Falling by 0.5 more per frame up to the limit of 8: 0.5 + 1 + ... + 8 in frames 1 to 16, then 8 a frame
-    // in frames 17 to 31 (the scene's first frame included): 68 + 120 pixels.
-    EXPECT_EQ(play->position(walker), Vec2(400, 288 + 188));
+    // Fallen onto the floor (row 10 at scene y 320); the walker's wall area ends 2 above its position.
+    EXPECT_EQ(play->position(walker), Vec2(400, 322));
     walker->updateTimelineListCache();
     EXPECT_FALSE(walker->getHitVertListCache().empty());
 }

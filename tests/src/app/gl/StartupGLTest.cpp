@@ -161,13 +161,16 @@ TEST_F(StartupGLTest, SampleGameOpensItsWindowShowsTheLogoThenTheCanvas) {
     ASSERT_NE(fading, nullptr);
     EXPECT_NEAR(at(fading, tileX, tileY).b, tile.b / 2, 25);
 
-    // then the game canvas, with its physics world; no game layer draws on it yet
+    // then the game canvas, with its physics world, showing the first stage on its background colour
     Image* canvas = frameAt(1.7f, "canvas");
     ASSERT_NE(canvas, nullptr);
     Scene* running = director->getRunningScene();
     ASSERT_NE(running->getPhysicsWorld(), nullptr);
     EXPECT_EQ(running->getPhysicsWorld(), GameManager::getInstance()->getPhysicsWorld());
-    EXPECT_EQ(at(canvas, tileX, tileY).brightness(), 0);
+    const Pixel plate = at(canvas, tileX, tileY);
+    EXPECT_EQ(plate.r, 40);
+    EXPECT_EQ(plate.g, 60);
+    EXPECT_EQ(plate.b, 90);
 }
 
 } // namespace

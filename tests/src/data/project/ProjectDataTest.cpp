@@ -88,7 +88,7 @@ TEST(ProjectData, AMissingFailingMemberLeavesNoProjectAndSaysWhy) {
 
 TEST(ProjectData, ProjectFileThatCannotBeReadLeavesNoProjectAndSaysWhy) {
     const struct {
-        const char* path;
+        std::string path;
         const char* reason;
     } cases[] = {
         {RIMO_TEST_FIXTURES "/no-such-project/data/project.json", "missing"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "object/Object.h"
 #include "platform/Image.h"
@@ -9,7 +10,10 @@
 
 namespace {
 
-// Whether some pixel of the square (engine coordinates, y up, half side r) differs from black.
+// The stage's background colour.
+constexpr int kPlate[3] = {40, 60, 90};
+
+// Whether some pixel of the square (engine coordinates, y up, half side r) differs from the background.
 bool drawsAround(cocos2d::Image* image, int cx, int cy, int r) {
     const int w = image->getWidth();
     const int h = image->getHeight();
@@ -17,7 +21,8 @@ bool drawsAround(cocos2d::Image* image, int cx, int cy, int r) {
     for (int y = std::max(0, cy - r); y < std::min(h, cy + r); ++y) {
         for (int x = std::max(0, cx - r); x < std::min(w, cx + r); ++x) {
             const unsigned char* p = data + (static_cast<size_t>(h - 1 - y) * w + x) * 4;
-            if (p[0] > 16 || p[1] > 16 || p[2] > 16) return true;
+            if (std::abs(p[0] - kPlate[0]) > 16 || std::abs(p[1] - kPlate[1]) > 16 || std::abs(p[2] - kPlate[2]) > 16)
+                return true;
         }
     }
     return false;

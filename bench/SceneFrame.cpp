@@ -1,0 +1,185 @@
+// The typical scene's simulation time per frame, against the sample stage as shipped in the same run:
+// 300 walkers on ten floors of a 100 x 100 tile ground layer with walls every 25 columns, and two more
+// 100 x 100 tile layers without walls. Each walker walks 2 pixels a frame and turns when a wall stops it
+// (the walking is driven from here until action programs drive it). Reported: the median frame time of
+// the measured frames, wall-clock and CPU, in milliseconds, against the 16.7 ms frame (the goal is 2 ms).
+#include <benchmark/benchmark.h>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <time.h>
+#include <unistd.h>
+
+#include "object/Object.h"
+#include "object/ObjectMovement.h"
+#include "support/PlayHarness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSample = std::string(RIMO_SOURCE_DIR) + "/examples/sample";
+constexpr int kCells = 100;
+constexpr int kWalkers = 300;
+
+rapidjson::Value tileAt(int x, int y, rapidjson::Document::AllocatorType& a) {
+    rapidjson::Value tile(rapidjson::kObjectType);
+    tile.AddMember("tilesetId", 1, a);
+    tile.AddMember("x", x, a);
+    tile.AddMember("y", y, a);
+    return tile;
+}
+
+void setTile(rapidjson::Value& layer, int column, int row, int pictureX, rapidjson::Document::AllocatorType& a) {
+    const std::string key = std::to_string(column) + "," + std::to_string(row);
+    layer.AddMember(rapidjson::Value(key.c_str(), a), tileAt(pictureX, 0, a), a);
+}
+
+// A copy of the sample whose first stage is the typical scene; its folder.
+std::string makeTypicalScene() {
+    const fs::path dir = fs::temp_directory_path() / ("rimo-bench-scene-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(kSample, dir, fs::copy_options::recursive);
+    std::ifstream in(dir / "data" / "project.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    auto& a = doc.GetAllocator();
+    rapidjson::Value& scene = doc["sceneList"][0]["children"][0];
+    scene["horzScreenCount"] = kCells * 32 / 640;
+    scene["vertScreenCount"] = (kCells * 32 + 359) / 360;
+    // Ground: a floor every 10 rows (grass, walled), walls of brick two tiles high every 25 columns.
+    rapidjson::Value ground(rapidjson::kObjectType);
+    for (int row = 9; row < kCells; row += 10) {
+        for (int column = 0; column < kCells; ++column) {
+            setTile(ground, column, row, 0, a);
+            if (column % 25 == 0 || column == kCells - 1) {
+                setTile(ground, column, row - 1, 4, a);
+                setTile(ground, column, row - 2, 4, a);
+            }
+        }
+    }
+    // Two full layers of clouds.
+    rapidjson::Value clouds2(rapidjson::kObjectType), clouds3(rapidjson::kObjectType);
+    for (int row = 0; row < kCells; ++row) {
+        for (int column = 0; column < kCells; ++column) {
+            setTile(clouds2, column, row, 6, a);
+            setTile(clouds3, column, row, 6, a);
+        }
+    }
+    scene["layer1"]["tile"] = ground;
+    scene["layer2"]["tile"] = clouds2;
+    rapidjson::Value layer3(rapidjson::kObjectType);
+    layer3.AddMember("name", "Far", a);
+    layer3.AddMember("tile", clouds3, a);
+    scene.AddMember("layer3", layer3, a);
+    // The walkers: 30 on each floor, copies of the sample's walker.
+    rapidjson::Value& parts = scene["scenePartList"];
+    rapidjson::Value walker;
+    for (auto& part : parts.GetArray())
+        if (std::string(part["name"].GetString()) == "Walker") walker.CopyFrom(part, a);
+    // Walkers start in free columns, at least one column from a wall.
+    std::vector<int> freeColumns;
+    for (int column = 1; column < kCells - 2; ++column)
+        if (column % 25 > 1 && column % 25 < 24) freeColumns.push_back(column);
+    for (int i = 0; i < kWalkers; ++i) {
+        rapidjson::Value part;
+        part.CopyFrom(walker, a);
+        part["id"] = 1000 + i;
+        part["name"] = rapidjson::Value(("Walker" + std::to_string(i)).c_str(), a);
+        const int floor = i / 30;
+        part["x"] = 16 + 32 * freeColumns[(i % 30) * freeColumns.size() / 30];
+        part["y"] = (floor * 10 + 9) * 32 - 8;
+        parts.PushBack(part, a);
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    std::ofstream(dir / "data" / "project.json") << buffer.GetString();
+    return dir.string();
+}
+
+// Walk 2 pixels a frame; turn at a wall on the side walked to.
+int drive(rimo::test::PlayHarness& play, std::vector<int>& directions) {
+    int turns = 0;
+    const std::vector<rimo::Object*> objects = play.objects();
+    directions.resize(objects.size(), 1);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        rimo::Object* object = objects[i];
+        if (object->getObjectData()->getGroup() == 0) continue;
+        const int bits = object->getTileWallBit();
+        if ((directions[i] > 0 && (bits & 4)) || (directions[i] < 0 && (bits & 2))) {
+            directions[i] = -directions[i];
+            ++turns;
+        }
+        object->getObjectMovement()->startForceMoveTime(cocos2d::Vec2::ZERO,
+                                                        cocos2d::Vec2(2.0f * directions[i], 0.0f), 2.0f, false);
+    }
+    return turns;
+}
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+void runFrames(benchmark::State& state, const std::string& project, bool walk) {
+    rimo::test::PlayHarness play;
+    if (!play.load(project) || !play.start()) {
+        state.SkipWithError(play.error().c_str());
+        return;
+    }
+    std::vector<int> directions;
+    // Let everything land first.
+    for (int i = 0; i < 60; ++i) {
+        if (walk) drive(play, directions);
+        play.step();
+    }
+    std::vector<double> frames, cpuFrames;
+    int turns = 0;
+    for (auto _ : state) {
+        if (walk) turns += drive(play, directions);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
+        play.step();
+        cpuFrames.push_back(threadCpuMs() - cpuStart);
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    // Wall-clock and this thread's CPU time: on a shared machine the CPU time is the steadier of the two.
+    state.counters["median_ms"] = median(frames);
+    state.counters["median_cpu_ms"] = median(cpuFrames);
+    state.counters["objects"] = static_cast<double>(play.objects().size());
+    // Shows that the walkers meet the walls and turn.
+    state.counters["turns"] = turns;
+}
+
+void BM_SampleStageFrame(benchmark::State& state) { runFrames(state, kSample, false); }
+BENCHMARK(BM_SampleStageFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_TypicalSceneFrame(benchmark::State& state) {
+    static const std::string project = makeTypicalScene();
+    runFrames(state, project, true);
+}
+BENCHMARK(BM_TypicalSceneFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,223 @@
+// The game's side of the physics world: the frame's step with air resistance, gravity, and the contact
+// rules that decide which pairs of bodies touch.
+//
+// Every body carries its kind in its group (rimo::EnumPhysicsGroup): 1 an object's body, 4 an object's
+// body that follows connected parts, 2 a disk or rectangle part, 3 a rope segment, -1 a static anchor,
+// -2 a tile wall, -3 a slope. The begin callback applies these rules in order; the first that answers
+// decides:
+//   1. two object bodies collide when they are on the same layer;
+//   2. two positive kinds on different layers, or whose non-collision groups (the body tags) share a
+//      bit, or one of which follows connected parts, don't collide;
+//   3. segments of one rope don't collide; a segment touching anything else is marked as contacting and
+//      never collides with a body it ignores;
+//   4. a slope stops a body unless the body is on a side the slope lets through;
+//   5. a tile's box always stops a body; a tile's edge only stops a body outside the tile on its side;
+//   6. an object touching a disk or rectangle records the contact (removed when they separate);
+//   7. anything else collides.
+// Positions are engine coordinates; one physics unit is 48 pixels.
+#include <cmath>
+
+#include "app/GameManager.h"
+#include "collision/PhysicsBase.h"
+#include "collision/PhysicsRopeParts.h"
+#include "geometry/Helpers.h"
+#include "object/Object.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsContact.h"
+#include "physics/PhysicsShape.h"
+#include "physics/PhysicsWorld.h"
+
+using namespace cocos2d;
+using rimo::Object;
+using rimo::PhysicsBase;
+using rimo::PhysicsRopeParts;
+
+namespace {
+
+constexpr float kUnit = 48.0f;
+constexpr float kAirDensity = 1.225f;
+constexpr float kDragCoefficient = 0.05f;
+// The air resistance of the rules is a decrement per frame of 1/60 s.
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+bool isObjectGroup(int group) {
+    return group == rimo::kPhysicsGroupObject || group == rimo::kPhysicsGroupFollowObject;
+}
+
+// The object whose physics node carries the body.
+Object* objectOf(PhysicsBody* body) {
+    Node* node = body ? body->getNode() : nullptr;
+    return node ? dynamic_cast<Object*>(node->getParent()) : nullptr;
+}
+
+// The layer of the object or part that owns the body; 0 when it has none.
+int bodyLayerId(int group, PhysicsBody* body) {
+    if (isObjectGroup(group)) {
+        Object* object = objectOf(body);
+        return object ? object->getLayerId() : 0;
+    }
+    auto* part = body ? dynamic_cast<PhysicsBase*>(body->getNode()) : nullptr;
+    return part ? part->getLayerId() : 0;
+}
+
+// Of a pair, the shape of the group and the other one; false when neither has the group.
+bool pick(PhysicsShape* a, PhysicsShape* b, int group, PhysicsShape*& mine, PhysicsShape*& other) {
+    if (a->getGroup() == group) {
+        mine = a;
+        other = b;
+        return true;
+    }
+    if (b->getGroup() == group) {
+        mine = b;
+        other = a;
+        return true;
+    }
+    return false;
+}
+
+// One velocity component after drag: reduced by the decrement, never past 0.
+float dragged(float v, double decrement) {
+    const double after = v - decrement;
+    if ((v > 0.0f && after < 0.0) || (v < 0.0f && after > 0.0)) return 0.0f;
+    return static_cast<float>(after);
+}
+
+} // namespace
+
+int GameManager::getPhysicsIterations() const {
+    return _physicsWorld ? _physicsWorld->getIterations() : PHYSICS_ITERATIONS;
+}
+
+void GameManager::setPhysicsIterations(int iterations) {
+    if (_physicsWorld) _physicsWorld->setIterations(iterations);
+}
+
+void GameManager::setGravity(float strength, float angle) {
+    if (_physicsWorld) _physicsWorld->setGravity(rimo::getVectorFromDegree(angle) * (strength * kUnit));
+}
+
+Vec2 GameManager::airDragVelocity(const Vec2& velocity, double shapeArea, float mass, float airResistance,
+                                  float dt) {
+    // Drag needs a finite positive mass and a frame that passed.
+    if (!(mass > 0.0f) || std::isinf(mass) || !(dt > 0.0f) || airResistance == 0.0f) return velocity;
+    const Vec2 u = velocity / kUnit;
+    const double length = std::sqrt(std::max(shapeArea, 0.0) / M_PI) / kUnit;
+    const float k = kAirDensity * 0.5f * kDragCoefficient;
+    const double scale = k * length * airResistance / mass * (dt / kFrameTime);
+    return Vec2(dragged(velocity.x, u.x * std::fabs(u.x) * scale), dragged(velocity.y, u.y * std::fabs(u.y) * scale));
+}
+
+void GameManager::updatePhysics(float dt) {
+    if (!_physicsWorld) return;
+    // A copy: the step may add or remove bodies.
+    const Vector<PhysicsBody*> bodies = _physicsWorld->getAllBodies();
+    bool alive = false;
+    for (PhysicsBody* body : bodies) {
+        const int group = body->getFirstShape() ? body->getFirstShape()->getGroup() : body->getGroup();
+        if (group != rimo::kPhysicsGroupTileWall && group != rimo::kPhysicsGroupSlope) {
+            alive = true;
+            break;
+        }
+    }
+    if (!alive && !getAlivePhysicsObj()) return;
+    // One last step after the last moving body has gone.
+    setAlivePhysicsObj(alive);
+    _physicsWorld->step(dt);
+
+    const float airResistance = getAirResistance();
+    if (airResistance == 0.0f) return;
+    for (PhysicsBody* body : bodies) {
+        PhysicsShape* shape = body->getFirstShape();
+        if (!body->isDynamic() || !shape) continue;
+        body->setVelocity(airDragVelocity(body->getVelocity(), shape->getArea(), body->getMass(), airResistance, dt));
+    }
+}
+
+bool GameManager::checkPassTile(const PhysicsShape* segment, const Vec2& position) {
+    auto* edge = dynamic_cast<const PhysicsShapeEdgeSegment*>(segment);
+    PhysicsBody* body = segment ? segment->getBody() : nullptr;
+    if (!edge || !body) return true;
+    // The edge's ends in the world (a tile's shapes are laid around its centre).
+    const Vec2 a = body->local2World(edge->getPointA());
+    const Vec2 b = body->local2World(edge->getPointB());
+    const Vec2 d = b - a, r = position - a;
+    return d.x * r.y - d.y * r.x > 0.0f;
+}
+
+bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
+    PhysicsShape* shapeA = contact.getShapeA();
+    PhysicsShape* shapeB = contact.getShapeB();
+    if (!shapeA || !shapeB) return true;
+    PhysicsBody* bodyA = shapeA->getBody();
+    PhysicsBody* bodyB = shapeB->getBody();
+    if (!bodyA || !bodyB) return true;
+    const int gA = shapeA->getGroup();
+    const int gB = shapeB->getGroup();
+
+    if (gA > 0 && gB > 0) {
+        // Bodies of different layers never meet, objects included: a shared positive group would
+        // otherwise let them through the layer masks.
+        if (bodyLayerId(gA, bodyA) != bodyLayerId(gB, bodyB)) return false;
+        if (gA == rimo::kPhysicsGroupObject && gB == rimo::kPhysicsGroupObject) {
+            // Later (moves): no collision while either object's template move ignores other objects'
+            // wall areas.
+            return true;
+        }
+        if (bodyA->getTag() & bodyB->getTag()) return false;
+        if (gA == rimo::kPhysicsGroupFollowObject || gB == rimo::kPhysicsGroupFollowObject) return false;
+    }
+
+    PhysicsShape* mine = nullptr;
+    PhysicsShape* other = nullptr;
+    if (gA == rimo::kPhysicsGroupRope && gB == rimo::kPhysicsGroupRope) {
+        auto* ropeA = dynamic_cast<PhysicsRopeParts*>(bodyA->getNode());
+        auto* ropeB = dynamic_cast<PhysicsRopeParts*>(bodyB->getNode());
+        return !ropeA || !ropeB || ropeA->getScenePartsId() != ropeB->getScenePartsId();
+    }
+    if (pick(shapeA, shapeB, rimo::kPhysicsGroupRope, mine, other)) {
+        if (auto* rope = dynamic_cast<PhysicsRopeParts*>(mine->getBody()->getNode())) {
+            rope->setIsContacting(true);
+            if (rope->isIgnoreBody(other->getBody())) return false;
+        }
+    }
+    if (pick(shapeA, shapeB, rimo::kPhysicsGroupSlope, mine, other) && other->getGroup() > 0) {
+        // Later (slopes): checkPassSlope with the slope and the other body's position.
+        return true;
+    }
+    if (pick(shapeA, shapeB, rimo::kPhysicsGroupTileWall, mine, other) && other->getGroup() > 0) {
+        if (mine->getType() != PhysicsShape::Type::EDGESEGMENT) return true;
+        return checkPassTile(mine, other->getBody()->getPosition());
+    }
+    if (pick(shapeA, shapeB, rimo::kPhysicsGroupObject, mine, other) && other->getGroup() == rimo::kPhysicsGroupPart) {
+        if (Object* object = objectOf(mine->getBody())) {
+            if (__Array* list = object->getHitPhysicsObjList()) {
+                auto* hit = Object::HitPhysicsObjData::create();
+                hit->setNormal(contact.getContactData()->normal);
+                hit->setPhysicsBody(other->getBody());
+                list->addObject(hit);
+            }
+        }
+    }
+    return true;
+}
+
+bool GameManager::onContactPreSolveCallback(PhysicsContact& /*contact*/, PhysicsContactPreSolve& /*solve*/) {
+    return true;
+}
+
+void GameManager::onContactSeparateCallback(PhysicsContact& contact) {
+    PhysicsShape* shapeA = contact.getShapeA();
+    PhysicsShape* shapeB = contact.getShapeB();
+    if (!shapeA || !shapeB) return;
+    PhysicsShape* mine = nullptr;
+    PhysicsShape* other = nullptr;
+    if (!pick(shapeA, shapeB, rimo::kPhysicsGroupObject, mine, other) || other->getGroup() != rimo::kPhysicsGroupPart)
+        return;
+    Object* object = objectOf(mine->getBody());
+    __Array* list = object ? object->getHitPhysicsObjList() : nullptr;
+    if (!list) return;
+    for (ssize_t i = list->count() - 1; i >= 0; --i) {
+        auto* hit = dynamic_cast<Object::HitPhysicsObjData*>(list->getObjectAtIndex(i));
+        if (hit && hit->getPhysicsBody() == other->getBody()) list->removeObjectAtIndex(i);
+    }
+}

@@ -1,0 +1,65 @@
+// An axis: the picture at the point where the scene layer pins two bodies so that they turn about it, and
+// the motor that turns them. Every frame the motor applies torque × direction × 48 to each dynamic target;
+// a brake against a target already turning the motor's way scales the torque by -damping ratio / 100.
+// The motor starts with the data, or when a rotation switch comes on or a rotation key is triggered, and
+// never stops after that. Direction -1 turns right (clockwise on screen), +1 left.
+#pragma once
+
+#include "collision/PhysicsBase.h"
+#include "data/project/PhysicsPartData.h"
+#include "physics/PhysicsBody.h"
+
+namespace rimo {
+
+// What a physics part asks of the running game to decide whether it is switched on: the play switches a
+// switch setting names, and the operation keys.
+class PhysicsControlSource {
+public:
+    virtual ~PhysicsControlSource() = default;
+    // The PlaySwitchData a setting names (switch id, object id, qualifier id), for the part carried by
+    // rootObject (null for the scene's own parts). Never null; empty when it names none.
+    virtual cocos2d::__Array* getSwitches(int switchId, int objectId, int qualifierId, cocos2d::Node* rootObject) = 0;
+    // The operation key triggered this frame, or held, on any controller.
+    virtual bool isKeyTriggered(int keyId) = 0;
+    virtual bool isKeyPressed(int keyId) = 0;
+    // The layer of the object whose physics node carries a body, and whether its physics follows the parts
+    // it is connected to.
+    virtual int getObjectLayerId(cocos2d::Node* object) = 0;
+    virtual bool getFollowConnectedPhysics(cocos2d::Node* object) = 0;
+};
+
+class PhysicsAxis : public PhysicsBase {
+public:
+    // Null when the part's record is not an axis record.
+    static PhysicsAxis* create(data::PhysicsPartData* part, int layerId);
+    // Every entry, up to the first null one, is a switch that is on. A list that names no switch is off.
+    static bool isSwitchListOn(cocos2d::__Array* switches);
+
+    RIMO_PROPERTY(data::PhysicsAxisData*, physicsData, PhysicsData)
+    RIMO_PROPERTY(cocos2d::PhysicsBody*, axisUpperTarget, AxisUpperTarget)
+    RIMO_PROPERTY(cocos2d::PhysicsBody*, axisLowerTarget, AxisLowerTarget)
+    RIMO_PROPERTY(bool, isBraking, IsBraking)
+    RIMO_PROPERTY(float, rotationRate, RotationRate)
+    RIMO_PROPERTY(float, rotateDirectionValue, RotateDirectionValue)
+
+public:
+    // The game's switches and keys; without one the axis runs only as its data starts it.
+    void setControlSource(PhysicsControlSource* source) { _control = source; }
+    bool isMotorStopped() const { return _motorStopped; }
+    void update(float dt) override;
+    void clear() override;
+
+protected:
+    PhysicsAxis();
+    bool init(data::PhysicsPartData* part, int layerId);
+
+private:
+    // A switch setting is used when its id is above 0.
+    bool isSwitchOn(int switchId, int objectId, int qualifierId);
+    void applyMotor(cocos2d::PhysicsBody* body);
+
+    PhysicsControlSource* _control = nullptr;
+    bool _motorStopped = true;
+};
+
+} // namespace rimo

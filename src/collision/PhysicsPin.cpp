@@ -1,0 +1,35 @@
+#include "collision/PhysicsPin.h"
+
+#include "physics/PhysicsBody.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+PhysicsPin* PhysicsPin::create(data::PhysicsPartData* part, int layerId) {
+    return data::finishCreate(new (std::nothrow) PhysicsPin(), [&](PhysicsPin* pin) { return pin->init(part, layerId); });
+}
+
+bool PhysicsPin::init(data::PhysicsPartData* part, int layerId) {
+    auto* data = part ? dynamic_cast<data::PhysicsPinData*>(part->getPhysicsData()) : nullptr;
+    if (!data || !initPart(part, layerId, "Pin")) return false;
+    setPhysicsData(data);
+    const float w = static_cast<float>(data->getWidth()), h = static_cast<float>(data->getHeight());
+    setContentSize(Size(w, h));
+    drawBoxOutline(data, w, h);
+    return true;
+}
+
+void PhysicsPin::update(float /*dt*/) {
+    // Later (physics): forceFollowPhysics carries the held body, and what is joined to it, along with the
+    // followed object's move.
+}
+
+void PhysicsPin::clear() {
+    PhysicsBase::clear();
+    setFollowObject(nullptr);
+    setFollowerPhysicsBody(nullptr);
+    setPhysicsData(nullptr);
+}
+
+} // namespace rimo

@@ -1,0 +1,50 @@
+#include "collision/WallLimits.h"
+
+#include <algorithm>
+
+namespace rimo {
+
+using cocos2d::Rect;
+using cocos2d::Size;
+using cocos2d::Vec2;
+
+int getWallSideBits(const WallHitInfo& r) {
+    int bits = 0;
+    if (r.boundMax.y >= r.hitUp) bits |= 1;
+    if (r.hitDown >= r.boundMin.y) bits |= 8;
+    if (r.boundMax.x >= r.hitRight) bits |= 4;
+    if (r.hitLeft >= r.boundMin.x) bits |= 2;
+    return bits;
+}
+
+void updateWallHitInfoBounds(WallHitInfo& record, const Vec2& sceneMove, const Rect& old, const WallTileList& tiles) {
+    // Later (collision component): the wall areas of the candidate objects narrow the record first.
+    constexpr float kSlack = 0.001f;
+    const float engineMoveY = -sceneMove.y;
+    for (const WallTile& tile : tiles) {
+        auto narrow = [&](const Rect& r) {
+            if (applyWallRect(record, r.origin, r.size))
+                record.hitTileWallList.push_back({getWallSideBits(record), tile.tile});
+        };
+        const Rect& r = tile.full;
+        const float x0 = r.getMinX(), y0 = r.getMinY(), x1 = r.getMaxX(), y1 = r.getMaxY();
+        if (tile.wallBits == 15 || tile.limit != WallTile::Limit::None) {
+            narrow(r);
+            continue;
+        }
+        if ((tile.wallBits & 1) && engineMoveY <= 0.0f && old.getMinY() + kSlack >= y1)
+            narrow(Rect(x0, y1 - 1.0f, x1 - x0, 1.0f));
+        if ((tile.wallBits & 2) && sceneMove.x >= 0.0f && x0 >= old.getMaxX() - kSlack)
+            narrow(Rect(x0, y0, 1.0f, y1 - y0));
+        if ((tile.wallBits & 4) && sceneMove.x <= 0.0f && old.getMinX() + kSlack >= x1)
+            narrow(Rect(x1 - 1.0f, y0, 1.0f, y1 - y0));
+        if ((tile.wallBits & 8) && engineMoveY >= 0.0f && y0 >= old.getMaxY() - kSlack)
+            narrow(Rect(x0, y0, x1 - x0, 1.0f));
+    }
+    record.hitLeft = std::min(record.hitLeft, record.center.x);
+    record.hitRight = std::max(record.hitRight, record.center.x);
+    record.hitDown = std::min(record.hitDown, record.center.y);
+    record.hitUp = std::max(record.hitUp, record.center.y);
+}
+
+} // namespace rimo

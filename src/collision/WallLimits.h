@@ -1,0 +1,24 @@
+// The walls around one wall-hit record: its limits narrowed by candidate tiles, and the sides of its box
+// that a wall then reaches.
+//
+// Space: the layer's engine coordinates (y up); the move is the scene move of the frame (y down). A tile
+// walled on all four sides counts as a whole; any other tile counts only by its walled edges, each a strip
+// 1 pixel thick that stops only what comes from its outer side and moves towards it (judged against the
+// rectangle of the previous frame), so a platform walled only on top can be jumped through from below.
+#pragma once
+
+#include "collision/TileWallSweep.h"
+#include "collision/WallHitInfo.h"
+
+namespace rimo {
+
+// The sides of the record's box that a wall reaches: 1 up, 2 left, 4 right, 8 down.
+int getWallSideBits(const WallHitInfo& record);
+
+// Narrows the record (reset by initHit beforehand) by the tiles, appends each tile that counted to its
+// hitTileWallList with the side bits right after it counted, and clamps the four nearest limits at the
+// centre. The tiles are those that apply to the owner.
+void updateWallHitInfoBounds(WallHitInfo& record, const cocos2d::Vec2& sceneMove, const cocos2d::Rect& oldRect,
+                             const WallTileList& tiles);
+
+} // namespace rimo

@@ -1,0 +1,89 @@
+#include "collision/WallResolution.h"
+
+#include "collision/WallGroupPushBack.h"
+
+namespace rimo {
+
+using cocos2d::Rect;
+using cocos2d::Size;
+using cocos2d::Vec2;
+
+namespace {
+
+float lerp(float a, float b, float t) { return a == b ? b : a + (b - a) * t; }
+
+} // namespace
+
+void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileWallResolution& res) {
+    res.horizontalHit = res.verticalHit = false;
+    Rect n(record.boundMin, Size(record.boundMax - record.boundMin));
+    Rect b(n.origin + Vec2(-sceneMove.x, sceneMove.y), n.size);
+    const bool tileCheck = res.tiles && !res.tiles->empty();
+
+    if (tileCheck && checkHitTileListWide(b, *res.tiles)) {
+        const Vec2 start = b.origin;
+        if (pushOutRectFromBuriedTiles(b, *res.tiles)) {
+            n.origin += b.origin - start;
+        } else {
+            if (res.buriedInWall) {
+                record.boundMin = b.origin;
+            } else {
+                const float dx = getTileListPushBackX(b, *res.tiles, sceneMove.x);
+                const float dy = getTileListPushBackY(b, *res.tiles, -sceneMove.y);
+                record.boundMin = b.origin + Vec2(dx, dy);
+            }
+            res.buriedInWall = true;
+            return;
+        }
+    }
+
+    // Later (slopes): the slope pass over the candidate slopes, shifting the new box.
+
+    const float diagonal = n.size.width * n.size.width + n.size.height * n.size.height;
+    int steps = 2;
+    if (sceneMove != Vec2::ZERO && diagonal > 0.0f) {
+        Rect swept = b;
+        swept.merge(n);
+        steps = getWallSubStepCount(swept, n);
+    }
+    for (int i = 1; i <= steps; ++i) {
+        const float t0 = static_cast<float>(i - 1) / static_cast<float>(steps);
+        const float t1 = static_cast<float>(i) / static_cast<float>(steps);
+        const Vec2 prev(lerp(b.origin.x, n.origin.x, t0), lerp(b.origin.y, n.origin.y, t0));
+        const Vec2 cur(lerp(b.origin.x, n.origin.x, t1), lerp(b.origin.y, n.origin.y, t1));
+        Vec2 delta = cur - prev;
+        record.boundMin = cur;
+        record.boundMax = cur + Vec2(n.size.width, n.size.height);
+        record.center = cur + Vec2(n.size.width, n.size.height) * 0.5f;
+
+        // Later (collision component): other objects' wall areas (escape, push-out, pushObject).
+
+        if (!tileCheck) {
+            record.adjustHit();
+            continue;
+        }
+        // Later (collision component): fresh candidate tiles at this sub-step when not jumping or falling.
+        TileSweep sweep;
+        sweep.limit = res.oldGroupRect.origin - n.origin;
+        sweep.referenceRect = res.oldGroupRect;
+        sweep.tiles = res.tiles;
+        sweep.stepHeight = res.stepHeight;
+        sweep.noVerticalAxisStep = res.falling;
+        sweep.neighborsY = res.neighborsY;
+        sweep.neighborsX = res.neighborsX;
+        pushBackWallHitInfoFromTiles(record, delta, sweep);
+        if (sweep.horizontalCorrection) {
+            n.origin.x = b.origin.x = record.boundMin.x;
+            res.horizontalHit = true;
+        }
+        if (sweep.verticalCorrection) {
+            n.origin.y = b.origin.y = record.boundMin.y;
+            res.verticalHit = true;
+        }
+    }
+
+    // Later (collision component): standing course objects snap onto tiles; riders are carried.
+    res.buriedInWall = false;
+}
+
+} // namespace rimo

@@ -1,0 +1,272 @@
+// The object's wall correction against tile walls: after the object has moved, each of its wall areas is
+// taken back along its move to the first tile walls it meets, the object is moved by the correction, and
+// the sides that touch a tile wall are recorded for the movement and the link conditions.
+//
+// Space: wall areas, records and tiles are in the layer's engine coordinates (y up); the object's
+// position and move are in scene coordinates (y down).
+#include <cmath>
+#include <string>
+
+#include "collision/WallLimits.h"
+#include "collision/WallResolution.h"
+#include "geometry/Helpers.h"
+#include "object/Object.h"
+#include "object/ObjectMovement.h"
+#include "object/TileWallTarget.h"
+#include "scene/LimitTile.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+namespace rimo {
+
+using cocos2d::Rect;
+using cocos2d::Size;
+using cocos2d::Vec2;
+
+namespace {
+
+WallTile::Limit limitOf(const Tile* tile) {
+    const std::string& name = tile->getName();
+    if (name == "limitTileLeft") return WallTile::Limit::Left;
+    if (name == "limitTileRight") return WallTile::Limit::Right;
+    if (name == "limitTileUp") return WallTile::Limit::Up;
+    if (name == "limitTileDown") return WallTile::Limit::Down;
+    return WallTile::Limit::Other;
+}
+
+// The candidate tiles that apply to the object, as wall tiles (of any group with allTiles, as the link
+// conditions see them).
+void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out, bool allTiles = false) {
+    out.clear();
+    if (!tiles) return;
+    for (ssize_t i = 0; i < tiles->count(); ++i) {
+        auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
+        if (!tile) break;
+        if (!isTileWallTarget(object, tile, allTiles)) continue;
+        // An object that collides with no tile group meets only limit tiles.
+        if (!allTiles && tile->getType() != Tile::EnumType::Limit &&
+            object->getObjectData()->getCollideWithTileGroupBit() == 0)
+            continue;
+        WallTile wall;
+        if (tile->getType() == Tile::EnumType::Limit) wall.limit = limitOf(tile);
+        wall.full = tile->convertToLayerSpaceRect();
+        wall.wallBits = tile->getWallBit();
+        wall.tileX = tile->getTileX();
+        wall.tileY = tile->getTileY();
+        wall.tile = tile;
+        out.push_back(wall);
+    }
+}
+
+// Whether the layer has a walled tile in the cell next to the hit one, looked up around the rectangle:
+// along y (before = the row above, after = the row below) or along x (left, right).
+NeighborTileTest neighborTest(SceneLayer* layer, bool alongY) {
+    return [layer, alongY](const WallTile& hit, const Rect& r, bool& before, bool& after) {
+        before = after = false;
+        const Vec2 grow = alongY ? Vec2(0, r.size.height) : Vec2(r.size.width, 0);
+        cocos2d::__Array* near =
+            layer->getCollisionTileList(r.origin - grow, Vec2(r.getMaxX(), r.getMaxY()) + grow, Vec2::ZERO);
+        if (!near || near->count() < 2) return;
+        for (ssize_t i = 0; i < near->count(); ++i) {
+            auto* tile = dynamic_cast<Tile*>(near->getObjectAtIndex(i));
+            if (!tile) break;
+            if (tile->getType() != Tile::EnumType::Placed) continue;
+            const int along = alongY ? tile->getTileX() - hit.tileX : tile->getTileY() - hit.tileY;
+            const int across = alongY ? tile->getTileY() - hit.tileY : tile->getTileX() - hit.tileX;
+            if (along != 0) continue;
+            if (across == -1) before = true;
+            if (across == 1) after = true;
+        }
+    };
+}
+
+// The tile group the link conditions compare: -1 for a tile without settings.
+int tileGroupOf(const Tile* tile) { return tile && tile->getTileData() ? tile->getTileData()->getGroup() : -1; }
+
+// The tiles near a box (grown by 1 on every side) that apply to the object.
+void nearTiles(SceneLayer* layer, const Object* object, const Rect& box, bool allTiles, WallTileList& out) {
+    collectWallTiles(layer->getCollisionTileList(box.origin - Vec2(1, 1),
+                                                 Vec2(box.getMaxX(), box.getMaxY()) + Vec2(1, 1), Vec2::ZERO),
+                     object, out, allTiles);
+}
+
+// The four contact probes: the box grown by 1 on one side at a time, narrowed by the tiles. Returns the
+// sides that touch; each probe's counted tiles that touch its side go to the list when one is given.
+int probeSides(const Rect& box, const Vec2& sceneMove, const Rect& old, const WallTileList& tiles,
+               std::vector<Object::LinkWallFinding>* list) {
+    struct Probe {
+        Rect grown;
+        int bit;
+    } probes[] = {
+        {Rect(box.origin.x - 1, box.origin.y, box.size.width + 1, box.size.height), 2},
+        {Rect(box.origin.x, box.origin.y - 1, box.size.width, box.size.height + 1), 8},
+        {Rect(box.origin.x, box.origin.y, box.size.width + 1, box.size.height), 4},
+        {Rect(box.origin.x, box.origin.y, box.size.width, box.size.height + 1), 1},
+    };
+    int bits = 0;
+    for (const Probe& probe : probes) {
+        WallHitInfo record = makeWallHitInfo(probe.grown, nullptr);
+        updateWallHitInfoBounds(record, sceneMove, old, tiles);
+        if (!(getWallSideBits(record) & probe.bit)) continue;
+        bits |= probe.bit;
+        if (!list) continue;
+        for (const HitTileWall& hit : record.hitTileWallList)
+            if (hit.wallBit & probe.bit) list->push_back({probe.bit, tileGroupOf(hit.tile)});
+    }
+    return bits;
+}
+
+// The direction (1-9) the object heads in for the ahead probe: its move, or when still its display
+// direction. Both are y-up vectors here: the scene move is turned over, the display direction's vector
+// already points up for 8.
+int aheadDirection(const Vec2& sceneMove, int dispDirection) {
+    Vec2 dir = Vec2(sceneMove.x, -sceneMove.y).getNormalized();
+    if (dir == Vec2::ZERO) dir = getVectorFromDirection(dispDirection).getNormalized();
+    if (dir == Vec2::ZERO) return 5;
+    return getDirectionFromDegree(getDegreeFromVector(dir));
+}
+
+// Tiles walled towards a box placed one tile in direction k: appended with the sides of k they reach.
+void probeAhead(SceneLayer* layer, const Object* object, int k, const Vec2& position, const Size& size,
+                const Vec2& sceneMove, const Rect& old, std::vector<Object::LinkWallFinding>& list) {
+    const bool left = k == 1 || k == 4 || k == 7, right = k == 3 || k == 6 || k == 9;
+    const bool up = k >= 7 && k <= 9, down = k >= 1 && k <= 3;
+    const Vec2 max = position + Vec2(size.width, size.height);
+    WallHitInfo record;
+    record.boundMin = position;
+    record.boundMax = max;
+    record.center = Vec2(std::floor(0.5f * (position.x + max.x)), std::floor(0.5f * (position.y + max.y)));
+    record.size = size;
+    record.initHit(nullptr);
+    WallTileList tiles;
+    collectWallTiles(layer->getCollisionTileList(position, max, Vec2::ZERO), object, tiles, true);
+    updateWallHitInfoBounds(record, sceneMove, old, tiles);
+    const int sides = getWallSideBits(record);
+    const int bits = (left ? sides & 2 : 0) | (down ? sides & 8 : 0) | (right ? sides & 4 : 0) | (up ? sides & 1 : 0);
+    for (const HitTileWall& hit : record.hitTileWallList)
+        if (hit.wallBit & bits) list.push_back({bits, tileGroupOf(hit.tile)});
+}
+
+} // namespace
+
+bool isTileWallTarget(const Object* object, const Tile* tile, bool skipGroupTest) {
+    if (tile->getType() == Tile::EnumType::Limit) {
+        const auto* limit = dynamic_cast<const LimitTile*>(tile);
+        return limit && object && limit->isNeedCheck(object, object->getObjectData()->getGroup());
+    }
+    if (skipGroupTest || !tile->getTileData()) return true;
+    if (!object) return false;
+    return (object->getObjectData()->getCollideWithTileGroupBit() & tile->getTileData()->getGroupBit()) != 0;
+}
+
+void Object::wallCollisionCorrection(const Vec2& sceneMove) {
+    _tileWallBit = 0;
+    _linkConditionTileWall.clear();
+    _aheadTileWall.clear();
+    SceneLayer* layer = getSceneLayer();
+    if (!layer) return;
+    const data::ObjectData* data = getObjectData();
+    // Later (collision component): an object that collides with no tile group still takes walls from the
+    // objects near it (the wall component's object list).
+    if (data->getGroup() != 0 && data->getCollideWithTileGroupBit() <= 0) return;
+    std::vector<Vertex4> quads;
+    getTimelineList(0, quads);
+    // Later (tile gimmicks): without wall areas only the overlap gimmicks of the tiles at the centre apply.
+    if (quads.empty()) return;
+
+    WallHitInfoGroup group;
+    group.init(this);
+    group.addWallHitInfo(quads);
+    const Vec2 engineMove(sceneMove.x, -sceneMove.y);
+    // The candidate box is one pixel larger than the group on the top, right and bottom.
+    const Vec2 lowerLeft = group.getBoundMin() - Vec2(0, 1);
+    const Vec2 upperRight = group.getBoundMax() + Vec2(1, 1);
+    WallTileList tiles;
+    collectWallTiles(layer->getCollisionTileList(lowerLeft, upperRight, engineMove), this, tiles);
+    // Later (slopes): the candidate slopes of the layer over the group's bounds and the move.
+
+    TileWallResolution resolution;
+    resolution.tiles = &tiles;
+    // Where the wall areas were before the move.
+    resolution.oldGroupRect = Rect(group.getRect().origin - engineMove, group.getRect().size);
+    resolution.stepHeight = data->getMoveAroundWithinDots() ? data->getDotsToMoveAround() : 0;
+    resolution.falling = getFalling();
+    resolution.neighborsY = neighborTest(layer, true);
+    resolution.neighborsX = neighborTest(layer, false);
+    resolution.buriedInWall = getBuriedInWallFlag();
+
+    Vec2 correction;
+    bool horizontalHit = false, verticalHit = false;
+    for (int i = 0; i < group.getWallHitInfoListCount(); ++i) {
+        WallHitInfo record = group.getWallHitInfo(i);
+        record.id = i;
+        // Later records start where the earlier ones were pushed.
+        record.boundMin += correction;
+        record.boundMax += correction;
+        const Vec2 before = record.boundMin;
+        const Vec2 size = record.boundMax - record.boundMin;
+        // Later (collision component): other objects' wall areas, the re-detection of near objects at the
+        // corrected place and the side wall-object lists.
+        resolveWallHitInfoOnTiles(record, sceneMove, resolution);
+        horizontalHit = horizontalHit || resolution.horizontalHit;
+        verticalHit = verticalHit || resolution.verticalHit;
+        correction += record.boundMin - before;
+        const Rect resolved(record.boundMin, Size(size));
+        WallTileList near;
+        nearTiles(layer, this, resolved, false, near);
+        const int sides = probeSides(resolved, sceneMove, resolution.oldGroupRect, near, nullptr);
+        // Later (tile gimmicks): applyTileGimmicks on the near tiles when a side touches.
+        // The sides the link conditions test count every tile group.
+        nearTiles(layer, this, resolved, true, near);
+        probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &_linkConditionTileWall);
+        _tileWallBit |= sides;
+        // The tiles one tile ahead: along the move, or the display direction when still; with a floor
+        // under it, also the box just below that one in the direction of gravity.
+        const int k = aheadDirection(sceneMove, getDispDirection());
+        const Size tile = layer->getCollisionQueries().getTileSize();
+        const Vec2 offsets[10] = {{0, 0},          {-tile.width, -tile.height}, {0, -tile.height},
+                                  {tile.width, -tile.height}, {-tile.width, 0}, {0, 0}, {tile.width, 0},
+                                  {-tile.width, tile.height}, {0, tile.height}, {tile.width, tile.height}};
+        if (k >= 1 && k <= 9 && k != 5) {
+            const Vec2 ahead = resolved.origin + offsets[k];
+            probeAhead(layer, this, k, ahead, resolved.size, sceneMove, resolution.oldGroupRect, _aheadTileWall);
+            const ObjectMovement* movement = getObjectMovement();
+            if (getFloor() && movement && movement->getGravity() != Vec2::ZERO)
+                probeAhead(layer, this, 2, ahead + movement->getGravity().getNormalized() * 0.6f, resolved.size,
+                           sceneMove, resolution.oldGroupRect, _aheadTileWall);
+        }
+    }
+    setBuriedInWallFlag(resolution.buriedInWall);
+    if (ObjectMovement* movement = getObjectMovement()) {
+        if (horizontalHit) movement->resetX();
+        if (verticalHit) movement->resetY();
+    }
+    if (correction == Vec2::ZERO) return;
+    // Snapped to 1/10000 pixel, as every position.
+    auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
+    const Vec2 p = getPosition();
+    setPosition(snap(p.x + correction.x), snap(p.y - correction.y));
+}
+
+void Object::changePositionInLimitArea(const data::SceneData* sceneData) {
+    if (!sceneData || getObjectData()->getGroup() != 0 || sceneData->getDisableLimitArea()) return;
+    std::vector<Vertex4> quads;
+    getTimelineList(0, quads);
+    const Rect r = Vertex4::getRectMerge(quads);
+    if (r.size.width == 0.0f || r.size.height == 0.0f) return;
+    const Size areaSize(sceneData->getLimitAreaWidth(), sceneData->getLimitAreaHeight());
+    const Vec2 areaOrigin = Scene::getPositionCocos2dFromScene(
+        Vec2(sceneData->getLimitAreaX(), sceneData->getLimitAreaY() + areaSize.height), sceneData);
+    const Rect area(areaOrigin, areaSize);
+    if (r.size.width > area.size.width || r.size.height > area.size.height) return;
+    Vec2 d;
+    if (r.getMinX() < area.getMinX()) d.x = area.getMinX() - r.getMinX();
+    else if (r.getMaxX() > area.getMaxX()) d.x = area.getMaxX() - r.getMaxX();
+    if (r.getMaxY() > area.getMaxY()) d.y = area.getMaxY() - r.getMaxY();
+    else if (r.getMinY() < area.getMinY()) d.y = area.getMinY() - r.getMinY();
+    if (d == Vec2::ZERO) return;
+    addPosition(d);
+    setOldPosition(getPosition());
+}
+
+} // namespace rimo

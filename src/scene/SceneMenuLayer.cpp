@@ -1,0 +1,82 @@
+// Menu layers: the fade, the slide and the removal of a layer of the menu scene shown over a scene.
+#include <cmath>
+
+#include "app/GameManager.h"
+#include "base/RefPtr.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+void SceneLayer::setFade(float alpha, float seconds, bool removeSelf) {
+    for (SceneLayer* layer : {this, getSubSceneLayer()}) {
+        TimerFloat* timer = layer ? layer->getAlphaValue() : nullptr;
+        if (!timer) continue;
+        timer->setValue(alpha, seconds);
+        // A fade of no time applies at once.
+        if (seconds == 0.0f) timer->update(0.0f);
+        layer->setRemoveSelfFlag(removeSelf);
+    }
+}
+
+bool SceneLayer::isFadeout() const {
+    return getAlphaValue() && getAlphaValue()->getValue() == 0.0f;
+}
+
+void SceneLayer::setPosition(const Vec2& position, float seconds) {
+    if (TimerVec2* timer = getPositionValue()) timer->setValue(position, seconds);
+}
+
+bool SceneLayer::isSlideout() const {
+    return getPositionValue() && getPositionValue()->getValue() != Vec2::ZERO;
+}
+
+void SceneLayer::updateMenuFadeAndSlide(float dt) {
+    // Later (game speed): d = dt x the game speed's time scale for menu layers (type 2).
+    const float d = dt;
+    if (TimerVec2* position = getPositionValue()) {
+        position->update(d);
+        const Vec2 offset = position->getValue();
+        Node::setPosition(offset.x, offset.y);
+    }
+    TimerFloat* alphaTimer = getAlphaValue();
+    if (!alphaTimer) return;
+    alphaTimer->update(d);
+    const float a = alphaTimer->getValue();
+    const auto opacity = static_cast<GLubyte>(static_cast<int>(a) & 0xff);
+    RenderTextureCtrl* chain = getRenderTexture();
+    RenderTexture* first = chain ? chain->getFirstRenderTexture() : nullptr;
+    if (first && first->getSprite()) {
+        first->getSprite()->setOpacity(opacity);
+    } else {
+        // A layer drawn directly fades its objects through the cascade; its tile batch keeps its own opacity
+        // until the layer is drawn through its chain.
+        setCascadeOpacityEnabled(true);
+        setOpacity(opacity);
+    }
+    // Later (effects): EffectManager::setAlpha(layer, a / 255); Later (particles): ParticleManager::setAlpha.
+
+    if (!getRemoveSelfFlag() || a != 0.0f) return;
+    // The dictionary and the game layer may hold the last references; the layer finishes this update.
+    RefPtr<SceneLayer> self(this);
+    Scene* scene = getScene();
+    __Dictionary* menus = scene ? scene->getMenuLayerList() : nullptr;
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(menus, element) {
+        if (element->getObject() != this) continue;
+        menus->removeObjectForElememt(element);
+        break;
+    }
+    GameManager* manager = GameManager::getInstance();
+    if (Layer* host = manager ? manager->getCurrentLayer() : nullptr) host->removeChild(this, true);
+    // A layer drawn directly lives in the scene, not in the game layer: it leaves the scene too.
+    if (!getRenderTexture()) {
+        if (SceneLayer* sub = getSubSceneLayer()) sub->removeFromParentAndCleanup(true);
+        removeFromParentAndCleanup(true);
+    }
+    setRemoveSelfFlag(false);
+}
+
+} // namespace rimo

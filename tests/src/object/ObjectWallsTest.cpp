@@ -1,0 +1,193 @@
+// The sample stage with walls: objects dropped onto the floor land on its top edge, and a move into the
+// pillar stops at its face. The floor is row 10 (scene y 320, engine y 40 in a scene 360 high); the pillar
+// is column 8 (x 256), rows 8 and 9. The player's wall area is 24 wide centred on its x, its bottom at
+// its position; the walker's bottom is 2 above its position.
+#include "../scene/SceneFixture.h"
+#include "object/ObjectMovement.h"
+#include "base/RefPtr.h"
+#include "data/JsonReader.h"
+#include "data/project/TileData.h"
+#include "object/TileWallTarget.h"
+#include "scene/LimitTile.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+#include "scene/Tile.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+class ObjectWalls : public SceneFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NE(startSample(), nullptr);
+        player = play->findObject(1);
+        walker = play->findObject("Walker");
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(walker, nullptr);
+    }
+    cocos2d::Rect wallRect(rimo::Object* object) {
+        object->updateTimelineListCache();
+        return rimo::Vertex4::getRectMerge(object->getWallVertListCache());
+    }
+    rimo::Object* player = nullptr;
+    rimo::Object* walker = nullptr;
+};
+
+} // namespace
+
+TEST_F(ObjectWalls, DroppedObjectsLandOnTheFloorsTopEdge) {
+    // Falling 0.5 more per frame from 288 (the first frame ran with start()): after 10 frames 27.5 down,
+    // still in the air; the 11th frame's 5.5 would reach 321.
+    play->step(9);
+    EXPECT_EQ(play->position(player), Vec2(64, 315.5f));
+    EXPECT_TRUE(player->getFalling());
+    EXPECT_EQ(player->getTileWallBit(), 0);
+    play->step();
+    EXPECT_EQ(play->position(player), Vec2(64, 320));
+    EXPECT_EQ(wallRect(player).getMinY(), 40.0f);
+    EXPECT_EQ(player->getTileWallBit(), 8);
+    // The walker's wall area is still 1 above the floor (its position 321); it lands a frame later.
+    EXPECT_EQ(play->position(walker), Vec2(400, 321));
+    EXPECT_EQ(walker->getTileWallBit(), 0);
+    play->step();
+    EXPECT_EQ(play->position(walker), Vec2(400, 322));
+    for (rimo::Object* object : {player, walker}) {
+        EXPECT_EQ(wallRect(object).getMinY(), 40.0f);
+        EXPECT_EQ(object->getTileWallBit(), 8);
+    }
+    // The movement reads the floor from the last correction: standing from the frame after landing.
+    EXPECT_TRUE(player->getFloor());
+    EXPECT_FALSE(player->getFalling());
+    // Gravity keeps pulling; the floor keeps them where they are.
+    play->step(30);
+    EXPECT_EQ(play->position(player), Vec2(64, 320));
+    EXPECT_EQ(play->position(walker), Vec2(400, 322));
+    EXPECT_FALSE(player->getBuriedInWallFlag());
+}
+
+TEST_F(ObjectWalls, AMoveIntoThePillarStopsAtItsFace) {
+    play->step(20);
+    ASSERT_EQ(play->position(player), Vec2(64, 320));
+    // 300 right along the floor in steps of 25: 12 frames, the last ones against the pillar.
+    player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(300, 0), 25, false);
+    play->step(14);
+    // The wall area's right edge (x + 12) on the pillar's left face.
+    EXPECT_EQ(play->position(player), Vec2(244, 320));
+    EXPECT_EQ(wallRect(player).getMaxX(), 256.0f);
+    EXPECT_EQ(player->getTileWallBit(), 8 | 4);
+}
+
+TEST_F(ObjectWalls, AFastMoveDoesNotPassThroughThePillar) {
+    play->step(20);
+    // 300 right in one frame.
+    player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(300, 0), 300, false);
+    play->step(3);
+    EXPECT_EQ(play->position(player), Vec2(244, 320));
+}
+
+TEST_F(ObjectWalls, TouchedAndAheadTileWallsOfAStillObject) {
+    play->step(20);
+    player->getObjectMovement()->setIgnoredGravity(true);
+    player->getObjectMovement()->setVertVelocity(Vec2::ZERO);
+    struct Case {
+        int facing;
+        // Tile walls found one tile ahead, and the sides they were found on.
+        bool ahead;
+        int aheadBits;
+    } cases[] = {
+        {8, false, 0},  // facing up: the box above it is empty
+        {2, true, 8},   // facing down: the floor
+        {6, false, 0},  // facing right: open floor
+        {5, false, 0},  // no direction: no probe
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.facing);
+        player->setDispDirection(c.facing);
+        play->step();
+        ASSERT_EQ(play->position(player), Vec2(64, 320));
+        // Standing on the floor: the down side touches it, and the link conditions see the floor tiles there.
+        EXPECT_EQ(player->getTileWallBit(), 8);
+        ASSERT_FALSE(player->getLinkConditionTileWall().empty());
+        for (const rimo::Object::LinkWallFinding& hit : player->getLinkConditionTileWall())
+            EXPECT_EQ(hit.sides, 8);
+        EXPECT_EQ(!player->getAheadTileWall().empty(), c.ahead);
+        for (const rimo::Object::LinkWallFinding& hit : player->getAheadTileWall())
+            EXPECT_EQ(hit.sides, c.aheadBits);
+    }
+}
+
+TEST_F(ObjectWalls, WhichTileWallsConcernWhichObjects) {
+    // The player is of group 0, the walker of group 1.
+    cocos2d::RefPtr<rimo::LimitTile> unbound = rimo::LimitTile::create(1, cocos2d::Size(32, 32));
+    EXPECT_TRUE(rimo::isTileWallTarget(player, unbound.get(), false));
+    EXPECT_FALSE(rimo::isTileWallTarget(walker, unbound.get(), false));
+    EXPECT_FALSE(rimo::isTileWallTarget(nullptr, unbound.get(), true));
+    cocos2d::RefPtr<rimo::LimitTile> bound = rimo::LimitTile::create(1, cocos2d::Size(32, 32));
+    bound->setObject(walker);
+    EXPECT_TRUE(rimo::isTileWallTarget(walker, bound.get(), false));
+    EXPECT_FALSE(rimo::isTileWallTarget(player, bound.get(), false));
+
+    // A floor tile of the stage (row 10). Without a settings record it stops every object.
+    cocos2d::__Array* tiles =
+        play->scene()->getSceneLayer(1)->getCollisionTileList(Vec2(100, 20), Vec2(101, 21), Vec2::ZERO);
+    rimo::Tile* floor = nullptr;
+    for (ssize_t i = 0; i < tiles->count() && !floor; ++i) {
+        auto* tile = static_cast<rimo::Tile*>(tiles->getObjectAtIndex(i));
+        if (tile->getType() == rimo::Tile::EnumType::Placed) floor = tile;
+    }
+    ASSERT_NE(floor, nullptr);
+    floor->setTileData(nullptr);
+    walker->getObjectData()->setCollideWithTileGroupBit(0);
+    EXPECT_TRUE(rimo::isTileWallTarget(walker, floor, false));
+    // With settings of group 3: only a mask holding bit 3 (8) is stopped, unless the test is skipped.
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse("{}", doc));
+    rimo::data::TileData* settings = rimo::data::TileData::create(doc);
+    ASSERT_NE(settings, nullptr);
+    settings->setGroup(3);
+    floor->setTileData(settings);
+    walker->getObjectData()->setCollideWithTileGroupBit(8);
+    EXPECT_TRUE(rimo::isTileWallTarget(walker, floor, false));
+    walker->getObjectData()->setCollideWithTileGroupBit(7);
+    EXPECT_FALSE(rimo::isTileWallTarget(walker, floor, false));
+    EXPECT_TRUE(rimo::isTileWallTarget(walker, floor, true));
+}
+
+TEST_F(ObjectWalls, ACorrectionWithoutAMoveFreesAnObjectInTheFloor) {
+    // Pushed 6 into the floor's top by hand (the floor at 320), then corrected without a move, as an object
+    // is before its first action: out on its top.
+    player->setPosition(64, 326);
+    player->wallCollisionCorrection(Vec2::ZERO);
+    EXPECT_EQ(play->position(player), Vec2(64, 320));
+    EXPECT_FALSE(player->getBuriedInWallFlag());
+    // Wholly inside the floor's grass and earth (rows 10 and 11): no way out; it stays and is marked buried.
+    player->setPosition(64, 350);
+    player->wallCollisionCorrection(Vec2::ZERO);
+    EXPECT_EQ(play->position(player), Vec2(64, 350));
+    EXPECT_TRUE(player->getBuriedInWallFlag());
+}
+
+TEST_F(ObjectWalls, APlayerOutsideTheLimitAreaIsMovedInside) {
+    // The stage's limit area is the whole stage (1280 x 360). The player's wall area is 24 x 32.
+    const rimo::data::SceneData* scene = player->getSceneData();
+    struct Case {
+        const char* name;
+        Vec2 at;
+        Vec2 expected;
+    } cases[] = {
+        {"out on the left", Vec2(-20, 200), Vec2(12, 200)},
+        {"out at the top", Vec2(100, 10), Vec2(100, 32)},
+        {"inside", Vec2(100, 200), Vec2(100, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->setPosition(c.at.x, c.at.y);
+        player->changePositionInLimitArea(scene);
+        EXPECT_EQ(play->position(player), c.expected);
+    }
+    // Only the player group.
+    walker->setPosition(-20, 200);
+    walker->changePositionInLimitArea(scene);
+    EXPECT_EQ(play->position(walker), Vec2(-20, 200));
+}

@@ -1,0 +1,148 @@
+// The sample's physics stage (tests/fixtures/scenes/physics-stage): the parts its layer builds, disks falling onto the tile floor, a rope bridge
+// that holds a crate over the gap, and the joints going when the parts go.
+#include "SceneFixture.h"
+
+#include <GLFW/glfw3.h>
+
+#include "collision/PhysicsDisk.h"
+#include "collision/PhysicsForces.h"
+#include "collision/PhysicsPin.h"
+#include "collision/PhysicsRopeParts.h"
+#include "collision/PhysicsSpring.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/SceneLayer.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+class SceneLayerPhysics : public SceneFixture {
+protected:
+    rimo::Scene* startStage2() {
+        rimo::Scene* scene = startFixture("physics-stage");
+        if (!scene) return nullptr;
+        return scene;
+    }
+    static rimo::PhysicsBase* partOf(rimo::SceneLayer* layer, int id, int idx = 0) {
+        for (cocos2d::Ref* entry : *layer->getPhysicsObjectList()) {
+            auto* part = static_cast<rimo::PhysicsBase*>(entry);
+            auto* segment = dynamic_cast<rimo::PhysicsRopeParts*>(part);
+            if (part->getScenePartsId() == id && (!segment || segment->getIdx() == idx)) return part;
+        }
+        return nullptr;
+    }
+    // Engine y of scene y on the 360-pixel stage.
+    static float engineY(float sceneY) { return 360.0f - sceneY; }
+};
+
+} // namespace
+
+TEST_F(SceneLayerPhysics, TheStageBuildsItsParts) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    ASSERT_NE(layer, nullptr);
+    // Three disks, the post, the crate, six rope segments (five points), the blast and the spring; the pin
+    // holds nothing that follows an object, so it is in no list.
+    EXPECT_EQ(layer->getPhysicsObjectList()->count(), 13);
+    auto* blast = dynamic_cast<rimo::PhysicsExprosion*>(partOf(layer, 40));
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(blast->getPosition(), Vec2(160, engineY(318)));
+    auto* red = dynamic_cast<rimo::PhysicsDisk*>(partOf(layer, 10));
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->getLayerId(), 1);
+    EXPECT_EQ(red->getPhysicsBody()->getCategoryBitmask(), 1);
+    // The pin has made the post static.
+    rimo::PhysicsBase* post = partOf(layer, 21);
+    ASSERT_NE(post, nullptr);
+    EXPECT_FALSE(post->getPhysicsBody()->isDynamic());
+    EXPECT_NE(post->getChildByName("Pin"), nullptr);
+    for (int idx = 0; idx < 6; ++idx) {
+        SCOPED_TRACE(idx);
+        auto* segment = dynamic_cast<rimo::PhysicsRopeParts*>(partOf(layer, 20, idx));
+        ASSERT_NE(segment, nullptr);
+        // 32-pixel stretches (shorter than 4 units over 5 points) plus 8.
+        EXPECT_FLOAT_EQ(segment->getContentSize().height, 40.0f);
+        EXPECT_FLOAT_EQ(segment->getRotation(), -90.0f + 0.0f * idx);
+    }
+    // The first and last segments lie on the ledges' tiles and ignore them; the middle ones touch none.
+    EXPECT_FALSE(static_cast<rimo::PhysicsRopeParts*>(partOf(layer, 20, 0))->getIgnoreBodies().empty());
+    EXPECT_TRUE(static_cast<rimo::PhysicsRopeParts*>(partOf(layer, 20, 3))->getIgnoreBodies().empty());
+    EXPECT_TRUE(static_cast<rimo::PhysicsRopeParts*>(partOf(layer, 20, 5))->isIgnoreBody(post->getPhysicsBody()));
+}
+
+TEST_F(SceneLayerPhysics, DisksSettleOnTheFloorAndTheBridgeHoldsTheCrate) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    play->step(240);
+    // The floor's top is at scene y 320: a 32-pixel disk rests with its centre 16 above it, where it fell.
+    rimo::PhysicsBase* red = partOf(layer, 10);
+    ASSERT_NE(red, nullptr);
+    EXPECT_NEAR(red->getPositionY(), engineY(304), 1.0f);
+    EXPECT_NEAR(red->getPositionX(), 96.0f, 1.0f);
+    rimo::PhysicsBase* blue = partOf(layer, 11);
+    EXPECT_NEAR(blue->getPositionY(), engineY(304), 1.0f);
+    // The crate hangs on the bridge over the gap: lower than the ledges, far above the stage's bottom.
+    rimo::PhysicsBase* crate = partOf(layer, 30);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_GT(crate->getPositionX(), 224.0f);
+    EXPECT_LT(crate->getPositionX(), 416.0f);
+    EXPECT_LT(crate->getPositionY(), engineY(300));
+    EXPECT_GT(crate->getPositionY(), engineY(380));
+    // The post hasn't moved.
+    EXPECT_EQ(partOf(layer, 21)->getPosition(), Vec2(424, engineY(312)));
+}
+
+// The egg hangs from a spring of natural length 1 (48 px) and constant 2 (2000 / 48 per pixel) fixed at
+// scene (560, 40): it settles 48 px below the hook plus the stretch its weight gives (480 / (2000 / 48)).
+TEST_F(SceneLayerPhysics, TheEggHangsFromItsSpring) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    auto* spring = dynamic_cast<rimo::PhysicsSpring*>(partOf(layer, 50));
+    ASSERT_NE(spring, nullptr);
+    ASSERT_NE(spring->getJoint(), nullptr);
+    EXPECT_FLOAT_EQ(spring->getJoint()->getRestLength(), 48.0f);
+    EXPECT_NEAR(spring->getJoint()->getStiffness(), 2000.0f / 48.0f, 1e-3f);
+    play->step(300);
+    rimo::PhysicsBase* egg = partOf(layer, 12);
+    EXPECT_NEAR(egg->getPositionY(), engineY(40) - 48.0f - 480.0f / (2000.0f / 48.0f), 1.0f);
+    EXPECT_NEAR(egg->getPositionX(), 560.0f, 1.0f);
+    // The spring's picture spans the hook and the egg.
+    EXPECT_NEAR(spring->getContentSize().height, 48.0f + 480.0f / (2000.0f / 48.0f), 1.0f);
+}
+
+// The blast goes off with operation key A (Z on the keyboard) and throws the red disk away from it.
+TEST_F(SceneLayerPhysics, TheBlastThrowsTheDiskAway) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    play->step(120);
+    cocos2d::PhysicsBody* red = partOf(layer, 10)->getPhysicsBody();
+    EXPECT_NEAR(red->getVelocity().length(), 0.0f, 1.0f);
+    play->pressKey(play->frame() + 1, GLFW_KEY_Z);
+    play->releaseKey(play->frame() + 2, GLFW_KEY_Z);
+    play->step(2);
+    // The disk lies up and to the left of the blast.
+    EXPECT_LT(red->getVelocity().x, -10.0f);
+    EXPECT_GT(red->getVelocity().y, 10.0f);
+}
+
+TEST_F(SceneLayerPhysics, JointsGoWithTheirParts) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    cocos2d::PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld();
+    ASSERT_NE(world, nullptr);
+    // Per segment link a pin and a limit joint (6 + 1 ends), and the egg's spring. No overall limit for the
+    // rope: both its ends are static (the post's pin has no lower end and makes the post static).
+    EXPECT_EQ(world->getAllJoints().size(), 2u * 7u + 1u);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    rimo::PhysicsBase* segment = partOf(layer, 20, 2);
+    ASSERT_NE(segment, nullptr);
+    segment->removeFromParent();
+    play->step(1);
+    EXPECT_EQ(world->getAllJoints().size(), 2u * 5u + 1u);
+}

@@ -1,0 +1,102 @@
+// Menu layers over a running scene, headless: fade, slide, self-removal and how they are built.
+#include <gtest/gtest.h>
+
+#include "SceneFixture.h"
+#include "base/RefPtr.h"
+
+using cocos2d::Vec2;
+using rimo::SceneLayer;
+
+namespace {
+
+class SceneMenuLayerTest : public SceneFixture {
+protected:
+    SceneLayer* startHud() {
+        rimo::Scene* scene = startFixture("backgrounds", 8);
+        return scene ? scene->getMenuLayer(rimo::Scene::MENU_LAYER_ID) : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(SceneMenuLayerTest, AFadeToZeroWithRemovalTakesTheLayerAwayInItsNextUpdate) {
+    SceneLayer* hud = startHud();
+    ASSERT_NE(hud, nullptr);
+    cocos2d::RefPtr<SceneLayer> keep(hud);
+    hud->setFade(0, 0, true);
+    EXPECT_TRUE(hud->isFadeout());
+    EXPECT_EQ(play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID), hud);
+    play->step(1);
+    EXPECT_EQ(play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID), nullptr);
+    EXPECT_EQ(hud->getParent(), nullptr);
+    EXPECT_FALSE(hud->getRemoveSelfFlag());
+    play->step(2); // the scene goes on without it
+}
+
+TEST_F(SceneMenuLayerTest, AFadeWithoutRemovalLeavesAnInvisibleLayerWhoseObjectsKeepRunning) {
+    SceneLayer* hud = startHud();
+    ASSERT_NE(hud, nullptr);
+    hud->setFade(0, 1, false);
+    play->step(30);
+    EXPECT_FALSE(hud->isFadeout());
+    // Eased out: three quarters of the way after half the time.
+    EXPECT_NEAR(hud->getAlphaValue()->getValue(), 255 * 0.25f, 1.0f);
+    EXPECT_EQ(hud->getOpacity(), static_cast<int>(hud->getAlphaValue()->getValue()));
+    play->step(31);
+    EXPECT_TRUE(hud->isFadeout());
+    EXPECT_EQ(hud->getOpacity(), 0);
+    EXPECT_EQ(play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID), hud);
+    EXPECT_EQ(hud->getObjectList()->count(), 2);
+    EXPECT_NE(hud->getParent(), nullptr);
+
+    // Back in again; a fade towards the value it already heads for does not start over.
+    hud->setFade(255, 0.5f, false);
+    play->step(15);
+    const float halfway = hud->getAlphaValue()->getValue();
+    hud->setFade(255, 0.5f, false);
+    play->step(15);
+    EXPECT_GT(halfway, 0);
+    EXPECT_EQ(hud->getAlphaValue()->getValue(), 255);
+    EXPECT_EQ(hud->getOpacity(), 255);
+}
+
+TEST_F(SceneMenuLayerTest, ASlideOutStaysOutUntilASlideBackHasFinished) {
+    SceneLayer* hud = startHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->isSlideout());
+    hud->setPosition(Vec2(0, -100), 0.5f);
+    play->step(1);
+    EXPECT_TRUE(hud->isSlideout());
+    play->step(30);
+    EXPECT_EQ(hud->getPosition(), Vec2(0, -100));
+    hud->setPosition(Vec2(0, 0), 0.5f);
+    play->step(15);
+    EXPECT_TRUE(hud->isSlideout());
+    EXPECT_GT(hud->getPosition().y, -100);
+    play->step(16);
+    EXPECT_FALSE(hud->isSlideout());
+    EXPECT_EQ(hud->getPosition(), Vec2::ZERO);
+}
+
+TEST_F(SceneMenuLayerTest, AMenuLayerHasAPhysicsListAndNoCommonDetection) {
+    SceneLayer* hud = startHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->getType(), SceneLayer::kTypeMenu);
+    ASSERT_NE(hud->getPhysicsObjectList(), nullptr);
+    // The object of group -1 is made and runs, with nothing to register its hit area with.
+    EXPECT_EQ(hud->getGroupCollisionDetection(-1), nullptr);
+    ASSERT_NE(play->findObject("Shade"), nullptr);
+    play->step(3);
+    EXPECT_EQ(hud->getObjectList()->count(), 2);
+}
+
+TEST_F(SceneMenuLayerTest, HidingAMenuLayerHidesItsSubLayerToo) {
+    SceneLayer* hud = startHud();
+    ASSERT_NE(hud, nullptr);
+    hud->setIsVisible(false);
+    EXPECT_FALSE(hud->isVisible());
+    ASSERT_NE(hud->getSubSceneLayer(), nullptr);
+    EXPECT_FALSE(hud->getSubSceneLayer()->getIsVisible());
+    hud->setIsVisible(true);
+    EXPECT_TRUE(hud->getSubSceneLayer()->isVisible());
+}
