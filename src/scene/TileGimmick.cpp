@@ -119,24 +119,6 @@ static bool checkTileSwitchCondition(int test, data::PlaySwitchData* record) {
     }
 }
 
-static bool compareTileVariable(int op, double v, double c) {
-    if (std::isnan(v) || std::isnan(c)) {
-        const bool both = std::isnan(v) && std::isnan(c);
-        if (op == 1 || op == 2 || op == 3) return both;
-        if (op == 5) return std::isnan(v) != std::isnan(c);
-        return false;
-    }
-    switch (op) {
-    case 0: return v < c;
-    case 1: return v <= c;
-    case 2: return v == c;
-    case 3: return v >= c;
-    case 4: return v > c;
-    case 5: return v != c;
-    default: return false;
-    }
-}
-
 bool Tile::checkSwitchVariableCondition(cocos2d::__Array* conditions) {
     if (!conditions) return true;
     for (ssize_t i = 0; i < conditions->count(); ++i) {
@@ -177,9 +159,9 @@ bool Tile::checkSwitchVariableCondition(cocos2d::__Array* conditions) {
         }
         bool passed = false;
         for (ssize_t r = 0; comparable && r < records->count() && !passed; ++r)
-            passed = compareTileVariable(condition->getCompareOperator(),
-                                         static_cast<data::PlayVariableData*>(records->getObjectAtIndex(r))->getValue(),
-                                         compared);
+            passed = GameManager::getInstance()->checkVariableCondition(
+                0, static_cast<data::PlayVariableData*>(records->getObjectAtIndex(r))->getValue(),
+                condition->getCompareOperator(), compared, 0, 0, 0);
         if (!passed) return false;
     }
     return true;
