@@ -185,6 +185,9 @@ protected:
     RIMO_PROPERTY(cocos2d::PhysicsMaterial, physicsMaterial, PhysicsMaterial)
     // The wall correction of the frame, carried to a physics-affected body's node by the refresh.
     RIMO_PROPERTY(cocos2d::Vec2, collisionPushBackVec, CollisionPushBackVec)
+    // The category and collision masks the layer gave the body. Kept here: a frame without wall areas
+    // leaves the body without shapes, and the engine keeps masks only on shapes.
+    RIMO_PROPERTY(int, physicsBitMask, PhysicsBitMask)
 
 public:
     SceneLayer* getSceneLayer() const { return _sceneLayer; }

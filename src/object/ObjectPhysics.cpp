@@ -80,6 +80,7 @@ void Object::setupPhysicsBody(bool create) {
             body->setMass(0.01f);
         } else {
             addWallBoxes(body, quads, playerPosition, material);
+            body->setMass(mass);
         }
         body->setDynamic(true);
         body->setGravityEnable(following);
@@ -96,6 +97,7 @@ void Object::setupPhysicsBody(bool create) {
         node->setContentSize(player->getContentSize());
         addChild(node);
         setphysicsNode(node);
+        setPhysicsBitMask(0);
         setScenePartsId(DEFAULT_SCENE_PARTS_ID);
         return;
     }
@@ -115,16 +117,14 @@ void Object::setupPhysicsBody(bool create) {
         node->setRotation(player->getRotation());
     }
     const int bits = body->getTag();
-    const int category = body->getCategoryBitmask();
-    const int collision = body->getCollisionBitmask();
     const float mass = body->getMass();
     body->removeAllShapes();
     addWallBoxes(body, quads, player->getPosition(), getPhysicsMaterial());
     body->setMass(mass);
     body->setGroup(kPhysicsGroupObject);
     body->setContactTestBitmask(kContactTestAll);
-    body->setCategoryBitmask(category);
-    body->setCollisionBitmask(collision);
+    body->setCategoryBitmask(getPhysicsBitMask());
+    body->setCollisionBitmask(getPhysicsBitMask());
     body->setTag(bits);
     if (!affected) body->resetForces();
 }
@@ -145,6 +145,7 @@ void Object::setPhyiscBitMask(int bits) {
     Node* node = getphysicsNode();
     PhysicsBody* body = node ? node->getPhysicsBody() : nullptr;
     if (!body) return;
+    setPhysicsBitMask(bits);
     body->setCategoryBitmask(bits);
     body->setCollisionBitmask(bits);
 }
