@@ -34,6 +34,7 @@
 #include "math/Vec2.h"
 #include "physics/PhysicsShape.h"
 #include "object/MovementHost.h"
+#include "object/ObjectCourseMove.h"
 #include "object/ObjectMovement.h"
 #include "object/ObjectDamaged.h"
 #include "object/ObjectVisible.h"
@@ -169,7 +170,9 @@ protected:
     // The pauses of the action and of the animation.
     RIMO_PROPERTY(EventTimer*, timerPauseAction, TimerPauseAction)
     RIMO_PROPERTY(EventTimer*, timerPauseAnimation, TimerPauseAnimation)
-    // Later (moves): ObjectTemplateMove, ObjectCourseMove, ObjectLoopMove. Later (after-images):
+    // The object's travel along the course its scene part names (made on the first update).
+    RIMO_PROPERTY(ObjectCourseMove*, courseMove, CourseMove)
+    // Later (moves): ObjectTemplateMove, ObjectLoopMove. Later (after-images):
     // ObjectAfterImage.
     RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
     RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
@@ -273,6 +276,7 @@ public:
     data::ObjectActionData* getMovementActionData() const override;
     double getMovementVariable(int id) const override;
     float getMovementTimeScale() const override { return getTimeScale(); }
+    bool updateMovementCourseMove(float dt, cocos2d::Vec2& move) override;
     cocos2d::Vec2 getMovementSceneGravity() const override;
     float getMovementSceneWater() const override;
     float getMovementSceneWidth() const override;
