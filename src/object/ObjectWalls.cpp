@@ -248,6 +248,13 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         if (verticalHit) movement->resetY();
     }
     if (correction == Vec2::ZERO) return;
+    // A body driven by physics follows the physics, which is handed the push; one that follows
+    // connected parts is not placed.
+    if (isPhysicsFollowing()) return;
+    if (isPhysicsAffected()) {
+        setCollisionPushBackVec(correction);
+        return;
+    }
     // Snapped to 1/10000 pixel, as every position.
     auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
     const Vec2 p = getPosition();
