@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "object/BulletManager.h"
 #include "object/Object.h"
+#include "object/ObjectTemplateMove.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -275,7 +276,11 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandObjectPushPull:
         // Later (push/pull): execActionObjectPushPull reports whether the command stays for the next frame.
         break;
-    // Later (movement): template move (0), set move direction (38), back and forth (39) and move towards
+    case C::kCommandTemplateMove:
+        if (auto* move = dynamic_cast<data::ObjectCommandTemplateMoveData*>(command))
+            if (ObjectTemplateMove* templateMove = _object->getObjectTemplateMove()) templateMove->start(move);
+        break;
+    // Later (movement): set move direction (38), back and forth (39) and move towards
     // the display direction (54) set the object's movement.
     // Later (locks): lock object (1). Later (object changes): generate (2), change (3), move object (4).
     // Later (layers): move layer (7), layer display and motion (46-49). Later (collision): attack settings
