@@ -1,0 +1,101 @@
+// Template moves steering an object of the two-layer scene, update by update.
+#include "object/ObjectTemplateMove.h"
+
+#include <vector>
+
+#include "../scene/SceneFixture.h"
+#include "object/Object.h"
+#include "object/ObjectMovement.h"
+
+using cocos2d::Vec2;
+using rimo::ObjectTemplateMove;
+namespace data = rimo::data;
+
+class ObjectTemplateMoveTest : public SceneFixture {};
+
+namespace {
+
+data::ObjectCommandTemplateMoveData* makeCommand(data::ObjectCommandTemplateMoveData::EnumMoveType type) {
+    auto* command = new data::ObjectCommandTemplateMoveData();
+    command->autorelease();
+    command->setMoveType(type);
+    return command;
+}
+
+} // namespace
+
+TEST_F(ObjectTemplateMoveTest, HorizontalLegsTurnTheForcedDirection) {
+    struct Case {
+        const char* name;
+        int duration300;
+        float dt;
+        std::vector<Vec2> directions; // the forced direction after each update
+    };
+    const Case cases[] = {
+        // Legs of 0.5 s at 0.125 s: the starting update advances the leg twice, so it ends in the third
+        // update's advance and turns in the fourth.
+        {"legs of three updates", 150, 0.125f, {{1, 0}, {1, 0}, {1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {1, 0}}},
+        // A leg as long as one update is over at the second update, whose change of direction id is
+        // dropped; the side has flipped, so the third update goes right again and the fourth turns.
+        {"a turn in the second update is dropped", 150, 0.5f, {{1, 0}, {1, 0}, {1, 0}, {-1, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(startFixture("two-layers"), nullptr);
+        rimo::Object* crate = play->findObject("Crate A");
+        ASSERT_NE(crate, nullptr);
+        ObjectTemplateMove* move = crate->getObjectTemplateMove();
+        ASSERT_NE(move, nullptr);
+        auto* command = makeCommand(data::ObjectCommandTemplateMoveData::kMoveTypeHorizontal);
+        command->setHorizontalMoveStartRight(true);
+        command->setHorizontalMoveDuration300(c.duration300);
+        move->start(command);
+        std::vector<Vec2> seen;
+        for (size_t i = 0; i < c.directions.size(); ++i) {
+            move->update(c.dt);
+            seen.push_back(crate->getObjectMovement()->getDirection());
+        }
+        EXPECT_EQ(seen, c.directions);
+        EXPECT_EQ(move->getState(), ObjectTemplateMove::kStateMove);
+    }
+}
+
+TEST_F(ObjectTemplateMoveTest, StopEndsARunningPatternAtTheFirstUpdate) {
+    ASSERT_NE(startFixture("two-layers"), nullptr);
+    rimo::Object* crate = play->findObject("Crate A");
+    ObjectTemplateMove* move = crate->getObjectTemplateMove();
+    auto* vertical = makeCommand(data::ObjectCommandTemplateMoveData::kMoveTypeVertical);
+    vertical->setVerticalInfinite(true);
+    move->start(vertical);
+    move->update(1 / 60.0f);
+    EXPECT_EQ(crate->getObjectMovement()->getDirection(), Vec2(0, 1));
+    EXPECT_TRUE(crate->getObjectMovement()->isDirectionForced());
+
+    auto* stop = makeCommand(data::ObjectCommandTemplateMoveData::kMoveTypeStop);
+    move->start(stop);
+    move->update(1 / 60.0f);
+    EXPECT_FALSE(crate->getObjectMovement()->isDirectionForced());
+    EXPECT_EQ(move->getObjCommand(), nullptr);
+    EXPECT_EQ(move->getState(), ObjectTemplateMove::kStateNone);
+    EXPECT_EQ(move->getMoveType(), 7);
+}
+
+TEST_F(ObjectTemplateMoveTest, NearPlayerHeadsForTheNearestPlayer) {
+    ASSERT_NE(startFixture("two-layers"), nullptr);
+    rimo::Object* crate = play->findObject("Crate A");
+    ObjectTemplateMove* move = crate->getObjectTemplateMove();
+    rimo::Object* hero = move->getNearPlayer(false);
+    ASSERT_NE(hero, nullptr);
+    auto* near = makeCommand(data::ObjectCommandTemplateMoveData::kMoveTypeNearPlayer);
+    move->start(near);
+    move->update(1 / 60.0f); // state 1 only starts
+    EXPECT_FALSE(crate->getObjectMovement()->isDirectionForced());
+    move->update(1 / 60.0f); // a new direction id in the second update is dropped
+    move->update(1 / 60.0f);
+    const Vec2 toHero = hero->getCenterPosition() - crate->getCenterPosition();
+    const Vec2 forced = crate->getObjectMovement()->getDirection();
+    // Scene y runs down, the movement's y up.
+    EXPECT_GT(forced.length(), 0.5f);
+    EXPECT_GE(forced.x * toHero.x, 0.0f);
+    EXPECT_LE(forced.y * toHero.y, 0.0f);
+}
