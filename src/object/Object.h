@@ -33,6 +33,7 @@
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 #include "object/MovementHost.h"
+#include "object/ObjectCourseMove.h"
 #include "object/ObjectMovement.h"
 #include "object/ObjectTemplateMove.h"
 #include "object/ObjectDamaged.h"
@@ -169,8 +170,10 @@ protected:
     // The pauses of the action and of the animation.
     RIMO_PROPERTY(EventTimer*, timerPauseAction, TimerPauseAction)
     RIMO_PROPERTY(EventTimer*, timerPauseAnimation, TimerPauseAnimation)
+    // The object's travel along the course its scene part names (made on the first update).
+    RIMO_PROPERTY(ObjectCourseMove*, courseMove, CourseMove)
     RIMO_PROPERTY(ObjectTemplateMove*, objectTemplateMove, ObjectTemplateMove)
-    // Later (moves): ObjectCourseMove, ObjectLoopMove. Later (after-images): ObjectAfterImage.
+    // Later (moves): ObjectLoopMove. Later (after-images): ObjectAfterImage.
     RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
     RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
     // -1: follow the parent's centre.
@@ -267,6 +270,7 @@ public:
     data::ObjectActionData* getMovementActionData() const override;
     double getMovementVariable(int id) const override;
     float getMovementTimeScale() const override { return getTimeScale(); }
+    bool updateMovementCourseMove(float dt, cocos2d::Vec2& move) override;
     cocos2d::Vec2 getMovementSceneGravity() const override;
     float getMovementSceneWater() const override;
     float getMovementSceneWidth() const override;
