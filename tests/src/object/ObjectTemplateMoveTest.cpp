@@ -1,10 +1,13 @@
 // Template moves steering an object of the two-layer scene, update by update.
 #include "object/ObjectTemplateMove.h"
 
+#include <cmath>
+#include <set>
 #include <vector>
 
 #include "../scene/SceneFixture.h"
 #include "object/Object.h"
+#include "geometry/Helpers.h"
 #include "object/ObjectMovement.h"
 
 using cocos2d::Vec2;
@@ -98,4 +101,29 @@ TEST_F(ObjectTemplateMoveTest, NearPlayerHeadsForTheNearestPlayer) {
     EXPECT_GT(forced.length(), 0.5f);
     EXPECT_GE(forced.x * toHero.x, 0.0f);
     EXPECT_LE(forced.y * toHero.y, 0.0f);
+}
+
+TEST_F(ObjectTemplateMoveTest, RandomMovesTakeEveryTableAngleAndPause) {
+    ASSERT_NE(startFixture("two-layers"), nullptr);
+    rimo::Object* crate = play->findObject("Crate A");
+    ObjectTemplateMove* move = crate->getObjectTemplateMove();
+    auto* random = makeCommand(data::ObjectCommandTemplateMoveData::kMoveTypeRandom);
+    random->setRandomMoveDuration300(150);
+    random->setRandomMoveStop300(75);
+    std::set<int> angles;
+    for (int i = 0; i < 64; ++i) {
+        move->start(random);
+        move->update(0.125f);
+        const Vec2 d = crate->getObjectMovement()->getDirection();
+        angles.insert(static_cast<int>(std::lround(rimo::getDegreeFromVector(d))) % 360);
+    }
+    EXPECT_EQ(angles, (std::set<int>{0, 45, 90, 135, 180, 225, 270, 315}));
+    // The move of 0.5 s ends in the third update's advance; the fourth stands for the pause of 0.25 s.
+    for (int i = 0; i < 3; ++i) move->update(0.125f);
+    EXPECT_FALSE(crate->getObjectMovement()->isDirectionForced());
+    EXPECT_TRUE(move->getSideFlag());
+    // The pause starts advanced twice and is over at the next update, which moves again.
+    move->update(0.125f);
+    EXPECT_TRUE(crate->getObjectMovement()->isDirectionForced());
+    EXPECT_FALSE(move->getSideFlag());
 }
