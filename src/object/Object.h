@@ -271,6 +271,10 @@ public:
     double getMovementVariable(int id) const override;
     float getMovementTimeScale() const override { return getTimeScale(); }
     bool updateMovementCourseMove(float dt, cocos2d::Vec2& move) override;
+    void updateMovementTemplateMove(const cocos2d::Vec2& move, const cocos2d::Vec2& gravity) override;
+    // The look-ahead of the template move: a tile wall in the way of the quads (wall) and a floor under
+    // the leading edge of their box (floor).
+    void checkWallAndFloor(bool& wall, bool& floor, const std::vector<Vertex4>& quads, const cocos2d::Vec2& move);
     cocos2d::Vec2 getMovementSceneGravity() const override;
     float getMovementSceneWater() const override;
     float getMovementSceneWidth() const override;

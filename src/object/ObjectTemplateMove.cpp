@@ -4,11 +4,15 @@
 #include <new>
 #include <vector>
 
+#include "animation/Player.h"
 #include "base/Array.h"
+#include "collision/AreaBounds.h"
 #include "data/object/PlayObjectData.h"
 #include "geometry/Helpers.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
+#include "object/TileWallTarget.h"
+#include "scene/LimitTile.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "system/Random.h"
@@ -371,6 +375,113 @@ void ObjectTemplateMove::playDirectionMove(double degree) {
         _frameCount = 0;
     }
     if (ObjectMovement* movement = _object->getObjectMovement()) movement->setDirectionForce(v);
+}
+
+} // namespace rimo
+
+// ---- the movement's look-ahead for template moves
+
+namespace rimo {
+
+void Object::updateMovementTemplateMove(const Vec2& move, const Vec2& gravity) {
+    ObjectTemplateMove* templateMove = getObjectTemplateMove();
+    Player* player = getPlayer();
+    if (!templateMove || templateMove->getState() == ObjectTemplateMove::kStateNone || !player) return;
+    // The wall areas where this frame's move would take them.
+    std::vector<Vertex4> quads;
+    const Vec2 at = player->getPosition();
+    player->setPosition(at + move, false);
+    getTimelineList(0, quads);
+    player->setPosition(at, false);
+    if (quads.empty()) return;
+
+    bool wall = false, floor = false;
+    checkWallAndFloor(wall, floor, quads, move);
+    bool hit = wall;
+    if (Command* command = templateMove->getObjCommand()) {
+        const bool ledge = gravity != Vec2::ZERO && !command->getFallFromStep() && !floor;
+        switch (command->getMoveType()) {
+        case Command::kMoveTypeHorizontal:
+            if ((getTileWallBit() & (kWallLeft | kWallRight)) != 0 || ledge) hit = true;
+            break;
+        case Command::kMoveTypeRandom:
+        case Command::kMoveTypeNearPlayer:
+        case Command::kMoveTypeApartNearPlayer:
+            if (getFloor() && ledge) {
+                // The object stays at the ledge this frame.
+                getObjectMovement()->setMoveX(0.0f);
+                getObjectMovement()->setMoveY(0.0f);
+                hit = true;
+            }
+            break;
+        case Command::kMoveTypeBound:
+            if (getFloor() && ledge) {
+                templateMove->setFallFromStepFlag(true);
+                templateMove->getMoveTimer()->end();
+            }
+            break;
+        default: break;
+        }
+    }
+    if (hit) templateMove->getMoveTimer()->end();
+}
+
+void Object::checkWallAndFloor(bool& wall, bool& floor, const std::vector<Vertex4>& quads, const Vec2& move) {
+    wall = false;
+    floor = false;
+    Vec2 centre, min, max;
+    calcWallVertexBounds(quads, centre, min, max);
+    cocos2d::Rect box(min.x, min.y, max.x - min.x, max.y - min.y);
+    SceneLayer* layer = getSceneLayer();
+    if (!layer) return;
+    cocos2d::__Array* tiles = layer->getCollisionTileList(min, max, Vec2::ZERO);
+    if (!tiles) return;
+    const bool ignoreWall = getObjectTemplateMove() && getObjectTemplateMove()->isIgnoredTileWall();
+
+    cocos2d::Ref* ref = nullptr;
+    if (!ignoreWall) {
+        CCARRAY_FOREACH(tiles, ref) {
+            auto* tile = dynamic_cast<Tile*>(ref);
+            if (!tile || !isTileWallTarget(this, tile, false)) continue;
+            cocos2d::Rect r = tile->convertToLayerSpaceRect();
+            if (move.x != 0.0f) {
+                r.origin.y += 0.6f;
+                r.size.height -= 1.2f;
+            }
+            if (move.y != 0.0f) {
+                r.origin.x += 0.6f;
+                r.size.width -= 1.2f;
+            }
+            if (r.intersectsRect(box)) {
+                wall = true;
+                break;
+            }
+        }
+    }
+
+    // A strip under the leading edge of the box.
+    if (move.x < 0.0f) {
+        box.size.width = 1.0f;
+    } else if (move.x > 0.0f) {
+        box.origin.x = box.getMaxX() - 1.0f;
+        box.size.width = 1.0f;
+    }
+    box.origin.y -= 1.6f;
+    const int group = getObjectData() ? static_cast<int>(getObjectData()->getGroup()) : -1;
+    CCARRAY_FOREACH(tiles, ref) {
+        auto* tile = dynamic_cast<Tile*>(ref);
+        if (!tile) continue;
+        if (auto* limit = dynamic_cast<LimitTile*>(tile); limit && !limit->isNeedCheck(this, group)) continue;
+        cocos2d::Rect r = tile->convertToLayerSpaceRect();
+        r.origin.x += 0.6f;
+        r.origin.y += 0.6f;
+        r.size.width -= 1.2f;
+        r.size.height -= 1.2f;
+        if (r.intersectsRect(box)) {
+            floor = true;
+            break;
+        }
+    }
 }
 
 } // namespace rimo
