@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../scene/SceneFixture.h"
+#include "action/ObjectAction.h"
 #include "object/Object.h"
 #include "geometry/Helpers.h"
 #include "object/ObjectMovement.h"
@@ -21,6 +22,7 @@ namespace {
 data::ObjectCommandTemplateMoveData* makeCommand(data::ObjectCommandTemplateMoveData::EnumMoveType type) {
     auto* command = new data::ObjectCommandTemplateMoveData();
     command->autorelease();
+    command->setCommandType(data::ObjectCommandData::kCommandTemplateMove);
     command->setMoveType(type);
     return command;
 }
@@ -126,4 +128,20 @@ TEST_F(ObjectTemplateMoveTest, RandomMovesTakeEveryTableAngleAndPause) {
     move->update(0.125f);
     EXPECT_TRUE(crate->getObjectMovement()->isDirectionForced());
     EXPECT_FALSE(move->getSideFlag());
+}
+
+TEST_F(ObjectTemplateMoveTest, TheCommandStartsTheMove) {
+    ASSERT_NE(startFixture("two-layers"), nullptr);
+    rimo::Object* crate = play->findObject("Crate A");
+    ASSERT_NE(crate->getCurrentObjectAction(), nullptr);
+    auto* bound = makeCommand(data::ObjectCommandTemplateMoveData::kMoveTypeBound);
+    crate->getCurrentObjectAction()->execCommand(bound);
+    EXPECT_EQ(crate->getObjectTemplateMove()->getObjCommand(), bound);
+    EXPECT_EQ(crate->getObjectTemplateMove()->getState(), ObjectTemplateMove::kStateStart);
+    EXPECT_TRUE(crate->getObjectTemplateMove()->isBoundMove());
+    // The bounce starts along the object's move direction and heads that way at once.
+    crate->getObjectTemplateMove()->update(1 / 60.0f);
+    const Vec2 expected = rimo::getVectorFromDirection(crate->getMoveDirection());
+    EXPECT_EQ(crate->getObjectTemplateMove()->getDirection(), rimo::getVectorFromDegree(rimo::getDegreeFromVector(expected)));
+    EXPECT_TRUE(crate->getObjectMovement()->isDirectionForced());
 }
