@@ -1,11 +1,13 @@
 // The object's creation: the creator hooks, init, creation from a placed part and from a reappear record,
 // the first-update task, and the queries on its play record.
+#include "collision/PhysicsBase.h"
 #include "object/Object.h"
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "data/object/ObjectCommonActionSettingData.h"
 #include "geometry/Helpers.h"
+#include "object/ObjectTemplateMove.h"
 #include "scene/LimitTile.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -172,14 +174,16 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setChildrenObjectList(__Array::create());
     setConnectObjectList(__Array::create());
     setLocalZOrder(layer->getLayerId() * 1000 + layer->getObjectId() + 1);
-    // Later (after-images): ObjectAfterImage; Later (moves): ObjectTemplateMove and ObjectLoopMove.
+    setObjectTemplateMove(ObjectTemplateMove::create(this));
+    if (!getObjectTemplateMove()) return false;
+    // Later (after-images): ObjectAfterImage; Later (moves): ObjectLoopMove.
     setConnectObjectDispPriorityList(__Array::create());
     // Later (effects): one ObjectEffect per effect setting when the type's effect setting flag is on.
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };
     setIsPortalWarped(false);
     setHitPhysicsObjList(__Array::create());
     setPhysicsPartsList(__Array::create());
-    // Later (physics): setupPhysicsBody(true).
+    setupPhysicsBody(true);
     _takeJumpDirection = false;
     if (objectData->getFixedInCamera() && layer->getType() == SceneLayer::kTypeMenu) {
         getObjectMovement()->setIgnoredGravity(true);
@@ -224,7 +228,7 @@ void Object::initialize(Scene* scene, SceneLayer* layer) {
     scene->updateObjectInstanceCount(typeId);
     setLayerId(layer->getLayerId());
     _sceneLayer = layer;
-    // Later (physics): the physics body's category and collision masks become 1 << (layer id - 1).
+    setPhyiscBitMask(PhysicsBase::layerBit(layer->getLayerId()));
 }
 
 bool Object::initObjectActionList(data::ObjectData* objectData) {
@@ -274,9 +278,7 @@ void Object::setupOnFirstUpdate(int courseId, int coursePointId) {
     changePositionInLimitArea(getSceneData());
     _cameraOffset = getPosition() - getConvertedCameraPosition();
     _updateAnchor = _lateAnchor = getPosition();
-    // Later (courses): ObjectCourseMove::create(this, courseId, coursePointId, scene).
-    (void)courseId;
-    (void)coursePointId;
+    setCourseMove(ObjectCourseMove::create(this, courseId, coursePointId, getScene()));
 }
 
 Player* Object::createPlayer(data::AnimationData* animation) {

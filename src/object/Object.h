@@ -32,8 +32,11 @@
 #include "timing/EventTimer.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
+#include "physics/PhysicsShape.h"
 #include "object/MovementHost.h"
+#include "object/ObjectCourseMove.h"
 #include "object/ObjectMovement.h"
+#include "object/ObjectTemplateMove.h"
 #include "object/ObjectDamaged.h"
 #include "object/ObjectVisible.h"
 #include "physics/PhysicsBody.h"
@@ -168,8 +171,10 @@ protected:
     // The pauses of the action and of the animation.
     RIMO_PROPERTY(EventTimer*, timerPauseAction, TimerPauseAction)
     RIMO_PROPERTY(EventTimer*, timerPauseAnimation, TimerPauseAnimation)
-    // Later (moves): ObjectTemplateMove, ObjectCourseMove, ObjectLoopMove. Later (after-images):
-    // ObjectAfterImage.
+    // The object's travel along the course its scene part names (made on the first update).
+    RIMO_PROPERTY(ObjectCourseMove*, courseMove, CourseMove)
+    RIMO_PROPERTY(ObjectTemplateMove*, objectTemplateMove, ObjectTemplateMove)
+    // Later (moves): ObjectLoopMove. Later (after-images): ObjectAfterImage.
     RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
     RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
     // -1: follow the parent's centre.
@@ -180,7 +185,13 @@ protected:
     RIMO_PROPERTY(int, waitDuration300, WaitDuration300)
     RIMO_PROPERTY(bool, isPortalWarped, IsPortalWarped)
     RIMO_PROPERTY(int, sceneIdOfFirstCreated, SceneIdOfFirstCreated)
-    // Later (physics): the physics material, offset and size, and the draw lists of carried parts.
+    // The material of the body's wall boxes.
+    RIMO_PROPERTY(cocos2d::PhysicsMaterial, physicsMaterial, PhysicsMaterial)
+    // The wall correction of the frame, carried to a physics-affected body's node by the refresh.
+    RIMO_PROPERTY(cocos2d::Vec2, collisionPushBackVec, CollisionPushBackVec)
+    // The category and collision masks the layer gave the body. Kept here: a frame without wall areas
+    // leaves the body without shapes, and the engine keeps masks only on shapes.
+    RIMO_PROPERTY(int, physicsBitMask, PhysicsBitMask)
 
 public:
     SceneLayer* getSceneLayer() const { return _sceneLayer; }
@@ -266,6 +277,11 @@ public:
     data::ObjectActionData* getMovementActionData() const override;
     double getMovementVariable(int id) const override;
     float getMovementTimeScale() const override { return getTimeScale(); }
+    bool updateMovementCourseMove(float dt, cocos2d::Vec2& move) override;
+    void updateMovementTemplateMove(const cocos2d::Vec2& move, const cocos2d::Vec2& gravity) override;
+    // The look-ahead of the template move: a tile wall in the way of the quads (wall) and a floor under
+    // the leading edge of their box (floor).
+    void checkWallAndFloor(bool& wall, bool& floor, const std::vector<Vertex4>& quads, const cocos2d::Vec2& move);
     cocos2d::Vec2 getMovementSceneGravity() const override;
     float getMovementSceneWater() const override;
     float getMovementSceneWidth() const override;
@@ -443,6 +459,15 @@ public:
     // Each carried part leaves the layer's part list and the node tree; the lists empty, the physics
     // node goes.
     void removeAllPhysicsParts();
+    // With the physics setting and a player: create builds the body and its node; otherwise the
+    // node and the player are synced and the body is rebuilt for the current frame.
+    void setupPhysicsBody(bool create);
+    // The body's category and collision bit masks.
+    void setPhyiscBitMask(int bits);
+    // The type's physics drive: the body carries the object (following connected parts), or
+    // physics moves it (affected).
+    bool isPhysicsFollowing() const;
+    bool isPhysicsAffected() const;
 
 protected:
     Object();

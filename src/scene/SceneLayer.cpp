@@ -1,4 +1,5 @@
 // The scene layer's creation, its life cycle and its frame.
+#include "collision/PhysicsBase.h"
 #include "scene/SceneLayer.h"
 
 #include "scene/Portal.h"
@@ -94,8 +95,8 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     setPortalObjectList(__Array::create());
     setSlopeList(__Array::create());
     setLoopCourseList(__Array::create());
-    // Later (slopes): slopes, and Later (loop courses): loop courses, are made from the layer's other
-    // parts here.
+    createSlopes();
+    // Later (loop courses): loop courses are made from the layer's other parts here.
     createGroupCollisionDetections(true);
     addCollisionDetection();
     createPortals();
@@ -287,7 +288,7 @@ Object* SceneLayer::createStartPointObject(data::ScenePartObjectData* part, int 
 void SceneLayer::setUpObject(Object* object, unsigned int scenePartsId) {
     object->setId(static_cast<unsigned int>(publishObjectId()));
     object->setLayerId(getLayerId());
-    // Later (physics): the physics body's category and collision masks become 1 << (layerId - 1).
+    object->setPhyiscBitMask(PhysicsBase::layerBit(getLayerId()));
     object->setScenePartsId(scenePartsId);
 }
 
