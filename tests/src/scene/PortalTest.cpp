@@ -154,3 +154,19 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
         play.reset();
     }
 }
+
+TEST_F(PortalRun, TheSampleStageHasADoorToStageTwo) {
+    ASSERT_NE(startSample(), nullptr);
+    rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+    ASSERT_NE(layer, nullptr);
+    Portal* door = nullptr;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(layer->getPortalObjectList(), item) {
+        auto* portal = static_cast<Portal*>(item);
+        if (portal->getMoveToSceneId() == 3) door = portal;
+    }
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(door->getIsMovable());
+    EXPECT_FALSE(door->getIsSameScene());
+    EXPECT_TRUE(door->getMoveSettingData()->getPreMoveKeyInput());
+}
