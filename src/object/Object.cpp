@@ -172,7 +172,8 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setChildrenObjectList(__Array::create());
     setConnectObjectList(__Array::create());
     setLocalZOrder(layer->getLayerId() * 1000 + layer->getObjectId() + 1);
-    // Later (after-images): ObjectAfterImage; Later (moves): ObjectTemplateMove and ObjectLoopMove.
+    setObjectAfterImage(ObjectAfterImage::create(this));
+    // Later (moves): ObjectTemplateMove and ObjectLoopMove.
     setConnectObjectDispPriorityList(__Array::create());
     // Later (effects): one ObjectEffect per effect setting when the type's effect setting flag is on.
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };

@@ -33,6 +33,7 @@
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 #include "object/MovementHost.h"
+#include "object/ObjectAfterImage.h"
 #include "object/ObjectMovement.h"
 #include "object/ObjectDamaged.h"
 #include "object/ObjectVisible.h"
@@ -168,8 +169,8 @@ protected:
     // The pauses of the action and of the animation.
     RIMO_PROPERTY(EventTimer*, timerPauseAction, TimerPauseAction)
     RIMO_PROPERTY(EventTimer*, timerPauseAnimation, TimerPauseAnimation)
-    // Later (moves): ObjectTemplateMove, ObjectCourseMove, ObjectLoopMove. Later (after-images):
-    // ObjectAfterImage.
+    // Later (moves): ObjectTemplateMove, ObjectCourseMove, ObjectLoopMove.
+    RIMO_PROPERTY(ObjectAfterImage*, objectAfterImage, ObjectAfterImage)
     RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
     RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
     // -1: follow the parent's centre.

@@ -103,8 +103,8 @@ void Object::update(float dt) {
     updateVisible(dt);
     getTimerPauseAction()->update(dt);
     getTimerPauseAnimation()->update(dt);
-    // Later (after-images):
-    // ObjectAfterImage::update(dt). Later (loops): the silhouette node. Later (moves):
+    if (ObjectAfterImage* afterImage = getObjectAfterImage()) afterImage->update(dt);
+    // Later (loops): the silhouette node. Later (moves):
     // ObjectTemplateMove::update(dt) and the loop move's update.
     setTimeScale(ownTimeScale);
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu) {
