@@ -186,7 +186,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
         getObjectMovement()->setIgnoredGravity(true);
         getObjectMovement()->setIgnoredJump(true);
     }
-    // Later (view): setUpArroundCharacterView().
+    setUpArroundCharacterView();
     setUpLimitTileSets();
     (void)motionId;
     return true;

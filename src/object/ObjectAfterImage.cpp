@@ -60,6 +60,19 @@ Shader* copyShader(Player* copy) {
 
 } // namespace
 
+void playObjectFrame(Player* copy, Player* source, int motionId, int directionId, bool ignoreSound) {
+    if (!copy) return;
+    copy->play(motionId, directionId, false, ignoreSound);
+    BasePlayer* from = source ? source->getBasePlayer() : nullptr;
+    BasePlayer* to = copy->getBasePlayer();
+    AnimationMotion* fromMotion = from ? from->getCurrentAnimationMotion() : nullptr;
+    AnimationMotion* toMotion = to ? to->getCurrentAnimationMotion() : nullptr;
+    if (!fromMotion || !toMotion) return;
+    toMotion->setFrameDataNo(fromMotion->getFrameDataNo());
+    toMotion->setElapsed300(fromMotion->getElapsed300());
+    toMotion->setIgnored(false);
+}
+
 // ------------------------------------------------------------------------------------------------ snapshot
 
 ObjectAfterImage::AfterImage* ObjectAfterImage::AfterImage::create(AfterImageHost* host) {
@@ -125,15 +138,7 @@ void ObjectAfterImage::AfterImage::start() {
         if (_motionId != -1 && _directionId != -1) {
             _copy->play(_motionId, _directionId, false, true);
         } else {
-            _copy->play(_host->getAfterImageMotionId(), _host->getAfterImageDirectionId(), false, true);
-            BasePlayer* from = source->getBasePlayer();
-            BasePlayer* to = _copy->getBasePlayer();
-            AnimationMotion* fromMotion = from ? from->getCurrentAnimationMotion() : nullptr;
-            AnimationMotion* toMotion = to ? to->getCurrentAnimationMotion() : nullptr;
-            if (fromMotion && toMotion) {
-                toMotion->setFrameDataNo(fromMotion->getFrameDataNo());
-                toMotion->setElapsed300(fromMotion->getElapsed300());
-            }
+            playObjectFrame(_copy, source, _host->getAfterImageMotionId(), _host->getAfterImageDirectionId(), true);
         }
         _copy->update(0.0f);
         if (type->getFillAfterimage() || type->getFadeoutAfterimage()) {

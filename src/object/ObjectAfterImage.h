@@ -46,6 +46,11 @@ public:
     virtual int getAfterImageDirectionId() const = 0;
 };
 
+// Plays motion in direction on copy and, when both have a concrete player, gives the copy's current motion
+// the frame source's current motion shows, with the time already spent in it. Shared by the after-images,
+// the silhouette and the scene-loop copy, none of which advances its animation by itself.
+void playObjectFrame(Player* copy, Player* source, int motionId, int directionId, bool ignoreSound);
+
 class ObjectAfterImage : public cocos2d::Ref {
 public:
     class AfterImage : public cocos2d::Ref {
