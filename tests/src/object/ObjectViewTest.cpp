@@ -116,7 +116,7 @@ TEST_F(ObjectView, TheLoopCopyShowsOneSceneWidthAwayWhileTheObjectCrossesAnEdge)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.x < 0 || c.x > w) continue;  // an animation whose rectangle starts at the position can't cross left
+        ASSERT_TRUE(c.x >= 0 && c.x <= w);  // the walker is centred on its position
         hero->setPosition(c.x, 300);
         hero->loopHorizontal(true);
         rimo::ObjectSceneLoop* loop = hero->getObjectSceneLoop();
