@@ -63,6 +63,8 @@ public:
     virtual int getMovementTileWallBit() const { return 0; }
     virtual int getMovementObjectWallBit() const { return 0; }
     virtual int getMovementSlopeBit() const { return 0; }
+    // Runs the host's course move for the frame; true while it carries the host, move = its move.
+    virtual bool updateMovementCourseMove(float, cocos2d::Vec2&) { return false; }
     // The push-back of the last wall correction.
     virtual cocos2d::Vec2 getMovementReturnedPos() const { return cocos2d::Vec2::ZERO; }
     // The move-speed factor of a bullet's locus; 1 for any other object.

@@ -275,9 +275,7 @@ void Object::setupOnFirstUpdate(int courseId, int coursePointId) {
     changePositionInLimitArea(getSceneData());
     _cameraOffset = getPosition() - getConvertedCameraPosition();
     _updateAnchor = _lateAnchor = getPosition();
-    // Later (courses): ObjectCourseMove::create(this, courseId, coursePointId, scene).
-    (void)courseId;
-    (void)coursePointId;
+    setCourseMove(ObjectCourseMove::create(this, courseId, coursePointId, getScene()));
 }
 
 Player* Object::createPlayer(data::AnimationData* animation) {

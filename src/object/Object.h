@@ -34,6 +34,7 @@
 #include "math/Vec2.h"
 #include "object/MovementHost.h"
 #include "object/ObjectAfterImage.h"
+#include "object/ObjectCourseMove.h"
 #include "object/ObjectLoopCopy.h"
 #include "object/ObjectSilhouette.h"
 #include "2d/DrawNode.h"
@@ -172,7 +173,9 @@ protected:
     // The pauses of the action and of the animation.
     RIMO_PROPERTY(EventTimer*, timerPauseAction, TimerPauseAction)
     RIMO_PROPERTY(EventTimer*, timerPauseAnimation, TimerPauseAnimation)
-    // Later (moves): ObjectTemplateMove, ObjectCourseMove, ObjectLoopMove.
+    // The object's travel along the course its scene part names (made on the first update).
+    RIMO_PROPERTY(ObjectCourseMove*, courseMove, CourseMove)
+    // Later (moves): ObjectTemplateMove, ObjectLoopMove.
     RIMO_PROPERTY(ObjectAfterImage*, objectAfterImage, ObjectAfterImage)
     RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
     RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
@@ -272,6 +275,7 @@ public:
     data::ObjectActionData* getMovementActionData() const override;
     double getMovementVariable(int id) const override;
     float getMovementTimeScale() const override { return getTimeScale(); }
+    bool updateMovementCourseMove(float dt, cocos2d::Vec2& move) override;
     cocos2d::Vec2 getMovementSceneGravity() const override;
     float getMovementSceneWater() const override;
     float getMovementSceneWidth() const override;

@@ -371,8 +371,12 @@ void ObjectMovement::update(float dt) {
             vert = Vec2::ZERO;
         }
     }
-    // Later (course moves): while the object's course move runs, MoveX/MoveY become its move and the
-    // vertical velocity (0, 0).
+    Vec2 courseMove;
+    if (_host->updateMovementCourseMove(dt, courseMove)) {
+        setMoveX(courseMove.x);
+        setMoveY(courseMove.y);
+        vert = Vec2::ZERO;
+    }
     // Later (loop moves): on a loop course that moves to its end, MoveX/MoveY and the vertical velocity are 0.
     // Later (template moves): updateObjectTemplateMove(Vec2(MoveX, MoveY), gravity step).
     // Later (physics): the object pushes the physics bodies it touches, and stands on them.

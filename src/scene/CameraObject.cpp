@@ -14,9 +14,9 @@ bool CameraObject::init(int id, data::OthersCameraData* data) {
     return true;
 }
 
-void CameraObject::initCourse(int /*courseScenePartId*/, int /*startPointId*/, Scene* /*scene*/) {
-    // Later (courses): the course move is made once (ObjectCourseMove::create(this, course id, start point
-    // id, scene)) and restarted from its start point at every call.
+void CameraObject::initCourse(int courseScenePartId, int startPointId, Scene* scene) {
+    if (!getCourseMove()) setCourseMove(ObjectCourseMove::create(this, courseScenePartId, startPointId, scene));
+    if (ObjectCourseMove* move = getCourseMove()) move->reset();
 }
 
 } // namespace rimo

@@ -7,6 +7,7 @@
 #include "2d/Node.h"
 #include "data/Record.h"
 #include "data/project/OthersData.h"
+#include "object/ObjectCourseMove.h"
 
 namespace rimo {
 
@@ -23,7 +24,8 @@ public:
     // The scene part id of the camera part; -1 until init.
     virtual int getId() const { return _id; }
 
-    // Later (courses): the ObjectCourseMove of a part that follows a course.
+    // The travel of a part that follows a course; made by initCourse.
+    RIMO_PROPERTY(ObjectCourseMove*, courseMove, CourseMove)
     // The part's switch at the previous frame and at this one.
     RIMO_PROPERTY(bool, switchValueOld, SwitchValueOld)
     RIMO_PROPERTY(bool, switchValue, SwitchValue)

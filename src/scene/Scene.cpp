@@ -84,7 +84,7 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
     setCameraObjectList(__Array::create());
     setCourseList(__Array::create());
     createCameraObjects();
-    // Later (courses): the line, curve and circle courses are made from the scene's other parts here.
+    createCourses();
 
     // Menu layers: the scene's initial menu layer, then layer 9999.
     auto* menuLayers = __Dictionary::create();

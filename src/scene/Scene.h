@@ -33,6 +33,7 @@ namespace rimo {
 
 class BaseLayer;
 class Object;
+class OthersCourse;
 
 // While it runs, the scene answers the play state's questions about its instances (single instance ids).
 class Scene : public cocos2d::Node, public data::SceneInstanceSource {
@@ -94,7 +95,7 @@ public:
     RIMO_PROPERTY(cocos2d::__Array*, cameraObjectList, CameraObjectList)
     // The camera part in force.
     RIMO_PROPERTY(CameraObject*, currentCameraObject, CurrentCameraObject)
-    // Later (courses): OthersCourse entries, the placed line, curve and circle courses.
+    // OthersCourse entries, the placed line, curve and circle courses.
     RIMO_PROPERTY(cocos2d::__Array*, courseList, CourseList)
     // Seconds of frame time since the scene was made.
     RIMO_PROPERTY(float, elapsedTime, ElapsedTime)
@@ -134,10 +135,13 @@ public:
     SceneLayer* getSceneLayer(int layerId) const;
     SceneLayer* getSceneLayerFront() const;
     SceneLayer* getMenuLayer(int layerId) const;
-    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer(). Later (courses):
-    // getOthersCourse(id).
+    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer().
     // The host layer when it is a base layer (the game layer); null otherwise.
     BaseLayer* getBaseLayer() const;
+    // The first course with that id; null for a negative id or none.
+    OthersCourse* getOthersCourse(int id) const;
+    // Makes the placed line, curve and circle courses (SceneCourses.cpp).
+    void createCourses();
     // Every object of the selected layers (0 scene layers, 1 menu layers, 2 both), layer by layer.
     cocos2d::__Array* getObjectAll(SceneLayer::EnumType type) const;
     cocos2d::__Array* getObjectAll(int objectId, SceneLayer::EnumType type) const;

@@ -201,9 +201,12 @@ void Scene::updateCamera(float dt) {
             break;
         }
         case FollowType::Course:
-            // Later (courses): the part's course move (made by initCourse when it has none and both ids are
-            // 0 or more) advances by dt, and the camera aims at its position converted to scene coordinates
-            // (setTargetPosition with changed and false).
+            if (!part->getCourseMove() && data->getCourseScenePartId() > -1 && data->getStartPointId() > -1)
+                part->initCourse(data->getCourseScenePartId(), data->getStartPointId(), this);
+            if (ObjectCourseMove* move = part->getCourseMove()) {
+                move->update(dt);
+                camera->setTargetPosition(getPositionCocos2dFromScene(move->getCurrentPos(), this), changed, false);
+            }
             break;
         default:
             break;

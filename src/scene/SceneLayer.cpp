@@ -93,8 +93,8 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     // Later (portals): the project's portals with an area in this scene and layer are made here.
     setSlopeList(__Array::create());
     setLoopCourseList(__Array::create());
-    // Later (slopes): slopes, and Later (loop courses): loop courses, are made from the layer's other
-    // parts here.
+    createSlopes();
+    // Later (loop courses): loop courses are made from the layer's other parts here.
     createGroupCollisionDetections(true);
     addCollisionDetection();
     if (getObjectList())

@@ -77,7 +77,7 @@ public:
     RIMO_PROPERTY(cocos2d::__Array*, portalObjectList, PortalObjectList)
     // The layer's physics parts (PhysicsBase nodes), its own and its objects'.
     RIMO_PROPERTY(cocos2d::__Array*, physicsObjectList, PhysicsObjectList)
-    // Later (slopes): Slope entries.
+    // Slope entries, children of the layer, linked at shared end points.
     RIMO_PROPERTY(cocos2d::__Array*, slopeList, SlopeList)
     // Later (loop courses): OthersLoopCourse entries.
     RIMO_PROPERTY(cocos2d::__Array*, loopCourseList, LoopCourseList)
@@ -168,9 +168,14 @@ public:
     // move, and tiles of any kind meeting the box (see LayerCollisionQueries).
     cocos2d::__Array* getCollisionTileList(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight, cocos2d::Vec2 move);
     cocos2d::__Array* getCollisionTile2List(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight);
-    // Later (slopes): getCollisionSlopeList, through LayerCollisionQueries::getCollisionSlopeList<Slope>.
     // Later (loop courses): getCollisionLoopCourseList, through getCollisionLoopCourseList<OthersLoopCourse>.
     const LayerCollisionQueries& getCollisionQueries() const { return _collisionQueries; }
+
+    // ---- slopes (SceneLayerSlopes.cpp)
+    // Makes a slope for every slope part of the layer and links them.
+    void createSlopes();
+    // The slopes whose rectangle (grown by 0.5) meets the box swept back by move, engine coordinates.
+    cocos2d::__Array* getCollisionSlopeList(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight, cocos2d::Vec2 move);
 
     // ---- group collision detections (SceneLayerCollision.cpp)
     // The common detection for g = -1, else hit detection g; null for a group that has none.

@@ -1,0 +1,122 @@
+// A slope: a straight, one-pixel-thin segment of a scene layer that objects stand and walk on, and that
+// can let objects through from one side. The scene points (`startPoint`, `endPoint`, `rect`) are in
+// scene coordinates (y down); everything the slope is asked to test (`worldStart`, `worldEnd`, the
+// rectangles of the wall detection) is in the layer's engine coordinates (y up).
+//
+// `startPoint` is always the left end; `degree` (-90 to 90) is positive when the segment rises to the
+// right on screen. Type 0 rises (or is horizontal), type 1 falls. A point is on the upper side when the
+// cross product of (worldEnd - worldStart) and (point - worldStart) is not negative.
+//
+// The engine-space segment is recomputed by the updating operations (checkHit, simpleCheckHit,
+// getCheckHitWallHitInfoId, convertToLayerSpaceRect); the other queries read it as last computed, and a
+// slope that was never updated has a zero-length segment at the origin that nothing crosses.
+#pragma once
+
+#include "2d/Node.h"
+#include "base/Array.h"
+#include "data/Record.h"
+#include "data/project/OthersData.h"
+#include "geometry/Vertex4.h"
+#include "math/Geometry.h"
+#include "math/Vec2.h"
+
+namespace rimo {
+
+class WallHitInfoGroup;
+
+namespace data {
+class SceneData;
+} // namespace data
+
+class Slope : public cocos2d::Node {
+public:
+    enum Type : int { kTypeRising = 0, kTypeFalling = 1 };
+
+    // A slope from a placed part, with its physics edge.
+    static Slope* create(data::OthersSlopeData* data, int layerId, data::SceneData* sceneData);
+    // A slope between two scene points, with no data and no physics body (loop courses).
+    static Slope* create(cocos2d::Vec2 start, cocos2d::Vec2 end, bool passableFromUpper, bool passableFromLower);
+    ~Slope() override;
+
+    virtual bool init(cocos2d::Vec2 start, cocos2d::Vec2 end, bool passableFromUpper, bool passableFromLower);
+    virtual bool init(data::OthersSlopeData* data, int layerId, data::SceneData* sceneData);
+
+    virtual bool getMove() const { return _move; }
+    virtual void setMove(bool move) { _move = move; }
+    virtual Slope* getConnectStartSlope() const { return _connectStartSlope; }
+    virtual Slope* getConnectEndSlope() const { return _connectEndSlope; }
+    virtual bool getCanMoveStartSlope() const { return _canMoveStartSlope; }
+    virtual bool getCanMoveEndSlope() const { return _canMoveEndSlope; }
+    virtual cocos2d::Rect getRect() const { return _rect; }
+    virtual float getDegree() const { return _degree; }
+    virtual Type getType() const { return _type; }
+    virtual int getLayerId() const { return _layerId; }
+
+    bool getPassableFromUpper() const { return _passableFromUpper; }
+    bool getPassableFromLower() const { return _passableFromLower; }
+    const cocos2d::Vec2& getStartPoint() const { return _startPoint; }
+    const cocos2d::Vec2& getEndPoint() const { return _endPoint; }
+    const cocos2d::Vec2& getWorldStart() const { return _worldStart; }
+    const cocos2d::Vec2& getWorldEnd() const { return _worldEnd; }
+    const cocos2d::Rect& getLayerSpaceRect() const { return _layerSpaceRect; }
+
+    void setConnectStartSlope(Slope* slope, bool canMove);
+    void setConnectEndSlope(Slope* slope, bool canMove);
+    // Links this slope with the slopes of the list that share an end point (exact equality).
+    void checkConnect(cocos2d::__Array* slopes);
+
+    // The four corners of `rect` in engine space, through the parent's node-to-parent transform.
+    void convertToWorldSpaceVertex4(Vertex4& v) const;
+    // Their bounding rectangle, also kept as the layer-space rectangle.
+    cocos2d::Rect convertToLayerSpaceRect();
+    // Recomputes the layer-space rectangle and the engine-space end points.
+    void updateWorldSpaceRect();
+
+    // Whether the segment crosses segment a-b (ends included; parallel never); hit = the crossing.
+    bool checkHitLine(const cocos2d::Vec2& a, const cocos2d::Vec2& b, cocos2d::Vec2& hit) const;
+    // Whether the segment crosses an edge of the rectangle; a segment wholly inside does not count.
+    bool checkHitRect(const cocos2d::Rect& rect) const;
+    // Swept test of a rectangle that moved from `b` to `a`; hitB tells that `b` itself was crossed.
+    bool checkHitRect(const cocos2d::Rect& a, const cocos2d::Rect& b, bool& hitB) const;
+    // Whether the point is on the upper side (a point on the line counts).
+    bool checkUpSide(const cocos2d::Vec2& point) const;
+    // Whether the rectangle's bottom is above the slope at its edge over the slope's higher part;
+    // dist = the gap, left unwritten when that edge does not reach the slope.
+    bool calcDistToUpper(float& dist, const cocos2d::Rect& rect) const;
+    // Whether the slope's upper end sits exactly on the top corner of a tile the object walks onto.
+    bool checkConnectTileUp(const cocos2d::Rect& tileRect, const cocos2d::Rect& wallRect,
+                            const cocos2d::Vec2& move) const;
+    // The index of the wall-hit record the slope acts on, -1 for none; a group of one record gives 0.
+    int getCheckHitWallHitInfoId(WallHitInfoGroup* group, const cocos2d::Vec2& move);
+    // |degree| / 90 * 1.5.
+    float getSlipValue() const;
+
+    RIMO_PROPERTY(data::OthersSlopeData*, slopeData, SlopeData)
+
+protected:
+    Slope() = default;
+
+private:
+    // Sets rect, the end order, degree and type from two scene points; returns whether the incline is
+    // one of the rising rows (which chooses the physics insets).
+    bool setGeometry(const cocos2d::Vec2& start, const cocos2d::Vec2& end);
+
+    bool _passableFromUpper = false;
+    bool _passableFromLower = false;
+    cocos2d::Rect _layerSpaceRect;
+    cocos2d::Vec2 _worldStart;
+    cocos2d::Vec2 _worldEnd;
+    cocos2d::Vec2 _startPoint;
+    cocos2d::Vec2 _endPoint;
+    bool _move = false;
+    Slope* _connectStartSlope = nullptr;
+    Slope* _connectEndSlope = nullptr;
+    bool _canMoveStartSlope = false;
+    bool _canMoveEndSlope = false;
+    cocos2d::Rect _rect;
+    float _degree = 0.0f;
+    Type _type = kTypeRising;
+    int _layerId = -1;
+};
+
+} // namespace rimo
