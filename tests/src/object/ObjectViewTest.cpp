@@ -139,3 +139,15 @@ TEST_F(ObjectView, WithoutTheFixedCameraFlagNoLoopCopyIsMade) {
     hero->loopHorizontal(false);
     EXPECT_EQ(hero->getObjectSceneLoop(), nullptr);
 }
+
+TEST_F(ObjectView, CoverFoundInOneFrameIsForgottenInTheNextWithoutCover) {
+    data::ObjectData* type = hero->getObjectData();
+    type->setAroundCharacterViewSettingFlag(true);
+    type->setAroundCharacterViewSetting(viewSetting(false, true, 0));
+    hero->setUpArroundCharacterView();
+    ASSERT_TRUE(hero->getSilhouetteEnabled());
+    // The hero stands in the open: nothing in front of it covers its centre.
+    hero->setOverlapFlags(rimo::Object::OVERLAP_EFFECT_TARGET_OBJ);
+    play->step(1);
+    EXPECT_EQ(hero->getOverlapFlags(), 0);
+}
