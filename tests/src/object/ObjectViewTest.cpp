@@ -151,3 +151,27 @@ TEST_F(ObjectView, CoverFoundInOneFrameIsForgottenInTheNextWithoutCover) {
     play->step(1);
     EXPECT_EQ(hero->getOverlapFlags(), 0);
 }
+
+TEST_F(ObjectView, AnObjectInFrontCoveringTheCentreSetsTheObjectBit) {
+    // The balloon stands on the back layer: the hero's layer is in front of it.
+    rimo::Object* balloon = play->findObject("Balloon");
+    ASSERT_NE(balloon, nullptr);
+    balloon->setOverlapEffectTargetBits(rimo::Object::OVERLAP_EFFECT_TARGET_OBJ);
+    struct Case {
+        const char* name;
+        Vec2 offset;
+        int flags;
+    };
+    const Case cases[] = {
+        {"behind the hero", Vec2(0, 0), rimo::Object::OVERLAP_EFFECT_TARGET_OBJ},
+        {"far from the hero", Vec2(300, 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        balloon->setPosition(hero->getPosition() + c.offset);
+        // The balloon has no animation, so no wall correction clears its flags: each case starts clean.
+        balloon->setOverlapFlags(0);
+        play->step(1);
+        EXPECT_EQ(balloon->getOverlapFlags(), c.flags);
+    }
+}
