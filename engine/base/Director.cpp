@@ -252,8 +252,11 @@ void Director::runLoop(float maxStall) {
         }
         pacer.setStep(_animationInterval);
         int frames = pacer.advance(secondsNow());
-        for (int i = 0; i < frames && !_purgeDirectorInNextLoop; ++i)
+        // Catch-up frames stop as soon as the window is closing: a late wake must not run frames after it.
+        for (int i = 0; i < frames && !_purgeDirectorInNextLoop; ++i) {
             mainLoop(_animationInterval);
+            if (_openGLView && _openGLView->windowShouldClose()) break;
+        }
         if (frames == 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(pacer.timeUntilNextFrame()));
     }

@@ -488,12 +488,18 @@ void PlayObjectData::adjustSingleInstanceId(PlayVariableData* record) {
 }
 
 void PlayObjectData::update(float dt) {
+    // Only a record with a delayed write waiting has anything to do in a frame; while the game has none of
+    // a form, the walk over that form's records is skipped.
     cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(getSwitchList(), element) {
-        static_cast<PlaySwitchData*>(element->getObject())->update(dt);
+    if (PlaySwitchData::pendingRequestCount() > 0) {
+        CCDICT_FOREACH(getSwitchList(), element) {
+            static_cast<PlaySwitchData*>(element->getObject())->update(dt);
+        }
     }
-    CCDICT_FOREACH(getVariableList(), element) {
-        static_cast<PlayVariableData*>(element->getObject())->update(dt);
+    if (PlayVariableData::pendingRequestCount() > 0) {
+        CCDICT_FOREACH(getVariableList(), element) {
+            static_cast<PlayVariableData*>(element->getObject())->update(dt);
+        }
     }
 }
 

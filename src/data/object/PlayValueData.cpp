@@ -33,6 +33,20 @@ void readValue(const JsonReader& member, double& value) {
 
 } // namespace
 
+template <typename Value, typename Definition> int PlayValueData<Value, Definition>::s_pendingRequests = 0;
+
+template <typename Value, typename Definition> PlayValueData<Value, Definition>::~PlayValueData() {
+    if (_requested) --s_pendingRequests;
+}
+
+template <typename Value, typename Definition> void PlayValueData<Value, Definition>::clearRequest() {
+    if (_requested) --s_pendingRequests;
+    _requested = false;
+    _requestedValue = Value{};
+    _requestDelay = 0.0f;
+    _requestElapsed = 0.0f;
+}
+
 template <typename Value, typename Definition> Value PlayValueData<Value, Definition>::setValue(Value v) {
     const Value previous = _value;
     if (getReadOnly()) return previous;
@@ -61,6 +75,7 @@ Value PlayValueData<Value, Definition>::setExternalValue(Value v) {
 
 template <typename Value, typename Definition>
 void PlayValueData<Value, Definition>::requestValue(Value v, float delay) {
+    if (!_requested) ++s_pendingRequests;
     _requested = true;
     _requestedValue = v;
     _requestDelay = delay;
@@ -73,21 +88,16 @@ template <typename Value, typename Definition> void PlayValueData<Value, Definit
         _requestElapsed += dt;
         return;
     }
-    setValue(_requestedValue);
-    _requested = false;
-    _requestedValue = Value{};
-    _requestDelay = 0.0f;
-    _requestElapsed = 0.0f;
+    const Value due = _requestedValue;
+    clearRequest();
+    setValue(due);
 }
 
 template <typename Value, typename Definition> bool PlayValueData<Value, Definition>::reset() {
     Definition* definition = _definition.get();
     if (!definition) return false;
     setBothValues(definition->getInitialValue());
-    _requested = false;
-    _requestedValue = Value{};
-    _requestDelay = 0.0f;
-    _requestElapsed = 0.0f;
+    clearRequest();
     return true;
 }
 

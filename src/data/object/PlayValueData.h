@@ -42,6 +42,9 @@ public:
     // Asks for the write of v after delay seconds; replaces a waiting request.
     void requestValue(Value v, float delay);
     bool isRequested() const { return _requested; }
+    // How many records of this form, over the whole game, have a delayed write waiting. While none has,
+    // a frame has nothing to step and owners skip the walk over their records.
+    static int pendingRequestCount() { return s_pendingRequests; }
     // One frame of the delayed write: a request falls due once the time waited has reached its delay (the
     // test comes before the frame's time is added); a due write is dropped on a read-only record.
     void update(float dt);
@@ -51,6 +54,8 @@ public:
     bool reset();
     // The save entry.
     JsonValue json(JsonAllocator& allocator) const;
+
+    ~PlayValueData() override;
 
 protected:
     PlayValueData() = default;
@@ -63,6 +68,9 @@ protected:
     PropertyValue<Definition*> _definition;
 
 private:
+    // Drops a waiting request, keeping the count of waiting records.
+    void clearRequest();
+
     Value _value{};
     Value _oldValue{};
     Value _externalValue{};
@@ -71,6 +79,8 @@ private:
     Value _requestedValue{};
     float _requestDelay = 0.0f;
     float _requestElapsed = 0.0f;
+
+    static int s_pendingRequests;
 };
 
 } // namespace rimo::data

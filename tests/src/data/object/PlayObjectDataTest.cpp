@@ -247,6 +247,55 @@ TEST(PlayObjectData, LockingKeepsEveryOccurrenceUntilRemoved) {
     EXPECT_TRUE(record->getLock());
 }
 
+TEST(PlayObjectData, TheFrameStepLandsEachDelayedWriteOnTimeAndCountsWhatWaits) {
+    cocos2d::AutoreleasePool pool;
+    const int switchesBefore = PlaySwitchData::pendingRequestCount();
+    const int variablesBefore = PlayVariableData::pendingRequestCount();
+    PlayObjectData* a = PlayObjectData::create(objectType(kHero));
+    PlayObjectData* b = PlayObjectData::create(objectType(kHero));
+    const float frame = 1.0f / 60;
+
+    // Idle frames change nothing: the old value stays where the last write left it.
+    a->getVariableData(2000)->setValue(4);
+    a->update(frame);
+    EXPECT_EQ(a->getVariableData(2000)->getOldValue(), 1);
+
+    a->getSwitchData(2000)->requestValue(true, frame);
+    b->getVariableData(2000)->requestValue(5, 0.0f);
+    b->getVariableData(2000)->requestValue(6, frame); // replaces: still one waiting record
+    EXPECT_EQ(PlaySwitchData::pendingRequestCount(), switchesBefore + 1);
+    EXPECT_EQ(PlayVariableData::pendingRequestCount(), variablesBefore + 1);
+
+    // Each record waits its own frames, whoever else steps.
+    a->update(frame);
+    EXPECT_FALSE(a->getSwitchData(2000)->getValue()); // the test comes before the frame's time is added
+    a->update(frame);
+    EXPECT_EQ(a->getSwitchData(2000)->isState(), PlaySwitchData::kStateOn);
+    EXPECT_EQ(PlaySwitchData::pendingRequestCount(), switchesBefore);
+    EXPECT_DOUBLE_EQ(b->getVariableData(2000)->getValue(), 1);
+    b->update(frame);
+    EXPECT_DOUBLE_EQ(b->getVariableData(2000)->getValue(), 1);
+    b->update(frame);
+    EXPECT_DOUBLE_EQ(b->getVariableData(2000)->getValue(), 6);
+    EXPECT_DOUBLE_EQ(b->getVariableData(2000)->getOldValue(), 1);
+    EXPECT_EQ(PlayVariableData::pendingRequestCount(), variablesBefore);
+
+    // A reset, a due write dropped on a read-only record and a released record all stop waiting.
+    a->getVariableData(2001)->requestValue(3, 1.0f);
+    b->getSwitchData(6)->setReadOnly(true);
+    b->getSwitchData(6)->requestValue(false, 0.0f);
+    a->reset();
+    b->update(frame);
+    EXPECT_TRUE(b->getSwitchData(6)->getValue());
+    {
+        cocos2d::AutoreleasePool inner;
+        PlayObjectData::create(objectType(kHero))->getVariableData(9)->requestValue(2, 1.0f);
+        EXPECT_EQ(PlayVariableData::pendingRequestCount(), variablesBefore + 1);
+    }
+    EXPECT_EQ(PlaySwitchData::pendingRequestCount(), switchesBefore);
+    EXPECT_EQ(PlayVariableData::pendingRequestCount(), variablesBefore);
+}
+
 TEST(PlayObjectData, TakeOverMatchesBuiltInIdsByIdAndUserIdsByName) {
     cocos2d::AutoreleasePool pool;
     PlayObjectData* hero = PlayObjectData::create(objectType(kHero));
