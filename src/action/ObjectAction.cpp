@@ -223,7 +223,8 @@ void ObjectAction::updateOtherExecAction() {
         logExecAction(command.get());
         // A command that restarted this action has given it a new list: the old one is done with.
         if (_restarts != restarts) return;
-        list->removeObjectAtIndex(0);
+        // A change of object empties the list under the loop.
+        if (list->count() > 0 && list->getObjectAtIndex(0) == command.get()) list->removeObjectAtIndex(0);
     }
     for (size_t i = 0; i < kept.size(); ++i) list->insertObject(kept[i].get(), static_cast<ssize_t>(i));
 }
@@ -275,17 +276,48 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandObjectPushPull:
         // Later (push/pull): execActionObjectPushPull reports whether the command stays for the next frame.
         break;
-    // Later (movement): template move (0), set move direction (38), back and forth (39) and move towards
-    // the display direction (54) set the object's movement.
-    // Later (locks): lock object (1). Later (object changes): generate (2), change (3), move object (4).
-    // Later (layers): move layer (7), layer display and motion (46-49). Later (collision): attack settings
-    // (8). Later (destroy): destroy, restore, disable, enable (10-13).
-    // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (gravity): scene gravity
-    // (21). Later (base layer): rotate/flip scene (23). Later (camera): camera area (24), shake (43).
-    // Later (message windows): text (26, 27).
-    // Later (images): video and image (29, 30). Later (game speed): game speed (33). Later (particles):
-    // particles (41, 45). Later (menu): show and hide menu screens (52, 53). Later (saves): load a file
-    // (55).
+    case C::kCommandDirectionMove:
+        execActionDirectionMove(dynamic_cast<data::ObjectCommandDirectionMoveData*>(command));
+        break;
+    case C::kCommandDisplayDirectionMove:
+        execActionDisplayDirectionMove(dynamic_cast<data::ObjectCommandDisplayDirectionMoveData*>(command));
+        break;
+    case C::kCommandObjectLock:
+        out.keep = execActionObjectLock(dynamic_cast<data::ObjectCommandObjectLockData*>(command));
+        break;
+    case C::kCommandObjectCreate:
+        execActionObjectCreate(dynamic_cast<data::ObjectCommandObjectCreateData*>(command));
+        break;
+    case C::kCommandObjectChange:
+        execActionObjectChange(dynamic_cast<data::ObjectCommandObjectChangeData*>(command));
+        break;
+    case C::kCommandObjectMove:
+        execActionObjectMove(dynamic_cast<data::ObjectCommandObjectMoveData*>(command));
+        break;
+    case C::kCommandAttackSetting:
+        execActionAttackSetting(dynamic_cast<data::ObjectCommandAttackSettingData*>(command));
+        break;
+    case C::kCommandDisappear: execActionDisappear(dynamic_cast<data::ObjectCommandDisappearData*>(command)); break;
+    case C::kCommandDisappearObjectRecover:
+        execActionDisappearObjectRecover(dynamic_cast<data::ObjectCommandDisappearObjectRecoverData*>(command));
+        break;
+    case C::kCommandDisable: execActionDisable(dynamic_cast<data::ObjectCommandDisableData*>(command)); break;
+    case C::kCommandDisableObjectEnable:
+        execActionDisableObjectEnable(dynamic_cast<data::ObjectCommandDisableObjectEnableData*>(command));
+        break;
+    case C::kCommandSceneGravityChange:
+        execActionSceneGravityChange(dynamic_cast<data::ObjectCommandSceneGravityChangeData*>(command));
+        break;
+    case C::kCommandGameSpeedChange:
+        execActionGameSpeedChange(dynamic_cast<data::ObjectCommandGameSpeedChangeData*>(command));
+        break;
+    // Later (template moves): template move settings (0) start ObjectTemplateMove. Later (movement): back
+    // and forth moving and turning (39) sets the input direction and plays the current action again.
+    // Later (layers): move layer (7), layer display and motion (46-49).
+    // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (base layer): rotate/flip
+    // scene (23). Later (camera): camera area (24), shake (43). Later (message windows): text (26, 27).
+    // Later (images): video and image (29, 30). Later (particles): particles (41, 45). Later (menu): show
+    // and hide menu screens (52, 53). Later (saves): load a file (55).
     default: break;
     }
     return out;

@@ -24,6 +24,7 @@
 #include "data/object/ObjectInputConditionData.h"
 #include "data/object/PlaySwitchData.h"
 #include "data/object/PlayVariableData.h"
+#include "math/Vec2.h"
 
 namespace rimo {
 
@@ -115,6 +116,18 @@ public:
     // v (in single precision) against c: 0 <, 1 <=, 2 ==, 3 >=, 4 >, 5 !=.
     static bool checkVariableCondition(data::PlayVariableData* record, int op, double c);
 
+    // ---- object-relation conditions (ObjectActionRelations.cpp)
+    // Directions are keypad directions (8 up, 6 right, 2 down, 4 left); centres are compared in engine axes.
+    bool checkLinkConditionObjectNear(data::ObjectActionLinkConditionObjectNearData* c);
+    bool checkLinkConditionObjectFacingEachOther(data::ObjectActionLinkConditionObjectFacingEachOtherData* c);
+    bool checkLinkConditionObjectFacing(data::ObjectActionLinkConditionObjectFacingData* c);
+    bool checkLinkConditionObjectFacingDirection(data::ObjectActionLinkConditionObjectFacingDirectionData* c);
+    // The keypad direction in which b lies as seen from a (both in engine axes).
+    static int getDirectionBetween(const cocos2d::Vec2& a, const cocos2d::Vec2& b);
+    // d against the reference r (objectDirection), or against the direction bits (990 every direction);
+    // otherDirections inverts the answer.
+    static bool checkDirection(int d, int r, bool objectDirection, int directionBit, bool otherDirections);
+
     // ---- input conditions (ObjectActionInput.cpp)
     bool checkInputCondition(data::ObjectActionLinkData* link);
     static bool checkInputTrigger(int triggerType, int operationKeyId, int controllerId);
@@ -131,6 +144,13 @@ public:
     // The objects an object id (-2 the acting object, -1 none, else a type) and an instance qualifier (-2
     // every instance, -1 the single instance, n >= 0 the instance n) designate, in layers of the type.
     cocos2d::__Array* getTargetObjects(int objectId, int qualifier, int type) const;
+    // The objects of a group (-1 every group) in layers of the type.
+    cocos2d::__Array* getTargetObjectByGroup(int group, int type) const;
+    // The selection of the move and push/pull commands: 0 a group, 1 an object type's instances, 2 the
+    // objects touching the owner's walls less the excluded groups' bits, 3 the objects the owner locked.
+    // With ownInstance, object id -2 and qualifier -1 name the instance with the owner's instance id.
+    cocos2d::__Array* getTargetObjectsByTargetting(int targettingType, int group, int objectId, int qualifier,
+                                                   int excludeGroupBits, bool ownInstance) const;
 
     // ---- switch and variable commands (ObjectActionSwitchVariable.cpp)
     void execActionSwitchVariableChange(data::ObjectCommandSwitchVariableChangeData* command);
@@ -141,6 +161,36 @@ public:
     static double randomInRange(int min, int max);
     // Changes one variable as the command says; false when the source gives no value.
     bool evalVariableScript(data::ObjectCommandSwitchVariableChangeData* command, data::PlayVariableData* target);
+
+    // ---- own movement commands (ObjectActionMovement.cpp)
+    void execActionDirectionMove(data::ObjectCommandDirectionMoveData* command);
+    void execActionDisplayDirectionMove(data::ObjectCommandDisplayDirectionMoveData* command);
+
+    // ---- lock command (ObjectActionLock.cpp)
+    // Locks the objects the owner perceives; false: the command is done after one run.
+    bool execActionObjectLock(data::ObjectCommandObjectLockData* command);
+    // a against b by operator (0 <, 1 <=, 2 ==, 3 >=, 4 >, 5 !=); NaN equals only NaN.
+    static bool compareValueByOperator(double a, double b, int op);
+
+    // ---- move, attack, destroy and disable commands (ObjectActionObjects.cpp)
+    // Generate object (2) and change object (3); a missing type or a test-play-only type makes nothing.
+    void execActionObjectCreate(data::ObjectCommandObjectCreateData* command);
+    void execActionObjectChange(data::ObjectCommandObjectChangeData* command);
+    // Where a generated object appears beside base (scene coordinates).
+    cocos2d::Vec2 calcObjectCreatePosition(data::ObjectCommandObjectCreateData* command, Object* base) const;
+    // Where a changed object appears; false when the asked connection point is missing.
+    bool calcObjectChangePosition(data::ObjectCommandObjectChangeData* command, Object* base,
+                                  cocos2d::Vec2& out) const;
+    void execActionObjectMove(data::ObjectCommandObjectMoveData* command);
+    void execActionAttackSetting(data::ObjectCommandAttackSettingData* command);
+    void execActionDisappear(data::ObjectCommandDisappearData* command);
+    void execActionDisappearObjectRecover(data::ObjectCommandDisappearObjectRecoverData* command);
+    void execActionDisable(data::ObjectCommandDisableData* command);
+    void execActionDisableObjectEnable(data::ObjectCommandDisableObjectEnableData* command);
+
+    // ---- gravity and game speed commands (ObjectActionScene.cpp)
+    void execActionSceneGravityChange(data::ObjectCommandSceneGravityChangeData* command);
+    void execActionGameSpeedChange(data::ObjectCommandGameSpeedChangeData* command);
 
     // ---- action, wait, timer and scene commands (ObjectActionFlow.cpp)
     bool execActionActionExec(data::ObjectCommandActionExecData* command);

@@ -109,9 +109,26 @@ int ObjectAction::checkLinkCondition(data::ObjectActionLinkData* link) {
             case Cond::kTypeLocked:
                 ok = checkLinkConditionLocked(static_cast<data::ObjectActionLinkConditionLockedData*>(condition));
                 break;
-            // Later (object relations): object wall touched (4), attack area touched (5) and near (6), object
-            // near (7), facing each other (8), facing (9), found (10), facing direction (11), no object wall
-            // (23) and object hit (25) read the collision and view findings; until then they do not hold.
+            case Cond::kTypeObjectNear:
+                ok = checkLinkConditionObjectNear(static_cast<data::ObjectActionLinkConditionObjectNearData*>(condition));
+                break;
+            case Cond::kTypeObjectFacingEachOther:
+                ok = checkLinkConditionObjectFacingEachOther(
+                    static_cast<data::ObjectActionLinkConditionObjectFacingEachOtherData*>(condition));
+                break;
+            case Cond::kTypeObjectFacing:
+                ok = checkLinkConditionObjectFacing(
+                    static_cast<data::ObjectActionLinkConditionObjectFacingData*>(condition));
+                break;
+            case Cond::kTypeObjectFacingDirection:
+                ok = checkLinkConditionObjectFacingDirection(
+                    static_cast<data::ObjectActionLinkConditionObjectFacingDirectionData*>(condition));
+                break;
+            // Later (walls): object wall touched (4) and no object wall touched (23) walk the per-side
+            // wall-object lists of the owner's last wall correction. Later (collision): attack area touched
+            // (5), attack area near (6) and object hit (25) read the attack contacts with their sides and the
+            // frame's area quads. Later (viewport lights): object found (10) asks the owner's light sprite.
+            // Until then they do not hold.
             // Later (camera): camera out of range (13), likewise.
             default: {
                 const int code = static_cast<int>(condition->getType());

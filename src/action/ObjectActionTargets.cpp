@@ -73,4 +73,50 @@ __Array* ObjectAction::getTargetObjects(int objectId, int qualifier, int type) c
     return result;
 }
 
+__Array* ObjectAction::getTargetObjectByGroup(int group, int type) const {
+    auto* result = __Array::create();
+    Scene* scene = getScene();
+    if (!scene) return result;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(layerTypeOf(_object, type)), item) {
+        if (group == -1 || static_cast<int>(static_cast<Object*>(item)->getObjectData()->getGroup()) == group) {
+            result->addObject(item);
+        }
+    }
+    return result;
+}
+
+__Array* ObjectAction::getTargetObjectsByTargetting(int targettingType, int group, int objectId, int qualifier,
+                                                    int excludeGroupBits, bool ownInstance) const {
+    switch (targettingType) {
+    case 0: return getTargetObjectByGroup(group, -1);
+    case 1: {
+        if (qualifier < -2) return __Array::create();
+        if (ownInstance && objectId == -2 && qualifier == -1) {
+            auto* result = __Array::create();
+            if (_object) {
+                if (Object* own = getTargetObjectInstanceId(_object->getInstanceId(), -1)) result->addObject(own);
+            }
+            return result;
+        }
+        // The acting object itself is not named by id -2 here: only a type's instances are.
+        if (objectId < 0) return __Array::create();
+        return getTargetObjects(objectId, qualifier, -1);
+    }
+    case 2: {
+        auto* result = __Array::create();
+        if (!_object) return result;
+        // Later (walls): Object::updateCollisionWallWallList when the list is not yet up to date this frame.
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(_object->getCollisionWallWallList(), item) {
+            const int bit = static_cast<Object*>(item)->getObjectData()->getGroupBit();
+            if ((bit & excludeGroupBits) == 0) result->addObject(item);
+        }
+        return result;
+    }
+    case 3: return getTargetObjectLocked(-1);
+    default: return __Array::create();
+    }
+}
+
 } // namespace rimo

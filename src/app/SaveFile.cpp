@@ -8,9 +8,11 @@
 #include <limits>
 
 #include "app/GameManager.h"
+#include "2d/Camera.h"
 #include "app/GameScene.h"
 #include "base/Boxes.h"
 #include "platform/FileUtils.h"
+#include "scene/Camera.h"
 #include "sound/AudioManager.h"
 
 using cocos2d::FileUtils;
@@ -114,12 +116,16 @@ bool GameManager::saveData() {
     // Later (effects): the shaders of the background's and the scene layers' render-texture chains.
     sceneData.AddMember("bgShaderList", rimo::data::JsonValue(rapidjson::kArrayType), a);
     sceneData.AddMember("sceneLayerEffectList", rimo::data::JsonValue(rapidjson::kObjectType), a);
-    // Later (camera): the engine camera's anchor and the camera's Z, Y and X rotations.
-    addNumber(sceneData, "camAnchorX", 0.0, a);
-    addNumber(sceneData, "camAnchorY", 0.0, a);
-    addNumber(sceneData, "rotation", 0.0, a);
-    addNumber(sceneData, "flipX", 0.0, a);
-    addNumber(sceneData, "flipY", 0.0, a);
+    // The engine camera's anchor and the camera's rotations: Z as "rotation", Y as "flipX", X as "flipY".
+    rimo::Camera* camera = scene->getCamera();
+    cocos2d::Camera* view = camera ? camera->getCamera() : nullptr;
+    const cocos2d::Vec2 camAnchor = view ? view->getAnchorPoint() : cocos2d::Vec2::ZERO;
+    auto rotationOf = [](rimo::CameraRotation* rotation) { return rotation ? rotation->getValue() : 0.0f; };
+    addNumber(sceneData, "camAnchorX", camAnchor.x, a);
+    addNumber(sceneData, "camAnchorY", camAnchor.y, a);
+    addNumber(sceneData, "rotation", camera ? rotationOf(camera->getCameraRotationZ()) : 0.0f, a);
+    addNumber(sceneData, "flipX", camera ? rotationOf(camera->getCameraRotationY()) : 0.0f, a);
+    addNumber(sceneData, "flipY", camera ? rotationOf(camera->getCameraRotationX()) : 0.0f, a);
     rimo::SceneGravity* gravity = scene->getSceneGravity();
     const cocos2d::Vec2 vector = gravity ? gravity->getGravity() : cocos2d::Vec2::ZERO;
     addNumber(sceneData, "gravityX", vector.x, a);
@@ -197,8 +203,19 @@ bool GameManager::attachLoadData() {
                                               static_cast<float>(saved["gravityY"].toDouble())));
             gravity->setDuration300(saved["duration300"].toInt());
         }
+        if (rimo::Camera* camera = scene->getCamera()) {
+            auto restore = [&](rimo::CameraRotation* rotation, const char* name) {
+                if (rotation) rotation->setValue(static_cast<float>(saved[name].toDouble()), 0.0f);
+            };
+            restore(camera->getCameraRotationZ(), "rotation");
+            restore(camera->getCameraRotationY(), "flipX");
+            restore(camera->getCameraRotationX(), "flipY");
+            if (cocos2d::Camera* view = camera->getCamera())
+                view->setAnchorPoint(cocos2d::Vec2(static_cast<float>(saved["camAnchorX"].toDouble()),
+                                                   static_cast<float>(saved["camAnchorY"].toDouble())));
+        }
     }
-    // Later (saves): with the scene bit, the saved camera and shaders are put back and the player group's
+    // Later (saves): with the scene bit, the saved shaders are put back and the player group's
     // objects are made when the scene has none; with the objects bit, the take-over
     // records and the placed objects' states are restored; then every object's play data is adjusted.
     setLoadBit(15);

@@ -1,5 +1,6 @@
 // The object's creation: the creator hooks, init, creation from a placed part and from a reappear record,
 // the first-update task, and the queries on its play record.
+#include "collision/PhysicsBase.h"
 #include "object/Object.h"
 
 #include "action/ObjectAction.h"
@@ -179,7 +180,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setIsPortalWarped(false);
     setHitPhysicsObjList(__Array::create());
     setPhysicsPartsList(__Array::create());
-    // Later (physics): setupPhysicsBody(true).
+    setupPhysicsBody(true);
     _takeJumpDirection = false;
     if (objectData->getFixedInCamera() && layer->getType() == SceneLayer::kTypeMenu) {
         getObjectMovement()->setIgnoredGravity(true);
@@ -224,7 +225,7 @@ void Object::initialize(Scene* scene, SceneLayer* layer) {
     scene->updateObjectInstanceCount(typeId);
     setLayerId(layer->getLayerId());
     _sceneLayer = layer;
-    // Later (physics): the physics body's category and collision masks become 1 << (layer id - 1).
+    setPhyiscBitMask(PhysicsBase::layerBit(layer->getLayerId()));
 }
 
 bool Object::initObjectActionList(data::ObjectData* objectData) {

@@ -32,6 +32,7 @@
 #include "timing/EventTimer.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
+#include "physics/PhysicsShape.h"
 #include "object/MovementHost.h"
 #include "object/ObjectCourseMove.h"
 #include "object/ObjectMovement.h"
@@ -183,7 +184,13 @@ protected:
     RIMO_PROPERTY(int, waitDuration300, WaitDuration300)
     RIMO_PROPERTY(bool, isPortalWarped, IsPortalWarped)
     RIMO_PROPERTY(int, sceneIdOfFirstCreated, SceneIdOfFirstCreated)
-    // Later (physics): the physics material, offset and size, and the draw lists of carried parts.
+    // The material of the body's wall boxes.
+    RIMO_PROPERTY(cocos2d::PhysicsMaterial, physicsMaterial, PhysicsMaterial)
+    // The wall correction of the frame, carried to a physics-affected body's node by the refresh.
+    RIMO_PROPERTY(cocos2d::Vec2, collisionPushBackVec, CollisionPushBackVec)
+    // The category and collision masks the layer gave the body. Kept here: a frame without wall areas
+    // leaves the body without shapes, and the engine keeps masks only on shapes.
+    RIMO_PROPERTY(int, physicsBitMask, PhysicsBitMask)
 
 public:
     SceneLayer* getSceneLayer() const { return _sceneLayer; }
@@ -447,6 +454,15 @@ public:
     // Each carried part leaves the layer's part list and the node tree; the lists empty, the physics
     // node goes.
     void removeAllPhysicsParts();
+    // With the physics setting and a player: create builds the body and its node; otherwise the
+    // node and the player are synced and the body is rebuilt for the current frame.
+    void setupPhysicsBody(bool create);
+    // The body's category and collision bit masks.
+    void setPhyiscBitMask(int bits);
+    // The type's physics drive: the body carries the object (following connected parts), or
+    // physics moves it (affected).
+    bool isPhysicsFollowing() const;
+    bool isPhysicsAffected() const;
 
 protected:
     Object();

@@ -104,7 +104,7 @@ ObjectAction* Object::setup(int actionId, int moveDirectionId, int animDirection
         // gravity-free action clears (or keeps, while jumping) the vertical velocity.
         if (nd->getJumpable()) setJumpAction(true);
     }
-    // Later (physics): setupPhysicsBody(true) without a physics node.
+    if (!getphysicsNode()) setupPhysicsBody(true);
     setPosition(getPosition());
     return getCurrentObjectAction();
 }

@@ -4,6 +4,7 @@
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "physics/PhysicsBody.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -95,7 +96,6 @@ void Object::update(float dt) {
             setTimeScale(ownTimeScale);
             return;
         }
-        // Later (physics): the physics-following and physics-affected drives.
         if (Player* player = getPlayer()) updatePlayer(player, dt, scaledDt);
     }
 
@@ -114,16 +114,21 @@ void Object::update(float dt) {
 }
 
 void Object::updatePlayer(Player* player, float dt, float scaledDt) {
-    // Later (physics): a physics-following object is not moved by its movement.
+    const bool following = isPhysicsFollowing();
+    const bool affected = isPhysicsAffected();
     ObjectMovement* movement = getObjectMovement();
-    movement->update(scaledDt);
+    if (!following) movement->update(scaledDt);
     // Later (actions): for tank and car moves the display and move directions follow the movement's
     // direction, and a turned direction plays the current action in the new direction.
     BasePlayer* base = player->getBasePlayer();
     data::PlayVariableData* fixedFrame = getPlayObjectData()->getVariableData(data::FixedAnimationFrameId);
     if (base && fixedFrame && static_cast<int>(fixedFrame->getValue()) != base->getFixedFrame())
         base->setFixedFrame(static_cast<int>(fixedFrame->getValue()));
-    player->setRotation(getRotation());
+    Node* physicsNode = getphysicsNode();
+    if (!following) {
+        if (!affected) player->setRotation(getRotation());
+        else if (physicsNode) physicsNode->setRotation(getRotation());
+    }
     // Later (actions): the centre rotation of auto-generated directions (isAutoGeneration): along the
     // movement direction for tank and car moves, 0 for other groups than the player's.
     player->setWallAreaAttackFlag(getObjectVisible()->isWallAreaAttackWhenInvincible());
@@ -132,12 +137,24 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
     // The new position, snapped to 1/10000 pixel so that repeated small moves do not drift.
     const Vec2 p = player->getPosition();
     auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
-    player->setPosition(Vec2(snap(movement->getMoveX() + p.x), snap(movement->getMoveY() + p.y)), false);
+    if (!following) {
+        const Vec2 n(snap(movement->getMoveX() + p.x), snap(movement->getMoveY() + p.y));
+        if (!affected) {
+            player->setPosition(n, false);
+        } else if (PhysicsBody* body = physicsNode ? physicsNode->getPhysicsBody() : nullptr) {
+            body->setVelocity(Vec2(movement->getMoveX(), movement->getMoveY()) * 48.0f);
+        }
+    } else if (physicsNode) {
+        player->setPosition(physicsNode->getPosition(), true);
+        data::ObjectData* type = getObjectData();
+        if (type->getGroup() != 0 || !type->getMoveDispDirectionSettingFlag())
+            player->setCenterRotation(physicsNode->getRotation());
+    }
     player->update(dt);
     setBasePlayer(player->getBasePlayer());
     wallCollisionCorrection(getPosition() - sceneBefore);
     // Later (walls): the same-layer wall bit is kept after an action change.
-    // Later (physics): setupPhysicsBody(false).
+    setupPhysicsBody(false);
 }
 
 void Object::updateSystemVariables(const Vec2& rememberedDispPosition) {
@@ -154,12 +171,12 @@ void Object::updateSystemVariables(const Vec2& rememberedDispPosition) {
     };
     const float x = mirror(data::XId, q.x, p.x);
     const float y = mirror(data::YId, q.y, p.y);
-    // Later (physics): not for physics-following or physics-affected objects.
-    setPosition(x, y);
+    const bool driven = isPhysicsFollowing() || isPhysicsAffected();
+    if (!driven) setPosition(x, y);
     const Vec2 s(getScaleX() * 100.0f, getScaleY() * 100.0f);
     const float sx = mirror(data::ScalingXId, s.x, s.x);
     const float sy = mirror(data::ScalingYId, s.y, s.y);
-    setScale(Vec2(sx * 0.01f, sy * 0.01f));
+    if (!driven) setScale(Vec2(sx * 0.01f, sy * 0.01f));
     if (auto* vx = play->getVariableData(data::VelocityXId)) vx->setValue(q.x - rememberedDispPosition.x);
     if (auto* vy = play->getVariableData(data::VelocityYId)) vy->setValue(q.y - rememberedDispPosition.y);
     data::ScenePartObjectData* part = getScenePartObjectData();

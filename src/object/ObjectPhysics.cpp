@@ -2,6 +2,9 @@
 #include "object/Object.h"
 #include "collision/PhysicsBase.h"
 #include "scene/SceneLayer.h"
+#include "physics/PhysicsBody.h"
+
+#include <vector>
 
 using namespace cocos2d;
 
@@ -26,6 +29,125 @@ void Object::removeAllPhysicsParts() {
     }
     if (Node* node = getphysicsNode()) node->removeFromParent();
     setphysicsNode(nullptr);
+}
+
+namespace {
+
+constexpr int kContactTestAll = 0x7fffffff;
+
+// One box per wall quad, placed relative to the player's node.
+void addWallBoxes(PhysicsBody* body, const std::vector<Vertex4>& quads, const Vec2& playerPosition,
+                  const PhysicsMaterial& material) {
+    for (const Vertex4& quad : quads) {
+        const Rect r = quad.getRect();
+        const Vec2 offset = r.origin + Vec2(r.size.width, r.size.height) * 0.5f - playerPosition;
+        body->addShape(PhysicsShapeBox::create(r.size, material, offset));
+    }
+}
+
+} // namespace
+
+void Object::setupPhysicsBody(bool create) {
+    data::ObjectData* type = getObjectData();
+    Player* player = getPlayer();
+    if (!type || !type->getPhysicsSettingFlag() || !player) return;
+    data::ObjectPhysicsSettingData* setting = type->getPhysicsSetting();
+    if (!setting) return;
+    const bool following = setting->getFollowConnectedPhysics();
+    std::vector<Vertex4> quads;
+    getTimelineList(0, quads);
+    const Vec2 playerPosition = player->getPosition();
+
+    if (create) {
+        PhysicsMaterial material(1.0f, 0.5f, 1.0f);
+        float mass = PHYSICS_INFINITY;
+        if (setting->getPhysicsAffected()) {
+            material = PhysicsMaterial(static_cast<float>(setting->getDensity()),
+                                       static_cast<float>(setting->getRepulsion()),
+                                       static_cast<float>(setting->getFriction()));
+            mass = static_cast<float>(setting->getMass());
+        } else if (setting->getAffectPhysics()) {
+            material.density = 1000.0f;
+            mass = 2147483648.0f;
+        } else {
+            material.density = PHYSICS_INFINITY;
+        }
+        auto* body = PhysicsBody::create();
+        body->setMass(mass);
+        setPhysicsMaterial(material);
+        if (following) {
+            body->addShape(PhysicsShapeBox::create(Size(1.0f, 1.0f), material, Vec2(0.5f, 0.5f)));
+            body->setMass(0.01f);
+        } else {
+            addWallBoxes(body, quads, playerPosition, material);
+            body->setMass(mass);
+        }
+        body->setDynamic(true);
+        body->setGravityEnable(following);
+        body->setRotationEnable(following);
+        body->setGroup(following ? kPhysicsGroupFollowObject : kPhysicsGroupObject);
+        body->setCollisionBitmask(0);
+        body->setCategoryBitmask(0);
+        body->setContactTestBitmask(kContactTestAll);
+        body->setTag(PhysicsBase::nonCollisionBits(setting->getNonCollisionGroup()));
+        if (Node* old = getphysicsNode()) old->removeFromParent();
+        Node* node = Node::create();
+        node->setPhysicsBody(body);
+        node->setPosition(playerPosition);
+        node->setContentSize(player->getContentSize());
+        addChild(node);
+        setphysicsNode(node);
+        setPhysicsBitMask(0);
+        setScenePartsId(DEFAULT_SCENE_PARTS_ID);
+        return;
+    }
+
+    Node* node = getphysicsNode();
+    PhysicsBody* body = node ? node->getPhysicsBody() : nullptr;
+    if (!body || following) return;
+    const bool affected = setting->getPhysicsAffected();
+    if (affected) {
+        node->setPosition(node->getPosition() + getCollisionPushBackVec());
+        setCollisionPushBackVec(Vec2::ZERO);
+        player->setPosition(node->getPosition(), false);
+        if (type->getGroup() != 0 || !type->getMoveDispDirectionSettingFlag())
+            player->setCenterRotation(node->getRotation());
+    } else {
+        node->setPosition(player->getPosition());
+        node->setRotation(player->getRotation());
+    }
+    const int bits = body->getTag();
+    const float mass = body->getMass();
+    body->removeAllShapes();
+    addWallBoxes(body, quads, player->getPosition(), getPhysicsMaterial());
+    body->setMass(mass);
+    body->setGroup(kPhysicsGroupObject);
+    body->setContactTestBitmask(kContactTestAll);
+    body->setCategoryBitmask(getPhysicsBitMask());
+    body->setCollisionBitmask(getPhysicsBitMask());
+    body->setTag(bits);
+    if (!affected) body->resetForces();
+}
+
+bool Object::isPhysicsFollowing() const {
+    data::ObjectData* type = getObjectData();
+    return type && type->getPhysicsSettingFlag() && type->getPhysicsSetting() &&
+           type->getPhysicsSetting()->getFollowConnectedPhysics();
+}
+
+bool Object::isPhysicsAffected() const {
+    data::ObjectData* type = getObjectData();
+    return type && type->getPhysicsSettingFlag() && type->getPhysicsSetting() &&
+           type->getPhysicsSetting()->getPhysicsAffected();
+}
+
+void Object::setPhyiscBitMask(int bits) {
+    Node* node = getphysicsNode();
+    PhysicsBody* body = node ? node->getPhysicsBody() : nullptr;
+    if (!body) return;
+    setPhysicsBitMask(bits);
+    body->setCategoryBitmask(bits);
+    body->setCollisionBitmask(bits);
 }
 
 } // namespace rimo

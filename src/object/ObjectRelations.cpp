@@ -52,7 +52,7 @@ void Object::updateAsChild(float dt) {
     if (getParentFollowConnectId() > 0 && parent->getTimeline(3, getParentFollowConnectId(), area))
         target = Scene::getPositionSceneFromCocos2d(area[0], parent->getScene());
     target += getParentFollowPosOffset();
-    // Later (physics): not for a physics object that follows connected physics.
+    if (isPhysicsFollowing()) return;
     const Vec2 start = Scene::getPositionCocos2dFromScene(getPosition(), getSceneData());
     ObjectMovement* movement = getObjectMovement();
     switch (static_cast<int>(type->getFollowType())) {

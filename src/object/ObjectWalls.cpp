@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "collision/GimmickTouch.h"
 #include "collision/WallLimits.h"
 #include "collision/WallResolution.h"
 #include "geometry/Helpers.h"
@@ -215,9 +216,14 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         WallTileList near;
         nearTiles(layer, this, resolved, false, near);
         const int sides = probeSides(resolved, sceneMove, resolution.oldGroupRect, near, nullptr);
-        // Later (tile gimmicks): applyTileGimmicks on the near tiles when a side touches.
         // The sides the link conditions test count every tile group.
         nearTiles(layer, this, resolved, true, near);
+        if (sides != 0) {
+            auto* touched = cocos2d::__Array::create();
+            for (const WallTile& wall : near)
+                if (wall.tile) touched->addObject(wall.tile);
+            applyTileGimmicks(this, touched, 0, nullptr);
+        }
         probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &_linkConditionTileWall);
         _tileWallBit |= sides;
         // The tiles one tile ahead: along the move, or the display direction when still; with a floor
@@ -242,6 +248,13 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         if (verticalHit) movement->resetY();
     }
     if (correction == Vec2::ZERO) return;
+    // A body driven by physics follows the physics, which is handed the push; one that follows
+    // connected parts is not placed.
+    if (isPhysicsFollowing()) return;
+    if (isPhysicsAffected()) {
+        setCollisionPushBackVec(correction);
+        return;
+    }
     // Snapped to 1/10000 pixel, as every position.
     auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
     const Vec2 p = getPosition();

@@ -1,4 +1,5 @@
 // The scene layer's creation, its life cycle and its frame.
+#include "collision/PhysicsBase.h"
 #include "scene/SceneLayer.h"
 
 #include <algorithm>
@@ -286,7 +287,7 @@ Object* SceneLayer::createStartPointObject(data::ScenePartObjectData* part, int 
 void SceneLayer::setUpObject(Object* object, unsigned int scenePartsId) {
     object->setId(static_cast<unsigned int>(publishObjectId()));
     object->setLayerId(getLayerId());
-    // Later (physics): the physics body's category and collision masks become 1 << (layerId - 1).
+    object->setPhyiscBitMask(PhysicsBase::layerBit(getLayerId()));
     object->setScenePartsId(scenePartsId);
 }
 

@@ -2,6 +2,7 @@
 // stay in uncreateObjectList; records of removed objects that wait to reappear stay in deleteObjectList;
 // the records that outlive the scene wait in the game manager's lists (not-reappear, command-reappear,
 // scene-change) and its scene-end take-over list.
+#include "collision/PhysicsBase.h"
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
 #include "data/object/ObjectTakeoverStatesData.h"
@@ -343,7 +344,7 @@ Object* SceneLayer::createTakeoverStatesObject(ObjectTakeoverStatesData* states,
     if (!object) return nullptr;
     object->setId(static_cast<unsigned int>(publishObjectId()));
     object->setLayerId(getLayerId());
-    // Later (physics): the physics body's category and collision masks become 1 << (layerId - 1).
+    object->setPhyiscBitMask(PhysicsBase::layerBit(getLayerId()));
     object->setScenePartsId(states->getScenePartsId());
     object->setPlayObjectData(states->getPlayObjectData());
     object->setScenePartObjectData(part);

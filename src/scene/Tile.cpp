@@ -159,7 +159,7 @@ void Tile::update(float dt) {
             }
         }
     }
-    // Later (tile gimmicks): touch, elapsed-time and switch conditions and the gimmick's changes go here.
+    updateGimmick();
 }
 
 void Tile::setupPhysicsBody(int wallBits) {

@@ -67,6 +67,18 @@ public:
     // The picture's index in the tileset: y * the tileset's tiles per row + x; -1 outside the int range.
     int getPictureIndex() const;
 
+    // Gimmicks (TileGimmick.cpp). True when the tile has settings and none of them needs the update.
+    bool isNoUpdate() const;
+    // True when every condition (TileSwitchVariableConditionData) holds; true for a null or empty list.
+    bool checkSwitchVariableCondition(cocos2d::__Array* conditions);
+    // Applies the TileSwitchVariableAssignData entries in order.
+    void changeSwitchVariableAssign(cocos2d::__Array* assignments);
+    // The variable change of a gimmick: 0 =, 1 +, 2 -, 3 *, 4 / (NaN for 0), 5 remainder of the integer parts
+    // (NaN for 0; a value whose integer part is 0 leaves the current value); other operators give NaN.
+    static double calcGimmickVariableChange(int op, double current, double value);
+    // A whole number from min to max; min when the range is empty.
+    static double gimmickRandom(int min, int max);
+
     RIMO_PROPERTY(int, sceneId, sceneId)
     RIMO_PROPERTY(int, layerId, LayerId)
     RIMO_PROPERTY(int, tilesetId, TilesetId)
@@ -91,6 +103,9 @@ public:
 
 protected:
     Tile();
+
+    // The touch state, the trigger condition and, when it holds, the gimmick's actions.
+    void updateGimmick();
 
     // The tileset of the tile's picture, or null.
     const data::TilesetData* tileset() const;

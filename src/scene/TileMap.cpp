@@ -323,7 +323,8 @@ void TileMap::update(float dt) {
     for (cocos2d::Node* node : updated) {
         // A tile that left the map is no longer updated.
         if (node->getParent() != this) continue;
-        // Later (tile gimmicks): a tile whose gimmick says isNoUpdate() is skipped here.
+        auto* tile = dynamic_cast<Tile*>(node);
+        if (tile && tile->isNoUpdate()) continue;
         node->update(scaled);
     }
 }

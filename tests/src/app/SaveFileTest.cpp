@@ -14,6 +14,8 @@
 
 #include "TempFolder.h"
 #include "app/GameManager.h"
+#include "2d/Camera.h"
+#include "scene/Camera.h"
 #include "data/object/PlayData.h"
 #include "scene/Scene.h"
 #include "platform/FileUtils.h"
@@ -264,5 +266,43 @@ TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedGravityBack) {
         GameManager::getInstance()->setLoadBit(bit);
         request(PlayData::LoadFileId);
         EXPECT_EQ(play->scene()->getSceneGravity()->getGravity(), bit == 4 ? saved : cocos2d::Vec2(0, -1));
+    }
+}
+
+TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedCameraBack) {
+    rimo::Camera* camera = play->scene()->getCamera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->getCamera(), nullptr);
+    rimo::CameraRotation* z = camera->getCameraRotationZ();
+    rimo::CameraRotation* y = camera->getCameraRotationY();
+    rimo::CameraRotation* x = camera->getCameraRotationX();
+    ASSERT_TRUE(z && y && x);
+    const cocos2d::Vec2 anchor = camera->getCamera()->getAnchorPoint();
+    // Each rotation its own value: a crosswise mapping of "rotation", "flipX" and "flipY" shows.
+    z->setValue(30.0f, 0.0f);
+    y->setValue(180.0f, 0.0f);
+    x->setValue(-45.0f, 0.0f);
+    camera->getCamera()->setAnchorPoint(cocos2d::Vec2(0.25f, 0.75f));
+    play->step(1);
+    ASSERT_FLOAT_EQ(z->getValue(), 30.0f);
+    setVariable(PlayData::FileSlotId, 7);
+    request(PlayData::SaveFileId);
+    for (int bit : {4, 3}) {
+        SCOPED_TRACE(bit);
+        // The running scene is the saved one, so the look is restored into it.
+        camera = play->scene()->getCamera();
+        camera->getCameraRotationZ()->setValue(0.0f, 0.0f);
+        camera->getCameraRotationY()->setValue(0.0f, 0.0f);
+        camera->getCameraRotationX()->setValue(0.0f, 0.0f);
+        camera->getCamera()->setAnchorPoint(anchor);
+        play->step(1);
+        GameManager::getInstance()->setLoadBit(bit);
+        request(PlayData::LoadFileId);
+        camera = play->scene()->getCamera();
+        const bool restored = bit == 4;
+        EXPECT_FLOAT_EQ(camera->getCameraRotationZ()->getTargetValue(), restored ? 30.0f : 0.0f);
+        EXPECT_FLOAT_EQ(camera->getCameraRotationY()->getTargetValue(), restored ? 180.0f : 0.0f);
+        EXPECT_FLOAT_EQ(camera->getCameraRotationX()->getTargetValue(), restored ? -45.0f : 0.0f);
+        EXPECT_EQ(camera->getCamera()->getAnchorPoint(), restored ? cocos2d::Vec2(0.25f, 0.75f) : anchor);
     }
 }

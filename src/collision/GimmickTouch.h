@@ -1,0 +1,16 @@
+// The gimmick settings of tiles an object touches (condition type 0) or lies over (condition type 1).
+#pragma once
+
+#include "base/Array.h"
+#include "math/Vec2.h"
+
+namespace rimo {
+
+class Object;
+
+// Marks the touched gimmick tiles and applies the settings of each tile record once. A tile that kills
+// the owner marks it for removal after its update (the wall step still holds it) and ends the walk.
+// cell: the tile the area attribute comes from; null for any tile of the list.
+void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType, const cocos2d::Vec2* cell);
+
+} // namespace rimo

@@ -1,0 +1,349 @@
+// Commands on objects, run by the Mover of the object-commands fixture: move object (by angle, to a point,
+// to an object, with no time), attack settings, destroy, disable, scene gravity and game speed.
+#include <cmath>
+#include <functional>
+
+#include "../scene/SceneFixture.h"
+#include "action/ObjectAction.h"
+#include "data/JsonReader.h"
+#include "object/ObjectMovement.h"
+#include "scene/SceneGameSpeed.h"
+#include "scene/SceneGravity.h"
+
+namespace {
+
+template <class T> T* commandRecord(int type, const char* key, const std::string& fields) {
+    rimo::data::JsonDocument doc;
+    std::string json = R"({"id": 1, "commandType": )" + std::to_string(type) +
+                       R"(, "ignored": false, "instanceConfigurable": false)";
+    if (key) json += std::string(", \"") + key + "\": {" + fields + "}";
+    json += "}";
+    EXPECT_TRUE(rimo::data::JsonReader::parse(json, doc)) << json;
+    auto* record = dynamic_cast<T*>(T::create(doc));
+    EXPECT_NE(record, nullptr) << json;
+    return record;
+}
+
+class ObjectCommands : public SceneFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NE(startFixture("object-commands"), nullptr);
+        mover = play->findObject("Mover");
+        near = play->findObject("Near");
+        far = play->findObject("Far");
+        ASSERT_TRUE(mover && near && far);
+    }
+    rimo::ObjectAction* action() { return mover->getCurrentObjectAction(); }
+    void run(rimo::data::ObjectCommandData* command) {
+        ASSERT_NE(command, nullptr);
+        action()->execCommand(command);
+    }
+    // A time move of Near (its instance) with the given fields.
+    rimo::data::ObjectCommandData* moveNear(const std::string& fields) {
+        return commandRecord<rimo::data::ObjectCommandObjectMoveData>(
+            4, "objectMove",
+            R"("useObjectParameter": false, "targettingType": 1, "targetObjectId": 2, "targetQualifierId": )" +
+                std::to_string(near->getInstanceId()) + ", " + fields);
+    }
+
+    rimo::Object* mover = nullptr;
+    rimo::Object* near = nullptr;
+    rimo::Object* far = nullptr;
+};
+
+void expectNear(const cocos2d::Vec2& actual, const cocos2d::Vec2& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 0.01f);
+    EXPECT_NEAR(actual.y, expected.y, 0.01f);
+}
+
+} // namespace
+
+TEST_F(ObjectCommands, MoveObjectCarriesItsTargetsToTheirEnd) {
+    using Vec2 = cocos2d::Vec2;
+    struct Case {
+        const char* name;
+        std::string fields;
+        // Near's centre at the end (scene coordinates, y down), from its centre before.
+        std::function<Vec2(Vec2)> end;
+    };
+    const Case cases[] = {
+        {"90 degrees, 100 pixels", R"("moveType": 0, "angle": 90, "moveDistance": 100, "moveDuration300": 30)",
+         [](Vec2 c) { return c + Vec2(100, 0); }},
+        {"straight down", R"("moveType": 0, "angle": 180, "moveDistance": 40, "moveDuration300": 15)",
+         [](Vec2 c) { return c + Vec2(0, 40); }},
+        {"to a scene point", R"("moveType": 1, "posX": 500, "posY": 250, "moveDuration300": 30)",
+         [](Vec2) { return Vec2(500, 250); }},
+        {"to the acting object, adjusted",
+         R"("moveType": 2, "centerObjectId": -2, "centerQualifierId": -1, "centerAdjustX": 8, "centerAdjustY": 4,
+            "moveDuration300": 30)",
+         [this](Vec2) { return mover->getCenterPosition() + Vec2(8, 4); }},
+        {"no destination object", R"("moveType": 2, "centerObjectId": -1, "moveDuration300": 30)",
+         [](Vec2 c) { return c; }},
+        {"a destination that doesn't run", R"("moveType": 2, "centerObjectId": 2, "centerQualifierId": 9999,
+            "moveDuration300": 30)", [](Vec2 c) { return c; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec2 expected = c.end(near->getCenterPosition());
+        run(moveNear(c.fields));
+        play->step(40);
+        expectNear(near->getCenterPosition(), expected);
+    }
+    // Far, of the same type but not the named instance, never moved.
+    expectNear(play->position(far), {300, 300});
+}
+
+TEST_F(ObjectCommands, AMoveGivenNoTimeArrivesAtOnce) {
+    // Zero and negative durations must not divide by zero: the whole way is the first frame's step.
+    for (const char* duration : {"0", "-30"}) {
+        SCOPED_TRACE(duration);
+        const cocos2d::Vec2 before = play->position(near);
+        run(moveNear(std::string(R"("moveType": 0, "angle": 90, "moveDistance": 60, "moveDuration300": )") +
+                     duration));
+        play->step(2);
+        const cocos2d::Vec2 after = play->position(near);
+        ASSERT_TRUE(std::isfinite(after.x) && std::isfinite(after.y));
+        expectNear(after - before, {60, 0});
+    }
+}
+
+TEST_F(ObjectCommands, MoveObjectSelectsByGroupAndCanHoldTheTargetsAction) {
+    // Group 2 is both targets; the acting object (group 1) stays.
+    const cocos2d::Vec2 moverBefore = play->position(mover);
+    run(commandRecord<rimo::data::ObjectCommandObjectMoveData>(
+        4, "objectMove",
+        R"("useObjectParameter": false, "targettingType": 0, "targetObjectGroup": 2, "moveType": 0, "angle": 0,
+            "moveDistance": 30, "moveDuration300": 60, "stopActionWhileMoving": true, "dispWhileMoving": false)"));
+    EXPECT_TRUE(near->getCurrentObjectAction()->getIgnored());
+    play->step(30);
+    expectNear(play->position(near), {300, 70});
+    expectNear(play->position(far), {300, 270});
+    expectNear(play->position(mover), moverBefore);
+    // The 0.2 s hold and hiding have run out.
+    EXPECT_FALSE(near->getCurrentObjectAction()->getIgnored());
+}
+
+TEST_F(ObjectCommands, AttackSettingsScaleTheTypesAttackAndSetTheHitBits) {
+    auto* play_ = mover->getPlayObjectData();
+    play_->setHitTileGroupBit(7);
+    run(commandRecord<rimo::data::ObjectCommandAttackSettingData>(
+        8, "attackSetting",
+        R"("attackChange": 50, "hitObjectFlag": true, "objectGroupBit": 4, "hitTileFlag": false,
+            "attributeType": 2, "attributeValue": 3)"));
+    EXPECT_EQ(play->objectVariable(mover, rimo::data::MinimumAttackId), 5);
+    EXPECT_EQ(play->objectVariable(mover, rimo::data::MaximumAttackId), 15);
+    EXPECT_EQ(play->objectVariable(mover, rimo::data::AttackAttributeId), 3);
+    EXPECT_EQ(play_->getHitObjectGroupBit(), 4);
+    EXPECT_EQ(play_->getHitTileGroupBit(), 0);
+    // Without the object flag the object bits stay; a preset attribute takes the preset's id.
+    run(commandRecord<rimo::data::ObjectCommandAttackSettingData>(
+        8, "attackSetting",
+        R"("attackChange": 200, "hitObjectFlag": false, "objectGroupBit": 1, "hitTileFlag": true,
+            "tileGroupBit": 2, "attributeType": 1, "attributePresetId": 6)"));
+    EXPECT_EQ(play->objectVariable(mover, rimo::data::MaximumAttackId), 60);
+    EXPECT_EQ(play->objectVariable(mover, rimo::data::AttackAttributeId), 6);
+    EXPECT_EQ(play_->getHitObjectGroupBit(), 4);
+    EXPECT_EQ(play_->getHitTileGroupBit(), 2);
+}
+
+TEST_F(ObjectCommands, DestroyLeavesTheObjectUntilItsUpdateEndsAndDisableHidesIt) {
+    run(commandRecord<rimo::data::ObjectCommandDisableData>(12, nullptr, ""));
+    EXPECT_TRUE(play->objectSwitch(mover, rimo::data::DisabledId));
+    EXPECT_FALSE(mover->isVisible());
+
+    const int nearInstance = near->getInstanceId();
+    near->getCurrentObjectAction()->execCommand(commandRecord<rimo::data::ObjectCommandDisappearData>(10, nullptr, ""));
+    EXPECT_TRUE(near->getLateRemove());
+    EXPECT_EQ(play->findObjectByInstance(nearInstance), near);
+    play->step(2);
+    EXPECT_EQ(play->findObjectByInstance(nearInstance), nullptr);
+    // Restoring and enabling object id -1 name nothing.
+    run(commandRecord<rimo::data::ObjectCommandDisappearObjectRecoverData>(11, "disappearObjectRecover",
+                                                                           R"("objectId": -1)"));
+    run(commandRecord<rimo::data::ObjectCommandDisableObjectEnableData>(13, "disableObjectEnable",
+                                                                        R"("objectId": -1)"));
+    EXPECT_EQ(play->findObjectByInstance(nearInstance), nullptr);
+    EXPECT_TRUE(play->objectSwitch(mover, rimo::data::DisabledId));
+}
+
+TEST_F(ObjectCommands, GameSpeedCommandsSlowTheirTargets) {
+    rimo::Scene* scene = play->scene();
+
+    run(commandRecord<rimo::data::ObjectCommandGameSpeedChangeData>(
+        33, "gameSpeedChange",
+        R"("gameSpeed": 50, "durationUnlimited": true, "targetObject": true, "targettingType": 1,
+            "targetObjectId": 2, "targetQualifierId": -2, "targetTile": true)"));
+    rimo::SceneGameSpeed* speed = scene->getSceneGameSpeed();
+    EXPECT_FLOAT_EQ(speed->getTimeScale(near), 0.5f);
+    EXPECT_FLOAT_EQ(speed->getTimeScale(far), 0.5f);
+    EXPECT_FLOAT_EQ(speed->getTimeScale(mover), 1.0f);
+    EXPECT_FLOAT_EQ(speed->getTimeScale(rimo::SceneGameSpeed::kTypeTile, nullptr), 0.5f);
+    // Unlimited: still in force long after any timed change would have ended.
+    play->step(120);
+    EXPECT_FLOAT_EQ(speed->getTimeScale(near), 0.5f);
+}
+
+// The object-commands scene has no gravity; this one has the sample's.
+class GravityCommand : public SceneFixture {};
+
+TEST_F(GravityCommand, TurnsTheScenesGravityForItsTime) {
+    rimo::Scene* scene = startFixture("action-programs");
+    ASSERT_NE(scene, nullptr);
+    rimo::ObjectAction* action = play->findObject("Guard")->getCurrentObjectAction();
+    const cocos2d::Vec2 before = scene->getSceneGravity()->getGravity();
+    ASSERT_GT(before.length(), 0.0f);
+    action->execCommand(commandRecord<rimo::data::ObjectCommandSceneGravityChangeData>(
+        21, "sceneGravityChange", R"("gravity": 50, "direction": 90, "duration300": 30, "durationUnlimited": false)"));
+    // Half the scene's strength, towards the right (clockwise from up).
+    const cocos2d::Vec2 turned = scene->getSceneGravity()->getGravity();
+    EXPECT_NEAR(turned.x, before.length() * 0.5f, 1e-2f);
+    EXPECT_NEAR(turned.y, 0.0f, 1e-2f);
+    // After its 0.1 s the scene's own gravity returns.
+    play->step(10);
+    EXPECT_NEAR(scene->getSceneGravity()->getGravity().x, before.x, 1e-2f);
+    EXPECT_NEAR(scene->getSceneGravity()->getGravity().y, before.y, 1e-2f);
+}
+
+TEST_F(ObjectCommands, GenerateObjectMakesCountedObjectsBesideItsBases) {
+    rimo::Scene* scene = play->scene();
+    const int before = scene->getObjectInstanceCount(2);
+    struct Case {
+        const char* fields;
+        int made;
+    };
+    const Case cases[] = {
+        {R"("objectId": 2, "createPosition": 0, "adjustX": 10, "adjustY": -5, "probability": 100)", 1},
+        // A missing type, no type, no chance, no locked object, an unknown position: nothing.
+        {R"("objectId": 77, "createPosition": 0, "probability": 100)", 0},
+        {R"("objectId": -1, "createPosition": 0, "probability": 100)", 0},
+        {R"("objectId": 2, "createPosition": 0, "probability": -1)", 0},
+        {R"("objectId": 2, "createPosition": 1, "probability": 100)", 0},
+        {R"("objectId": 2, "createPosition": 5, "probability": 100)", 0},
+    };
+    const cocos2d::Vec2 centre = mover->getCenterPosition();
+    int expected = before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        run(commandRecord<rimo::data::ObjectCommandObjectCreateData>(2, "objectCreate", c.fields));
+        expected += c.made;
+        EXPECT_EQ(scene->getObjectInstanceCount(2), expected);
+    }
+    play->step();
+    rimo::Object* made = play->findObject(2, 2);
+    ASSERT_NE(made, nullptr);
+    // Placed at the mover's centre, moved by the adjustment.
+    expectNear(play->position(made), centre + cocos2d::Vec2(10, -5));
+}
+
+TEST_F(ObjectCommands, ChangeObjectReplacesTheActingObjectInsideItsOwnLoop) {
+    const cocos2d::Vec2 centre = mover->getCenterPosition();
+    const int moverInstance = mover->getInstanceId();
+    // The change runs inside the mover's command loop; the command after it never runs.
+    rimo::ObjectAction* own = action();
+    own->getObjCommandList()->addObject(commandRecord<rimo::data::ObjectCommandObjectChangeData>(
+        3, "objectChange", R"("objectId": 2, "createPosition": 0, "probability": 100, "takeOverVariables": true)"));
+    own->getObjCommandList()->addObject(
+        commandRecord<rimo::data::ObjectCommandDisableData>(12, nullptr, ""));
+    mover = nullptr;
+    play->step();
+    EXPECT_EQ(play->findObjectByInstance(moverInstance), nullptr);
+    EXPECT_EQ(play->findObject("Mover"), nullptr);
+    rimo::Object* made = play->findObject(2, 2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_NEAR(play->objectVariable(made, rimo::data::XId), centre.x, 1.0);
+
+    // A missing type and a missing connection point change nothing.
+    rimo::Object* keeper = near;
+    for (const char* fields : {R"("objectId": 77, "createPosition": 0, "probability": 100)",
+                               R"("objectId": 1, "createPosition": 0, "useConnect": true, "connectId": 42,
+                                  "probability": 100)"}) {
+        SCOPED_TRACE(fields);
+        keeper->getCurrentObjectAction()->execCommand(
+            commandRecord<rimo::data::ObjectCommandObjectChangeData>(3, "objectChange", fields));
+        play->step();
+        EXPECT_EQ(play->findObject("Near"), keeper);
+    }
+}
+
+TEST_F(ObjectCommands, LockObjectLocksTheChosenObjectsOncePerRun) {
+    auto lock = [this](const std::string& fields) {
+        return action()->execActionObjectLock(
+            commandRecord<rimo::data::ObjectCommandObjectLockData>(1, "objectLock", fields));
+    };
+    auto locks = [](rimo::Object* o) { return o->getPlayObjectData()->getLockingObjectIdList()->count(); };
+    const int id = mover->getInstanceId();
+    // No source: every object of the layer kind, filtered by type; the command is done after one run.
+    EXPECT_FALSE(lock(R"("objectType": 1, "objectId": 2, "useType": 2)"));
+    EXPECT_TRUE(near->getPlayObjectData()->isLocked(id));
+    EXPECT_TRUE(far->getPlayObjectData()->isLocked(id));
+    EXPECT_FALSE(mover->getPlayObjectData()->isLocked(id));
+    // Twice: two entries.
+    lock(R"("objectType": 1, "objectId": 2, "useType": 2)");
+    EXPECT_EQ(locks(near), 2);
+    // Object id -1 locks nothing; a variable compare keeps only the candidates that pass it.
+    lock(R"("objectType": 1, "objectId": -1, "useType": 2)");
+    EXPECT_EQ(locks(near), 2);
+    lock(R"("objectType": 0, "objectGroup": -1, "useType": 1, "variableId": 9, "compareVariableOperator": 4,
+            "compareValueType": 0, "compareValue": 200)");
+    EXPECT_EQ(locks(near), 3);
+    EXPECT_EQ(locks(far), 3);
+    EXPECT_EQ(locks(mover), 0);
+    // A missing switch drops every candidate; a NaN comparison with == holds for no number.
+    lock(R"("objectType": 0, "objectGroup": -1, "useType": 0, "switchId": 4321, "switchCondition": 0)");
+    lock(R"("objectType": 0, "objectGroup": -1, "useType": 1, "variableId": 9, "compareVariableOperator": 2,
+            "compareValueType": 2)");
+    EXPECT_EQ(locks(near), 3);
+    // The locked objects are the targets of the locked targetting type.
+    EXPECT_EQ(action()->getTargetObjectsByTargetting(3, -1, -1, -2, 0, false)->count(), 2);
+}
+
+TEST(CompareValueByOperator, NaNEqualsOnlyNaN) {
+    using rimo::ObjectAction;
+    const double nan = std::nan("");
+    struct Case {
+        double a, b;
+        int op;
+        bool holds;
+    };
+    const Case cases[] = {
+        {1, 2, 0, true}, {2, 2, 1, true}, {2, 2, 2, true}, {3, 2, 3, true}, {3, 2, 4, true}, {3, 2, 5, true},
+        {1, 2, 6, false}, {nan, nan, 2, true}, {nan, nan, 1, true}, {nan, 1, 2, false}, {nan, 1, 5, true},
+        {nan, nan, 5, false}, {nan, nan, 0, false}, {1, nan, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " op " << c.op << " " << c.b);
+        EXPECT_EQ(ObjectAction::compareValueByOperator(c.a, c.b, c.op), c.holds);
+    }
+}
+
+TEST_F(ObjectCommands, DirectionCommandsForceTheOwnMovement) {
+    rimo::ObjectMovement* movement = mover->getObjectMovement();
+    struct Case {
+        const char* type;
+        int code;
+        const char* fields;
+        int display;
+        cocos2d::Vec2 forced; // engine axes
+    };
+    const Case cases[] = {
+        {"directionMove", 38, R"("direction": 90, "directionId": -3)", 6, {1, 0}},
+        {"directionMove", 38, R"("direction": 180, "directionId": -2)", 6, {0, -1}},
+        {"displayDirectionMove", 54, R"("moveDistance": 50, "reverse": false)", 4, {-1, 0}},
+        {"displayDirectionMove", 54, R"("moveDistance": 50, "reverse": true)", 8, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        movement->resetDirectionForce();
+        mover->setDispDirection(c.display);
+        rimo::data::ObjectCommandData* command =
+            c.code == 38 ? static_cast<rimo::data::ObjectCommandData*>(
+                               commandRecord<rimo::data::ObjectCommandDirectionMoveData>(c.code, c.type, c.fields))
+                         : commandRecord<rimo::data::ObjectCommandDisplayDirectionMoveData>(c.code, c.type, c.fields);
+        run(command);
+        EXPECT_TRUE(movement->isDirectionForced());
+        expectNear(movement->getDirection(), c.forced);
+    }
+    // A set move direction with -2 plays the action again in the new move direction.
+    EXPECT_EQ(mover->getMoveDirection(), 2);
+}

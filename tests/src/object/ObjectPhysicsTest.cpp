@@ -1,0 +1,88 @@
+// Objects with physics bodies on the physics stage (tests/fixtures/scenes/object-bodies): the walker is
+// driven by physics, the torch only pushes.
+#include "../scene/SceneFixture.h"
+
+#include "base/RefPtr.h"
+#include "object/Object.h"
+#include "physics/PhysicsBody.h"
+#include "scene/SceneLayer.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+class ObjectPhysics : public SceneFixture {
+protected:
+    static cocos2d::PhysicsBody* bodyOf(rimo::Object* object) {
+        cocos2d::Node* node = object ? object->getphysicsNode() : nullptr;
+        return node ? node->getPhysicsBody() : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ObjectPhysics, BodiesTakeTheirSettingAndTheLayersMasks) {
+    ASSERT_NE(startFixture("object-bodies"), nullptr);
+    struct Case {
+        const char* name;
+        size_t shapes;
+        float mass;
+        unsigned int partId;
+    };
+    // The affected walker has its setting's mass and one box for its wall area; the torch only pushes,
+    // so it is nearly immovable, and its frame has no wall area.
+    const Case cases[] = {{"Body 2", 1, 1.0f, 90}, {"Body 3", 0, 2147483648.0f, 91}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rimo::Object* object = play->findObject(c.name);
+        ASSERT_NE(object, nullptr);
+        cocos2d::PhysicsBody* body = bodyOf(object);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->getShapes().size(), c.shapes);
+        EXPECT_FLOAT_EQ(body->getMass(), c.mass);
+        EXPECT_TRUE(body->isDynamic());
+        EXPECT_FALSE(body->isGravityEnabled());
+        EXPECT_FALSE(body->isRotationEnabled());
+        EXPECT_EQ(body->getTag(), 0);
+        EXPECT_NE(body->getWorld(), nullptr);
+        // The layer's masks survive the refresh of every frame, also on a body without shapes.
+        play->step(3);
+        EXPECT_EQ(object->getPhysicsBitMask(), 1);
+        if (c.shapes > 0) {
+            EXPECT_EQ(body->getGroup(), 1);
+            EXPECT_EQ(body->getCategoryBitmask(), 1);
+            EXPECT_EQ(body->getCollisionBitmask(), 1);
+        }
+        EXPECT_EQ(object->getScenePartsId(), c.partId);
+    }
+}
+
+TEST_F(ObjectPhysics, AnAffectedObjectFollowsItsBodyAndABodyFollowsAnObjectThatOnlyPushes) {
+    ASSERT_NE(startFixture("object-bodies"), nullptr);
+    rimo::Object* walker = play->findObject("Body 2");
+    rimo::Object* torch = play->findObject("Body 3");
+    ASSERT_NE(walker, nullptr);
+    ASSERT_NE(torch, nullptr);
+    const Vec2 walkerStart = play->position(walker);
+    const Vec2 torchStart = play->position(torch);
+    play->step(10);
+    // The walker's player sits where physics put its node; its movement's fall drives the body.
+    EXPECT_EQ(walker->getPlayer()->getPosition(), walker->getphysicsNode()->getPosition());
+    EXPECT_GT(play->position(walker).y, walkerStart.y + 10.0f);
+    // The torch stands still and its node stays on its player.
+    EXPECT_EQ(play->position(torch), torchStart);
+    EXPECT_EQ(torch->getphysicsNode()->getPosition(), torch->getPlayer()->getPosition());
+}
+
+TEST_F(ObjectPhysics, TheBodyLeavesWithTheObject) {
+    ASSERT_NE(startFixture("object-bodies"), nullptr);
+    cocos2d::RefPtr<rimo::Object> walker = play->findObject("Body 2");
+    ASSERT_NE(walker, nullptr);
+    cocos2d::RefPtr<cocos2d::PhysicsBody> body = bodyOf(walker);
+    ASSERT_NE(body, nullptr);
+    walker->removeSelf(false, false);
+    play->step(2);
+    EXPECT_EQ(walker->getphysicsNode(), nullptr);
+    EXPECT_EQ(body->getWorld(), nullptr);
+    EXPECT_EQ(play->findObject("Body 2"), nullptr);
+}
