@@ -110,3 +110,42 @@ TEST_F(SlopePass, ThePassableListFollowsTheSlopesBeingPassed) {
                                 move, false, 0.0f);
     EXPECT_EQ(passable->count(), 0);
 }
+
+TEST_F(SlopePass, WalkingUpAcrossLinkedSlopesNeitherBumpsNorFallsThrough) {
+    // A gentle rise, then a steeper one from its upper end.
+    Slope* gentle = make(Vec2(0, 300), Vec2(100, 270));
+    Slope* steep = make(Vec2(100, 270), Vec2(200, 200));
+    cocos2d::__Array* list = cocos2d::__Array::create();
+    list->addObject(gentle);
+    list->addObject(steep);
+    gentle->checkConnect(list);
+    steep->checkConnect(list);
+    ASSERT_EQ(gentle->getConnectEndSlope(), steep);
+    auto surface = [&](float x) { return x <= gentle->getWorldEnd().x ? surfaceY(gentle, x) : surfaceY(steep, x); };
+    struct Case {
+        float startRight, vx, stopRight;
+    } cases[] = {
+        {gentle->getWorldStart().x + 30, 2.0f, steep->getWorldEnd().x - 4},  // up
+        {steep->getWorldEnd().x - 10, -2.0f, gentle->getWorldStart().x + 20}, // down
+    };
+    for (const Case& c : cases) {
+        cocos2d::__Array* passable = cocos2d::__Array::create();
+        Rect box(c.startRight - 16, surface(c.startRight) + 0.1f, 16, 24);
+        int frames = 0;
+        for (; frames < 120 && (c.vx > 0 ? box.getMaxX() < c.stopRight : box.getMaxX() > c.stopRight); ++frames) {
+            SCOPED_TRACE(testing::Message() << "move " << c.vx << " frame " << frames << " at x " << box.getMaxX());
+            Vec2 move(c.vx, -1);
+            const Rect moved(box.origin + move, box.size);
+            bool below = false, landed = false;
+            ASSERT_TRUE(
+                rimo::checkSlopeListHitRect(record(moved), box, below, landed, list, passable, move, false, 0.0f));
+            EXPECT_TRUE(landed);
+            box.origin = moved.origin + move;
+            // The lower-right corner rides the surface: never under it, never lifted off it.
+            const float gap = box.getMinY() - surface(box.getMaxX());
+            EXPECT_GE(gap, 0.0f);
+            EXPECT_LE(gap, 0.5f);
+        }
+        EXPECT_LT(frames, 120) << "move " << c.vx;
+    }
+}
