@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "object/BulletManager.h"
 #include "object/Object.h"
+#include "object/ObjectTemplateMove.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -311,7 +312,11 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandGameSpeedChange:
         execActionGameSpeedChange(dynamic_cast<data::ObjectCommandGameSpeedChangeData*>(command));
         break;
-    // Later (template moves): template move settings (0) start ObjectTemplateMove. Later (movement): back
+    case C::kCommandTemplateMove:
+        if (auto* move = dynamic_cast<data::ObjectCommandTemplateMoveData*>(command))
+            if (ObjectTemplateMove* templateMove = _object->getObjectTemplateMove()) templateMove->start(move);
+        break;
+    // Later (movement): back
     // and forth moving and turning (39) sets the input direction and plays the current action again.
     // Later (layers): move layer (7), layer display and motion (46-49).
     // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (base layer): rotate/flip

@@ -159,8 +159,12 @@ bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
         // otherwise let them through the layer masks.
         if (bodyLayerId(gA, bodyA) != bodyLayerId(gB, bodyB)) return false;
         if (gA == rimo::kPhysicsGroupObject && gB == rimo::kPhysicsGroupObject) {
-            // Later (moves): no collision while either object's template move ignores other objects'
-            // wall areas.
+            // No collision while either object's template move ignores other objects' wall areas.
+            for (PhysicsBody* body : {bodyA, bodyB}) {
+                auto* object = dynamic_cast<rimo::Object*>(body->getNode());
+                if (object && object->getObjectTemplateMove() && object->getObjectTemplateMove()->isIgnoredObjectWall())
+                    return false;
+            }
             return true;
         }
         if (bodyA->getTag() & bodyB->getTag()) return false;

@@ -103,8 +103,11 @@ void GameManager::preloadTexture(const std::string& path) {
     loadingTextureList[path] = 0;
     // The callback names the path it was queued under; a texture that fails to load counts as arrived, so
     // the wait does not hang on it.
-    cocos2d::Director::getInstance()->getTextureCache()->addImageAsync(
-        path, [this, path](cocos2d::Texture2D*) { markTextureLoaded(path); });
+    // The texture cache can outlive this manager: an image that arrives later goes to the manager of the
+    // moment, if there is one, never to a freed one.
+    cocos2d::Director::getInstance()->getTextureCache()->addImageAsync(path, [path](cocos2d::Texture2D*) {
+        if (GameManager* manager = GameManager::peekInstance()) manager->markTextureLoaded(path);
+    });
 }
 
 void GameManager::markTextureLoaded(const std::string& path) {

@@ -65,6 +65,9 @@ public:
     virtual int getMovementSlopeBit() const { return 0; }
     // Runs the host's course move for the frame; true while it carries the host, move = its move.
     virtual bool updateMovementCourseMove(float, cocos2d::Vec2&) { return false; }
+    // The template move's look-ahead for the frame's move (y up) and gravity step: ends the pattern's leg
+    // at walls and ledges, and may stop the frame's move.
+    virtual void updateMovementTemplateMove(const cocos2d::Vec2&, const cocos2d::Vec2&) {}
     // The push-back of the last wall correction.
     virtual cocos2d::Vec2 getMovementReturnedPos() const { return cocos2d::Vec2::ZERO; }
     // The move-speed factor of a bullet's locus; 1 for any other object.

@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "data/object/ObjectCommonActionSettingData.h"
 #include "geometry/Helpers.h"
+#include "object/ObjectTemplateMove.h"
 #include "scene/LimitTile.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -173,7 +174,9 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setChildrenObjectList(__Array::create());
     setConnectObjectList(__Array::create());
     setLocalZOrder(layer->getLayerId() * 1000 + layer->getObjectId() + 1);
-    // Later (after-images): ObjectAfterImage; Later (moves): ObjectTemplateMove and ObjectLoopMove.
+    setObjectTemplateMove(ObjectTemplateMove::create(this));
+    if (!getObjectTemplateMove()) return false;
+    // Later (after-images): ObjectAfterImage; Later (moves): ObjectLoopMove.
     setConnectObjectDispPriorityList(__Array::create());
     // Later (effects): one ObjectEffect per effect setting when the type's effect setting flag is on.
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };

@@ -36,6 +36,7 @@
 #include "object/MovementHost.h"
 #include "object/ObjectCourseMove.h"
 #include "object/ObjectMovement.h"
+#include "object/ObjectTemplateMove.h"
 #include "object/ObjectDamaged.h"
 #include "object/ObjectVisible.h"
 #include "physics/PhysicsBody.h"
@@ -172,8 +173,8 @@ protected:
     RIMO_PROPERTY(EventTimer*, timerPauseAnimation, TimerPauseAnimation)
     // The object's travel along the course its scene part names (made on the first update).
     RIMO_PROPERTY(ObjectCourseMove*, courseMove, CourseMove)
-    // Later (moves): ObjectTemplateMove, ObjectLoopMove. Later (after-images):
-    // ObjectAfterImage.
+    RIMO_PROPERTY(ObjectTemplateMove*, objectTemplateMove, ObjectTemplateMove)
+    // Later (moves): ObjectLoopMove. Later (after-images): ObjectAfterImage.
     RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
     RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
     // -1: follow the parent's centre.
@@ -277,6 +278,10 @@ public:
     double getMovementVariable(int id) const override;
     float getMovementTimeScale() const override { return getTimeScale(); }
     bool updateMovementCourseMove(float dt, cocos2d::Vec2& move) override;
+    void updateMovementTemplateMove(const cocos2d::Vec2& move, const cocos2d::Vec2& gravity) override;
+    // The look-ahead of the template move: a tile wall in the way of the quads (wall) and a floor under
+    // the leading edge of their box (floor).
+    void checkWallAndFloor(bool& wall, bool& floor, const std::vector<Vertex4>& quads, const cocos2d::Vec2& move);
     cocos2d::Vec2 getMovementSceneGravity() const override;
     float getMovementSceneWater() const override;
     float getMovementSceneWidth() const override;

@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "physics/PhysicsBody.h"
 #include "object/Object.h"
+#include "object/ObjectTemplateMove.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -104,8 +105,9 @@ void Object::update(float dt) {
     getTimerPauseAction()->update(dt);
     getTimerPauseAnimation()->update(dt);
     // Later (after-images):
-    // ObjectAfterImage::update(dt). Later (loops): the silhouette node. Later (moves):
-    // ObjectTemplateMove::update(dt) and the loop move's update.
+    // ObjectAfterImage::update(dt). Later (loops): the silhouette node.
+    if (ObjectTemplateMove* templateMove = getObjectTemplateMove()) templateMove->update(dt);
+    // Later (moves): the loop move's update.
     setTimeScale(ownTimeScale);
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu) {
         _lateAnchor = getPosition() - _cameraOffset + _updateAnchor - getConvertedCameraPosition();

@@ -378,7 +378,7 @@ void ObjectMovement::update(float dt) {
         vert = Vec2::ZERO;
     }
     // Later (loop moves): on a loop course that moves to its end, MoveX/MoveY and the vertical velocity are 0.
-    // Later (template moves): updateObjectTemplateMove(Vec2(MoveX, MoveY), gravity step).
+    _host->updateMovementTemplateMove(Vec2(getMoveX(), getMoveY()), getGravity());
     // Later (physics): the object pushes the physics bodies it touches, and stands on them.
 
     setVertVelocity(vert);

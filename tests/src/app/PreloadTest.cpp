@@ -3,7 +3,9 @@
 // cache again on request.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/GameManager.h"
 #include "base/Director.h"
@@ -47,4 +49,26 @@ TEST(Preload, TheStagesImagesLoadInTheBackgroundWhileTheTitleRuns) {
     // A scene the project lacks queues nothing and the state still moves on.
     manager->loadResources(12345);
     EXPECT_EQ(manager->getLoadResourcesState(), 0);
+}
+
+TEST(Preload, AnImageArrivingAfterItsManagerIsGoneReachesNoFreedManager) {
+    auto play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start()) << play->error();
+    cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
+    const std::string tiles = std::string(RIMO_SOURCE_DIR) + "/examples/sample/img/tiles.png";
+    cache->removeTextureForKey(cache->keyForFile(tiles));
+    GameManager::getInstance()->loadResources(1);
+    ASSERT_EQ(GameManager::getInstance()->getLoadResourcesState(), 1);
+    GameManager::purge();
+
+    // The images arrive after the manager that asked for them is gone (the sanitizer pass sees any write
+    // into it); a manager made since never hears of them.
+    GameManager* next = GameManager::getInstance();
+    for (int i = 0; i < 200 && !cache->getTextureForKey(cache->keyForFile(tiles)); ++i) {
+        cache->deliverAsyncLoads();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    cache->deliverAsyncLoads();
+    EXPECT_NE(cache->getTextureForKey(cache->keyForFile(tiles)), nullptr);
+    EXPECT_TRUE(next->getLoadingTextureList().empty());
 }
