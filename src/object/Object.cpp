@@ -176,7 +176,8 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setLocalZOrder(layer->getLayerId() * 1000 + layer->getObjectId() + 1);
     setObjectTemplateMove(ObjectTemplateMove::create(this));
     if (!getObjectTemplateMove()) return false;
-    // Later (after-images): ObjectAfterImage; Later (moves): ObjectLoopMove.
+    setObjectAfterImage(ObjectAfterImage::create(this));
+    // Later (loop moves): ObjectLoopMove.
     setConnectObjectDispPriorityList(__Array::create());
     // Later (effects): one ObjectEffect per effect setting when the type's effect setting flag is on.
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };
@@ -189,7 +190,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
         getObjectMovement()->setIgnoredGravity(true);
         getObjectMovement()->setIgnoredJump(true);
     }
-    // Later (view): setUpArroundCharacterView().
+    setUpArroundCharacterView();
     setUpLimitTileSets();
     (void)motionId;
     return true;

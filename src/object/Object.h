@@ -34,7 +34,11 @@
 #include "math/Vec2.h"
 #include "physics/PhysicsShape.h"
 #include "object/MovementHost.h"
+#include "object/ObjectAfterImage.h"
 #include "object/ObjectCourseMove.h"
+#include "object/ObjectLoopCopy.h"
+#include "object/ObjectSilhouette.h"
+#include "2d/DrawNode.h"
 #include "object/ObjectMovement.h"
 #include "object/ObjectTemplateMove.h"
 #include "object/ObjectDamaged.h"
@@ -174,12 +178,15 @@ protected:
     // The object's travel along the course its scene part names (made on the first update).
     RIMO_PROPERTY(ObjectCourseMove*, courseMove, CourseMove)
     RIMO_PROPERTY(ObjectTemplateMove*, objectTemplateMove, ObjectTemplateMove)
-    // Later (moves): ObjectLoopMove. Later (after-images): ObjectAfterImage.
+    RIMO_PROPERTY(ObjectAfterImage*, objectAfterImage, ObjectAfterImage)
+    // Later (loop moves): ObjectLoopMove.
     RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
     RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
     // -1: follow the parent's centre.
     RIMO_PROPERTY(int, parentFollowConnectId, ParentFollowConnectId)
-    // Later (effects): ObjectEffect entries. Later (loops): ObjectSceneLoop.
+    // Later (effects): ObjectEffect entries.
+    // Null until the object first crosses the edge of a horizontally looping scene.
+    RIMO_PROPERTY(ObjectSceneLoop*, objectSceneLoop, ObjectSceneLoop)
     RIMO_PROPERTY(bool, lateRemove, LateRemove)
     // A wait that suspends the update; negative: until cleared.
     RIMO_PROPERTY(int, waitDuration300, WaitDuration300)
@@ -468,6 +475,27 @@ public:
     // physics moves it (affected).
     bool isPhysicsFollowing() const;
     bool isPhysicsAffected() const;
+
+    // ---- around-character view, silhouette and scene-loop copy (ObjectView.cpp)
+    // The motion of the current action and the direction it is shown in; -1 when unknown.
+    int getCurrentAnimMotionId() const;
+    int getCurrentAnimDirectionId() const;
+    // Prepares the silhouette (view type 0) or the mask window (types 1 and 2). Spelled as the design has it.
+    void setUpArroundCharacterView();
+    // Late update: overlap bit 2 when an object in front covers the object's centre.
+    void updateOverlapByObjects();
+    // The layer's drawing pass, for the target bit it draws: the silhouette or the mask, only where the
+    // object is covered.
+    void drawSilhouette(cocos2d::Renderer* renderer, cocos2d::Mat4 transform, int targetBits);
+    void drawTransparentMaskNode(cocos2d::Renderer* renderer, cocos2d::Mat4 transform, int targetBits);
+    // Bits OVERLAP_EFFECT_TARGET_TILE and OVERLAP_EFFECT_TARGET_OBJ.
+    RIMO_PROPERTY(int, overlapEffectTargetBits, OverlapEffectTargetBits)
+    RIMO_PROPERTY(bool, silhouetteEnabled, SilhouetteEnabled)
+    RIMO_PROPERTY(bool, transparentMaskEnabled, TransparentMaskEnabled)
+    // What covers the object this frame, the same bits; the wall correction clears them every frame.
+    RIMO_PROPERTY(int, overlapFlags, OverlapFlags)
+    RIMO_PROPERTY(ObjectSilhouetteImage*, silhouetteNode, SilhouetteNode)
+    RIMO_PROPERTY(cocos2d::DrawNode*, transparentMaskNode, TransparentMaskNode)
 
 protected:
     Object();

@@ -105,10 +105,10 @@ void Object::update(float dt) {
     updateVisible(dt);
     getTimerPauseAction()->update(dt);
     getTimerPauseAnimation()->update(dt);
-    // Later (after-images):
-    // ObjectAfterImage::update(dt). Later (loops): the silhouette node.
+    if (ObjectAfterImage* afterImage = getObjectAfterImage()) afterImage->update(dt);
+    if (ObjectSilhouetteImage* silhouette = getSilhouetteNode()) silhouette->update(dt);
     if (ObjectTemplateMove* templateMove = getObjectTemplateMove()) templateMove->update(dt);
-    // Later (moves): the loop move's update.
+    // Later (loop moves): the loop move's update.
     setTimeScale(ownTimeScale);
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu) {
         _lateAnchor = getPosition() - _cameraOffset + _updateAnchor - getConvertedCameraPosition();
@@ -204,7 +204,7 @@ void Object::lateUpdate(float dt) {
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu &&
         isFirstUpdateDone())
         setPosition(_cameraOffset + (_lateAnchor - _updateAnchor) + getConvertedCameraPosition());
-    // Later (view): the overlap test of the around-character view.
+    updateOverlapByObjects();
 }
 
 // ------------------------------------------------------------------------------------------------ visibility
@@ -288,9 +288,21 @@ void Object::loopHorizontal(bool copy) {
         setPosition(x, p.y);
         setOldPosition(Vec2(x - dx, p.y));
     }
-    // Later (loops): with copy set, the ObjectSceneLoop copy shows on the other side when the object's
-    // rectangle crosses an edge, and hides otherwise.
-    (void)copy;
+    if (!copy) return;
+    const Rect rect = getRect();
+    const bool left = rect.getMinX() < 0.0f;
+    const bool right = rect.getMaxX() > w;
+    if (left || right) {
+        if (!getObjectSceneLoop()) setObjectSceneLoop(ObjectSceneLoop::create(this));
+        ObjectSceneLoop* loop = getObjectSceneLoop();
+        if (!loop) return;
+        loop->setVisible(true);
+        loop->update(0.0f);
+        const Vec2 at = Scene::getPositionCocos2dFromScene(getPosition(), getSceneData());
+        loop->setPosition(at + Vec2(left ? w : -w, 0.0f));
+    } else if (ObjectSceneLoop* loop = getObjectSceneLoop()) {
+        loop->setVisible(false);
+    }
 }
 
 // ------------------------------------------------------------------------------------------------ position

@@ -109,7 +109,7 @@ void Object::removeConnectObjectDispPriority(Object* connected) {
 }
 
 void Object::removeAfterimage() {
-    // Later (after-images): ObjectAfterImage::stop().
+    if (ObjectAfterImage* afterImage = getObjectAfterImage()) afterImage->stop();
 }
 
 // ------------------------------------------------------------------------------------------------ removal

@@ -164,6 +164,9 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     _tileWallBit = 0;
     _linkConditionTileWall.clear();
     _aheadTileWall.clear();
+    // What covers the object is found again every frame: the late update sets the object bit.
+    // Later (wall search): the tile bit when tiles cover the object.
+    setOverlapFlags(0);
     SceneLayer* layer = getSceneLayer();
     if (!layer) return;
     const data::ObjectData* data = getObjectData();

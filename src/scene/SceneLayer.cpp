@@ -96,7 +96,7 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     setSlopeList(__Array::create());
     setLoopCourseList(__Array::create());
     createSlopes();
-    // Later (loop courses): loop courses are made from the layer's other parts here.
+    createLoopCourses();
     createGroupCollisionDetections(true);
     addCollisionDetection();
     createPortals();

@@ -79,7 +79,7 @@ public:
     RIMO_PROPERTY(cocos2d::__Array*, physicsObjectList, PhysicsObjectList)
     // Slope entries, children of the layer, linked at shared end points.
     RIMO_PROPERTY(cocos2d::__Array*, slopeList, SlopeList)
-    // Later (loop courses): OthersLoopCourse entries.
+    // OthersLoopCourse entries, children of the layer.
     RIMO_PROPERTY(cocos2d::__Array*, loopCourseList, LoopCourseList)
     // 1 = the front layer.
     RIMO_PROPERTY(int, layerId, LayerId)
@@ -171,12 +171,15 @@ public:
     // move, and tiles of any kind meeting the box (see LayerCollisionQueries).
     cocos2d::__Array* getCollisionTileList(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight, cocos2d::Vec2 move);
     cocos2d::__Array* getCollisionTile2List(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight);
-    // Later (loop courses): getCollisionLoopCourseList, through getCollisionLoopCourseList<OthersLoopCourse>.
+    // The loop courses whose rectangle meets the box (engine corners).
+    cocos2d::__Array* getCollisionLoopCourseList(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight);
     const LayerCollisionQueries& getCollisionQueries() const { return _collisionQueries; }
 
     // ---- slopes (SceneLayerSlopes.cpp)
     // Makes a slope for every slope part of the layer and links them.
     void createSlopes();
+    // Makes a loop course for every loop part of the layer.
+    void createLoopCourses();
     // The slopes whose rectangle (grown by 0.5) meets the box swept back by move, engine coordinates.
     cocos2d::__Array* getCollisionSlopeList(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight, cocos2d::Vec2 move);
 

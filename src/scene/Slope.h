@@ -91,12 +91,53 @@ public:
     // |degree| / 90 * 1.5.
     float getSlipValue() const;
 
+    // Landing and push-out for a rectangle that moved by `move` to `wallRect`. True: the caller moves the
+    // object by the returned `move` instead (landed on the upper surface or struck from below). False
+    // with `passThrough` set: the slope lets the object through. `passThrough` is only ever set.
+    bool checkHit(cocos2d::Rect wallRect, cocos2d::Rect referenceRect, cocos2d::Vec2& move, bool passing,
+                  bool stopOnReferenceHit, bool& hitFromBelow, bool& landed, bool& passThrough, bool slip,
+                  float slipRate);
+    // Contact only; `move` is left as it is.
+    bool simpleCheckHit(cocos2d::Rect wallRect, cocos2d::Rect referenceRect, cocos2d::Vec2& move, bool passing,
+                        bool& passThrough);
+    // `position` walked by `distance` along the incline (negative to the left), across linked slopes.
+    cocos2d::Vec2 calcMovePosition(float distance, cocos2d::Vec2& position, cocos2d::Size& size);
+
     RIMO_PROPERTY(data::OthersSlopeData*, slopeData, SlopeData)
 
 protected:
     Slope() = default;
 
 private:
+    // What the contact procs and their tests share.
+    struct Contact {
+        cocos2d::Vec2 a, b; // the current contact line
+        cocos2d::Vec2 point;
+        cocos2d::Vec2* move = nullptr;
+        cocos2d::Rect* wallRect = nullptr;
+        cocos2d::Rect* fromRect = nullptr;
+        bool* hitFromBelow = nullptr;
+        bool* landed = nullptr;
+    };
+    bool procUpSideUpSlope(cocos2d::Vec2& contactPoint, cocos2d::Vec2& move, cocos2d::Rect& wallRect,
+                           cocos2d::Rect& fromRect, bool slip, float slipRate);
+    bool procUpSideDownSlope(cocos2d::Vec2& contactPoint, cocos2d::Vec2& move, cocos2d::Rect& wallRect,
+                             cocos2d::Rect& fromRect, bool slip, float slipRate);
+    bool procDownSideUpSlope(cocos2d::Vec2& contactPoint, cocos2d::Vec2& move, cocos2d::Rect& wallRect,
+                             cocos2d::Rect& fromRect, bool& hitFromBelow, bool& landed);
+    bool procDownSideDownSlope(cocos2d::Vec2& contactPoint, cocos2d::Vec2& move, cocos2d::Rect& wallRect,
+                               cocos2d::Rect& fromRect, bool& hitFromBelow, bool& landed);
+    bool hitUpSideUpSlope(Contact& c);
+    bool hitUpSideDownSlope(Contact& c);
+    bool hitDownSideUpSlope(Contact& c, bool bottomLine);
+    bool hitDownSideDownSlope(Contact& c, bool bottomLine);
+    void applySlip(cocos2d::Vec2& move, const cocos2d::Rect& fromRect, bool slip, float slipRate) const;
+    // The crossing of the vertical line at x (between the two end heights) with the slope.
+    bool crossVertical(float x, cocos2d::Vec2& hit) const;
+    bool isVertical() const { return _worldStart.x == _worldEnd.x; }
+    void walk(Contact& c);
+    cocos2d::Vec2 walkAlong(float distance, const cocos2d::Vec2& position, cocos2d::Size& size, int depth);
+
     // Sets rect, the end order, degree and type from two scene points; returns whether the incline is
     // one of the rising rows (which chooses the physics insets).
     bool setGeometry(const cocos2d::Vec2& start, const cocos2d::Vec2& end);

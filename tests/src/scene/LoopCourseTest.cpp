@@ -1,0 +1,155 @@
+// Loop courses: the track through its knots, the entry tests at both ends, and the touch test that tells
+// the wall pass where to keep the object.
+#include "SceneFixture.h"
+
+#include <list>
+
+#include "data/JsonReader.h"
+#include "object/Object.h"
+#include "scene/LoopCourse.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+#include "scene/Slope.h"
+
+using cocos2d::Rect;
+using cocos2d::Vec2;
+using rimo::OthersLoopCourse;
+using rimo::Scene;
+
+namespace {
+
+class LoopCourse : public SceneFixture {
+protected:
+    void SetUp() override {
+        scene = startSample();
+        ASSERT_NE(scene, nullptr);
+    }
+    // A loop at centre (200, 200), radius 100, entrance (0, 300), exit (400, 300), with extra fields.
+    OthersLoopCourse* make(const std::string& extra = "") {
+        const std::string text = R"({"x": 200, "y": 200, "radius": 100, "rotation": 0, "startX": 0, "startY": 300,
+            "endX": 400, "endY": 300)" + extra + "}";
+        rimo::data::JsonDocument& doc = docs.emplace_back();
+        std::string error;
+        EXPECT_TRUE(rimo::data::JsonReader::parse(text, doc, &error)) << error;
+        rimo::data::OthersLoopData* data = rimo::data::OthersLoopData::create(doc);
+        EXPECT_NE(data, nullptr);
+        return OthersLoopCourse::create(1, data, scene->getSceneData());
+    }
+    // An object whose position went from `before` to `now` (scene coordinates).
+    rimo::Object* mover(Vec2 before, Vec2 now) {
+        rimo::Object* o =
+            rimo::Object::create(scene->getSceneLayer(1), 1, -1, now, Vec2(1, 1), 0.0f, -1, -1, -1, -1);
+        EXPECT_NE(o, nullptr);
+        if (o) {
+            o->setPosition(now);
+            o->setOldPosition(before);
+        }
+        return o;
+    }
+    // The engine corners of a 16 x 24 box whose bottom centre is at a scene point.
+    void corners(Vec2 sceneFeet, Vec2& lowerLeft, Vec2& upperRight) const {
+        const Vec2 e = Scene::getPositionCocos2dFromScene(sceneFeet);
+        lowerLeft = e - Vec2(8, 0);
+        upperRight = e + Vec2(8, 24);
+    }
+    Vec2 sceneSample(OthersLoopCourse* c, int i) const {
+        auto* p = dynamic_cast<rimo::OthersCourse::CoursePoint*>(c->getCoursePointList()->getObjectAtIndex(i));
+        return Scene::getPositionSceneFromCocos2d(p->position);
+    }
+
+    Scene* scene = nullptr;
+    std::list<rimo::data::JsonDocument> docs;
+};
+
+} // namespace
+
+TEST_F(LoopCourse, TheTrackRunsThroughTheCircleFromEntranceToExit) {
+    OthersLoopCourse* c = make();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getCourseType(), rimo::OthersCourse::EnumCourseType::Loop);
+    ASSERT_EQ(c->getCoursePointList()->count(), 49);
+    const Vec2 knots[] = {{0, 300}, {200, 300}, {300, 200}, {200, 100}, {100, 200}, {200, 300}, {400, 300}};
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        const Vec2 p = sceneSample(c, k * 8);
+        EXPECT_NEAR(p.x, knots[k].x, 1e-2);
+        EXPECT_NEAR(p.y, knots[k].y, 1e-2);
+    }
+    const Rect r = c->getRect();
+    EXPECT_LE(r.getMinX(), 0.0f);
+    EXPECT_GE(r.getMaxX(), 400.0f);
+    EXPECT_LE(r.getMinY(), 100.0f);
+    EXPECT_GE(r.getMaxY(), 300.0f);
+    ASSERT_EQ(c->getSlopeList()->count(), OthersLoopCourse::kSlopeCount);
+    for (int j = 0; j < OthersLoopCourse::kSlopeCount; ++j) {
+        SCOPED_TRACE(j);
+        auto* s = dynamic_cast<rimo::Slope*>(c->getSlopeList()->getObjectAtIndex(j));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getPassableFromUpper(), j >= 4 && j <= 7);
+        EXPECT_FALSE(s->getPassableFromLower());
+        EXPECT_EQ(s->getMove(), j == 0 || j == 11);
+    }
+    EXPECT_GT(c->getLength(), 600.0f);
+}
+
+TEST_F(LoopCourse, ObjectsEnterAtTheEntranceAndBackwardsAtTheExit) {
+    struct Case {
+        const char* what;
+        std::string extra;
+        Vec2 before, now;
+        bool enter, exit;
+    } cases[] = {
+        {"running right into the entrance", "", {6, 300}, {10, 300}, true, false},
+        {"running left into the entrance", "", {14, 300}, {10, 300}, false, false},
+        {"standing still", "", {10, 300}, {10, 300}, false, false},
+        {"moving straight down", "", {10, 290}, {10, 300}, false, false},
+        {"running left into the exit", "", {394, 300}, {390, 300}, false, true},
+        {"needMove 5, moving 4", R"(, "needMoveFlag": true, "needMove": 5)", {6, 300}, {10, 300}, false, false},
+        {"needMove 5, moving 5", R"(, "needMoveFlag": true, "needMove": 5)", {5, 300}, {10, 300}, true, false},
+        {"disabledFromLeft, right into the entrance", R"(, "disabledFromLeft": true)", {6, 300}, {10, 300}, false,
+         false},
+        {"disabledFromLeft, left into the exit", R"(, "disabledFromLeft": true)", {394, 300}, {390, 300}, false,
+         true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        OthersLoopCourse* c = make(k.extra);
+        ASSERT_NE(c, nullptr);
+        rimo::Object* o = mover(k.before, k.now);
+        ASSERT_NE(o, nullptr);
+        Vec2 lowerLeft, upperRight;
+        corners(k.now, lowerLeft, upperRight);
+        EXPECT_EQ(c->checkHitEnter(o, lowerLeft, upperRight), k.enter);
+        EXPECT_EQ(c->checkHitExit(o, lowerLeft, upperRight), k.exit);
+    }
+    OthersLoopCourse* c = make();
+    rimo::Object* o = mover({6, 300}, {10, 300});
+    Vec2 lowerLeft, upperRight;
+    corners({10, 300}, lowerLeft, upperRight);
+    c->checkHitEnter(o, lowerLeft, upperRight);
+    EXPECT_TRUE(c->getMoveToRightEnter());
+    corners({390, 300}, lowerLeft, upperRight);
+    c->checkHitExit(mover({394, 300}, {390, 300}), lowerLeft, upperRight);
+    EXPECT_FALSE(c->getMoveToRightExit());
+}
+
+TEST_F(LoopCourse, TouchingTheTrackKeepsTheObjectWhereItIs) {
+    OthersLoopCourse* c = make();
+    ASSERT_NE(c, nullptr);
+    // Standing across the track near the entrance: it touches.
+    rimo::Object* o = mover({40, 300}, {40, 300});
+    Vec2 lowerLeft, upperRight;
+    corners({40, 310}, lowerLeft, upperRight);
+    Vec2 position(-1, -1);
+    bool flag = true;
+    ASSERT_TRUE(c->checkHit(o, position, lowerLeft, upperRight, flag));
+    EXPECT_EQ(position, Scene::getPositionCocos2dFromScene(o->getPosition()));
+    EXPECT_FALSE(flag);
+    // Far above the loop: no touch, nothing written.
+    corners({200, -200}, lowerLeft, upperRight);
+    position = Vec2(-1, -1);
+    flag = true;
+    EXPECT_FALSE(c->checkHit(o, position, lowerLeft, upperRight, flag));
+    EXPECT_EQ(position, Vec2(-1, -1));
+    EXPECT_TRUE(flag);
+}
