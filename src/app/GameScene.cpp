@@ -129,9 +129,11 @@ void GameScene::update(float /*dt*/) {
                 return;
             }
         }
-        // Later (portal moves): a pending portal move starts its own change (calcMoveEffect(true, true,
-        // NeedSceneChange)) when no link fires.
-        if (checkSceneLinkCondition()) changeToNextScene();
+        if (checkSceneLinkCondition()) {
+            changeToNextScene();
+        } else if (manager->getNeedPortalMove()) {
+            changeByPortal();
+        }
     } else {
         // Later (portal moves): the carried nodes move one step.
     }

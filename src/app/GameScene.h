@@ -93,6 +93,9 @@ public:
     // Ends the current scene and starts NextSceneId in its place with the fired link's start points; the
     // link's switch and variable assignments follow and the link list is rebuilt for the new scene.
     void changeToNextScene();
+    // Carries the portal's touched players to the other area (PortalMove.cpp): into a new scene, whose own
+    // placed copies of them are not made, or within the current one.
+    void changeByPortal();
 
     // ---- restoring a saved game (SaveFile.cpp)
     // Loads slot FileSlotId as LoadBit selects: with the scene bit the saved scene is rebuilt, otherwise

@@ -7,6 +7,7 @@
 #include "physics/PhysicsBody.h"
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
+#include "scene/Portal.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -255,7 +256,11 @@ void Object::pauseAnimation(float duration) {
 }
 
 void Object::updatePortalActivation() {
-    // Later (portals): each portal of CollisionPortalHitList is told that this object touches it.
+    // Touching never changes the list, so it is walked directly.
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getCollisionPortalHitList(), item) {
+        if (auto* portal = dynamic_cast<Portal*>(item)) portal->addTouchObject(this);
+    }
 }
 
 // ------------------------------------------------------------------------------------------------ looping

@@ -2,6 +2,8 @@
 #include "collision/PhysicsBase.h"
 #include "scene/SceneLayer.h"
 
+#include "scene/Portal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -91,13 +93,13 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     createPlacedObjects(skipCarriedPlayers, startPointGroupIndex, false);
 
     setPortalObjectList(__Array::create());
-    // Later (portals): the project's portals with an area in this scene and layer are made here.
     setSlopeList(__Array::create());
     setLoopCourseList(__Array::create());
     createSlopes();
     createLoopCourses();
     createGroupCollisionDetections(true);
     addCollisionDetection();
+    createPortals();
     if (getObjectList())
         for (Ref* entry : *getObjectList())
             createPhysicsObjectWithObject(static_cast<Object*>(entry));
@@ -184,8 +186,7 @@ void SceneLayer::createPlacedObjects(bool skipCarriedPlayers, int startPointGrou
         CCARRAY_FOREACH(parts, item) {
             auto* part = static_cast<data::ScenePartObjectData*>(item);
             const int partIndex = index++;
-            // Later (portals): nothing is made for a part from which an object carried by a portal into this
-            // scene came (a PortalTouchedData of the game manager's touched list).
+            if (isCarriedByPortal(part)) continue;
             if (auto* record = static_cast<StartPointObjectData*>(chosen->objectForKey(partIndex))) {
                 if (isTestplayOnly(record->objectId)) continue;
                 if (Object* object = createStartPointObject(part, record->objectId, record->playerId))
@@ -289,6 +290,17 @@ void SceneLayer::setUpObject(Object* object, unsigned int scenePartsId) {
     object->setLayerId(getLayerId());
     object->setPhyiscBitMask(PhysicsBase::layerBit(getLayerId()));
     object->setScenePartsId(scenePartsId);
+}
+
+bool SceneLayer::isCarriedByPortal(data::ScenePartObjectData* part) {
+    GameManager* manager = GameManager::getInstance();
+    if (!manager || !manager->getIsPortalMoving()) return false;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(manager->getPortalTouchedPlayerList(), item) {
+        Object* object = static_cast<PortalTouchedData*>(item)->getObject();
+        if (object && object->getScenePartObjectData() == part) return true;
+    }
+    return false;
 }
 
 int SceneLayer::getSceneId() const {
@@ -399,7 +411,7 @@ void SceneLayer::update(float dt) {
         updateObjects(dt);
         updateDisappearance();
     }
-    // Later (portals): every portal's update(dt).
+    updatePortals(dt);
     updatePhysicsParts(dt);
     updateTileMaps(dt);
     if (getObjectList()) Object::updateTimelineListCache(getObjectList());
@@ -407,6 +419,7 @@ void SceneLayer::update(float dt) {
     if (getObjectList()) {
         // Later (collision): the per-frame collision pass (common, group hit and rough-wall detections).
         clearCollisionLists();
+        collectPortalTouches();
         // Later (collision): every object's ObjectCollision::update().
         Ref* item = nullptr;
         CCARRAY_FOREACH(getObjectList(), item) {

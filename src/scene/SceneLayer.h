@@ -73,7 +73,7 @@ public:
     RIMO_PROPERTY(cocos2d::__Array*, uncreateObjectList, UncreateObjectList)
     // ObjectReappearData of removed placed objects waiting for their reappear condition.
     RIMO_PROPERTY(cocos2d::__Array*, deleteObjectList, DeleteObjectList)
-    // Later (portals): Portal entries.
+    // Portal entries.
     RIMO_PROPERTY(cocos2d::__Array*, portalObjectList, PortalObjectList)
     // The layer's physics parts (PhysicsBase nodes), its own and its objects'.
     RIMO_PROPERTY(cocos2d::__Array*, physicsObjectList, PhysicsObjectList)
@@ -126,6 +126,9 @@ public:
     // Removes every object (no reappear records) until the list is empty.
     void end();
     void addObject(Object* object);
+    // A copy of an object carried here by a portal, at position (scene coordinates), with its action,
+    // scale, rotation, direction, variables and switches; a fresh instance id. Null for a test-play-only type.
+    Object* addOtherSceneObject(Object* object, cocos2d::Vec2 position);
     // Registers objects with the broad phase.
     void addCollisionDetaction(Object* object);
     void addCollisionDetection();
@@ -269,11 +272,19 @@ protected:
     void createGroupCollisionDetections(bool withCommon);
     // The common, hit and rough-wall detections file their nodes again.
     void rebuildGroupCollisionDetections();
+    // Makes a Portal for every area of the project's portals on this layer of this scene and registers it.
+    void createPortals();
+    // Every object whose position lies in a movable portal's box gets the portal in its portal list;
+    // its switch 4 (PortalTouchedId) follows.
+    void collectPortalTouches();
+    void updatePortals(float dt);
 
     // ---- creation helpers (SceneLayer.cpp)
     // The start points of the layer's placed parts: the chosen record by part index.
     void pickStartPoints(cocos2d::__Array* parts, bool skipCarriedPlayers, int startPointGroupIndex,
                          cocos2d::__Dictionary* chosen);
+    // Whether an object a portal is carrying came from this placed part (it is not made again).
+    static bool isCarriedByPortal(data::ScenePartObjectData* part);
     // Makes the placed objects of the layer's part list (init step 3).
     void createPlacedObjects(bool skipCarriedPlayers, int startPointGroupIndex, bool menu);
     // The object made for a start point.

@@ -186,6 +186,38 @@ void SceneLayer::appearObject(ScenePartObjectData* part) {
     addObject(object);
 }
 
+Object* SceneLayer::addOtherSceneObject(Object* object, Vec2 position) {
+    data::ObjectData* type = object ? object->getObjectData() : nullptr;
+    if (!type || isTestplayOnly(static_cast<int>(type->getId()))) return nullptr;
+    const int typeId = static_cast<int>(type->getId());
+    ObjectAction* action = object->getCurrentObjectAction();
+    // Later (animation): the motion the object's animation shows now is passed on when its action names none.
+    Object* copy = Object::create(this, typeId, action ? action->getId() : -1, position,
+                                  Vec2(object->getScaleX(), object->getScaleX()), object->getRotation(),
+                                  object->getDispDirection(), -1, -1, -1);
+    if (!copy) return nullptr;
+    setUpObject(copy, object->getScenePartsId());
+    copy->setSceneIdOfFirstCreated(object->getSceneIdOfFirstCreated());
+    copy->setScenePartObjectData(object->getScenePartObjectData());
+    data::PlayObjectData* from = object->getPlayObjectData();
+    data::PlayObjectData* to = copy->getPlayObjectData();
+    if (from && to) {
+        to->takeOverVariableList(from);
+        to->takeOverSwitchList(from);
+        if (data::PlaySwitchData* disabled = from->getSwitchData(data::DisabledId))
+            to->setSystemSwitchData(data::DisabledId, disabled->getValue());
+        to->setInstanceId(_scene->getObjectInstanceId(typeId, getSceneId() == Scene::MENU_SCENE_ID));
+        _scene->setObjectInstanceCount(typeId, _scene->getObjectInstanceCount(typeId) + 1);
+        to->setInstanceCount(_scene->getObjectInstanceCount(typeId));
+        _scene->updateObjectInstanceCount(typeId);
+    }
+    copy->setVisible(object->isVisible());
+    // Later (lights): a ViewportLightObject joins the light layer of this layer for a type with lights.
+    addCollisionDetaction(copy);
+    addObject(copy);
+    return copy;
+}
+
 // ------------------------------------------------------------------------------------------------ disappearance
 
 bool SceneLayer::checkObjectDisappearCondition(Object* object) {

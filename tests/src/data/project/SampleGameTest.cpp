@@ -149,7 +149,9 @@ TEST(SampleGame, StageOneReadsCompletely) {
 
     auto* portals = cocos2d::__Array::create();
     ProjectData::getPortalDataList(project->getTransitionPortalList(), stage->getId(), 1, portals);
-    ASSERT_EQ(portals->count(), 1);
+    // The warp pipe within the stage, and the door to stage 2.
+    ASSERT_EQ(portals->count(), 2);
+    EXPECT_STREQ(static_cast<TransitionPortalData*>(portals->getObjectAtIndex(1))->getName(), "Door to Stage 2");
     auto* pipe = static_cast<TransitionPortalData*>(portals->getObjectAtIndex(0));
     EXPECT_STREQ(pipe->getName(), "Warp pipe");
     EXPECT_EQ(static_cast<AreaSettingData*>(pipe->getAreaSettingList()->getObjectAtIndex(1))->getX(), 96);

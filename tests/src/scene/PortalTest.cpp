@@ -1,0 +1,172 @@
+#include "scene/Portal.h"
+
+#include "SceneFixture.h"
+#include "data/object/PlayObjectData.h"
+
+using cocos2d::Size;
+using cocos2d::Vec2;
+using rimo::Portal;
+using Type = rimo::data::MoveSettingData::EnumConditionType;
+
+TEST(Portal, ArrivalKeepsTheOffsetOnKeptAxesAndCentresTheOthers) {
+    struct Case {
+        const char* what;
+        Vec2 position;
+        bool keepHorz, keepVert;
+        Size srcSize;
+        Vec2 expected;
+    };
+    // Source area at (100, 200), 40 x 80; destination at (600, 100), 60 x 100.
+    const Case cases[] = {
+        {"neither: the centre", {110, 220}, false, false, {40, 80}, {630, 150}},
+        {"horizontal kept", {110, 220}, true, false, {40, 80}, {615, 150}},
+        {"vertical kept", {110, 220}, false, true, {40, 80}, {630, 125}},
+        {"both kept", {140, 280}, true, true, {40, 80}, {660, 200}},
+        {"a zero-width source area arrives in the middle", {110, 220}, true, true, {0, 0}, {630, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 at = Portal::calcAppearPosition(c.position, Vec2(100, 200), c.srcSize, c.keepHorz, c.keepVert,
+                                                   Vec2(600, 100), Size(60, 100));
+        EXPECT_FLOAT_EQ(at.x, c.expected.x);
+        EXPECT_FLOAT_EQ(at.y, c.expected.y);
+    }
+}
+
+TEST(Portal, ConditionTypesSetTheMoveOrTheWait) {
+    struct Case {
+        Type type;
+        int touched, eligible;
+        bool moveBefore;
+        bool move, waiting;
+    };
+    const Case cases[] = {
+        {Type::AnyTouched, 1, 3, false, true, false},
+        {Type::AnyTouched, 0, 3, false, false, false},
+        {Type::AllTouched, 2, 3, false, false, false},
+        {Type::AllTouched, 3, 3, false, true, false},
+        {Type::AllTouched, 2, 3, true, true, false},
+        {Type::AnyTouchedAfterTime, 1, 3, false, false, true},
+        {Type::AllTouchedAfterTime, 2, 3, false, false, false},
+        {Type::AllTouchedAfterTime, 3, 3, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << ", " << c.touched << " of "
+                                        << c.eligible);
+        bool move = c.moveBefore;
+        bool waiting = false;
+        Portal::decideMove(c.type, c.touched, c.eligible, &move, &waiting);
+        EXPECT_EQ(move, c.move);
+        EXPECT_EQ(waiting, c.waiting);
+    }
+}
+
+class PortalRun : public SceneFixture {
+protected:
+    Portal* portalOfStage() {
+        rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+        if (!layer || layer->getPortalObjectList()->count() != 1) return nullptr;
+        return static_cast<Portal*>(layer->getPortalObjectList()->getObjectAtIndex(0));
+    }
+};
+
+TEST_F(PortalRun, TheAreaBecomesANodeOfItsLayer) {
+    ASSERT_NE(startFixture("portal"), nullptr);
+    Portal* portal = portalOfStage();
+    ASSERT_NE(portal, nullptr);
+    // One screen high: the area's bottom-left corner in engine coordinates.
+    const float h = play->scene()->getSceneSize().y;
+    EXPECT_EQ(portal->getPosition(), Vec2(100, h - 260 - 80));
+    EXPECT_EQ(portal->getContentSize(), Size(40, 80));
+    EXPECT_EQ(portal->getName(), "potal_1_1_0");
+    EXPECT_TRUE(portal->getIsMovable());
+    EXPECT_FALSE(portal->getIsSameScene());
+    EXPECT_EQ(portal->getMoveToSceneId(), 2);
+    EXPECT_EQ(portal->getMoveToPortalPosition(), Vec2(600, 200));
+    // Stage 2 has the other area, which nothing can leave by.
+    ASSERT_NE(startFixture("portal", 2), nullptr);
+    rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+    ASSERT_EQ(layer->getPortalObjectList()->count(), 1);
+    auto* back = static_cast<Portal*>(layer->getPortalObjectList()->getObjectAtIndex(0));
+    EXPECT_FALSE(back->getIsMovable());
+    EXPECT_EQ(back->getPortalType(), 1);
+}
+
+TEST_F(PortalRun, APlayerInsideIsCarriedToTheSecondStage) {
+    ASSERT_NE(startFixture("portal"), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    rimo::Object* hero = play->findObject("Hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(play->objectSwitch(hero, rimo::data::PortalTouchedId));
+    const double hp = play->objectVariable(hero, rimo::data::HPId);
+    play->step(1);
+    ASSERT_NE(play->scene(), nullptr);
+    EXPECT_EQ(play->scene()->getSceneData()->getId(), 2);
+    EXPECT_FALSE(manager->getNeedPortalMove());
+    EXPECT_FALSE(manager->getIsPortalMoving());
+    EXPECT_EQ(manager->getPortalTouchedPlayerList(), nullptr);
+    rimo::Object* arrived = play->findObject("Hero");
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_NE(play->findObject("Crate"), nullptr);
+    // The vertical offset is kept (a quarter of the way down the area), the horizontal one centred.
+    EXPECT_FLOAT_EQ(play->position(arrived).x, 630.0f);
+    EXPECT_NEAR(play->position(arrived).y, 225.0f, 2.0f);
+    EXPECT_TRUE(arrived->getIsPortalWarped());
+    EXPECT_EQ(play->objectVariable(arrived, rimo::data::HPId), hp);
+    EXPECT_EQ(arrived->getLayerId(), 1);
+}
+
+TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
+    struct Case {
+        const char* what;
+        Type type;
+        int duration300;
+        bool keyInput;
+        // The touch is collected at the end of a frame and the move made in the next; -1: never in 30 frames.
+        int framesUntilMove;
+    };
+    const Case cases[] = {
+        {"one touch moves at the next frame", Type::AnyTouched, 0, false, 2},
+        {"the only player touching is everyone", Type::AllTouched, 0, false, 2},
+        {"a wait of 0.1 s (six frames) after the touch", Type::AnyTouchedAfterTime, 30, false, 7},
+        {"a wait of 0.1 s after all touched", Type::AllTouchedAfterTime, 30, false, 7},
+        {"a key that is not pressed", Type::AnyTouched, 0, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(startFixture("portal"), nullptr);
+        Portal* portal = portalOfStage();
+        ASSERT_NE(portal, nullptr);
+        // The first frame already collected the hero under the file's setting: start again from nothing.
+        portal->getTouchedObjectIdList()->removeAllObjects();
+        portal->setMoveFlag(false);
+        portal->setWaitingFlag(false);
+        rimo::data::MoveSettingData* setting = portal->getMoveSettingData();
+        setting->setPreMoveConditionType(c.type);
+        setting->setPreMoveConditionDuration300(c.duration300);
+        setting->setPreMoveKeyInput(c.keyInput);
+        int frames = -1;
+        for (int f = 1; f <= 30 && frames < 0; ++f) {
+            play->step(1);
+            if (play->scene() && play->scene()->getSceneData()->getId() == 2) frames = f;
+        }
+        EXPECT_EQ(frames, c.framesUntilMove);
+        play.reset();
+    }
+}
+
+TEST_F(PortalRun, TheSampleStageHasADoorToStageTwo) {
+    ASSERT_NE(startSample(), nullptr);
+    rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+    ASSERT_NE(layer, nullptr);
+    Portal* door = nullptr;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(layer->getPortalObjectList(), item) {
+        auto* portal = static_cast<Portal*>(item);
+        if (portal->getMoveToSceneId() == 3) door = portal;
+    }
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(door->getIsMovable());
+    EXPECT_FALSE(door->getIsSameScene());
+    EXPECT_TRUE(door->getMoveSettingData()->getPreMoveKeyInput());
+}
