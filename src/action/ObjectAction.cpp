@@ -295,6 +295,9 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandObjectMove:
         execActionObjectMove(dynamic_cast<data::ObjectCommandObjectMoveData*>(command));
         break;
+    case C::kCommandLayerMove:
+        execActionLayerMove(dynamic_cast<data::ObjectCommandLayerMoveData*>(command));
+        break;
     case C::kCommandAttackSetting:
         execActionAttackSetting(dynamic_cast<data::ObjectCommandAttackSettingData*>(command));
         break;
@@ -318,7 +321,7 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
         break;
     // Later (movement): back
     // and forth moving and turning (39) sets the input direction and plays the current action again.
-    // Later (layers): move layer (7), layer display and motion (46-49).
+    // Later (layers): layer display and motion (46-49).
     // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (base layer): rotate/flip
     // scene (23). Later (camera): camera area (24), shake (43). Later (message windows): text (26, 27).
     // Later (images): video and image (29, 30). Later (particles): particles (41, 45). Later (menu): show

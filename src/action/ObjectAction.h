@@ -182,6 +182,8 @@ public:
     bool calcObjectChangePosition(data::ObjectCommandObjectChangeData* command, Object* base,
                                   cocos2d::Vec2& out) const;
     void execActionObjectMove(data::ObjectCommandObjectMoveData* command);
+    // Move layer (7): a layer the scene doesn't have leaves the object where it is.
+    void execActionLayerMove(data::ObjectCommandLayerMoveData* command);
     void execActionAttackSetting(data::ObjectCommandAttackSettingData* command);
     void execActionDisappear(data::ObjectCommandDisappearData* command);
     void execActionDisappearObjectRecover(data::ObjectCommandDisappearObjectRecoverData* command);

@@ -1,5 +1,5 @@
 // Commands on objects, run by the Mover of the object-commands fixture: move object (by angle, to a point,
-// to an object, with no time), attack settings, destroy, disable, scene gravity and game speed.
+// to an object, with no time), move layer, attack settings, destroy, disable, scene gravity and game speed.
 #include <cmath>
 #include <functional>
 
@@ -346,4 +346,40 @@ TEST_F(ObjectCommands, DirectionCommandsForceTheOwnMovement) {
     }
     // A set move direction with -2 plays the action again in the new move direction.
     EXPECT_EQ(mover->getMoveDirection(), 2);
+}
+
+TEST_F(ObjectCommands, MoveLayerKeepsTheObjectAndSkipsAMissingLayer) {
+    rimo::Scene* scene = mover->getScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(mover->getLayerId(), 1);
+    struct Case {
+        int layerIndex;
+        // The layer id the mover is on afterwards.
+        int layerId;
+    };
+    // Layer index 4 is a layer the scene doesn't have; -1 names none; 0 is where the mover already is.
+    const Case cases[] = {{4, 1}, {-1, 1}, {0, 1}, {1, 2}, {4, 2}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layerIndex);
+        const cocos2d::Vec2 centre = mover->getCenterPosition();
+        const double x = play->objectVariable(mover, rimo::data::XId);
+        // The move runs inside the mover's own loop, and the command after it still reaches the mover.
+        rimo::ObjectAction* own = action();
+        own->getObjCommandList()->addObject(commandRecord<rimo::data::ObjectCommandLayerMoveData>(
+            7, "layerMove", R"("layerIndex": )" + std::to_string(c.layerIndex)));
+        own->getObjCommandList()->addObject(commandRecord<rimo::data::ObjectCommandDisableData>(12, nullptr, ""));
+        play->step();
+        ASSERT_EQ(play->findObject("Mover"), mover);
+        EXPECT_EQ(mover->getLayerId(), c.layerId);
+        EXPECT_EQ(mover->getSceneLayer(), scene->getSceneLayer(c.layerId));
+        EXPECT_TRUE(scene->getSceneLayer(c.layerId)->getObjectList()->containsObject(mover));
+        EXPECT_EQ(mover->getParent(), scene->getSceneLayer(c.layerId));
+        EXPECT_FALSE(mover->isVisible());
+        expectNear(mover->getCenterPosition(), centre);
+        EXPECT_NEAR(play->objectVariable(mover, rimo::data::XId), x, 1.0);
+        mover->setVisible(true);
+        if (rimo::data::PlayObjectData* data = mover->getPlayObjectData())
+            data->setSystemSwitchData(rimo::data::DisabledId, false);
+    }
+    EXPECT_FALSE(scene->getSceneLayer(2)->getObjectList()->containsObject(mover));
 }
