@@ -383,3 +383,15 @@ TEST_F(ObjectCommands, MoveLayerKeepsTheObjectAndSkipsAMissingLayer) {
     }
     EXPECT_FALSE(scene->getSceneLayer(2)->getObjectList()->containsObject(mover));
 }
+
+TEST_F(ObjectCommands, MoveLayerKeepsThePlaceOnScreenBetweenShiftedLayers) {
+    rimo::Scene* scene = mover->getScene();
+    rimo::SceneLayer* to = scene->getSceneLayer(2);
+    ASSERT_NE(to, nullptr);
+    // The old layer's node lies (10, 20) from the new one's (engine coordinates, y up).
+    mover->getSceneLayer()->setPosition(to->getPosition() + cocos2d::Vec2(10, 20));
+    const cocos2d::Vec2 before = mover->getPosition();
+    run(commandRecord<rimo::data::ObjectCommandLayerMoveData>(7, "layerMove", R"("layerIndex": 1)"));
+    EXPECT_EQ(mover->getSceneLayer(), to);
+    expectNear(mover->getPosition(), before + cocos2d::Vec2(10, -20));
+}
