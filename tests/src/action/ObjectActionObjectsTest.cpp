@@ -1,5 +1,5 @@
 // Commands on objects, run by the Mover of the object-commands fixture: move object (by angle, to a point,
-// to an object, with no time), move layer, attack settings, destroy, disable, scene gravity and game speed.
+// to an object, with no time), move layer, layer display and motion, attack settings, destroy, disable, scene gravity and game speed.
 #include <cmath>
 #include <functional>
 
@@ -394,4 +394,49 @@ TEST_F(ObjectCommands, MoveLayerKeepsThePlaceOnScreenBetweenShiftedLayers) {
     run(commandRecord<rimo::data::ObjectCommandLayerMoveData>(7, "layerMove", R"("layerIndex": 1)"));
     EXPECT_EQ(mover->getSceneLayer(), to);
     expectNear(mover->getPosition(), before + cocos2d::Vec2(10, -20));
+}
+
+TEST_F(ObjectCommands, LayerDisplayAndMotionCommandsPickTheirLayers) {
+    rimo::Scene* scene = mover->getScene();
+    rimo::SceneLayer* layers[] = {scene->getSceneLayer(1), scene->getSceneLayer(2)};
+    ASSERT_TRUE(layers[0] && layers[1]);
+    struct Case {
+        int type;
+        const char* fields;
+        // Layers 1 and 2 afterwards: shown, and moving (active flag non-zero).
+        bool shown[2];
+        bool active[2];
+    };
+    // Each case starts from both layers shown and moving.
+    const Case cases[] = {
+        {46, R"("exceptFlag": false, "layerIndex": 1)", {true, false}, {true, true}},
+        {46, R"("exceptFlag": true, "layerIndex": 0)", {true, false}, {true, true}},
+        {46, R"("exceptFlag": false, "layerIndex": 7)", {true, true}, {true, true}},
+        {48, R"("exceptFlag": false, "layerIndex": 0)", {true, true}, {false, true}},
+        {48, R"("exceptFlag": true, "layerIndex": 0)", {true, true}, {true, false}},
+        {48, R"("exceptFlag": true, "layerIndex": -1)", {true, true}, {true, true}},
+    };
+    const char* keys[] = {"layerHide", "layerShow", "layerDisable", "layerEnable"};
+    auto record = [&](int type, const char* fields) -> rimo::data::ObjectCommandData* {
+        switch (type) {
+        case 46: return commandRecord<rimo::data::ObjectCommandLayerHide>(type, keys[0], fields);
+        case 47: return commandRecord<rimo::data::ObjectCommandLayerShow>(type, keys[1], fields);
+        case 48: return commandRecord<rimo::data::ObjectCommandLayerDisable>(type, keys[2], fields);
+        default: return commandRecord<rimo::data::ObjectCommandLayerEnable>(type, keys[3], fields);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.fields);
+        run(record(c.type, c.fields));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(layers[i]->getIsVisible(), c.shown[i]) << "layer " << i + 1;
+            EXPECT_EQ(layers[i]->getActiveFlg() != 0, c.active[i]) << "layer " << i + 1;
+        }
+        // The opposite command with the same fields undoes it.
+        run(record(c.type + 1, c.fields));
+        for (rimo::SceneLayer* layer : layers) {
+            EXPECT_TRUE(layer->getIsVisible());
+            EXPECT_NE(layer->getActiveFlg(), 0);
+        }
+    }
 }
