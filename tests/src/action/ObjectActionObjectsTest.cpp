@@ -1,5 +1,6 @@
 // Commands on objects, run by the Mover of the object-commands fixture: move object (by angle, to a point,
-// to an object, with no time), move layer, layer display and motion, attack settings, destroy, disable, scene gravity and game speed.
+// to an object, with no time), move layer, layer display and motion, attack settings, destroy, disable,
+// scene gravity and game speed.
 #include <cmath>
 #include <functional>
 
