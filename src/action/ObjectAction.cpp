@@ -295,6 +295,25 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandObjectMove:
         execActionObjectMove(dynamic_cast<data::ObjectCommandObjectMoveData*>(command));
         break;
+    case C::kCommandLayerMove:
+        execActionLayerMove(dynamic_cast<data::ObjectCommandLayerMoveData*>(command));
+        break;
+    case C::kCommandLayerHide:
+        if (auto* layer = dynamic_cast<data::ObjectCommandLayerHide*>(command))
+            setLayerVisible(layer->getLayerIndex(), layer->getExceptFlag(), false);
+        break;
+    case C::kCommandLayerShow:
+        if (auto* layer = dynamic_cast<data::ObjectCommandLayerShow*>(command))
+            setLayerVisible(layer->getLayerIndex(), layer->getExceptFlag(), true);
+        break;
+    case C::kCommandLayerDisable:
+        if (auto* layer = dynamic_cast<data::ObjectCommandLayerDisable*>(command))
+            setLayerActive(layer->getLayerIndex(), layer->getExceptFlag(), false);
+        break;
+    case C::kCommandLayerEnable:
+        if (auto* layer = dynamic_cast<data::ObjectCommandLayerEnable*>(command))
+            setLayerActive(layer->getLayerIndex(), layer->getExceptFlag(), true);
+        break;
     case C::kCommandAttackSetting:
         execActionAttackSetting(dynamic_cast<data::ObjectCommandAttackSettingData*>(command));
         break;
@@ -318,7 +337,6 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
         break;
     // Later (movement): back
     // and forth moving and turning (39) sets the input direction and plays the current action again.
-    // Later (layers): move layer (7), layer display and motion (46-49).
     // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (base layer): rotate/flip
     // scene (23). Later (camera): camera area (24), shake (43). Later (message windows): text (26, 27).
     // Later (images): video and image (29, 30). Later (particles): particles (41, 45). Later (menu): show

@@ -182,6 +182,8 @@ public:
     bool calcObjectChangePosition(data::ObjectCommandObjectChangeData* command, Object* base,
                                   cocos2d::Vec2& out) const;
     void execActionObjectMove(data::ObjectCommandObjectMoveData* command);
+    // Move layer (7): a layer the scene doesn't have leaves the object where it is.
+    void execActionLayerMove(data::ObjectCommandLayerMoveData* command);
     void execActionAttackSetting(data::ObjectCommandAttackSettingData* command);
     void execActionDisappear(data::ObjectCommandDisappearData* command);
     void execActionDisappearObjectRecover(data::ObjectCommandDisappearObjectRecoverData* command);
@@ -191,6 +193,10 @@ public:
     // ---- gravity and game speed commands (ObjectActionScene.cpp)
     void execActionSceneGravityChange(data::ObjectCommandSceneGravityChangeData* command);
     void execActionGameSpeedChange(data::ObjectCommandGameSpeedChangeData* command);
+    // Layer display (46, 47) and motion (48, 49): the layer of id layerIndex + 1, or with except every
+    // other layer of the scene.
+    void setLayerVisible(int layerIndex, bool except, bool visible);
+    void setLayerActive(int layerIndex, bool except, bool active);
 
     // ---- action, wait, timer and scene commands (ObjectActionFlow.cpp)
     bool execActionActionExec(data::ObjectCommandActionExecData* command);

@@ -233,6 +233,17 @@ void ObjectAction::execActionObjectMove(data::ObjectCommandObjectMoveData* comma
     }
 }
 
+void ObjectAction::execActionLayerMove(data::ObjectCommandLayerMoveData* command) {
+    if (!command || !_object || command->getLayerIndex() < 0) return;
+    const int layerId = command->getLayerIndex() + 1;
+    Scene* scene = getScene();
+    if (layerId == _object->getLayerId() || !scene) return;
+    // The layer is looked up before the object leaves its own: a missing one must not cost the object.
+    SceneLayer* target = scene->getSceneLayer(layerId);
+    if (!target) return;
+    _object->moveToLayer(target);
+}
+
 void ObjectAction::execActionAttackSetting(data::ObjectCommandAttackSettingData* command) {
     if (!command || !_object) return;
     data::PlayObjectData* play = _object->getPlayObjectData();

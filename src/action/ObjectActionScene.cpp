@@ -1,4 +1,4 @@
-// Commands on the acting object's scene: its gravity and its game speeds. Durations stay in 1/300 s;
+// Commands on the acting object's scene: its gravity, its game speeds, and its layers' display and motion. Durations stay in 1/300 s;
 // an unlimited game speed has the duration -1.
 #include "action/ObjectAction.h"
 #include "object/Object.h"
@@ -67,6 +67,30 @@ void ObjectAction::execActionGameSpeedChange(data::ObjectCommandGameSpeedChangeD
     if (command->getTargetEffect()) speed->set(SceneGameSpeed::kTypeEffect, percent, duration300);
     if (command->getTargetTile()) speed->set(SceneGameSpeed::kTypeTile, percent, duration300);
     if (command->getTargetMenu()) speed->set(SceneGameSpeed::kTypeMenu, percent, duration300);
+}
+
+void ObjectAction::setLayerVisible(int layerIndex, bool except, bool visible) {
+    Scene* scene = getScene();
+    if (!scene || !scene->getSceneLayerList()) return;
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getSceneLayerList(), element) {
+        auto* layer = static_cast<SceneLayer*>(element->getObject());
+        if ((layer->getLayerId() == layerIndex + 1) != except) layer->setIsVisible(visible);
+    }
+}
+
+void ObjectAction::setLayerActive(int layerIndex, bool except, bool active) {
+    Scene* scene = getScene();
+    if (layerIndex < 0 || !scene || !scene->getSceneLayerList()) return;
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getSceneLayerList(), element) {
+        auto* layer = static_cast<SceneLayer*>(element->getObject());
+        if ((layer->getLayerId() == layerIndex + 1) != except) layer->setActiveFlg(active ? 1 : 0);
+        // Later (physics): the bodies of the layer's physics parts (getPhysicsObjectList) are enabled or
+        // disabled with the layer.
+    }
+    // Later (effects, particles): the disabled-layer id lists of the effect and particle managers are
+    // emptied and refilled with the id of every layer whose active flag is 0.
 }
 
 } // namespace rimo

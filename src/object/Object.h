@@ -394,6 +394,9 @@ public:
     void removeAfterimage();
     // The object leaves the game; noReappear is passed to the layer's removeObject.
     void removeSelf(bool withDisappear, bool noReappear);
+    // Takes the object out of its layer and into target of the same scene, keeping its place on screen,
+    // its state and its action; it gets a new instance id. Nothing happens for a null or the same layer.
+    void moveToLayer(SceneLayer* target);
     // Releases the object's ties to the managers and to other objects; the last step of removal.
     void finalize();
     // Empties the collision lists of the frame.

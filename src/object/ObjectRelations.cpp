@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
+#include "collision/PhysicsBase.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -156,6 +157,25 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
         if (Camera* camera = current->getCamera()) camera->resetTargetObject(this);
     }
     finalize();
+}
+
+void Object::moveToLayer(SceneLayer* target) {
+    SceneLayer* from = _sceneLayer;
+    if (!target || !from || target == from || _removed) return;
+    RefPtr<Object> self(this);
+    const Vec2 offset = from->getPosition() - target->getPosition();
+    setRemoveLayerMoveFlag(true);
+    removeSelf(false, true);
+    setRemoveLayerMoveFlag(false);
+    _removed = false;
+    _sceneLayer = target;
+    setLayerId(target->getLayerId());
+    setPhyiscBitMask(PhysicsBase::layerBit(target->getLayerId()));
+    target->addCollisionDetaction(this);
+    // Scene positions grow downwards, layer node positions upwards.
+    setPosition(getPosition().x + offset.x, getPosition().y - offset.y);
+    target->addObject(this);
+    if (Scene* scene = target->getScene()) getPlayObjectData()->setInstanceId(scene->getObjectInstanceId(this));
 }
 
 void Object::finalize() {

@@ -1,5 +1,6 @@
 // Commands on objects, run by the Mover of the object-commands fixture: move object (by angle, to a point,
-// to an object, with no time), attack settings, destroy, disable, scene gravity and game speed.
+// to an object, with no time), move layer, layer display and motion, attack settings, destroy, disable,
+// scene gravity and game speed.
 #include <cmath>
 #include <functional>
 
@@ -346,4 +347,97 @@ TEST_F(ObjectCommands, DirectionCommandsForceTheOwnMovement) {
     }
     // A set move direction with -2 plays the action again in the new move direction.
     EXPECT_EQ(mover->getMoveDirection(), 2);
+}
+
+TEST_F(ObjectCommands, MoveLayerKeepsTheObjectAndSkipsAMissingLayer) {
+    rimo::Scene* scene = mover->getScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(mover->getLayerId(), 1);
+    struct Case {
+        int layerIndex;
+        // The layer id the mover is on afterwards.
+        int layerId;
+    };
+    // Layer index 4 is a layer the scene doesn't have; -1 names none; 0 is where the mover already is.
+    const Case cases[] = {{4, 1}, {-1, 1}, {0, 1}, {1, 2}, {4, 2}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layerIndex);
+        const cocos2d::Vec2 centre = mover->getCenterPosition();
+        const double x = play->objectVariable(mover, rimo::data::XId);
+        // The move runs inside the mover's own loop, and the command after it still reaches the mover.
+        rimo::ObjectAction* own = action();
+        own->getObjCommandList()->addObject(commandRecord<rimo::data::ObjectCommandLayerMoveData>(
+            7, "layerMove", R"("layerIndex": )" + std::to_string(c.layerIndex)));
+        own->getObjCommandList()->addObject(commandRecord<rimo::data::ObjectCommandDisableData>(12, nullptr, ""));
+        play->step();
+        ASSERT_EQ(play->findObject("Mover"), mover);
+        EXPECT_EQ(mover->getLayerId(), c.layerId);
+        EXPECT_EQ(mover->getSceneLayer(), scene->getSceneLayer(c.layerId));
+        EXPECT_TRUE(scene->getSceneLayer(c.layerId)->getObjectList()->containsObject(mover));
+        EXPECT_EQ(mover->getParent(), scene->getSceneLayer(c.layerId));
+        EXPECT_FALSE(mover->isVisible());
+        expectNear(mover->getCenterPosition(), centre);
+        EXPECT_NEAR(play->objectVariable(mover, rimo::data::XId), x, 1.0);
+        mover->setVisible(true);
+        if (rimo::data::PlayObjectData* data = mover->getPlayObjectData())
+            data->setSystemSwitchData(rimo::data::DisabledId, false);
+    }
+    EXPECT_FALSE(scene->getSceneLayer(2)->getObjectList()->containsObject(mover));
+}
+
+TEST_F(ObjectCommands, MoveLayerKeepsThePlaceOnScreenBetweenShiftedLayers) {
+    rimo::Scene* scene = mover->getScene();
+    rimo::SceneLayer* to = scene->getSceneLayer(2);
+    ASSERT_NE(to, nullptr);
+    // The old layer's node lies (10, 20) from the new one's (engine coordinates, y up).
+    mover->getSceneLayer()->setPosition(to->getPosition() + cocos2d::Vec2(10, 20));
+    const cocos2d::Vec2 before = mover->getPosition();
+    run(commandRecord<rimo::data::ObjectCommandLayerMoveData>(7, "layerMove", R"("layerIndex": 1)"));
+    EXPECT_EQ(mover->getSceneLayer(), to);
+    expectNear(mover->getPosition(), before + cocos2d::Vec2(10, -20));
+}
+
+TEST_F(ObjectCommands, LayerDisplayAndMotionCommandsPickTheirLayers) {
+    rimo::Scene* scene = mover->getScene();
+    rimo::SceneLayer* layers[] = {scene->getSceneLayer(1), scene->getSceneLayer(2)};
+    ASSERT_TRUE(layers[0] && layers[1]);
+    struct Case {
+        int type;
+        const char* fields;
+        // Layers 1 and 2 afterwards: shown, and moving (active flag non-zero).
+        bool shown[2];
+        bool active[2];
+    };
+    // Each case starts from both layers shown and moving.
+    const Case cases[] = {
+        {46, R"("exceptFlag": false, "layerIndex": 1)", {true, false}, {true, true}},
+        {46, R"("exceptFlag": true, "layerIndex": 0)", {true, false}, {true, true}},
+        {46, R"("exceptFlag": false, "layerIndex": 7)", {true, true}, {true, true}},
+        {48, R"("exceptFlag": false, "layerIndex": 0)", {true, true}, {false, true}},
+        {48, R"("exceptFlag": true, "layerIndex": 0)", {true, true}, {true, false}},
+        {48, R"("exceptFlag": true, "layerIndex": -1)", {true, true}, {true, true}},
+    };
+    const char* keys[] = {"layerHide", "layerShow", "layerDisable", "layerEnable"};
+    auto record = [&](int type, const char* fields) -> rimo::data::ObjectCommandData* {
+        switch (type) {
+        case 46: return commandRecord<rimo::data::ObjectCommandLayerHide>(type, keys[0], fields);
+        case 47: return commandRecord<rimo::data::ObjectCommandLayerShow>(type, keys[1], fields);
+        case 48: return commandRecord<rimo::data::ObjectCommandLayerDisable>(type, keys[2], fields);
+        default: return commandRecord<rimo::data::ObjectCommandLayerEnable>(type, keys[3], fields);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.fields);
+        run(record(c.type, c.fields));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(layers[i]->getIsVisible(), c.shown[i]) << "layer " << i + 1;
+            EXPECT_EQ(layers[i]->getActiveFlg() != 0, c.active[i]) << "layer " << i + 1;
+        }
+        // The opposite command with the same fields undoes it.
+        run(record(c.type + 1, c.fields));
+        for (rimo::SceneLayer* layer : layers) {
+            EXPECT_TRUE(layer->getIsVisible());
+            EXPECT_NE(layer->getActiveFlg(), 0);
+        }
+    }
 }
