@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchView.h"
 #include "2d/Node.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
@@ -129,14 +130,8 @@ public:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    GLViewImpl::setStartHidden(true);
-    GLViewImpl* view = GLViewImpl::createWithRect("bench", Rect(0, 0, kWidth, kHeight));
-    if (!view) {
-        std::fprintf(stderr, "no GL view (run under xvfb-run)\n");
-        return 1;
-    }
-    view->retain();
-    view->restoreDefaultViewport();
+    GLViewImpl* view = bench::openHiddenView(kWidth, kHeight);
+    if (!view) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double plain = 0;

@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchView.h"
 #include "2d/Node.h"
 #include "2d/Sprite.h"
 #include "platform/GL.h"
@@ -300,14 +301,8 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
-    GLViewImpl::setStartHidden(true);
-    GLViewImpl* view = GLViewImpl::createWithRect("bench", Rect(0, 0, kWidth, kHeight));
-    if (!view) {
-        std::fprintf(stderr, "no GL view (run under xvfb-run)\n");
-        return 1;
-    }
-    view->retain();
-    view->restoreDefaultViewport();
+    GLViewImpl* view = bench::openHiddenView(kWidth, kHeight);
+    if (!view) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double plain = 0;

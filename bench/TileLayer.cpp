@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchView.h"
 #include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -313,14 +314,8 @@ public:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    GLViewImpl::setStartHidden(true);
-    GLViewImpl* view = GLViewImpl::createWithRect("bench", Rect(0, 0, kWidth, kHeight));
-    if (!view) {
-        std::fprintf(stderr, "no GL view (run under xvfb-run)\n");
-        return 1;
-    }
-    view->retain();
-    view->restoreDefaultViewport();
+    GLViewImpl* view = bench::openHiddenView(kWidth, kHeight);
+    if (!view) return 1;
     Director::getInstance()->setOpenGLView(view);
     // As the player sets up its director.
     Director::getInstance()->setProjection(Director::Projection::_2D);

@@ -24,6 +24,20 @@ Rect grownDown(Rect r, float k) {
 
 Vec2 centreOf(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
 
+// Tries the lines in order; the first one through which hit(index) finds the slope gives the contact point.
+template <typename C, size_t N, typename Hit>
+bool firstLineHit(C& c, const Vec2 (&lines)[N][2], Vec2& contactPoint, Hit hit) {
+    for (size_t i = 0; i < N; ++i) {
+        c.a = lines[i][0];
+        c.b = lines[i][1];
+        if (hit(i)) {
+            contactPoint = c.point;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool Slope::crossVertical(float x, Vec2& hit) const {
@@ -203,15 +217,7 @@ bool Slope::procUpSideUpSlope(Vec2& contactPoint, Vec2& move, Rect& wallRect, Re
     c.move = &move;
     c.wallRect = &wallRect;
     c.fromRect = &fromRect;
-    for (const auto& line : lines) {
-        c.a = line[0];
-        c.b = line[1];
-        if (hitUpSideUpSlope(c)) {
-            contactPoint = c.point;
-            return true;
-        }
-    }
-    return false;
+    return firstLineHit(c, lines, contactPoint, [&](size_t) { return hitUpSideUpSlope(c); });
 }
 
 bool Slope::procUpSideDownSlope(Vec2& contactPoint, Vec2& move, Rect& wallRect, Rect& fromRect, bool slip,
@@ -231,15 +237,7 @@ bool Slope::procUpSideDownSlope(Vec2& contactPoint, Vec2& move, Rect& wallRect, 
     c.move = &move;
     c.wallRect = &wallRect;
     c.fromRect = &fromRect;
-    for (const auto& line : lines) {
-        c.a = line[0];
-        c.b = line[1];
-        if (hitUpSideDownSlope(c)) {
-            contactPoint = c.point;
-            return true;
-        }
-    }
-    return false;
+    return firstLineHit(c, lines, contactPoint, [&](size_t) { return hitUpSideDownSlope(c); });
 }
 
 namespace {
@@ -276,15 +274,7 @@ bool Slope::procDownSideUpSlope(Vec2& contactPoint, Vec2& move, Rect& wallRect, 
     c.fromRect = &fromRect;
     c.hitFromBelow = &hitFromBelow;
     c.landed = &landed;
-    for (int i = 0; i < 4; ++i) {
-        c.a = lines[i][0];
-        c.b = lines[i][1];
-        if (hitDownSideUpSlope(c, kDownSideBottomLine[i])) {
-            contactPoint = c.point;
-            return true;
-        }
-    }
-    return false;
+    return firstLineHit(c, lines, contactPoint, [&](size_t i) { return hitDownSideUpSlope(c, kDownSideBottomLine[i]); });
 }
 
 bool Slope::procDownSideDownSlope(Vec2& contactPoint, Vec2& move, Rect& wallRect, Rect& fromRect,
@@ -297,15 +287,7 @@ bool Slope::procDownSideDownSlope(Vec2& contactPoint, Vec2& move, Rect& wallRect
     c.fromRect = &fromRect;
     c.hitFromBelow = &hitFromBelow;
     c.landed = &landed;
-    for (int i = 0; i < 4; ++i) {
-        c.a = lines[i][0];
-        c.b = lines[i][1];
-        if (hitDownSideDownSlope(c, kDownSideBottomLine[i])) {
-            contactPoint = c.point;
-            return true;
-        }
-    }
-    return false;
+    return firstLineHit(c, lines, contactPoint, [&](size_t i) { return hitDownSideDownSlope(c, kDownSideBottomLine[i]); });
 }
 
 bool Slope::hitUpSideUpSlope(Contact& c) {

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "../scene/SceneFixture.h"
-#include "action/ObjectAction.h"
+#include "ObjectCommandsFixture.h"
 #include "data/JsonReader.h"
 #include "object/ObjectMovement.h"
 #include "scene/SceneGameSpeed.h"
@@ -25,16 +24,8 @@ template <class T> T* commandRecord(int type, const char* key, const std::string
     return record;
 }
 
-class ObjectCommands : public SceneFixture {
+class ObjectCommands : public ObjectCommandsScene {
 protected:
-    void SetUp() override {
-        ASSERT_NE(startFixture("object-commands"), nullptr);
-        mover = play->findObject("Mover");
-        near = play->findObject("Near");
-        far = play->findObject("Far");
-        ASSERT_TRUE(mover && near && far);
-    }
-    rimo::ObjectAction* action() { return mover->getCurrentObjectAction(); }
     void run(rimo::data::ObjectCommandData* command) {
         ASSERT_NE(command, nullptr);
         action()->execCommand(command);
@@ -46,10 +37,6 @@ protected:
             R"("useObjectParameter": false, "targettingType": 1, "targetObjectId": 2, "targetQualifierId": )" +
                 std::to_string(near->getInstanceId()) + ", " + fields);
     }
-
-    rimo::Object* mover = nullptr;
-    rimo::Object* near = nullptr;
-    rimo::Object* far = nullptr;
 };
 
 void expectNear(const cocos2d::Vec2& actual, const cocos2d::Vec2& expected) {

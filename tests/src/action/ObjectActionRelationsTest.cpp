@@ -1,7 +1,6 @@
 // Object-relation link conditions on the object-commands fixture: Mover (group 1) at the left, Near
 // (group 2) 200 pixels to its right on the same line, Far (group 2) 200 to the right and 200 below.
-#include "../scene/SceneFixture.h"
-#include "action/ObjectAction.h"
+#include "ObjectCommandsFixture.h"
 #include "data/JsonReader.h"
 
 namespace {
@@ -17,21 +16,7 @@ template <class T> T* conditionRecord(int type, const char* key, const std::stri
     return record;
 }
 
-class RelationConditions : public SceneFixture {
-protected:
-    void SetUp() override {
-        ASSERT_NE(startFixture("object-commands"), nullptr);
-        mover = play->findObject("Mover");
-        near = play->findObject("Near");
-        far = play->findObject("Far");
-        ASSERT_TRUE(mover && near && far);
-    }
-    rimo::ObjectAction* action() { return mover->getCurrentObjectAction(); }
-
-    rimo::Object* mover = nullptr;
-    rimo::Object* near = nullptr;
-    rimo::Object* far = nullptr;
-};
+using RelationConditions = ObjectCommandsScene;
 
 struct Case {
     const char* fields;
