@@ -11,6 +11,7 @@
 #include "2d/RenderTexture.h"
 #include "base/Array.h"
 #include "data/Record.h"
+#include "data/project/BaseSceneChangeEffectData.h"
 #include "input/InputEventListener.h"
 #include "scene/BaseLayer.h"
 #include "math/Vec2.h"
@@ -90,15 +91,45 @@ public:
     bool checkSceneLinkCondition();
 
     // ---- scene changes (SceneChange.cpp)
-    // Ends the current scene and starts NextSceneId in its place with the fired link's start points; the
-    // link's switch and variable assignments follow and the link list is rebuilt for the new scene.
+    // Starts the leaving half of a change through the fired link.
     void changeToNextScene();
-    // Carries the portal's touched players to the other area (PortalMove.cpp): into a new scene, whose own
-    // placed copies of them are not made, or within the current one.
+    // Starts the leaving half of a portal move (PortalMove.cpp carries the players).
     void changeByPortal();
+    // Starts one half of a change: the snapshot of the current scene (or black without one) runs the
+    // half's effect on the game layer; the leaving half ends in the swap, which starts the entering half.
+    void calcMoveEffect(bool preMove, bool portal, bool changeScene);
+    // Draws the scene's background and scene layers (not its menu layers) into target as the screen
+    // shows them through camera.
+    void RenderSceneToFadeSprite(cocos2d::Camera* camera, cocos2d::RenderTexture* target, rimo::Scene* scene,
+                                 cocos2d::Renderer* renderer, int effect);
 
     // ---- restoring a saved game (SaveFile.cpp)
     // Loads slot FileSlotId as LoadBit selects: with the scene bit the saved scene is rebuilt, otherwise
     // the play state and objects are restored into the running scene.
     void calcLoadDataEffect();
+
+private:
+    // One half's sound and music settings, taken from the change record.
+    struct HalfSettings {
+        int effect = 0;
+        float seconds = 0.0f;
+        float musicSeconds = 0.0f;
+        bool slide = false;
+        bool start = false;
+        int bgmChangeType = 0;
+        int bgmChangeTiming = 0;
+        bool bgmFadeOut = false;
+        int bgmId = -1;
+        bool bgmLoop = false;
+    };
+    // The loading wait between the halves, once per frame; true when it is over.
+    bool stepLoadingWait();
+    void swapScenes(bool portal, bool changeScene, const HalfSettings& half);
+    void applyHalfMusic(const HalfSettings& half, bool preMove);
+    // Portal moves (PortalMove.cpp): the players that a new scene must not make, and their arrival.
+    void prepareCarriedPlayers();
+    void arriveCarriedPlayers(bool created);
+
+    // The record of the change that runs: the fired link or the portal's move setting.
+    RIMO_PROPERTY(rimo::data::BaseSceneChangeEffectData*, moveRecord, MoveRecord)
 };

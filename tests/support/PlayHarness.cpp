@@ -14,6 +14,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Controller.h"
 #include "base/Director.h"
+#include "base/Scheduler.h"
 #include "data/DataLog.h"
 #include "object/Object.h"
 #include "platform/FileUtils.h"
@@ -107,21 +108,25 @@ bool PlayHarness::start(int sceneId) {
         return false;
     }
     game->startCanvas(false);
+    auto* layer = dynamic_cast<GameScene*>(game->getCurrentLayer());
     if (sceneId >= 0) {
-        // The canvas's game layer runs before any scene of it exists; the chosen scene takes the place of
-        // the one the flow would lead to.
+        // The canvas becomes the running scene in a first frame, in which the game layer must not yet lead
+        // anywhere through the flow: the chosen scene takes the place of the one the flow would lead to.
+        Scheduler* scheduler = Director::getInstance()->getScheduler();
+        if (layer) scheduler->pauseTarget(layer);
         Director::getInstance()->stepFrames(1, 0.0f);
-        // That frame may already have started the flow's scene: it ends before the chosen one starts.
+        if (layer) scheduler->resumeTarget(layer);
         game->endCurrentScene();
         if (!game->createAndStartScene(sceneId, false)) {
             _error = "scene " + std::to_string(sceneId) + " can't be started";
             return false;
         }
-        if (auto* layer = dynamic_cast<GameScene*>(game->getCurrentLayer()))
-            layer->initCurSceneLinkDataList(sceneId);
+        if (layer) layer->initCurSceneLinkDataList(sceneId);
     } else {
-        feedInput(frame() + 1);
-        Director::getInstance()->stepFrames(1, kFrame);
+        // The flow's first link runs a scene change, whose halves take no time out of the start screen: the
+        // link fires in frame 1 and the swap makes the scene in frame 2. The entering half then ends at the
+        // start of the next frame, before the game layer steps the scene again.
+        for (int i = 0; i < kStartFrames && !scene(); ++i) step(1);
     }
     if (!scene()) {
         _error = "no scene is running";
