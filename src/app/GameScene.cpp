@@ -136,6 +136,10 @@ void GameScene::update(float /*dt*/) {
             changeByPortal();
         }
     } else {
+        if (_enteringPending) {
+            _enteringPending = false;
+            calcMoveEffect(false, _enteringPortal, false);
+        }
         // Later (portal moves): the pictures carried across a sliding portal change move one step.
     }
     rimo::Scene* loading = manager->getLoadingScene();

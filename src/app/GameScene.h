@@ -130,6 +130,9 @@ private:
     void prepareCarriedPlayers();
     void arriveCarriedPlayers(bool created);
 
+    // Set by the swap: the game layer's update of the same frame starts the entering half.
+    bool _enteringPending = false;
+    bool _enteringPortal = false;
     // The record of the change that runs: the fired link or the portal's move setting.
     RIMO_PROPERTY(rimo::data::BaseSceneChangeEffectData*, moveRecord, MoveRecord)
 };

@@ -6,11 +6,10 @@
 //
 // The halves are action sequences on the snapshots, stepped by the engine's action manager before the game
 // layer's own update of the frame; while one runs (moveState 1 or 2) the game layer does not step the scene.
+// Each half is started from the game layer's update (the leaving one when a link fires, the entering one
+// in the frame of the swap), so each half's clock starts in the frame after.
 // Snapshots are drawn in screen pixels and placed at the screen's bottom-left corner in the game layer, so
 // they cover the picture the camera shows however far the camera has scrolled.
-#include <memory>
-#include <utility>
-
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "app/GameManager.h"
@@ -136,19 +135,15 @@ void GameScene::calcMoveEffect(bool preMove, bool portal, bool changeScene) {
         if (moveState == 1) manager->loadResources(manager->getNextSceneId());
     });
     auto* wait = rimo::IfCallFunc::create([this] { return stepLoadingWait(); });
-    // The swap has stepped the new scene once in its frame: the entering half holds until the next frame,
-    // so that the game layer never steps a scene twice in one frame.
-    auto heldOnce = std::make_shared<bool>(preMove);
-    auto* nextFrame = rimo::IfCallFunc::create([heldOnce] { return std::exchange(*heldOnce, true); });
     auto* swap = CallFunc::create([this, portal, changeScene, half] { swapScenes(portal, changeScene, half); });
 
     RenderTexture* snap = preMove ? getFadeSpriteBefore() : getFadeSpriteAfter();
     if (!snap) {
         // No snapshot could be made: the halves run on the game layer with nothing to show.
         if (half.seconds > 0.0f)
-            runAction(rimo::Sequence::create(nextFrame, preload, DelayTime::create(half.seconds), wait, swap, nullptr));
+            runAction(rimo::Sequence::create(preload, DelayTime::create(half.seconds), wait, swap, nullptr));
         else
-            runAction(rimo::Sequence::create(nextFrame, preload, wait, swap, nullptr));
+            runAction(rimo::Sequence::create(preload, wait, swap, nullptr));
         return;
     }
     snap->stopAllActions();
@@ -186,17 +181,14 @@ void GameScene::calcMoveEffect(bool preMove, bool portal, bool changeScene) {
             old->setAnchorPoint(snap->getAnchorPoint());
             old->setPosition(corner);
             old->setVisible(true);
-            auto oldHeld = std::make_shared<bool>(false);
-            old->runAction(rimo::Sequence::create(
-                rimo::IfCallFunc::create([oldHeld] { return std::exchange(*oldHeld, true); }),
-                MoveBy::create(half.seconds, plan.moveBy), nullptr));
+            old->runAction(MoveBy::create(half.seconds, plan.moveBy));
         }
         snap->runAction(
-            rimo::Sequence::create(nextFrame, MoveBy::create(half.seconds, plan.moveBy), swap, nullptr));
+            rimo::Sequence::create(MoveBy::create(half.seconds, plan.moveBy), swap, nullptr));
     } else if (FiniteTimeAction* motion = motionOf(plan, half.seconds)) {
-        snap->runAction(rimo::Sequence::create(nextFrame, preload, motion, wait, swap, nullptr));
+        snap->runAction(rimo::Sequence::create(preload, motion, wait, swap, nullptr));
     } else {
-        snap->runAction(rimo::Sequence::create(nextFrame, preload, wait, swap, nullptr));
+        snap->runAction(rimo::Sequence::create(preload, wait, swap, nullptr));
     }
 
     if (scene && preMove) {
@@ -336,7 +328,11 @@ void GameScene::swapScenes(bool portal, bool changeScene, const HalfSettings& ha
         }
         if (record && record->getPostMoveChangeSwitchVariable() && record->getPostMoveSwitchVariableAssignList())
             manager->calcSwichVariableChange(record->getPostMoveSwitchVariableAssignList());
-        calcMoveEffect(false, portal, false);
+        // The entering half starts from the game layer's update of this frame, as the leaving half did:
+        // its clock starts in the next frame, and the new scene, stepped once here, is not stepped again
+        // in this frame.
+        _enteringPending = true;
+        _enteringPortal = portal;
         return;
     }
 

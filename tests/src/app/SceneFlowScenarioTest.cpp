@@ -36,13 +36,25 @@ protected:
     static void request(int switchId) {
         GameManager::getInstance()->getPlayData()->getCommonSwitchData(switchId)->setValue(true);
     }
-    // From the title into the stage: Z (Jump) pressed for a frame.
-    void enterStage() {
+    // From the title into the stage: Z (Jump) pressed for a frame; the link fires in that frame.
+    void pressJump() {
         const int pressed = play->frame() + 1;
         play->pressKey(pressed, GLFW_KEY_Z);
         play->releaseKey(pressed + 1, GLFW_KEY_Z);
         play->step(1);
     }
+    // ... and the change's two halves of 150/300 s run out: the stage is live.
+    void enterStage() {
+        pressJump();
+        play->step(kBothHalves);
+    }
+    static int moveState() { return layer()->getMoveState(); }
+
+    // The title's link holds the picture for 0.5 s in each half (effect 0). A half starts in a frame (the
+    // leaving one in the link's, the entering one in the swap's), its clock reads 0 in the next frame and
+    // it ends once 30 more frames of 1/60 s have added up to 0.5 s: 31 frames after it started.
+    static constexpr int kLeaving = 31;
+    static constexpr int kBothHalves = 62;
 
     std::unique_ptr<rimo::test::PlayHarness> play;
 };
@@ -53,11 +65,28 @@ TEST_F(SampleFlow, TheTitleWaitsForJumpThenLeadsToTheStage) {
     EXPECT_EQ(sceneId(), kTitle);
     play->step(120); // no key: the title stays
     EXPECT_EQ(sceneId(), kTitle);
-    enterStage();
-    // The link fires in the frame the key is triggered; the stage has run that frame.
+    pressJump();
+    // The link fires in the frame the key is triggered: the leaving half runs on the title.
+    EXPECT_EQ(moveState(), 1);
+    EXPECT_TRUE(GameManager::getInstance()->isSceneChanging());
+    play->step(kLeaving - 1);
+    EXPECT_EQ(sceneId(), kTitle);
+    EXPECT_EQ(moveState(), 1);
+    play->step(1);
+    // The swap: the stage is made and the entering half shows it.
     EXPECT_EQ(sceneId(), kStage);
+    EXPECT_EQ(moveState(), 2);
     EXPECT_EQ(GameManager::getInstance()->getPrevSceneId(), kTitle);
+    const float made = play->scene()->getElapsedTime();
+    play->step(kBothHalves - kLeaving - 1);
+    EXPECT_EQ(moveState(), 2);
+    // The game does not step the stage while the entering half runs.
+    EXPECT_FLOAT_EQ(play->scene()->getElapsedTime(), made);
+    play->step(1);
+    EXPECT_EQ(moveState(), 0);
+    EXPECT_FALSE(GameManager::getInstance()->isSceneChanging());
     EXPECT_EQ(layer()->getCurSceneId(), kStage);
+    EXPECT_GT(play->scene()->getElapsedTime(), made);
     EXPECT_NE(play->findObject(1), nullptr); // the player stands in the stage
 }
 

@@ -99,11 +99,18 @@ TEST_F(PortalRun, APlayerInsideIsCarriedToTheSecondStage) {
     ASSERT_NE(hero, nullptr);
     EXPECT_TRUE(play->objectSwitch(hero, rimo::data::PortalTouchedId));
     const double hp = play->objectVariable(hero, rimo::data::HPId);
+    // The move is handed over in the next frame: the leaving half (a fade of 90/300 s) starts.
     play->step(1);
+    EXPECT_FALSE(manager->getNeedPortalMove());
+    EXPECT_TRUE(manager->getIsPortalMoving());
+    EXPECT_EQ(play->scene()->getSceneData()->getId(), 1);
+    int frames = 0;
+    while (frames < 60 && play->scene() && play->scene()->getSceneData()->getId() == 1) {
+        play->step(1);
+        ++frames;
+    }
     ASSERT_NE(play->scene(), nullptr);
     EXPECT_EQ(play->scene()->getSceneData()->getId(), 2);
-    EXPECT_FALSE(manager->getNeedPortalMove());
-    EXPECT_FALSE(manager->getIsPortalMoving());
     EXPECT_EQ(manager->getPortalTouchedPlayerList(), nullptr);
     rimo::Object* arrived = play->findObject("Hero");
     ASSERT_NE(arrived, nullptr);
@@ -114,6 +121,16 @@ TEST_F(PortalRun, APlayerInsideIsCarriedToTheSecondStage) {
     EXPECT_TRUE(arrived->getIsPortalWarped());
     EXPECT_EQ(play->objectVariable(arrived, rimo::data::HPId), hp);
     EXPECT_EQ(arrived->getLayerId(), 1);
+    // Hidden and disabled while the entering half (90/300 s) runs, shown when it is over.
+    EXPECT_FALSE(arrived->isVisible());
+    EXPECT_TRUE(play->objectSwitch(arrived, rimo::data::DisabledId));
+    while (frames < 120 && manager->getIsPortalMoving()) {
+        play->step(1);
+        ++frames;
+    }
+    EXPECT_FALSE(manager->getIsPortalMoving());
+    EXPECT_TRUE(arrived->isVisible());
+    EXPECT_FALSE(play->objectSwitch(arrived, rimo::data::DisabledId));
 }
 
 TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
@@ -122,7 +139,8 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
         Type type;
         int duration300;
         bool keyInput;
-        // The touch is collected at the end of a frame and the move made in the next; -1: never in 30 frames.
+        // The touch is collected at the end of a frame and the move handed over to the game layer (whose
+        // leaving half starts) in the next; -1: never in 30 frames.
         int framesUntilMove;
     };
     const Case cases[] = {
@@ -148,7 +166,7 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
         int frames = -1;
         for (int f = 1; f <= 30 && frames < 0; ++f) {
             play->step(1);
-            if (play->scene() && play->scene()->getSceneData()->getId() == 2) frames = f;
+            if (GameManager::getInstance()->getIsPortalMoving()) frames = f;
         }
         EXPECT_EQ(frames, c.framesUntilMove);
         play.reset();
