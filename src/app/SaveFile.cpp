@@ -12,7 +12,9 @@
 #include "app/GameScene.h"
 #include "base/Boxes.h"
 #include "platform/FileUtils.h"
+#include "object/Object.h"
 #include "scene/Camera.h"
+#include "scene/SceneLayer.h"
 #include "sound/AudioManager.h"
 
 using cocos2d::FileUtils;
@@ -142,11 +144,7 @@ bool GameManager::saveData() {
     sceneData.AddMember("bgmLoop", 0, a);
     document.AddMember("sceneData", sceneData, a);
     document.AddMember("playData", play->saveData(a), a);
-    // Later (saves): the player group's objects, every scene layer's created objects and the carried
-    // take-over states, as records of their own.
-    document.AddMember("playerDataList", rimo::data::JsonValue(rapidjson::kObjectType), a);
-    document.AddMember("initObjDataList", rimo::data::JsonValue(rapidjson::kArrayType), a);
-    document.AddMember("initEndTakeoverObjList", rimo::data::JsonValue(rapidjson::kArrayType), a);
+    rimo::addSavedObjectRecords(scene, this, document, a);
     // Later (plugins): the script plugins' internal state.
     document.AddMember("scriptPluginInternals", "{}", a);
 
@@ -215,9 +213,15 @@ bool GameManager::attachLoadData() {
                                                    static_cast<float>(saved["camAnchorY"].toDouble())));
         }
     }
-    // Later (saves): with the scene bit, the saved shaders are put back and the player group's
-    // objects are made when the scene has none; with the objects bit, the take-over
-    // records and the placed objects' states are restored; then every object's play data is adjusted.
+    // Later (effects): with the scene bit, the saved shaders of the background and the scene layers are
+    // put back.
+    if (rimo::loadTargetsFromBits(getLoadBit()).objects) rimo::restoreSavedObjects(scene, this, JsonReader(document));
+    if (rimo::loadTargetsFromBits(getLoadBit()).scene) rimo::restoreSavedPlayers(scene, this, JsonReader(document));
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(rimo::SceneLayer::kTypeAll), item) {
+        if (rimo::data::PlayObjectData* play = static_cast<rimo::Object*>(item)->getPlayObjectData())
+            play->adjustData();
+    }
     setLoadBit(15);
     return true;
 }
