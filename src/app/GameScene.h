@@ -126,6 +126,11 @@ private:
     bool stepLoadingWait();
     void swapScenes(bool portal, bool changeScene, const HalfSettings& half);
     void applyHalfMusic(const HalfSettings& half, bool preMove);
+    // The steps of the load-data effect (SaveFile.cpp).
+    void takeLoadSnapshot();
+    void endLoadedScene();
+    bool startLoadedScene();
+    void finishLoadEffect();
     // Portal moves (PortalMove.cpp): the players that a new scene must not make, and their arrival.
     void prepareCarriedPlayers();
     void arriveCarriedPlayers(bool created);

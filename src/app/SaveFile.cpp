@@ -9,7 +9,11 @@
 
 #include "app/GameManager.h"
 #include "2d/Camera.h"
+#include "actions/ActionInstant.h"
+#include "actions/ActionInterval.h"
 #include "app/GameScene.h"
+#include "base/Director.h"
+#include "renderer/Renderer.h"
 #include "base/Boxes.h"
 #include "platform/FileUtils.h"
 #include "object/Object.h"
@@ -279,18 +283,91 @@ void GameScene::calcLoadDataEffect() {
         if (manager->loadData()) manager->attachLoadData();
         return;
     }
-    // Later (scene changes): when the saved scene differs from the running one, the old scene's snapshot
-    // fades out over a second before and the new one fades in over a second after (moveState 3).
-    manager->resetInputDataRaw();
+    rimo::Scene* current = manager->getCurrentScene();
+    const bool sameScene = current && current->getSceneData() && current->getSceneData()->getId() == saved;
+    cocos2d::RenderTexture* snap = getFadeSpriteBefore();
+    if (sameScene || !snap) {
+        // The saved scene is the running one: it is rebuilt at once, without fades.
+        endLoadedScene();
+        if (startLoadedScene()) finishLoadEffect();
+        return;
+    }
+    // Another scene: the running one fades to black over a second, the saved one is built behind the black
+    // and fades in over the next second. The game is not stepped meanwhile.
+    moveState = 3;
+    takeLoadSnapshot();
+    snap->setOpacity(255);
+    snap->runAction(cocos2d::Sequence::create(cocos2d::FadeOut::create(1.0f), cocos2d::CallFunc::create([this] {
+                                                  endLoadedScene();
+                                                  if (!startLoadedScene()) {
+                                                      // Nothing could be built: the game goes on as it can.
+                                                      finishLoadEffect();
+                                                      return;
+                                                  }
+                                                  takeLoadSnapshot();
+                                                  getFadeSpriteBefore()->setOpacity(0);
+                                              }),
+                                              cocos2d::FadeIn::create(1.0f),
+                                              cocos2d::CallFunc::create([this] { finishLoadEffect(); }), nullptr));
+}
+
+void GameScene::takeLoadSnapshot() {
+    rimo::Scene* scene = getScene();
+    cocos2d::RenderTexture* snap = getFadeSpriteBefore();
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    cocos2d::Camera* camera = scene && scene->getCamera() ? scene->getCamera()->getCamera() : nullptr;
+    if (scene && renderer && camera)
+        RenderSceneToFadeSprite(camera, snap, scene, renderer, 0);
+    else
+        snap->clear(0.0f, 0.0f, 0.0f, 1.0f);
+    if (renderer) renderer->render();
+    const cocos2d::Vec2 scale = camera ? cocos2d::Vec2(camera->getScaleX(), camera->getScaleY()) : cocos2d::Vec2(1, 1);
+    cocos2d::Vec2 corner;
+    if (camera) {
+        const cocos2d::Size size = camera->getContentSize();
+        const cocos2d::Vec2 anchor = camera->getAnchorPoint();
+        corner = camera->getPosition() -
+                 cocos2d::Vec2(size.width * anchor.x * scale.x, size.height * anchor.y * scale.y);
+    }
+    if (cocos2d::LayerColor* backdrop = getLayerColor()) {
+        backdrop->setColor(cocos2d::Color3B::BLACK);
+        backdrop->setOpacity(255);
+        backdrop->setScale(scale.x, scale.y);
+        backdrop->setPosition(corner);
+        backdrop->setVisible(true);
+    }
+    snap->setScale(scale.x, scale.y);
+    snap->setPosition(corner);
+    snap->setVisible(true);
+}
+
+void GameScene::endLoadedScene() {
+    GameManager* manager = GameManager::getInstance();
+    GameManager::resetInputDataRaw();
     manager->endCurrentScene();
+}
+
+bool GameScene::startLoadedScene() {
+    GameManager* manager = GameManager::getInstance();
     if (manager->getSceneChangeReappearObjectList()) manager->getSceneChangeReappearObjectList()->removeAllObjects();
     manager->loadData();
     if (!manager->createAndStartScene(manager->getLoadSceneId(), false, getStartPointGroupIdx(),
-                                      rimo::Scene::kCreateTypeLoadEffect))
-        return;
+                                      rimo::Scene::kCreateTypeLoadEffect)) {
+        // The saved scene could not be made (the log says why): the flow waits on the saved scene's screen.
+        initCurSceneLinkDataList(manager->getLoadSceneId());
+        return false;
+    }
     manager->attachLoadData();
     manager->setNextSceneId(manager->getLoadSceneId());
     initCurSceneLinkDataList(manager->getLoadSceneId());
+    return true;
+}
+
+void GameScene::finishLoadEffect() {
+    GameManager* manager = GameManager::getInstance();
+    if (getLayerColor()) getLayerColor()->setVisible(false);
+    if (getFadeSpriteBefore()) getFadeSpriteBefore()->setVisible(false);
+    moveState = 0;
     if (AudioManager* audio = AudioManager::_audioManager) audio->stopAllBgm(0.0f);
     if (manager->getLoadedBgmId() >= 0)
         manager->calcMoveBgmEffect(1.0f, 2, false, manager->getLoadedBgmId(), manager->getLoadedBgmLoop(), false);
