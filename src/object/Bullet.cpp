@@ -263,8 +263,8 @@ void Bullet::updateLocus(float dt) {
         if (_locusDuration * 300.0f >= static_cast<float>(turn300)) {
             turnBoomerang();
         } else if (setting->getBoomerangTurnWhenTouchingWall() &&
-                   (getCollisionAttackHitList()->count() > 0 || getSlopeBit() != 0)) {
-            // Later (walls): the tile, ahead-tile and object wall bits turn it as well.
+                   (getCollisionAttackHitList()->count() > 0 || getTileWallBit() != 0 || getSlopeBit() != 0)) {
+            // Later (walls): the ahead-tile and object wall bits turn it as well.
             turnBoomerang();
         }
         break;
@@ -331,6 +331,13 @@ float Bullet::getLocusMoveSpeed() const {
         factor = static_cast<float>(setting->getFreeBulletMoveSpeed()) * 0.01f;
     if (setting->getNextBulletLocus() == Setting::kNextBulletLocusBoomerang) factor *= _decelMoveSpeed;
     return factor;
+}
+
+bool Bullet::getMovementBulletGravity(double& reduction) const {
+    Setting* setting = getObjectFireBulletSettingData();
+    if (!setting || !setting->getFreeBulletGravityFlag()) return false;
+    reduction = setting->getFreeBulletGravity();
+    return true;
 }
 
 } // namespace rimo
