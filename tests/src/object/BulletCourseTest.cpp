@@ -196,3 +196,20 @@ TEST_F(BulletCourseTest, ABurstLeavesOneShotPerIntervalFannedOverTheRange) {
         EXPECT_NEAR(made[i]->getPosition().y, expected[i].y, 1e-2f);
     }
 }
+
+TEST_F(BulletCourseTest, AnActionSetUpHandsTheShotToItsActionProgramForGood) {
+    rimo::Bullet* shot = fire(7);
+    ASSERT_NE(shot, nullptr);
+    play->step(3);
+    ASSERT_EQ(shot->getLocusState(), rimo::Bullet::kLocusOut);
+    const float factor = shot->getLocusMoveSpeed();
+    EXPECT_NEAR(factor, 0.25f, 1e-6f);
+    shot->getObjectMovement()->setIgnoredGravity(true);
+    shot->playAction(1, -1, -1);
+    EXPECT_TRUE(shot->getBulletIgnored());
+    EXPECT_FALSE(shot->getObjectMovement()->getIgnoredGravity());
+    // Well past its turn time the course has not run again: no turn, and the speed factor stays.
+    play->step(10);
+    EXPECT_EQ(shot->getLocusState(), rimo::Bullet::kLocusOut);
+    EXPECT_FLOAT_EQ(shot->getLocusMoveSpeed(), factor);
+}
