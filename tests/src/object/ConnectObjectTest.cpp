@@ -163,3 +163,22 @@ TEST_F(ConnectObjectTest, ARemovedCarrierLetsItsLampGo) {
     EXPECT_EQ(connected(kLamp), lamp);
     EXPECT_EQ(lamp->getPosition(), at);
 }
+
+TEST_F(ConnectObjectTest, TheLampGoesBehindTheCarrierWhileItsPointIsOnTheBackSide) {
+    rimo::ConnectObject* lamp = connected(kLamp);
+    ASSERT_NE(lamp, nullptr);
+    // Motion 3 keeps the point where it was, on the back side.
+    struct Frame {
+        const char* name;
+        int action;
+        bool behind;
+    };
+    const Frame frames[] = {{"front", 1, false}, {"back side", 3, true}, {"front again", 1, false}};
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        carrier->playAction(f.action, -1, -1);
+        play->step(1);
+        EXPECT_EQ(lamp->getPosition(), Vec2(216, 178));
+        EXPECT_EQ(lamp->getLocalZOrder() < carrier->getLocalZOrder(), f.behind);
+    }
+}
