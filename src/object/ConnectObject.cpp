@@ -1,6 +1,8 @@
 #include "object/ConnectObject.h"
 
 #include <new>
+#include <set>
+#include <utility>
 
 #include "app/GameManager.h"
 #include "data/project/ProjectData.h"
@@ -19,6 +21,23 @@ namespace {
 constexpr int kPositionCentre = 0;
 constexpr int kPositionFoot = 1;
 constexpr int kPositionConnection = 2;
+
+// A fault of a connect setting is reported once per type and setting, not at every switch check.
+bool firstReport(int typeId, int settingId) {
+    static std::set<std::pair<int, int>> reported;
+    return reported.insert({typeId, settingId}).second;
+}
+
+// Whether base, or an object it is connected to further up, is of the type: a type that carried itself,
+// directly or through the objects it carries, would make objects without end.
+bool carriesType(Object* base, int typeId) {
+    for (Object* up = base; up;) {
+        if (static_cast<int>(up->getObjectData()->getId()) == typeId) return true;
+        auto* connected = dynamic_cast<ConnectObject*>(up);
+        up = connected ? connected->getConnectBaseObject() : nullptr;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -79,9 +98,17 @@ bool ConnectObject::init(Object* base, int settingId) {
     if (!setting) return false;
     setObjectConnectSettingData(setting);
     data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    const int typeId = static_cast<int>(baseType->getId());
     if (!project || !project->getObjectData(setting->getObjectId())) {
-        GameManager::actionLog(true, "Object type %u: connect setting %d names no object type %d.",
-                               baseType->getId(), settingId, setting->getObjectId());
+        if (firstReport(typeId, settingId))
+            GameManager::actionLog(true, "Object type %d: connect setting %d names no object type %d.", typeId,
+                                   settingId, setting->getObjectId());
+        return false;
+    }
+    if (carriesType(base, setting->getObjectId())) {
+        if (firstReport(typeId, settingId))
+            GameManager::actionLog(true, "Object type %d: connect setting %d would carry type %d inside itself.",
+                                   typeId, settingId, setting->getObjectId());
         return false;
     }
     const Vec2 p = connectPosition(setting, base);

@@ -182,3 +182,22 @@ TEST_F(ConnectObjectTest, TheLampGoesBehindTheCarrierWhileItsPointIsOnTheBackSid
         EXPECT_EQ(lamp->getLocalZOrder() < carrier->getLocalZOrder(), f.behind);
     }
 }
+
+TEST_F(ConnectObjectTest, ATypeThatWouldCarryItselfMakesNoObject) {
+    // Setting 3 names the carrier's own type; then the lamp's type carries a carrier.
+    auto* own = static_cast<rimo::data::ObjectConnectSettingData*>(
+        carrier->getObjectData()->getConnectSettingList()->objectForKey(3));
+    own->setObjectId(1);
+    GameManager::getInstance()->updateObjectVariableAndSwitch();
+    play->step(2);
+    EXPECT_EQ(play->objects().size(), 2u);
+
+    rimo::data::ObjectData* lampType = connected(kLamp)->getObjectData();
+    lampType->setConnectSettingFlag(true);
+    lampType->setConnectSettingList(carrier->getObjectData()->getConnectSettingList());
+    GameManager::getInstance()->updateObjectVariableAndSwitch();
+    play->step(2);
+    // The lamp would carry a lamp (setting 1) and its own carrier (setting 3): nothing new.
+    EXPECT_EQ(play->objects().size(), 2u);
+    EXPECT_EQ(connected(kLamp)->getConnectObjectList()->count(), 0);
+}
