@@ -8,6 +8,7 @@
 
 #include "../scene/SceneFixture.h"
 #include "app/GameManager.h"
+#include "base/AutoreleasePool.h"
 
 using cocos2d::Vec2;
 
@@ -21,6 +22,7 @@ constexpr int kShield = 3;
 class ConnectObjectTest : public SceneFixture {
 protected:
     void SetUp() override {
+        objectsBefore = rimo::Object::_objectCount;
         ASSERT_NE(startFixture("connected-objects"), nullptr);
         carrier = play->findObject("Carrier");
         ASSERT_NE(carrier, nullptr);
@@ -35,6 +37,7 @@ protected:
     }
 
     rimo::Object* carrier = nullptr;
+    int objectsBefore = 0;
 };
 
 TEST_F(ConnectObjectTest, TheLampSitsOnTheConnectionPointInEveryFrame) {
@@ -200,4 +203,14 @@ TEST_F(ConnectObjectTest, ATypeThatWouldCarryItselfMakesNoObject) {
     // The lamp would carry a lamp (setting 1) and its own carrier (setting 3): nothing new.
     EXPECT_EQ(play->objects().size(), 2u);
     EXPECT_EQ(connected(kLamp)->getConnectObjectList()->count(), 0);
+}
+
+TEST_F(ConnectObjectTest, TheGamesEndFreesTheCarrierAndWhatItCarries) {
+    // The carrier keeps its connected objects and each keeps its base: the end must still free them all.
+    setShieldSwitch(true);
+    play->step(2);
+    ASSERT_EQ(play->objects().size(), 3u);
+    play.reset();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(rimo::Object::_objectCount, objectsBefore);
 }
