@@ -94,16 +94,42 @@ TEST_F(BulletCourseTest, StraightCoursesOfEachStart) {
 }
 
 TEST_F(BulletCourseTest, HomingFliesItsFirstDirectionUntilItsDelayThenTurnsAtTheTarget) {
-    rimo::Bullet* shot = fire(6);
+    struct Case {
+        const char* name;
+        int setting;
+        bool lock;
+        Vec2 fourth;
+    };
+    // From update 4 each update aims from the shot's centre (16 above its position) at the target: from
+    // (202.828, 173.172) the aim is 53.02 degrees, 8.02 past the 45 it flies. Performance 100 turns all the
+    // way; performance 50 turns 50 x 50 / 100 = 25 % of it, to 47.005 degrees.
+    const Case cases[] = {
+        {"the nearest of its groups on screen", 6, false, Vec2(206.0238f, 186.7654f)},
+        {"the object the gunner locks", 11, true, Vec2(205.7541f, 186.4438f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rimo::Object* target = play->findObject("Target");
+        ASSERT_NE(target, nullptr);
+        if (c.lock) target->getPlayObjectData()->addLocking(gunner->getInstanceId());
+        rimo::Bullet* shot = fire(c.setting);
+        ASSERT_NE(shot, nullptr);
+        // Up for two updates; at the third (15/300 s) it finds the target and takes the aim from the gunner's
+        // centre, 45 degrees.
+        const Vec2 third(200 + kDiagonal, 192 - kDiagonal);
+        expectCourse(shot, {{1, Vec2(200, 196)}, {2, Vec2(200, 192)}, {3, third}, {4, c.fourth}}, 1e-2f);
+        EXPECT_EQ(shot->getLocusState(), rimo::Bullet::kLocusRunning);
+        shot->removeSelf(false, true);
+        play->step(1);
+    }
+}
+
+TEST_F(BulletCourseTest, HomingWithoutATargetKeepsItsFirstDirection) {
+    // Nobody is locked by the gunner: at its delay the shot gives up homing and flies on, straight up.
+    rimo::Bullet* shot = fire(11);
     ASSERT_NE(shot, nullptr);
-    // Up for two updates; at the third (15/300 s) it finds the target and takes the aim from the gunner's
-    // centre, 45 degrees.
-    const Vec2 third(200 + kDiagonal, 192 - kDiagonal);
-    // Then each update aims from its centre (16 above its position) at the target, fully (performance 100):
-    // from centre (202.828, 173.172) the aim is (97.172, 73.172), of length 121.64.
-    const Vec2 fourth = third + Vec2(97.172f, -73.172f) * (4.0f / 121.64f);
-    expectCourse(shot, {{1, Vec2(200, 196)}, {2, Vec2(200, 192)}, {3, third}, {4, fourth}}, 1e-2f);
-    EXPECT_EQ(shot->getLocusState(), rimo::Bullet::kLocusRunning);
+    expectCourse(shot, {{3, Vec2(200, 188)}, {20, Vec2(200, 120)}});
+    EXPECT_EQ(shot->getLocusState(), rimo::Bullet::kLocusFollow);
 }
 
 TEST_F(BulletCourseTest, BoomerangSlowsToItsTurnAndComesBackFasterAlongTheSameLine) {
