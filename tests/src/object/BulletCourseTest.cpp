@@ -76,6 +76,7 @@ TEST_F(BulletCourseTest, StraightCoursesOfEachStart) {
         // The aim (100, 100) up and right: 45 degrees.
         {"toward the target", 4, 6, Vec2(kDiagonal, -kDiagonal)},
         {"one direction, 135 degrees", 5, 6, Vec2(kDiagonal, kDiagonal)},
+        {"at the setting's 50 % speed", 12, 6, Vec2(2, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
