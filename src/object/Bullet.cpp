@@ -65,7 +65,7 @@ bool Bullet::init(Object* shooter, Setting* setting, int connectId, int count, i
     setParentObject(shooter);
     setObjectFireBulletSettingData(setting);
     setBulletIgnored(false);
-    // Later (physics): the layer's createPhysicsObjectWithObject(this).
+    layer->createPhysicsObjectWithObject(this);
     // Later (actions): a bullet whose direction is auto-generated turns its drawing the way it flies.
     setScale(Vec2(shooter->getScaleX(), shooter->getScaleY()));
     if (setting->getBulletChild()) shooter->addChildObject(this, Vec2::ZERO, connectId);

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "../scene/SceneFixture.h"
+#include "data/JsonReader.h"
+#include "data/project/PhysicsPartData.h"
+#include "data/project/ProjectData.h"
 #include "object/BulletManager.h"
 #include "scene/SceneLayer.h"
 
@@ -239,4 +242,29 @@ TEST_F(BulletCourseTest, AnActionSetUpHandsTheShotToItsActionProgramForGood) {
     play->step(10);
     EXPECT_EQ(shot->getLocusState(), rimo::Bullet::kLocusOut);
     EXPECT_FLOAT_EQ(shot->getLocusMoveSpeed(), factor);
+}
+
+TEST_F(BulletCourseTest, AShotOfATypeWithPhysicsPartsBringsThemAlong) {
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(R"({"id": 1, "partType": 1, "layerIndex": 0, "name": "Core",
+        "priority": 0, "type": 0, "disk": {"coloring": false, "a": 255, "r": 255, "g": 255, "b": 255,
+        "imageId": -1, "placementType": 0, "placementX": 0, "placementY": 0, "scaling": 1, "nonCollisionGroup": [],
+        "invisible": false, "x": 0, "y": 0, "width": 16, "height": 16, "rotation": 0, "density": 1, "mass": 1,
+        "friction": 0.5, "repulsion": 0.2}})", doc));
+    rimo::data::PhysicsPartData* core = rimo::data::PhysicsPartData::create(doc);
+    ASSERT_NE(core, nullptr);
+    rimo::data::ObjectData* shotType = rimo::data::ProjectData::getCurrent()->getObjectData(2);
+    shotType->setPhysicsSettingFlag(true);
+    auto* parts = cocos2d::__Dictionary::create();
+    parts->setObject(core, 0);
+    shotType->setPhysicsPartList(parts);
+    rimo::Bullet* shot = fire(5);
+    ASSERT_NE(shot, nullptr);
+    ASSERT_EQ(shot->getPhysicsPartsList()->count(), 1);
+    // The part sits on the shot's position, which starts at the gunner's centre (engine y: 360 - 200).
+    auto* body = static_cast<cocos2d::Node*>(shot->getPhysicsPartsList()->getObjectAtIndex(0));
+    EXPECT_EQ(body->getPosition(), Vec2(200, 160));
+    // The part leaves with the shot.
+    shot->removeSelf(false, true);
+    EXPECT_EQ(shot->getPhysicsPartsList()->count(), 0);
 }
