@@ -188,6 +188,16 @@ protected:
 };
 
 TEST_F(PortalPass, OnlyAPlayerObjectEntersAndAWarpedOneLeavesByItsPortalsDirections) {
+    // A warped hero in its arrival portal, facing and pushing right; the portal lets it out by these bits.
+    auto rightInputWith = [](int rePortalBits) {
+        return [rePortalBits](Object* h, rimo::Portal* p) {
+            h->setIsPortalWarped(true);
+            h->setArrivalPortalName(p->getName());
+            h->setInputDirectionId(6);
+            h->setDispDirection(6);
+            p->setRePortalDirectionBit(rePortalBits);
+        };
+    };
     struct Case {
         const char* what;
         std::function<void(Object*, rimo::Portal*)> setUp;
@@ -210,24 +220,8 @@ TEST_F(PortalPass, OnlyAPlayerObjectEntersAndAWarpedOneLeavesByItsPortalsDirecti
              h->setArrivalPortalName(p->getName());
          },
          true, false, true},
-        {"and with input outside the portal's directions",
-         [](Object* h, rimo::Portal* p) {
-             h->setIsPortalWarped(true);
-             h->setArrivalPortalName(p->getName());
-             h->setInputDirectionId(6);
-             h->setDispDirection(6);
-             p->setRePortalDirectionBit(1 << 4);
-         },
-         true, false, true},
-        {"but leaves it by input in one of them",
-         [](Object* h, rimo::Portal* p) {
-             h->setIsPortalWarped(true);
-             h->setArrivalPortalName(p->getName());
-             h->setInputDirectionId(6);
-             h->setDispDirection(6);
-             p->setRePortalDirectionBit((1 << 6) | (1 << 4));
-         },
-         true, false, false},
+        {"and with input outside the portal's directions", rightInputWith(1 << 4), true, false, true},
+        {"but leaves it by input in one of them", rightInputWith((1 << 6) | (1 << 4)), true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
