@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "../scene/SceneFixture.h"
+#include "SampleContacts.h"
 #include "collision/ObjectWallIntersect.h"
 #include "object/ObjectInvincible.h"
 #include "object/ObjectVisible.h"
@@ -16,19 +16,10 @@ using cocos2d::Vec2;
 using rimo::Object;
 using rimo::ObjectCollision;
 
+using rimo::test::placeLeftOf;
+using rimo::test::unionOf;
+
 namespace {
-
-Rect unionOf(Object* object, int kind) {
-    std::vector<rimo::Vertex4> quads;
-    object->getTimelineList(kind, quads);
-    return rimo::Vertex4::getRectMerge(quads);
-}
-
-// Moves the player so that its hit area ends gap pixels left of the walker's attack area.
-void placeLeftOf(Object* player, Object* walker, float gap) {
-    const float shift = unionOf(walker, 2).getMinX() - gap - unionOf(player, 1).getMaxX();
-    player->setPosition(player->getPosition().x + shift, walker->getPosition().y);
-}
 
 // The sides of the list's contact with the named object; -1 when the list has none.
 int sidesOf(cocos2d::__Array* contacts, Object* other) {
@@ -41,17 +32,7 @@ int sidesOf(cocos2d::__Array* contacts, Object* other) {
 
 } // namespace
 
-class AttackPass : public SceneFixture {
-protected:
-    bool start() {
-        if (!startSample()) return false;
-        player = play->findObject(1);
-        walker = play->findObject("Walker");
-        return player && walker;
-    }
-    Object* player = nullptr;
-    Object* walker = nullptr;
-};
+using AttackPass = SampleContacts;
 
 TEST_F(AttackPass, TheWalkersAttackHitsThePlayerUnlessARuleExcludesIt) {
     struct Case {
