@@ -233,3 +233,16 @@ TEST_F(PortalPass, TheTouchSwitchGoesOffOnceTheObjectIsFarFromThePortal) {
     play->step();
     EXPECT_FALSE(play->objectSwitch(hero, rimo::data::PortalTouchedId));
 }
+
+TEST_F(AttackPass, TheLateUpdateKeepsWallRecordsOnlyOfObjectsThatCollide) {
+    ASSERT_TRUE(start());
+    walker->getObjectData()->setCollideWithObjectGroupBit(0);
+    walker->getObjectData()->setCollideWithTileGroupBit(0);
+    play->step();
+    for (rimo::WallHitInfoGroup* group :
+         {player->getObjectCollision()->getWallHitInfoGroup(), player->getObjectCollision()->getOldWallHitInfoGroup()})
+        EXPECT_EQ(group->getWallHitInfoListCount(), 1);
+    for (rimo::WallHitInfoGroup* group :
+         {walker->getObjectCollision()->getWallHitInfoGroup(), walker->getObjectCollision()->getOldWallHitInfoGroup()})
+        EXPECT_EQ(group->getWallHitInfoListCount(), 0);
+}
