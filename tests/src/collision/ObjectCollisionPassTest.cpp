@@ -246,3 +246,17 @@ TEST_F(AttackPass, TheLateUpdateKeepsWallRecordsOnlyOfObjectsThatCollide) {
          {walker->getObjectCollision()->getWallHitInfoGroup(), walker->getObjectCollision()->getOldWallHitInfoGroup()})
         EXPECT_EQ(group->getWallHitInfoListCount(), 0);
 }
+
+TEST_F(AttackPass, AnActionPlayedDirectlyKeepsTheContactsOneFrameLonger) {
+    ASSERT_TRUE(start());
+    play->step(20);
+    placeLeftOf(player, walker, 0.0f);
+    play->step();
+    ASSERT_EQ(player->getCollisionHitAttackList()->count(), 1);
+    // The player is invincible now: the touch makes no new contact.
+    player->playAction(play->currentAction(player), -1, -1);
+    play->step();
+    EXPECT_EQ(player->getCollisionHitAttackList()->count(), 1);
+    play->step();
+    EXPECT_EQ(player->getCollisionHitAttackList()->count(), 0);
+}
