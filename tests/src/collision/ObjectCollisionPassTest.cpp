@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "SampleContacts.h"
+#include "base/AutoreleasePool.h"
 #include "collision/ObjectWallIntersect.h"
 #include "object/ObjectInvincible.h"
 #include "object/ObjectVisible.h"
@@ -259,4 +260,45 @@ TEST_F(AttackPass, AnActionPlayedDirectlyKeepsTheContactsOneFrameLonger) {
     EXPECT_EQ(player->getCollisionHitAttackList()->count(), 1);
     play->step();
     EXPECT_EQ(player->getCollisionHitAttackList()->count(), 0);
+}
+
+namespace {
+
+// Moves the player onto the walker's line so that its wall area ends gap pixels left of the walker's.
+void placeWallsApart(Object* player, Object* walker, float gap) {
+    const float shift = unionOf(walker, 0).getMinX() - gap - unionOf(player, 0).getMaxX();
+    player->setPosition(player->getPosition().x + shift, walker->getPosition().y);
+}
+
+} // namespace
+
+TEST_F(AttackPass, RoughWallContactsAreListedWithinTheMargin) {
+    for (float gap : {0.5f, 1.0f}) {
+        SCOPED_TRACE(gap);
+        ASSERT_TRUE(start());
+        play->step(20);
+        placeWallsApart(player, walker, gap);
+        play->step();
+        // Each collides with the other's group.
+        EXPECT_EQ(player->getObjectCollision()->getWallObjectList()->containsObject(walker), gap < 0.6f);
+        EXPECT_EQ(walker->getObjectCollision()->getWallObjectList()->containsObject(player), gap < 0.6f);
+        play.reset();
+    }
+}
+
+TEST_F(AttackPass, ObjectsInContactAreFreedWithTheirScene) {
+    const int before = Object::_objectCount;
+    ASSERT_TRUE(start());
+    play->step(20);
+    placeWallsApart(player, walker, 0.0f);
+    play->step();
+    // Each holds the other: contact records both ways and the candidate lists.
+    ASSERT_EQ(player->getCollisionHitAttackList()->count(), 1);
+    ASSERT_EQ(walker->getCollisionAttackHitList()->count(), 1);
+    ASSERT_TRUE(walker->getObjectCollision()->getHitObjectList()->containsObject(player));
+    ASSERT_TRUE(player->getObjectCollision()->getWallObjectList()->containsObject(walker));
+    ASSERT_TRUE(walker->getObjectCollision()->getWallObjectList()->containsObject(player));
+    play.reset();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(Object::_objectCount, before);
 }
