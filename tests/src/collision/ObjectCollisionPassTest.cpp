@@ -302,3 +302,16 @@ TEST_F(AttackPass, ObjectsInContactAreFreedWithTheirScene) {
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(Object::_objectCount, before);
 }
+
+TEST_F(AttackPass, ALayersFirstFrameHitsBeforeAnythingMoves) {
+    ASSERT_NE(startFixture("first-frame-hit"), nullptr);
+    player = play->findObject("Player");
+    walker = play->findObject("Walker");
+    ASSERT_TRUE(player && walker);
+    // start() ran the first frame: the hit came before the objects' update, which counted one frame of the
+    // invincibility; the frame's own pass then found the player invincible and emptied the contacts.
+    EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), 4.0);
+    EXPECT_EQ(player->getObjectVisible()->getObjectDamageInvincible()->getElapsed300(), 5);
+    EXPECT_EQ(player->getCollisionHitAttackList()->count(), 0);
+    EXPECT_TRUE(walker->getAttackObjectList()->containsObject(player));
+}
