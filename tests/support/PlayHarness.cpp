@@ -14,7 +14,6 @@
 #include "base/AutoreleasePool.h"
 #include "base/Controller.h"
 #include "base/Director.h"
-#include "base/Scheduler.h"
 #include "data/DataLog.h"
 #include "object/Object.h"
 #include "platform/FileUtils.h"
@@ -110,12 +109,14 @@ bool PlayHarness::start(int sceneId) {
     game->startCanvas(false);
     auto* layer = dynamic_cast<GameScene*>(game->getCurrentLayer());
     if (sceneId >= 0) {
-        // The canvas becomes the running scene in a first frame, in which the game layer must not yet lead
-        // anywhere through the flow: the chosen scene takes the place of the one the flow would lead to.
-        Scheduler* scheduler = Director::getInstance()->getScheduler();
-        if (layer) scheduler->pauseTarget(layer);
+        // The canvas becomes the running scene in a first frame (frame 1, of no time), in which the game
+        // layer already stands on the chosen scene's screen: the flow's start link does not lead elsewhere.
+        if (layer) layer->initCurSceneLinkDataList(sceneId);
         Director::getInstance()->stepFrames(1, 0.0f);
-        if (layer) scheduler->resumeTarget(layer);
+        if (layer && layer->getMoveState() != 0) {
+            _error = "a link of scene " + std::to_string(sceneId) + " fired before the scene was made";
+            return false;
+        }
         game->endCurrentScene();
         if (!game->createAndStartScene(sceneId, false)) {
             _error = "scene " + std::to_string(sceneId) + " can't be started";
