@@ -1,6 +1,7 @@
 #include "scene/Portal.h"
 
 #include "SceneFixture.h"
+#include "app/GameScene.h"
 #include "data/object/PlayObjectData.h"
 
 using cocos2d::Size;
@@ -187,4 +188,52 @@ TEST_F(PortalRun, TheSampleStageHasADoorToStageTwo) {
     EXPECT_TRUE(door->getIsMovable());
     EXPECT_FALSE(door->getIsSameScene());
     EXPECT_TRUE(door->getMoveSettingData()->getPreMoveKeyInput());
+}
+
+TEST_F(PortalRun, WithinTheSceneThePlayerAndItsChildMoveLayerAndAppearAfterTheDelay) {
+    ASSERT_NE(startFixture("portal-within"), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    rimo::Object* hero = play->findObject("Hero");
+    rimo::Object* crate = play->findObject("Crate");
+    ASSERT_TRUE(hero && crate);
+    hero->addChildObject(crate, Vec2(20, 0), -1);
+    const int heroInstance = hero->getInstanceId();
+    const int crateInstance = crate->getInstanceId();
+    auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    ASSERT_NE(layer, nullptr);
+    int frames = 0;
+    while (frames < 60 && hero->getLayerId() == 1) {
+        play->step(1);
+        ++frames;
+    }
+    // The swap: the same objects, on layer 2 with new instance ids, at the far area, hidden and disabled.
+    ASSERT_EQ(hero->getLayerId(), 2);
+    EXPECT_EQ(layer->getMoveState(), 2);
+    EXPECT_EQ(play->scene()->getSceneData()->getId(), 1);
+    EXPECT_EQ(play->findObject("Hero"), hero);
+    EXPECT_EQ(crate->getLayerId(), 2);
+    EXPECT_NE(hero->getInstanceId(), heroInstance);
+    EXPECT_NE(crate->getInstanceId(), crateInstance);
+    for (rimo::Object* o : {hero, crate}) {
+        const Vec2 at = play->position(o);
+        EXPECT_TRUE(at.x >= 500 && at.x <= 560 && at.y >= 100 && at.y <= 200) << at.x << ", " << at.y;
+        EXPECT_FALSE(o->isVisible());
+        EXPECT_TRUE(play->objectSwitch(o, rimo::data::DisabledId));
+    }
+    EXPECT_TRUE(hero->getIsPortalWarped());
+    // The entering half (60/300 s) ends first; the first player shows one visible delay (30/300 s) later:
+    // (60 + 30) / 300 s = 18 frames after the swap.
+    int hidden = 0, entered = -1;
+    while (hidden < 60 && !hero->isVisible()) {
+        play->step(1);
+        ++hidden;
+        if (entered < 0 && layer->getMoveState() == 0) entered = hidden;
+    }
+    EXPECT_NEAR(hidden, 18, 1);
+    EXPECT_GT(entered, 0);
+    EXPECT_LT(entered, hidden);
+    EXPECT_EQ(layer->getMoveState(), 0);
+    EXPECT_FALSE(manager->getIsPortalMoving());
+    EXPECT_TRUE(crate->isVisible());
+    EXPECT_FALSE(play->objectSwitch(hero, rimo::data::DisabledId));
 }
