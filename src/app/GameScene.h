@@ -132,6 +132,7 @@ private:
     bool startLoadedScene();
     void finishLoadEffect();
     // Portal moves (PortalMove.cpp): the players that a new scene must not make, and their arrival.
+    void noteCarriedChildren();
     void prepareCarriedPlayers();
     void arriveCarriedPlayers(bool created);
 

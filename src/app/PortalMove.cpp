@@ -65,6 +65,16 @@ void GameScene::changeByPortal() {
     calcMoveEffect(true, true, manager->getNeedSceneChange());
 }
 
+void GameScene::noteCarriedChildren() {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(GameManager::getInstance()->getPortalTouchedPlayerList(), item) {
+        auto* record = static_cast<rimo::PortalTouchedData*>(item);
+        rimo::Object* object = record->getObject();
+        if (!object || !object->getChildrenObjectList()) continue;
+        record->setChildrenObjectList(__Array::createWithArray(object->getChildrenObjectList()));
+    }
+}
+
 void GameScene::prepareCarriedPlayers() {
     GameManager* manager = GameManager::getInstance();
     auto* ignored = __Array::create();
@@ -103,7 +113,7 @@ void GameScene::arriveCarriedPlayers(bool created) {
             sources.emplace_back(object);
             placed.push_back(copy);
             Ref* child = nullptr;
-            CCARRAY_FOREACH(object->getChildrenObjectList(), child) {
+            CCARRAY_FOREACH(record->getChildrenObjectList(), child) {
                 auto* c = static_cast<rimo::Object*>(child);
                 rimo::Object* childCopy = layer->addOtherSceneObject(c, record->getAppearPosition());
                 if (!childCopy) continue;

@@ -306,6 +306,8 @@ void GameScene::swapScenes(bool portal, bool changeScene, const HalfSettings& ha
         GameManager::resetInputDataRaw();
         if (next > -1 && changeScene) {
             RefPtr<__Array> menuObjects;
+            // The old scene's end parts parents from children: the carried players' children are noted first.
+            if (portal) noteCarriedChildren();
             if (rimo::Scene* old = manager->getCurrentScene()) {
                 rimo::data::SceneData* data = old->getSceneData();
                 manager->setPreMoveBgmId(data ? data->getBgmId() : -1);

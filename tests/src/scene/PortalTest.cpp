@@ -237,3 +237,43 @@ TEST_F(PortalRun, WithinTheSceneThePlayerAndItsChildMoveLayerAndAppearAfterTheDe
     EXPECT_TRUE(crate->isVisible());
     EXPECT_FALSE(play->objectSwitch(hero, rimo::data::DisabledId));
 }
+
+TEST_F(PortalRun, AChildAndItsLockOnThePlayerArriveInTheNewScene) {
+    ASSERT_NE(startFixture("portal"), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    rimo::Object* hero = play->findObject("Hero");
+    ASSERT_NE(hero, nullptr);
+    // A crate made beside the hero, its child, locked by it.
+    rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+    rimo::Object* crate = rimo::Object::create(layer, 2, -1, Vec2(130, 280), Vec2(1, 1), 0, -1, -1, -1, -1);
+    ASSERT_NE(crate, nullptr);
+    layer->setUpObject(crate, 0);
+    layer->addCollisionDetaction(crate);
+    layer->addObject(crate);
+    hero->addChildObject(crate, Vec2(20, 0), -1);
+    crate->getPlayObjectData()->addLocking(hero->getInstanceId());
+    int frames = 0;
+    while (frames < 60 && play->scene()->getSceneData()->getId() == 1) {
+        play->step(1);
+        ++frames;
+    }
+    ASSERT_EQ(play->scene()->getSceneData()->getId(), 2);
+    rimo::Object* arrived = play->findObject("Hero");
+    ASSERT_NE(arrived, nullptr);
+    // The stage 2 crate is placed; the carried one is the second of its type.
+    rimo::Object* carried = nullptr;
+    for (rimo::Object* o : play->objects())
+        if (o->getObjectData()->getId() == 2 && o->getScenePartsId() == 0) carried = o;
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->getOwnParentObject(), arrived);
+    EXPECT_EQ(play->position(carried), play->position(arrived));
+    EXPECT_TRUE(carried->getPlayObjectData()->isLocked(arrived->getInstanceId()));
+    EXPECT_TRUE(play->objectSwitch(carried, rimo::data::LockTargetId));
+    EXPECT_FALSE(carried->isVisible());
+    while (frames < 120 && manager->getIsPortalMoving()) {
+        play->step(1);
+        ++frames;
+    }
+    play->step(1);
+    EXPECT_TRUE(carried->isVisible());
+}
