@@ -17,7 +17,9 @@
 #include "base/Boxes.h"
 #include "platform/FileUtils.h"
 #include "object/Object.h"
+#include "effects/Shader.h"
 #include "scene/Camera.h"
+#include "scene/SceneBackground.h"
 #include "scene/SceneLayer.h"
 #include "sound/AudioManager.h"
 
@@ -103,6 +105,25 @@ void addNumber(rimo::data::JsonValue& object, const char* key, double value, rim
     object.AddMember(rapidjson::StringRef(key), rimo::data::JsonValue(value), a);
 }
 
+// The shaders of a render-texture chain, in list order: kind, current value (0 while ignored), seconds and
+// the ignored flag.
+rimo::data::JsonValue shaderEntries(rimo::RenderTextureCtrl* chain, rimo::data::JsonAllocator& a) {
+    rimo::data::JsonValue list(rapidjson::kArrayType);
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(chain ? chain->getShaderList() : nullptr, item) {
+        auto* shader = dynamic_cast<rimo::Shader*>(item);
+        rimo::ShaderValue* value = shader ? shader->getValue() : nullptr;
+        if (!value) continue;
+        rimo::data::JsonValue entry(rapidjson::kObjectType);
+        entry.AddMember("kind", static_cast<int>(shader->getKind()), a);
+        addNumber(entry, "value", value->getValue(), a);
+        addNumber(entry, "seconds", value->getSeconds(), a);
+        entry.AddMember("ignored", value->getIgnored(), a);
+        list.PushBack(entry, a);
+    }
+    return list;
+}
+
 } // namespace
 
 std::string GameManager::getSaveFilePath(int slot) const {
@@ -119,9 +140,17 @@ bool GameManager::saveData() {
 
     rimo::data::JsonValue sceneData(rapidjson::kObjectType);
     sceneData.AddMember("sceneId", scene->getSceneData()->getId(), a);
-    // Later (effects): the shaders of the background's and the scene layers' render-texture chains.
-    sceneData.AddMember("bgShaderList", rimo::data::JsonValue(rapidjson::kArrayType), a);
-    sceneData.AddMember("sceneLayerEffectList", rimo::data::JsonValue(rapidjson::kObjectType), a);
+    rimo::SceneBackground* background = scene->getBackground();
+    sceneData.AddMember("bgShaderList", shaderEntries(background ? background->getRenderTexture() : nullptr, a), a);
+    rimo::data::JsonValue layerEffects(rapidjson::kObjectType);
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getSceneLayerList(), element) {
+        auto* layer = dynamic_cast<rimo::SceneLayer*>(element->getObject());
+        if (!layer || !layer->getRenderTexture()) continue;
+        const std::string name = "layer" + std::to_string(layer->getLayerId());
+        layerEffects.AddMember(rimo::data::JsonValue(name.c_str(), a), shaderEntries(layer->getRenderTexture(), a), a);
+    }
+    sceneData.AddMember("sceneLayerEffectList", layerEffects, a);
     // The engine camera's anchor and the camera's rotations: Z as "rotation", Y as "flipX", X as "flipY".
     rimo::Camera* camera = scene->getCamera();
     cocos2d::Camera* view = camera ? camera->getCamera() : nullptr;
@@ -138,14 +167,24 @@ bool GameManager::saveData() {
     addNumber(sceneData, "gravityY", vector.y, a);
     sceneData.AddMember("duration300", gravity ? gravity->getDuration300() : 0, a);
     int bgmId = -1;
+    bool bgmLoop = false;
     if (AudioManager* audio = AudioManager::_audioManager) {
         cocos2d::__Array* ids = audio->getBgmIdList();
         if (ids && ids->count() > 0)
             if (auto* first = dynamic_cast<cocos2d::__Integer*>(ids->getObjectAtIndex(0))) bgmId = first->getValue();
+        // The loop flag of the first instance of that BGM.
+        auto* instances = bgmId >= 0 && audio->getBgmList()
+                              ? dynamic_cast<cocos2d::__Dictionary*>(audio->getBgmList()->objectForKey(bgmId))
+                              : nullptr;
+        cocos2d::DictElement* instance = nullptr;
+        CCDICT_FOREACH(instances, instance) {
+            auto* info = dynamic_cast<AudioManager::AudioInfo*>(instance->getObject());
+            bgmLoop = info && info->getLoop();
+            break;
+        }
     }
     sceneData.AddMember("bgmId", bgmId, a);
-    // Later (scene music): 1 when the first instance of that BGM loops.
-    sceneData.AddMember("bgmLoop", 0, a);
+    sceneData.AddMember("bgmLoop", bgmLoop ? 1 : 0, a);
     document.AddMember("sceneData", sceneData, a);
     document.AddMember("playData", play->saveData(a), a);
     rimo::addSavedObjectRecords(scene, this, document, a);
@@ -217,8 +256,27 @@ bool GameManager::attachLoadData() {
                                                    static_cast<float>(saved["camAnchorY"].toDouble())));
         }
     }
-    // Later (effects): with the scene bit, the saved shaders of the background and the scene layers are
-    // put back.
+    if (rimo::loadTargetsFromBits(getLoadBit()).scene) {
+        rimo::SceneBackground* background = scene->getBackground();
+        const JsonReader entries = saved["bgShaderList"];
+        for (size_t i = 0; background && i < entries.size(); ++i) {
+            const JsonReader entry = entries.at(i);
+            const int kind = entry.readInt("kind");
+            // A kind the player does not know is skipped.
+            if (kind < 0 || kind >= rimo::Shader::kKindCount) continue;
+            const auto shaderKind = static_cast<rimo::Shader::ShaderKind>(kind);
+            background->setShader(shaderKind, static_cast<float>(entry.readDouble("value")),
+                                  static_cast<float>(entry.readDouble("seconds")));
+            rimo::Shader* shader = background->getShader(shaderKind);
+            rimo::ShaderValue* value = shader ? shader->getValue() : nullptr;
+            if (value && value->getIgnored() != entry.readBool("ignored")) {
+                value->setIgnored(entry.readBool("ignored"));
+                shader->updateIntensity();
+            }
+        }
+        // Later (effects): the scene layers' shaders of "sceneLayerEffectList" are put back, once scene layers
+        // have filter chains of their own.
+    }
     if (rimo::loadTargetsFromBits(getLoadBit()).objects) rimo::restoreSavedObjects(scene, this, JsonReader(document));
     if (rimo::loadTargetsFromBits(getLoadBit()).scene) rimo::restoreSavedPlayers(scene, this, JsonReader(document));
     cocos2d::Ref* item = nullptr;
