@@ -335,12 +335,15 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
         if (auto* move = dynamic_cast<data::ObjectCommandTemplateMoveData*>(command))
             if (ObjectTemplateMove* templateMove = _object->getObjectTemplateMove()) templateMove->start(move);
         break;
+    case C::kCommandFileLoad:
+        execActionFileLoad(dynamic_cast<data::ObjectCommandFileLoadData*>(command));
+        break;
     // Later (movement): back
     // and forth moving and turning (39) sets the input direction and plays the current action again.
     // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (base layer): rotate/flip
     // scene (23). Later (camera): camera area (24), shake (43). Later (message windows): text (26, 27).
     // Later (images): video and image (29, 30). Later (particles): particles (41, 45). Later (menu): show
-    // and hide menu screens (52, 53). Later (saves): load a file (55).
+    // and hide menu screens (52, 53).
     default: break;
     }
     return out;

@@ -222,6 +222,10 @@ public:
     // A plugin command, through Rimo.plugins.execActionCommand; 0 when there is none.
     int execActionCustom(data::ObjectCommandData* command);
 
+    // ---- save files (ObjectActionFile.cpp)
+    // Load a file (55): the load bits of its flags, and the load request (common switch 7) on.
+    void execActionFileLoad(data::ObjectCommandFileLoadData* command);
+
 protected:
     ObjectAction() = default;
     virtual bool init(data::ObjectActionData* actionData, Object* object, bool common, int settingId);

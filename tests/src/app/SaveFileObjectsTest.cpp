@@ -7,6 +7,8 @@
 
 #include "../scene/SceneFixture.h"
 #include "TempFolder.h"
+#include "action/ObjectAction.h"
+#include "data/object/ObjectCommandData.h"
 #include "app/GameScene.h"
 #include "data/object/PlayData.h"
 #include "scene/SceneLayer.h"
@@ -154,4 +156,31 @@ TEST_F(SaveObjects, RecordsOfTheWriterNameTheTypeFirstAndKeepTheirMembersInOrder
     std::vector<int> types;
     for (const auto& entry : placed.GetArray()) types.push_back(entry["id"].GetInt());
     EXPECT_EQ(types, (std::vector<int>{kCoin, kHero, kCrate, kCrate}));
+}
+
+TEST_F(SaveObjects, TheFileLoadCommandAsksForItsBitsAndTheNextFrameLoadsThem) {
+    rimo::Object* a = play->findObject("Crate A");
+    ASSERT_NE(a, nullptr);
+    setCommon(PlayData::FileSlotId, 5);
+    moveTo(a, 150);
+    play->step(1);
+    request(PlayData::SaveFileId);
+    moveTo(a, 10);
+    play->step(1);
+    // Object states only.
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(
+        R"({"id": 1, "commandType": 55, "ignored": false, "instanceConfigurable": false,
+            "loadFile": {"objectsStatesInSceneAtTimeOfSave": true}})",
+        doc));
+    cocos2d::RefPtr<rimo::data::ObjectCommandFileLoadData> command(
+        dynamic_cast<rimo::data::ObjectCommandFileLoadData*>(rimo::data::ObjectCommandData::create(doc)));
+    ASSERT_NE(command, nullptr);
+    a->getCurrentObjectAction()->execActionFileLoad(command.get());
+    EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 8);
+    EXPECT_TRUE(play->commonSwitch(PlayData::LoadFileId));
+    play->step(1);
+    EXPECT_FALSE(play->commonSwitch(PlayData::LoadFileId));
+    EXPECT_FLOAT_EQ(play->position(a).x, 150.0f);
+    EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
 }
