@@ -36,15 +36,17 @@ TEST_F(SceneMenuLayerTest, AFadeToZeroWithRemovalTakesTheLayerAwayInItsNextUpdat
 TEST_F(SceneMenuLayerTest, AFadeWithoutRemovalLeavesAnInvisibleLayerWhoseObjectsKeepRunning) {
     SceneLayer* hud = startHud();
     ASSERT_NE(hud, nullptr);
+    // The layer is shown through its first pass: the fade lands on that pass's sprite.
+    cocos2d::Sprite* shown = hud->getRenderTexture()->getFirstRenderTexture()->getSprite();
     hud->setFade(0, 1, false);
     play->step(30);
     EXPECT_FALSE(hud->isFadeout());
     // Eased out: three quarters of the way after half the time.
     EXPECT_NEAR(hud->getAlphaValue()->getValue(), 255 * 0.25f, 1.0f);
-    EXPECT_EQ(hud->getOpacity(), static_cast<int>(hud->getAlphaValue()->getValue()));
+    EXPECT_EQ(shown->getOpacity(), static_cast<int>(hud->getAlphaValue()->getValue()));
     play->step(31);
     EXPECT_TRUE(hud->isFadeout());
-    EXPECT_EQ(hud->getOpacity(), 0);
+    EXPECT_EQ(shown->getOpacity(), 0);
     EXPECT_EQ(play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID), hud);
     EXPECT_EQ(hud->getObjectList()->count(), 2);
     EXPECT_NE(hud->getParent(), nullptr);
@@ -57,7 +59,7 @@ TEST_F(SceneMenuLayerTest, AFadeWithoutRemovalLeavesAnInvisibleLayerWhoseObjects
     play->step(15);
     EXPECT_GT(halfway, 0);
     EXPECT_EQ(hud->getAlphaValue()->getValue(), 255);
-    EXPECT_EQ(hud->getOpacity(), 255);
+    EXPECT_EQ(shown->getOpacity(), 255);
 }
 
 TEST_F(SceneMenuLayerTest, ASlideOutStaysOutUntilASlideBackHasFinished) {
