@@ -29,6 +29,8 @@ TEST_F(SceneMenuLayerTest, AFadeToZeroWithRemovalTakesTheLayerAwayInItsNextUpdat
     play->step(1);
     EXPECT_EQ(play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID), nullptr);
     EXPECT_EQ(hud->getParent(), nullptr);
+    EXPECT_EQ(hud->getRenderTexture()->getFirstRenderTexture()->getParent(), nullptr);
+    EXPECT_EQ(hud->getSubSceneLayer()->getParent(), nullptr);
     EXPECT_FALSE(hud->getRemoveSelfFlag());
     play->step(2); // the scene goes on without it
 }
