@@ -277,6 +277,8 @@ protected:
     // Makes the chain over the layer (the project's screen size) as a child of the layer; false when it
     // can't be made.
     bool createRenderTexture(bool additive, int order);
+    // The sub scene layer's chain in the node form.
+    void updateSubRenderer(float dt, cocos2d::Mat4* transform, cocos2d::Camera* camera);
     // The chain's order: (number of layers of the scene data) - layerId + 2; for a sub scene layer
     // (simple) an id of 9999 counts as the number of layers.
     int getRenderTextureOrder(bool simple) const;

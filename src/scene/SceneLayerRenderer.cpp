@@ -70,14 +70,25 @@ void SceneLayer::updateRenderer(float dt, Mat4* transform, __Array* behindObject
         sortObjectByLocalZOrder(sorted);
         chain->update(dt, transform, behindObjects, sorted, getTileMapList(), tilesOnly);
     }
-    SceneLayer* sub = getSubSceneLayer();
-    if (RenderTextureCtrl* chain = sub ? sub->getRenderTexture() : nullptr) chain->update(dt, transform, nullptr);
+    updateSubRenderer(dt, transform, nullptr);
 }
 
 void SceneLayer::updateRenderer(float dt, Mat4* transform, cocos2d::Camera* camera) {
     if (RenderTextureCtrl* chain = getRenderTexture()) chain->update(dt, transform, camera);
+    updateSubRenderer(dt, transform, camera);
+}
+
+void SceneLayer::updateSubRenderer(float dt, Mat4* transform, cocos2d::Camera* camera) {
     SceneLayer* sub = getSubSceneLayer();
-    if (RenderTextureCtrl* chain = sub ? sub->getRenderTexture() : nullptr) chain->update(dt, transform, camera);
+    RenderTextureCtrl* chain = sub ? sub->getRenderTexture() : nullptr;
+    if (!chain) return;
+    // A sub layer that holds nothing but its chain would capture an empty picture and cover the screen
+    // with it: without filter passes its pass is hidden instead, at no cost.
+    if (sub->getChildrenCount() <= 1 && chain->getRenderTextureList()->count() == 1) {
+        chain->getFirstRenderTexture()->getSprite()->setVisible(false);
+        return;
+    }
+    chain->update(dt, transform, camera);
 }
 
 } // namespace rimo
