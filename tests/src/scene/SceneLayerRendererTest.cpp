@@ -45,10 +45,15 @@ TEST_F(SceneFixture, ACapturedLayerShowsOnlyTheLastPassOfItsChain) {
     EXPECT_TRUE(hidden(chain->getTileRenderTexture()));
     EXPECT_TRUE(hidden(chain->getObjRenderTexture()));
     EXPECT_FALSE(hidden(chain->getFirstRenderTexture()->getSprite()));
+    // The sub layer holds nothing: its pass is hidden, not drawn. Once it holds a node it is captured.
     SceneLayer* sub = layer->getSubSceneLayer();
     ASSERT_NE(sub, nullptr);
+    cocos2d::Sprite* subPass = sub->getRenderTexture()->getFirstRenderTexture()->getSprite();
+    EXPECT_TRUE(hidden(subPass));
+    sub->addChild(Node::create());
+    play->step(1);
     EXPECT_TRUE(hidden(sub));
-    EXPECT_FALSE(hidden(sub->getRenderTexture()->getFirstRenderTexture()->getSprite()));
+    EXPECT_FALSE(hidden(subPass));
 
     // A filter pass takes over: the first pass feeds it and is hidden, the filter pass shows.
     ASSERT_NE(chain->addShader(rimo::Shader::ColorGray, 1.0f, 0.0f), nullptr);
