@@ -121,6 +121,9 @@ protected:
     static void place(cocos2d::Node* node, const Placement& placement);
 
     cocos2d::Color4F _clearColor = cocos2d::Color4F(0, 0, 0, 0);
+    // The object texture holds nothing (as made, or cleared with nothing to draw since): the layer form
+    // neither clears it again nor lays it into pass 0.
+    bool _objTextureEmpty = true;
 };
 
 } // namespace rimo

@@ -66,6 +66,17 @@ template <typename Fn> void forEachObject(cocos2d::__Array* list, Fn&& fn) {
     }
 }
 
+// Whether anything of the objects can reach the object texture: an object with an animation node (its
+// after-image and parts are drawn even while it is hidden), or an object behind with a silhouette or mask.
+bool hasObjectDrawing(cocos2d::__Array* objects, cocos2d::__Array* behindObjects) {
+    bool found = false;
+    forEachObject(objects, [&](Object* object) { found = found || object->getPlayer() != nullptr; });
+    forEachObject(behindObjects, [&](Object* object) {
+        found = found || object->getSilhouetteEnabled() || object->getTransparentMaskEnabled();
+    });
+    return found;
+}
+
 bool isShown(Object* object) {
     return object->getObjectVisible() && object->getObjectVisible()->getVisible();
 }
@@ -155,13 +166,15 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
     }
     place(tiles, placement);
 
-    {
+    const bool objectDrawing = !tilesOnly && hasObjectDrawing(objects, behindObjects);
+    if (objectDrawing || !_objTextureEmpty) {
         Capture capture(things, v, root);
-        if (!tilesOnly) {
+        if (objectDrawing) {
             forEachObject(objects, [&](Object* object) { drawObject(capture, object); });
             drawBehindObjects(capture, behindObjects, Object::OVERLAP_EFFECT_TARGET_OBJ);
         }
     }
+    _objTextureEmpty = !objectDrawing;
     place(things, placement);
 
     // A hidden layer leaves its first pass cleared and empty, though its objects were drawn above.
@@ -175,7 +188,7 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
                 Capture capture(pass, v, root);
                 if (layerShown) {
                     capture.node(tiles, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
-                    capture.node(things, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+                    if (!_objTextureEmpty) capture.node(things, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
                     capture.node(layer, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
                 }
             }

@@ -68,6 +68,8 @@ void SceneLayer::updateMenuFadeAndSlide(float dt) {
     // The game layer holds only the chains' passes; the layer and its sub layer leave the scene too.
     if (SceneLayer* sub = getSubSceneLayer()) sub->removeFromParentAndCleanup(true);
     removeFromParentAndCleanup(true);
+    // The chains hold their layers as their sources: they go, or layer and chain would keep each other.
+    removeRenderTexture();
     setRemoveSelfFlag(false);
 }
 

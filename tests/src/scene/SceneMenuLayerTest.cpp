@@ -3,6 +3,7 @@
 
 #include "SceneFixture.h"
 #include "base/RefPtr.h"
+#include "base/AutoreleasePool.h"
 
 using cocos2d::Vec2;
 using rimo::SceneLayer;
@@ -23,16 +24,26 @@ TEST_F(SceneMenuLayerTest, AFadeToZeroWithRemovalTakesTheLayerAwayInItsNextUpdat
     SceneLayer* hud = startHud();
     ASSERT_NE(hud, nullptr);
     cocos2d::RefPtr<SceneLayer> keep(hud);
+    cocos2d::RefPtr<rimo::RenderTexture> pass(hud->getRenderTexture()->getFirstRenderTexture());
     hud->setFade(0, 0, true);
     EXPECT_TRUE(hud->isFadeout());
     EXPECT_EQ(play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID), hud);
     play->step(1);
     EXPECT_EQ(play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID), nullptr);
     EXPECT_EQ(hud->getParent(), nullptr);
-    EXPECT_EQ(hud->getRenderTexture()->getFirstRenderTexture()->getParent(), nullptr);
+    EXPECT_EQ(pass->getParent(), nullptr);
+    EXPECT_EQ(hud->getRenderTexture(), nullptr);
     EXPECT_EQ(hud->getSubSceneLayer()->getParent(), nullptr);
     EXPECT_FALSE(hud->getRemoveSelfFlag());
     play->step(2); // the scene goes on without it
+
+    // Once let go, the layer goes with its objects.
+    const int objects = rimo::Object::_objectCount;
+    const int held = static_cast<int>(hud->getObjectList()->count());
+    ASSERT_GT(held, 0);
+    keep = nullptr;
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(rimo::Object::_objectCount, objects - held);
 }
 
 TEST_F(SceneMenuLayerTest, AFadeWithoutRemovalLeavesAnInvisibleLayerWhoseObjectsKeepRunning) {
