@@ -130,7 +130,8 @@ void drawObject(Capture& capture, Object* object) {
         drawCompanions(capture, object, true);
         player->setVisible(true);
         if (object->getParent() && capture.renderer())
-            object->visit(capture.renderer(), capture.parentTransform(object), cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+            object->visit(capture.renderer(), capture.parentTransform(object),
+                          cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
         player->setVisible(false);
         drawCompanions(capture, object, false);
     }
@@ -160,7 +161,8 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
     {
         Capture capture(tiles, v, root);
         for (ssize_t i = 0; tileMaps && i < tileMaps->count(); ++i) {
-            if (auto* map = dynamic_cast<cocos2d::Node*>(tileMaps->getObjectAtIndex(i))) capture.inParent(map, 0);
+            if (auto* map = dynamic_cast<cocos2d::Node*>(tileMaps->getObjectAtIndex(i)))
+                capture.inParent(map, 0);
         }
         if (!tilesOnly) drawBehindObjects(capture, behindObjects, Object::OVERLAP_EFFECT_TARGET_TILE);
     }

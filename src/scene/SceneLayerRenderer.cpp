@@ -40,7 +40,8 @@ bool SceneLayer::createRenderTexture(bool additive, int order) {
 void SceneLayer::setBlendAdditiveRenderTextureSprite() {
     RenderTextureCtrl* chain = getRenderTexture();
     if (!_blendAdditiveRenderTexture || !chain) return;
-    if (RenderTexture* last = chain->getLastRenderTexture()) last->getSprite()->setBlendFunc(BlendFunc::ADDITIVE);
+    if (RenderTexture* last = chain->getLastRenderTexture())
+        last->getSprite()->setBlendFunc(BlendFunc::ADDITIVE);
 }
 
 void SceneLayer::removeRenderTexture() {

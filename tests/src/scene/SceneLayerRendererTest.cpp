@@ -16,7 +16,9 @@ using rimo::SceneLayer;
 
 namespace {
 
-bool hidden(Node* node) { return node && !node->isVisible(); }
+bool hidden(Node* node) {
+    return node && !node->isVisible();
+}
 
 } // namespace
 
@@ -33,7 +35,8 @@ TEST_F(SceneFixture, ACapturedLayerShowsOnlyTheLastPassOfItsChain) {
     // and the tile and object textures; the first pass shows, the layer's flag stays set.
     EXPECT_TRUE(hidden(layer));
     EXPECT_TRUE(layer->getIsVisible());
-    for (cocos2d::Ref* map : *layer->getTileMapList()) EXPECT_TRUE(hidden(static_cast<Node*>(map)));
+    for (cocos2d::Ref* map : *layer->getTileMapList())
+        EXPECT_TRUE(hidden(static_cast<Node*>(map)));
     ASSERT_GT(layer->getObjectList()->count(), 0);
     for (cocos2d::Ref* item : *layer->getObjectList()) {
         auto* object = static_cast<rimo::Object*>(item);
@@ -109,7 +112,8 @@ TEST_F(SceneFixture, AnObjectsPhysicsPartsAreDrawnBehindOrInFrontOfItByPriority)
     auto* parts = cocos2d::__Dictionary::create();
     for (int key = 0; key < 4; ++key) {
         const std::string text =
-            R"({"id": )" + std::to_string(key + 1) + R"(, "partType": 1, "layerIndex": 0, "name": "p", "priority": )" +
+            R"({"id": )" + std::to_string(key + 1) +
+            R"(, "partType": 1, "layerIndex": 0, "name": "p", "priority": )" +
             std::to_string(priorities[key]) +
             R"(, "type": 0, "disk": {"coloring": false, "a": 255, "r": 0, "g": 0, "b": 0, "imageId": -1,
             "placementType": 0, "placementX": 0, "placementY": 0, "scaling": 1, "invisible": true, "x": 0,

@@ -10,6 +10,7 @@
 #include "effects/RenderTextureCtrl.h"
 #include "object/Object.h"
 #include "platform/Image.h"
+#include "renderer/Renderer.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "support/PlayHarness.h"
@@ -29,14 +30,15 @@ Pixel at(cocos2d::Image* image, int x, int y) {
 }
 
 bool near(Pixel a, Pixel b, int tolerance = 6) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 ::testing::AssertionResult shows(cocos2d::Image* shot, int x, int y, Pixel want) {
     const Pixel got = at(shot, x, y);
     if (near(got, want)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << got.r << "," << got.g << "," << got.b
-                                         << ", not " << want.r << "," << want.g << "," << want.b;
+    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << got.r << "," << got.g << ","
+                                         << got.b << ", not " << want.r << "," << want.g << "," << want.b;
 }
 
 // Whether some pixel of the square (scene coordinates, half side r) differs from the plate.
@@ -160,4 +162,29 @@ TEST_F(SceneLayerRendererGL, AMagnifiedWindowShowsALayersTilesCrisp) {
         EXPECT_TRUE(near(p, kPlate) || near(p, kGrassLight) || near(p, kGrass)) << y;
     }
     shot->release();
+}
+
+TEST_F(SceneLayerRendererGL, ATilesOnlyCaptureLeavesTheObjectsOut) {
+    rimo::Scene* scene = startStage();
+    ASSERT_NE(scene, nullptr);
+    rimo::RenderTexture* first = scene->getSceneLayer(1)->getRenderTexture()->getFirstRenderTexture();
+    // Whether some texel of the square (scene coordinates, half side r) of the layer's first pass is drawn.
+    auto coveredAround = [first](int cx, int cy, int r) {
+        cocos2d::Image* image = first->newImage();
+        bool covered = false;
+        for (int y = cy - r; y < cy + r && image; ++y)
+            for (int x = cx - r; x < cx + r; ++x)
+                covered =
+                    covered || image->getData()[(static_cast<size_t>(y) * image->getWidth() + x) * 4 + 3] > 0;
+        if (image) image->release();
+        return covered;
+    };
+    for (bool tilesOnly : {false, true}) {
+        SCOPED_TRACE(tilesOnly);
+        scene->updateSceneRenderTextureList(0.1f, tilesOnly);
+        cocos2d::Renderer::getInstance()->render();
+        EXPECT_TRUE(coveredAround(100, 325, 4));            // the floor
+        EXPECT_EQ(coveredAround(64, 272, 14), !tilesOnly);  // the player
+        EXPECT_EQ(coveredAround(400, 272, 14), !tilesOnly); // the walker
+    }
 }
