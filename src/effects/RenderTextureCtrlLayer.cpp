@@ -100,10 +100,7 @@ void drawPhysicsParts(Capture& capture, cocos2d::__Array* parts) {
 }
 
 // What follows the object and is drawn just behind it (behind) or just in front of it.
-void drawCompanions(Capture& capture, Object* object, bool behind) {
-    (void)capture;
-    (void)object;
-    (void)behind;
+void drawCompanions(Capture& /*capture*/, Object* /*object*/, bool /*behind*/) {
     // Later (particles): the object's particle groups whose behind flag equals behind: each particle
     // system that is not additively blended and has a parent, drawn in its parent with the
     // transform-changed flag.
