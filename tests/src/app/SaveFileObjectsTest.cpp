@@ -184,3 +184,29 @@ TEST_F(SaveObjects, TheFileLoadCommandAsksForItsBitsAndTheNextFrameLoadsThem) {
     EXPECT_FLOAT_EQ(play->position(a).x, 150.0f);
     EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
 }
+
+TEST_F(SaveObjects, ObjectRecordsOfTheWrongKindsRestoreOnlyWhatTheyNameAndBreakNothing) {
+    setCommon(PlayData::FileSlotId, 6);
+    const std::string path = GameManager::getInstance()->getSaveFilePath(6);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    TempFolder::write(path, R"({"sceneData": {"sceneId": 1, "bgShaderList": [7, {"kind": "blur"}, {"kind": 999}],
+        "sceneLayerEffectList": 3, "bgmId": "x", "bgmLoop": [], "gravityX": null},
+        "playData": {"switchList": [], "variableList": [], "objectList": []},
+        "playerDataList": {"a": 5, "b": {"objectId": 99, "layerId": 1}},
+        "initObjDataList": [1, "x", {"id": "crate", "layerId": []}, {"id": 2, "layerId": 7, "playData": 3},
+                            {"id": 2, "layerId": 1, "playData": {"id": "y", "switchList": 4}}],
+        "initEndTakeoverObjList": [null, {"id": 2, "playData": []}], "scriptPluginInternals": 12})");
+    const size_t before = play->objects().size();
+    load(15);
+    ASSERT_NE(play->scene(), nullptr);
+    EXPECT_EQ(play->scene()->getSceneData()->getId(), 1);
+    // Only the last record names a type and a layer that exist: a crate of part 0, which no placed crate
+    // takes, is made anew; its play data of the wrong kinds leaves it the type's own.
+    EXPECT_EQ(play->objects().size(), before + 1);
+    rimo::Object* made = play->findObject(kCrate, 2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getScenePartsId(), 0u);
+    EXPECT_EQ(play->objectVariable(made, kWeight), 0);
+    EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
+    play->step(5);
+}
