@@ -140,7 +140,7 @@ void GameScene::update(float /*dt*/) {
             _enteringPending = false;
             calcMoveEffect(false, _enteringPortal, false);
         }
-        // Later (portal moves): the pictures carried across a sliding portal change move one step.
+        stepCarriedCopies(dt);
     }
     rimo::Scene* loading = manager->getLoadingScene();
     if (loading && loading == manager->getCurrentScene()) loading->update(dt);

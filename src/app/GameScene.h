@@ -14,6 +14,7 @@
 #include "data/project/BaseSceneChangeEffectData.h"
 #include "input/InputEventListener.h"
 #include "scene/BaseLayer.h"
+#include "math/Quaternion.h"
 #include "math/Vec2.h"
 #include "timing/Timer.h"
 
@@ -23,6 +24,26 @@ class Scene;
 
 class GameScene : public rimo::BaseLayer, public InputEventListener {
 public:
+    // One picture carried across the screen while a sliding portal change moves both scenes: the
+    // animation node of a copy of a touched player (or of its child), in the carrier node's coordinates.
+    class SlideLinkData : public cocos2d::Ref {
+    public:
+        static SlideLinkData* create(cocos2d::Node* node, const cocos2d::Vec2& startOffset,
+                                     const cocos2d::Vec2& appearPosition);
+        virtual bool init(cocos2d::Node* node, const cocos2d::Vec2& startOffset, const cocos2d::Vec2& appearPosition);
+
+        RIMO_PROPERTY(cocos2d::Node*, object, Object)
+        // The node's engine position minus the old camera's centre.
+        RIMO_PROPERTY(cocos2d::Vec2, startOffset, StartOffset)
+        // Scene coordinates in the new scene.
+        RIMO_PROPERTY(cocos2d::Vec2, appearPosition, AppearPosition)
+        RIMO_PROPERTY(cocos2d::Quaternion, startRotation, StartRotation)
+        // The whole move and scale change of the entering half; seconds.
+        RIMO_PROPERTY(cocos2d::Vec2, moveDelta, MoveDelta)
+        RIMO_PROPERTY(cocos2d::Vec2, scaleDelta, ScaleDelta)
+        RIMO_PROPERTY(float, duration, Duration)
+    };
+
     static constexpr int UPDATE_PRIORITY = 2;
     // The running scene's order and tag in the layer.
     static constexpr int SCENE_Z_ORDER = 1000;
@@ -135,10 +156,21 @@ private:
     void noteCarriedChildren();
     void prepareCarriedPlayers();
     void arriveCarriedPlayers(bool created);
+    // Sliding portal changes: copies of the players' pictures set out (leaving half) and aimed at their
+    // arrival (entering half), stepped each frame; the camera lined up with the destination portal.
+    void makeCarriedCopies(const cocos2d::Vec2& corner, const cocos2d::Vec2& scale);
+    void aimCarriedCopies(const cocos2d::Vec2& corner, const cocos2d::Vec2& scale, float seconds);
+    void stepCarriedCopies(float dt);
+    void alignCameraAfterSlide(int effect);
 
     // Set by the swap: the game layer's update of the same frame starts the entering half.
     bool _enteringPending = false;
     bool _enteringPortal = false;
+    // The last arriving player's portal centres of a sliding change: the source in scene coordinates, the
+    // destination in engine coordinates of the new scene.
+    cocos2d::Vec2 _slideSource;
+    cocos2d::Vec2 _slideDestination;
+    bool _slideCentresKnown = false;
     // The record of the change that runs: the fired link or the portal's move setting.
     RIMO_PROPERTY(rimo::data::BaseSceneChangeEffectData*, moveRecord, MoveRecord)
 };

@@ -3,12 +3,19 @@
 // are not made again in the new scene, locks between arriving players are carried over to the new
 // instances, and each arrival stays hidden and disabled until the entering effect is over, each player one
 // visible delay (1/300 s) after the one before.
+#include <algorithm>
+#include <vector>
+
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "data/object/PlayObjectData.h"
 #include "object/Object.h"
+#include "action/ObjectAction.h"
+#include "animation/Player.h"
+#include "data/object/ObjectActionData.h"
+#include "scene/Camera.h"
 #include "scene/Portal.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -98,6 +105,7 @@ void GameScene::arriveCarriedPlayers(bool created) {
     rimo::data::MoveSettingData* setting = manager->getPortalData();
     const int postMove300 = setting ? std::max(0, setting->getPostMoveDuration300()) : 0;
     std::vector<RefPtr<rimo::Object>> arrived, sources;
+    _slideCentresKnown = false;
     int k = 1;
     Ref* item = nullptr;
     CCARRAY_FOREACH(touched.get(), item) {
@@ -136,6 +144,9 @@ void GameScene::arriveCarriedPlayers(bool created) {
             (static_cast<float>(postMove300) + static_cast<float>(std::max(0, record->getVisibleDelay300())) * k) /
             300.0f;
         for (rimo::Object* o : placed) placeArrival(o, record->getAppearPosition(), hidden, created);
+        _slideSource = record->getSrcPortalCenterPos();
+        _slideDestination = rimo::Scene::getPositionCocos2dFromScene(record->getDstPortalCenterPos(), scene);
+        _slideCentresKnown = true;
         ++k;
     }
     if (!created) return;
@@ -150,4 +161,129 @@ void GameScene::arriveCarriedPlayers(bool created) {
             target->setLockTarget(true);
         }
     }
+}
+
+// ------------------------------------------------------------------------------------------ sliding changes
+
+GameScene::SlideLinkData* GameScene::SlideLinkData::create(Node* node, const Vec2& startOffset,
+                                                           const Vec2& appearPosition) {
+    return rimo::data::finishCreate(new (std::nothrow) SlideLinkData(), [&](SlideLinkData* data) {
+        return data->init(node, startOffset, appearPosition);
+    });
+}
+
+bool GameScene::SlideLinkData::init(Node* node, const Vec2& startOffset, const Vec2& appearPosition) {
+    setObject(node);
+    setStartOffset(startOffset);
+    setAppearPosition(appearPosition);
+    return true;
+}
+
+void GameScene::makeCarriedCopies(const Vec2& corner, const Vec2& /*scale*/) {
+    GameManager* manager = GameManager::getInstance();
+    rimo::Scene* scene = manager->getCurrentScene();
+    Node* carrier = getMoveObjectParent();
+    rimo::Camera* camera = scene ? scene->getCamera() : nullptr;
+    if (!carrier || !camera) return;
+    carrier->setPosition(corner);
+    const Vec2 centre = camera->getCameraCenterPos();
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(manager->getPortalTouchedPlayerList(), item) {
+        auto* record = static_cast<rimo::PortalTouchedData*>(item);
+        rimo::Object* player = record->getObject();
+        if (!player) continue;
+        std::vector<rimo::Object*> carried{player};
+        Ref* child = nullptr;
+        CCARRAY_FOREACH(player->getChildrenObjectList(), child) carried.push_back(static_cast<rimo::Object*>(child));
+        for (rimo::Object* o : carried) {
+            rimo::SceneLayer* layer = o->getSceneLayer();
+            if (!layer) continue;
+            rimo::ObjectAction* action = o->getCurrentObjectAction();
+            const int motion =
+                action && action->getObjectActionData() ? action->getObjectActionData()->getAnimMotionId() : -1;
+            // Later (animation): without a motion of its own action, the motion the player shows is passed on.
+            rimo::Object* copy = rimo::Object::create(layer, typeIdOf(o), action ? action->getId() : -1,
+                                                      o->getPosition(), Vec2(o->getScaleX(), o->getScaleY()),
+                                                      o->getRotation(), o->getDispDirection(), -1, -1, motion);
+            Node* node = copy ? copy->getPlayer() : nullptr;
+            if (!node) continue;
+            // Later (gui): the copy's GUI items are removed.
+            RefPtr<Node> keep(node);
+            node->removeFromParentAndCleanup(false);
+            Node* shown = o->getPlayer();
+            node->setVisible((shown && shown->isVisible()) || record->getNeedObjectMoveEffect());
+            const Vec2 engine = rimo::Scene::getPositionCocos2dFromScene(o->getPosition(), scene);
+            const Vec2 startOffset = engine - centre;
+            carrier->addChild(node);
+            static_cast<rimo::Player*>(node)->setPosition(engine - corner, false);
+            node->setScale(o->getScaleX(), o->getScaleY());
+            getMoveObjectList()->addObject(SlideLinkData::create(node, startOffset, record->getAppearPosition()));
+        }
+    }
+}
+
+void GameScene::aimCarriedCopies(const Vec2& corner, const Vec2& scale, float seconds) {
+    rimo::Scene* scene = GameManager::getInstance()->getCurrentScene();
+    Node* carrier = getMoveObjectParent();
+    rimo::Camera* camera = scene ? scene->getCamera() : nullptr;
+    if (!carrier || !camera) return;
+    carrier->setPosition(corner);
+    const Vec2 half = camera->getCameraCenterPos() - corner;
+    const Vec2 before = getPreSceneCameraScale();
+    const Vec2 ratio(before.x != 0.0f ? scale.x / before.x : 1.0f, before.y != 0.0f ? scale.y / before.y : 1.0f);
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getMoveObjectList(), item) {
+        auto* link = static_cast<SlideLinkData*>(item);
+        Node* node = link->getObject();
+        const Vec2 s(node->getScaleX() * ratio.x, node->getScaleY() * ratio.y);
+        node->setScale(s.x, s.y);
+        const Vec2 start = half + Vec2(link->getStartOffset().x * s.x, link->getStartOffset().y * s.y);
+        const Vec2 end = rimo::Scene::getPositionCocos2dFromScene(link->getAppearPosition(), scene) - corner;
+        static_cast<rimo::Player*>(node)->setPosition(start, false);
+        link->setDuration(seconds);
+        link->setMoveDelta(end - start);
+        link->setScaleDelta(Vec2::ZERO);
+    }
+    setMoveObjectDuration(seconds);
+}
+
+void GameScene::stepCarriedCopies(float dt) {
+    const float before = getMoveObjectDuration();
+    if (!(before > 0.0f)) return;
+    // The last step takes only what is left, and a rounding residue of the frame times ends the move, so
+    // the pictures stop on their arrival points instead of one step past them.
+    const float used = std::min(dt, before);
+    const float remaining = before - used;
+    setMoveObjectDuration(remaining < 1e-6f ? 0.0f : remaining);
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getMoveObjectList(), item) {
+        auto* link = static_cast<SlideLinkData*>(item);
+        Node* node = link->getObject();
+        const float total = link->getDuration();
+        if (!node || !(total > 0.0f)) continue;
+        const float share = used / total;
+        static_cast<rimo::Player*>(node)->setPosition(node->getPosition() + link->getMoveDelta() * share, false);
+        node->setScale(node->getScaleX() + link->getScaleDelta().x * share,
+                       node->getScaleY() + link->getScaleDelta().y * share);
+        node->update(dt);
+    }
+}
+
+void GameScene::alignCameraAfterSlide(int effect) {
+    rimo::Scene* scene = GameManager::getInstance()->getCurrentScene();
+    rimo::Camera* camera = scene ? scene->getCamera() : nullptr;
+    cocos2d::Camera* view = camera ? camera->getCamera() : nullptr;
+    if (!view || !_slideCentresKnown) return;
+    const Vec2 before = getPreSceneCameraScale();
+    // The old camera's offset from the source portal, at the new camera's scale.
+    const Vec2 v(before.x != 0.0f ? view->getScaleX() * (getPreSceneCameraPos().x - _slideSource.x) / before.x : 0.0f,
+                 before.y != 0.0f ? view->getScaleY() * (getPreSceneCameraPos().y - _slideSource.y) / before.y : 0.0f);
+    Vec2 centre = camera->getCameraCenterPos();
+    if (effect == 7 || effect == 8) centre.x = v.x + _slideDestination.x;
+    else centre.y = v.y + _slideDestination.y;
+    camera->setIgnoreCorrectionPos(true);
+    camera->setPosition(centre, 0.0f);
+    camera->update(0.1f);
+    scene->updateSceneRenderTextureList(0.1f, true);
+    camera->setIgnoreCorrectionPos(false);
 }

@@ -195,8 +195,13 @@ void GameScene::calcMoveEffect(bool preMove, bool portal, bool changeScene) {
         if (rimo::Camera* sceneCamera = scene->getCamera()) setPreSceneCameraPos(sceneCamera->getCameraCenterPos());
         setPreSceneCameraScale(scale);
     }
-    // Later (portal moves): for a sliding portal change, copies of the touched players' pictures are carried
-    // across the screen with the two snapshots.
+    // A sliding portal change carries copies of the touched players' pictures across with the snapshots.
+    if (portal && half.slide && scene) {
+        if (preMove)
+            makeCarriedCopies(corner, scale);
+        else
+            aimCarriedCopies(corner, scale, half.seconds);
+    }
 }
 
 void GameScene::applyHalfMusic(const HalfSettings& half, bool preMove) {
@@ -325,7 +330,7 @@ void GameScene::swapScenes(bool portal, bool changeScene, const HalfSettings& ha
         rimo::Scene* current = manager->getCurrentScene();
         if (current && current->getCamera()) current->getCamera()->update(0.1f);
         if (portal) {
-            // Later (portal moves): after a slide the camera lines up with the destination portal.
+            if (half.slide) alignCameraAfterSlide(half.effect);
             manager->setPortalTouchedPlayerList(nullptr);
         }
         if (record && record->getPostMoveChangeSwitchVariable() && record->getPostMoveSwitchVariableAssignList())
@@ -338,6 +343,9 @@ void GameScene::swapScenes(bool portal, bool changeScene, const HalfSettings& ha
         return;
     }
 
+    if (Node* carrier = getMoveObjectParent()) carrier->removeAllChildrenWithCleanup(true);
+    getMoveObjectList()->removeAllObjects();
+    setMoveObjectDuration(0.0f);
     moveState = 0;
     if (record && record->getPostMoveExecuteObjectAction() && record->getPostMoveObjectActionList())
         manager->calcObjectActionProgram(record->getPostMoveObjectActionList());

@@ -277,3 +277,51 @@ TEST_F(PortalRun, AChildAndItsLockOnThePlayerArriveInTheNewScene) {
     play->step(1);
     EXPECT_TRUE(carried->isVisible());
 }
+
+TEST_F(PortalRun, ASlideCarriesThePlayersPictureToWhereItArrives) {
+    ASSERT_NE(startFixture("portal-slide"), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    ASSERT_NE(layer, nullptr);
+    int frames = 0;
+    while (frames < 30 && !manager->getIsPortalMoving()) {
+        play->step(1);
+        ++frames;
+    }
+    // The leaving half sets out one copy of the hero's picture on the carrier.
+    ASSERT_EQ(layer->getMoveState(), 1);
+    ASSERT_EQ(layer->getMoveObjectList()->count(), 1);
+    auto* link = static_cast<GameScene::SlideLinkData*>(layer->getMoveObjectList()->getObjectAtIndex(0));
+    cocos2d::Node* node = link->getObject();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getParent(), layer->getMoveObjectParent());
+    // A slide's leaving half only shows the old picture: the swap comes in the next frame.
+    play->step(1);
+    ASSERT_EQ(layer->getMoveState(), 2);
+    ASSERT_EQ(play->scene()->getSceneData()->getId(), 2);
+    EXPECT_FLOAT_EQ(link->getDuration(), 0.2f);
+    // Aimed in the swap's frame, and moved once by a twelfth of its delta (1/60 s of 0.2 s) already.
+    const Vec2 delta = link->getMoveDelta();
+    const Vec2 afterFirst = node->getPosition();
+    // Eleven more frames take it to the arrival point; the half ends in the frame after.
+    play->step(11);
+    EXPECT_EQ(layer->getMoveState(), 2);
+    EXPECT_NEAR(node->getPosition().x, afterFirst.x + delta.x * 11.0f / 12.0f, 0.01f);
+    EXPECT_NEAR(node->getPosition().y, afterFirst.y + delta.y * 11.0f / 12.0f, 0.01f);
+    EXPECT_FLOAT_EQ(layer->getMoveObjectDuration(), 0.0f);
+    // That is where the hero arrived, in the carrier's place on the screen.
+    rimo::Object* arrived = play->findObject("Hero");
+    ASSERT_NE(arrived, nullptr);
+    const Vec2 target = rimo::Scene::getPositionCocos2dFromScene(play->position(arrived), play->scene()) -
+                        layer->getMoveObjectParent()->getPosition();
+    EXPECT_NEAR(node->getPosition().x, target.x, 0.01f);
+    EXPECT_NEAR(node->getPosition().y, target.y, 0.01f);
+    while (frames < 120 && layer->getMoveState() != 0) {
+        play->step(1);
+        ++frames;
+    }
+    EXPECT_EQ(layer->getMoveState(), 0);
+    EXPECT_EQ(layer->getMoveObjectList()->count(), 0);
+    EXPECT_EQ(layer->getMoveObjectParent()->getChildrenCount(), 0);
+    EXPECT_NE(play->findObject("Hero"), nullptr);
+}
