@@ -299,6 +299,9 @@ TEST_F(PortalRun, ASlideCarriesThePlayersPictureToWhereItArrives) {
     play->step(1);
     ASSERT_EQ(layer->getMoveState(), 2);
     ASSERT_EQ(play->scene()->getSceneData()->getId(), 2);
+    // The new camera keeps the old one's height over the portal: the source area's centre is 60 px above
+    // the bottom of the one-screen stage (engine y), the destination's 110 px, so the view rises by 50.
+    EXPECT_NEAR(play->scene()->getCamera()->getCameraCenterPos().y, layer->getPreSceneCameraPos().y + 50.0f, 0.01f);
     EXPECT_FLOAT_EQ(link->getDuration(), 0.2f);
     // Aimed in the swap's frame, and moved once by a twelfth of its delta (1/60 s of 0.2 s) already.
     const Vec2 delta = link->getMoveDelta();
