@@ -149,6 +149,12 @@ public:
     RIMO_PROPERTY(bool, collisionWallWallChecked, CollisionWallWallChecked)
     RIMO_PROPERTY(cocos2d::__Array*, collisionWallWallList, CollisionWallWallList)
     RIMO_PROPERTY(cocos2d::__Array*, collisionPortalHitList, CollisionPortalHitList)
+    // The objects whose walls stopped this object on each side at its last wall correction, in the order
+    // found (the wall pass of the collision component fills them; the link conditions read them).
+    RIMO_PROPERTY(cocos2d::__Array*, upWallObjectList, UpWallObjectList)
+    RIMO_PROPERTY(cocos2d::__Array*, leftWallObjectList, LeftWallObjectList)
+    RIMO_PROPERTY(cocos2d::__Array*, rightWallObjectList, RightWallObjectList)
+    RIMO_PROPERTY(cocos2d::__Array*, downWallObjectList, DownWallObjectList)
 
 public:
     virtual Object* getOwnParentObject() const { return static_cast<Object*>(_ownParentObject.get()); }
