@@ -44,33 +44,16 @@ int topLayerOrder(Scene* scene) {
     return top;
 }
 
-// The instance counts and single instances once a menu layer brought new objects: every type counts its
-// instances in the scene and the menu layers, as at the scene's start, and each instance takes the count.
+// Once a menu layer brought new objects: the play state's counts and single instances, and every instance
+// of the scene and the menu layers takes its type's count.
 void recountInstances(Scene* scene) {
-    data::PlayData* play = GameManager::getInstance()->getPlayData();
-    if (!play || !play->getObjectList()) return;
-    DictElement* element = nullptr;
-    CCDICT_FOREACH(play->getObjectList(), element) {
-        auto* type = static_cast<data::PlayObjectData*>(element->getObject());
-        const int objectId = static_cast<int>(element->getIntKey());
-        __Array* instances = scene->getObjectAll(objectId, SceneLayer::kTypeScene);
-        instances->addObjectsFromArray(scene->getObjectAll(objectId, SceneLayer::kTypeMenu));
-        data::PlayVariableData* single = type->getVariableData(data::SingleInstanceIDId);
-        if (instances->count() > 0 && single && static_cast<int>(single->getValue()) == 0) {
-            int lowest = 0;
-            bool found = false;
-            Ref* item = nullptr;
-            CCARRAY_FOREACH(instances, item) {
-                const int id = static_cast<Object*>(item)->getInstanceId();
-                if (!found || id < lowest) lowest = id;
-                found = true;
-            }
-            single->setValue(lowest);
-        }
-        type->setInstanceCount(static_cast<int>(instances->count()));
+    scene->countObjectInstances();
+    for (auto kind : {SceneLayer::kTypeScene, SceneLayer::kTypeMenu}) {
         Ref* item = nullptr;
-        CCARRAY_FOREACH(instances, item) {
-            static_cast<Object*>(item)->getPlayObjectData()->setInstanceCount(static_cast<int>(instances->count()));
+        CCARRAY_FOREACH(scene->getObjectAll(kind), item) {
+            auto* object = static_cast<Object*>(item);
+            object->getPlayObjectData()->setInstanceCount(
+                scene->getObjectInstanceCount(object->getObjectData()->getId()));
         }
     }
 }
