@@ -207,6 +207,13 @@ public:
     // ---- sound commands (ObjectActionMedia.cpp)
     void execActionSoundPlay(data::ObjectCommandSoundPlayData* command);
     void execActionSoundStop(data::ObjectCommandSoundStopData* command);
+    // Where text windows, effects and particles start: position type 0 the acting object, 1 the objects it
+    // locked (in scene order); other types none.
+    cocos2d::__Array* getMediaBaseObjects(int positionType) const;
+    // What hide effects and hide particles act on, among the objects of the acting object's layer kind:
+    // targetting type 0 a group (-1 every group), 1 an object id (-2 the acting object, -3 every other
+    // object, a type id), 5 every object; anything else none.
+    cocos2d::__Array* getMediaRemoveTargets(int targettingType, int objectId, int group) const;
 
     // ---- scripts (ObjectActionScript.cpp)
     // Evaluates a script expression; false (and a log line) when it fails.

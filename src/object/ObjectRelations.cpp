@@ -183,8 +183,12 @@ void Object::finalize() {
     // Later (effects): the effect manager's effects, Later (images): the movies and images, Later
     // (settings menu): the information windows, Later (particles): the followed particles, of this object.
     clearCollision();
-    // Later (collision): the object lists of both collision components and the four wall-object lists.
+    // Later (collision): the object lists of both collision components.
     getCollisionWallWallList()->removeAllObjects();
+    // The wall-object lists may hold this object itself or objects that hold it: the ties end here.
+    for (__Array* side : {getUpWallObjectList(), getLeftWallObjectList(), getRightWallObjectList(),
+                          getDownWallObjectList()})
+        side->removeAllObjects();
     setCollisionWallWallChecked(false);
     removeFromOtherObjects();
     // The bullet manager forgets the object as a shooter, and as a bullet frees its slot.
@@ -217,6 +221,10 @@ void Object::removeFromOtherObjects() {
         other->getCollisionHitAttackList()->removeObject(this);
         other->getCollisionWallWallList()->removeObject(this);
         other->getAttackObjectList()->removeObject(this);
+        for (__Array* side : {other->getUpWallObjectList(), other->getLeftWallObjectList(),
+                              other->getRightWallObjectList(), other->getDownWallObjectList()})
+            // A side lists an object as often as its walls were met.
+            while (side->containsObject(this)) side->removeObject(this);
         other->removeConnectObjectDispPriority(this);
     }
 }
