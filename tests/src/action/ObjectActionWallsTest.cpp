@@ -103,3 +103,17 @@ TEST_F(WallConditions, LockingTouchedObjectsTakesTheWallObjects) {
     EXPECT_TRUE(far->getPlayObjectData()->isLocked(mover->getInstanceId()));
     EXPECT_FALSE(near->getPlayObjectData()->isLocked(mover->getInstanceId()));
 }
+
+TEST_F(WallConditions, ARemovedObjectLeavesEveryWallList) {
+    near->getUpWallObjectList()->addObject(far);
+    near->getUpWallObjectList()->addObject(far);
+    near->getDownWallObjectList()->addObject(far);
+    // Far met its own wall: it must not keep itself alive.
+    far->getLeftWallObjectList()->addObject(far);
+    const int objects = rimo::Object::_objectCount;
+    far->removeSelf(false, true);
+    play->step(2);
+    EXPECT_EQ(near->getUpWallObjectList()->count(), 0);
+    EXPECT_EQ(near->getDownWallObjectList()->count(), 0);
+    EXPECT_EQ(rimo::Object::_objectCount, objects - 1);
+}
