@@ -132,3 +132,21 @@ TEST_F(MenuCommands, LoadAFileAsksTheGameManagerForTheChosenParts) {
     EXPECT_FALSE(request->getValue());
     EXPECT_EQ(manager->getLoadBit(), 0);
 }
+
+TEST_F(MenuCommands, ALoadedFileBringsBackTheCommonVariables) {
+    GameManager* manager = GameManager::getInstance();
+    // A load puts new records in place: look the variable up each time.
+    auto kept = [manager]() {
+        return manager->getPlayData()->getCommonVariableData(rimo::data::PlayData::CopyDestinationFileSlotId);
+    };
+    ASSERT_NE(kept(), nullptr);
+    kept()->setValue(5);
+    ASSERT_TRUE(manager->saveData());
+    kept()->setValue(9);
+    play->step(2);
+    EXPECT_EQ(kept()->getValue(), 9);
+    run(sceneCommand<rimo::data::ObjectCommandFileLoadData>(55, "loadFile", R"("projectCommonVariables": true)"));
+    play->step(2);
+    EXPECT_EQ(kept()->getValue(), 5);
+    EXPECT_FALSE(manager->getPlayData()->getCommonSwitchData(rimo::data::PlayData::LoadFileId)->getValue());
+}
