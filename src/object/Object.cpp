@@ -166,10 +166,6 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setCollisionWallWallList(__Array::create());
     setCollisionPortalHitList(__Array::create());
     setAttackObjectList(__Array::create());
-    setUpWallObjectList(__Array::create());
-    setLeftWallObjectList(__Array::create());
-    setRightWallObjectList(__Array::create());
-    setDownWallObjectList(__Array::create());
     initMovement(moveDirectionId);
     if (!getObjectMovement()) return false;
     // Later (settings menu): setupDebugDisplayArea().

@@ -139,6 +139,12 @@ public:
     // The hit/attack component and the wall component.
     RIMO_PROPERTY(ObjectCollision*, objectCollision, ObjectCollision)
     RIMO_PROPERTY(ObjectCollision*, objectWallCollision, ObjectWallCollision)
+    // The objects whose walls stopped this object on each side at its last wall correction, in the order
+    // found: the wall component's side lists.
+    cocos2d::__Array* getUpWallObjectList() const { return getObjectWallCollision()->getUpWallObjectList(); }
+    cocos2d::__Array* getLeftWallObjectList() const { return getObjectWallCollision()->getLeftWallObjectList(); }
+    cocos2d::__Array* getRightWallObjectList() const { return getObjectWallCollision()->getRightWallObjectList(); }
+    cocos2d::__Array* getDownWallObjectList() const { return getObjectWallCollision()->getDownWallObjectList(); }
     RIMO_PROPERTY(int, layerId, LayerId)
     // The area caches of the frame, in layer space.
     RIMO_PROPERTY(cocos2d::Rect, wallVertRectCache, WallVertRectCache)
@@ -151,12 +157,6 @@ public:
     RIMO_PROPERTY(bool, collisionWallWallChecked, CollisionWallWallChecked)
     RIMO_PROPERTY(cocos2d::__Array*, collisionWallWallList, CollisionWallWallList)
     RIMO_PROPERTY(cocos2d::__Array*, collisionPortalHitList, CollisionPortalHitList)
-    // The objects whose walls stopped this object on each side at its last wall correction, in the order
-    // found (the wall pass of the collision component fills them; the link conditions read them).
-    RIMO_PROPERTY(cocos2d::__Array*, upWallObjectList, UpWallObjectList)
-    RIMO_PROPERTY(cocos2d::__Array*, leftWallObjectList, LeftWallObjectList)
-    RIMO_PROPERTY(cocos2d::__Array*, rightWallObjectList, RightWallObjectList)
-    RIMO_PROPERTY(cocos2d::__Array*, downWallObjectList, DownWallObjectList)
 
 public:
     virtual Object* getOwnParentObject() const { return static_cast<Object*>(_ownParentObject.get()); }
