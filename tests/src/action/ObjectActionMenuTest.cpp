@@ -35,7 +35,8 @@ TEST_F(MenuCommands, ShowingAMenuLayerBringsItsObjectsIntoTheCounts) {
     run(menuShow(R"("layerId": 2, "duration300": 0)"));
     rimo::SceneLayer* layer = scene->getMenuLayer(2);
     ASSERT_NE(layer, nullptr);
-    EXPECT_NE(layer->getParent(), nullptr);
+    // Drawn over every layer the scene had.
+    EXPECT_GT(layer->getLocalZOrder(), scene->getMenuLayer(9999)->getLocalZOrder());
     rimo::Object* badge = play->findObject("Badge");
     ASSERT_NE(badge, nullptr);
     play->step(1);
