@@ -113,6 +113,17 @@ TEST_F(ViewCommands, ScreenEffectsReachTheBackgroundAsLayerZero) {
     run(sceneEffectRemove(-2, 0x8));
     play->step(3);
     EXPECT_EQ(background->getShader(Shader::ColorSepia), nullptr);
+
+    // An image overlay at half transparency, at Mover's centre; a negative image id lays none.
+    run(sceneEffect(-2, R"("effectType": 8, "imageId": -1, "duration300": 0)"));
+    run(sceneEffect(-2, R"("effectType": 8, "imageId": 1, "imageTransparency": 50, "duration300": 0)"));
+    ASSERT_EQ(background->getSceneSpriteList()->count(), 1);
+    auto* overlay = static_cast<rimo::SceneSprite*>(background->getSceneSpriteList()->getObjectAtIndex(0));
+    EXPECT_EQ(overlay->getOpacityTimer()->getTarget(), 127);
+    EXPECT_EQ(overlay->getPosition(),
+              rimo::Scene::getPositionCocos2dFromScene(mover->getCenterPosition(), play->scene()));
+    run(sceneEffectRemove(-1, 0x100));
+    EXPECT_EQ(overlay->getOpacityTimer()->getTarget(), 0);
 }
 
 TEST_F(ViewCommands, TurnsAddUpFlipsWaitForTheRunningOneAndResetReturnsToZero) {
