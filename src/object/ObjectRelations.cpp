@@ -86,14 +86,6 @@ void Object::updateAsChild(float dt) {
 
 // ------------------------------------------------------------------------------------------------ connections
 
-void Object::checkCreateConnectObject() {
-    // Later (connections): connected objects are created and removed by their settings' switches.
-}
-
-void Object::unconnectAllConnectObject() {
-    // Later (connections): ConnectObject::unconnect() on every connected object.
-}
-
 void Object::addConnectObjectDispPriority(Object* connected, bool behind) {
     if (ConnectObjectDispPriority* record = ConnectObjectDispPriority::create(connected, behind))
         getConnectObjectDispPriorityList()->addObject(record);
