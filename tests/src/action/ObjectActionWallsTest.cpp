@@ -2,6 +2,7 @@
 // Mover's action on the scene-commands fixture: Near (group 2) and Far (group 2) on the first screen, Away
 // (group 2, type 3) beyond it.
 #include "SceneCommandsFixture.h"
+#include "effects/Shader.h"
 
 namespace {
 
@@ -116,4 +117,13 @@ TEST_F(WallConditions, ARemovedObjectLeavesEveryWallList) {
     EXPECT_EQ(near->getUpWallObjectList()->count(), 0);
     EXPECT_EQ(near->getDownWallObjectList()->count(), 0);
     EXPECT_EQ(rimo::Object::_objectCount, objects - 1);
+}
+
+TEST_F(WallConditions, AnObjectOutOfViewTakesItsLinkAndRunsItsCommands) {
+    // Away's program, from the project: out of view, it leaves Idle for Unseen, whose command turns it grey.
+    play->step(2);
+    EXPECT_EQ(play->currentAction(away), 2);
+    ASSERT_NE(away->getPlayer(), nullptr);
+    ASSERT_NE(away->getPlayer()->getShader(rimo::Shader::ColorGray), nullptr);
+    EXPECT_FLOAT_EQ(away->getPlayer()->getShader(rimo::Shader::ColorGray)->getIntensity(), 1.0f);
 }
