@@ -180,7 +180,7 @@ void Object::finalize() {
     // The wall-object lists may hold this object itself or objects that hold it: the ties end here.
     for (__Array* side : {getUpWallObjectList(), getLeftWallObjectList(), getRightWallObjectList(),
                           getDownWallObjectList()})
-        side->removeAllObjects();
+        if (side) side->removeAllObjects();
     setCollisionWallWallChecked(false);
     removeFromOtherObjects();
     // The bullet manager forgets the object as a shooter, and as a bullet frees its slot.
@@ -216,7 +216,7 @@ void Object::removeFromOtherObjects() {
         for (__Array* side : {other->getUpWallObjectList(), other->getLeftWallObjectList(),
                               other->getRightWallObjectList(), other->getDownWallObjectList()})
             // A side lists an object as often as its walls were met.
-            while (side->containsObject(this)) side->removeObject(this);
+            while (side && side->containsObject(this)) side->removeObject(this);
         other->removeConnectObjectDispPriority(this);
     }
 }
