@@ -139,8 +139,17 @@ int ObjectAction::checkLinkCondition(data::ObjectActionLinkData* link) {
             case Cond::kTypeObjectFound:
                 ok = checkLinkConditionObjectFound(static_cast<data::ObjectActionLinkConditionObjectFoundData*>(condition));
                 break;
-            // Later (collision): attack area touched (5), attack area near (6) and object hit (25) read the
-            // attack contacts with their sides and the frame's area quads. Until then they do not hold.
+            case Cond::kTypeAttackAreaTouched:
+                ok = checkLinkConditionAttackAreaTouched(
+                    static_cast<data::ObjectActionLinkConditionAttackAreaTouchedData*>(condition));
+                break;
+            case Cond::kTypeAttackAreaNear:
+                ok = checkLinkConditionAttackAreaNear(
+                    static_cast<data::ObjectActionLinkConditionAttackAreaNearData*>(condition));
+                break;
+            case Cond::kTypeObjectHit:
+                ok = checkLinkConditionObjectHit(static_cast<data::ObjectActionLinkConditionObjectHitData*>(condition));
+                break;
             default: {
                 const int code = static_cast<int>(condition->getType());
                 if (code >= Cond::kTypeCustomHead)

@@ -175,13 +175,7 @@ void Object::finalize() {
     // Later (effects): the effect manager's effects, Later (images): the movies and images, Later
     // (settings menu): the information windows, Later (particles): the followed particles, of this object.
     clearCollision();
-    // Later (collision): the object lists of both collision components.
-    getCollisionWallWallList()->removeAllObjects();
-    // The wall-object lists may hold this object itself or objects that hold it: the ties end here.
-    for (__Array* side : {getUpWallObjectList(), getLeftWallObjectList(), getRightWallObjectList(),
-                          getDownWallObjectList()})
-        if (side) side->removeAllObjects();
-    setCollisionWallWallChecked(false);
+    clearCollisionComponents();
     removeFromOtherObjects();
     // The bullet manager forgets the object as a shooter, and as a bullet frees its slot.
     BulletManager::getInstance()->removeParentObject(this);
@@ -207,16 +201,7 @@ void Object::removeFromOtherObjects() {
     CCARRAY_FOREACH(objects, item) {
         auto* other = static_cast<Object*>(item);
         if (other == this) continue;
-        // Later (collision): removeCollisionAttackHit and removeCollisionHitAttack, and the lists of the
-        // other object's collision components.
-        other->getCollisionAttackHitList()->removeObject(this);
-        other->getCollisionHitAttackList()->removeObject(this);
-        other->getCollisionWallWallList()->removeObject(this);
-        other->getAttackObjectList()->removeObject(this);
-        for (__Array* side : {other->getUpWallObjectList(), other->getLeftWallObjectList(),
-                              other->getRightWallObjectList(), other->getDownWallObjectList()})
-            // A side lists an object as often as its walls were met.
-            while (side && side->containsObject(this)) side->removeObject(this);
+        other->forgetCollisionObject(this);
         other->removeConnectObjectDispPriority(this);
     }
 }
