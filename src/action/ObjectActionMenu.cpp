@@ -6,6 +6,7 @@
 // durations are 1/300 s in the records.
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "effects/RenderTextureCtrl.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -32,13 +33,22 @@ template <typename F> void forBoth(SceneLayer* layer, F&& f) {
     if (SceneLayer* sub = layer->getSubSceneLayer()) f(sub);
 }
 
-// The largest drawing order among the scene's own and menu layers.
+// Where a node drawn through a render-texture chain stands in the game layer: its chain's first pass, else
+// itself.
+int drawOrder(Node* node, RenderTextureCtrl* chain) {
+    RenderTexture* first = chain ? chain->getFirstRenderTexture() : nullptr;
+    return first ? first->getLocalZOrder() : node->getLocalZOrder();
+}
+
+// The largest drawing order among the scene's background, own layers and menu layers.
 int topLayerOrder(Scene* scene) {
-    int top = scene->getBackground() ? scene->getBackground()->getLocalZOrder() : 0;
+    SceneBackground* background = scene->getBackground();
+    int top = background ? drawOrder(background, background->getRenderTexture()) : 0;
     for (__Dictionary* list : {scene->getSceneLayerList(), scene->getMenuLayerList()}) {
         DictElement* element = nullptr;
         CCDICT_FOREACH(list, element) {
-            top = std::max(top, static_cast<SceneLayer*>(element->getObject())->getLocalZOrder());
+            auto* layer = static_cast<SceneLayer*>(element->getObject());
+            top = std::max(top, drawOrder(layer, layer->getRenderTexture()));
         }
     }
     return top;

@@ -3,6 +3,7 @@
 // 640 x 360.
 #include "SceneCommandsFixture.h"
 #include "data/object/PlayData.h"
+#include "effects/RenderTextureCtrl.h"
 
 using cocos2d::Vec2;
 
@@ -35,8 +36,13 @@ TEST_F(MenuCommands, ShowingAMenuLayerBringsItsObjectsIntoTheCounts) {
     run(menuShow(R"("layerId": 2, "duration300": 0)"));
     rimo::SceneLayer* layer = scene->getMenuLayer(2);
     ASSERT_NE(layer, nullptr);
-    // Drawn over every layer the scene had.
-    EXPECT_GT(layer->getLocalZOrder(), scene->getMenuLayer(9999)->getLocalZOrder());
+    // Drawn over every layer the scene had: the layers stand in the game layer by their chains' first passes.
+    auto order = [](rimo::SceneLayer* l) {
+        rimo::RenderTexture* first = l->getRenderTexture() ? l->getRenderTexture()->getFirstRenderTexture() : nullptr;
+        return first ? first->getLocalZOrder() : l->getLocalZOrder();
+    };
+    EXPECT_GT(order(layer), order(scene->getMenuLayer(9999)));
+    EXPECT_GT(order(layer), order(scene->getSceneLayer(1)));
     rimo::Object* badge = play->findObject("Badge");
     ASSERT_NE(badge, nullptr);
     play->step(1);
