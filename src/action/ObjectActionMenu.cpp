@@ -4,7 +4,11 @@
 // Menu layers are layers of the menu scene; the menu area is the screen times the menu scene's screen
 // counts. Slides move a layer's position timer (engine coordinates) and fades its alpha timer (0 to 255);
 // durations are 1/300 s in the records.
+#include <algorithm>
+#include <vector>
+
 #include "action/ObjectAction.h"
+#include "base/RefPtr.h"
 #include "app/GameManager.h"
 #include "effects/RenderTextureCtrl.h"
 #include "object/Object.h"

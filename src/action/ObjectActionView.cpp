@@ -5,6 +5,8 @@
 // A filter effect names its kind by type 0 to 9; the removal commands name kinds by bit n for type n.
 // Intensities are percent in the record and 0 to 1 on the shaders; durations are 1/300 s in the records and
 // seconds on the shaders and timers. Screen effects address layer 0 as the scene background.
+#include <algorithm>
+
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "effects/Shader.h"
