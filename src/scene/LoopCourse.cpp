@@ -130,7 +130,9 @@ Vec2 OthersLoopCourse::moveCourse(ObjectLoopMove* move, float timeScale, float s
     cocos2d::__Array* points = getCoursePointList();
     const ssize_t count = points ? points->count() : 0;
     if (!move || count == 0) return result;
+    // A budget that is not a positive number (a stopped or paused object) leaves the object where it is.
     float r = timeScale * speed;
+    if (!(r > 0.0f)) r = 0.0f;
     float d = move->getMoveDist();
     // Each pass either spends the whole budget or reaches an end, so this runs once or twice at most.
     do {
