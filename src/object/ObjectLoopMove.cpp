@@ -24,7 +24,8 @@ bool holdsDirection(int direction, bool toRight) {
 } // namespace
 
 ObjectLoopMove* ObjectLoopMove::create(Object* object) {
-    return data::finishCreate(new (std::nothrow) ObjectLoopMove(), [&](ObjectLoopMove* m) { return m->init(object); });
+    return data::finishCreate(new (std::nothrow) ObjectLoopMove(),
+                              [&](ObjectLoopMove* m) { return m->init(object); });
 }
 
 bool ObjectLoopMove::init(Object* object) {

@@ -124,7 +124,8 @@ bool OthersLoopCourse::checkHitEnd(Object* object, const Vec2& lowerLeft, const 
     return true;
 }
 
-Vec2 OthersLoopCourse::moveCourse(ObjectLoopMove* move, float timeScale, float speed, float& angle, bool& finished) {
+Vec2 OthersLoopCourse::moveCourse(ObjectLoopMove* move, float timeScale, float speed, float& angle,
+                                  bool& finished) {
     Vec2 result;
     finished = false;
     cocos2d::__Array* points = getCoursePointList();

@@ -17,9 +17,13 @@ using cocos2d::Vec2;
 
 namespace {
 
-bool isEmpty(const Rect& r) { return r.size.width == 0.0f && r.size.height == 0.0f; }
+bool isEmpty(const Rect& r) {
+    return r.size.width == 0.0f && r.size.height == 0.0f;
+}
 
-Vec2 centreOf(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
+Vec2 centreOf(const Rect& r) {
+    return Vec2(r.getMidX(), r.getMidY());
+}
 
 constexpr int kWallLeft = 2;
 constexpr int kWallRight = 4;
@@ -51,7 +55,8 @@ static bool scanTiles(const Slope& slope, bool rising, bool checkLimitTiles, con
                 const float h = wallRect.getMaxY() - tr.getMinY();
                 if (h <= 0.0f) continue;
                 Vec2 p;
-                if (!slope.checkHitLine(Vec2(start.x, wallRect.getMinY() - h), Vec2(end.x, wallRect.getMinY() - h), p))
+                if (!slope.checkHitLine(Vec2(start.x, wallRect.getMinY() - h),
+                                        Vec2(end.x, wallRect.getMinY() - h), p))
                     continue;
                 f = rising ? wallRect.getMaxX() - p.x : p.x - wallRect.getMinX();
             } else if (rising && name == "limitTileRight") {
@@ -96,7 +101,8 @@ static bool scanTiles(const Slope& slope, bool rising, bool checkLimitTiles, con
         float push = 0.0f;
         if (room < headRoom) {
             // Back out of the tile's column.
-            push = rising ? wallRect.getMaxX() - tr.getMinX() + margin : tr.getMaxX() - wallRect.getMinX() + margin;
+            push = rising ? wallRect.getMaxX() - tr.getMinX() + margin
+                          : tr.getMaxX() - wallRect.getMinX() + margin;
         } else {
             // Where the object's bottom would meet the slope with its top at the tile's bottom.
             const float y = tr.getMinY() - headRoom;
@@ -117,10 +123,14 @@ bool Slope::checkPushBackX(bool checkLimitTiles, Rect& wallRect, Rect& reference
     const bool refUp = checkUpSide(centreOf(referenceRect));
     const bool wallUp = checkUpSide(centreOf(wallRect));
     bool upper = false;
-    if (!_passableFromUpper && !_passableFromLower) upper = refUp;
-    else if (_passableFromUpper && !_passableFromLower) upper = refUp && wallUp;
-    else if (!_passableFromUpper) upper = refUp || wallUp;
-    else upper = wallUp;
+    if (!_passableFromUpper && !_passableFromLower)
+        upper = refUp;
+    else if (_passableFromUpper && !_passableFromLower)
+        upper = refUp && wallUp;
+    else if (!_passableFromUpper)
+        upper = refUp || wallUp;
+    else
+        upper = wallUp;
 
     const bool rising = _type == kTypeRising;
     const float x0 = wallRect.getMinX(), x1 = wallRect.getMaxX();
@@ -138,15 +148,18 @@ bool Slope::checkPushBackX(bool checkLimitTiles, Rect& wallRect, Rect& reference
             return true;
         }
         if (rising ? !(moveX > 0.0f) : !(moveX < 0.0f)) return false;
-        return scanTiles(*this, rising, checkLimitTiles, wallRect, tiles, wallRect.size.height + margin, margin, pushX);
+        return scanTiles(*this, rising, checkLimitTiles, wallRect, tiles, wallRect.size.height + margin,
+                         margin, pushX);
     }
 
     // The object is under the slope.
     if (checkHitLine(Vec2(x0, y1), Vec2(x1, y1), p)) {
         if (rising)
-            pushX = _worldStart.x > referenceRect.getMaxX() - 1 ? -(x1 - _worldStart.x + 1 + margin) : p.x - x0 + margin;
+            pushX = _worldStart.x > referenceRect.getMaxX() - 1 ? -(x1 - _worldStart.x + 1 + margin)
+                                                                : p.x - x0 + margin;
         else
-            pushX = referenceRect.getMinX() + 1 > _worldEnd.x ? _worldEnd.x - x0 + 1 + margin : -(x1 - p.x + margin);
+            pushX = referenceRect.getMinX() + 1 > _worldEnd.x ? _worldEnd.x - x0 + 1 + margin
+                                                              : -(x1 - p.x + margin);
         return true;
     }
     if (rising) {

@@ -250,10 +250,11 @@ SceneLayer* Tile::getGimmickLayer() const {
 void Tile::runGimmickActions(data::TileData* d) {
     if (d->getPlaySe()) AudioManager::getInstance()->playSe(d->getPlaySeId());
     if (d->getAppearObject()) appearGimmickObject(d->getAppearObjectId());
-    // Later (effects): with getShowEffect, the animation getShowEffectId goes to the effect manager on the
-    // tile's layer (EffectManager::addEffectAnimation(layer id, -1, animation, 0)), placed at the tile's centre.
-    // Later (particles): with getShowParticle, ParticleManager::addParticle shows the particles of the animation
-    // getShowParticleId at the tile's centre (scene coordinates) on the tile's scene and layer.
+    // Later (effects): with getShowEffect, the animation getShowEffectId goes to the effect manager on
+    // the tile's layer (EffectManager::addEffectAnimation(layer id, -1, animation, 0)), placed at the tile's
+    // centre.
+    // Later (particles): with getShowParticle, ParticleManager::addParticle shows the particles of the
+    // animation getShowParticleId at the tile's centre (scene coordinates) on the tile's scene and layer.
     if (d->getSwitchVariableAssign() != 0) changeSwitchVariableAssign(d->getSwitchVariableAssignList());
     switch (d->getChangeTileType()) {
     case 0: vanishFromLayer(); break;
@@ -270,8 +271,8 @@ void Tile::appearGimmickObject(int objectId) {
     Scene* scene = layer ? layer->getScene() : nullptr;
     if (!type || type->getTestplayOnly() || !scene) return;
     Scene* current = manager->getCurrentScene();
-    const cocos2d::Vec2 centre =
-        Scene::getPositionSceneFromCocos2d(getAnchoredPosition(), current ? current->getSceneData() : scene->getSceneData());
+    const data::SceneData* sceneData = current ? current->getSceneData() : scene->getSceneData();
+    const cocos2d::Vec2 centre = Scene::getPositionSceneFromCocos2d(getAnchoredPosition(), sceneData);
     Object* object = Object::create(layer, objectId, -1, centre, cocos2d::Vec2(1, 1), 0.0f, -1, -1, -1, -1);
     if (!object) return;
     // The set-up every object made while the game runs gets: the layer's next object id, a fresh instance id

@@ -31,8 +31,10 @@ protected:
         ASSERT_NE(scene, nullptr);
     }
     OthersLoopCourse* loop(bool automatic) {
-        const std::string text = R"({"x": 200, "y": 200, "radius": 100, "rotation": 0, "startX": 0, "startY": 300,
-            "endX": 400, "endY": 300, "moveToEnd": )" + std::string(automatic ? "true" : "false") + "}";
+        const std::string text =
+            R"({"x": 200, "y": 200, "radius": 100, "rotation": 0, "startX": 0, "startY": 300,
+            "endX": 400, "endY": 300, "moveToEnd": )" +
+            std::string(automatic ? "true" : "false") + "}";
         rimo::data::JsonDocument& doc = docs.emplace_back();
         EXPECT_TRUE(rimo::data::JsonReader::parse(text, doc));
         return OthersLoopCourse::create(1, rimo::data::OthersLoopData::create(doc), scene->getSceneData());
@@ -40,7 +42,8 @@ protected:
     // An object of the type (1 the sample's player, with normal acceleration; 2 the walker, without) that
     // moved from `before` to `now` (scene coordinates), standing on the track there.
     rimo::Object* runner(int type, Vec2 before, Vec2 now) {
-        rimo::Object* o = rimo::Object::create(scene->getSceneLayer(1), type, -1, now, Vec2(1, 1), 0.0f, -1, -1, -1, -1);
+        rimo::Object* o =
+            rimo::Object::create(scene->getSceneLayer(1), type, -1, now, Vec2(1, 1), 0.0f, -1, -1, -1, -1);
         EXPECT_NE(o, nullptr);
         if (!o) return nullptr;
         o->setPosition(now);
@@ -51,18 +54,21 @@ protected:
     static bool enters(OthersLoopCourse* course, rimo::Object* o, bool atExit) {
         const Vec2 feet = Scene::getPositionCocos2dFromScene(o->getPosition());
         const Vec2 lowerLeft = feet - Vec2(8, 0), upperRight = feet + Vec2(8, 24);
-        return atExit ? course->checkHitExit(o, lowerLeft, upperRight) : course->checkHitEnter(o, lowerLeft, upperRight);
+        return atExit ? course->checkHitExit(o, lowerLeft, upperRight)
+                      : course->checkHitEnter(o, lowerLeft, upperRight);
     }
     // The scene position of the sample of the track.
     static Vec2 sample(OthersLoopCourse* course, int i) {
-        auto* p = static_cast<rimo::OthersCourse::CoursePoint*>(course->getCoursePointList()->getObjectAtIndex(i));
+        auto* p =
+            static_cast<rimo::OthersCourse::CoursePoint*>(course->getCoursePointList()->getObjectAtIndex(i));
         return Scene::getPositionSceneFromCocos2d(p->position);
     }
     // The distance of a scene point from the track's stretch between samples i and i + 1.
     static float offTrack(OthersLoopCourse* course, int i, Vec2 p) {
         const Vec2 a = sample(course, i), b = sample(course, std::min(i + 1, 48));
         const Vec2 ab = b - a;
-        const float t = ab.lengthSquared() > 0 ? std::max(0.0f, std::min(1.0f, (p - a).dot(ab) / ab.lengthSquared())) : 0;
+        const float t =
+            ab.lengthSquared() > 0 ? std::max(0.0f, std::min(1.0f, (p - a).dot(ab) / ab.lengthSquared())) : 0;
         return p.distance(a + ab * t);
     }
     static bool near(Vec2 a, Vec2 b, float tolerance = 0.05f) { return a.distance(b) <= tolerance; }
@@ -120,7 +126,8 @@ TEST_F(LoopMove, AnAutomaticLoopCarriesTheObjectThroughFromEitherEnd) {
                 EXPECT_NEAR(o->getRotation(), -along, 0.01f);
             }
             // Over the top the object hangs head down, whichever way it runs.
-            if (!last && std::fabs(sample(course, 24).x - o->getPosition().x) < 3 && o->getPosition().y < 150) {
+            if (!last && std::fabs(sample(course, 24).x - o->getPosition().x) < 3 &&
+                o->getPosition().y < 150) {
                 sawUpsideDown = true;
                 EXPECT_NEAR(std::fabs(o->getRotation()), 180.0f, 10.0f);
             }
@@ -148,7 +155,8 @@ TEST_F(LoopMove, RunningThroughItselfTheObjectMustHoldItsDirection) {
     EXPECT_FALSE(move->getMovingAuto());
     EXPECT_FALSE(o->isMovementLoopAuto());
 
-    // Holding right (6, or 3 and 9) the run goes on; with the movement at half its entry speed, so is the run.
+    // Holding right (6, or 3 and 9) the run goes on; with the movement at half its entry speed, so is the
+    // run.
     const int held[] = {6, 3, 9, 6};
     for (int f = 0; f < 4; ++f) {
         o->setInputDirectionId(held[f]);
@@ -161,7 +169,8 @@ TEST_F(LoopMove, RunningThroughItselfTheObjectMustHoldItsDirection) {
     // (with normal acceleration) stopped.
     o->getObjectMovement()->setMoveVelocity(Vec2(6, 0));
     o->setInputDirectionId(6);
-    while (move->getMoveDist() < course->getLength() / 2) move->update(kFrame);
+    while (move->getMoveDist() < course->getLength() / 2)
+        move->update(kFrame);
     o->setInputDirectionId(-1);
     move->update(kFrame);
     const Vec2 dropped = o->getPosition();

@@ -20,7 +20,8 @@ constexpr int kCoinSound = 2;
 class SampleStageOne : public SceneFixture {
 protected:
     rimo::Tile* coinBlock() const {
-        auto* map = static_cast<rimo::TileMap*>(play->scene()->getSceneLayer(1)->getTileMapList()->getObjectAtIndex(0));
+        auto* map = static_cast<rimo::TileMap*>(
+            play->scene()->getSceneLayer(1)->getTileMapList()->getObjectAtIndex(0));
         return map->getTile(5, 7);
     }
     static int timesPlayed(int id) {

@@ -87,7 +87,8 @@ TEST_F(SlopePushBack, PushesSideways) {
     // head room L = 30 + 1; tiles over it at x 170..202, their near edge over the slope at y 130.
     const Rect up(160, 120, 20, 30);
     const Rect tooLow(170, 160, 32, 32); // 30 of room
-    const Rect roomy(170, 170, 32, 32);  // 40 of room: with its top at the tile's bottom, the object's bottom meets the slope at (179, 139)
+    // 40 of room: with its top at the tile's bottom, the object's bottom meets the slope at (179, 139).
+    const Rect roomy(170, 170, 32, 32);
     const Rect exact(170, 161, 32, 32);  // exactly L
     // The mirror image on the falling slope, walking left.
     const Rect upLeft(120, 120, 20, 30);

@@ -121,8 +121,9 @@ TEST_F(TileGimmickActions, ChangedPictureBringsItsSettingsAndWalls) {
     const Case cases[] = {{1, false, 15}, {2, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
-        rimo::Tile* tile =
-            gimmickAt(3, 10, R"(, "changeTileType": 2, "changeTileX": )" + std::to_string(c.x) + R"(, "changeTileY": 0)");
+        rimo::Tile* tile = gimmickAt(3, 10,
+                                     R"(, "changeTileType": 2, "changeTileX": )" + std::to_string(c.x) +
+                                         R"(, "changeTileY": 0)");
         ASSERT_NE(tile, nullptr);
         tile->update(kFrame);
         EXPECT_EQ(tile->getX(), c.x);
