@@ -44,7 +44,7 @@ void BM_SceneFrame(benchmark::State& state) {
 // the first object (0: the stage as placed).
 void BM_SceneFrameBullets(benchmark::State& state) {
     rimo::test::PlayHarness play;
-    if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.start()) {
+    if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.start(1)) {
         state.SkipWithError(play.error().c_str());
         return;
     }

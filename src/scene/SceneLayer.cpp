@@ -402,10 +402,8 @@ void SceneLayer::update(float dt) {
     if (getObjectList()) {
         if (_firstUpdate) {
             Object::updateTimelineListCache(getObjectList());
-            // Later (collision): the common, group hit and rough-wall detections are rebuilt and every
-            // object's wall node searches the common detection and group hit detections 0 and 1.
-            clearCollisionLists();
-            // Later (collision): every object's ObjectCollision::update().
+            rebuildGroupCollisionDetections(true);
+            runCollisionPass(true);
             _firstUpdate = false;
         }
         updateObjects(dt);
@@ -415,17 +413,8 @@ void SceneLayer::update(float dt) {
     updatePhysicsParts(dt);
     updateTileMaps(dt);
     if (getObjectList()) Object::updateTimelineListCache(getObjectList());
-    rebuildGroupCollisionDetections();
-    if (getObjectList()) {
-        // Later (collision): the per-frame collision pass (common, group hit and rough-wall detections).
-        clearCollisionLists();
-        collectPortalTouches();
-        // Later (collision): every object's ObjectCollision::update().
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(getObjectList(), item) {
-            static_cast<Object*>(item)->updatePortalActivation();
-        }
-    }
+    rebuildGroupCollisionDetections(false);
+    if (getObjectList()) runCollisionPass(false);
     if (getType() == kTypeMenu) updateMenuFadeAndSlide(dt);
     // Later (effects): the overlay sprites update and the finished ones are removed.
     updateObjectDispPriority();

@@ -270,14 +270,25 @@ protected:
 
     // ---- collision helpers (SceneLayerCollision.cpp)
     void createGroupCollisionDetections(bool withCommon);
-    // The common, hit and rough-wall detections file their nodes again.
-    void rebuildGroupCollisionDetections();
+    // The hit and rough-wall detections file their nodes again; the common one too withCommon (its
+    // portals never move, so only the first frame needs it).
+    void rebuildGroupCollisionDetections(bool withCommon);
     // Makes a Portal for every area of the project's portals on this layer of this scene and registers it.
     void createPortals();
-    // Every object whose position lies in a movable portal's box gets the portal in its portal list;
-    // its switch 4 (PortalTouchedId) follows.
-    void collectPortalTouches();
     void updatePortals(float dt);
+    // The frame's attack and portal pass: every object's candidate search, the contact lists emptied
+    // (unless kept), every object's ObjectCollision::update, and, but on the first frame, the portal
+    // hand-over (Object::updatePortalActivation).
+    void runCollisionPass(bool firstFrame);
+    // One object's broad-phase queries. First frame: its wall node against the common detection and the
+    // hit detections of groups 0 and 1 in its hit groups. Otherwise its hit node against the common
+    // detection, every hit detection of its hit groups and every rough-wall detection of its collide-with
+    // groups. Its switch 4 (PortalTouchedId) then follows its portal list.
+    void searchCollisionCandidates(Object* object, bool firstFrame);
+    // The pair callbacks of the common, hit and rough-wall detections; the second node is the querying one.
+    void onPortalTouchPair(CollisionNode* first, CollisionNode* second);
+    void onHitCandidatePair(CollisionNode* first, CollisionNode* second);
+    void onWallCandidatePair(CollisionNode* first, CollisionNode* second);
 
     // ---- creation helpers (SceneLayer.cpp)
     // The start points of the layer's placed parts: the chosen record by part index.

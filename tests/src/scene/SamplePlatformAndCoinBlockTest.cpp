@@ -1,5 +1,5 @@
-// The sample's Stage 1: the lift travels its line course over the gap and back, and the coin block above
-// the path, hit from below, pays one coin, rings, and turns into an empty block.
+// The sample's Stage 1: the platform travels the lift course over the gap and back, and the coin block
+// above the path, hit from below, pays one coin, rings, and turns into an empty block.
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
@@ -41,20 +41,20 @@ protected:
 
 } // namespace
 
-// The lift goes 1.5 pixels a frame from (640, 224) to (704, 224) and turns back at each end; every frame's
+// The platform goes 1.5 pixels a frame from (640, 224) to (704, 224) and turns back at each end; every frame's
 // place is the distance travelled folded into the 64-pixel run.
-TEST_F(SampleStageOne, TheLiftShuttlesAlongItsCourse) {
+TEST_F(SampleStageOne, ThePlatformShuttlesAlongTheLiftCourse) {
     ASSERT_NE(startSample(), nullptr);
-    rimo::Object* lift = play->findObject("Lift");
-    ASSERT_NE(lift, nullptr);
-    EXPECT_EQ(lift->getObjectData()->getId(), 4u);
+    rimo::Object* platform = play->findObject("Platform");
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(platform->getObjectData()->getId(), 8u);
     while (play->frame() < 200) {
         SCOPED_TRACE(play->frame());
         const float travelled = 1.5f * static_cast<float>(play->frame() - 1);
         const float folded = std::fmod(travelled, 128.0f);
         const float x = 640.0f + (folded <= 64.0f ? folded : 128.0f - folded);
-        EXPECT_FLOAT_EQ(play->position(lift).x, x);
-        EXPECT_FLOAT_EQ(play->position(lift).y, 224.0f);
+        EXPECT_FLOAT_EQ(play->position(platform).x, x);
+        EXPECT_FLOAT_EQ(play->position(platform).y, 224.0f);
         play->step(1);
     }
 }
