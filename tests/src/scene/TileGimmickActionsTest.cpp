@@ -1,6 +1,7 @@
 // What a triggered tile gimmick does on the sample's stage: plays its sound, makes an object in the tile's
 // layer, and vanishes from its map or changes its picture.
 #include <set>
+#include <vector>
 #include <string>
 
 #include "SceneFixture.h"
@@ -148,4 +149,23 @@ TEST_F(TileGimmickActions, TileWithoutSettingsAfterItsChangeDoesNothing) {
     EXPECT_FALSE(tile->isNoUpdate());
     tile->update(kFrame);
     EXPECT_EQ(layer->getObjectList()->count(), before + 1);
+}
+
+TEST_F(TileGimmickActions, AQuarterBuiltTileKeepsItsQuarterPictures) {
+    rimo::SceneLayer* back = play->scene()->getSceneLayer(2);
+    ASSERT_NE(back, nullptr);
+    auto* backMap = static_cast<rimo::TileMap*>(back->getTileMapList()->getObjectAtIndex(0));
+    rimo::Tile* tile = backMap->getTile2(36, 8) ? backMap->getTile2(36, 8) : backMap->getTile(36, 8);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(tile->isQuarterBuilt());
+    std::vector<cocos2d::Rect> before;
+    for (cocos2d::Node* child : tile->getChildren())
+        if (auto* quarter = dynamic_cast<rimo::Subtile*>(child)) before.push_back(quarter->getTextureRect());
+    ASSERT_EQ(before.size(), 4u);
+    tile->setTileData(settingsFrom(R"(, "changeTileType": 2, "changeTileX": 1, "changeTileY": 0)"));
+    tile->update(kFrame);
+    EXPECT_EQ(tile->getX(), 1);
+    size_t i = 0;
+    for (cocos2d::Node* child : tile->getChildren())
+        if (auto* quarter = dynamic_cast<rimo::Subtile*>(child)) EXPECT_EQ(quarter->getTextureRect(), before[i++]);
 }
