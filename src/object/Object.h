@@ -38,6 +38,7 @@
 #include "object/ObjectAfterImage.h"
 #include "object/ObjectCourseMove.h"
 #include "object/ObjectLoopCopy.h"
+#include "object/ObjectLoopMove.h"
 #include "object/ObjectSilhouette.h"
 #include "2d/DrawNode.h"
 #include "object/ObjectMovement.h"
@@ -195,7 +196,7 @@ protected:
     RIMO_PROPERTY(ObjectCourseMove*, courseMove, CourseMove)
     RIMO_PROPERTY(ObjectTemplateMove*, objectTemplateMove, ObjectTemplateMove)
     RIMO_PROPERTY(ObjectAfterImage*, objectAfterImage, ObjectAfterImage)
-    // Later (loop moves): ObjectLoopMove.
+    RIMO_PROPERTY(ObjectLoopMove*, objectLoopMove, ObjectLoopMove)
     RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
     RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
     // -1: follow the parent's centre.
@@ -318,6 +319,8 @@ public:
     void onForceMoveEnded(bool snap) override;
     // Makes the movement with its direction and speeds; part of init.
     void initMovement(int moveDirectionId);
+    // An automatic loop carries the object (ObjectLoopMove.cpp).
+    bool isMovementLoopAuto() const override;
 
     // ---- damage, invincibility and visibility (ObjectDamage.cpp)
     // One hit of the attacker's attack: who takes it, how much HP it costs, the reactions it starts.
