@@ -14,7 +14,9 @@
 #include "data/object/ObjectReappearData.h"
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "data/project/ScenePartData.h"
+#include "collision/ObjectCollision.h"
 #include "object/Object.h"
+#include "object/ObjectTemplateMove.h"
 #include "action/ObjectAction.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -80,8 +82,14 @@ void placeObject(rimo::Object* object, const Vec2& p) {
             object->setScale(Vec2(static_cast<float>(sx->getValue()) * 0.01f,
                                   static_cast<float>(sy->getValue()) * 0.01f));
     }
-    // Later (collision): the wall-hit group is rebuilt from the wall areas of the object's current frame.
-    // Later (movement): the object's template move goes to state 3.
+    // The wall-hit information follows the object to its new place, from the wall areas of its frame.
+    rimo::ObjectCollision* walls = object->getObjectWallCollision() ? object->getObjectWallCollision()
+                                                                      : object->getObjectCollision();
+    if (walls) {
+        walls->updateWallHitInfoGroup();
+        walls->lateUpdateWallHitInfoGroup();
+    }
+    if (rimo::ObjectTemplateMove* move = object->getObjectTemplateMove()) move->end();
 }
 
 // Puts a saved record back onto a placed object.
