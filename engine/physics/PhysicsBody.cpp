@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <chipmunk/chipmunk_structs.h>
+
 #include "physics/PhysicsHelper.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
@@ -326,6 +328,11 @@ void PhysicsBody::applyTorque(float torque) {
 void PhysicsBody::resetForces() {
     cpBodySetForce(_cpBody, cpvzero);
     cpBodySetTorque(_cpBody, 0.0);
+}
+
+void PhysicsBody::resetOverlapCorrection() {
+    _cpBody->v_bias = cpvzero;
+    _cpBody->w_bias = 0.0;
 }
 
 // ---------------------------------------------------------------- contact filter values
