@@ -82,6 +82,13 @@ float dragged(float v, double decrement) {
     return static_cast<float>(after);
 }
 
+// Where the touching shape's centre is in the world. An object's body sits on its player's position,
+// which can lie far from its wall boxes, so the one-way tests take the shape's place rather than the
+// body's.
+Vec2 shapeCenter(PhysicsShape* shape) {
+    return shape->getBody()->local2World(shape->getCenter());
+}
+
 } // namespace
 
 int GameManager::getPhysicsIterations() const {
@@ -161,7 +168,7 @@ bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
         if (gA == rimo::kPhysicsGroupObject && gB == rimo::kPhysicsGroupObject) {
             // No collision while either object's template move ignores other objects' wall areas.
             for (PhysicsBody* body : {bodyA, bodyB}) {
-                auto* object = dynamic_cast<rimo::Object*>(body->getNode());
+                Object* object = objectOf(body);
                 if (object && object->getObjectTemplateMove() && object->getObjectTemplateMove()->isIgnoredObjectWall())
                     return false;
             }
@@ -190,7 +197,7 @@ bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
     }
     if (pick(shapeA, shapeB, rimo::kPhysicsGroupTileWall, mine, other) && other->getGroup() > 0) {
         if (mine->getType() != PhysicsShape::Type::EDGESEGMENT) return true;
-        return checkPassTile(mine, other->getBody()->getPosition());
+        return checkPassTile(mine, shapeCenter(other));
     }
     if (pick(shapeA, shapeB, rimo::kPhysicsGroupObject, mine, other) && other->getGroup() == rimo::kPhysicsGroupPart) {
         if (Object* object = objectOf(mine->getBody())) {

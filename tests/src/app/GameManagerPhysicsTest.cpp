@@ -6,6 +6,8 @@
 #include "base/RefPtr.h"
 #include "collision/PhysicsBase.h"
 #include "collision/PhysicsRopeParts.h"
+#include "data/object/ObjectCommandData.h"
+#include "object/ObjectTemplateMove.h"
 #include "object/Object.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsContact.h"
@@ -110,6 +112,26 @@ TEST_F(GameManagerPhysicsTest, ContactRulesByKindLayerAndGroups) {
     PhysicsBody* belowTile = body(rimo::kPhysicsGroupPart);
     belowTile->setPosition(Vec2(5, 0));
     PhysicsBody* box = body(rimo::kPhysicsGroupTileWall);
+    // An object's body sits on its player's position, its wall box can lie well apart from it.
+    PhysicsBody* boxAboveBody = PhysicsBody::createBox(Size(10, 10), PhysicsMaterial(), Vec2(0, 30));
+    boxAboveBody->setGroup(rimo::kPhysicsGroupObject);
+    keep->addObject(BareObject::create(1, boxAboveBody));
+    boxAboveBody->setPosition(Vec2(5, -10));
+    PhysicsBody* boxBelowBody = PhysicsBody::createBox(Size(10, 10), PhysicsMaterial(), Vec2(0, -30));
+    boxBelowBody->setGroup(rimo::kPhysicsGroupObject);
+    keep->addObject(BareObject::create(1, boxBelowBody));
+    boxBelowBody->setPosition(Vec2(5, 30));
+    PhysicsBody* ghost = object(1);
+    ghost->getNode()->getParent()->retain();
+    auto* ghostObject = static_cast<rimo::Object*>(ghost->getNode()->getParent());
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(
+        R"({"commandType": 0, "templateMove": {"ignoreOtherObjectWallArea": true}})", doc));
+    auto* command = dynamic_cast<rimo::data::ObjectCommandTemplateMoveData*>(rimo::data::ObjectCommandData::create(doc));
+    ASSERT_NE(command, nullptr);
+    ghostObject->setObjectTemplateMove(rimo::ObjectTemplateMove::create(ghostObject));
+    ghostObject->getObjectTemplateMove()->setObjCommand(command);
+    ghostObject->release();
     const Case cases[] = {
         {"two objects of one layer", object(1), object(1), true},
         // A shared positive group must not carry objects across layers.
@@ -124,6 +146,9 @@ TEST_F(GameManagerPhysicsTest, ContactRulesByKindLayerAndGroups) {
         {"a body above a tile's top edge", topEdge(), aboveTile, true},
         {"a body below a tile's top edge", belowTile, topEdge(), false},
         {"two tile walls", topEdge(), box, true},
+        {"an object's box above a tile's top edge, its body below", topEdge(), boxAboveBody, true},
+        {"an object's box below a tile's top edge, its body above", boxBelowBody, topEdge(), false},
+        {"an object whose template move ignores other objects' walls", object(1), ghost, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
