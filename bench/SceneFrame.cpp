@@ -1,6 +1,7 @@
 // The typical scene's simulation time per frame, against the sample stage as shipped in the same run:
 // 300 walkers on ten floors of a 100 x 100 tile ground layer with walls every 25 columns, and two more
-// 100 x 100 tile layers without walls. Each walker walks 2 pixels a frame and turns when a wall stops it
+// 100 x 100 tile layers without walls; then the same scene with 100 physics disks (copies of the sample's
+// red disk, ten dropped on each floor), against the scene without them. Each walker walks 2 pixels a frame and turns when a wall stops it
 // (the walking is driven from here until action programs drive it). Reported: the median frame time of
 // the measured frames, wall-clock and CPU, in milliseconds, against the 16.7 ms frame (the goal is 2 ms).
 #include <benchmark/benchmark.h>
@@ -20,7 +21,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "app/GameManager.h"
+#include "collision/PhysicsBase.h"
 #include "object/Object.h"
+#include "physics/PhysicsShape.h"
+#include "physics/PhysicsWorld.h"
 #include "object/ObjectMovement.h"
 #include "support/PlayHarness.h"
 
@@ -31,6 +36,7 @@ namespace {
 const std::string kSample = std::string(RIMO_SOURCE_DIR) + "/examples/sample";
 constexpr int kCells = 100;
 constexpr int kWalkers = 300;
+constexpr int kDisks = 100;
 
 rapidjson::Value tileAt(int x, int y, rapidjson::Document::AllocatorType& a) {
     rapidjson::Value tile(rapidjson::kObjectType);
@@ -45,9 +51,10 @@ void setTile(rapidjson::Value& layer, int column, int row, int pictureX, rapidjs
     layer.AddMember(rapidjson::Value(key.c_str(), a), tileAt(pictureX, 0, a), a);
 }
 
-// A copy of the sample whose first stage is the typical scene; its folder.
-std::string makeTypicalScene() {
-    const fs::path dir = fs::temp_directory_path() / ("rimo-bench-scene-" + std::to_string(::getpid()));
+// A copy of the sample whose first stage is the typical scene, with that many physics disks; its folder.
+std::string makeTypicalScene(int disks) {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("rimo-bench-scene-" + std::to_string(::getpid()) + "-" + std::to_string(disks));
     fs::remove_all(dir);
     fs::copy(kSample, dir, fs::copy_options::recursive);
     std::ifstream in(dir / "data" / "project.json");
@@ -103,6 +110,20 @@ std::string makeTypicalScene() {
         part["y"] = (floor * 10 + 9) * 32 - 8;
         parts.PushBack(part, a);
     }
+    // The disks: ten on each floor, between the walkers' columns, falling from 64 pixels above it.
+    rapidjson::Value disk;
+    for (auto& part : doc["sceneList"][0]["children"][2]["scenePartList"].GetArray())
+        if (std::string(part["name"].GetString()) == "Red disk") disk.CopyFrom(part, a);
+    for (int i = 0; i < disks && disk.IsObject(); ++i) {
+        rapidjson::Value part;
+        part.CopyFrom(disk, a);
+        part["id"] = 5000 + i;
+        part["name"] = rapidjson::Value(("Disk" + std::to_string(i)).c_str(), a);
+        const int floor = (i / 10) % 10;
+        part["disk"]["x"] = 16 + 32 * freeColumns[((i % 10) * 3 + 1) * freeColumns.size() / 30];
+        part["disk"]["y"] = (floor * 10 + 9) * 32 - 64;
+        parts.PushBack(part, a);
+    }
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     doc.Accept(writer);
@@ -143,12 +164,12 @@ double median(std::vector<double> values) {
 
 void runFrames(benchmark::State& state, const std::string& project, bool walk) {
     rimo::test::PlayHarness play;
-    if (!play.load(project) || !play.start()) {
+    if (!play.load(project) || !play.start(1)) {
         state.SkipWithError(play.error().c_str());
         return;
     }
     std::vector<int> directions;
-    // Let everything land first.
+    // Stage 1 (the flow starts at the title). Let everything land first.
     for (int i = 0; i < 60; ++i) {
         if (walk) drive(play, directions);
         play.step();
@@ -169,16 +190,28 @@ void runFrames(benchmark::State& state, const std::string& project, bool walk) {
     state.counters["objects"] = static_cast<double>(play.objects().size());
     // Shows that the walkers meet the walls and turn.
     state.counters["turns"] = turns;
+    // Shows that the disks are in the world.
+    int disks = 0;
+    if (cocos2d::PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld())
+        for (cocos2d::PhysicsBody* body : world->getAllBodies())
+            if (body->getFirstShape() && body->getFirstShape()->getGroup() == rimo::kPhysicsGroupPart) ++disks;
+    state.counters["disks"] = disks;
 }
 
 void BM_SampleStageFrame(benchmark::State& state) { runFrames(state, kSample, false); }
 BENCHMARK(BM_SampleStageFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 void BM_TypicalSceneFrame(benchmark::State& state) {
-    static const std::string project = makeTypicalScene();
+    static const std::string project = makeTypicalScene(0);
     runFrames(state, project, true);
 }
 BENCHMARK(BM_TypicalSceneFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_TypicalSceneFramePhysics(benchmark::State& state) {
+    static const std::string project = makeTypicalScene(kDisks);
+    runFrames(state, project, true);
+}
+BENCHMARK(BM_TypicalSceneFramePhysics)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

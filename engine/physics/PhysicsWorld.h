@@ -103,6 +103,7 @@ public:
     void collisionSeparate(cpArbiter* arbiter);
 
 private:
+    bool isPostSolveHeard() const;
     PhysicsWorld();
     bool init(Scene* scene);
     void doAddBody(PhysicsBody* body);
@@ -125,6 +126,9 @@ private:
     float _speed = 1.0f;
     int _iterations = DEFAULT_ITERATIONS;
     bool _autoStep = true;
+    // Whether anyone listens to post-solve events, found at the start of each step: without a listener
+    // the native post-solve calls of the step go undelivered.
+    bool _postSolveHeard = true;
     bool _locked = false;
     bool _destroying = false;
     bool _draining = false;
