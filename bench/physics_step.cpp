@@ -76,8 +76,9 @@ void BM_EngineSceneWithNodes(benchmark::State& state) {
     scene->release();
 }
 
-// The same scene with the game's contact rules listening, as the canvas installs them: the boxes are disk
-// parts' bodies (group 2, layer 1) and the ground a tile's top edge (group -2).
+// The same scene with the game's contact rules listening, as the canvas installs them (begin and separate;
+// its pre-solve would change nothing): the boxes are disk parts' bodies (group 2, layer 1) and the ground a
+// tile's top edge (group -2).
 void BM_EngineSceneWithGameContacts(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     GameManager* manager = GameManager::getInstance();
@@ -89,9 +90,6 @@ void BM_EngineSceneWithGameContacts(benchmark::State& state) {
     world->setAutoStep(false);
     auto* contacts = EventListenerPhysicsContact::create();
     contacts->onContactBegin = [manager](PhysicsContact& contact) { return manager->onContactBeginCallback(contact); };
-    contacts->onContactPreSolve = [manager](PhysicsContact& contact, PhysicsContactPreSolve& solve) {
-        return manager->onContactPreSolveCallback(contact, solve);
-    };
     contacts->onContactSeparate = [manager](PhysicsContact& contact) { manager->onContactSeparateCallback(contact); };
     scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(contacts, scene);
     Node* layer = Node::create();

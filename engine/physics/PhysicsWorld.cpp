@@ -155,6 +155,7 @@ void PhysicsWorld::removeBody(PhysicsBody* body) {
     }
     body->_world = nullptr;
     body->_recordedValid = false;
+    if (_locked) _leftDuringStep = true;
     _bodies.eraseObject(body);
     runUnlocked([this, body] {
         doRemoveBody(body);
@@ -190,6 +191,7 @@ void PhysicsWorld::addShapeToSpace(PhysicsShape* shape) {
 }
 
 void PhysicsWorld::removeShapeFromSpace(PhysicsShape* shape) {
+    if (_locked) _leftDuringStep = true;
     // Until the native shape leaves, it points at its native body: the body that owns it must live.
     cpBody* nativeBody = cpShapeGetBody(shape->getCPShape());
     auto* owner = nativeBody ? static_cast<PhysicsBody*>(cpBodyGetUserData(nativeBody)) : nullptr;
@@ -315,7 +317,10 @@ void PhysicsWorld::step(float delta) {
     if (!(delta >= FLT_EPSILON)) return;
     syncBodiesFromNodes();
     buildPendingJoints();
-    _postSolveHeard = isPostSolveHeard();
+    _preSolveHeard = isContactEventHeard([](const EventListenerPhysicsContact* l) { return bool(l->onContactPreSolve); });
+    _postSolveHeard =
+        isContactEventHeard([](const EventListenerPhysicsContact* l) { return bool(l->onContactPostSolve); });
+    _leftDuringStep = false;
     _locked = true;
     cpSpaceStep(_cpSpace, delta);
     _locked = false;
@@ -446,6 +451,8 @@ bool PhysicsWorld::collisionBegin(cpArbiter* arbiter) {
 }
 
 bool PhysicsWorld::collisionPreSolve(cpArbiter* arbiter) {
+    // Nothing to ask and nobody gone: the pair is solved as it is.
+    if (!_preSolveHeard && !_leftDuringStep) return true;
     auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arbiter));
     if (!contact) return true;
     PhysicsBody* bodyA = contact->_shapeA->getBody();
@@ -459,13 +466,12 @@ bool PhysicsWorld::collisionPreSolve(cpArbiter* arbiter) {
     return contact->_result;
 }
 
-bool PhysicsWorld::isPostSolveHeard() const {
+bool PhysicsWorld::isContactEventHeard(bool (*handles)(const EventListenerPhysicsContact*)) const {
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (!dispatcher) return false;
-    // Any other listener of the event's name hears every event.
-    return dispatcher->hasEventListener(PhysicsContact::EVENT_NAME, [](EventListener* listener) {
+    return dispatcher->hasEventListener(PhysicsContact::EVENT_NAME, [handles](EventListener* listener) {
         auto* contacts = dynamic_cast<EventListenerPhysicsContact*>(listener);
-        return !contacts || static_cast<bool>(contacts->onContactPostSolve);
+        return !contacts || handles(contacts);
     });
 }
 
