@@ -157,7 +157,9 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     reappear->setInitialMoveDirectionId(moveDirectionId);
     setObjectReappearData(reappear);
 
-    // Later (collision): ObjectCollision and ObjectWallCollision are made here.
+    setObjectCollision(ObjectCollision::create(this));
+    setObjectWallCollision(ObjectCollision::create(this));
+    if (!getObjectCollision() || !getObjectWallCollision()) return false;
     setCollisionAttackHitList(__Array::create());
     setCollisionHitAttackList(__Array::create());
     setCollisionWallWallChecked(false);

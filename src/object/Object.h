@@ -19,6 +19,7 @@
 #include "action/ObjectAction.h"
 #include "animation/Player.h"
 #include "collision/CollisionOwner.h"
+#include "collision/ObjectCollision.h"
 #include "base/Array.h"
 #include "base/Dictionary.h"
 #include "data/Record.h"
@@ -135,8 +136,9 @@ public:
     RIMO_PROPERTY(bool, jumpActionFlag, JumpActionFlag)
     RIMO_PROPERTY(bool, disappearFlag, DisappearFlag)
     RIMO_PROPERTY(data::PlayObjectData*, playObjectData, PlayObjectData)
-    // Later (collision): ObjectCollision and ObjectWallCollision, the wall bits, slope lists and wall
-    // correction state.
+    // The hit/attack component and the wall component.
+    RIMO_PROPERTY(ObjectCollision*, objectCollision, ObjectCollision)
+    RIMO_PROPERTY(ObjectCollision*, objectWallCollision, ObjectWallCollision)
     RIMO_PROPERTY(int, layerId, LayerId)
     // The area caches of the frame, in layer space.
     RIMO_PROPERTY(cocos2d::Rect, wallVertRectCache, WallVertRectCache)
