@@ -26,6 +26,7 @@
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsShape.h"
 #include "physics/PhysicsWorld.h"
+#include "scene/Slope.h"
 
 using namespace cocos2d;
 using rimo::Object;
@@ -151,6 +152,16 @@ bool GameManager::checkPassTile(const PhysicsShape* segment, const Vec2& positio
     return d.x * r.y - d.y * r.x > 0.0f;
 }
 
+bool GameManager::checkPassSlope(const rimo::Slope* slope, const Vec2& position) {
+    if (!slope) return true;
+    const Vec2 s = slope->getWorldStart();
+    const Vec2 d = slope->getWorldEnd() - s, r = position - s;
+    const float c = d.x * r.y - d.y * r.x;
+    if (c < 0.0f && slope->getPassableFromLower()) return false;
+    if (c > 0.0f && slope->getPassableFromUpper()) return false;
+    return true;
+}
+
 bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
     PhysicsShape* shapeA = contact.getShapeA();
     PhysicsShape* shapeB = contact.getShapeB();
@@ -192,8 +203,8 @@ bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
         }
     }
     if (pick(shapeA, shapeB, rimo::kPhysicsGroupSlope, mine, other) && other->getGroup() > 0) {
-        // Later (slopes): checkPassSlope with the slope and the other body's position.
-        return true;
+        auto* slope = dynamic_cast<rimo::Slope*>(mine->getBody()->getNode());
+        return !slope || checkPassSlope(slope, shapeCenter(other));
     }
     if (pick(shapeA, shapeB, rimo::kPhysicsGroupTileWall, mine, other) && other->getGroup() > 0) {
         if (mine->getType() != PhysicsShape::Type::EDGESEGMENT) return true;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "GameManagerFixture.h"
+#include "../scene/SceneFixture.h"
+#include "scene/Slope.h"
 #include "base/RefPtr.h"
 #include "collision/PhysicsBase.h"
 #include "collision/PhysicsRopeParts.h"
@@ -221,3 +223,33 @@ TEST(GameManagerPhysics, AirDrag) {
 }
 
 } // namespace
+
+namespace {
+class GameManagerSlopePass : public SceneFixture {};
+} // namespace
+
+TEST_F(GameManagerSlopePass, APassableSideLetsBodiesThroughAndTheLineAlwaysStops) {
+    rimo::Scene* scene = startSample();
+    ASSERT_NE(scene, nullptr);
+    const float height = scene->getSceneSize().y;
+    auto engine = [height](float x, float y) { return Vec2(x, height - y); };
+    struct Case {
+        bool fromUpper, fromLower;
+        bool above, below, onLine;
+    };
+    // The slope rises from scene (0, 100) to (100, 0): at x 50 it is at y 50.
+    const Case cases[] = {
+        {false, false, true, true, true},
+        {true, false, false, true, true},
+        {false, true, true, false, true},
+        {true, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "upper " << c.fromUpper << ", lower " << c.fromLower);
+        rimo::Slope* slope = rimo::Slope::create(Vec2(0, 100), Vec2(100, 0), c.fromUpper, c.fromLower);
+        slope->updateWorldSpaceRect();
+        EXPECT_EQ(GameManager::checkPassSlope(slope, engine(50, 20)), c.above);
+        EXPECT_EQ(GameManager::checkPassSlope(slope, engine(50, 80)), c.below);
+        EXPECT_EQ(GameManager::checkPassSlope(slope, engine(50, 50)), c.onLine);
+    }
+}
