@@ -530,10 +530,16 @@ public:
         _parent = parent;
         _hasInverse = false;
         _rotation = sceneRotationOf(parent);
+        _unrotated = true;
+        for (const Node* n = parent; n && _unrotated; n = n->getParent())
+            _unrotated = n->getRotation() == 0.0f;
         if (parent) _toWorld = parent->getNodeToWorldTransform();
     }
-    // The rotation is summed from the node up, as scenePoseOf sums it, so that it gives the same bits.
-    ScenePose poseOf(const Node* node) const { return {toWorld(node->getPosition()), sceneRotationOf(node)}; }
+    // The rotation is summed from the node up, as scenePoseOf sums it, so that it gives the same bits; under
+    // unrotated ancestors that sum is 0 + the node's own rotation (adding a zero changes nothing further).
+    ScenePose poseOf(const Node* node) const {
+        return {toWorld(node->getPosition()), _unrotated ? 0.0f + node->getRotation() : sceneRotationOf(node)};
+    }
     Vec2 toWorld(const Vec2& point) const {
         if (!_parent) return point;
         Vec3 result;
@@ -559,6 +565,7 @@ private:
     Mat4 _toNode;
     bool _hasInverse = false;
     float _rotation = 0.0f;
+    bool _unrotated = true;
 };
 
 } // namespace
