@@ -10,20 +10,12 @@
 #include <chipmunk/chipmunk.h>
 #include <chipmunk/chipmunk_structs.h>
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include <unistd.h>
-
+#include "SampleCopy.h"
 #include "2d/Scene.h"
 #include "app/GameManager.h"
 #include "base/EventDispatcher.h"
@@ -173,40 +165,14 @@ void BM_NativeSpace(benchmark::State& state) {
 constexpr int kStageBodies = 100;
 constexpr int kStageId = 3;
 
-// A copy of the sample whose stage 2 has red disks added until it holds 100 moving bodies; its folder.
-std::string makeStage2(int movingBodies) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("rimo-bench-stage2-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::copy(std::string(RIMO_SOURCE_DIR) + "/examples/sample", dir, fs::copy_options::recursive);
-    std::ifstream in(dir / "data" / "project.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
-    auto& a = doc.GetAllocator();
-    for (auto& scene : doc["sceneList"][0]["children"].GetArray()) {
-        if (scene["id"].GetInt() != kStageId) continue;
-        rapidjson::Value& parts = scene["scenePartList"];
-        rapidjson::Value disk;
-        for (auto& part : parts.GetArray())
-            if (std::string(part["name"].GetString()) == "Red disk") disk.CopyFrom(part, a);
-        // Rows of disks over the stage, 40 pixels apart.
-        for (int i = 0; i < movingBodies && disk.IsObject(); ++i) {
-            rapidjson::Value part;
-            part.CopyFrom(disk, a);
-            part["id"] = 7000 + i;
-            part["name"] = rapidjson::Value(("Disk" + std::to_string(i)).c_str(), a);
-            part["disk"]["x"] = 40 + (i % 14) * 40;
-            part["disk"]["y"] = 20 + (i / 14) * 36;
-            parts.PushBack(part, a);
-        }
-    }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    doc.Accept(writer);
-    std::ofstream(dir / "data" / "project.json") << buffer.GetString();
-    return dir.string();
+// A copy of the sample whose stage 2 has that many red disks added, in rows 40 pixels apart; its folder.
+std::string makeStage2(int disks) {
+    return bench::copySample("stage2", [disks](rapidjson::Document& doc) {
+        for (auto& scene : doc["sceneList"][0]["children"].GetArray())
+            if (scene["id"].GetInt() == kStageId)
+                bench::addDisks(doc, scene, disks, 7000,
+                                [](int i) { return std::make_pair(40 + (i % 14) * 40, 20 + (i / 14) * 36); });
+    });
 }
 
 int movingBodies(PhysicsWorld* world) {
