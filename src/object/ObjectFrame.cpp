@@ -80,7 +80,7 @@ void Object::update(float dt) {
         const bool switched = _actionSwitched;
         if (_actionSwitched) {
             _actionSwitched = false;
-            // Later (collision): the keep-collision flag is set when isCollision() holds.
+            if (isCollision()) setKeepCollision(true);
         }
         const float actionDt = actionChanged || switched ? 0.0f : scaledDt;
         // The action and the object stay alive while the commands run, even when one of them switches the
@@ -202,7 +202,7 @@ void Object::lateUpdate(float dt) {
     // Later (slopes): SlopeTouchedFrame counts while slopes touch the object.
     // Later (walls): absorbToTileCorners() when NeedAbsorbToTileCorners is set.
     // Later (effects): the attached effects start and stop on their switches' edges.
-    // Later (collision): ObjectCollision::lateUpdateWallHitInfoGroup().
+    if (ObjectCollision* component = getObjectCollision()) component->lateUpdateWallHitInfoGroup();
     // An object fixed in the camera moves with the camera between its update and this late update.
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu &&
         isFirstUpdateDone())
