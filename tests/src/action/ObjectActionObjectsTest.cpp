@@ -6,6 +6,8 @@
 
 #include "ObjectCommandsFixture.h"
 #include "app/GameManager.h"
+#include "base/RefPtr.h"
+#include "collision/PhysicsBase.h"
 #include "data/JsonReader.h"
 #include "data/object/ObjectPhysicsSettingData.h"
 #include "data/project/PhysicsPartData.h"
@@ -457,6 +459,12 @@ TEST_F(ObjectCommands, GenerateObjectGivesAPhysicsTypeItsBodyAndParts) {
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made->getphysicsNode(), nullptr);
     ASSERT_EQ(made->getPhysicsPartsList()->count(), 1);
-    EXPECT_TRUE(mover->getSceneLayer()->getPhysicsObjectList()->containsObject(
-        made->getPhysicsPartsList()->getObjectAtIndex(0)));
+    cocos2d::RefPtr<rimo::PhysicsBase> part(
+        dynamic_cast<rimo::PhysicsBase*>(made->getPhysicsPartsList()->getObjectAtIndex(0)));
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(mover->getSceneLayer()->getPhysicsObjectList()->containsObject(part));
+    EXPECT_EQ(part->getRootObject(), made);
+    // When the game ends, the part lets its carrier go: the two don't keep each other alive.
+    play.reset();
+    EXPECT_EQ(part->getRootObject(), nullptr);
 }
