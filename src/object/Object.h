@@ -453,6 +453,9 @@ public:
     int updateInputPlayerMoveNormal();
     int updateInputPlayerMoveTankCar();
     void updateInputPlayerDirection();
+    // The movement's three speed timers take the current action's rates: at once when inertia is off and
+    // object variable 31 is not above 0, else over variable 31's seconds.
+    void setupInertia(bool inertia);
     // The link-condition findings of the last wall update (filled by the wall correction).
     std::vector<LinkWallFinding>& getLinkConditionTileWall() { return _linkConditionTileWall; }
     std::vector<LinkWallFinding>& getAheadTileWall() { return _aheadTileWall; }
