@@ -48,10 +48,12 @@ TEST_F(ObjectWalls, DroppedObjectsLandOnTheFloorsTopEdge) {
     EXPECT_EQ(wallRect(player).getMinY(), 40.0f);
     EXPECT_EQ(player->getTileWallBit(), 8);
     // The walker's wall area is still 1 above the floor (its position 321); it lands a frame later.
-    EXPECT_EQ(play->position(walker), Vec2(400, 321));
+    // The walker walks left at 0.6 px a frame meanwhile.
+    EXPECT_NEAR(play->position(walker).x, 400 - 0.6f * 11, 1e-3);
+    EXPECT_EQ(play->position(walker).y, 321);
     EXPECT_EQ(walker->getTileWallBit(), 0);
     play->step();
-    EXPECT_EQ(play->position(walker), Vec2(400, 322));
+    EXPECT_EQ(play->position(walker).y, 322);
     for (rimo::Object* object : {player, walker}) {
         EXPECT_EQ(wallRect(object).getMinY(), 40.0f);
         EXPECT_EQ(object->getTileWallBit(), 8);
@@ -62,7 +64,7 @@ TEST_F(ObjectWalls, DroppedObjectsLandOnTheFloorsTopEdge) {
     // Gravity keeps pulling; the floor keeps them where they are.
     play->step(30);
     EXPECT_EQ(play->position(player), Vec2(64, 320));
-    EXPECT_EQ(play->position(walker), Vec2(400, 322));
+    EXPECT_EQ(play->position(walker).y, 322);
     EXPECT_FALSE(player->getBuriedInWallFlag());
 }
 
