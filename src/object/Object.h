@@ -456,6 +456,8 @@ public:
     // The movement's three speed timers take the current action's rates: at once when inertia is off and
     // object variable 31 is not above 0, else over variable 31's seconds.
     void setupInertia(bool inertia);
+    // Falling as the movement keys see it: also in the frame after a jump's top.
+    bool isFallingForInput() const;
     // The link-condition findings of the last wall update (filled by the wall correction).
     std::vector<LinkWallFinding>& getLinkConditionTileWall() { return _linkConditionTileWall; }
     std::vector<LinkWallFinding>& getAheadTileWall() { return _aheadTileWall; }

@@ -202,6 +202,12 @@ int Object::calcDispDirection(data::DirectionData* record) const {
 
 // ------------------------------------------------------------------------------------------------ input
 
+bool Object::isFallingForInput() const {
+    // A jump whose top velocity is exactly 0 is neither rising nor falling in the frame after its top; it
+    // counts as falling, so that the keys of that one frame do not replace the direction of the jump.
+    return getFalling() || getJumpTop();
+}
+
 void Object::updateInputPlayer() {
     data::ObjectData* type = getObjectData();
     if (!type->isGroupPlayer() || !type->getOperatable() || getOwnParentObject()) return;
@@ -239,15 +245,15 @@ int Object::updateInputPlayerMoveNormal() {
     }
     ObjectMovement* movement = getObjectMovement();
     const bool jumpHold = type->getMovableWhenJumping() && getJumping();
-    const bool fallHold = type->getMovableWhenFalling() && getFalling();
+    const bool fallHold = type->getMovableWhenFalling() && isFallingForInput();
     if (_takeJumpDirection && (jumpHold || fallHold)) {
         _takeJumpDirection = false;
         movement->setFixedJumpDirectionId(d);
     }
     if (!action->getObjectActionData()->getKeepDirection() && d != -1) setMoveDirection(d);
     // In the air the object keeps to the direction it took off with (jump) or had when the fall began.
-    // The fall keeps the direction it has: taking the previous one instead would flip between the last
-    // two directions every frame.
+    // The fall keeps the direction it has: taking the previous one instead flips between the last two
+    // directions every frame.
     if (jumpHold) d = movement->getFixedJumpDirectionId();
     if (fallHold) d = _inputDirectionId;
     setInputDirectionId(d);
@@ -264,7 +270,7 @@ int Object::updateInputPlayerMoveTankCar() {
     const int controller = getControllerId();
     auto held = [&](int key) { return key >= 0 && input->isPressed(key, controller); };
     int d = -1;
-    if ((type->getMovableWhenJumping() && getJumping()) || (type->getMovableWhenFalling() && getFalling()))
+    if ((type->getMovableWhenJumping() && getJumping()) || (type->getMovableWhenFalling() && isFallingForInput()))
         d = _inputDirectionId;
     else if (action && !action->getObjectActionData()->getIgnoreMoveInput())
         d = directionOfKeys(held(type->getForwardMoveKeyId()), held(type->getBackwardMoveKeyId()),
