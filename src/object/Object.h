@@ -486,6 +486,10 @@ public:
     RIMO_PROPERTY(cocos2d::Node*, physicsNode, physicsNode)
     // The physics parts the object carries (PhysicsBase nodes, children of its layer).
     RIMO_PROPERTY(cocos2d::__Array*, physicsPartsList, PhysicsPartsList)
+    // The carried parts the layer's capture draws behind the object and in front of it, each list by
+    // ascending part priority (hidden nodes between captures).
+    RIMO_PROPERTY(cocos2d::__Array*, drawBackPhysicsPartsList, DrawBackPhysicsPartsList)
+    RIMO_PROPERTY(cocos2d::__Array*, drawFrontPhysicsPartsList, DrawFrontPhysicsPartsList)
 
 public:
     // Each carried part leaves the layer's part list and the node tree; the lists empty, the physics

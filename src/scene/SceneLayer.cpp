@@ -105,8 +105,7 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
             createPhysicsObjectWithObject(static_cast<Object*>(entry));
     createPhysicsObject(sceneData);
     setSceneSpriteList(__Array::create());
-    // Later (effects): the render-texture chain with blendAdditive and the order
-    // (number of layers - layerId + 2); a chain that can't be made fails init.
+    if (!createRenderTexture(blendAdditive, getRenderTextureOrder(false))) return false;
     setRemoveShaderList(__Array::create());
     setAlphaValue(TimerFloat::create(255.0f));
     setPositionValue(TimerVec2::create(Vec2::ZERO));
@@ -132,7 +131,7 @@ bool SceneLayer::initSimple(Scene* scene, data::SceneData* sceneData, int layerI
     setSlopeList(__Array::create());
     setPhysicsObjectList(__Array::create());
     setBlendAdditive(blendAdditive);
-    // Later (effects): the render-texture chain (an id of 9999 counts as the number of layers).
+    if (!createRenderTexture(blendAdditive, getRenderTextureOrder(true))) return false;
     setRemoveShaderList(__Array::create());
     setAlphaValue(TimerFloat::create(255.0f));
     setPositionValue(TimerVec2::create(Vec2::ZERO));
@@ -158,6 +157,7 @@ bool SceneLayer::initMenu(Scene* scene, data::SceneData* sceneData, int layerId,
     createGroupCollisionDetections(false);
     addCollisionDetection();
     setSceneSpriteList(__Array::create());
+    if (!createRenderTexture(blendAdditive, getRenderTextureOrder(false))) return false;
     setRemoveShaderList(__Array::create());
     setAlphaValue(TimerFloat::create(255.0f));
     setPositionValue(TimerVec2::create(Vec2::ZERO));
@@ -384,11 +384,6 @@ void SceneLayer::removeChildByTag(int tag, bool cleanup) {
 void SceneLayer::removeChildByName(const std::string& name, bool cleanup) {
     Node::removeChildByName(name, cleanup);
     if (SceneLayer* sub = getSubSceneLayer()) sub->removeChildByName(name, cleanup);
-}
-
-void SceneLayer::removeRenderTexture() {
-    // Later (effects): the chain's first render texture and the chain leave their parents, for the layer
-    // and then its sub scene layer.
 }
 
 // ------------------------------------------------------------------------------------------------ frame

@@ -91,8 +91,7 @@ public:
     // Later (effects): SceneSprite entries, the full-screen overlay sprites.
     RIMO_PROPERTY(cocos2d::__Array*, sceneSpriteList, SceneSpriteList)
     RIMO_PROPERTY(bool, blendAdditive, BlendAdditive)
-    // The render-texture chain the layer is drawn through; null while the layer is drawn directly.
-    // Later (effects): the chain is made by init with blendAdditive and the layer's order.
+    // The render-texture chain the layer is drawn through (SceneLayerRenderer.cpp).
     RIMO_PROPERTY(RenderTextureCtrl*, renderTexture, RenderTexture)
     // Later (effects): Shader entries whose fade-out ended.
     RIMO_PROPERTY(cocos2d::__Array*, removeShaderList, RemoveShaderList)
@@ -196,6 +195,18 @@ public:
     // The detections let go of the layer, its objects and portals.
     void clearCollisionDetections();
 
+    // ---- the render-texture chain and the frame's capture (SceneLayerRenderer.cpp)
+    // The frame's capture of a scene layer: its objects sorted by local z order, its tile maps and
+    // behindObjects (the objects of the visible layers behind it) through the layer form of the chain;
+    // then the sub scene layer's chain in the node form. tilesOnly captures the tiles alone.
+    void updateRenderer(float dt, cocos2d::Mat4* transform, cocos2d::__Array* behindObjects, bool tilesOnly);
+    // The node form, for menu layers: the layer's chain and then the sub scene layer's, seen by camera.
+    void updateRenderer(float dt, cocos2d::Mat4* transform, cocos2d::Camera* camera);
+    // Sorts by ascending local z order, keeping the order of equal ones.
+    static void sortObjectByLocalZOrder(cocos2d::__Array* list);
+    // With blendAdditiveRenderTexture, the chain's last pass is composited additively.
+    void setBlendAdditiveRenderTextureSprite();
+
     // ---- menu layers: fade, slide and removal (SceneMenuLayer.cpp)
     // Fades the layer and its sub scene layer to alpha (0 to 255) over the seconds; with removeSelf the
     // layer removes itself in the update its opacity reaches 0.
@@ -261,6 +272,16 @@ private:
     void updatePhysicsParts(float dt);
 
 protected:
+
+    // ---- chain helpers (SceneLayerRenderer.cpp)
+    // Makes the chain over the layer (the project's screen size) as a child of the layer; false when it
+    // can't be made.
+    bool createRenderTexture(bool additive, int order);
+    // The sub scene layer's chain in the node form.
+    void updateSubRenderer(float dt, cocos2d::Mat4* transform, cocos2d::Camera* camera);
+    // The chain's order: (number of layers of the scene data) - layerId + 2; for a sub scene layer
+    // (simple) an id of 9999 counts as the number of layers.
+    int getRenderTextureOrder(bool simple) const;
 
     // ---- tile helpers (SceneLayerTiles.cpp)
     // The layer's map and, when loops is set and the scene loops, its hidden copies around it; then their
