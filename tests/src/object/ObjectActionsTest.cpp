@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../scene/SceneFixture.h"
+#include "SampleStageObjects.h"
 #include "action/ObjectAction.h"
 #include "geometry/Helpers.h"
 #include "object/ObjectMovement.h"
@@ -19,34 +19,16 @@ constexpr int kWalk = 2;
 constexpr int kJump = 3;
 constexpr int kTurn = 2;
 
-class ObjectActions : public SceneFixture {
+class ObjectActions : public SampleStageObjects {
 protected:
     void SetUp() override {
-        ASSERT_NE(startSample(), nullptr);
-        player = play->findObject(1);
-        walker = play->findObject("Walker");
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(walker, nullptr);
-        // Both stand on the floor; while it falls the player keeps its direction and reads no keys.
-        play->step(15);
-        // The keyboard's first press makes it player 1's controller; the player reads it from the next frame.
-        hold({GLFW_KEY_UP});
-        play->step();
-        release({GLFW_KEY_UP});
-        play->step();
+        SampleStageObjects::SetUp();
+        standReady();
         movement = player->getObjectMovement();
     }
     void setVariable(rimo::Object* object, int id, double value) {
         object->getPlayObjectData()->getVariableData(id)->setValue(value);
     }
-    void hold(const std::vector<int>& keys) {
-        for (int key : keys) play->pressKey(play->frame() + 1, key);
-    }
-    void release(const std::vector<int>& keys) {
-        for (int key : keys) play->releaseKey(play->frame() + 1, key);
-    }
-    rimo::Object* player = nullptr;
-    rimo::Object* walker = nullptr;
     rimo::ObjectMovement* movement = nullptr;
 };
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "../scene/SceneFixture.h"
+#include "SampleStageObjects.h"
 #include "object/ObjectMovement.h"
 
 using cocos2d::Vec2;
@@ -21,30 +21,7 @@ constexpr int kJump = 3;
 constexpr int kFall = 4;
 constexpr int kStageTwo = 3;
 
-class SamplePlay : public SceneFixture {
-protected:
-    void SetUp() override {
-        ASSERT_NE(startSample(), nullptr);
-        player = play->findObject(1);
-        walker = play->findObject("Walker");
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(walker, nullptr);
-    }
-    // Lands the player and gives the keyboard to player 1 (its first press does that and is read from the
-    // next frame on).
-    void standReady() {
-        play->step(15);
-        tap(GLFW_KEY_UP);
-        play->step(2);
-        ASSERT_TRUE(player->getFloor());
-    }
-    void tap(int key) {
-        play->pressKey(play->frame() + 1, key);
-        play->releaseKey(play->frame() + 2, key);
-    }
-    rimo::Object* player = nullptr;
-    rimo::Object* walker = nullptr;
-};
+using SamplePlay = SampleStageObjects;
 
 } // namespace
 
