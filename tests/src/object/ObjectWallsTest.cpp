@@ -2,7 +2,7 @@
 // pillar stops at its face. The floor is row 10 (scene y 320, engine y 40 in a scene 360 high); the pillar
 // is column 8 (x 256), rows 8 and 9. The player's wall area is 24 wide centred on its x, its bottom at
 // its position; the walker's bottom is 2 above its position.
-#include "../scene/SceneFixture.h"
+#include "SampleStageObjects.h"
 #include "object/ObjectMovement.h"
 #include "base/RefPtr.h"
 #include "data/JsonReader.h"
@@ -17,21 +17,12 @@ using cocos2d::Vec2;
 
 namespace {
 
-class ObjectWalls : public SceneFixture {
+class ObjectWalls : public SampleStageObjects {
 protected:
-    void SetUp() override {
-        ASSERT_NE(startSample(), nullptr);
-        player = play->findObject(1);
-        walker = play->findObject("Walker");
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(walker, nullptr);
-    }
     cocos2d::Rect wallRect(rimo::Object* object) {
         object->updateTimelineListCache();
         return rimo::Vertex4::getRectMerge(object->getWallVertListCache());
     }
-    rimo::Object* player = nullptr;
-    rimo::Object* walker = nullptr;
 };
 
 } // namespace
