@@ -291,6 +291,7 @@ public:
     double getMovementVariable(int id) const override;
     float getMovementTimeScale() const override { return getTimeScale(); }
     bool updateMovementCourseMove(float dt, cocos2d::Vec2& move) override;
+    bool isMovementBouncing() const override;
     void updateMovementTemplateMove(const cocos2d::Vec2& move, const cocos2d::Vec2& gravity) override;
     // The look-ahead of the template move: a tile wall in the way of the quads (wall) and a floor under
     // the leading edge of their box (floor).
