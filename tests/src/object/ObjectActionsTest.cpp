@@ -146,7 +146,8 @@ TEST_F(ObjectActions, InTheAirThePlayerKeepsTheDirectionItJumpedIn) {
     ASSERT_TRUE(player->getJumping());
     EXPECT_EQ(player->getObjectMovement()->getFixedJumpDirectionId(), 6);
     release({GLFW_KEY_RIGHT});
-    for (int k = 0; k < 10; ++k) {
+    // Six frames, before the coin block at x 160 is in the way.
+    for (int k = 0; k < 6; ++k) {
         const float x = play->position(player).x;
         play->step();
         EXPECT_EQ(player->getInputDirectionId(), 6);
