@@ -2,7 +2,7 @@
 // pillar stops at its face. The floor is row 10 (scene y 320, engine y 40 in a scene 360 high); the pillar
 // is column 8 (x 256), rows 8 and 9. The player's wall area is 24 wide centred on its x, its bottom at
 // its position; the walker's bottom is 2 above its position.
-#include "../scene/SceneFixture.h"
+#include "SampleStageObjects.h"
 #include "object/ObjectMovement.h"
 #include "base/RefPtr.h"
 #include "data/JsonReader.h"
@@ -17,21 +17,12 @@ using cocos2d::Vec2;
 
 namespace {
 
-class ObjectWalls : public SceneFixture {
+class ObjectWalls : public SampleStageObjects {
 protected:
-    void SetUp() override {
-        ASSERT_NE(startSample(), nullptr);
-        player = play->findObject(1);
-        walker = play->findObject("Walker");
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(walker, nullptr);
-    }
     cocos2d::Rect wallRect(rimo::Object* object) {
         object->updateTimelineListCache();
         return rimo::Vertex4::getRectMerge(object->getWallVertListCache());
     }
-    rimo::Object* player = nullptr;
-    rimo::Object* walker = nullptr;
 };
 
 } // namespace
@@ -48,10 +39,12 @@ TEST_F(ObjectWalls, DroppedObjectsLandOnTheFloorsTopEdge) {
     EXPECT_EQ(wallRect(player).getMinY(), 40.0f);
     EXPECT_EQ(player->getTileWallBit(), 8);
     // The walker's wall area is still 1 above the floor (its position 321); it lands a frame later.
-    EXPECT_EQ(play->position(walker), Vec2(400, 321));
+    // The walker walks left at 0.6 px a frame meanwhile.
+    EXPECT_NEAR(play->position(walker).x, 400 - 0.6f * 11, 1e-3);
+    EXPECT_EQ(play->position(walker).y, 321);
     EXPECT_EQ(walker->getTileWallBit(), 0);
     play->step();
-    EXPECT_EQ(play->position(walker), Vec2(400, 322));
+    EXPECT_EQ(play->position(walker).y, 322);
     for (rimo::Object* object : {player, walker}) {
         EXPECT_EQ(wallRect(object).getMinY(), 40.0f);
         EXPECT_EQ(object->getTileWallBit(), 8);
@@ -62,7 +55,7 @@ TEST_F(ObjectWalls, DroppedObjectsLandOnTheFloorsTopEdge) {
     // Gravity keeps pulling; the floor keeps them where they are.
     play->step(30);
     EXPECT_EQ(play->position(player), Vec2(64, 320));
-    EXPECT_EQ(play->position(walker), Vec2(400, 322));
+    EXPECT_EQ(play->position(walker).y, 322);
     EXPECT_FALSE(player->getBuriedInWallFlag());
 }
 
