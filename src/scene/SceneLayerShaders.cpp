@@ -60,6 +60,16 @@ bool isFadedOut(Shader* shader) {
     return value->getIgnored() || value->getRawValue() == 0.0f;
 }
 
+// Whether layer is the sub layer of one of the scene's layers (or menu layers).
+bool isSubLayerOf(SceneLayer* layer, Scene* scene) {
+    if (!scene) return false;
+    for (__Dictionary* list : {scene->getSceneLayerList(), scene->getMenuLayerList()}) {
+        auto* owner = list ? dynamic_cast<SceneLayer*>(list->objectForKey(layer->getLayerId())) : nullptr;
+        if (owner && owner->getSubSceneLayer() == layer) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void SceneLayer::createShader(Layer* layer) {
@@ -71,6 +81,9 @@ void SceneLayer::createShader(Layer* layer) {
         float value = 0.0f;
         if (project->getScreenEffect(i, &value)) chain->addShader(kScreenEffectKinds[i], value * 0.01f, 0.0f);
     }
+    // A sub layer shares its layer's id and so its start-up effects, but not the overlay picture: drawn
+    // again on the additive sub layer it would show twice as bright.
+    const bool subLayer = isSubLayerOf(this, getScene());
     data::SceneData* sceneData = getSceneData();
     __Dictionary* effects = sceneData ? sceneData->getSceneFilterEffectList() : nullptr;
     DictElement* element = nullptr;
@@ -84,7 +97,7 @@ void SceneLayer::createShader(Layer* layer) {
         for (const PictureEffect& e : kPictureEffects) {
             if (e.type == type) chain->addShader(e.kind, static_cast<float>((f->*e.percent)()) / 100.0f, seconds);
         }
-        if (type == Effect::kEffectTypeImage && f->getImageId() >= 0 && project) {
+        if (type == Effect::kEffectTypeImage && f->getImageId() >= 0 && project && !subLayer) {
             const int opacity = (100 - f->getImageTransparency()) * 255 / 100;
             const Size size = project->getSceneSize(sceneData);
             createSceneSprite(f->getImageId(), opacity,

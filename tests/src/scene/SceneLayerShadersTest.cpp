@@ -69,6 +69,8 @@ TEST_F(LayerFilters, StartUpEffectsProgramEffectsAndScreenEffectsReachTheirLayer
     ASSERT_EQ(back->getSceneSpriteList()->count(), 1);
     EXPECT_EQ(overlay(back, 0)->getOpacityTimer()->getTarget(), 255);
     EXPECT_EQ(overlay(back, 0)->getParent(), back);
+    // Once: the additive sub layer would double it.
+    EXPECT_EQ(back->getSubSceneLayer()->getSceneSpriteList()->count(), 0);
     EXPECT_EQ(overlay(back, 0)->getPosition(), rimo::Scene::getPositionCocos2dFromScene(cocos2d::Vec2(320, 180),
                                                                                        play->scene()));
     // The front layer: negative from Caster's program, on the layer and its sub layer, and its picture at
