@@ -4,6 +4,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "action/ObjectAction.h"
 #include "collision/PhysicsDisk.h"
 #include "collision/PhysicsForces.h"
 #include "collision/PhysicsPin.h"
@@ -187,4 +188,28 @@ TEST_F(SceneLayerPhysics, PartsNameTheBridgesPointsByNumber) {
     const Vec2 vineStart = vineTop->getPosition() + rimo::SceneLayer::rotateAnchor(Vec2(0, 14), vineTop->getRotation());
     EXPECT_LT(point2.distance(vineStart), 2.0f);
     EXPECT_LT(point2.y, 40.0f); // the bridge sags under the weight
+}
+
+// Disabling the layer's motion takes its parts' bodies out of the simulation: the falling disk stops in
+// mid-air; enabling it again lets the disk fall on to the floor.
+TEST_F(SceneLayerPhysics, LayerMotionCommandsStopAndRestartItsBodies) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    ASSERT_FALSE(play->objects().empty());
+    rimo::ObjectAction* action = play->objects().front()->getCurrentObjectAction();
+    ASSERT_NE(action, nullptr);
+    rimo::PhysicsBase* red = partOf(layer, 10);
+    play->step(5);
+    action->setLayerActive(0, false, false);
+    const Vec2 stopped = red->getPosition();
+    EXPECT_GT(stopped.y, engineY(290)); // still falling
+    play->step(60);
+    EXPECT_EQ(red->getPosition(), stopped);
+    EXPECT_FALSE(red->getPhysicsBody()->isEnabled());
+    EXPECT_FALSE(partOf(layer, 20, 3)->getPhysicsBody()->isEnabled());
+    action->setLayerActive(0, false, true);
+    play->step(240);
+    EXPECT_TRUE(red->getPhysicsBody()->isEnabled());
+    EXPECT_NEAR(red->getPositionY(), engineY(304), 1.0f);
 }
