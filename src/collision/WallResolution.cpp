@@ -1,5 +1,6 @@
 #include "collision/WallResolution.h"
 
+#include "collision/ObjectWallContacts.h"
 #include "collision/WallGroupPushBack.h"
 
 namespace rimo {
@@ -19,6 +20,7 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
     Rect n(record.boundMin, Size(record.boundMax - record.boundMin));
     Rect b(n.origin + Vec2(-sceneMove.x, sceneMove.y), n.size);
     const bool tileCheck = res.tiles && !res.tiles->empty();
+    const Rect start = b;
 
     if (tileCheck && checkHitTileListWide(b, *res.tiles)) {
         const Vec2 start = b.origin;
@@ -56,7 +58,7 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         record.boundMax = cur + Vec2(n.size.width, n.size.height);
         record.center = cur + Vec2(n.size.width, n.size.height) * 0.5f;
 
-        // Later (collision component): other objects' wall areas (escape, push-out, pushObject).
+        if (res.owner) resolveAgainstObjectWalls(res.owner, record, n, b, cur, delta, res.objects);
 
         if (!tileCheck) {
             record.adjustHit();
@@ -82,7 +84,8 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         }
     }
 
-    // Later (collision component): standing course objects snap onto tiles; riders are carried.
+    // Later (collision component): standing course objects snap onto tiles.
+    if (res.owner) carryRiders(res.owner, record, start, res.objects, res.tiles, res.oldGroupRect);
     res.buriedInWall = false;
 }
 

@@ -7,10 +7,13 @@
 // down), so a scene move (mx, my) shifts the area by (mx, -my).
 #pragma once
 
+#include "base/Array.h"
 #include "collision/TileWallSweep.h"
 #include "collision/WallHitInfo.h"
 
 namespace rimo {
+
+class Object;
 
 struct TileWallResolution {
     // Candidate wall tiles covering the whole move; null or empty: the object does not check tiles.
@@ -23,6 +26,10 @@ struct TileWallResolution {
     bool falling = false;
     NeighborTileTest neighborsY;
     NeighborTileTest neighborsX;
+    // The moving object and the objects whose wall areas may stop it (its wall component's list); with
+    // no owner only tiles count.
+    Object* owner = nullptr;
+    cocos2d::__Array* objects = nullptr;
 
     // In and out: the object is buried in a wall. Set when the area starts buried and cannot be freed.
     bool buriedInWall = false;

@@ -382,6 +382,13 @@ public:
     // Moves an object of group 0 whose wall areas stick out of the scene's limit area back inside it
     // (not when the areas are larger than the limit area, or the scene has none).
     void changePositionInLimitArea(const data::SceneData* sceneData);
+    // The objects whose walls touched this object on each side in its last wall correction.
+    RIMO_PROPERTY(cocos2d::__Array*, leftWallObjectList, LeftWallObjectList)
+    RIMO_PROPERTY(cocos2d::__Array*, rightWallObjectList, RightWallObjectList)
+    RIMO_PROPERTY(cocos2d::__Array*, upWallObjectList, UpWallObjectList)
+    RIMO_PROPERTY(cocos2d::__Array*, downWallObjectList, DownWallObjectList)
+
+public:
 
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);

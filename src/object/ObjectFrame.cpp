@@ -2,6 +2,7 @@
 // position model (scene coordinates, y down; the animation player holds the engine position).
 #include <cmath>
 
+#include "collision/ObjectCollision.h"
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "physics/PhysicsBody.h"
@@ -199,7 +200,7 @@ void Object::lateUpdate(float dt) {
     // Later (slopes): SlopeTouchedFrame counts while slopes touch the object.
     // Later (walls): absorbToTileCorners() when NeedAbsorbToTileCorners is set.
     // Later (effects): the attached effects start and stop on their switches' edges.
-    // Later (collision): ObjectCollision::lateUpdateWallHitInfoGroup().
+    getObjectCollision()->lateUpdateWallHitInfoGroup();
     // An object fixed in the camera moves with the camera between its update and this late update.
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu &&
         isFirstUpdateDone())

@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
+#include "collision/ObjectCollision.h"
 #include "collision/PhysicsBase.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -183,7 +184,11 @@ void Object::finalize() {
     // Later (effects): the effect manager's effects, Later (images): the movies and images, Later
     // (settings menu): the information windows, Later (particles): the followed particles, of this object.
     clearCollision();
-    // Later (collision): the object lists of both collision components and the four wall-object lists.
+    // Later (collision): the object lists of the hit/attack component.
+    getObjectWallCollision()->reset();
+    for (cocos2d::__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
+                                   getDownWallObjectList()})
+        list->removeAllObjects();
     getCollisionWallWallList()->removeAllObjects();
     setCollisionWallWallChecked(false);
     removeFromOtherObjects();
@@ -216,6 +221,14 @@ void Object::removeFromOtherObjects() {
         other->getCollisionAttackHitList()->removeObject(this);
         other->getCollisionHitAttackList()->removeObject(this);
         other->getCollisionWallWallList()->removeObject(this);
+        for (cocos2d::__Array* list : {other->getLeftWallObjectList(), other->getRightWallObjectList(),
+                                       other->getUpWallObjectList(), other->getDownWallObjectList()})
+            list->removeObject(this);
+        ObjectCollision* wall = other->getObjectWallCollision();
+        wall->removeObject(this);
+        for (cocos2d::__Array* list : {wall->getLeftWallObjectList(), wall->getRightWallObjectList(),
+                                       wall->getUpWallObjectList(), wall->getDownWallObjectList()})
+            list->removeObject(this);
         other->getAttackObjectList()->removeObject(this);
         other->removeConnectObjectDispPriority(this);
     }

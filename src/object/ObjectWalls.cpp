@@ -8,6 +8,8 @@
 #include <string>
 
 #include "collision/GimmickTouch.h"
+#include "collision/ObjectCollision.h"
+#include "collision/ObjectWallContacts.h"
 #include "collision/WallLimits.h"
 #include "collision/WallResolution.h"
 #include "geometry/Helpers.h"
@@ -33,30 +35,6 @@ WallTile::Limit limitOf(const Tile* tile) {
     if (name == "limitTileUp") return WallTile::Limit::Up;
     if (name == "limitTileDown") return WallTile::Limit::Down;
     return WallTile::Limit::Other;
-}
-
-// The candidate tiles that apply to the object, as wall tiles (of any group with allTiles, as the link
-// conditions see them).
-void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out, bool allTiles = false) {
-    out.clear();
-    if (!tiles) return;
-    for (ssize_t i = 0; i < tiles->count(); ++i) {
-        auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
-        if (!tile) break;
-        if (!isTileWallTarget(object, tile, allTiles)) continue;
-        // An object that collides with no tile group meets only limit tiles.
-        if (!allTiles && tile->getType() != Tile::EnumType::Limit &&
-            object->getObjectData()->getCollideWithTileGroupBit() == 0)
-            continue;
-        WallTile wall;
-        if (tile->getType() == Tile::EnumType::Limit) wall.limit = limitOf(tile);
-        wall.full = tile->convertToLayerSpaceRect();
-        wall.wallBits = tile->getWallBit();
-        wall.tileX = tile->getTileX();
-        wall.tileY = tile->getTileY();
-        wall.tile = tile;
-        out.push_back(wall);
-    }
 }
 
 // Whether the layer has a walled tile in the cell next to the hit one, looked up around the rectangle:
@@ -160,6 +138,28 @@ bool isTileWallTarget(const Object* object, const Tile* tile, bool skipGroupTest
     return (object->getObjectData()->getCollideWithTileGroupBit() & tile->getTileData()->getGroupBit()) != 0;
 }
 
+void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out, bool allTiles) {
+    out.clear();
+    if (!tiles) return;
+    for (ssize_t i = 0; i < tiles->count(); ++i) {
+        auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
+        if (!tile) break;
+        if (!isTileWallTarget(object, tile, allTiles)) continue;
+        // An object that collides with no tile group meets only limit tiles.
+        if (!allTiles && tile->getType() != Tile::EnumType::Limit &&
+            object->getObjectData()->getCollideWithTileGroupBit() == 0)
+            continue;
+        WallTile wall;
+        if (tile->getType() == Tile::EnumType::Limit) wall.limit = limitOf(tile);
+        wall.full = tile->convertToLayerSpaceRect();
+        wall.wallBits = tile->getWallBit();
+        wall.tileX = tile->getTileX();
+        wall.tileY = tile->getTileY();
+        wall.tile = tile;
+        out.push_back(wall);
+    }
+}
+
 void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     _tileWallBit = 0;
     _linkConditionTileWall.clear();
@@ -170,13 +170,20 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     SceneLayer* layer = getSceneLayer();
     if (!layer) return;
     const data::ObjectData* data = getObjectData();
-    // Later (collision component): an object that collides with no tile group still takes walls from the
-    // objects near it (the wall component's object list).
-    if (data->getGroup() != 0 && data->getCollideWithTileGroupBit() <= 0) return;
+    ObjectCollision* wall = getObjectWallCollision();
+    // The objects whose wall areas are near; the component is emptied again when the correction ends.
+    detectNearWallObjects(this);
     std::vector<Vertex4> quads;
-    getTimelineList(0, quads);
+    if (wall->getObjectList()->count() > 0 || data->getGroup() == 0 || data->getCollideWithTileGroupBit() > 0)
+        getTimelineList(0, quads);
     // Later (tile gimmicks): without wall areas only the overlap gimmicks of the tiles at the centre apply.
-    if (quads.empty()) return;
+    if (quads.empty()) {
+        for (cocos2d::__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
+                                       getDownWallObjectList()})
+            list->removeAllObjects();
+        wall->reset();
+        return;
+    }
 
     WallHitInfoGroup group;
     group.init(this);
@@ -198,6 +205,8 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     resolution.neighborsY = neighborTest(layer, true);
     resolution.neighborsX = neighborTest(layer, false);
     resolution.buriedInWall = getBuriedInWallFlag();
+    resolution.owner = this;
+    resolution.objects = wall->getObjectList();
 
     Vec2 correction;
     bool horizontalHit = false, verticalHit = false;
@@ -209,13 +218,25 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         record.boundMax += correction;
         const Vec2 before = record.boundMin;
         const Vec2 size = record.boundMax - record.boundMin;
-        // Later (collision component): other objects' wall areas, the re-detection of near objects at the
-        // corrected place and the side wall-object lists.
         resolveWallHitInfoOnTiles(record, sceneMove, resolution);
         horizontalHit = horizontalHit || resolution.horizontalHit;
         verticalHit = verticalHit || resolution.verticalHit;
-        correction += record.boundMin - before;
+        const Vec2 d = record.boundMin - before;
+        correction += d;
         const Rect resolved(record.boundMin, Size(size));
+        record.boundMax = record.boundMin + size;
+        record.center = record.boundMin + size * 0.5f;
+        // The near objects found again where the record now is.
+        if (!(data->getPhysicsSettingFlag() && data->getPhysicsSetting() &&
+              data->getPhysicsSetting()->getFollowConnectedPhysics())) {
+            const Vec2 p0 = getPosition();
+            setPosition(p0 + Vec2(d.x, -d.y));
+            detectNearWallObjects(this);
+            setPosition(p0);
+        } else {
+            wall->getObjectList()->removeAllObjects();
+        }
+        if (!ignoresObjectWalls(this)) updateSideWallObjectLists(record, this, wall->getObjectList());
         WallTileList near;
         nearTiles(layer, this, resolved, false, near);
         const int sides = probeSides(resolved, sceneMove, resolution.oldGroupRect, near, nullptr);
@@ -246,6 +267,16 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         }
     }
     setBuriedInWallFlag(resolution.buriedInWall);
+    const std::pair<cocos2d::__Array*, cocos2d::__Array*> sides[] = {
+        {getLeftWallObjectList(), wall->getLeftWallObjectList()},
+        {getRightWallObjectList(), wall->getRightWallObjectList()},
+        {getUpWallObjectList(), wall->getUpWallObjectList()},
+        {getDownWallObjectList(), wall->getDownWallObjectList()}};
+    for (const auto& side : sides) {
+        side.first->removeAllObjects();
+        side.first->addObjectsFromArray(side.second);
+    }
+    wall->reset();
     if (ObjectMovement* movement = getObjectMovement()) {
         if (horizontalHit) movement->resetX();
         if (verticalHit) movement->resetY();
