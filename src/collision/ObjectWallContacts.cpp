@@ -162,7 +162,7 @@ void resolveAgainstObjectWalls(Object* owner, WallHitInfo& record, Rect& n, cons
 }
 
 void carryRiders(Object* owner, const WallHitInfo& record, const Rect& start, cocos2d::__Array* objects,
-                 const WallTileList* tiles, const Rect& oldGroupRect) {
+                 const WallTileList* tiles, const Rect& oldGroupRect, const Vec2& sceneMove) {
     const Vec2 total = record.boundMin - start.origin;
     if (!objects || objects->count() == 0 || ignoresObjectWalls(owner) || total == Vec2::ZERO) return;
     ObjectMovement* ownerMovement = owner->getObjectMovement();
@@ -206,8 +206,10 @@ void carryRiders(Object* owner, const WallHitInfo& record, const Rect& start, co
                 else if (a < b) value = std::trunc(value - 1.0f) + 0.99f;
             };
             const Vec2 riderNow = rider->getPosition();
-            snap(owner->getPosition().x, owner->getOldPosition().x, riderNow.x, moved.x);
-            snap(owner->getPosition().y, owner->getOldPosition().y, riderNow.y, moved.y);
+            const Vec2 ownerNow = owner->getPosition();
+            const Vec2 ownerBefore = ownerNow - sceneMove;
+            snap(ownerNow.x, ownerBefore.x, riderNow.x, moved.x);
+            snap(ownerNow.y, ownerBefore.y, riderNow.y, moved.y);
             // A platform going up lifts the rider through the rider's own wall step instead.
             if (total.y > 0.0f) moved.y = riderNow.y;
             rider->setPosition(moved);

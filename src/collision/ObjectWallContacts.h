@@ -48,8 +48,9 @@ void resolveAgainstObjectWalls(Object* owner, WallHitInfo& record, cocos2d::Rect
                                const cocos2d::Vec2& cur, cocos2d::Vec2& delta, cocos2d::__Array* objects);
 
 // Carries the objects that ride on the owner by the owner's resolved move (record against its start box),
-// stopping them at the tiles; every rider is listed in the owner's movement's lift list.
+// stopping them at the tiles; every rider is listed in the owner's movement's lift list. sceneMove: the
+// owner's move of the frame, which took it from where it was in the previous frame.
 void carryRiders(Object* owner, const WallHitInfo& record, const cocos2d::Rect& start, cocos2d::__Array* objects,
-                 const WallTileList* tiles, const cocos2d::Rect& oldGroupRect);
+                 const WallTileList* tiles, const cocos2d::Rect& oldGroupRect, const cocos2d::Vec2& sceneMove);
 
 } // namespace rimo

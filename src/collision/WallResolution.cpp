@@ -85,7 +85,7 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
     }
 
     // Later (collision component): standing course objects snap onto tiles.
-    if (res.owner) carryRiders(res.owner, record, start, res.objects, res.tiles, res.oldGroupRect);
+    if (res.owner) carryRiders(res.owner, record, start, res.objects, res.tiles, res.oldGroupRect, sceneMove);
     res.buriedInWall = false;
 }
 

@@ -389,6 +389,9 @@ public:
     RIMO_PROPERTY(cocos2d::__Array*, downWallObjectList, DownWallObjectList)
 
 public:
+    // The sides of those lists that hold an object: 1 up, 2 left, 4 right, 8 down.
+    int getObjectWallBit() const;
+    int getMovementObjectWallBit() const override { return getObjectWallBit(); }
 
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);

@@ -295,6 +295,15 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     setPosition(snap(p.x + correction.x), snap(p.y - correction.y));
 }
 
+int Object::getObjectWallBit() const {
+    int bits = 0;
+    if (getUpWallObjectList() && getUpWallObjectList()->count() > 0) bits |= 1;
+    if (getLeftWallObjectList() && getLeftWallObjectList()->count() > 0) bits |= 2;
+    if (getRightWallObjectList() && getRightWallObjectList()->count() > 0) bits |= 4;
+    if (getDownWallObjectList() && getDownWallObjectList()->count() > 0) bits |= 8;
+    return bits;
+}
+
 void Object::changePositionInLimitArea(const data::SceneData* sceneData) {
     if (!sceneData || getObjectData()->getGroup() != 0 || sceneData->getDisableLimitArea()) return;
     std::vector<Vertex4> quads;
