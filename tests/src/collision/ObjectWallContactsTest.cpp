@@ -1,3 +1,7 @@
+// Objects against other objects' wall areas on the object-walls stage. Wall areas (layer x, engine y):
+// the player's is 24 x 32 from (position x + 20); the block's and the crates' are 26 x 18 from (position
+// x + 19). The block is not pushed back by objects and does not fall; the crates are pushed back. With
+// the player at scene y 212 its wall bottom is at 100, the block's top at scene y 232.
 #include "../scene/SceneFixture.h"
 #include "collision/ObjectCollision.h"
 #include "collision/ObjectWallContacts.h"
@@ -16,9 +20,12 @@ protected:
         ASSERT_NE(player, nullptr);
         ASSERT_NE(block, nullptr);
     }
-    cocos2d::Rect wallRect(rimo::Object* object) {
-        object->updateTimelineListCache();
-        return rimo::Vertex4::getRectMerge(object->getWallVertListCache());
+    cocos2d::Rect wallRect(rimo::Object* object) { return rimo::refreshWallHitInfoGroup(object)->getRect(); }
+    // Moves the object by `by` (scene coordinates; the forced move takes y up) at 2 pixels a frame, and
+    // steps until it arrived.
+    void moveBy(rimo::Object* object, const Vec2& by) {
+        object->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(by.x, -by.y), 2, false);
+        play->step(static_cast<int>(by.length() / 2) + 2);
     }
     rimo::Object* player = nullptr;
     rimo::Object* block = nullptr;
@@ -26,58 +33,74 @@ protected:
 
 } // namespace
 
-TEST_F(ObjectWallContacts, Scratch) {
+TEST_F(ObjectWallContacts, AnObjectStandingOnABlockIsCarriedWhereverItGoes) {
     player->setPosition(64, 150);
-    player->setOldPosition(player->getPosition());
-    for (int i = 0; i < 20; ++i) {
-        play->step();
-        auto r = rimo::refreshWallHitInfoGroup(player)->getRect(), b = rimo::refreshWallHitInfoGroup(block)->getRect();
-        printf("%d player %g,%g [%g %g %g %g] block %g,%g [%g %g %g %g] down %zd buried %d falling %d floor %d bits %d\n", i, play->position(player).x,
-               play->position(player).y, r.getMinX(), r.getMinY(), r.getMaxX(), r.getMaxY(), play->position(block).x,
-               play->position(block).y, b.getMinX(), b.getMinY(), b.getMaxX(), b.getMaxY(),
-               player->getDownWallObjectList()->count(), player->getBuriedInWallFlag(), player->getFalling(), player->getFloor(), player->getTileWallBit());
-    }
-    block->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(60, 0), 2, false);
-    for (int i = 0; i < 35; ++i) {
-        play->step();
-        auto r = rimo::refreshWallHitInfoGroup(player)->getRect(), b = rimo::refreshWallHitInfoGroup(block)->getRect();
-        printf("%d player %g,%g [%g %g %g %g] block %g,%g [%g %g %g %g] down %zd buried %d falling %d floor %d bits %d\n", i, play->position(player).x,
-               play->position(player).y, r.getMinX(), r.getMinY(), r.getMaxX(), r.getMaxY(), play->position(block).x,
-               play->position(block).y, b.getMinX(), b.getMinY(), b.getMaxX(), b.getMaxY(),
-               player->getDownWallObjectList()->count(), player->getBuriedInWallFlag(), player->getFalling(), player->getFloor(), player->getTileWallBit());
-    }
-}
-
-TEST_F(ObjectWallContacts, Scratch2) {
-    player->setPosition(64, 150);
-    player->setOldPosition(player->getPosition());
     play->step(20);
-    block->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(0, 20), 2, false);
-    for (int i = 0; i < 12; ++i) {
-        play->step();
-        printf("down %d player %g,%g block %g,%g\n", i, play->position(player).x, play->position(player).y,
-               play->position(block).x, play->position(block).y);
-    }
-    block->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(0, -20), 2, false);
-    for (int i = 0; i < 12; ++i) {
-        play->step();
-        printf("up %d player %g,%g block %g,%g\n", i, play->position(player).x, play->position(player).y,
-               play->position(block).x, play->position(block).y);
+    ASSERT_EQ(play->position(player), Vec2(64, 212));
+    EXPECT_EQ(wallRect(player).getMinY(), wallRect(block).getMaxY());
+    EXPECT_TRUE(player->getDownWallObjectList()->containsObject(block));
+    EXPECT_TRUE(block->getUpWallObjectList()->containsObject(player));
+    EXPECT_EQ(player->getObjectWallBit(), 8);
+    EXPECT_EQ(player->getTileWallBit(), 0);
+    EXPECT_TRUE(player->getFloor());
+    // Sideways and down the rider is carried; going up the block lifts it. Either way it stays on top,
+    // never sinking into the block nor dropping behind it.
+    const Vec2 moves[] = {{40, 0}, {0, 20}, {0, -20}, {-40, 0}};
+    Vec2 at(64, 232);
+    for (const Vec2& move : moves) {
+        SCOPED_TRACE(move.x != 0.0f ? "sideways" : (move.y > 0.0f ? "down" : "up"));
+        moveBy(block, move);
+        at += move;
+        EXPECT_EQ(play->position(block), at);
+        EXPECT_EQ(play->position(player), at - Vec2(0, 20));
+        EXPECT_TRUE(player->getFloor());
+        EXPECT_FALSE(player->getFalling());
+        EXPECT_TRUE(player->getDownWallObjectList()->containsObject(block));
     }
 }
 
-TEST_F(ObjectWallContacts, Scratch3) {
+TEST_F(ObjectWallContacts, ABlockMovingSidewaysPushesAnObjectStandingOnTheFloor) {
     play->step(5);
-    // The block beside the standing player, its bottom on the floor.
+    ASSERT_EQ(play->position(player), Vec2(64, 272));
+    // The block's wall area from x 39 to 65, on the floor; the player's from 84 to 108.
     block->setPosition(20, 274);
-    play->step(2);
-    printf("player %g,%g block %g,%g\n", play->position(player).x, play->position(player).y,
-               play->position(block).x, play->position(block).y);
-    block->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(40, 0), 2, false);
-    for (int i = 0; i < 24; ++i) {
+    play->step();
+    ASSERT_EQ(wallRect(block).getMinY(), 40.0f);
+    // Touching within the tolerance pushes nothing: the block's edge reaches the player's at 84 after 19
+    // pixels, and from then on the player is kept on the block's edge.
+    moveBy(block, Vec2(19, 0));
+    EXPECT_EQ(play->position(player), Vec2(64, 272));
+    moveBy(block, Vec2(21, 0));
+    EXPECT_EQ(play->position(block), Vec2(60, 274));
+    EXPECT_EQ(play->position(player), Vec2(85, 272));
+    EXPECT_EQ(wallRect(player).getMinX(), wallRect(block).getMaxX());
+    EXPECT_TRUE(player->getLeftWallObjectList()->containsObject(block));
+    EXPECT_TRUE(block->getRightWallObjectList()->containsObject(player));
+    EXPECT_EQ(player->getObjectWallBit() & 2, 2);
+    EXPECT_EQ(player->getTileWallBit(), 8);
+}
+
+TEST_F(ObjectWallContacts, APushIsPassedOnAlongARowOnTheStageAndOnAMenuLayer) {
+    // Block, crate A and crate B in a row, 14 apart: the block moves 40 to the right. Crate A goes the
+    // last 26; crate B, reached by crate A's push, stays 0.6 ahead of it.
+    struct Row {
+        const char* layer;
+        const char* block;
+        const char* crateA;
+        const char* crateB;
+    } rows[] = {{"stage", "Block", "Crate A", "Crate B"}, {"menu", "Menu block", "Menu crate A", "Menu crate B"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.layer);
+        rimo::Object* pusher = play->findObject(row.block);
+        rimo::Object* a = play->findObject(row.crateA);
+        rimo::Object* b = play->findObject(row.crateB);
+        ASSERT_TRUE(pusher && a && b);
+        pusher->setPosition(260, 100);
         play->step();
-        auto r = rimo::refreshWallHitInfoGroup(player)->getRect(), b = rimo::refreshWallHitInfoGroup(block)->getRect();
-        printf("push %d player %g,%g [%g %g] block %g,%g [%g %g] left %zd\n", i, play->position(player).x, play->position(player).y,r.getMinX(), r.getMaxX(),
-               play->position(block).x, play->position(block).y, b.getMinX(), b.getMaxX(), player->getLeftWallObjectList()->count());
+        moveBy(pusher, Vec2(40, 0));
+        EXPECT_EQ(play->position(pusher), Vec2(300, 100));
+        EXPECT_EQ(play->position(a), Vec2(326, 100));
+        EXPECT_NEAR(play->position(b).x, 352.6f, 1e-4f);
+        EXPECT_EQ(play->position(b).y, 100.0f);
     }
 }
