@@ -1,6 +1,9 @@
 #include "collision/WallResolution.h"
 
 #include "collision/ObjectWallContacts.h"
+#include "collision/SlopePass.h"
+#include "object/Object.h"
+#include "object/ObjectMovement.h"
 #include "collision/WallGroupPushBack.h"
 
 namespace rimo {
@@ -12,6 +15,12 @@ using cocos2d::Vec2;
 namespace {
 
 float lerp(float a, float b, float t) { return a == b ? b : a + (b - a) * t; }
+
+bool slipsOnSlopes(const Object* object) {
+    data::PlaySwitchData* slip =
+        object->getPlayObjectData() ? object->getPlayObjectData()->getSwitchData(data::SlipOnSlopeId) : nullptr;
+    return slip && slip->getValue();
+}
 
 } // namespace
 
@@ -39,7 +48,26 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         }
     }
 
-    // Later (slopes): the slope pass over the candidate slopes, shifting the new box.
+    // Slopes: the new box moved by the correction the slopes answer.
+    bool slopeHit = false;
+    if (res.owner && res.slopeStep) {
+        if (res.slopes && res.slopes->count() > 0) {
+            Vec2 d = n.origin - b.origin;
+            bool below = false, landed = false;
+            if (checkSlopeListHitObject(res.owner, below, landed, res.slopes, d, slipsOnSlopes(res.owner))) {
+                if (below) res.slopeBits |= 1;
+                if (landed) res.slopeBits |= 8;
+                if (!below && !landed) {
+                    if (ObjectMovement* movement = res.owner->getObjectMovement()) movement->resetX();
+                } else {
+                    slopeHit = true;
+                }
+                n.origin += d;
+            }
+        } else if (res.owner->getPassableSlopeTouchedList()->count() > 0) {
+            res.owner->getPassableSlopeTouchedList()->removeAllObjects();
+        }
+    }
 
     const float diagonal = n.size.width * n.size.width + n.size.height * n.size.height;
     int steps = 2;
@@ -76,7 +104,8 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         pushBackWallHitInfoFromTiles(record, delta, sweep);
         if (sweep.horizontalCorrection) {
             n.origin.x = b.origin.x = record.boundMin.x;
-            res.horizontalHit = true;
+            // On a slope the horizontal motion goes on.
+            if (!slopeHit) res.horizontalHit = true;
         }
         if (sweep.verticalCorrection) {
             n.origin.y = b.origin.y = record.boundMin.y;

@@ -30,6 +30,12 @@ struct TileWallResolution {
     // no owner only tiles count.
     Object* owner = nullptr;
     cocos2d::__Array* objects = nullptr;
+    // The candidate slopes (null: none) and whether this area takes the slope step (the object's first
+    // area only); the slope step needs an owner.
+    cocos2d::__Array* slopes = nullptr;
+    bool slopeStep = false;
+    // In and out: wall bits found on slopes are ORed in (1 met from below, 8 landed on).
+    int slopeBits = 0;
 
     // In and out: the object is buried in a wall. Set when the area starts buried and cannot be freed.
     bool buriedInWall = false;

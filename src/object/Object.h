@@ -392,6 +392,11 @@ public:
     // The sides of those lists that hold an object: 1 up, 2 left, 4 right, 8 down.
     int getObjectWallBit() const;
     int getMovementObjectWallBit() const override { return getObjectWallBit(); }
+    int getMovementSlopeBit() const override { return _slopeBit; }
+    // The slopes the object is passing through (from their passable side).
+    RIMO_PROPERTY(cocos2d::__Array*, passableSlopeTouchedList, PassableSlopeTouchedList)
+
+public:
 
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);

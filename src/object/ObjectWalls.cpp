@@ -4,6 +4,7 @@
 //
 // Space: wall areas, records and tiles are in the layer's engine coordinates (y up); the object's
 // position and move are in scene coordinates (y down).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "scene/LimitTile.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "scene/Slope.h"
 
 namespace rimo {
 
@@ -36,6 +38,9 @@ WallTile::Limit limitOf(const Tile* tile) {
     if (name == "limitTileDown") return WallTile::Limit::Down;
     return WallTile::Limit::Other;
 }
+
+// Snapped to 1/10000 pixel, as every position.
+float snapPosition(float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); }
 
 // Whether the layer has a walled tile in the cell next to the hit one, looked up around the rectangle:
 // along y (before = the row above, after = the row below) or along x (left, right).
@@ -160,7 +165,10 @@ void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileLis
     }
 }
 
-void Object::wallCollisionCorrection(const Vec2& sceneMove) {
+void Object::wallCollisionCorrection(const Vec2& rawMove) {
+    // Snapped like every position: the round trip of a still object's position through the animation
+    // node leaves a move of a float step, which would read as rising off a slope.
+    const Vec2 sceneMove(snapPosition(rawMove.x), snapPosition(rawMove.y));
     _tileWallBit = 0;
     _linkConditionTileWall.clear();
     _aheadTileWall.clear();
@@ -177,6 +185,7 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     if (wall->getObjectList()->count() > 0 || data->getGroup() == 0 || data->getCollideWithTileGroupBit() > 0)
         getTimelineList(0, quads);
     // Later (tile gimmicks): without wall areas only the overlap gimmicks of the tiles at the centre apply.
+    _slopeBit = 0;
     if (quads.empty()) {
         for (cocos2d::__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
                                        getDownWallObjectList()})
@@ -194,7 +203,8 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     const Vec2 upperRight = group.getBoundMax() + Vec2(1, 1);
     WallTileList tiles;
     collectWallTiles(layer->getCollisionTileList(lowerLeft, upperRight, engineMove), this, tiles);
-    // Later (slopes): the candidate slopes of the layer over the group's bounds and the move.
+    cocos2d::__Array* slopes =
+        getLayerId() >= 1 ? layer->getCollisionSlopeList(group.getBoundMin(), group.getBoundMax(), engineMove) : nullptr;
 
     TileWallResolution resolution;
     resolution.tiles = &tiles;
@@ -207,6 +217,9 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     resolution.buriedInWall = getBuriedInWallFlag();
     resolution.owner = this;
     resolution.objects = wall->getObjectList();
+    resolution.slopes = slopes;
+    _slopeTouchedTypes.clear();
+    std::vector<Slope*> touchedSlopes;
 
     Vec2 correction;
     bool horizontalHit = false, verticalHit = false;
@@ -218,6 +231,7 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         record.boundMax += correction;
         const Vec2 before = record.boundMin;
         const Vec2 size = record.boundMax - record.boundMin;
+        resolution.slopeStep = i == 0;
         resolveWallHitInfoOnTiles(record, sceneMove, resolution);
         horizontalHit = horizontalHit || resolution.horizontalHit;
         verticalHit = verticalHit || resolution.verticalHit;
@@ -250,6 +264,19 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         }
         probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &_linkConditionTileWall);
         _tileWallBit |= sides;
+        // The slopes the area touches (0.6 around it), each once.
+        if (slopes) {
+            const Rect grown(resolved.origin - Vec2(0.6f, 0.6f), resolved.size + Size(1.2f, 1.2f));
+            for (ssize_t k = 0; k < slopes->count(); ++k) {
+                auto* slope = dynamic_cast<Slope*>(slopes->getObjectAtIndex(k));
+                if (!slope) break;
+                if (std::find(touchedSlopes.begin(), touchedSlopes.end(), slope) != touchedSlopes.end()) continue;
+                if (!slope->checkHitRect(grown)) continue;
+                touchedSlopes.push_back(slope);
+                _slopeTouchedTypes.push_back(slope->getType());
+            }
+        }
+        // Later (slope gimmicks): the settings of the touched slopes apply.
         // The tiles one tile ahead: along the move, or the display direction when still; with a floor
         // under it, also the box just below that one in the direction of gravity.
         const int k = aheadDirection(sceneMove, getDispDirection());
@@ -267,6 +294,7 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         }
     }
     setBuriedInWallFlag(resolution.buriedInWall);
+    _slopeBit = resolution.slopeBits;
     const std::pair<cocos2d::__Array*, cocos2d::__Array*> sides[] = {
         {getLeftWallObjectList(), wall->getLeftWallObjectList()},
         {getRightWallObjectList(), wall->getRightWallObjectList()},
@@ -290,9 +318,8 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         return;
     }
     // Snapped to 1/10000 pixel, as every position.
-    auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
     const Vec2 p = getPosition();
-    setPosition(snap(p.x + correction.x), snap(p.y - correction.y));
+    setPosition(snapPosition(p.x + correction.x), snapPosition(p.y - correction.y));
 }
 
 int Object::getObjectWallBit() const {
