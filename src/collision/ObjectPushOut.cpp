@@ -29,11 +29,6 @@ bool checksTiles(const Object* object) {
     return object->getObjectData()->getCollideWithTileGroupBit() != 0 && !(move && move->isIgnoredTileWall());
 }
 
-bool slipsOnSlopes(const Object* object) {
-    data::PlaySwitchData* slip =
-        object->getPlayObjectData() ? object->getPlayObjectData()->getSwitchData(data::SlipOnSlopeId) : nullptr;
-    return slip && slip->getValue();
-}
 
 Rect oldGroupRect(const Object* object) { return object->getObjectCollision()->getOldWallHitInfoGroup()->getRect(); }
 

@@ -45,6 +45,12 @@ bool isCourseMoving(const Object* object) {
     return course && course->isMoving();
 }
 
+bool slipsOnSlopes(const Object* object) {
+    data::PlaySwitchData* slip =
+        object->getPlayObjectData() ? object->getPlayObjectData()->getSwitchData(data::SlipOnSlopeId) : nullptr;
+    return slip && slip->getValue();
+}
+
 WallHitInfoGroup* refreshWallHitInfoGroup(Object* object) {
     ObjectCollision* collision = object->getObjectCollision();
     collision->updateWallHitInfoGroup();

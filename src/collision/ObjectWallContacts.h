@@ -24,6 +24,8 @@ bool collideWithEachOther(const Object* a, const Object* b);
 bool ignoresObjectWalls(const Object* object);
 // The object moves along a course this frame.
 bool isCourseMoving(const Object* object);
+// The object's "slip on slopes" switch is on.
+bool slipsOnSlopes(const Object* object);
 
 // The object's current wall-hit group (its hit/attack component's) refilled from its wall quads.
 WallHitInfoGroup* refreshWallHitInfoGroup(Object* object);

@@ -16,11 +16,6 @@ namespace {
 
 float lerp(float a, float b, float t) { return a == b ? b : a + (b - a) * t; }
 
-bool slipsOnSlopes(const Object* object) {
-    data::PlaySwitchData* slip =
-        object->getPlayObjectData() ? object->getPlayObjectData()->getSwitchData(data::SlipOnSlopeId) : nullptr;
-    return slip && slip->getValue();
-}
 
 } // namespace
 
@@ -29,7 +24,7 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
     Rect n(record.boundMin, Size(record.boundMax - record.boundMin));
     Rect b(n.origin + Vec2(-sceneMove.x, sceneMove.y), n.size);
     const bool tileCheck = res.tiles && !res.tiles->empty();
-    const Rect start = b;
+    const Rect startBox = b;
 
     if (tileCheck && checkHitTileListWide(b, *res.tiles)) {
         const Vec2 start = b.origin;
@@ -114,7 +109,7 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
     }
 
     // Later (collision component): standing course objects snap onto tiles.
-    if (res.owner) carryRiders(res.owner, record, start, res.objects, res.tiles, res.oldGroupRect, sceneMove);
+    if (res.owner) carryRiders(res.owner, record, startBox, res.objects, res.tiles, res.oldGroupRect, sceneMove);
     res.buriedInWall = false;
 }
 

@@ -179,6 +179,8 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     if (!layer) return;
     const data::ObjectData* data = getObjectData();
     ObjectCollision* wall = getObjectWallCollision();
+    // The riders this correction carries; the list holds only this frame's.
+    if (ObjectMovement* movement = getObjectMovement()) movement->getObjectMoveLiftList()->removeAllObjects();
     // The objects whose wall areas are near; the component is emptied again when the correction ends.
     detectNearWallObjects(this);
     std::vector<Vertex4> quads;
