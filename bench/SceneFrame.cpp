@@ -143,7 +143,8 @@ double median(std::vector<double> values) {
 
 void runFrames(benchmark::State& state, const std::string& project, bool walk) {
     rimo::test::PlayHarness play;
-    if (!play.load(project) || !play.start()) {
+    // Stage 1 (the flow's start screen is the title).
+    if (!play.load(project) || !play.start(1)) {
         state.SkipWithError(play.error().c_str());
         return;
     }

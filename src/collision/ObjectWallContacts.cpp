@@ -61,7 +61,7 @@ void detectNearWallObjects(Object* owner) {
     ObjectCollision* wall = owner->getObjectWallCollision();
     wall->getObjectList()->removeAllObjects();
     SceneLayer* layer = owner->getSceneLayer();
-    if (!layer) return;
+    if (!layer || owner->getObjectData()->getCollideWithObjectGroupBit() == 0) return;
     layer->updateWallCollision(owner, [owner, wall](CollisionNode* node) {
         auto* other = node ? dynamic_cast<Object*>(node->getNode()) : nullptr;
         if (!other || other == owner || other->getLayerId() != owner->getLayerId()) return;

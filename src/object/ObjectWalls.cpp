@@ -242,14 +242,15 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
         const Rect resolved(record.boundMin, Size(size));
         record.boundMax = record.boundMin + size;
         record.center = record.boundMin + size * 0.5f;
-        // The near objects found again where the record now is.
-        if (!(data->getPhysicsSettingFlag() && data->getPhysicsSetting() &&
-              data->getPhysicsSetting()->getFollowConnectedPhysics())) {
+        // The near objects found again where the record now is; a record that stayed keeps the list.
+        const bool followsPhysics = data->getPhysicsSettingFlag() && data->getPhysicsSetting() &&
+                                    data->getPhysicsSetting()->getFollowConnectedPhysics();
+        if (d != Vec2::ZERO && !followsPhysics) {
             const Vec2 p0 = getPosition();
             setPosition(p0 + Vec2(d.x, -d.y));
             detectNearWallObjects(this);
             setPosition(p0);
-        } else {
+        } else if (followsPhysics) {
             wall->getObjectList()->removeAllObjects();
         }
         if (!ignoresObjectWalls(this)) updateSideWallObjectLists(record, this, wall->getObjectList());
