@@ -398,6 +398,13 @@ public:
 
 public:
 
+    // ---- tile corners (ObjectTileCorners.cpp)
+    // Moves the object so that the corner of its wall area (its hit area without one) nearest to a tile
+    // corner lies on it.
+    void absorbToTileCorners();
+    // Set when a snapping forced move ends: the late update snaps the object.
+    bool getNeedAbsorbToTileCorners() const { return _needAbsorbToTileCorners; }
+
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);
     void removeChildObject(Object* child);
@@ -572,6 +579,7 @@ protected:
     bool _buriedInWallFlag = false;
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
     int _tileWallBit = 0;
+    bool _needAbsorbToTileCorners = false;
 };
 
 } // namespace rimo

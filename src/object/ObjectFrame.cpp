@@ -198,7 +198,10 @@ void Object::lateUpdate(float dt) {
     }
     getPlayObjectData()->update(dt);
     // Later (slopes): SlopeTouchedFrame counts while slopes touch the object.
-    // Later (walls): absorbToTileCorners() when NeedAbsorbToTileCorners is set.
+    if (_needAbsorbToTileCorners) {
+        _needAbsorbToTileCorners = false;
+        absorbToTileCorners();
+    }
     // Later (effects): the attached effects start and stop on their switches' edges.
     getObjectCollision()->lateUpdateWallHitInfoGroup();
     // An object fixed in the camera moves with the camera between its update and this late update.
