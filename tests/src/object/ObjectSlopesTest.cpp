@@ -3,23 +3,16 @@
 // the hill its lower right corner carries it, 0.1 above the line: y = 320 - (x + 12 - 704) / 2 - 0.1.
 #include <cmath>
 
-#include "../scene/SceneFixture.h"
+#include "SamplePlayerFixture.h"
 #include "object/ObjectMovement.h"
 
 using cocos2d::Vec2;
 
 namespace {
 
-class ObjectSlopes : public SceneFixture {
+class ObjectSlopes : public SamplePlayerFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NE(startSample(), nullptr);
-        player = play->findObject(1);
-        ASSERT_NE(player, nullptr);
-        play->step(20);
-    }
     static float onHill(float x) { return 320.0f - (x + 12.0f - 704.0f) * 0.5f - 0.1f; }
-    rimo::Object* player = nullptr;
 };
 
 } // namespace

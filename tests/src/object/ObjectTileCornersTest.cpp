@@ -1,24 +1,11 @@
 // Snapping to the 32 x 32 tile grid on the sample stage (its camera at the scene's origin, so the screen
 // is the scene). The player's wall area is 24 x 32, centred on its x, its bottom at its y.
-#include "../scene/SceneFixture.h"
+#include "SamplePlayerFixture.h"
 #include "object/ObjectMovement.h"
 
 using cocos2d::Vec2;
 
-namespace {
-
-class ObjectTileCorners : public SceneFixture {
-protected:
-    void SetUp() override {
-        ASSERT_NE(startSample(), nullptr);
-        player = play->findObject(1);
-        ASSERT_NE(player, nullptr);
-        play->step(20);
-    }
-    rimo::Object* player = nullptr;
-};
-
-} // namespace
+using ObjectTileCorners = SamplePlayerFixture;
 
 TEST_F(ObjectTileCorners, TheNearestCornerGoesOntoTheGrid) {
     struct Case {
