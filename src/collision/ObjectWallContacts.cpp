@@ -86,6 +86,35 @@ void narrowByObjectWalls(WallHitInfo& record, const Object* owner, cocos2d::__Ar
     }
 }
 
+void collectWallWallObjects(const WallHitInfo& record, cocos2d::__Array* candidates, cocos2d::__Array* out) {
+    if (!candidates || !out) return;
+    const Vec2& c = record.center;
+    const Vec2& lo = record.boundMin;
+    const Vec2& hi = record.boundMax;
+    for (ssize_t i = 0; i < candidates->count(); ++i) {
+        auto* other = dynamic_cast<Object*>(candidates->getObjectAtIndex(i));
+        if (!other) break;
+        std::vector<Vertex4> quads;
+        other->getTimelineList(0, quads);
+        bool touches = false;
+        for (const Vertex4& quad : quads) {
+            const Rect r = quad.getRect();
+            const float x = r.getMinX(), y = r.getMinY(), right = r.getMaxX(), top = r.getMaxY();
+            const bool acrossHeight = hi.y >= y + kTolerance && top - 2.0f * kTolerance >= lo.y;
+            if (acrossHeight && ((x <= c.x && right >= lo.x - kTolerance) || (right >= c.x && x <= hi.x + kTolerance))) {
+                touches = true;
+                break;
+            }
+            const bool acrossWidth = hi.x >= x + kTolerance && right - 2.0f * kTolerance >= lo.x;
+            if (acrossWidth && ((y <= c.y && top >= lo.y - kTolerance) || (top >= c.y && y <= hi.y + kTolerance))) {
+                touches = true;
+                break;
+            }
+        }
+        if (touches) addOnce(out, other);
+    }
+}
+
 void updateSideWallObjectLists(const WallHitInfo& record, Object* owner, cocos2d::__Array* objects) {
     if (!objects) return;
     ObjectCollision* mine = owner->getObjectWallCollision();

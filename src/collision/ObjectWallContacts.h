@@ -38,6 +38,11 @@ void detectNearWallObjects(Object* owner);
 // owner not pushed back by objects ignores the walls of objects that are).
 void narrowByObjectWalls(WallHitInfo& record, const Object* owner, cocos2d::__Array* objects);
 
+// Appends to out (once each) the candidates (a null entry ends the list) one of whose wall areas touches
+// the record: overlapping it by more than the tolerance along one axis and reaching to within 0.6 of it
+// along the other. Meeting it only within the tolerance at a corner is no touch.
+void collectWallWallObjects(const WallHitInfo& record, cocos2d::__Array* candidates, cocos2d::__Array* out);
+
 // Files each candidate whose wall area touches a side of the record into the owner's wall component's
 // list of that side, and the owner into the candidate's list of the opposite side (each once).
 void updateSideWallObjectLists(const WallHitInfo& record, Object* owner, cocos2d::__Array* objects);

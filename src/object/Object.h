@@ -398,6 +398,10 @@ public:
 
 public:
 
+    // Fills the wall-wall list, once a frame: the near objects of a colliding group whose wall areas
+    // touch one of this object's.
+    void updateCollisionWallWallList();
+
     // ---- tile corners (ObjectTileCorners.cpp)
     // Moves the object so that the corner of its wall area (its hit area without one) nearest to a tile
     // corner lies on it.

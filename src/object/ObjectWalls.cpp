@@ -334,6 +334,26 @@ int Object::getObjectWallBit() const {
     return bits;
 }
 
+void Object::updateCollisionWallWallList() {
+    if (getCollisionWallWallChecked()) return;
+    setCollisionWallWallChecked(true);
+    getCollisionWallWallList()->removeAllObjects();
+    SceneLayer* layer = getSceneLayer();
+    if (!layer) return;
+    auto* candidates = cocos2d::__Array::create();
+    layer->updateWallCollision(this, [this, candidates](CollisionNode* node) {
+        auto* other = node ? dynamic_cast<Object*>(node->getNode()) : nullptr;
+        if (other && other != this && !candidates->containsObject(other)) candidates->addObject(other);
+    });
+    std::vector<Vertex4> quads;
+    getTimelineList(0, quads);
+    WallHitInfoGroup group;
+    group.init(this);
+    group.addWallHitInfo(quads);
+    for (const WallHitInfo& record : group.getWallHitInfoList())
+        collectWallWallObjects(record, candidates, getCollisionWallWallList());
+}
+
 void Object::changePositionInLimitArea(const data::SceneData* sceneData) {
     if (!sceneData || getObjectData()->getGroup() != 0 || sceneData->getDisableLimitArea()) return;
     std::vector<Vertex4> quads;

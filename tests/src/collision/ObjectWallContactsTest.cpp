@@ -104,3 +104,32 @@ TEST_F(ObjectWallContacts, APushIsPassedOnAlongARowOnTheStageAndOnAMenuLayer) {
         EXPECT_EQ(play->position(b).y, 100.0f);
     }
 }
+
+TEST_F(ObjectWallContacts, WallWallContactsNeedMoreThanACornerWithinTheTolerance) {
+    player->setPosition(64, 150);
+    play->step(20);
+    ASSERT_EQ(play->position(player), Vec2(64, 212));
+    // The player's wall area: x 84 to 108, y 100 to 132. Block positions put its area (26 x 18, from
+    // position x + 19) at these places.
+    struct Case {
+        const char* what;
+        Vec2 blockAt;
+        bool touches;
+    } cases[] = {
+        {"under the player", {64, 232}, true},
+        {"under it, 2 across its left edge", {41, 232}, true},
+        {"under it, 0.5 across its left edge", {39.5f, 232}, false},
+        {"beside it, touching its left edge", {39, 210}, true},
+        {"beside it, 0.6 away", {38.4f, 210}, true},
+        {"beside it, 1 away", {38, 210}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        block->setPosition(c.blockAt);
+        player->setCollisionWallWallChecked(false);
+        player->updateCollisionWallWallList();
+        EXPECT_EQ(player->getCollisionWallWallList()->containsObject(block), c.touches);
+        EXPECT_FALSE(player->getCollisionWallWallList()->containsObject(play->findObject("Crate A")));
+        EXPECT_LE(player->getCollisionWallWallList()->count(), 1);
+    }
+}
