@@ -221,7 +221,7 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     resolution.objects = wall->getObjectList();
     resolution.slopes = slopes;
     _slopeTouchedTypes.clear();
-    std::vector<Slope*> touchedSlopes;
+    auto* touchedSlopes = cocos2d::__Array::create();
 
     Vec2 correction;
     bool horizontalHit = false, verticalHit = false;
@@ -273,13 +273,13 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
             for (ssize_t k = 0; k < slopes->count(); ++k) {
                 auto* slope = dynamic_cast<Slope*>(slopes->getObjectAtIndex(k));
                 if (!slope) break;
-                if (std::find(touchedSlopes.begin(), touchedSlopes.end(), slope) != touchedSlopes.end()) continue;
+                if (touchedSlopes->containsObject(slope)) continue;
                 if (!slope->checkHitRect(grown)) continue;
-                touchedSlopes.push_back(slope);
+                touchedSlopes->addObject(slope);
                 _slopeTouchedTypes.push_back(slope->getType());
             }
+            applySlopeGimmicks(this, touchedSlopes);
         }
-        // Later (slope gimmicks): the settings of the touched slopes apply.
         // The tiles one tile ahead: along the move, or the display direction when still; with a floor
         // under it, also the box just below that one in the direction of gravity.
         const int k = aheadDirection(sceneMove, getDispDirection());

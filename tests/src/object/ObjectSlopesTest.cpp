@@ -1,10 +1,13 @@
 // The sample stage's hill: a slope rising from scene (704, 320) to (832, 256), half a pixel up per pixel
 // to the right. The player's wall area is 24 wide centred on its x with its bottom at its position, so on
 // the hill its lower right corner carries it, 0.1 above the line: y = 320 - (x + 12 - 704) / 2 - 0.1.
+#include <algorithm>
 #include <cmath>
 
 #include "SamplePlayerFixture.h"
 #include "object/ObjectMovement.h"
+#include "scene/SceneLayer.h"
+#include "scene/Slope.h"
 
 using cocos2d::Vec2;
 
@@ -59,4 +62,50 @@ TEST_F(ObjectSlopes, AnObjectWalksUpAndDownTheHillFrameByFrame) {
     play->step(5);
     EXPECT_NEAR(play->position(player).x, 720.0f, 1e-3f);
     EXPECT_NEAR(play->position(player).y, onHill(720), 1e-3f);
+}
+
+TEST_F(ObjectSlopes, TheHillsSettingsApplyEveryFrameItIsTouched) {
+    auto* ground = play->scene()->getSceneLayer(1);
+    ASSERT_EQ(ground->getSlopeList()->count(), 1);
+    auto* hill = static_cast<rimo::Slope*>(ground->getSlopeList()->getObjectAtIndex(0));
+    rimo::data::OthersSlopeData* settings = hill->getSlopeData();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(play->objectVariable(player, rimo::data::HPId), 5.0);
+    // Half a point a frame, truncated: 5 + -0.5 gives 4, then 3, ...; for the enemy group only: nothing.
+    struct Case {
+        int groups;
+        double perFrame;
+    } cases[] = {{2, -1.0}, {3, -1.0}};
+    settings->setHpChanged(true);
+    settings->setHpChange(-0.5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groups);
+        settings->setObjectGroupBit(c.groups);
+        player->getPlayObjectData()->setHp(5);
+        player->setPosition(720, 290);
+        // Down to the hill, then two frames on it. (In the frame after the object is put in the air its
+        // wall-hit records of the frame before still stand on the hill.)
+        int touched = 0;
+        auto step = [&] {
+            play->step();
+            if (!player->getSlopeTouchedTypes().empty()) ++touched;
+        };
+        step();
+        step();
+        for (int frame = 0; frame < 30 && player->getSlopeBit() != 8; ++frame) step();
+        step();
+        step();
+        ASSERT_GE(touched, 3);
+        ASSERT_LT(touched, 5);
+        const double expected = (c.groups & 1) ? std::max(0.0, 5.0 + c.perFrame * touched) : 5.0;
+        EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), expected);
+    }
+}
+
+TEST_F(ObjectSlopes, AHillThatKillsRemovesTheObjectAfterItsUpdate) {
+    auto* hill = static_cast<rimo::Slope*>(play->scene()->getSceneLayer(1)->getSlopeList()->getObjectAtIndex(0));
+    hill->getSlopeData()->setGetDead(true);
+    player->setPosition(720, 300);
+    for (int frame = 0; frame < 20 && play->findObject(1); ++frame) play->step();
+    EXPECT_EQ(play->findObject(1), nullptr);
 }
