@@ -122,6 +122,12 @@ public:
     bool checkLinkConditionObjectFacingEachOther(data::ObjectActionLinkConditionObjectFacingEachOtherData* c);
     bool checkLinkConditionObjectFacing(data::ObjectActionLinkConditionObjectFacingData* c);
     bool checkLinkConditionObjectFacingDirection(data::ObjectActionLinkConditionObjectFacingDirectionData* c);
+    // Another object's attack touched the owner's hit area on the asked sides (contacts of the last pass).
+    bool checkLinkConditionAttackAreaTouched(data::ObjectActionLinkConditionAttackAreaTouchedData* c);
+    // The owner's attack touched one of the selected objects on the asked sides of its attack area.
+    bool checkLinkConditionObjectHit(data::ObjectActionLinkConditionObjectHitData* c);
+    // A selected object's attack area lies in a direction and within a distance of the owner's hit area.
+    bool checkLinkConditionAttackAreaNear(data::ObjectActionLinkConditionAttackAreaNearData* c);
     // The keypad direction in which b lies as seen from a (both in engine axes).
     static int getDirectionBetween(const cocos2d::Vec2& a, const cocos2d::Vec2& b);
     // d against the reference r (objectDirection), or against the direction bits (990 every direction);

@@ -124,10 +124,20 @@ int ObjectAction::checkLinkCondition(data::ObjectActionLinkData* link) {
                 ok = checkLinkConditionObjectFacingDirection(
                     static_cast<data::ObjectActionLinkConditionObjectFacingDirectionData*>(condition));
                 break;
+            case Cond::kTypeAttackAreaTouched:
+                ok = checkLinkConditionAttackAreaTouched(
+                    static_cast<data::ObjectActionLinkConditionAttackAreaTouchedData*>(condition));
+                break;
+            case Cond::kTypeAttackAreaNear:
+                ok = checkLinkConditionAttackAreaNear(
+                    static_cast<data::ObjectActionLinkConditionAttackAreaNearData*>(condition));
+                break;
+            case Cond::kTypeObjectHit:
+                ok = checkLinkConditionObjectHit(static_cast<data::ObjectActionLinkConditionObjectHitData*>(condition));
+                break;
             // Later (walls): object wall touched (4) and no object wall touched (23) walk the per-side
-            // wall-object lists of the owner's last wall correction. Later (collision): attack area touched
-            // (5), attack area near (6) and object hit (25) read the attack contacts with their sides and the
-            // frame's area quads. Later (viewport lights): object found (10) asks the owner's light sprite.
+            // wall-object lists of the owner's last wall correction. Later (viewport lights): object found
+            // (10) asks the owner's light sprite.
             // Until then they do not hold.
             // Later (camera): camera out of range (13), likewise.
             default: {

@@ -2,9 +2,12 @@
 // near it, objects facing each other, the owner facing another, another facing a direction. They read
 // centres (positions for facing each other) converted to engine axes and display directions, and change
 // nothing. The candidates are the running objects of the owner's layer kind, in the scene's order.
+#include <algorithm>
 #include <cmath>
 
 #include "action/ObjectAction.h"
+#include "collision/ObjectWallIntersect.h"
+#include "geometry/Vertex4Distance.h"
 #include "geometry/Helpers.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -53,6 +56,30 @@ std::vector<Object*> selectOthers(Object* owner, __Array* all, int objectType, i
         }
     }
     return out;
+}
+
+// The attacker's attack attribute against the condition: 0 any, 1 the preset, 2 equal to (or, without
+// equal, different from) the value; other types as otherTypes says.
+bool attributeHolds(Object* attacker, int type, int presetId, int value, bool equal, bool otherTypes) {
+    const int attribute = attacker->getAttackAttribute();
+    switch (type) {
+    case 0: return true;
+    case 1: return attribute == presetId;
+    case 2: return equal ? attribute == value : attribute != value;
+    default: return otherTypes;
+    }
+}
+
+// The sides of a contact's list, limited to the four sides.
+int contactSides(Ref* entry) {
+    auto* contact = dynamic_cast<ObjectCollision::ObjectWallIntersectTemp*>(entry);
+    return contact ? ObjectWallIntersect::getWallBit(contact->getWallIntersectList()) & 15 : 0;
+}
+
+std::vector<Vertex4> quadsOf(Object* o, int kind) {
+    std::vector<Vertex4> quads;
+    o->getTimelineList(kind, quads);
+    return quads;
 }
 
 bool distanceHolds(int distanceType, int distance, float d) {
@@ -149,6 +176,85 @@ bool ObjectAction::checkLinkConditionObjectFacingDirection(
                                ? (dx == shownDirection(_object)) != c->getOtherDirections()
                                : checkDirection(dx, 0, false, c->getDirectionBit(), c->getOtherDirections());
         if (holds) return true;
+    }
+    return false;
+}
+
+// ---- conditions on attack contacts and attack areas
+
+bool ObjectAction::checkLinkConditionAttackAreaTouched(data::ObjectActionLinkConditionAttackAreaTouchedData* c) {
+    if (!c || !_object) return false;
+    // Later (settings menu): false for an owner of group 0 while the debug menu's invincible-player option is on.
+    const int ownGroup = groupOf(_object);
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(_object->getCollisionHitAttackList(), item) {
+        auto* contact = dynamic_cast<ObjectCollision::ObjectWallIntersectTemp*>(item);
+        Object* attacker = contact ? contact->getObject() : nullptr;
+        if (!attacker) break;
+        if (ownGroup < 0 || ownGroup >= 32 ||
+            !((static_cast<unsigned>(attacker->getPlayObjectData()->getHitObjectGroupBit()) >> ownGroup) & 1u))
+            continue;
+        bool selected = false;
+        if (c->getObjectType() == 0) {
+            selected = c->getObjectGroup() == -1 || groupOf(attacker) == c->getObjectGroup();
+        } else if (c->getObjectType() == 1) {
+            const int id = c->getObjectId();
+            selected = id == -3 ? attacker != _object : id == -2 ? attacker == _object : id != -1 && typeOf(attacker) == id;
+        }
+        if (!selected || !attributeHolds(attacker, c->getAttributeType(), c->getAttributePresetId(),
+                                         c->getAttributeValue(), c->getAttributeEqual(), true))
+            continue;
+        if (contactSides(contact) & c->getWallBit()) return true;
+    }
+    return false;
+}
+
+bool ObjectAction::checkLinkConditionObjectHit(data::ObjectActionLinkConditionObjectHitData* c) {
+    Scene* scene = getScene();
+    if (!c || !_object || !scene || !_object->getSceneLayer() || quadsOf(_object, 2).empty()) return false;
+    std::vector<Object*> targets;
+    if (c->getObjectType() == 1 && c->getObjectId() == -2) {
+        targets.push_back(_object);
+    } else {
+        targets = selectOthers(_object, scene->getObjectAll(_object->getSceneLayer()->getType()), c->getObjectType(),
+                               c->getObjectGroup(), c->getObjectId(), false);
+    }
+    if (targets.empty()) return false;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(_object->getCollisionAttackHitList(), item) {
+        auto* contact = dynamic_cast<ObjectCollision::ObjectWallIntersectTemp*>(item);
+        if (!contact) break;
+        if (std::find(targets.begin(), targets.end(), contact->getObject()) == targets.end()) continue;
+        if (contactSides(contact) & c->getWallBit()) return true;
+    }
+    return false;
+}
+
+bool ObjectAction::checkLinkConditionAttackAreaNear(data::ObjectActionLinkConditionAttackAreaNearData* c) {
+    Scene* scene = getScene();
+    if (!c || !_object || !scene || !_object->getSceneLayer()) return false;
+    const std::vector<Vertex4> hits = quadsOf(_object, 1);
+    const Vec2 own = centreOf(_object, scene);
+    for (Object* x : selectOthers(_object, scene->getObjectAll(_object->getSceneLayer()->getType()), c->getObjectType(),
+                                  c->getObjectGroup(), c->getObjectId(), true)) {
+        const bool direction = checkDirection(getDirectionBetween(own, centreOf(x, scene)), shownDirection(_object),
+                                              c->getObjectDirection(), c->getDirectionBit(), c->getOtherDirections());
+        const std::vector<Vertex4> attacks = quadsOf(x, 2);
+        if (hits.empty() || attacks.empty()) continue;
+        float distance = -1.0f;
+        bool touching = false;
+        for (const Vertex4& h : hits) {
+            for (const Vertex4& k : attacks) {
+                const float r = calcVertex4Distance(h, k, touching);
+                if (r < distance || distance < 0.0f) distance = r;
+                if (touching) break;
+            }
+            if (touching) break;
+        }
+        if (direction && distanceHolds(c->getDistanceType(), c->getDistance(), distance) &&
+            attributeHolds(x, c->getAttributeType(), c->getAttributePresetId(), c->getAttributeValue(),
+                           c->getAttributeEqual() != 0, false))
+            return true;
     }
     return false;
 }

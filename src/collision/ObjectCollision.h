@@ -95,7 +95,17 @@ public:
     // group and no tile group.
     void lateUpdateWallHitInfoGroup();
 
-    // Later (collision component): the attack and portal pass of the frame.
+    // The attack and portal pass of the frame, on the hit/attack component: the owner's attack quads
+    // (grown by 0.6) against each candidate's hit quads, then the portal the owner enters, if any.
+    // Empties the portal list and stores whether anything was hit or entered in the owner's hit flag.
+    void update();
+
+    // The keypad direction bit a warped object leaves its arrival portal by: the display direction bit
+    // for move type 0, otherwise the bit of the movement vector's eighth of the circle (1 for none).
+    static int getPortalDirectionBit(int moveType, int dispDirectionBit, const cocos2d::Vec2& direction);
+
+    // Attack quads grow by this on every side before they are tested against hit quads.
+    static constexpr float kAttackMargin = 0.6f;
 
     // ---- push-out between objects (ObjectPushOut.cpp)
     // On the wall component of an object pushed back by objects: moves it out of the way of the pusher,

@@ -199,23 +199,32 @@ void RenderTextureCtrl::resumeShader() {
     }
 }
 
+RenderTextureCtrl::Placement RenderTextureCtrl::makePlacement(cocos2d::Mat4* view, cocos2d::Camera* camera) {
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    Placement placement;
+    if (!camera && director->getRunningScene()) camera = director->getRunningScene()->getDefaultCamera();
+    if (camera) placement.rotation = camera->getRotation3D();
+    if (view) {
+        placement.view = *view;
+        cocos2d::Mat4 inverse = view->getInversed();
+        inverse.getTranslation(&placement.translation);
+        inverse.getScale(&placement.scale);
+    } else {
+        placement.view = director->getMatrix(cocos2d::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    }
+    return placement;
+}
+
+void RenderTextureCtrl::place(cocos2d::Node* node, const Placement& placement) {
+    node->setPosition(cocos2d::Vec2(placement.translation.x, placement.translation.y));
+    node->setRotation3D(placement.rotation);
+    node->setScaleX(placement.scale.x);
+    node->setScaleY(placement.scale.y);
+}
+
 void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::Camera* camera) {
     if (getType() != kTypeNode && !getLayer()) return;
-    cocos2d::Director* director = cocos2d::Director::getInstance();
-    cocos2d::Vec3 translation(0, 0, 0);
-    cocos2d::Vec3 scale(1, 1, 1);
-    cocos2d::Vec3 rotation(0, 0, 0);
-    if (!camera && director->getRunningScene()) camera = director->getRunningScene()->getDefaultCamera();
-    if (camera) rotation = camera->getRotation3D();
-    cocos2d::Mat4 viewMatrix;
-    if (view) {
-        viewMatrix = *view;
-        cocos2d::Mat4 inverse = view->getInversed();
-        inverse.getTranslation(&translation);
-        inverse.getScale(&scale);
-    } else {
-        viewMatrix = director->getMatrix(cocos2d::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    }
+    const Placement placement = makePlacement(view, camera);
     cocos2d::__Array* list = getRenderTextureList();
     // Held for the frame: a shader's step must not pull a pass from under the walk.
     list->retain();
@@ -224,12 +233,8 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::Camera* c
     for (ssize_t i = 0; i < list->count(); ++i) {
         RenderTexture* pass = passAt(list, i);
         cocos2d::Node* source = i == 0 ? getBaseNode() : passAt(list, i - 1)->getSprite();
-        pass->update(dt, source, viewMatrix);
-        cocos2d::Sprite* sprite = pass->getSprite();
-        sprite->setPosition(cocos2d::Vec2(translation.x, translation.y));
-        sprite->setRotation3D(rotation);
-        sprite->setScaleX(scale.x);
-        sprite->setScaleY(scale.y);
+        pass->update(dt, source, placement.view);
+        place(pass->getSprite(), placement);
     }
     list->release();
 }

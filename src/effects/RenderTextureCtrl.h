@@ -82,8 +82,15 @@ public:
     // captured from. Afterwards the source and every display sprite but the last are hidden.
     virtual void update(float dt, cocos2d::Mat4* view, cocos2d::Camera* camera);
     using cocos2d::Node::update;
-    // Later (layer capture): the per-frame capture of a scene layer's tiles and objects into the tile and
-    // object textures before the filter passes.
+    // The frame's capture of a scene layer (RenderTextureCtrlLayer.cpp): its tile maps, then the
+    // transparency masks and silhouettes (pass 1) of behindObjects, the objects of the visible layers
+    // behind it, go into the tile texture; objects (sorted by local z order) with their after-images,
+    // physics parts and companions, then the masks and silhouettes of behindObjects (pass 2), into the
+    // object texture; pass 0 combines both with the layer itself (only while the layer's is-visible flag
+    // is set) and the filter passes follow. Every node drawn is hidden again, so the scene's own drawing
+    // shows only the last pass. tilesOnly leaves the object texture empty and draws no silhouettes.
+    virtual void update(float dt, cocos2d::Mat4* view, cocos2d::__Array* behindObjects, cocos2d::__Array* objects,
+                        cocos2d::__Array* tileMaps, bool tilesOnly);
 
     // Where new passes join: the layer for the background and scene layers, the base node's parent else.
     cocos2d::Node* getPassParent() const;
@@ -102,8 +109,21 @@ protected:
     bool initCommon(cocos2d::Node* base, const cocos2d::Size& size, EnumType type);
     RenderTexture* makeSideTexture() const;
     void detachPass(RenderTexture* pass);
+    // The translation, rotation and scale every display sprite takes, and the matrix sources are drawn
+    // with (see the node form of update).
+    struct Placement {
+        cocos2d::Mat4 view;
+        cocos2d::Vec3 translation{0, 0, 0};
+        cocos2d::Vec3 rotation{0, 0, 0};
+        cocos2d::Vec3 scale{1, 1, 1};
+    };
+    static Placement makePlacement(cocos2d::Mat4* view, cocos2d::Camera* camera);
+    static void place(cocos2d::Node* node, const Placement& placement);
 
     cocos2d::Color4F _clearColor = cocos2d::Color4F(0, 0, 0, 0);
+    // The object texture holds nothing (as made, or cleared with nothing to draw since): the layer form
+    // neither clears it again nor lays it into pass 0.
+    bool _objTextureEmpty = true;
 };
 
 } // namespace rimo

@@ -65,7 +65,7 @@ bool Bullet::init(Object* shooter, Setting* setting, int connectId, int count, i
     setParentObject(shooter);
     setObjectFireBulletSettingData(setting);
     setBulletIgnored(false);
-    // Later (physics): the layer's createPhysicsObjectWithObject(this).
+    layer->createPhysicsObjectWithObject(this);
     // Later (actions): a bullet whose direction is auto-generated turns its drawing the way it flies.
     setScale(Vec2(shooter->getScaleX(), shooter->getScaleY()));
     if (setting->getBulletChild()) shooter->addChildObject(this, Vec2::ZERO, connectId);
@@ -263,8 +263,8 @@ void Bullet::updateLocus(float dt) {
         if (_locusDuration * 300.0f >= static_cast<float>(turn300)) {
             turnBoomerang();
         } else if (setting->getBoomerangTurnWhenTouchingWall() &&
-                   (getCollisionAttackHitList()->count() > 0 || getSlopeBit() != 0)) {
-            // Later (walls): the tile, ahead-tile and object wall bits turn it as well.
+                   (getCollisionAttackHitList()->count() > 0 || getTileWallBit() != 0 || getSlopeBit() != 0)) {
+            // Later (walls): the ahead-tile and object wall bits turn it as well.
             turnBoomerang();
         }
         break;
@@ -331,6 +331,13 @@ float Bullet::getLocusMoveSpeed() const {
         factor = static_cast<float>(setting->getFreeBulletMoveSpeed()) * 0.01f;
     if (setting->getNextBulletLocus() == Setting::kNextBulletLocusBoomerang) factor *= _decelMoveSpeed;
     return factor;
+}
+
+bool Bullet::getMovementBulletGravity(double& reduction) const {
+    Setting* setting = getObjectFireBulletSettingData();
+    if (!setting || !setting->getFreeBulletGravityFlag()) return false;
+    reduction = setting->getFreeBulletGravity();
+    return true;
 }
 
 } // namespace rimo

@@ -48,8 +48,10 @@ public:
     void startLocus(int count, int maxCount);
     // The course's current direction and its speed factor.
     cocos2d::Vec2 getLocusDirection() const { return _direction; }
-    // Later (movement): the movement multiplies a bullet's speed by this factor.
+    // The movement multiplies a bullet's speed by this factor.
     float getLocusMoveSpeed() const;
+    float getMovementBulletRate() const override { return getLocusMoveSpeed(); }
+    bool getMovementBulletGravity(double& reduction) const override;
     EnumLocusState getLocusState() const { return _locusState; }
     int getInitialDispDirection() const { return _initialDispDirection; }
 

@@ -72,6 +72,8 @@ public:
     virtual cocos2d::Vec2 getMovementReturnedPos() const { return cocos2d::Vec2::ZERO; }
     // The move-speed factor of a bullet's locus; 1 for any other object.
     virtual float getMovementBulletRate() const { return 1.0f; }
+    // A bullet's own gravity reduction in percent (as the action's), when its setting has one.
+    virtual bool getMovementBulletGravity(double& /*reduction*/) const { return false; }
 
     // A forced move ended: the action and animation pauses end, invincibility ends, and with snap set the
     // object is marked to snap to tile corners.

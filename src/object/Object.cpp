@@ -191,6 +191,8 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setIsPortalWarped(false);
     setHitPhysicsObjList(__Array::create());
     setPhysicsPartsList(__Array::create());
+    setDrawBackPhysicsPartsList(__Array::create());
+    setDrawFrontPhysicsPartsList(__Array::create());
     setupPhysicsBody(true);
     _takeJumpDirection = false;
     if (objectData->getFixedInCamera() && layer->getType() == SceneLayer::kTypeMenu) {

@@ -151,6 +151,10 @@ public:
     RIMO_PROPERTY(bool, collisionWallWallChecked, CollisionWallWallChecked)
     RIMO_PROPERTY(cocos2d::__Array*, collisionWallWallList, CollisionWallWallList)
     RIMO_PROPERTY(cocos2d::__Array*, collisionPortalHitList, CollisionPortalHitList)
+    // Whether the last attack and portal pass hit something or entered a portal.
+    RIMO_PROPERTY(bool, collisionHitFlag, CollisionHitFlag)
+    // The node name of the portal the object appeared in after a portal move; empty when none.
+    RIMO_PROPERTY(std::string, arrivalPortalName, ArrivalPortalName)
 
 public:
     virtual Object* getOwnParentObject() const { return static_cast<Object*>(_ownParentObject.get()); }
@@ -433,6 +437,17 @@ public:
     bool getKeepCollision() const { return _keepCollision; }
     void setKeepCollision(bool keep) { _keepCollision = keep; }
 
+    // ---- contact records (ObjectContacts.cpp)
+    // Whether any contact list holds something, or the wall-wall list was checked this frame.
+    bool isCollision() const;
+    // Every attack contact naming other leaves the list (hit by this object, or hitting it).
+    void removeCollisionAttackHit(Object* other);
+    void removeCollisionHitAttack(Object* other);
+    // Empties both collision components' candidate lists and the four wall-object lists.
+    void clearCollisionComponents();
+    // Other leaves this object's contact lists and both its collision components.
+    void forgetCollisionObject(Object* other);
+
     // ---- actions, directions and input (ObjectActions.cpp)
     // A wall finding of the last wall update that the link conditions read: the sides touched (1 up,
     // 2 left, 4 right, 8 down) and the touched tile's group (-1 for a tile without tile data).
@@ -492,6 +507,10 @@ public:
     RIMO_PROPERTY(cocos2d::Node*, physicsNode, physicsNode)
     // The physics parts the object carries (PhysicsBase nodes, children of its layer).
     RIMO_PROPERTY(cocos2d::__Array*, physicsPartsList, PhysicsPartsList)
+    // The carried parts the layer's capture draws behind the object and in front of it, each list by
+    // ascending part priority (hidden nodes between captures).
+    RIMO_PROPERTY(cocos2d::__Array*, drawBackPhysicsPartsList, DrawBackPhysicsPartsList)
+    RIMO_PROPERTY(cocos2d::__Array*, drawFrontPhysicsPartsList, DrawFrontPhysicsPartsList)
 
 public:
     // Each carried part leaves the layer's part list and the node tree; the lists empty, the physics

@@ -4,6 +4,7 @@
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "input/InputManager.h"
+#include "object/Bullet.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
 
@@ -103,6 +104,12 @@ ObjectAction* Object::setup(int actionId, int moveDirectionId, int animDirection
         // template move pauses, setupInertia(inertia) sets the speed timers, and a jumpable or
         // gravity-free action clears (or keeps, while jumping) the vertical velocity.
         if (nd->getJumpable()) setJumpAction(true);
+    }
+    // A bullet's own action program takes over from its course for good.
+    if (isBullet()) {
+        static_cast<Bullet*>(this)->setBulletIgnored(true);
+        getObjectMovement()->setIgnoredGravity(false);
+        getObjectMovement()->setIgnoredJump(false);
     }
     if (!getphysicsNode()) setupPhysicsBody(true);
     setPosition(getPosition());

@@ -81,7 +81,7 @@ void Object::update(float dt) {
         const bool switched = _actionSwitched;
         if (_actionSwitched) {
             _actionSwitched = false;
-            // Later (collision): the keep-collision flag is set when isCollision() holds.
+            if (isCollision()) setKeepCollision(true);
         }
         const float actionDt = actionChanged || switched ? 0.0f : scaledDt;
         // The action and the object stay alive while the commands run, even when one of them switches the
@@ -203,7 +203,7 @@ void Object::lateUpdate(float dt) {
         absorbToTileCorners();
     }
     // Later (effects): the attached effects start and stop on their switches' edges.
-    getObjectCollision()->lateUpdateWallHitInfoGroup();
+    if (ObjectCollision* component = getObjectCollision()) component->lateUpdateWallHitInfoGroup();
     // An object fixed in the camera moves with the camera between its update and this late update.
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu &&
         isFirstUpdateDone())

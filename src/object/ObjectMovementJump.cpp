@@ -66,14 +66,16 @@ Vec2 ObjectMovement::gravity(float dt) {
     Vec2 g = _host->getMovementSceneGravity() *
              static_cast<float>(typeGravity * 0.01 * getWallGravityEffect()->getValue() * 0.01);
     data::ObjectActionData* action = _host->getMovementActionData();
-    if (action && action->getIgnoreGravity()) {
-        const double p = action->getGravity();
+    // p is a reduction in percent: 100 takes gravity away, 0 leaves it.
+    auto reduce = [&g](double p) {
         if (p == 100.0)
             g = Vec2::ZERO;
         else if (p != 0.0)
             g *= static_cast<float>((100.0 - p) * 0.01);
-    }
-    // Later (bullets): a free bullet's own gravity reduction works like the action's.
+    };
+    if (action && action->getIgnoreGravity()) reduce(action->getGravity());
+    double bulletReduction = 0.0;
+    if (_host->getMovementBulletGravity(bulletReduction)) reduce(bulletReduction);
     const float ts = _host->getMovementTimeScale();
     return g * (ts * ts);
 }

@@ -27,6 +27,9 @@ void Object::removeAllPhysicsParts() {
         }
         parts->removeAllObjects();
     }
+    for (__Array* list : {getDrawBackPhysicsPartsList(), getDrawFrontPhysicsPartsList()}) {
+        if (list) list->removeAllObjects();
+    }
     if (Node* node = getphysicsNode()) node->removeFromParent();
     setphysicsNode(nullptr);
 }

@@ -87,14 +87,6 @@ void Object::updateAsChild(float dt) {
 
 // ------------------------------------------------------------------------------------------------ connections
 
-void Object::checkCreateConnectObject() {
-    // Later (connections): connected objects are created and removed by their settings' switches.
-}
-
-void Object::unconnectAllConnectObject() {
-    // Later (connections): ConnectObject::unconnect() on every connected object.
-}
-
 void Object::addConnectObjectDispPriority(Object* connected, bool behind) {
     if (ConnectObjectDispPriority* record = ConnectObjectDispPriority::create(connected, behind))
         getConnectObjectDispPriorityList()->addObject(record);
@@ -184,13 +176,7 @@ void Object::finalize() {
     // Later (effects): the effect manager's effects, Later (images): the movies and images, Later
     // (settings menu): the information windows, Later (particles): the followed particles, of this object.
     clearCollision();
-    // Later (collision): the object lists of the hit/attack component.
-    getObjectWallCollision()->reset();
-    for (cocos2d::__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
-                                   getDownWallObjectList()})
-        list->removeAllObjects();
-    getCollisionWallWallList()->removeAllObjects();
-    setCollisionWallWallChecked(false);
+    clearCollisionComponents();
     removeFromOtherObjects();
     // The bullet manager forgets the object as a shooter, and as a bullet frees its slot.
     BulletManager::getInstance()->removeParentObject(this);
@@ -216,20 +202,7 @@ void Object::removeFromOtherObjects() {
     CCARRAY_FOREACH(objects, item) {
         auto* other = static_cast<Object*>(item);
         if (other == this) continue;
-        // Later (collision): removeCollisionAttackHit and removeCollisionHitAttack, and the lists of the
-        // other object's collision components.
-        other->getCollisionAttackHitList()->removeObject(this);
-        other->getCollisionHitAttackList()->removeObject(this);
-        other->getCollisionWallWallList()->removeObject(this);
-        for (cocos2d::__Array* list : {other->getLeftWallObjectList(), other->getRightWallObjectList(),
-                                       other->getUpWallObjectList(), other->getDownWallObjectList()})
-            list->removeObject(this);
-        ObjectCollision* wall = other->getObjectWallCollision();
-        wall->removeObject(this);
-        for (cocos2d::__Array* list : {wall->getLeftWallObjectList(), wall->getRightWallObjectList(),
-                                       wall->getUpWallObjectList(), wall->getDownWallObjectList()})
-            list->removeObject(this);
-        other->getAttackObjectList()->removeObject(this);
+        other->forgetCollisionObject(this);
         other->removeConnectObjectDispPriority(this);
     }
 }

@@ -123,8 +123,8 @@ void LayerCollisionDetections::rebuildWallDetections() {
         detection->rebuildCellsIfPair();
 }
 
-void LayerCollisionDetections::rebuildDetections() {
-    if (CollisionDetaction* common = _common.get()) common->rebuildCells();
+void LayerCollisionDetections::rebuildDetections(bool withCommon) {
+    if (CollisionDetaction* common = _common.get(); common && withCommon) common->rebuildCells();
     for (CollisionDetaction* detection : _groups)
         detection->rebuildCells();
     for (CollisionDetaction* detection : _roughWalls)

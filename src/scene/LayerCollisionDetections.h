@@ -63,8 +63,8 @@ public:
                              const WallCallback& callback);
     // Rebuilds the cells of every wall detection (pairs only: a lone node is not filed).
     void rebuildWallDetections();
-    // Rebuilds the cells of the common, hit and rough-wall detections.
-    void rebuildDetections();
+    // Rebuilds the cells of the hit and rough-wall detections, and of the common one withCommon.
+    void rebuildDetections(bool withCommon);
     cocos2d::Node* getWallCollisionObject() const { return _wallCollisionObject.get(); }
 
     // Whether an object collects another as a candidate: the other's group bit is in groupBits, both have

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "base/Array.h"
+#include "collision/CollisionOwner.h"
 #include "data/Record.h"
 #include "data/project/MoveSettingData.h"
 #include "data/project/SceneData.h"
@@ -47,8 +48,10 @@ protected:
     virtual bool init(Object* object, cocos2d::Vec2 appearPosition, int sceneLayerId, int visibleDelay300);
 };
 
-class Portal : public cocos2d::Node {
+// The broad phase files a portal by its box (position and content size).
+class Portal : public cocos2d::Node, public CollisionOwner {
 public:
+    bool isCollisionPortal() const override { return true; }
     // Area areaIndex (0 or 1) of a portal; number is the portal's count in its layer (for the name).
     // Null when the lists lack an entry.
     static Portal* create(int number, int areaIndex, cocos2d::__Array* areaSettingList,

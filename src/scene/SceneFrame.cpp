@@ -72,7 +72,7 @@ void Scene::update(float dt) {
     updateSceneRenderTextureList(t, false);
 }
 
-void Scene::updateSceneRenderTextureList(float dt, bool /*flag*/) {
+void Scene::updateSceneRenderTextureList(float dt, bool flag) {
     // The chains draw their sources with the transform that places them in the host layer, moved by the
     // camera's scroll: a pass captures what the camera shows and is itself placed where the camera looks.
     Mat4 view = getNodeToParentTransform();
@@ -87,20 +87,37 @@ void Scene::updateSceneRenderTextureList(float dt, bool /*flag*/) {
         view = shift * view;
     }
     if (SceneBackground* background = getBackground()) background->updateRenderer(dt, &view);
-    // Later (effects): each scene layer's updateRenderer with the objects of the visible layers behind it,
-    // and each menu layer's chains render here.
+    // Each layer sees the objects of the visible layers behind it (their silhouettes show through it).
+    auto* behind = __Array::create();
+    forEachLayer(getSceneLayerList(), [&](SceneLayer* layer) {
+        layer->updateRenderer(dt, &view, behind, flag);
+        if (layer->getIsVisible() && layer->getObjectList()) behind->addObjectsFromArray(layer->getObjectList());
+    });
+    // Menu layers are seen by the menu camera, which stands still: they are captured where they stand.
+    cocos2d::Camera* menuCamera = getCamera() ? getCamera()->getMenuCamera() : nullptr;
+    Mat4 menuView = getNodeToParentTransform();
+    if (menuCamera) {
+        Mat4 shift;
+        Mat4::createTranslation(-menuCamera->getPositionX(), -menuCamera->getPositionY(), 0.0f, &shift);
+        menuView = shift * menuView;
+    }
+    forEachLayer(getMenuLayerList(), [&](SceneLayer* layer) { layer->updateRenderer(dt, &menuView, menuCamera); });
 }
 
 void Scene::pauseShader() {
     if (SceneBackground* background = getBackground(); background && background->getRenderTexture())
         background->getRenderTexture()->pauseShader();
-    // Later (effects): the filter-effect time of each scene layer's chain pauses.
+    forEachLayer(getSceneLayerList(), [](SceneLayer* layer) {
+        if (RenderTextureCtrl* chain = layer->getRenderTexture()) chain->pauseShader();
+    });
 }
 
 void Scene::resumeShader() {
     if (SceneBackground* background = getBackground(); background && background->getRenderTexture())
         background->getRenderTexture()->resumeShader();
-    // Later (effects): the filter-effect time of each scene layer's chain resumes.
+    forEachLayer(getSceneLayerList(), [](SceneLayer* layer) {
+        if (RenderTextureCtrl* chain = layer->getRenderTexture()) chain->resumeShader();
+    });
 }
 
 void Scene::procLoop() {

@@ -105,8 +105,7 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
             createPhysicsObjectWithObject(static_cast<Object*>(entry));
     createPhysicsObject(sceneData);
     setSceneSpriteList(__Array::create());
-    // Later (effects): the render-texture chain with blendAdditive and the order
-    // (number of layers - layerId + 2); a chain that can't be made fails init.
+    if (!createRenderTexture(blendAdditive, getRenderTextureOrder(false))) return false;
     setRemoveShaderList(__Array::create());
     setAlphaValue(TimerFloat::create(255.0f));
     setPositionValue(TimerVec2::create(Vec2::ZERO));
@@ -132,7 +131,7 @@ bool SceneLayer::initSimple(Scene* scene, data::SceneData* sceneData, int layerI
     setSlopeList(__Array::create());
     setPhysicsObjectList(__Array::create());
     setBlendAdditive(blendAdditive);
-    // Later (effects): the render-texture chain (an id of 9999 counts as the number of layers).
+    if (!createRenderTexture(blendAdditive, getRenderTextureOrder(true))) return false;
     setRemoveShaderList(__Array::create());
     setAlphaValue(TimerFloat::create(255.0f));
     setPositionValue(TimerVec2::create(Vec2::ZERO));
@@ -158,6 +157,7 @@ bool SceneLayer::initMenu(Scene* scene, data::SceneData* sceneData, int layerId,
     createGroupCollisionDetections(false);
     addCollisionDetection();
     setSceneSpriteList(__Array::create());
+    if (!createRenderTexture(blendAdditive, getRenderTextureOrder(false))) return false;
     setRemoveShaderList(__Array::create());
     setAlphaValue(TimerFloat::create(255.0f));
     setPositionValue(TimerVec2::create(Vec2::ZERO));
@@ -386,11 +386,6 @@ void SceneLayer::removeChildByName(const std::string& name, bool cleanup) {
     if (SceneLayer* sub = getSubSceneLayer()) sub->removeChildByName(name, cleanup);
 }
 
-void SceneLayer::removeRenderTexture() {
-    // Later (effects): the chain's first render texture and the chain leave their parents, for the layer
-    // and then its sub scene layer.
-}
-
 // ------------------------------------------------------------------------------------------------ frame
 
 void SceneLayer::update(float dt) {
@@ -402,10 +397,8 @@ void SceneLayer::update(float dt) {
     if (getObjectList()) {
         if (_firstUpdate) {
             Object::updateTimelineListCache(getObjectList());
-            // Later (collision): the common, group hit and rough-wall detections are rebuilt and every
-            // object's wall node searches the common detection and group hit detections 0 and 1.
-            clearCollisionLists();
-            // Later (collision): every object's ObjectCollision::update().
+            rebuildGroupCollisionDetections(true);
+            runCollisionPass(true);
             _firstUpdate = false;
         }
         updateObjects(dt);
@@ -415,17 +408,8 @@ void SceneLayer::update(float dt) {
     updatePhysicsParts(dt);
     updateTileMaps(dt);
     if (getObjectList()) Object::updateTimelineListCache(getObjectList());
-    rebuildGroupCollisionDetections();
-    if (getObjectList()) {
-        // Later (collision): the per-frame collision pass (common, group hit and rough-wall detections).
-        clearCollisionLists();
-        collectPortalTouches();
-        // Later (collision): every object's ObjectCollision::update().
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(getObjectList(), item) {
-            static_cast<Object*>(item)->updatePortalActivation();
-        }
-    }
+    rebuildGroupCollisionDetections(false);
+    if (getObjectList()) runCollisionPass(false);
     if (getType() == kTypeMenu) updateMenuFadeAndSlide(dt);
     // Later (effects): the overlay sprites update and the finished ones are removed.
     updateObjectDispPriority();

@@ -91,8 +91,7 @@ public:
     // Later (effects): SceneSprite entries, the full-screen overlay sprites.
     RIMO_PROPERTY(cocos2d::__Array*, sceneSpriteList, SceneSpriteList)
     RIMO_PROPERTY(bool, blendAdditive, BlendAdditive)
-    // The render-texture chain the layer is drawn through; null while the layer is drawn directly.
-    // Later (effects): the chain is made by init with blendAdditive and the layer's order.
+    // The render-texture chain the layer is drawn through (SceneLayerRenderer.cpp).
     RIMO_PROPERTY(RenderTextureCtrl*, renderTexture, RenderTexture)
     // Later (effects): Shader entries whose fade-out ended.
     RIMO_PROPERTY(cocos2d::__Array*, removeShaderList, RemoveShaderList)
@@ -196,6 +195,18 @@ public:
     // The detections let go of the layer, its objects and portals.
     void clearCollisionDetections();
 
+    // ---- the render-texture chain and the frame's capture (SceneLayerRenderer.cpp)
+    // The frame's capture of a scene layer: its objects sorted by local z order, its tile maps and
+    // behindObjects (the objects of the visible layers behind it) through the layer form of the chain;
+    // then the sub scene layer's chain in the node form. tilesOnly captures the tiles alone.
+    void updateRenderer(float dt, cocos2d::Mat4* transform, cocos2d::__Array* behindObjects, bool tilesOnly);
+    // The node form, for menu layers: the layer's chain and then the sub scene layer's, seen by camera.
+    void updateRenderer(float dt, cocos2d::Mat4* transform, cocos2d::Camera* camera);
+    // Sorts by ascending local z order, keeping the order of equal ones.
+    static void sortObjectByLocalZOrder(cocos2d::__Array* list);
+    // With blendAdditiveRenderTexture, the chain's last pass is composited additively.
+    void setBlendAdditiveRenderTextureSprite();
+
     // ---- menu layers: fade, slide and removal (SceneMenuLayer.cpp)
     // Fades the layer and its sub scene layer to alpha (0 to 255) over the seconds; with removeSelf the
     // layer removes itself in the update its opacity reaches 0.
@@ -262,6 +273,16 @@ private:
 
 protected:
 
+    // ---- chain helpers (SceneLayerRenderer.cpp)
+    // Makes the chain over the layer (the project's screen size) as a child of the layer; false when it
+    // can't be made.
+    bool createRenderTexture(bool additive, int order);
+    // The sub scene layer's chain in the node form.
+    void updateSubRenderer(float dt, cocos2d::Mat4* transform, cocos2d::Camera* camera);
+    // The chain's order: (number of layers of the scene data) - layerId + 2; for a sub scene layer
+    // (simple) an id of 9999 counts as the number of layers.
+    int getRenderTextureOrder(bool simple) const;
+
     // ---- tile helpers (SceneLayerTiles.cpp)
     // The layer's map and, when loops is set and the scene loops, its hidden copies around it; then their
     // grids over size.
@@ -270,14 +291,25 @@ protected:
 
     // ---- collision helpers (SceneLayerCollision.cpp)
     void createGroupCollisionDetections(bool withCommon);
-    // The common, hit and rough-wall detections file their nodes again.
-    void rebuildGroupCollisionDetections();
+    // The hit and rough-wall detections file their nodes again; the common one too withCommon (its
+    // portals never move, so only the first frame needs it).
+    void rebuildGroupCollisionDetections(bool withCommon);
     // Makes a Portal for every area of the project's portals on this layer of this scene and registers it.
     void createPortals();
-    // Every object whose position lies in a movable portal's box gets the portal in its portal list;
-    // its switch 4 (PortalTouchedId) follows.
-    void collectPortalTouches();
     void updatePortals(float dt);
+    // The frame's attack and portal pass: every object's candidate search, the contact lists emptied
+    // (unless kept), every object's ObjectCollision::update, and, but on the first frame, the portal
+    // hand-over (Object::updatePortalActivation).
+    void runCollisionPass(bool firstFrame);
+    // One object's broad-phase queries. First frame: its wall node against the common detection and the
+    // hit detections of groups 0 and 1 in its hit groups. Otherwise its hit node against the common
+    // detection, every hit detection of its hit groups and every rough-wall detection of its collide-with
+    // groups. Its switch 4 (PortalTouchedId) then follows its portal list.
+    void searchCollisionCandidates(Object* object, bool firstFrame);
+    // The pair callbacks of the common, hit and rough-wall detections; the second node is the querying one.
+    void onPortalTouchPair(CollisionNode* first, CollisionNode* second);
+    void onHitCandidatePair(CollisionNode* first, CollisionNode* second);
+    void onWallCandidatePair(CollisionNode* first, CollisionNode* second);
 
     // ---- creation helpers (SceneLayer.cpp)
     // The start points of the layer's placed parts: the chosen record by part index.

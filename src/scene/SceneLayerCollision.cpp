@@ -1,5 +1,7 @@
 #include "scene/SceneLayer.h"
 
+#include <algorithm>
+
 #include "app/GameManager.h"
 #include "data/object/ObjectData.h"
 #include "data/object/PlayObjectData.h"
@@ -15,11 +17,11 @@ namespace rimo {
 void SceneLayer::createGroupCollisionDetections(bool withCommon) {
     GameManager* manager = GameManager::getInstance();
     data::ProjectData* project = manager ? manager->getProjectData() : nullptr;
-    // Later (collision component): the hit candidate (LayerCollisionDetections::isCandidate on the attack
-    // and hit rects) appends to the object's hit-object list; the rough-wall candidate (on both wall rects)
-    // to its wall-object list.
-    _collisionDetections.create(this, project ? project->getObjectGroup() : nullptr, withCommon, nullptr, nullptr,
-                                nullptr);
+    _collisionDetections.create(
+        this, project ? project->getObjectGroup() : nullptr, withCommon,
+        [this](CollisionNode* a, CollisionNode* b) { onPortalTouchPair(a, b); },
+        [this](CollisionNode* a, CollisionNode* b) { onHitCandidatePair(a, b); },
+        [this](CollisionNode* a, CollisionNode* b) { onWallCandidatePair(a, b); });
 }
 
 void SceneLayer::createPortals() {
@@ -57,24 +59,120 @@ void SceneLayer::createPortals() {
     }
 }
 
-void SceneLayer::collectPortalTouches() {
-    Ref* item = nullptr;
-    CCARRAY_FOREACH(getObjectList(), item) {
-        auto* object = static_cast<Object*>(item);
-        __Array* hits = object->getCollisionPortalHitList();
-        if (!hits) continue;
-        // Portal boxes are in engine coordinates, object positions in scene coordinates.
-        const Vec2 p = Scene::getPositionCocos2dFromScene(object->getPosition(), getSceneData());
-        Ref* entry = nullptr;
-        CCARRAY_FOREACH(getPortalObjectList(), entry) {
-            auto* portal = static_cast<Portal*>(entry);
-            if (!portal->getIsMovable()) continue;
-            const Rect box(portal->getPosition(), portal->getContentSize());
-            if (box.containsPoint(p) && !hits->containsObject(portal)) hits->addObject(portal);
-        }
-        if (data::PlayObjectData* play = object->getPlayObjectData())
-            play->setPortalTouched(hits->count() > 0);
+namespace {
+
+Object* objectOf(CollisionNode* node) { return node ? dynamic_cast<Object*>(node->getNode()) : nullptr; }
+
+CollisionNode* nodeOf(Object* object, int type) {
+    auto* component = dynamic_cast<CollisionComponent*>(object->getComponent(getCollisionComponentName(type)));
+    return component ? component->getNode() : nullptr;
+}
+
+} // namespace
+
+void SceneLayer::onPortalTouchPair(CollisionNode* first, CollisionNode* second) {
+    Object* object = objectOf(first);
+    auto* portal = second ? dynamic_cast<Portal*>(second->getNode()) : nullptr;
+    if (!object || !portal) {
+        object = objectOf(second);
+        portal = first ? dynamic_cast<Portal*>(first->getNode()) : nullptr;
     }
+    if (!object || !portal || !object->getObjectCollision()) return;
+    __Array* touched = object->getObjectCollision()->getPortalList();
+    // Portal boxes are in engine coordinates, object positions in scene coordinates; edges count as inside.
+    const Vec2 p = Scene::getPositionCocos2dFromScene(object->getPosition(), getSceneData());
+    const Rect box(portal->getPosition(), portal->getContentSize());
+    if (!box.containsPoint(p) || touched->containsObject(portal) || !portal->getIsMovable()) return;
+    touched->addObject(portal);
+    if (object->getIsPortalWarped() && object->getArrivalPortalName().empty())
+        object->setArrivalPortalName(portal->getName());
+}
+
+void SceneLayer::onHitCandidatePair(CollisionNode* first, CollisionNode* second) {
+    Object* other = objectOf(first);
+    Object* object = objectOf(second);
+    if (!object || !other || object == other || !other->getObjectData() || !object->getPlayObjectData()) return;
+    if (LayerCollisionDetections::isCandidate(static_cast<int>(other->getObjectData()->getGroup()),
+                                              object->getPlayObjectData()->getHitObjectGroupBit(),
+                                              !object->getAttackVertListCache().empty(), object->getAttackVertRectCache(),
+                                              !other->getHitVertListCache().empty(), other->getHitVertRectCache()))
+        object->getObjectCollision()->addHitObject(other);
+}
+
+void SceneLayer::onWallCandidatePair(CollisionNode* first, CollisionNode* second) {
+    Object* other = objectOf(first);
+    Object* object = objectOf(second);
+    if (!object || !other || object == other || !other->getObjectData() || !object->getObjectData()) return;
+    const int groups = object->getObjectData()->getCollideWithObjectGroupBit();
+    const bool walls = !object->getWallVertListCache().empty();
+    const bool otherWalls = !other->getWallVertListCache().empty();
+    if (LayerCollisionDetections::isCandidate(static_cast<int>(other->getObjectData()->getGroup()), groups, walls,
+                                              object->getWallVertRectCache(), otherWalls, other->getWallVertRectCache()))
+        object->getObjectCollision()->addWallObject(other);
+}
+
+void SceneLayer::searchCollisionCandidates(Object* object, bool firstFrame) {
+    CollisionNode* node = nodeOf(object, firstFrame ? kCollisionNodeWallSwept : kCollisionNodeHit);
+    data::PlayObjectData* play = object->getPlayObjectData();
+    data::ObjectData* type = object->getObjectData();
+    if (!node || !play || !type) return;
+    const int savedIndex = node->getIndex();
+    const int savedType = node->getType();
+    auto query = [node](CollisionDetaction* detection, int as) {
+        if (!detection) return;
+        node->setType(as);
+        node->setIndex(detection->calcCellIndex(node));
+        detection->hitTestNode(node);
+    };
+    query(_collisionDetections.getCommonCollisionDetection(), kCollisionNodePoint);
+    const auto hitGroups = static_cast<unsigned>(play->getHitObjectGroupBit());
+    // The first frame looks at the player and enemy groups only.
+    const int groups = firstFrame ? std::min(2, _collisionDetections.getGroupCount())
+                                  : std::min(32, _collisionDetections.getGroupCount());
+    for (int g = 0; g < groups; ++g) {
+        if ((hitGroups >> g) & 1u) query(_collisionDetections.getGroupCollisionDetection(g), kCollisionNodeAttack);
+    }
+    if (!firstFrame) {
+        const auto wallGroups = static_cast<unsigned>(type->getCollideWithObjectGroupBit());
+        bool indexed = false;
+        for (int g = 0; g < std::min(32, _collisionDetections.getGroupCount()); ++g) {
+            CollisionDetaction* rough = _collisionDetections.getGroupRoughWallCollisionDetection(g);
+            if (!rough || !((wallGroups >> g) & 1u)) continue;
+            // One cell index, from the first of these detections, serves them all.
+            if (!indexed) {
+                node->setType(kCollisionNodeWall);
+                node->setIndex(rough->calcCellIndex(node));
+                indexed = true;
+            }
+            rough->hitTestNode(node);
+        }
+    }
+    node->setIndex(savedIndex);
+    node->setType(savedType);
+    // The switch follows the portal list after every search, so that it goes off once the object has left
+    // the portals' cells as well as their boxes.
+    ObjectCollision* component = object->getObjectCollision();
+    play->setPortalTouched(component && component->getPortalList()->count() > 0);
+}
+
+void SceneLayer::runCollisionPass(bool firstFrame) {
+    __Array* objects = getObjectList();
+    if (!objects) return;
+    // The callbacks and the passes may remove objects: each walk works on the list as it stood.
+    cocos2d::Vector<Object*> walk;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(objects, item) {
+        if (auto* object = dynamic_cast<Object*>(item)) walk.pushBack(object);
+    }
+    for (Object* object : walk)
+        searchCollisionCandidates(object, firstFrame);
+    clearCollisionLists();
+    for (Object* object : walk) {
+        if (ObjectCollision* component = object->getObjectCollision()) component->update();
+    }
+    if (firstFrame) return;
+    for (Object* object : walk)
+        object->updatePortalActivation();
 }
 
 void SceneLayer::updatePortals(float dt) {
@@ -115,8 +213,8 @@ void SceneLayer::rebuildGroupWallCollisionDetection(int group) {
     if (CollisionDetaction* walls = getGroupWallCollisionDetection(group)) walls->rebuildCellsIfPair();
 }
 
-void SceneLayer::rebuildGroupCollisionDetections() {
-    _collisionDetections.rebuildDetections();
+void SceneLayer::rebuildGroupCollisionDetections(bool withCommon) {
+    _collisionDetections.rebuildDetections(withCommon);
 }
 
 void SceneLayer::clearCollisionDetections() {

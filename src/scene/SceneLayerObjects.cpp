@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
 #include "data/object/ObjectTakeoverStatesData.h"
+#include "object/ConnectObject.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -239,8 +240,8 @@ void SceneLayer::removeObject(Object* object, bool noReappear) {
     GameManager* manager = GameManager::getInstance();
     ObjectReappearData* record = object->getObjectReappearData();
     const bool isMenuScene = getSceneId() == Scene::MENU_SCENE_ID;
-    // Later (connections): a ConnectObject never records a reappearance.
-    if (!noReappear && record) {
+    // A connected object comes back with its base, never on its own.
+    if (!noReappear && record && !dynamic_cast<ConnectObject*>(object)) {
         switch (object->getObjectData()->getReappearCondition()) {
         case ObjectData::kReappearInCameraRange:
             record->setReappearFlag(false);

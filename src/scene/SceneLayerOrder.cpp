@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameManager.h"
+#include "object/ConnectObject.h"
 #include "object/Object.h"
 #include "scene/SceneLayer.h"
 
@@ -24,6 +25,19 @@ int getObjectDispPriorityKey(Object* object) {
     data::PlayVariableData* variable = object->getPlayObjectData()->getVariableData(data::DispPriorityId);
     if (variable && static_cast<int>(variable->getValue()) != base) key = static_cast<int>(variable->getValue());
     return key;
+}
+
+// A connected object is drawn behind its base when its record says so, or when the area it hangs from lies
+// on the back side: its parent's area when it follows a parent, else, for a connected object, the base's.
+bool isDrawnBehind(Object* base, Object::ConnectObjectDispPriority* record) {
+    if (record->getBehind()) return true;
+    Object* connected = record->getObject();
+    if (!connected) return false;
+    if (Object* parent = connected->getOwnParentObject()) {
+        return parent->getPlayer() && parent->getPlayer()->getTimelineBackside(connected->getParentFollowConnectId());
+    }
+    auto* own = dynamic_cast<ConnectObject*>(connected);
+    return own && base->getPlayer() && base->getPlayer()->getTimelineBackside(own->getConnectionId());
 }
 
 } // namespace
@@ -77,18 +91,18 @@ void SceneLayer::updateObjectDispPriority() {
     });
     int z = 1;
     for (const Candidate& candidate : candidates) {
-        // Later (connections): the connected objects drawn behind the candidate (behind flag, or the back
-        // side of the connection's timeline) come first, the others after it.
+        // The connected objects drawn behind the candidate come first, the others after it.
         __Array* list = candidate.object->getConnectObjectDispPriorityList();
         Ref* entry = nullptr;
         CCARRAY_FOREACH(list, entry) {
             auto* record = static_cast<Object::ConnectObjectDispPriority*>(entry);
-            if (record->getBehind() && record->getObject()->getParent() == this) reorderChild(record->getObject(), z++);
+            if (isDrawnBehind(candidate.object, record) && record->getObject()->getParent() == this)
+                reorderChild(record->getObject(), z++);
         }
         reorderChild(candidate.object, z++);
         CCARRAY_FOREACH(list, entry) {
             auto* record = static_cast<Object::ConnectObjectDispPriority*>(entry);
-            if (!record->getBehind() && record->getObject()->getParent() == this)
+            if (!isDrawnBehind(candidate.object, record) && record->getObject()->getParent() == this)
                 reorderChild(record->getObject(), z++);
         }
     }

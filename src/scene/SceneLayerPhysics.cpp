@@ -34,6 +34,25 @@ namespace rimo {
 
 namespace {
 
+// The part joins the object's back draw list when its priority is below the type's priority in physics,
+// else the front one; each list stays sorted by priority (after the equal ones). The layer's capture
+// draws it with the object from now on, so the node itself is hidden.
+void registDrawListForPhysicsPartsWithObjectByDrawPriority(Object* object, PhysicsBase* part) {
+    __Array* list = part->getPriority() < object->getObjectData()->getPriorityInPhysics()
+                        ? object->getDrawBackPhysicsPartsList()
+                        : object->getDrawFrontPhysicsPartsList();
+    if (!list) return;
+    ssize_t at = list->count();
+    for (ssize_t i = 0; i < list->count(); ++i) {
+        if (static_cast<PhysicsBase*>(list->getObjectAtIndex(i))->getPriority() > part->getPriority()) {
+            at = i;
+            break;
+        }
+    }
+    list->insertObject(part, at);
+    part->setVisible(false);
+}
+
 constexpr float kUnit = 48.0f;
 constexpr int kOwnerConnectId = 99999998;
 constexpr int kNoConnectSubId = -1;
@@ -170,6 +189,7 @@ void SceneLayer::buildPhysicsParts(const std::vector<data::PhysicsPartData*>& de
             body->setRootObject(owner);
             addChild(body);
             owner->getPhysicsPartsList()->addObject(body);
+            registDrawListForPhysicsPartsWithObjectByDrawPriority(owner, body);
         } else {
             body->setPosition(Scene::getPositionCocos2dFromScene(offset, sceneData));
             addChild(body, body->getPriority());
@@ -303,7 +323,10 @@ void SceneLayer::createPinJoint(data::PhysicsPartData* part, data::SceneData* /*
     }
     if (pin->getFollowObject()) {
         parts->addObject(pin);
-        if (owner) owner->getPhysicsPartsList()->addObject(pin);
+        if (owner) {
+            owner->getPhysicsPartsList()->addObject(pin);
+            registDrawListForPhysicsPartsWithObjectByDrawPriority(owner, pin);
+        }
     }
 }
 
@@ -340,7 +363,10 @@ void SceneLayer::createAxisJoint(data::PhysicsPartData* part, data::SceneData* s
     axis->setPosition(isObject ? anchor : anchor + Vec2(upper->getContentSize()) * 0.5f);
     parts->addObject(axis);
     upper->addChild(axis);
-    if (owner) axis->setRootObject(owner);
+    if (owner) {
+        axis->setRootObject(owner);
+        registDrawListForPhysicsPartsWithObjectByDrawPriority(owner, axis);
+    }
 
     const float limit = static_cast<float>(data->getRpm() / 10.0);
     upperBody->setAngularVelocityLimit(limit);
@@ -442,7 +468,10 @@ void SceneLayer::createSpringJoint(data::PhysicsPartData* part, data::SceneData*
     spring->setRotationFromTwoVec(p1, p2);
     addChild(spring, spring->getPriority());
     parts->addObject(spring);
-    if (owner) owner->getPhysicsPartsList()->addObject(spring);
+    if (owner) {
+        owner->getPhysicsPartsList()->addObject(spring);
+        registDrawListForPhysicsPartsWithObjectByDrawPriority(owner, spring);
+    }
 
     const float d = p1.distance(p2);
     if (d > 0.0f) {

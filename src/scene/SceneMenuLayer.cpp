@@ -48,14 +48,8 @@ void SceneLayer::updateMenuFadeAndSlide(float dt) {
     const auto opacity = static_cast<GLubyte>(static_cast<int>(a) & 0xff);
     RenderTextureCtrl* chain = getRenderTexture();
     RenderTexture* first = chain ? chain->getFirstRenderTexture() : nullptr;
-    if (first && first->getSprite()) {
-        first->getSprite()->setOpacity(opacity);
-    } else {
-        // A layer drawn directly fades its objects through the cascade; its tile batch keeps its own opacity
-        // until the layer is drawn through its chain.
-        setCascadeOpacityEnabled(true);
-        setOpacity(opacity);
-    }
+    // The layer reaches the screen only through its chain: its tiles and objects fade alike.
+    if (first && first->getSprite()) first->getSprite()->setOpacity(opacity);
     // Later (effects): EffectManager::setAlpha(layer, a / 255); Later (particles): ParticleManager::setAlpha.
 
     if (!getRemoveSelfFlag() || a != 0.0f) return;
@@ -71,11 +65,11 @@ void SceneLayer::updateMenuFadeAndSlide(float dt) {
     }
     GameManager* manager = GameManager::getInstance();
     if (Layer* host = manager ? manager->getCurrentLayer() : nullptr) host->removeChild(this, true);
-    // A layer drawn directly lives in the scene, not in the game layer: it leaves the scene too.
-    if (!getRenderTexture()) {
-        if (SceneLayer* sub = getSubSceneLayer()) sub->removeFromParentAndCleanup(true);
-        removeFromParentAndCleanup(true);
-    }
+    // The game layer holds only the chains' passes; the layer and its sub layer leave the scene too.
+    if (SceneLayer* sub = getSubSceneLayer()) sub->removeFromParentAndCleanup(true);
+    removeFromParentAndCleanup(true);
+    // The chains hold their layers as their sources: they go, or layer and chain would keep each other.
+    removeRenderTexture();
     setRemoveSelfFlag(false);
 }
 

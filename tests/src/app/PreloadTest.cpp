@@ -29,8 +29,10 @@ TEST(Preload, TheStagesImagesLoadInTheBackgroundWhileTheTitleRuns) {
     manager->loadResources(1); // while loading: nothing
     EXPECT_EQ(manager->getLoadingTextureList().size(), queued);
 
+    // The pictures load on a loader thread: wait for them by the clock, not by a count of frames.
     int frames = 0;
-    while (manager->getLoadResourcesState() == 1 && frames < 600) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (manager->getLoadResourcesState() == 1 && std::chrono::steady_clock::now() < until) {
         play->step(1);
         ++frames;
     }

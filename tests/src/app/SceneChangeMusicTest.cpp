@@ -2,6 +2,7 @@
 // as the pre-move music, fade out and stop, a stop during a fade-out, and change types that do nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "app/GameManager.h"
@@ -39,11 +40,9 @@ TEST_F(SceneChangeMusic, APieceStartsAfterItsPreloadAndIsKeptAsThePreMoveMusic) 
     manager->calcMoveBgmEffect(0.0f, 2, false, 1, true, true);
     EXPECT_EQ(manager->getPreMoveBgmId(), 1);
     EXPECT_EQ(manager->getPreMoveBgmLoopFlag(), 1);
-    int frames = 0;
-    while (playingBgm() != 1 && frames < 600) {
-        play->step(1);
-        ++frames;
-    }
+    // The preload runs on a loader thread: wait for it by the clock, not by a count of frames.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (playingBgm() != 1 && std::chrono::steady_clock::now() < until) play->step(1);
     EXPECT_EQ(playingBgm(), 1);
     EXPECT_TRUE(manager->getPreloadBgmEnd());
 

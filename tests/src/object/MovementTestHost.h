@@ -73,6 +73,10 @@ public:
     cocos2d::Vec2 getMovementCenter() const override { return position; }
     int getMovementTileWallBit() const override { return tileWallBit; }
     int getMovementSlopeBit() const override { return slopeBit; }
+    bool getMovementBulletGravity(double& reduction) const override {
+        reduction = bulletGravityReduction;
+        return bulletGravityReduction >= 0;
+    }
     void onForceMoveEnded(bool snap) override {
         ++forceMoveEnds;
         snapped = snap;
@@ -93,6 +97,8 @@ public:
     bool jumpKey = false;
     bool freeMoving = false;
     int tileWallBit = 0;
+    // A free bullet's gravity reduction in percent; below 0: not a bullet with one.
+    double bulletGravityReduction = -1;
     int slopeBit = 0;
     cocos2d::Vec2 position;
     int forceMoveEnds = 0;

@@ -254,6 +254,7 @@ TEST(ObjectMovement, ImpulseAndGravityScaleWithTileWaterTimeScaleAndAction) {
         double actionGravityReduction;
         float expectedFirst;   // vertical velocity after the jump frame
         float expectedSecond;  // after the frame after
+        double bulletGravityReduction = -1;
     };
     const Case cases[] = {
         {"plain", 0, 0, 1, 0, 7.5f, 7},
@@ -263,6 +264,9 @@ TEST(ObjectMovement, ImpulseAndGravityScaleWithTileWaterTimeScaleAndAction) {
         {"half time: half the impulse, a quarter of gravity", 0, 0, 0.5f, 0, 3.875f, 3.75f},
         {"the action takes away 25 % of gravity", 0, 0, 1, 25, 7.625f, 7.25f},
         {"the action takes away all gravity", 0, 0, 1, 100, 8, 8},
+        {"a free bullet's setting takes away 25 %", 0, 0, 1, 0, 7.625f, 7.25f, 25},
+        {"the bullet's and the action's 25 % both", 0, 0, 1, 25, 7.71875f, 7.4375f, 25},
+        {"a bullet's reduction of 0 leaves gravity", 0, 0, 1, 0, 7.5f, 7, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,6 +276,7 @@ TEST(ObjectMovement, ImpulseAndGravityScaleWithTileWaterTimeScaleAndAction) {
         host.water = c.water;
         host.timeScale = c.timeScale;
         host.movement->setPreTimeScale(c.timeScale);
+        host.bulletGravityReduction = c.bulletGravityReduction;
         if (c.actionGravityReduction > 0) {
             host.action->setIgnoreGravity(true);
             host.action->setGravity(c.actionGravityReduction);

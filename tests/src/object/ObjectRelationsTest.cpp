@@ -19,8 +19,20 @@ TEST_F(ObjectRelations, RemovalLeavesNoReferenceBehind) {
     hero->addChildObject(crate, Vec2(9, 9), -1); // a second time changes nothing
     EXPECT_EQ(hero->getChildrenObjectList()->count(), 1);
     EXPECT_EQ(crate->getParentFollowPosOffset(), Vec2(4, 0));
-    other->getCollisionAttackHitList()->addObject(hero);
+    // Two attack contacts naming the hero, a hit by it, and the candidate lists of both components.
+    using Contact = rimo::ObjectCollision::ObjectWallIntersectTemp;
+    other->getCollisionAttackHitList()->addObject(Contact::create(hero, cocos2d::__Array::create()));
+    other->getCollisionAttackHitList()->addObject(Contact::create(hero, cocos2d::__Array::create()));
+    other->getCollisionHitAttackList()->addObject(Contact::create(hero, cocos2d::__Array::create()));
     other->getAttackObjectList()->addObject(hero);
+    other->getAttackObjectList()->addObject(hero);
+    other->getObjectCollision()->addHitObject(hero);
+    other->getObjectCollision()->addWallObject(hero);
+    other->getObjectWallCollision()->addObject(hero);
+    other->getObjectWallCollision()->getLeftWallObjectList()->addObject(hero);
+    // And the hero's own lists name the other.
+    hero->getObjectCollision()->addHitObject(other);
+    hero->getCollisionHitAttackList()->addObject(Contact::create(other, cocos2d::__Array::create()));
     other->addConnectObjectDispPriority(hero, true);
 
     RefPtr<rimo::Object> held(hero);
@@ -29,8 +41,15 @@ TEST_F(ObjectRelations, RemovalLeavesNoReferenceBehind) {
     EXPECT_EQ(hero->getParent(), nullptr);
     EXPECT_EQ(crate->getOwnParentObject(), nullptr);
     EXPECT_EQ(hero->getChildrenObjectList()->count(), 0);
-    EXPECT_FALSE(other->getCollisionAttackHitList()->containsObject(hero));
+    EXPECT_EQ(other->getCollisionAttackHitList()->count(), 0);
+    EXPECT_EQ(other->getCollisionHitAttackList()->count(), 0);
     EXPECT_FALSE(other->getAttackObjectList()->containsObject(hero));
+    EXPECT_EQ(other->getObjectCollision()->getHitObjectList()->count(), 0);
+    EXPECT_EQ(other->getObjectCollision()->getWallObjectList()->count(), 0);
+    EXPECT_EQ(other->getObjectWallCollision()->getObjectList()->count(), 0);
+    EXPECT_EQ(other->getObjectWallCollision()->getLeftWallObjectList()->count(), 0);
+    EXPECT_EQ(hero->getObjectCollision()->getHitObjectList()->count(), 0);
+    EXPECT_EQ(hero->getCollisionHitAttackList()->count(), 0);
     EXPECT_EQ(other->getConnectObjectDispPriorityList()->count(), 0);
     EXPECT_FALSE(play->scene()->getSceneLayer(2)->getObjectList()->containsObject(hero));
     EXPECT_FALSE(play->scene()->getSceneLayer(2)->getCreateObjectList()->containsObject(hero));

@@ -25,17 +25,25 @@ TEST_F(SceneFixture, AttachingASceneOrdersBackgroundLayersAndMenuLayersInStepsOf
                           {scene->getSceneLayer(2), z + 20},
                           {scene->getSceneLayer(1), z + 30},
                           {scene->getMenuLayer(rimo::Scene::MENU_LAYER_ID), z + 40}};
+    // A layer is shown through the first pass of its chain (and its sub layer's), placed on the host.
+    auto firstPass = [](SceneLayer* layer) { return layer->getRenderTexture()->getFirstRenderTexture(); };
     for (const Case& c : cases) {
         ASSERT_NE(c.layer, nullptr);
         SCOPED_TRACE(c.layer->getLayerId());
-        EXPECT_EQ(c.layer->getLocalZOrder(), c.order);
+        ASSERT_NE(c.layer->getRenderTexture(), nullptr);
+        EXPECT_EQ(firstPass(c.layer)->getParent(), host);
+        EXPECT_EQ(firstPass(c.layer)->getLocalZOrder(), c.order);
         ASSERT_NE(c.layer->getSubSceneLayer(), nullptr);
-        EXPECT_EQ(c.layer->getSubSceneLayer()->getLocalZOrder(), c.order);
+        ASSERT_NE(c.layer->getSubSceneLayer()->getRenderTexture(), nullptr);
+        EXPECT_EQ(firstPass(c.layer->getSubSceneLayer())->getParent(), host);
+        EXPECT_EQ(firstPass(c.layer->getSubSceneLayer())->getLocalZOrder(), c.order);
     }
 
     // Detaching takes the background's pass off the host and lets go of the layers' detections.
     host->detachScene(scene);
     EXPECT_EQ(background->getParent(), nullptr);
+    EXPECT_EQ(firstPass(scene->getSceneLayer(1))->getParent(), nullptr);
+    EXPECT_EQ(scene->getSceneLayer(1)->getRenderTexture()->getLayer(), nullptr);
     EXPECT_EQ(scene->getSceneLayer(1)->getGroupWallCollisionDetection(0), nullptr);
 }
 

@@ -27,8 +27,9 @@ TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
     EXPECT_EQ(play->position(walker), Vec2(400, 288.5f));
     EXPECT_EQ(play->currentAction(walker), 1);
     EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId), player->getInstanceId());
-    // The torch waits for the camera: its placed point (128, 288) is on the first screen, so it is there too.
-    EXPECT_EQ(play->objects().size(), 3u);
+    // The torch waits for the camera: its placed point (128, 288) is on the first screen, so it is there too,
+    // as are the fire pot, the lift and the lantern the lift carries.
+    EXPECT_EQ(play->objects().size(), 6u);
     EXPECT_NE(play->findObject("Torch"), nullptr);
 
     // Both show their animations: each has an animation node with a concrete player and areas.

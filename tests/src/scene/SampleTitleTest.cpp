@@ -25,9 +25,12 @@ TEST_F(SceneFixture, TheSampleTitleShowsItsPictureUnderItsMenuLayerAndTheHud) {
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(hud, nullptr);
     const int z = scene->getLocalZOrder();
-    EXPECT_EQ(scene->getSceneLayer(1)->getLocalZOrder(), z + 10);
-    EXPECT_EQ(menu->getLocalZOrder(), z + 20);
-    EXPECT_EQ(hud->getLocalZOrder(), z + 30);
+    auto order = [](rimo::SceneLayer* layer) {
+        return layer->getRenderTexture()->getFirstRenderTexture()->getLocalZOrder();
+    };
+    EXPECT_EQ(order(scene->getSceneLayer(1)), z + 10);
+    EXPECT_EQ(order(menu), z + 20);
+    EXPECT_EQ(order(hud), z + 30);
 
     // The menu fades out and back in; the HUD stays.
     menu->setFade(0, 0.5f, false);
@@ -36,5 +39,5 @@ TEST_F(SceneFixture, TheSampleTitleShowsItsPictureUnderItsMenuLayerAndTheHud) {
     EXPECT_FALSE(hud->isFadeout());
     menu->setFade(255, 0.5f, false);
     play->step(31);
-    EXPECT_EQ(menu->getOpacity(), 255);
+    EXPECT_EQ(menu->getRenderTexture()->getFirstRenderTexture()->getSprite()->getOpacity(), 255);
 }

@@ -3,6 +3,7 @@
 
 #include "SceneFixture.h"
 #include "base/RefPtr.h"
+#include "base/AutoreleasePool.h"
 
 using cocos2d::Vec2;
 using rimo::SceneLayer;
@@ -23,28 +24,42 @@ TEST_F(SceneMenuLayerTest, AFadeToZeroWithRemovalTakesTheLayerAwayInItsNextUpdat
     SceneLayer* hud = startHud();
     ASSERT_NE(hud, nullptr);
     cocos2d::RefPtr<SceneLayer> keep(hud);
+    cocos2d::RefPtr<rimo::RenderTexture> pass(hud->getRenderTexture()->getFirstRenderTexture());
     hud->setFade(0, 0, true);
     EXPECT_TRUE(hud->isFadeout());
     EXPECT_EQ(play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID), hud);
     play->step(1);
     EXPECT_EQ(play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID), nullptr);
     EXPECT_EQ(hud->getParent(), nullptr);
+    EXPECT_EQ(pass->getParent(), nullptr);
+    EXPECT_EQ(hud->getRenderTexture(), nullptr);
+    EXPECT_EQ(hud->getSubSceneLayer()->getParent(), nullptr);
     EXPECT_FALSE(hud->getRemoveSelfFlag());
     play->step(2); // the scene goes on without it
+
+    // Once let go, the layer goes with its objects.
+    const int objects = rimo::Object::_objectCount;
+    const int held = static_cast<int>(hud->getObjectList()->count());
+    ASSERT_GT(held, 0);
+    keep = nullptr;
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(rimo::Object::_objectCount, objects - held);
 }
 
 TEST_F(SceneMenuLayerTest, AFadeWithoutRemovalLeavesAnInvisibleLayerWhoseObjectsKeepRunning) {
     SceneLayer* hud = startHud();
     ASSERT_NE(hud, nullptr);
+    // The layer is shown through its first pass: the fade lands on that pass's sprite.
+    cocos2d::Sprite* shown = hud->getRenderTexture()->getFirstRenderTexture()->getSprite();
     hud->setFade(0, 1, false);
     play->step(30);
     EXPECT_FALSE(hud->isFadeout());
     // Eased out: three quarters of the way after half the time.
     EXPECT_NEAR(hud->getAlphaValue()->getValue(), 255 * 0.25f, 1.0f);
-    EXPECT_EQ(hud->getOpacity(), static_cast<int>(hud->getAlphaValue()->getValue()));
+    EXPECT_EQ(shown->getOpacity(), static_cast<int>(hud->getAlphaValue()->getValue()));
     play->step(31);
     EXPECT_TRUE(hud->isFadeout());
-    EXPECT_EQ(hud->getOpacity(), 0);
+    EXPECT_EQ(shown->getOpacity(), 0);
     EXPECT_EQ(play->scene()->getMenuLayer(rimo::Scene::MENU_LAYER_ID), hud);
     EXPECT_EQ(hud->getObjectList()->count(), 2);
     EXPECT_NE(hud->getParent(), nullptr);
@@ -57,7 +72,7 @@ TEST_F(SceneMenuLayerTest, AFadeWithoutRemovalLeavesAnInvisibleLayerWhoseObjects
     play->step(15);
     EXPECT_GT(halfway, 0);
     EXPECT_EQ(hud->getAlphaValue()->getValue(), 255);
-    EXPECT_EQ(hud->getOpacity(), 255);
+    EXPECT_EQ(shown->getOpacity(), 255);
 }
 
 TEST_F(SceneMenuLayerTest, ASlideOutStaysOutUntilASlideBackHasFinished) {

@@ -67,8 +67,10 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
                    {2, "Walk", 2, false, 0},
                    {3, "Jump", 3, true, 2},
                    {4, "Fall", 4, false, 0},
-                   {5, "Attack", 5, false, 1}};
-    EXPECT_EQ(player->getActionList()->count(), 5u);
+                   {5, "Attack", 5, false, 1},
+                   {6, "Dash", 2, false, 1},
+                   {7, "Dash end", 2, false, 1}};
+    EXPECT_EQ(player->getActionList()->count(), 7u);
     for (const auto& a : actions) {
         ObjectActionData* action = player->getActionData(a.id);
         ASSERT_NE(action, nullptr) << a.id;
@@ -101,8 +103,11 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
         {6, 4, 1, {}},
         {7, 1, 5, {{{2, 1}}}}, // the attack key
         {8, 5, 1, {}},
+        {9, 2, 6, {{{2, 1}}}}, // the attack key while walking: a dash
+        {10, 6, 7, {}},
+        {11, 7, 2, {}},
     };
-    EXPECT_EQ(player->getActionLinkList()->count(), 8u);
+    EXPECT_EQ(player->getActionLinkList()->count(), 11u);
     for (const auto& l : links) {
         ObjectActionLinkData* link = player->getActionLinkData(l.id);
         ASSERT_NE(link, nullptr) << l.id;

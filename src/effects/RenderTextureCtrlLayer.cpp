@@ -1,0 +1,203 @@
+// The frame's capture of a scene layer: tiles into the tile texture, objects with what belongs to them into
+// the object texture, both combined with the layer in pass 0, then the filter passes. Every node is shown
+// only for its own draw and hidden again, so nothing is drawn twice: the scene's normal drawing meets
+// hidden nodes everywhere but at the last pass's display sprite.
+#include "effects/RenderTextureCtrl.h"
+
+#include "base/RefPtr.h"
+#include "object/Object.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/Renderer.h"
+#include "scene/SceneLayer.h"
+
+namespace rimo {
+
+namespace {
+
+RenderTexture* passAt(cocos2d::__Array* list, ssize_t index) {
+    return static_cast<RenderTexture*>(list->getObjectAtIndex(index));
+}
+
+// One capture into a texture: cleared to its clear colour, drawn, ended. Without a GL context nothing is
+// queued, but the nodes are shown and hidden all the same.
+class Capture {
+public:
+    // view maps the space of root (the layer's parent) into the texture.
+    Capture(RenderTexture* texture, const cocos2d::Mat4& view, cocos2d::Node* root)
+        : _texture(texture), _view(view), _root(root), _drawing(cocos2d::GL::isContextReady()),
+          _renderer(cocos2d::Renderer::getInstance()) {
+        if (!_drawing) return;
+        const cocos2d::Color4F& clear = _texture->getClearColor();
+        _texture->beginWithClear(clear.r, clear.g, clear.b, clear.a);
+    }
+    ~Capture() {
+        if (_drawing) _texture->end();
+    }
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    // The node shown, drawn with the parent transform and hidden again.
+    void node(cocos2d::Node* node, const cocos2d::Mat4& parent, uint32_t flags) {
+        node->setVisible(true);
+        if (_drawing) node->visit(_renderer, parent, flags);
+        node->setVisible(false);
+    }
+    // The transform of node's parent in the texture: the view times the parent's transform into root.
+    cocos2d::Mat4 parentTransform(cocos2d::Node* node) const {
+        cocos2d::Node* parent = node->getParent();
+        return parent ? _view * parent->getNodeToParentTransform(_root) : _view;
+    }
+    // The node drawn where its parent puts it.
+    void inParent(cocos2d::Node* node, uint32_t flags) { this->node(node, parentTransform(node), flags); }
+    const cocos2d::Mat4& view() const { return _view; }
+    cocos2d::Renderer* renderer() const { return _drawing ? _renderer : nullptr; }
+
+private:
+    RenderTexture* _texture;
+    cocos2d::Mat4 _view;
+    cocos2d::Node* _root;
+    bool _drawing;
+    cocos2d::Renderer* _renderer;
+};
+
+template <typename Fn> void forEachObject(cocos2d::__Array* list, Fn&& fn) {
+    for (ssize_t i = 0; list && i < list->count(); ++i) {
+        if (auto* object = dynamic_cast<Object*>(list->getObjectAtIndex(i))) fn(object);
+    }
+}
+
+// Whether anything of the objects can reach the object texture: an object with an animation node (its
+// after-image and parts are drawn even while it is hidden), or an object behind with a silhouette or mask.
+bool hasObjectDrawing(cocos2d::__Array* objects, cocos2d::__Array* behindObjects) {
+    bool found = false;
+    forEachObject(objects, [&](Object* object) { found = found || object->getPlayer() != nullptr; });
+    forEachObject(behindObjects, [&](Object* object) {
+        found = found || object->getSilhouetteEnabled() || object->getTransparentMaskEnabled();
+    });
+    return found;
+}
+
+bool isShown(Object* object) {
+    return object->getObjectVisible() && object->getObjectVisible()->getVisible();
+}
+
+// The masks and silhouettes of the objects of the layers behind, for the texture of the pass number (1 the
+// tile texture, 2 the object texture); each object decides whether it draws there.
+void drawBehindObjects(Capture& capture, cocos2d::__Array* behindObjects, int pass) {
+    cocos2d::Renderer* renderer = capture.renderer();
+    if (!renderer) return;
+    forEachObject(behindObjects, [&](Object* object) {
+        if (!object->getPlayer() || !isShown(object)) return;
+        object->drawTransparentMaskNode(renderer, capture.view(), pass);
+        object->drawSilhouette(renderer, capture.view(), pass);
+    });
+}
+
+void drawPhysicsParts(Capture& capture, cocos2d::__Array* parts) {
+    for (ssize_t i = 0; parts && i < parts->count(); ++i) {
+        if (auto* part = dynamic_cast<cocos2d::Node*>(parts->getObjectAtIndex(i))) capture.inParent(part, 0);
+    }
+}
+
+// What follows the object and is drawn just behind it (behind) or just in front of it.
+void drawCompanions(Capture& /*capture*/, Object* /*object*/, bool /*behind*/) {
+    // Later (particles): the object's particle groups whose behind flag equals behind: each particle
+    // system that is not additively blended and has a parent, drawn in its parent with the
+    // transform-changed flag.
+    // Later (effect animations): the object's effect animations whose TargetObjctBackside equals behind.
+    // Later (images): the sprites of the object's shown images without priority whose behind flag equals
+    // behind.
+    // Later (movies): the object's movies without priority whose behind flag equals behind: the black fill
+    // node (when there is one), then the video sprite.
+}
+
+void drawObject(Capture& capture, Object* object) {
+    Player* player = object->getPlayer();
+    // An object without an animation node contributes nothing, not even its physics parts.
+    if (!player) return;
+    if (cocos2d::Renderer* renderer = capture.renderer()) {
+        if (ObjectAfterImage* afterImage = object->getObjectAfterImage()) {
+            cocos2d::Mat4 matrix = capture.view();
+            afterImage->drawAfterimage(renderer, matrix);
+        }
+    }
+    drawPhysicsParts(capture, object->getDrawBackPhysicsPartsList());
+    // An object the visibility component hides keeps its after-image and physics parts, nothing else.
+    if (isShown(object)) {
+        drawCompanions(capture, object, true);
+        player->setVisible(true);
+        if (object->getParent() && capture.renderer())
+            object->visit(capture.renderer(), capture.parentTransform(object),
+                          cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+        player->setVisible(false);
+        drawCompanions(capture, object, false);
+    }
+    drawPhysicsParts(capture, object->getDrawFrontPhysicsPartsList());
+}
+
+} // namespace
+
+void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* behindObjects,
+                               cocos2d::__Array* objects, cocos2d::__Array* tileMaps, bool tilesOnly) {
+    if (getType() != kTypeNode && !getLayer()) return;
+    RenderTexture* tiles = getTileRenderTexture();
+    RenderTexture* things = getObjRenderTexture();
+    cocos2d::Node* layer = getBaseNode();
+    if (!tiles || !things || !layer) return;
+    const Placement placement = makePlacement(view, nullptr);
+    const cocos2d::Mat4& v = placement.view;
+    cocos2d::__Array* list = getRenderTextureList();
+    // Held for the frame: neither a shader's step nor an object's drawing may pull them from under the walk.
+    cocos2d::RefPtr<cocos2d::__Array> keepList(list);
+    cocos2d::RefPtr<cocos2d::__Array> keepBehind(behindObjects);
+    cocos2d::RefPtr<cocos2d::__Array> keepObjects(objects);
+    for (ssize_t i = 0; i < list->count(); ++i)
+        passAt(list, i)->getSprite()->setVisible(false);
+
+    cocos2d::Node* root = layer->getParent();
+    {
+        Capture capture(tiles, v, root);
+        for (ssize_t i = 0; tileMaps && i < tileMaps->count(); ++i) {
+            if (auto* map = dynamic_cast<cocos2d::Node*>(tileMaps->getObjectAtIndex(i)))
+                capture.inParent(map, 0);
+        }
+        if (!tilesOnly) drawBehindObjects(capture, behindObjects, Object::OVERLAP_EFFECT_TARGET_TILE);
+    }
+    place(tiles, placement);
+
+    const bool objectDrawing = !tilesOnly && hasObjectDrawing(objects, behindObjects);
+    if (objectDrawing || !_objTextureEmpty) {
+        Capture capture(things, v, root);
+        if (objectDrawing) {
+            forEachObject(objects, [&](Object* object) { drawObject(capture, object); });
+            drawBehindObjects(capture, behindObjects, Object::OVERLAP_EFFECT_TARGET_OBJ);
+        }
+    }
+    _objTextureEmpty = !objectDrawing;
+    place(things, placement);
+
+    // A hidden layer leaves its first pass cleared and empty, though its objects were drawn above.
+    auto* sceneLayer = dynamic_cast<SceneLayer*>(layer);
+    const bool layerShown = !sceneLayer || sceneLayer->getIsVisible();
+    for (ssize_t i = 0; i < list->count(); ++i) {
+        RenderTexture* pass = passAt(list, i);
+        if (i == 0) {
+            pass->getSprite()->setVisible(false);
+            {
+                Capture capture(pass, v, root);
+                if (layerShown) {
+                    capture.node(tiles, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+                    if (!_objTextureEmpty) capture.node(things, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+                    capture.node(layer, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+                }
+            }
+            pass->getSprite()->setVisible(true);
+            if (pass->getShader()) pass->getShader()->update(dt);
+        } else {
+            pass->update(dt, passAt(list, i - 1)->getSprite(), v);
+        }
+        place(pass->getSprite(), placement);
+    }
+}
+
+} // namespace rimo

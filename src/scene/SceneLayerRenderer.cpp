@@ -1,0 +1,95 @@
+// The scene layer's render-texture chain: made with the layer, handed the frame's capture, taken away when
+// the scene ends. Scene layers are captured in the layer form (tiles and objects apart, then combined);
+// menu layers and sub scene layers in the node form (the layer drawn whole).
+#include <new>
+
+#include "app/GameManager.h"
+#include "object/Object.h"
+#include "scene/SceneLayer.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+namespace {
+
+// An id of 9999 (the menu scene's layer shown over every scene) counts as the number of layers.
+constexpr int kMenuLayerId = 9999;
+
+} // namespace
+
+int SceneLayer::getRenderTextureOrder(bool simple) const {
+    __Dictionary* layers = getSceneData() ? getSceneData()->getLayerList() : nullptr;
+    const int count = layers ? static_cast<int>(layers->count()) : 0;
+    const int id = simple && getLayerId() == kMenuLayerId ? count : getLayerId();
+    return count - id + 2;
+}
+
+bool SceneLayer::createRenderTexture(bool additive, int order) {
+    data::ProjectData* project = data::ProjectData::getCurrent();
+    if (!project) return false;
+    RenderTextureCtrl* chain = RenderTextureCtrl::createForSceneLayer(this, project->getScreenSize(), order);
+    if (!chain) return false;
+    Node::addChild(chain);
+    setRenderTexture(chain);
+    _blendAdditiveRenderTexture = additive;
+    setBlendAdditiveRenderTextureSprite();
+    return true;
+}
+
+void SceneLayer::setBlendAdditiveRenderTextureSprite() {
+    RenderTextureCtrl* chain = getRenderTexture();
+    if (!_blendAdditiveRenderTexture || !chain) return;
+    if (RenderTexture* last = chain->getLastRenderTexture())
+        last->getSprite()->setBlendFunc(BlendFunc::ADDITIVE);
+}
+
+void SceneLayer::removeRenderTexture() {
+    for (SceneLayer* layer = this; layer; layer = layer == this ? getSubSceneLayer() : nullptr) {
+        RenderTextureCtrl* chain = layer->getRenderTexture();
+        if (!chain) continue;
+        if (RenderTexture* first = chain->getFirstRenderTexture()) first->removeFromParentAndCleanup(true);
+        chain->removeFromParentAndCleanup(true);
+        layer->setRenderTexture(nullptr);
+    }
+}
+
+void SceneLayer::sortObjectByLocalZOrder(__Array* list) {
+    if (!list) return;
+    const ssize_t count = list->count();
+    auto z = [list](ssize_t i) { return static_cast<Node*>(list->getObjectAtIndex(i))->getLocalZOrder(); };
+    for (ssize_t i = 0; i < count; ++i) {
+        for (ssize_t j = count - 1; j > i; --j) {
+            if (z(j) < z(j - 1)) list->exchangeObjectAtIndex(j, j - 1);
+        }
+    }
+}
+
+void SceneLayer::updateRenderer(float dt, Mat4* transform, __Array* behindObjects, bool tilesOnly) {
+    if (RenderTextureCtrl* chain = getRenderTexture()) {
+        __Array* sorted = getObjectList() ? __Array::createWithArray(getObjectList()) : __Array::create();
+        sortObjectByLocalZOrder(sorted);
+        chain->update(dt, transform, behindObjects, sorted, getTileMapList(), tilesOnly);
+    }
+    updateSubRenderer(dt, transform, nullptr);
+}
+
+void SceneLayer::updateRenderer(float dt, Mat4* transform, cocos2d::Camera* camera) {
+    if (RenderTextureCtrl* chain = getRenderTexture()) chain->update(dt, transform, camera);
+    updateSubRenderer(dt, transform, camera);
+}
+
+void SceneLayer::updateSubRenderer(float dt, Mat4* transform, cocos2d::Camera* camera) {
+    SceneLayer* sub = getSubSceneLayer();
+    RenderTextureCtrl* chain = sub ? sub->getRenderTexture() : nullptr;
+    if (!chain) return;
+    // A sub layer that holds nothing but its chain would capture an empty picture and cover the screen
+    // with it: without filter passes its pass is hidden instead, at no cost.
+    if (sub->getChildrenCount() <= 1 && chain->getRenderTextureList()->count() == 1) {
+        chain->getFirstRenderTexture()->getSprite()->setVisible(false);
+        return;
+    }
+    chain->update(dt, transform, camera);
+}
+
+} // namespace rimo

@@ -1,0 +1,216 @@
+// Connected objects on the carrier of the connected-objects stage. The carrier stands at scene (200, 200)
+// (the foot of its 32 x 32 picture, which spans x 184..216, y 168..200); its connection point 3 is at (28, 8)
+// of the picture, so at (212, 176). The lamp (setting 1) sits on that point plus (4, 2); the shield (setting
+// 2, the carrier's switch 2000) hangs from the carrier as a child, (6, 0) from it, drawn behind it.
+#include "object/ConnectObject.h"
+
+#include <string>
+
+#include "../scene/SceneFixture.h"
+#include "app/GameManager.h"
+#include "base/AutoreleasePool.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+constexpr int kLamp = 2;
+constexpr int kShield = 3;
+
+} // namespace
+
+class ConnectObjectTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        objectsBefore = rimo::Object::_objectCount;
+        ASSERT_NE(startFixture("connected-objects"), nullptr);
+        carrier = play->findObject("Carrier");
+        ASSERT_NE(carrier, nullptr);
+    }
+    rimo::ConnectObject* connected(int typeId) const {
+        return dynamic_cast<rimo::ConnectObject*>(play->findObject(typeId));
+    }
+    // Sets the carrier's switch 2000 as a switch command does.
+    void setShieldSwitch(bool on) {
+        carrier->getPlayObjectData()->getSwitchData(2000)->setValue(on);
+        GameManager::getInstance()->updateObjectVariableAndSwitch();
+    }
+
+    rimo::Object* carrier = nullptr;
+    int objectsBefore = 0;
+};
+
+TEST_F(ConnectObjectTest, TheLampSitsOnTheConnectionPointInEveryFrame) {
+    rimo::ConnectObject* lamp = connected(kLamp);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_TRUE(lamp->isConnected());
+    EXPECT_EQ(lamp->getConnectBaseObject(), carrier);
+    EXPECT_EQ(lamp->getConnectionId(), 3);
+    EXPECT_EQ(lamp->getPosition(), Vec2(216, 178));
+    // Each row is one frame: the carrier is moved, turned about its position (clockwise), mirrored, faced
+    // another way, or shows a motion without the point; the lamp is where the row says after that frame.
+    struct Frame {
+        const char* name;
+        Vec2 at;
+        float rotation;
+        float scaleX;
+        int facing;  // keypad
+        int action;
+        Vec2 lamp;
+    };
+    const Frame frames[] = {
+        {"moved", Vec2(230, 150), 0, 1, 6, 1, Vec2(246, 128)},
+        {"moved on", Vec2(233, 150), 0, 1, 6, 1, Vec2(249, 128)},
+        // The point (12, -24) from the position turns to (24, 12), then to (-12, 24).
+        {"turned 90", Vec2(200, 200), 90, 1, 6, 1, Vec2(228, 214)},
+        {"turned 180", Vec2(200, 200), 180, 1, 6, 1, Vec2(192, 226)},
+        {"mirrored", Vec2(200, 200), 0, -1, 6, 1, Vec2(192, 178)},
+        {"facing left: x adjustment mirrored", Vec2(200, 200), 0, 1, 4, 1, Vec2(208, 178)},
+        {"facing down: y adjustment negated", Vec2(200, 200), 0, 1, 2, 1, Vec2(216, 174)},
+        {"facing down-left: both", Vec2(200, 200), 0, 1, 1, 1, Vec2(208, 174)},
+        {"no point in the frame: the centre", Vec2(200, 200), 0, 1, 6, 2, Vec2(204, 186)},
+        {"the point again", Vec2(200, 200), 0, 1, 6, 1, Vec2(216, 178)},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        carrier->setPosition(f.at);
+        carrier->setRotation(f.rotation);
+        carrier->setScale(Vec2(f.scaleX, 1));
+        carrier->setDispDirection(f.facing);
+        carrier->playAction(f.action, -1, -1);
+        play->step(1);
+        EXPECT_NEAR(lamp->getPosition().x, f.lamp.x, 1e-3f);
+        EXPECT_NEAR(lamp->getPosition().y, f.lamp.y, 1e-3f);
+    }
+}
+
+TEST_F(ConnectObjectTest, SettingsThatCannotMakeAnObjectMakeNone) {
+    // The fixture's setting 3 names type 99: the first update made only the lamp.
+    ASSERT_EQ(carrier->getConnectObjectList()->count(), 1);
+    EXPECT_EQ(play->findObject(99), nullptr);
+    EXPECT_EQ(rimo::ConnectObject::create(carrier, 3), nullptr);
+    EXPECT_EQ(rimo::ConnectObject::create(carrier, 42), nullptr);
+    EXPECT_EQ(rimo::ConnectObject::create(nullptr, 1), nullptr);
+    // Switch changes do not make the lamp a second time.
+    setShieldSwitch(false);
+    play->step(2);
+    EXPECT_EQ(carrier->getConnectObjectList()->count(), 1);
+    int lamps = 0;
+    for (rimo::Object* object : play->objects()) lamps += object->getObjectData()->getId() == kLamp ? 1 : 0;
+    EXPECT_EQ(lamps, 1);
+}
+
+TEST_F(ConnectObjectTest, TheShieldHangsAsAChildBehindTheCarrierWhileItsSwitchIsOn) {
+    ASSERT_EQ(connected(kShield), nullptr);
+    setShieldSwitch(true);
+    rimo::ConnectObject* shield = connected(kShield);
+    ASSERT_NE(shield, nullptr);
+    // Made at the carrier's foot plus (6, 0), as the carrier's child with that offset.
+    EXPECT_EQ(shield->getPosition(), Vec2(206, 200));
+    EXPECT_EQ(shield->getOwnParentObject(), carrier);
+    EXPECT_TRUE(carrier->getChildrenObjectList()->containsObject(shield));
+    EXPECT_EQ(shield->getConnectionId(), -1);
+    ASSERT_EQ(carrier->getConnectObjectDispPriorityList()->count(), 2);
+
+    // A child follows its parent's centre (200, 184) plus the offset, mirrored when the carrier faces left.
+    struct Frame {
+        const char* name;
+        Vec2 at;
+        int facing;
+        Vec2 shield;
+    };
+    const Frame frames[] = {
+        {"in place", Vec2(200, 200), 6, Vec2(206, 184)},
+        {"moved", Vec2(260, 120), 6, Vec2(266, 104)},
+        {"facing left", Vec2(260, 120), 4, Vec2(254, 104)},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        carrier->setPosition(f.at);
+        carrier->setDispDirection(f.facing);
+        play->step(1);
+        // The offset for this frame is set after the follow: one more frame shows a changed facing.
+        play->step(1);
+        EXPECT_EQ(shield->getPosition(), f.shield);
+        EXPECT_LT(shield->getLocalZOrder(), carrier->getLocalZOrder());
+    }
+
+    // Switch off: the shield stays in the scene as an ordinary object and no longer moves with the carrier.
+    setShieldSwitch(false);
+    EXPECT_FALSE(shield->isConnected());
+    EXPECT_EQ(shield->getOwnParentObject(), nullptr);
+    EXPECT_EQ(shield->getConnectBaseObject(), nullptr);
+    EXPECT_FALSE(carrier->getChildrenObjectList()->containsObject(shield));
+    EXPECT_EQ(carrier->getConnectObjectList()->count(), 1);
+    EXPECT_EQ(carrier->getConnectObjectDispPriorityList()->count(), 1);
+    EXPECT_EQ(connected(kShield), shield);
+    const Vec2 left = shield->getPosition();
+    carrier->setPosition(100, 100);
+    play->step(2);
+    EXPECT_EQ(shield->getPosition(), left);
+
+    // On again: a new shield.
+    setShieldSwitch(true);
+    EXPECT_EQ(carrier->getConnectObjectList()->count(), 2);
+}
+
+TEST_F(ConnectObjectTest, ARemovedCarrierLetsItsLampGo) {
+    rimo::ConnectObject* lamp = connected(kLamp);
+    ASSERT_NE(lamp, nullptr);
+    cocos2d::RefPtr<rimo::ConnectObject> keep(lamp);
+    const Vec2 at = lamp->getPosition();
+    carrier->removeSelf(false, false);
+    EXPECT_FALSE(lamp->isConnected());
+    EXPECT_EQ(lamp->getConnectBaseObject(), nullptr);
+    play->step(2);
+    EXPECT_EQ(connected(kLamp), lamp);
+    EXPECT_EQ(lamp->getPosition(), at);
+}
+
+TEST_F(ConnectObjectTest, TheLampGoesBehindTheCarrierWhileItsPointIsOnTheBackSide) {
+    rimo::ConnectObject* lamp = connected(kLamp);
+    ASSERT_NE(lamp, nullptr);
+    // Motion 3 keeps the point where it was, on the back side.
+    struct Frame {
+        const char* name;
+        int action;
+        bool behind;
+    };
+    const Frame frames[] = {{"front", 1, false}, {"back side", 3, true}, {"front again", 1, false}};
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        carrier->playAction(f.action, -1, -1);
+        play->step(1);
+        EXPECT_EQ(lamp->getPosition(), Vec2(216, 178));
+        EXPECT_EQ(lamp->getLocalZOrder() < carrier->getLocalZOrder(), f.behind);
+    }
+}
+
+TEST_F(ConnectObjectTest, ATypeThatWouldCarryItselfMakesNoObject) {
+    // Setting 3 names the carrier's own type; then the lamp's type carries a carrier.
+    auto* own = static_cast<rimo::data::ObjectConnectSettingData*>(
+        carrier->getObjectData()->getConnectSettingList()->objectForKey(3));
+    own->setObjectId(1);
+    GameManager::getInstance()->updateObjectVariableAndSwitch();
+    play->step(2);
+    EXPECT_EQ(play->objects().size(), 2u);
+
+    rimo::data::ObjectData* lampType = connected(kLamp)->getObjectData();
+    lampType->setConnectSettingFlag(true);
+    lampType->setConnectSettingList(carrier->getObjectData()->getConnectSettingList());
+    GameManager::getInstance()->updateObjectVariableAndSwitch();
+    play->step(2);
+    // The lamp would carry a lamp (setting 1) and its own carrier (setting 3): nothing new.
+    EXPECT_EQ(play->objects().size(), 2u);
+    EXPECT_EQ(connected(kLamp)->getConnectObjectList()->count(), 0);
+}
+
+TEST_F(ConnectObjectTest, TheGamesEndFreesTheCarrierAndWhatItCarries) {
+    // The carrier keeps its connected objects and each keeps its base: the end must still free them all.
+    setShieldSwitch(true);
+    play->step(2);
+    ASSERT_EQ(play->objects().size(), 3u);
+    play.reset();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(rimo::Object::_objectCount, objectsBefore);
+}

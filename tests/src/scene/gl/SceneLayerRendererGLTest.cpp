@@ -1,0 +1,190 @@
+// Scene and menu layers as the game draws them, through their render-texture chains: a menu layer's fade
+// on its tiles, a hidden layer, a filter on a layer, an invisible object, and crisp tiles in a magnified
+// window. One game per test: a window per process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "effects/RenderTextureCtrl.h"
+#include "object/Object.h"
+#include "platform/Image.h"
+#include "renderer/Renderer.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+#include "support/PlayHarness.h"
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+const Pixel kPlate{40, 60, 90}, kGrass{86, 176, 72}, kGrassLight{132, 214, 98}, kOrange{255, 128, 0};
+
+// Scene coordinates (y down) of a screenshot whose rows run top to bottom.
+Pixel at(cocos2d::Image* image, int x, int y) {
+    const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+bool near(Pixel a, Pixel b, int tolerance = 6) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+::testing::AssertionResult shows(cocos2d::Image* shot, int x, int y, Pixel want) {
+    const Pixel got = at(shot, x, y);
+    if (near(got, want)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << got.r << "," << got.g << ","
+                                         << got.b << ", not " << want.r << "," << want.g << "," << want.b;
+}
+
+// Whether some pixel of the square (scene coordinates, half side r) differs from the plate.
+bool drawsAround(cocos2d::Image* shot, int cx, int cy, int r) {
+    for (int y = cy - r; y < cy + r; ++y)
+        for (int x = cx - r; x < cx + r; ++x)
+            if (!near(at(shot, x, y), kPlate, 16)) return true;
+    return false;
+}
+
+class SceneLayerRendererGL : public ::testing::Test {
+protected:
+    rimo::Scene* start(const std::string& folder, int sceneId, float zoom = 1.0f) {
+        play = std::make_unique<rimo::test::PlayHarness>();
+        if (!play->load(folder) || !play->openWindow(zoom) || !play->start(sceneId)) {
+            ADD_FAILURE() << play->error();
+            return nullptr;
+        }
+        play->step(2);
+        return play->scene();
+    }
+    rimo::Scene* startStage(float zoom = 1.0f) {
+        return start(std::string(RIMO_SOURCE_DIR) + "/examples/sample", 1, zoom);
+    }
+    void TearDown() override { play.reset(); }
+    std::unique_ptr<rimo::test::PlayHarness> play;
+};
+
+} // namespace
+
+TEST_F(SceneLayerRendererGL, AMenuLayersFadeShowsOnItsTiles) {
+    // The orange tile of the menu scene's layer 1 covers (320, 320) to (352, 352) over the plate of scene 8.
+    rimo::Scene* scene = start(std::string(RIMO_TEST_FIXTURES) + "/scenes/backgrounds", 8);
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* menu = scene->getMenuLayer(1);
+    ASSERT_NE(menu, nullptr);
+    menu->setFade(128, 0, false);
+    play->step(1);
+    cocos2d::Image* shot = play->screenshot();
+    ASSERT_NE(shot, nullptr);
+    // Half of the orange over half of the plate.
+    const float a = 128.0f / 255.0f;
+    const Pixel half{static_cast<int>(kOrange.r * a + kPlate.r * (1 - a)),
+                     static_cast<int>(kOrange.g * a + kPlate.g * (1 - a)),
+                     static_cast<int>(kOrange.b * a + kPlate.b * (1 - a))};
+    EXPECT_TRUE(shows(shot, 336, 336, half));
+    EXPECT_TRUE(shows(shot, 316, 336, kPlate));
+    shot->release();
+
+    menu->setFade(0, 0, false);
+    play->step(1);
+    shot = play->screenshot();
+    EXPECT_TRUE(shows(shot, 336, 336, kPlate));
+    shot->release();
+}
+
+TEST_F(SceneLayerRendererGL, AHiddenLayerShowsNeitherItsTilesNorItsObjects) {
+    rimo::Scene* scene = startStage();
+    ASSERT_NE(scene, nullptr);
+    cocos2d::Image* shot = play->screenshot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(shows(shot, 100, 325, kGrass));
+    EXPECT_TRUE(drawsAround(shot, 64, 272, 14)); // the player at scene (64, 288)
+    shot->release();
+
+    scene->getSceneLayer(1)->setIsVisible(false);
+    play->step(1);
+    shot = play->screenshot();
+    EXPECT_FALSE(drawsAround(shot, 100, 325, 4));
+    EXPECT_FALSE(drawsAround(shot, 64, 272, 14));
+    shot->release();
+}
+
+TEST_F(SceneLayerRendererGL, AFilterOnALayerGreysItsTiles) {
+    rimo::Scene* scene = startStage();
+    ASSERT_NE(scene, nullptr);
+    rimo::RenderTextureCtrl* chain = scene->getSceneLayer(1)->getRenderTexture();
+    ASSERT_NE(chain, nullptr);
+    ASSERT_NE(chain->addShader(rimo::Shader::ColorGray, 1.0f, 0.0f), nullptr);
+    play->step(2);
+    cocos2d::Image* shot = play->screenshot();
+    ASSERT_NE(shot, nullptr);
+    const Pixel grass = at(shot, 100, 325);
+    EXPECT_NEAR(grass.r, grass.g, 6);
+    EXPECT_NEAR(grass.g, grass.b, 6);
+    EXPECT_GT(grass.r, 40);
+    // The plate behind the layer is the background's, not filtered.
+    EXPECT_TRUE(shows(shot, 600, 40, kPlate));
+    shot->release();
+}
+
+TEST_F(SceneLayerRendererGL, AnInvisibleObjectIsNotDrawnButTheTilesAreKept) {
+    rimo::Scene* scene = startStage();
+    ASSERT_NE(scene, nullptr);
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(player, nullptr);
+    player->setVisible(false);
+    play->step(1);
+    cocos2d::Image* shot = play->screenshot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_FALSE(drawsAround(shot, 64, 272, 14));
+    EXPECT_TRUE(drawsAround(shot, 400, 272, 14)); // the walker
+    EXPECT_TRUE(shows(shot, 100, 325, kGrass));
+    shot->release();
+}
+
+TEST_F(SceneLayerRendererGL, AMagnifiedWindowShowsALayersTilesCrisp) {
+    rimo::Scene* scene = startStage(2.0f);
+    ASSERT_NE(scene, nullptr);
+    cocos2d::Image* shot = play->screenshot();
+    ASSERT_NE(shot, nullptr);
+    ASSERT_EQ(shot->getWidth(), 1280);
+    // The floor's top edge at scene y 320: two rows of light grass, then grass, each scene row two
+    // window rows high, and no blend with the plate above.
+    EXPECT_TRUE(shows(shot, 200, 639, kPlate));
+    EXPECT_TRUE(shows(shot, 200, 640, kGrassLight));
+    EXPECT_TRUE(shows(shot, 200, 643, kGrassLight));
+    EXPECT_TRUE(shows(shot, 200, 644, kGrass));
+    for (int y = 630; y < 656; ++y) {
+        const Pixel p = at(shot, 200, y);
+        EXPECT_TRUE(near(p, kPlate) || near(p, kGrassLight) || near(p, kGrass)) << y;
+    }
+    shot->release();
+}
+
+TEST_F(SceneLayerRendererGL, ATilesOnlyCaptureLeavesTheObjectsOut) {
+    rimo::Scene* scene = startStage();
+    ASSERT_NE(scene, nullptr);
+    rimo::RenderTexture* first = scene->getSceneLayer(1)->getRenderTexture()->getFirstRenderTexture();
+    // Whether some texel of the square (scene coordinates, half side r) of the layer's first pass is drawn.
+    auto coveredAround = [first](int cx, int cy, int r) {
+        cocos2d::Image* image = first->newImage();
+        bool covered = false;
+        for (int y = cy - r; y < cy + r && image; ++y)
+            for (int x = cx - r; x < cx + r; ++x)
+                covered =
+                    covered || image->getData()[(static_cast<size_t>(y) * image->getWidth() + x) * 4 + 3] > 0;
+        if (image) image->release();
+        return covered;
+    };
+    for (bool tilesOnly : {false, true}) {
+        SCOPED_TRACE(tilesOnly);
+        scene->updateSceneRenderTextureList(0.1f, tilesOnly);
+        cocos2d::Renderer::getInstance()->render();
+        EXPECT_TRUE(coveredAround(100, 325, 4));            // the floor
+        EXPECT_EQ(coveredAround(64, 272, 14), !tilesOnly);  // the player
+        EXPECT_EQ(coveredAround(400, 272, 14), !tilesOnly); // the walker
+    }
+}
