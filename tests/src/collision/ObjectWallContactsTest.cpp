@@ -133,3 +133,34 @@ TEST_F(ObjectWallContacts, WallWallContactsNeedMoreThanACornerWithinTheTolerance
         EXPECT_LE(player->getCollisionWallWallList()->count(), 1);
     }
 }
+
+TEST_F(ObjectWallContacts, WhoGivesWayDependsOnWhoIsPushedBack) {
+    // A mover 14 to the left of a still target (wall areas from x 319 and 359) moves 40 to the right.
+    // Crates are pushed back by objects, blocks are not: a crate pushes a crate along, but stops at a
+    // block's face, and so does a block at a block.
+    struct Case {
+        const char* mover;
+        const char* target;
+        float moverX;
+        float targetX;
+    } cases[] = {{"Crate A", "Crate B", 340, 366}, {"Crate A", "Block B", 314, 340}, {"Block", "Block B", 314, 340}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mover << " into " << c.target);
+        play.reset();
+        SetUp();
+        rimo::Object* mover = play->findObject(c.mover);
+        rimo::Object* target = play->findObject(c.target);
+        ASSERT_TRUE(mover && target);
+        // Everything else out of the way.
+        for (const char* name : {"Block", "Crate A", "Crate B", "Block B"})
+            play->findObject(name)->setPosition(900, 100);
+        player->setPosition(64, 272);
+        mover->setPosition(300, 100);
+        target->setPosition(340, 100);
+        play->step();
+        moveBy(mover, Vec2(40, 0));
+        EXPECT_EQ(play->position(mover), Vec2(c.moverX, 100));
+        EXPECT_EQ(play->position(target), Vec2(c.targetX, 100));
+        EXPECT_TRUE(mover->getRightWallObjectList()->containsObject(target));
+    }
+}
