@@ -3,6 +3,7 @@
 // is column 8 (x 256), rows 8 and 9. The player's wall area is 24 wide centred on its x, its bottom at
 // its position; the walker's bottom is 2 above its position.
 #include "../scene/SceneFixture.h"
+#include "object/ObjectCourseMove.h"
 #include "object/ObjectMovement.h"
 #include "base/RefPtr.h"
 #include "data/JsonReader.h"
@@ -190,4 +191,33 @@ TEST_F(ObjectWalls, APlayerOutsideTheLimitAreaIsMovedInside) {
     walker->setPosition(-20, 200);
     walker->changePositionInLimitArea(scene);
     EXPECT_EQ(play->position(walker), Vec2(-20, 200));
+}
+
+TEST_F(ObjectWalls, AStillCourseObjectSettlesOntoTilesWithinTheTolerance) {
+    play->step(20);
+    ASSERT_EQ(play->position(player), Vec2(64, 320));
+    player->getObjectMovement()->setIgnoredGravity(true);
+    player->getObjectMovement()->setVertVelocity(Vec2::ZERO);
+    // The floor's top at y 320; the pillar's left face at x 256, reached by the player's right edge (x + 12).
+    struct Case {
+        const char* what;
+        bool onCourse;
+        Vec2 at;
+        Vec2 expected;
+    } cases[] = {
+        {"0.3 above the floor, no course", false, {64, 319.7f}, {64, 319.7f}},
+        {"0.3 above the floor", true, {64, 319.7f}, {64, 320}},
+        {"0.7 above the floor", true, {64, 319.3f}, {64, 319.3f}},
+        {"0.4 into the pillar", true, {244.4f, 320}, {244, 320}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A course id that names no course: the object has a course move that never moves.
+        player->setCourseMove(c.onCourse ? rimo::ObjectCourseMove::create(player, 999, 0, play->scene()) : nullptr);
+        ASSERT_EQ(player->getCourseMove() != nullptr, c.onCourse);
+        player->setPosition(c.at);
+        play->step(2);
+        EXPECT_NEAR(play->position(player).x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(play->position(player).y, c.expected.y, 1e-3f);
+    }
 }
