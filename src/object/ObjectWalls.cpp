@@ -177,6 +177,12 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     setOverlapFlags(0);
     SceneLayer* layer = getSceneLayer();
     if (!layer) return;
+    // However the correction ends, the next frame's move starts where the object now is (the broad
+    // phase sweeps the wall areas over that move).
+    struct OldPositionUpdate {
+        Object* object;
+        ~OldPositionUpdate() { object->setOldPosition(object->getPosition()); }
+    } oldPositionUpdate{this};
     const data::ObjectData* data = getObjectData();
     ObjectCollision* wall = getObjectWallCollision();
     // The riders this correction carries; the list holds only this frame's.
