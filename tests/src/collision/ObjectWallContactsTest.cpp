@@ -5,6 +5,7 @@
 #include "../scene/SceneFixture.h"
 #include "collision/ObjectCollision.h"
 #include "collision/ObjectWallContacts.h"
+#include "collision/TileWallSweep.h"
 #include "object/ObjectMovement.h"
 
 using cocos2d::Vec2;
@@ -162,5 +163,41 @@ TEST_F(ObjectWallContacts, WhoGivesWayDependsOnWhoIsPushedBack) {
         EXPECT_EQ(play->position(mover), Vec2(c.moverX, 100));
         EXPECT_EQ(play->position(target), Vec2(c.targetX, 100));
         EXPECT_TRUE(mover->getRightWallObjectList()->containsObject(target));
+    }
+}
+
+TEST_F(ObjectWallContacts, ObjectWallsNarrowARecordUnlessOnlyTheOtherIsPushedBack) {
+    // Crate A stands on the block (its wall area from y 100, the block's up to 100); the record is the
+    // standing object's wall area grown 1 downwards, as the contact probes take it. The block's wall
+    // counts 0.6 inside its top: the record's lower limit becomes 99.4.
+    rimo::Object* crate = play->findObject("Crate A");
+    ASSERT_NE(crate, nullptr);
+    crate->setPosition(64, 214);
+    player->setPosition(600, 272);
+    struct Case {
+        const char* what;
+        rimo::Object* owner;
+        rimo::Object* other;
+        bool narrowed;
+    } cases[] = {
+        {"a crate on the block", crate, block, true},
+        {"the block under a crate it does not push back", block, crate, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cocos2d::Rect r = wallRect(c.owner);
+        r.origin.y -= 1.0f;
+        r.size.height += 1.0f;
+        rimo::WallHitInfo record = rimo::makeWallHitInfo(r, c.owner);
+        auto* objects = cocos2d::__Array::create();
+        objects->addObject(c.other);
+        rimo::narrowByObjectWalls(record, c.owner, objects);
+        if (c.narrowed) {
+            EXPECT_FLOAT_EQ(record.hitDown, wallRect(c.other).getMaxY() - 0.6f);
+            EXPECT_GE(record.hitDown, record.boundMin.y);
+        } else {
+            EXPECT_LT(record.hitDown, record.boundMin.y);
+            EXPECT_GT(record.hitUp, record.boundMax.y);
+        }
     }
 }
