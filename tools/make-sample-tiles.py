@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the sample game's tileset, examples/sample/img/tiles.png: eight 32-pixel pictures in a row.
-
-0 grass on earth, 1 earth, 2 a bright star, 3 a wooden one-way plank, 4 brick, 5 a dim star, 6 a cloud,
-7 nothing. Plain Python: the PNG is written with zlib, no imaging library needed.
+"""Draws the sample game's tilesets: examples/sample/img/tiles.png, eight 32-pixel pictures in a row
+(0 grass on earth, 1 earth, 2 a bright star, 3 a wooden one-way plank, 4 brick, 5 a dim star, 6 a cloud,
+7 nothing), and examples/sample/img/gimmicks.png, two (0 a coin block, 1 the block once its coin is taken).
+Plain Python: the PNGs are written with zlib, no imaging library needed.
 """
 import os
 import struct
@@ -116,7 +116,33 @@ def png(path):
         f.write(data)
 
 
+def draw_gimmicks():
+    """Starts a two-picture canvas and draws the coin block and the emptied block on it."""
+    global px, W
+    W = T * 2
+    px = [[CLEAR] * W for _ in range(H)]
+    GOLD = (232, 178, 40, 255)
+    GOLD_DARK = (168, 112, 24, 255)
+    COIN = (255, 236, 120, 255)
+    SPENT = (128, 96, 70, 255)
+    SPENT_DARK = (90, 64, 46, 255)
+    for tile, face, edge in ((0, GOLD, GOLD_DARK), (1, SPENT, SPENT_DARK)):
+        fill(tile, 0, 0, T, T, edge)
+        fill(tile, 2, 2, T - 2, T - 2, face)
+        for (x, y) in ((4, 4), (T - 6, 4), (4, T - 6), (T - 6, T - 6)):
+            fill(tile, x, y, x + 2, y + 2, edge)  # the rivets
+    c = T // 2
+    for y in range(T):
+        for x in range(T):
+            if (x - c) ** 2 + (y - c) ** 2 <= 36:
+                put(0, x, y, COIN)
+    fill(0, c - 1, c - 4, c + 1, c + 4, GOLD_DARK)
+
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "examples", "sample", "img", "tiles.png")
+    img = os.path.join(here, "..", "examples", "sample", "img")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(img, "tiles.png")
     png(out)
+    draw_gimmicks()
+    png(sys.argv[2] if len(sys.argv) > 2 else os.path.join(img, "gimmicks.png"))

@@ -275,7 +275,7 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
             BulletManager::getInstance()->createBullet(_object, fire->getBulletId(), fire->getConnectId());
         break;
     case C::kCommandObjectPushPull:
-        // Later (push/pull): execActionObjectPushPull reports whether the command stays for the next frame.
+        out.keep = execActionObjectPushPull(dynamic_cast<data::ObjectCommandObjectPushPullData*>(command));
         break;
     case C::kCommandDirectionMove:
         execActionDirectionMove(dynamic_cast<data::ObjectCommandDirectionMoveData*>(command));
@@ -335,12 +335,40 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
         if (auto* move = dynamic_cast<data::ObjectCommandTemplateMoveData*>(command))
             if (ObjectTemplateMove* templateMove = _object->getObjectTemplateMove()) templateMove->start(move);
         break;
-    // Later (movement): back
-    // and forth moving and turning (39) sets the input direction and plays the current action again.
-    // Later (effects): filter and screen effects (17-20), effects (28, 44). Later (base layer): rotate/flip
-    // scene (23). Later (camera): camera area (24), shake (43). Later (message windows): text (26, 27).
-    // Later (images): video and image (29, 30). Later (particles): particles (41, 45). Later (menu): show
-    // and hide menu screens (52, 53). Later (saves): load a file (55).
+    case C::kCommandForthBackMoveTurn:
+        execActionForthBackMoveTurn(dynamic_cast<data::ObjectCommandForthBackMoveTurnData*>(command));
+        break;
+    case C::kCommandObjectFilterEffect:
+        execActionObjectFilterEffect(dynamic_cast<data::ObjectCommandObjectFilterEffectData*>(command));
+        break;
+    case C::kCommandObjectFilterEffectRemove:
+        execActionObjectFilterEffectRemove(dynamic_cast<data::ObjectCommandObjectFilterEffectRemoveData*>(command));
+        break;
+    case C::kCommandSceneEffect:
+        execActionSceneEffect(dynamic_cast<data::ObjectCommandSceneEffectData*>(command));
+        break;
+    case C::kCommandSceneEffectRemove:
+        execActionSceneEffectRemove(dynamic_cast<data::ObjectCommandSceneEffectRemoveData*>(command));
+        break;
+    case C::kCommandSceneRotateFlip:
+        execActionSceneRotateFlip(dynamic_cast<data::ObjectCommandSceneRotateFlipData*>(command));
+        break;
+    case C::kCommandCameraAreaChange:
+        execActionCameraAreaChange(dynamic_cast<data::ObjectCommandCameraAreaChangeData*>(command));
+        break;
+    case C::kCommandSceneShake:
+        execActionSceneShake(dynamic_cast<data::ObjectCommandSceneShakeData*>(command));
+        break;
+    case C::kCommandMenuShow: execActionMenuShow(dynamic_cast<data::ObjectCommandMenuShowData*>(command)); break;
+    case C::kCommandMenuHide: execActionMenuHide(dynamic_cast<data::ObjectCommandMenuHideData*>(command)); break;
+    case C::kCommandFileLoad: execActionFileLoad(dynamic_cast<data::ObjectCommandFileLoadData*>(command)); break;
+    // Later (effect manager): show effect (28) of an animation of type 1 at getMediaBaseObjects(positionType)
+    // (EffectManager::addEffectAnimation, with the connection point only at the acting object) and hide
+    // effects (44) on getMediaRemoveTargets (removeEffectAll for effect id -2, else removeEffect; nothing
+    // for -1). Later (message windows): text (26, 27) opens one window at the acting object, or with position
+    // type 1 one per getMediaBaseObjects(1). Later (images): video and image (29, 30) through the movie and
+    // image managers. Later (particles): particles (41) at getMediaBaseObjects(positionType) and hide
+    // particles (45) on getMediaRemoveTargets (nothing for particle id -1).
     default: break;
     }
     return out;

@@ -213,6 +213,13 @@ public:
     // ---- sound commands (ObjectActionMedia.cpp)
     void execActionSoundPlay(data::ObjectCommandSoundPlayData* command);
     void execActionSoundStop(data::ObjectCommandSoundStopData* command);
+    // Where text windows, effects and particles start: position type 0 the acting object, 1 the objects it
+    // locked (in scene order); other types none.
+    cocos2d::__Array* getMediaBaseObjects(int positionType) const;
+    // What hide effects and hide particles act on, among the objects of the acting object's layer kind:
+    // targetting type 0 a group (-1 every group), 1 an object id (-2 the acting object, -3 every other
+    // object, a type id), 5 every object; anything else none.
+    cocos2d::__Array* getMediaRemoveTargets(int targettingType, int objectId, int group) const;
 
     // ---- scripts (ObjectActionScript.cpp)
     // Evaluates a script expression; false (and a log line) when it fails.
@@ -221,6 +228,37 @@ public:
     int execActionScriptEvaluate(data::ObjectCommandScriptEvaluate* command);
     // A plugin command, through Rimo.plugins.execActionCommand; 0 when there is none.
     int execActionCustom(data::ObjectCommandData* command);
+
+    // ---- filter effects, view turns, camera area and shake (ObjectActionView.cpp)
+    void execActionObjectFilterEffect(data::ObjectCommandObjectFilterEffectData* command);
+    void execActionObjectFilterEffectRemove(data::ObjectCommandObjectFilterEffectRemoveData* command);
+    // On the game manager's current scene.
+    void execActionSceneEffect(data::ObjectCommandSceneEffectData* command);
+    void execActionSceneEffectRemove(data::ObjectCommandSceneEffectRemoveData* command);
+    // layerId 0 is the scene background.
+    void applySceneFilterEffect(Scene* scene, int layerId, data::FilterEffect* effect);
+    void removeSceneFilterEffect(Scene* scene, int layerId, int removeBit, float seconds);
+    void execActionSceneRotateFlip(data::ObjectCommandSceneRotateFlipData* command);
+    void execActionCameraAreaChange(data::ObjectCommandCameraAreaChangeData* command);
+    void execActionSceneShake(data::ObjectCommandSceneShakeData* command);
+    // An overlay's opacity (0 to 255) from its transparency in percent.
+    static int getImageOverlayOpacity(int transparency);
+
+    // ---- push/pull (ObjectActionPushPull.cpp)
+    // True keeps the command for the next frame.
+    bool execActionObjectPushPull(data::ObjectCommandObjectPushPullData* command);
+    void execActionForthBackMoveTurn(data::ObjectCommandForthBackMoveTurnData* command);
+
+    // ---- menu screens and file loads (ObjectActionMenu.cpp)
+    void execActionMenuShow(data::ObjectCommandMenuShowData* command);
+    void execActionMenuHide(data::ObjectCommandMenuHideData* command);
+    void execActionFileLoad(data::ObjectCommandFileLoadData* command);
+
+    // ---- wall, camera and light conditions (ObjectActionWalls.cpp)
+    bool checkLinkConditionObjectWallTouched(data::ObjectActionLinkConditionObjectWallTouchedData* c);
+    bool checkLinkConditionNoObjectWallTouched(data::ObjectActionLinkConditionNoObjectWallTouchedData* c);
+    bool checkLinkConditionCameraOutOfRange(data::ObjectActionLinkConditionCameraOutOfRangeData* c);
+    bool checkLinkConditionObjectFound(data::ObjectActionLinkConditionObjectFoundData* c);
 
 protected:
     ObjectAction() = default;

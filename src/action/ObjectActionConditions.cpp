@@ -124,6 +124,21 @@ int ObjectAction::checkLinkCondition(data::ObjectActionLinkData* link) {
                 ok = checkLinkConditionObjectFacingDirection(
                     static_cast<data::ObjectActionLinkConditionObjectFacingDirectionData*>(condition));
                 break;
+            case Cond::kTypeObjectWallTouched:
+                ok = checkLinkConditionObjectWallTouched(
+                    static_cast<data::ObjectActionLinkConditionObjectWallTouchedData*>(condition));
+                break;
+            case Cond::kTypeNoObjectWallTouched:
+                ok = checkLinkConditionNoObjectWallTouched(
+                    static_cast<data::ObjectActionLinkConditionNoObjectWallTouchedData*>(condition));
+                break;
+            case Cond::kTypeCameraOutOfRange:
+                ok = checkLinkConditionCameraOutOfRange(
+                    static_cast<data::ObjectActionLinkConditionCameraOutOfRangeData*>(condition));
+                break;
+            case Cond::kTypeObjectFound:
+                ok = checkLinkConditionObjectFound(static_cast<data::ObjectActionLinkConditionObjectFoundData*>(condition));
+                break;
             case Cond::kTypeAttackAreaTouched:
                 ok = checkLinkConditionAttackAreaTouched(
                     static_cast<data::ObjectActionLinkConditionAttackAreaTouchedData*>(condition));
@@ -135,11 +150,6 @@ int ObjectAction::checkLinkCondition(data::ObjectActionLinkData* link) {
             case Cond::kTypeObjectHit:
                 ok = checkLinkConditionObjectHit(static_cast<data::ObjectActionLinkConditionObjectHitData*>(condition));
                 break;
-            // Later (walls): object wall touched (4) and no object wall touched (23) walk the per-side
-            // wall-object lists of the owner's last wall correction. Later (viewport lights): object found
-            // (10) asks the owner's light sprite.
-            // Until then they do not hold.
-            // Later (camera): camera out of range (13), likewise.
             default: {
                 const int code = static_cast<int>(condition->getType());
                 if (code >= Cond::kTypeCustomHead)

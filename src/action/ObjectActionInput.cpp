@@ -61,7 +61,8 @@ bool ObjectAction::checkInputConditionOne(data::ObjectInputConditionData* condit
 }
 
 bool ObjectAction::checkInputCondition(data::ObjectActionLinkData* link) {
-    // Later (loop courses): false while ObjectLoopMove::getMovingAuto() carries the owner along a loop.
+    // An automatic loop carries the owner: no input of the player counts.
+    if (_object->isMovementLoopAuto()) return false;
     if (link->getNoInput() && InputManager::getInstance()->isNoneInput(_object->getControllerId())) return true;
     if (!link->getUseInput()) return false;
     bool result = false;

@@ -59,8 +59,12 @@ bool ObjectAction::execActionObjectLock(data::ObjectCommandObjectLockData* comma
     if (!command || !_object || !scene || !_object->getSceneLayer()) return false;
     __Array* all = scene->getObjectAll(_object->getSceneLayer()->getType());
     std::vector<Object*> chosen;
-    // Later (walls): with lockTouchedObject, the owner's up, left, right and down wall-object lists of its
-    // last wall correction join first, duplicates kept.
+    // The objects whose walls stopped the owner at its last wall correction join first, duplicates kept.
+    if (command->getLockTouchedObject()) {
+        for (__Array* side : {_object->getLeftWallObjectList(), _object->getRightWallObjectList(),
+                              _object->getUpWallObjectList(), _object->getDownWallObjectList()})
+            appendAll(chosen, side);
+    }
     // Later (viewport lights): with lockViewportLightObject, the objects inside the owner's switched-on
     // lights join (never the owner itself).
     if (command->getLockObjectOnScreen()) {

@@ -1,5 +1,9 @@
-// Audio Playback (25) and Stop Audio Item (51), through the sound manager. Fades are in 1/300 s.
+// Audio Playback (25) and Stop Audio Item (51), through the sound manager. Fades are in 1/300 s. Also the
+// objects at which the text, effect and particle commands start and from which they remove effects.
 #include "action/ObjectAction.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 #include "sound/AudioManager.h"
 
 namespace rimo {
@@ -35,6 +39,46 @@ void ObjectAction::execActionSoundStop(data::ObjectCommandSoundStopData* command
     case data::ObjectCommandSoundPlayData::kSoundBgm: audio->stopAllBgm(fade); break;
     default: break;
     }
+}
+
+// ------------------------------------------------------------------------------------------------ media targets
+
+cocos2d::__Array* ObjectAction::getMediaBaseObjects(int positionType) const {
+    auto* result = cocos2d::__Array::create();
+    if (!_object) return result;
+    if (positionType == 0) {
+        result->addObject(_object);
+    } else if (positionType == 1) {
+        Scene* scene = getScene();
+        SceneLayer* layer = getSceneLayer();
+        if (scene && layer) result->addObjectsFromArray(scene->getObjectAllLocked(_object->getInstanceId(), layer->getType()));
+    }
+    return result;
+}
+
+cocos2d::__Array* ObjectAction::getMediaRemoveTargets(int targettingType, int objectId, int group) const {
+    auto* result = cocos2d::__Array::create();
+    Scene* scene = getScene();
+    SceneLayer* layer = getSceneLayer();
+    if (!_object || !scene || !layer) return result;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(layer->getType()), item) {
+        auto* object = dynamic_cast<Object*>(item);
+        if (!object) break;
+        bool take = false;
+        switch (targettingType) {
+        case 0: take = group == -1 || object->getObjectData()->getGroup() == group; break;
+        case 1:
+            if (objectId == -2) take = object == _object;
+            else if (objectId == -3) take = object != _object;
+            else take = objectId > 0 && object->getObjectData()->getId() == objectId;
+            break;
+        case 5: take = true; break;
+        default: break;
+        }
+        if (take) result->addObject(object);
+    }
+    return result;
 }
 
 } // namespace rimo

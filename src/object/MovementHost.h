@@ -65,6 +65,8 @@ public:
     virtual int getMovementSlopeBit() const { return 0; }
     // Runs the host's course move for the frame; true while it carries the host, move = its move.
     virtual bool updateMovementCourseMove(float, cocos2d::Vec2&) { return false; }
+    // An automatic loop carries the host: the movement moves it by nothing of its own.
+    virtual bool isMovementLoopAuto() const { return false; }
     // The template move's look-ahead for the frame's move (y up) and gravity step: ends the pattern's leg
     // at walls and ledges, and may stop the frame's move.
     virtual void updateMovementTemplateMove(const cocos2d::Vec2&, const cocos2d::Vec2&) {}

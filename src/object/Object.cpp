@@ -184,7 +184,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setObjectTemplateMove(ObjectTemplateMove::create(this));
     if (!getObjectTemplateMove()) return false;
     setObjectAfterImage(ObjectAfterImage::create(this));
-    // Later (loop moves): ObjectLoopMove.
+    setObjectLoopMove(ObjectLoopMove::create(this));
     setConnectObjectDispPriorityList(__Array::create());
     // Later (effects): one ObjectEffect per effect setting when the type's effect setting flag is on.
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };

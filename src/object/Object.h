@@ -38,6 +38,7 @@
 #include "object/ObjectAfterImage.h"
 #include "object/ObjectCourseMove.h"
 #include "object/ObjectLoopCopy.h"
+#include "object/ObjectLoopMove.h"
 #include "object/ObjectSilhouette.h"
 #include "2d/DrawNode.h"
 #include "object/ObjectMovement.h"
@@ -139,6 +140,16 @@ public:
     // The hit/attack component and the wall component.
     RIMO_PROPERTY(ObjectCollision*, objectCollision, ObjectCollision)
     RIMO_PROPERTY(ObjectCollision*, objectWallCollision, ObjectWallCollision)
+    // The objects whose walls stopped this object on each side at its last wall correction, in the order
+    // found: the wall component's side lists (null before the component is made).
+    cocos2d::__Array* getUpWallObjectList() const { return wallSide(&ObjectCollision::getUpWallObjectList); }
+    cocos2d::__Array* getLeftWallObjectList() const { return wallSide(&ObjectCollision::getLeftWallObjectList); }
+    cocos2d::__Array* getRightWallObjectList() const { return wallSide(&ObjectCollision::getRightWallObjectList); }
+    cocos2d::__Array* getDownWallObjectList() const { return wallSide(&ObjectCollision::getDownWallObjectList); }
+    cocos2d::__Array* wallSide(cocos2d::__Array* (ObjectCollision::*side)() const) const {
+        ObjectCollision* wall = getObjectWallCollision();
+        return wall ? (wall->*side)() : nullptr;
+    }
     RIMO_PROPERTY(int, layerId, LayerId)
     // The area caches of the frame, in layer space.
     RIMO_PROPERTY(cocos2d::Rect, wallVertRectCache, WallVertRectCache)
@@ -185,7 +196,7 @@ protected:
     RIMO_PROPERTY(ObjectCourseMove*, courseMove, CourseMove)
     RIMO_PROPERTY(ObjectTemplateMove*, objectTemplateMove, ObjectTemplateMove)
     RIMO_PROPERTY(ObjectAfterImage*, objectAfterImage, ObjectAfterImage)
-    // Later (loop moves): ObjectLoopMove.
+    RIMO_PROPERTY(ObjectLoopMove*, objectLoopMove, ObjectLoopMove)
     RIMO_PROPERTY(bool, removeLayerMoveFlag, RemoveLayerMoveFlag)
     RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
     // -1: follow the parent's centre.
@@ -308,6 +319,8 @@ public:
     void onForceMoveEnded(bool snap) override;
     // Makes the movement with its direction and speeds; part of init.
     void initMovement(int moveDirectionId);
+    // An automatic loop carries the object (ObjectLoopMove.cpp).
+    bool isMovementLoopAuto() const override;
 
     // ---- damage, invincibility and visibility (ObjectDamage.cpp)
     // One hit of the attacker's attack: who takes it, how much HP it costs, the reactions it starts.

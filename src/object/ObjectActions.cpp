@@ -175,10 +175,9 @@ int Object::updateInputPlayerMoveNormal() {
     auto held = [&](InputController::EnumMove move, int key) {
         return key >= 0 && input->isPressed(move, centre, key, controller);
     };
-    // Later (gui): no key is read while GuiManager::getObjectStop() holds. Later (loop courses): nor while
-    // an automatic loop carries the object.
+    // Later (gui): no key is read while GuiManager::getObjectStop() holds.
     int d = -1;
-    if (!action->getObjectActionData()->getIgnoreMoveInput()) {
+    if (!action->getObjectActionData()->getIgnoreMoveInput() && !isMovementLoopAuto()) {
         const int up = type->getUpMoveKeyId();
         const int down = type->getDownMoveKeyId();
         const int left = type->getLeftMoveKeyId();

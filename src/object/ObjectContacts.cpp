@@ -72,7 +72,8 @@ void Object::forgetCollisionObject(Object* other) {
         walls->removeObject(other);
         for (__Array* list : {walls->getLeftWallObjectList(), walls->getRightWallObjectList(),
                               walls->getUpWallObjectList(), walls->getDownWallObjectList()})
-            if (list) list->removeObject(other);
+            // A side names an object once per wall of it that was met.
+            while (list && list->containsObject(other)) list->removeObject(other);
     }
 }
 

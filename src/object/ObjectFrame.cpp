@@ -109,7 +109,7 @@ void Object::update(float dt) {
     if (ObjectAfterImage* afterImage = getObjectAfterImage()) afterImage->update(dt);
     if (ObjectSilhouetteImage* silhouette = getSilhouetteNode()) silhouette->update(dt);
     if (ObjectTemplateMove* templateMove = getObjectTemplateMove()) templateMove->update(dt);
-    // Later (loop moves): the loop move's update.
+    if (ObjectLoopMove* loopMove = getObjectLoopMove()) loopMove->update(dt);
     setTimeScale(ownTimeScale);
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu) {
         _lateAnchor = getPosition() - _cameraOffset + _updateAnchor - getConvertedCameraPosition();

@@ -377,7 +377,11 @@ void ObjectMovement::update(float dt) {
         setMoveY(courseMove.y);
         vert = Vec2::ZERO;
     }
-    // Later (loop moves): on a loop course that moves to its end, MoveX/MoveY and the vertical velocity are 0.
+    if (_host->isMovementLoopAuto()) {
+        setMoveX(0.0f);
+        setMoveY(0.0f);
+        vert = Vec2::ZERO;
+    }
     _host->updateMovementTemplateMove(Vec2(getMoveX(), getMoveY()), getGravity());
     // Later (physics): the object pushes the physics bodies it touches, and stands on them.
 

@@ -21,11 +21,6 @@ data::OthersData::Point* definitionPoint(__Array* points, ssize_t i) {
     return static_cast<data::OthersData::Point*>(points->getObjectAtIndex(i));
 }
 
-// Per axis (1 - t) * a + t * b, except that an axis on which both agree takes b's coordinate unchanged.
-Vec2 blend(const Vec2& a, const Vec2& b, float t) {
-    return Vec2(a.x == b.x ? b.x : (1.0f - t) * a.x + t * b.x, a.y == b.y ? b.y : (1.0f - t) * a.y + t * b.y);
-}
-
 template <typename Course, typename Data>
 Course* createCourse(int id, Data* data, data::SceneData* sceneData) {
     auto* course = new (std::nothrow) Course();
@@ -87,6 +82,55 @@ void OthersCourse::runPointAssignments(__Array* points, int pointId) {
             manager->calcSwichVariableChange(definitionPoint(points, i)->getSwitchVariableAssignList());
 }
 
+Vec2 OthersCourse::blend(const Vec2& a, const Vec2& b, float t) {
+    return Vec2(a.x == b.x ? b.x : (1.0f - t) * a.x + t * b.x, a.y == b.y ? b.y : (1.0f - t) * a.y + t * b.y);
+}
+
+ssize_t OthersCourse::sampleAhead(float d, Vec2& position, Vec2& direction) const {
+    __Array* points = getCoursePointList();
+    const ssize_t count = points ? points->count() : 0;
+    float at = 0.0f;
+    for (ssize_t i = 0; i < count; ++i) {
+        CoursePoint* p = pointAt(i);
+        if (at <= d && d <= at + p->lengthToNext) {
+            CoursePoint* q = i + 1 < count ? pointAt(i + 1) : p;
+            const float t = p->lengthToNext > 0.0f ? (d - at) / p->lengthToNext : 0.0f;
+            position = blend(p->position, q->position, t);
+            direction = q->position - p->position;
+            return i;
+        }
+        at += p->lengthToNext;
+    }
+    return -1;
+}
+
+ssize_t OthersCourse::sampleBehind(float d, Vec2& position, Vec2& direction) const {
+    __Array* points = getCoursePointList();
+    const ssize_t count = points ? points->count() : 0;
+    // The last sample, from the end, whose stretch [distance of the one before, its distance] holds d; the
+    // first sample's stretch is the distance 0 alone. Distances are summed from the start as in the forward
+    // search so the two agree to the bit.
+    ssize_t found = -1;
+    float before = 0.0f, at = 0.0f, foundFrom = 0.0f;
+    for (ssize_t i = 0; i < count; ++i) {
+        if (i > 0) at += pointAt(i - 1)->lengthToNext;
+        if (before <= d && d <= at) {
+            found = i;
+            foundFrom = before;
+        }
+        before = at;
+    }
+    if (found < 0) return -1;
+    CoursePoint* p = pointAt(found);
+    const ssize_t k = found > 0 ? found - 1 : 0;
+    CoursePoint* q = pointAt(k);
+    const float t = found > 0 && p->lengthFromPrev > 0.0f ? (d - foundFrom) / p->lengthFromPrev : 0.0f;
+    position = blend(q->position, p->position, t);
+    // The course's forward direction, whichever way the traveller goes.
+    direction = p->position - q->position;
+    return k;
+}
+
 Vec2 OthersCourse::moveCourse(ObjectCourseMove* move, float scale, bool& finished) {
     Vec2 result;
     finished = false;
@@ -131,48 +175,24 @@ Vec2 OthersCourse::moveCourse(ObjectCourseMove* move, float scale, bool& finishe
             step = endReached ? _length - d : r;
             r -= step;
             d += step;
-            float at = 0.0f;
-            for (ssize_t i = 0; i < count; ++i) {
-                CoursePoint* p = pointAt(i);
-                if (at <= d && d <= at + p->lengthToNext) {
-                    CoursePoint* q = i + 1 < count ? pointAt(i + 1) : p;
-                    const float t = p->lengthToNext > 0.0f ? (d - at) / p->lengthToNext : 0.0f;
-                    result = blend(p->position, q->position, t);
-                    move->setCurrentPointId(p->id);
-                    move->setCurrentPointIdx(static_cast<int>(i));
-                    newId = p->id;
-                    break;
-                }
-                at += p->lengthToNext;
+            Vec2 direction;
+            const ssize_t i = sampleAhead(d, result, direction);
+            if (i >= 0) {
+                move->setCurrentPointId(pointAt(i)->id);
+                move->setCurrentPointIdx(static_cast<int>(i));
+                newId = pointAt(i)->id;
             }
         } else {
             startReached = d - r <= 0.0f;
             step = startReached ? d : r;
             d -= step;
             r -= step;
-            // The last sample, from the end, whose stretch [distance of the one before, its distance]
-            // holds d; the first sample's stretch is the distance 0 alone. Distances are summed from the
-            // start as in the forward search so the two agree to the bit.
-            ssize_t found = -1;
-            float before = 0.0f, at = 0.0f, foundFrom = 0.0f;
-            for (ssize_t i = 0; i < count; ++i) {
-                if (i > 0) at += pointAt(i - 1)->lengthToNext;
-                if (before <= d && d <= at) {
-                    found = i;
-                    foundFrom = before;
-                }
-                before = at;
-            }
-            if (found >= 0) {
-                CoursePoint* p = pointAt(found);
-                const ssize_t k = found > 0 ? found - 1 : 0;
-                CoursePoint* q = pointAt(k);
-                const float t =
-                    found > 0 && p->lengthFromPrev > 0.0f ? (d - foundFrom) / p->lengthFromPrev : 0.0f;
-                result = blend(q->position, p->position, t);
-                move->setCurrentPointId(q->nextId);
+            Vec2 direction;
+            const ssize_t k = sampleBehind(d, result, direction);
+            if (k >= 0) {
+                move->setCurrentPointId(pointAt(k)->nextId);
                 move->setCurrentPointIdx(static_cast<int>(k));
-                newId = q->nextId;
+                newId = pointAt(k)->nextId;
             }
         }
 

@@ -60,6 +60,14 @@ public:
 protected:
     OthersCourse() = default;
     CoursePoint* pointAt(ssize_t i) const;
+    // The point t of the way from a to b; per axis the later coordinate when both are equal, so a straight
+    // stretch stays exactly straight.
+    static cocos2d::Vec2 blend(const cocos2d::Vec2& a, const cocos2d::Vec2& b, float t);
+    // The first sample whose stretch to the next holds the distance d along the course, or -1; position is
+    // the point at d and direction the stretch's.
+    ssize_t sampleAhead(float d, cocos2d::Vec2& position, cocos2d::Vec2& direction) const;
+    // Searching back from the end: the sample that starts the stretch holding d (0 at the distance 0), or -1.
+    ssize_t sampleBehind(float d, cocos2d::Vec2& position, cocos2d::Vec2& direction) const;
     // Appends a sample at a scene position.
     void addSample(const cocos2d::Vec2& scenePosition, int id, int nextId, const data::SceneData* sceneData);
     // Speed and assignments of the course points (the definition's point list).

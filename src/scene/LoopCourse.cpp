@@ -5,6 +5,7 @@
 
 #include "geometry/CubicSpline.h"
 #include "object/Object.h"
+#include "object/ObjectLoopMove.h"
 #include "scene/Scene.h"
 #include "scene/Slope.h"
 
@@ -123,6 +124,45 @@ bool OthersLoopCourse::checkHitEnd(Object* object, const Vec2& lowerLeft, const 
     return true;
 }
 
+Vec2 OthersLoopCourse::moveCourse(ObjectLoopMove* move, float timeScale, float speed, float& angle,
+                                  bool& finished) {
+    Vec2 result;
+    finished = false;
+    cocos2d::__Array* points = getCoursePointList();
+    const ssize_t count = points ? points->count() : 0;
+    if (!move || count == 0) return result;
+    // A budget that is not a positive number (a stopped or paused object) leaves the object where it is.
+    float r = timeScale * speed;
+    if (!(r > 0.0f)) r = 0.0f;
+    float d = move->getMoveDist();
+    // Each pass either spends the whole budget or reaches an end, so this runs once or twice at most.
+    do {
+        finished = false;
+        Vec2 direction;
+        int index = 0;
+        if (!move->getReverseMove()) {
+            finished = d + r > _length;
+            const float step = finished ? _length - d : r;
+            r -= step;
+            d += step;
+            index = static_cast<int>(std::max<ssize_t>(0, sampleAhead(d, result, direction)));
+        } else {
+            finished = d - r <= 0.0f;
+            const float step = finished ? d : r;
+            r -= step;
+            d -= step;
+            index = static_cast<int>(std::max<ssize_t>(0, sampleBehind(d, result, direction)));
+        }
+        const Vec2 n = direction.getNormalized();
+        angle = std::acos(std::max(-1.0f, std::min(1.0f, n.x))) * 57.2957763671875f;
+        if (direction.y >= 0.0f) angle = -angle;
+        move->setCurrentPointIdx(index);
+        if (finished) r = 0.0f;
+    } while (r > 0.0f);
+    move->setMoveDist(d);
+    return result;
+}
+
 bool OthersLoopCourse::checkHitEnter(Object* object, Vec2 lowerLeft, Vec2 upperRight) {
     return checkHitEnd(object, lowerLeft, upperRight, 0, 1, 4, _moveToRightEnter);
 }
@@ -149,9 +189,12 @@ bool OthersLoopCourse::checkHit(Object* object, Vec2& position, Vec2 lowerLeft, 
         }
         return false;
     };
-    // Later (loop moves): the circle zone asks slopes 6 to 11 when the object's last loop move ran backwards.
+    // In the circle, an object whose last run went backwards meets the track's second half.
+    const ObjectLoopMove* loopMove = object ? object->getObjectLoopMove() : nullptr;
+    const bool backwards = loopMove && loopMove->getReverseMove();
     const bool hit = (meets(zone(0, 1), sceneRect) && anyHit(0, 5)) ||
-                     (meets(zone(10, 11), sceneRect) && anyHit(6, 11)) || (meets(zone(2, 9), sceneRect) && anyHit(0, 5));
+                     (meets(zone(10, 11), sceneRect) && anyHit(6, 11)) ||
+                     (meets(zone(2, 9), sceneRect) && (backwards ? anyHit(6, 11) : anyHit(0, 5)));
     if (hit) {
         // The caller moves the object to `position`: keep it where it is.
         position = object ? Scene::getPositionCocos2dFromScene(object->getPosition()) : engineRect.origin;

@@ -9,6 +9,7 @@
 namespace rimo {
 
 class Object;
+class ObjectLoopMove;
 class Slope;
 
 class OthersLoopCourse : public OthersCourse {
@@ -25,6 +26,10 @@ public:
     virtual bool getMoveToRightEnter() const { return _moveToRightEnter; }
     virtual bool getMoveToRightExit() const { return _moveToRightExit; }
 
+    // One frame of travel for the run: timeScale x speed pixels along the track, forwards or (reverse move)
+    // backwards; returns the engine position. angle: the rotation (degrees, clockwise) that lays the object's
+    // x axis along the track; finished: the run reached the track's far end.
+    cocos2d::Vec2 moveCourse(ObjectLoopMove* move, float timeScale, float speed, float& angle, bool& finished);
     // Whether the object, with its wall rectangle between the two engine corners, runs into the entrance
     // (or backwards into the exit) this frame.
     bool checkHitEnter(Object* object, cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight);

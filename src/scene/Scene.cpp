@@ -131,6 +131,19 @@ void Scene::initObjectInstances() {
                   : nullptr;
         if (single) single->setValue(value->getValue());
     }
+    countObjectInstances();
+    Ref* item = nullptr;
+    __Array* objects = getObjectAll(SceneLayer::kTypeScene);
+    CCARRAY_FOREACH(objects, item) {
+        auto* object = static_cast<Object*>(item);
+        object->getPlayObjectData()->setInstanceCount(getObjectInstanceCount(object->getObjectData()->getId()));
+    }
+}
+
+void Scene::countObjectInstances() {
+    data::PlayData* play = GameManager::getInstance()->getPlayData();
+    if (!play || !play->getObjectList()) return;
+    DictElement* element = nullptr;
     CCDICT_FOREACH(play->getObjectList(), element) {
         auto* type = static_cast<data::PlayObjectData*>(element->getObject());
         const int objectId = static_cast<int>(element->getIntKey());
@@ -149,12 +162,6 @@ void Scene::initObjectInstances() {
             single->setValue(lowest);
         }
         type->setInstanceCount(static_cast<int>(instances->count()));
-    }
-    Ref* item = nullptr;
-    __Array* objects = getObjectAll(SceneLayer::kTypeScene);
-    CCARRAY_FOREACH(objects, item) {
-        auto* object = static_cast<Object*>(item);
-        object->getPlayObjectData()->setInstanceCount(getObjectInstanceCount(object->getObjectData()->getId()));
     }
 }
 

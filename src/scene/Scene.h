@@ -205,6 +205,10 @@ public:
     // Makes the camera part current and sets the camera up from it.
     void changeCamera(CameraObject* part);
 
+    // Every type of the play state counts its instances in the scene and the menu layers, and a type whose
+    // single instance is unset takes its lowest instance id.
+    void countObjectInstances();
+
     // Live scenes, for leak checks.
     static int getSceneCount() { return s_sceneCount; }
 

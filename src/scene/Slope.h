@@ -100,6 +100,14 @@ public:
     // Contact only; `move` is left as it is.
     bool simpleCheckHit(cocos2d::Rect wallRect, cocos2d::Rect referenceRect, cocos2d::Vec2& move, bool passing,
                         bool& passThrough);
+    // Side push-back (SlopePushBack.cpp). True: move the object by pushX (negative to the left). wallRect is
+    // the object's rectangle, referenceRect the second rectangle the caller gives checkHit, tiles the wall
+    // tiles near the object (limit tiles count only with checkLimitTiles), margin an extra distance added to
+    // every push but a limit tile's. A rectangle of zero size gives false and leaves pushX as it was.
+    bool checkPushBackX(bool checkLimitTiles, cocos2d::Rect& wallRect, cocos2d::Rect& referenceRect,
+                        cocos2d::__Array* tiles, float moveX, float& pushX, float margin);
+    // True: lift the object by pushY, out of the slope near its higher end. The float is not used.
+    bool checkPushBackY(cocos2d::Rect& wallRect, float, float& pushY, float margin);
     // `position` walked by `distance` along the incline (negative to the left), across linked slopes.
     cocos2d::Vec2 calcMovePosition(float distance, cocos2d::Vec2& position, cocos2d::Size& size);
 

@@ -17,6 +17,8 @@
 
 namespace rimo {
 
+class SceneLayer;
+
 namespace data {
 class ProjectData;
 class SceneData;
@@ -78,6 +80,8 @@ public:
     static double calcGimmickVariableChange(int op, double current, double value);
     // A whole number from min to max; min when the range is empty.
     static double gimmickRandom(int min, int max);
+    // The tile's layer: the parent of its map; null for a tile outside a layer.
+    SceneLayer* getGimmickLayer() const;
 
     RIMO_PROPERTY(int, sceneId, sceneId)
     RIMO_PROPERTY(int, layerId, LayerId)
@@ -106,6 +110,14 @@ protected:
 
     // The touch state, the trigger condition and, when it holds, the gimmick's actions.
     void updateGimmick();
+    // The gimmick's actions in order: sound, object, effect, particles, assignments, picture change.
+    void runGimmickActions(data::TileData* settings);
+    // An object of the type at the tile's centre, made in the tile's layer with the layer's object set-up.
+    void appearGimmickObject(int objectId);
+    // Change type 0: the tile leaves the grids of every map of its layer and its map.
+    void vanishFromLayer();
+    // Change type 2: picture (x, y) of the tileset, with its settings; the walls follow the new picture.
+    void changePicture(int x, int y);
 
     // The tileset of the tile's picture, or null.
     const data::TilesetData* tileset() const;

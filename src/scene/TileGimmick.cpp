@@ -1,4 +1,6 @@
-// The gimmick step of a tile: touch state, trigger condition and the actions it runs.
+// The gimmick step of a tile: touch state, trigger condition and the actions it runs. A tile that vanishes
+// (change type 0) leaves its map's grids and its map at once; the map's update holds it until the walk over
+// its tiles is done.
 #include "scene/Tile.h"
 
 #include <cmath>
@@ -8,9 +10,15 @@
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "base/Director.h"
+#include "base/RefPtr.h"
 #include "data/object/PlayData.h"
+#include "data/project/ProjectData.h"
+#include "data/project/TilesetData.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
+#include "scene/TileMap.h"
+#include "sound/AudioManager.h"
 #include "system/Random.h"
 
 namespace rimo {
@@ -28,6 +36,15 @@ int singleInstanceOf(data::PlayData* play, int objectId) {
     data::PlayVariableData* single = play ? play->getVariableData(objectId, data::SingleInstanceIDId) : nullptr;
     if (!single || !std::isfinite(single->getValue())) return -1;
     return static_cast<int>(single->getValue());
+}
+
+// Every tile map of the layer: the map and its copies of a looping scene.
+template <typename F>
+void forEachMap(SceneLayer* layer, F&& visit) {
+    cocos2d::__Array* maps = layer ? layer->getTileMapList() : nullptr;
+    for (ssize_t i = 0; maps && i < maps->count(); ++i) {
+        if (auto* map = dynamic_cast<TileMap*>(maps->getObjectAtIndex(i))) visit(map);
+    }
 }
 
 } // namespace
@@ -86,8 +103,7 @@ static cocos2d::__Array* gimmickRecords(const Tile* tile, int objectId, int qual
     Scene* scene = manager->getCurrentScene();
     if (!scene) return out;
     // The tile's map sits in its layer; a tile of a menu layer addresses the menu layers' objects.
-    const cocos2d::Node* map = tile->getParent();
-    const auto* layer = map ? dynamic_cast<const SceneLayer*>(map->getParent()) : nullptr;
+    const SceneLayer* layer = tile->getGimmickLayer();
     const SceneLayer::EnumType kind =
         layer && layer->getType() == SceneLayer::kTypeMenu ? SceneLayer::kTypeMenu : SceneLayer::kTypeScene;
     cocos2d::__Array* objects = objectId == kTouchingObjects ? scene->getObjectAll(tile->convertToLayerSpaceRect(), kind)
@@ -225,6 +241,74 @@ void Tile::changeSwitchVariableAssign(cocos2d::__Array* assignments) {
     }
 }
 
+SceneLayer* Tile::getGimmickLayer() const {
+    // The layer is not part of the tile's state: a const tile still names its layer.
+    cocos2d::Node* map = const_cast<Tile*>(this)->getParent();
+    return map ? dynamic_cast<SceneLayer*>(map->getParent()) : nullptr;
+}
+
+void Tile::runGimmickActions(data::TileData* d) {
+    if (d->getPlaySe()) AudioManager::getInstance()->playSe(d->getPlaySeId());
+    if (d->getAppearObject()) appearGimmickObject(d->getAppearObjectId());
+    // Later (effects): with getShowEffect, the animation getShowEffectId goes to the effect manager on
+    // the tile's layer (EffectManager::addEffectAnimation(layer id, -1, animation, 0)), placed at the tile's
+    // centre.
+    // Later (particles): with getShowParticle, ParticleManager::addParticle shows the particles of the
+    // animation getShowParticleId at the tile's centre (scene coordinates) on the tile's scene and layer.
+    if (d->getSwitchVariableAssign() != 0) changeSwitchVariableAssign(d->getSwitchVariableAssignList());
+    switch (d->getChangeTileType()) {
+    case 0: vanishFromLayer(); break;
+    case 2: changePicture(d->getChangeTileX(), d->getChangeTileY()); break;
+    default: break;
+    }
+}
+
+void Tile::appearGimmickObject(int objectId) {
+    GameManager* manager = GameManager::getInstance();
+    data::ProjectData* project = manager->getProjectData();
+    data::ObjectData* type = project ? project->getObjectData(objectId) : nullptr;
+    SceneLayer* layer = getGimmickLayer();
+    Scene* scene = layer ? layer->getScene() : nullptr;
+    if (!type || type->getTestplayOnly() || !scene) return;
+    Scene* current = manager->getCurrentScene();
+    const data::SceneData* sceneData = current ? current->getSceneData() : scene->getSceneData();
+    const cocos2d::Vec2 centre = Scene::getPositionSceneFromCocos2d(getAnchoredPosition(), sceneData);
+    Object* object = Object::create(layer, objectId, -1, centre, cocos2d::Vec2(1, 1), 0.0f, -1, -1, -1, -1);
+    if (!object) return;
+    // The set-up every object made while the game runs gets: the layer's next object id, a fresh instance id
+    // of the scene, the instance count, the layer id and its physics masks.
+    object->initialize(scene, layer);
+    object->setScenePartsId(Object::DEFAULT_SCENE_PARTS_ID);
+    layer->addObject(object);
+    layer->createPhysicsObjectWithObject(object);
+}
+
+void Tile::vanishFromLayer() {
+    forEachMap(getGimmickLayer(), [this](TileMap* map) {
+        map->removeTileReference(getTileX(), getTileY());
+        map->removeTile2Reference(getTileX(), getTileY());
+    });
+    removeFromParent();
+}
+
+void Tile::changePicture(int x, int y) {
+    setX(x);
+    setY(y);
+    const data::TilesetData* set = tileset();
+    const int index = getPictureIndex();
+    setTileData(set && index >= 0 ? set->getTileData(index) : nullptr);
+    const float s = cocos2d::Director::getInstance()->getContentScaleFactor();
+    const float w = getTileSize().width * s;
+    const float h = getTileSize().height * s;
+    // A whole picture, whatever part of it the tile showed; the quarters of a quarter-built tile stay.
+    setTextureRect(cocos2d::Rect(static_cast<float>(x) * w, static_cast<float>(y) * h, w, h));
+    setDelta(0.0f);
+    forEachMap(getGimmickLayer(), [this](TileMap* map) {
+        map->removeTileReference(getTileX(), getTileY());
+        map->addTileReference(this);
+    });
+}
+
 void Tile::updateGimmick() {
     data::TileData* d = getTileData();
     if (!d) return;
@@ -254,10 +338,9 @@ void Tile::updateGimmick() {
     if (d->getSwitchVariableCondition()) state = state && checkSwitchVariableCondition(d->getSwitchVariableConditionList());
     setChangeState(state);
     if (state) {
-        // Later (tile gimmicks): the sound, the appearing object (with the layer's standard object set-up),
-        // the effect and the particles go here, before the assignments.
-        if (d->getSwitchVariableAssign() != 0) changeSwitchVariableAssign(d->getSwitchVariableAssignList());
-        // Later (tile gimmicks): change type 0 (the tile vanishes from its maps) and 2 (a new picture) go here.
+        // The actions may take the tile from its map: it stays alive until this update is over.
+        cocos2d::RefPtr<Tile> keep(this);
+        runGimmickActions(d);
     }
     setChangeState(false);
     _touchRelease = false;

@@ -153,3 +153,18 @@ TEST_F(LoopCourse, TouchingTheTrackKeepsTheObjectWhereItIs) {
     EXPECT_EQ(position, Vec2(-1, -1));
     EXPECT_TRUE(flag);
 }
+
+TEST_F(LoopCourse, InTheCircleTheLastRunsDirectionChoosesTheHalfOfTheTrack) {
+    OthersLoopCourse* c = make();
+    ASSERT_NE(c, nullptr);
+    // Across the circle's right-hand side, on the first half of the track (entrance to top).
+    rimo::Object* o = mover({300, 210}, {300, 210});
+    Vec2 lowerLeft, upperRight;
+    corners({300, 210}, lowerLeft, upperRight);
+    Vec2 position;
+    bool flag = false;
+    EXPECT_TRUE(c->checkHit(o, position, lowerLeft, upperRight, flag));
+    // After a run backwards the circle is the second half's (top to exit), which does not pass there.
+    o->getObjectLoopMove()->setReverseMove(true);
+    EXPECT_FALSE(c->checkHit(o, position, lowerLeft, upperRight, flag));
+}

@@ -46,7 +46,7 @@ TEST_F(SceneLayerTiles, TheStageStandsOnItsTileMap) {
     ASSERT_NE(mapOf(hud), nullptr);
     EXPECT_EQ(mapOf(hud)->getTileCount(), 0);
     EXPECT_EQ(mapOf(hud)->getTileMapWidth(), 20);
-    EXPECT_EQ(map->getTileCount(), 100);
+    EXPECT_EQ(map->getTileCount(), 101);
     EXPECT_TRUE(ground->isExist());
     // 40 columns by 12 rows of 32 pixels over the 1280 x 360 stage.
     EXPECT_EQ(map->getTileMapWidth(), 40);

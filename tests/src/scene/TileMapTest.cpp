@@ -345,7 +345,7 @@ TEST_F(TileMapTest, AnimatesTilesInStepWithTheContentScale) {
     TileProjectSettings s;
     s.tiles = tilesFromAscii({"o"});
     s.tileData = R"({"2": {"a": 255, "r": 255, "g": 255, "b": 255,
-                           "tileAnimation": [[1, 1, 30], [2, 1, 60], [3, 1, 30]]}})";
+                           "tileAnimation": [[1, 1, 30], [2, 1, 60], [3, 1, 30]], "changeTileType": 1}})";
     TileTestProject p("animate", s);
     TileMap* map = p.makeMap();
     ASSERT_NE(map, nullptr);
@@ -388,7 +388,8 @@ TEST_F(TileMapTest, AnimatesTilesInStepWithTheContentScale) {
 TEST_F(TileMapTest, QuarterTilesDrawOnlyTheirQuarters) {
     TileProjectSettings s;
     s.tiles = R"("1,1": {"tilesetId": 1, "x": 0, "y": 0, "subtileInfo": [[0, 0], [3, 0], [0, 3], [7, 3]]})";
-    s.tileData = R"({"0": {"a": 255, "r": 255, "g": 255, "b": 255, "tileAnimation": [[0, 0, 30], [1, 1, 30]]}})";
+    s.tileData = R"({"0": {"a": 255, "r": 255, "g": 255, "b": 255, "tileAnimation": [[0, 0, 30], [1, 1, 30]],
+                           "changeTileType": 1}})";
     TileTestProject p("quarters", s);
     TileMap* map = p.makeMap();
     ASSERT_NE(map, nullptr);

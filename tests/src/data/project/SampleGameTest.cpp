@@ -105,7 +105,9 @@ TEST(SampleGame, StageOneReadsCompletely) {
     ASSERT_EQ(stage->getLayerList()->count(), 2u);
     LayerData* ground = stage->getLayer(1);
     EXPECT_STREQ(ground->getName(), "Ground");
-    EXPECT_EQ(ground->getTileList()->count(), 100);
+    EXPECT_EQ(ground->getTileList()->count(), 101);
+    ASSERT_NE(tileAt(ground, 5, 7), nullptr);
+    EXPECT_EQ(tileAt(ground, 5, 7)->getTilesetId(), 2); // the coin block
     ASSERT_NE(tileAt(ground, 13, 7), nullptr);
     EXPECT_EQ(tileAt(ground, 13, 7)->getX(), 3); // the one-way floor
     EXPECT_EQ(tileAt(ground, 20, 10), nullptr);  // the gap

@@ -20,7 +20,8 @@ TEST(TileMapGL, DrawsItsTilesWhereTheyBelongAndAnimatesThem) {
     s.screenHeight = rimo_test::kViewHeight;
     // Row 0: picture (0, 0), picture (2, 0) (animated), nothing, tileset 2. Row 7, half below the scene: a floor.
     s.tiles = rimo_test::tilesFromAscii({"#o B", "", "", "", "", "", "", "##########"});
-    s.tileData = R"({"2": {"a": 255, "r": 255, "g": 255, "b": 255, "tileAnimation": [[2, 0, 30], [1, 1, 30]]}})";
+    s.tileData = R"({"2": {"a": 255, "r": 255, "g": 255, "b": 255, "tileAnimation": [[2, 0, 30], [1, 1, 30]],
+                           "changeTileType": 1}})";
     rimo_test::TileTestProject p("gl", s);
     rimo::TileMap* map = p.makeMap();
     ASSERT_NE(map, nullptr);

@@ -1,0 +1,159 @@
+// Menu screens and file loads run by Mover of the scene-commands fixture. The scene starts with the HUD layer
+// (9999) alone; the menu scene also has layers 1 and 2 (Badge, a Target, on 2). The menu area is one screen,
+// 640 x 360.
+#include "SceneCommandsFixture.h"
+#include "data/object/PlayData.h"
+#include "effects/RenderTextureCtrl.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+using MenuCommands = SceneCommandsScene;
+
+rimo::data::ObjectCommandData* menuShow(const std::string& fields) {
+    return sceneCommand<rimo::data::ObjectCommandMenuShowData>(52, "menuShow", fields);
+}
+
+rimo::data::ObjectCommandData* menuHide(const std::string& fields) {
+    return sceneCommand<rimo::data::ObjectCommandMenuHideData>(53, "menuHide", fields);
+}
+
+float alphaOf(rimo::SceneLayer* layer) {
+    return layer->getAlphaValue()->getValue();
+}
+
+} // namespace
+
+TEST_F(MenuCommands, ShowingAMenuLayerBringsItsObjectsIntoTheCounts) {
+    rimo::Scene* scene = play->scene();
+    ASSERT_EQ(scene->getMenuLayer(2), nullptr);
+    // A layer the menu scene lacks, or none at all, shows nothing.
+    run(menuShow(R"("layerId": 7)"));
+    run(menuShow(R"("layerId": -1)"));
+    EXPECT_EQ(scene->getMenuLayerList()->count(), 1u);
+
+    run(menuShow(R"("layerId": 2, "duration300": 0)"));
+    rimo::SceneLayer* layer = scene->getMenuLayer(2);
+    ASSERT_NE(layer, nullptr);
+    // Drawn over every layer the scene had: the layers stand in the game layer by their chains' first passes.
+    auto order = [](rimo::SceneLayer* l) {
+        rimo::RenderTexture* first = l->getRenderTexture() ? l->getRenderTexture()->getFirstRenderTexture() : nullptr;
+        return first ? first->getLocalZOrder() : l->getLocalZOrder();
+    };
+    EXPECT_GT(order(layer), order(scene->getMenuLayer(9999)));
+    EXPECT_GT(order(layer), order(scene->getSceneLayer(1)));
+    rimo::Object* badge = play->findObject("Badge");
+    ASSERT_NE(badge, nullptr);
+    play->step(1);
+    // Near, Far and Badge are the Target's instances.
+    EXPECT_EQ(near->getPlayObjectData()->getInstanceCount(), 3);
+    EXPECT_EQ(badge->getPlayObjectData()->getInstanceCount(), 3);
+    EXPECT_EQ(mover->getPlayObjectData()->getInstanceCount(), 1);
+    // Showing it again makes no second layer.
+    run(menuShow(R"("layerId": 2, "duration300": 0)"));
+    EXPECT_EQ(scene->getMenuLayerList()->count(), 2u);
+}
+
+TEST_F(MenuCommands, ShowSlidesAndFadesInFromWhereTheEffectStarts) {
+    rimo::Scene* scene = play->scene();
+    struct Case {
+        int effectType;
+        Vec2 from;
+    } const cases[] = {{0, {0, -360}}, {1, {0, 360}}, {2, {640, 0}}, {3, {-640, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effectType);
+        run(menuShow(R"("layerId": 1, "useEffect": true, "fadein": true, "duration300": 30, "effectType": )" +
+                     std::to_string(c.effectType)));
+        rimo::SceneLayer* layer = scene->getMenuLayer(1);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getPositionValue()->getValue(), c.from);
+        EXPECT_FLOAT_EQ(alphaOf(layer), 0.0f);
+        play->step(10);
+        EXPECT_EQ(layer->getPositionValue()->getValue(), Vec2::ZERO);
+        EXPECT_FLOAT_EQ(alphaOf(layer), 255.0f);
+    }
+}
+
+TEST_F(MenuCommands, HideTakesTheLastShownLayerOrAllButTheInitialAndTheHud) {
+    rimo::Scene* scene = play->scene();
+    run(menuShow(R"("layerId": 1, "duration300": 0)"));
+    run(menuShow(R"("layerId": 2, "duration300": 0)"));
+    play->step(1);
+    rimo::SceneLayer* first = scene->getMenuLayer(1);
+    rimo::SceneLayer* second = scene->getMenuLayer(2);
+    rimo::SceneLayer* hud = scene->getMenuLayer(9999);
+    ASSERT_TRUE(first && second && hud);
+
+    // Without effect or fade: the layer added last goes at once, then the one before it.
+    run(menuHide(R"("duration300": 0)"));
+    EXPECT_FLOAT_EQ(alphaOf(second), 0.0f);
+    EXPECT_FLOAT_EQ(alphaOf(first), 255.0f);
+    run(menuHide(R"("useEffect": true, "effectType": 0, "duration300": 30)"));
+    play->step(10);
+    EXPECT_EQ(first->getPositionValue()->getValue(), Vec2(0, 360));
+    EXPECT_FLOAT_EQ(alphaOf(first), 255.0f);
+    // The first layer slid out of place and the second is faded out: nothing is left but the HUD, which is
+    // never hidden.
+    run(menuHide(R"("duration300": 0)"));
+    EXPECT_FLOAT_EQ(alphaOf(hud), 255.0f);
+
+    // Shown again: back in place and fully shown at once.
+    run(menuShow(R"("layerId": 1, "duration300": 0)"));
+    run(menuShow(R"("layerId": 2, "duration300": 0)"));
+    EXPECT_EQ(first->getPositionValue()->getValue(), Vec2::ZERO);
+    EXPECT_FLOAT_EQ(alphaOf(second), 255.0f);
+    run(menuHide(R"("hideExceptInitial": true, "fadeout": true, "duration300": 30)"));
+    play->step(10);
+    EXPECT_FLOAT_EQ(alphaOf(first), 0.0f);
+    EXPECT_FLOAT_EQ(alphaOf(second), 0.0f);
+    EXPECT_FLOAT_EQ(alphaOf(hud), 255.0f);
+}
+
+TEST_F(MenuCommands, LoadAFileAsksTheGameManagerForTheChosenParts) {
+    GameManager* manager = GameManager::getInstance();
+    rimo::data::PlaySwitchData* request =
+        manager->getPlayData()->getCommonSwitchData(rimo::data::PlayData::LoadFileId);
+    ASSERT_NE(request, nullptr);
+    struct Case {
+        const char* fields;
+        int bits;
+    } const cases[] = {
+        {R"("projectCommonSwitches": true)", 2},
+        {R"("projectCommonVariables": true, "objectsStatesInSceneAtTimeOfSave": true)", 9},
+        {R"("projectCommonVariables": true, "projectCommonSwitches": true, "sceneAtTimeOfSave": true,
+            "objectsStatesInSceneAtTimeOfSave": true)", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        request->setValue(false);
+        manager->setLoadBit(0);
+        run(sceneCommand<rimo::data::ObjectCommandFileLoadData>(55, "loadFile", c.fields));
+        EXPECT_TRUE(request->getValue());
+        EXPECT_EQ(manager->getLoadBit(), c.bits);
+    }
+    // Nothing chosen: no request.
+    request->setValue(false);
+    manager->setLoadBit(0);
+    run(sceneCommand<rimo::data::ObjectCommandFileLoadData>(55, "loadFile", ""));
+    EXPECT_FALSE(request->getValue());
+    EXPECT_EQ(manager->getLoadBit(), 0);
+}
+
+TEST_F(MenuCommands, ALoadedFileBringsBackTheCommonVariables) {
+    GameManager* manager = GameManager::getInstance();
+    // A load puts new records in place: look the variable up each time.
+    auto kept = [manager]() {
+        return manager->getPlayData()->getCommonVariableData(rimo::data::PlayData::CopyDestinationFileSlotId);
+    };
+    ASSERT_NE(kept(), nullptr);
+    kept()->setValue(5);
+    ASSERT_TRUE(manager->saveData());
+    kept()->setValue(9);
+    play->step(2);
+    EXPECT_EQ(kept()->getValue(), 9);
+    run(sceneCommand<rimo::data::ObjectCommandFileLoadData>(55, "loadFile", R"("projectCommonVariables": true)"));
+    play->step(2);
+    EXPECT_EQ(kept()->getValue(), 5);
+    EXPECT_FALSE(manager->getPlayData()->getCommonSwitchData(rimo::data::PlayData::LoadFileId)->getValue());
+}
