@@ -140,16 +140,6 @@ public:
     // The hit/attack component and the wall component.
     RIMO_PROPERTY(ObjectCollision*, objectCollision, ObjectCollision)
     RIMO_PROPERTY(ObjectCollision*, objectWallCollision, ObjectWallCollision)
-    // The objects whose walls stopped this object on each side at its last wall correction, in the order
-    // found: the wall component's side lists (null before the component is made).
-    cocos2d::__Array* getUpWallObjectList() const { return wallSide(&ObjectCollision::getUpWallObjectList); }
-    cocos2d::__Array* getLeftWallObjectList() const { return wallSide(&ObjectCollision::getLeftWallObjectList); }
-    cocos2d::__Array* getRightWallObjectList() const { return wallSide(&ObjectCollision::getRightWallObjectList); }
-    cocos2d::__Array* getDownWallObjectList() const { return wallSide(&ObjectCollision::getDownWallObjectList); }
-    cocos2d::__Array* wallSide(cocos2d::__Array* (ObjectCollision::*side)() const) const {
-        ObjectCollision* wall = getObjectWallCollision();
-        return wall ? (wall->*side)() : nullptr;
-    }
     RIMO_PROPERTY(int, layerId, LayerId)
     // The area caches of the frame, in layer space.
     RIMO_PROPERTY(cocos2d::Rect, wallVertRectCache, WallVertRectCache)
