@@ -107,6 +107,12 @@ public:
     // Attack quads grow by this on every side before they are tested against hit quads.
     static constexpr float kAttackMargin = 0.6f;
 
+    // ---- loop courses (ObjectLoopCourses.cpp)
+    // Starts the owner's run through a loop course whose entrance (or, backwards, exit) its wall areas run
+    // into; an owner touching a loop's track otherwise is put 7 below where it is, its slope bit 1 (or
+    // on it, bit 8, when the course says so). Nothing while a run is going on.
+    void updateLoopCourse();
+
     // ---- push-out between objects (ObjectPushOut.cpp)
     // On the wall component of an object pushed back by objects: moves it out of the way of the pusher,
     // whose box (after its move) is pusherBox and whose push is push, as far as slopes, tiles and the

@@ -314,6 +314,11 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
         side.first->addObjectsFromArray(side.second);
     }
     wall->reset();
+    // Loop courses are met where the correction leaves the object (at the end of this function).
+    struct LoopCourseUpdate {
+        ObjectCollision* collision;
+        ~LoopCourseUpdate() { collision->updateLoopCourse(); }
+    } loopCourseUpdate{wall};
     if (ObjectMovement* movement = getObjectMovement()) {
         if (horizontalHit) movement->resetX();
         if (verticalHit) movement->resetY();
