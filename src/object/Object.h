@@ -380,8 +380,8 @@ public:
     cocos2d::Vec2 getCollisionPoint() const override;
 
     // ---- walls (ObjectWalls.cpp)
-    // Takes this frame's move (scene coordinates, y down) back out of the layer's tile walls, moves the
-    // object by the correction and records the sides that touch a tile wall.
+    // Takes this frame's move (scene coordinates, y down) back out of the walls it ran into (tiles, slopes,
+    // other objects), moves the object by the correction and records what it touches on each side.
     void wallCollisionCorrection(const cocos2d::Vec2& sceneMove);
     // The sides touching a tile wall after the last correction: 1 up, 2 left, 4 right, 8 down.
     int getTileWallBit() const { return _tileWallBit; }

@@ -1,6 +1,7 @@
-// The object's wall correction against tile walls: after the object has moved, each of its wall areas is
-// taken back along its move to the first tile walls it meets, the object is moved by the correction, and
-// the sides that touch a tile wall are recorded for the movement and the link conditions.
+// The object's wall correction: after the object has moved, each of its wall areas is taken back along its
+// move to the first walls it meets (tile walls, limit tiles, slopes and other objects' wall areas, which
+// may give way), the object is moved by the correction, and what it now touches is recorded for the
+// movement and the link conditions: the tile-wall sides, the slope sides, the objects on each side.
 //
 // Space: wall areas, records and tiles are in the layer's engine coordinates (y up); the object's
 // position and move are in scene coordinates (y down).
@@ -192,8 +193,8 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     std::vector<Vertex4> quads;
     if (wall->getObjectList()->count() > 0 || data->getGroup() == 0 || data->getCollideWithTileGroupBit() > 0)
         getTimelineList(0, quads);
-    // Later (tile gimmicks): without wall areas only the overlap gimmicks of the tiles at the centre apply.
     _slopeBit = 0;
+    // Later (tile gimmicks): without wall areas only the overlap gimmicks of the tiles at the centre apply.
     if (quads.empty()) {
         for (cocos2d::__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
                                        getDownWallObjectList()})
