@@ -1,13 +1,18 @@
-// The time from a scene link firing on the sample's title to the stage's first frame, with the stage's
-// images preloaded in the background beforehand (as during a leaving effect) against a cold texture cache,
-// where the stage's creation reads and decodes them itself, in the same run. Headless: nothing is drawn.
+// A scene change from the sample's title to the stage, timed by its longest frame: the frame in which the
+// stage is made. With preloading, the title's link runs its leaving half (150/300 s) while the stage's
+// images load on the texture cache's thread; against it, in the same run, the same change with a leaving
+// half of no time, so that the stage's creation reads and decodes the images itself. Headless: nothing is
+// drawn. Every iteration starts at the title with an empty texture cache.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "base/Director.h"
+#include "data/project/FlowLinkData.h"
 #include "renderer/TextureCache.h"
 #include "scene/Scene.h"
 #include "support/PlayHarness.h"
@@ -27,34 +32,44 @@ void BM_SceneChange(benchmark::State& state) {
     GameManager* manager = GameManager::getInstance();
     auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
     cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
-    int framesLoading = 0;
+    play.step(2); // the flow's first change is over
+    int frames = 0;
+    bool reached = true;
     for (auto _ : state) {
-        state.PauseTiming();
         // Back at the title, with none of the stage's images cached.
         manager->endCurrentScene();
         manager->createAndStartScene(kTitle, false);
         layer->initCurSceneLinkDataList(kTitle);
         cache->removeAllTextures();
-        if (preload) {
-            manager->loadResources(kStage);
-            while (manager->getLoadResourcesState() == 1 && framesLoading < 1000000) {
-                play.step(1);
-                ++framesLoading;
-            }
-            play.step(1);
+        auto* link = layer->getCurSceneLinkDataList()->count() > 0
+                         ? static_cast<rimo::data::FlowLinkData*>(layer->getCurSceneLinkDataList()->getObjectAtIndex(0))
+                         : nullptr;
+        if (!link) {
+            state.SkipWithError("the title has no link");
+            return;
         }
+        const int leaving = link->getPreMoveDuration300();
+        if (!preload) link->setPreMoveDuration300(0);
         manager->setNextSceneId(kStage);
         layer->setTargetSceneLinkDataIdx(0);
-        state.ResumeTiming();
         layer->changeToNextScene();
+        double longest = 0.0;
+        for (int n = 0; n < 600 && layer->getMoveState() != 0; ++n) {
+            const auto start = std::chrono::steady_clock::now();
+            play.step(1);
+            longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            ++frames;
+        }
+        link->setPreMoveDuration300(leaving);
+        reached = reached && play.scene() && play.scene()->getSceneData()->getId() == kStage;
+        state.SetIterationTime(longest);
     }
-    if (!play.scene() || play.scene()->getSceneData()->getId() != kStage) state.SkipWithError("no stage");
-    state.counters["framesLoading"] =
-        benchmark::Counter(static_cast<double>(framesLoading), benchmark::Counter::kAvgIterations);
+    if (!reached) state.SkipWithError("the change did not reach the stage");
+    state.counters["framesOfChange"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 
 } // namespace
 
-BENCHMARK(BM_SceneChange)->ArgName("preloaded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneChange)->ArgName("preloaded")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

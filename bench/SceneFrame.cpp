@@ -1,36 +1,33 @@
 // The typical scene's simulation time per frame, against the sample stage as shipped in the same run:
 // 300 walkers on ten floors of a 100 x 100 tile ground layer with walls every 25 columns, and two more
-// 100 x 100 tile layers without walls. Each walker walks 2 pixels a frame and turns when a wall stops it
+// 100 x 100 tile layers without walls; then the same scene with 100 physics disks (copies of the sample's
+// red disk, ten dropped on each floor), against the scene without them. Each walker walks 2 pixels a frame and turns when a wall stops it
 // (the walking is driven from here until action programs drive it). Reported: the median frame time of
 // the measured frames, wall-clock and CPU, in milliseconds, against the 16.7 ms frame (the goal is 2 ms).
 #include <benchmark/benchmark.h>
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <time.h>
-#include <unistd.h>
 
+#include "SampleCopy.h"
+#include "app/GameManager.h"
+#include "collision/PhysicsBase.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
+#include "physics/PhysicsShape.h"
+#include "physics/PhysicsWorld.h"
 #include "support/PlayHarness.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kSample = std::string(RIMO_SOURCE_DIR) + "/examples/sample";
 constexpr int kCells = 100;
 constexpr int kWalkers = 300;
+constexpr int kDisks = 100;
 
 rapidjson::Value tileAt(int x, int y, rapidjson::Document::AllocatorType& a) {
     rapidjson::Value tile(rapidjson::kObjectType);
@@ -45,69 +42,64 @@ void setTile(rapidjson::Value& layer, int column, int row, int pictureX, rapidjs
     layer.AddMember(rapidjson::Value(key.c_str(), a), tileAt(pictureX, 0, a), a);
 }
 
-// A copy of the sample whose first stage is the typical scene; its folder.
-std::string makeTypicalScene() {
-    const fs::path dir = fs::temp_directory_path() / ("rimo-bench-scene-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::copy(kSample, dir, fs::copy_options::recursive);
-    std::ifstream in(dir / "data" / "project.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
-    auto& a = doc.GetAllocator();
-    rapidjson::Value& scene = doc["sceneList"][0]["children"][0];
-    scene["horzScreenCount"] = kCells * 32 / 640;
-    scene["vertScreenCount"] = (kCells * 32 + 359) / 360;
-    // Ground: a floor every 10 rows (grass, walled), walls of brick two tiles high every 25 columns.
-    rapidjson::Value ground(rapidjson::kObjectType);
-    for (int row = 9; row < kCells; row += 10) {
-        for (int column = 0; column < kCells; ++column) {
-            setTile(ground, column, row, 0, a);
-            if (column % 25 == 0 || column == kCells - 1) {
-                setTile(ground, column, row - 1, 4, a);
-                setTile(ground, column, row - 2, 4, a);
+// A copy of the sample whose first stage is the typical scene, with that many physics disks; its folder.
+std::string makeTypicalScene(int disks) {
+    return bench::copySample("scene-" + std::to_string(disks), [disks](rapidjson::Document& doc) {
+        auto& a = doc.GetAllocator();
+        rapidjson::Value& scene = doc["sceneList"][0]["children"][0];
+        scene["horzScreenCount"] = kCells * 32 / 640;
+        scene["vertScreenCount"] = (kCells * 32 + 359) / 360;
+        // Ground: a floor every 10 rows (grass, walled), walls of brick two tiles high every 25 columns.
+        rapidjson::Value ground(rapidjson::kObjectType);
+        for (int row = 9; row < kCells; row += 10) {
+            for (int column = 0; column < kCells; ++column) {
+                setTile(ground, column, row, 0, a);
+                if (column % 25 == 0 || column == kCells - 1) {
+                    setTile(ground, column, row - 1, 4, a);
+                    setTile(ground, column, row - 2, 4, a);
+                }
             }
         }
-    }
-    // Two full layers of clouds.
-    rapidjson::Value clouds2(rapidjson::kObjectType), clouds3(rapidjson::kObjectType);
-    for (int row = 0; row < kCells; ++row) {
-        for (int column = 0; column < kCells; ++column) {
-            setTile(clouds2, column, row, 6, a);
-            setTile(clouds3, column, row, 6, a);
+        // Two full layers of clouds.
+        rapidjson::Value clouds2(rapidjson::kObjectType), clouds3(rapidjson::kObjectType);
+        for (int row = 0; row < kCells; ++row) {
+            for (int column = 0; column < kCells; ++column) {
+                setTile(clouds2, column, row, 6, a);
+                setTile(clouds3, column, row, 6, a);
+            }
         }
-    }
-    scene["layer1"]["tile"] = ground;
-    scene["layer2"]["tile"] = clouds2;
-    rapidjson::Value layer3(rapidjson::kObjectType);
-    layer3.AddMember("name", "Far", a);
-    layer3.AddMember("tile", clouds3, a);
-    scene.AddMember("layer3", layer3, a);
-    // The walkers: 30 on each floor, copies of the sample's walker.
-    rapidjson::Value& parts = scene["scenePartList"];
-    rapidjson::Value walker;
-    for (auto& part : parts.GetArray())
-        if (std::string(part["name"].GetString()) == "Walker") walker.CopyFrom(part, a);
-    // Walkers start in free columns, at least one column from a wall.
-    std::vector<int> freeColumns;
-    for (int column = 1; column < kCells - 2; ++column)
-        if (column % 25 > 1 && column % 25 < 24) freeColumns.push_back(column);
-    for (int i = 0; i < kWalkers; ++i) {
-        rapidjson::Value part;
-        part.CopyFrom(walker, a);
-        part["id"] = 1000 + i;
-        part["name"] = rapidjson::Value(("Walker" + std::to_string(i)).c_str(), a);
-        const int floor = i / 30;
-        part["x"] = 16 + 32 * freeColumns[(i % 30) * freeColumns.size() / 30];
-        part["y"] = (floor * 10 + 9) * 32 - 8;
-        parts.PushBack(part, a);
-    }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    doc.Accept(writer);
-    std::ofstream(dir / "data" / "project.json") << buffer.GetString();
-    return dir.string();
+        scene["layer1"]["tile"] = ground;
+        scene["layer2"]["tile"] = clouds2;
+        rapidjson::Value layer3(rapidjson::kObjectType);
+        layer3.AddMember("name", "Far", a);
+        layer3.AddMember("tile", clouds3, a);
+        scene.AddMember("layer3", layer3, a);
+        // The walkers: 30 on each floor, copies of the sample's walker.
+        rapidjson::Value& parts = scene["scenePartList"];
+        rapidjson::Value walker;
+        for (auto& part : parts.GetArray())
+            if (std::string(part["name"].GetString()) == "Walker") walker.CopyFrom(part, a);
+        // Walkers start in free columns, at least one column from a wall.
+        std::vector<int> freeColumns;
+        for (int column = 1; column < kCells - 2; ++column)
+            if (column % 25 > 1 && column % 25 < 24) freeColumns.push_back(column);
+        for (int i = 0; i < kWalkers; ++i) {
+            rapidjson::Value part;
+            part.CopyFrom(walker, a);
+            part["id"] = 1000 + i;
+            part["name"] = rapidjson::Value(("Walker" + std::to_string(i)).c_str(), a);
+            const int floor = i / 30;
+            part["x"] = 16 + 32 * freeColumns[(i % 30) * freeColumns.size() / 30];
+            part["y"] = (floor * 10 + 9) * 32 - 8;
+            parts.PushBack(part, a);
+        }
+        // The disks: ten on each floor, between the walkers' columns, falling from 64 pixels above it.
+        bench::addDisks(doc, scene, disks, 5000, [&freeColumns](int i) {
+            const int floor = (i / 10) % 10;
+            return std::make_pair(16 + 32 * freeColumns[((i % 10) * 3 + 1) * freeColumns.size() / 30],
+                                  (floor * 10 + 9) * 32 - 64);
+        });
+    });
 }
 
 // Walk 2 pixels a frame; turn at a wall on the side walked to.
@@ -143,13 +135,12 @@ double median(std::vector<double> values) {
 
 void runFrames(benchmark::State& state, const std::string& project, bool walk) {
     rimo::test::PlayHarness play;
-    // Stage 1 (the flow's start screen is the title).
     if (!play.load(project) || !play.start(1)) {
         state.SkipWithError(play.error().c_str());
         return;
     }
     std::vector<int> directions;
-    // Let everything land first.
+    // Stage 1 (the flow starts at the title). Let everything land first.
     for (int i = 0; i < 60; ++i) {
         if (walk) drive(play, directions);
         play.step();
@@ -170,16 +161,28 @@ void runFrames(benchmark::State& state, const std::string& project, bool walk) {
     state.counters["objects"] = static_cast<double>(play.objects().size());
     // Shows that the walkers meet the walls and turn.
     state.counters["turns"] = turns;
+    // Shows that the disks are in the world.
+    int disks = 0;
+    if (cocos2d::PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld())
+        for (cocos2d::PhysicsBody* body : world->getAllBodies())
+            if (body->getFirstShape() && body->getFirstShape()->getGroup() == rimo::kPhysicsGroupPart) ++disks;
+    state.counters["disks"] = disks;
 }
 
 void BM_SampleStageFrame(benchmark::State& state) { runFrames(state, kSample, false); }
 BENCHMARK(BM_SampleStageFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 void BM_TypicalSceneFrame(benchmark::State& state) {
-    static const std::string project = makeTypicalScene();
+    static const std::string project = makeTypicalScene(0);
     runFrames(state, project, true);
 }
 BENCHMARK(BM_TypicalSceneFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_TypicalSceneFramePhysics(benchmark::State& state) {
+    static const std::string project = makeTypicalScene(kDisks);
+    runFrames(state, project, true);
+}
+BENCHMARK(BM_TypicalSceneFramePhysics)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,19 +1,28 @@
 // World step time per frame: N dynamic boxes falling onto and piling up on static ground, through the
 // engine's physics world and, as the baseline, the same scene made directly with the native library.
 // Both run the same fixed number of frames so that they simulate the same span of the pile's life.
+// Then the sample's stage 2 (its disks, pinned post, rope bridge and crate, and disks added up to 100
+// moving bodies) stepped as the scene steps it (the game manager's step: alive test, the world's step with
+// the game's contact rules, air resistance), against a copy of the same native space, bodies, shapes and
+// joints, stepped plainly.
 #include <benchmark/benchmark.h>
 
 #include <chipmunk/chipmunk.h>
+#include <chipmunk/chipmunk_structs.h>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "SampleCopy.h"
 #include "2d/Scene.h"
 #include "app/GameManager.h"
 #include "base/EventDispatcher.h"
 #include "collision/PhysicsBase.h"
 #include "physics/EventListenerPhysicsContact.h"
 #include "physics/PhysicsWorld.h"
+#include "support/PlayHarness.h"
 
 using namespace cocos2d;
 
@@ -76,8 +85,9 @@ void BM_EngineSceneWithNodes(benchmark::State& state) {
     scene->release();
 }
 
-// The same scene with the game's contact rules listening, as the canvas installs them: the boxes are disk
-// parts' bodies (group 2, layer 1) and the ground a tile's top edge (group -2).
+// The same scene with the game's contact rules listening, as the canvas installs them (begin and separate;
+// its pre-solve would change nothing): the boxes are disk parts' bodies (group 2, layer 1) and the ground a
+// tile's top edge (group -2).
 void BM_EngineSceneWithGameContacts(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     GameManager* manager = GameManager::getInstance();
@@ -89,9 +99,6 @@ void BM_EngineSceneWithGameContacts(benchmark::State& state) {
     world->setAutoStep(false);
     auto* contacts = EventListenerPhysicsContact::create();
     contacts->onContactBegin = [manager](PhysicsContact& contact) { return manager->onContactBeginCallback(contact); };
-    contacts->onContactPreSolve = [manager](PhysicsContact& contact, PhysicsContactPreSolve& solve) {
-        return manager->onContactPreSolveCallback(contact, solve);
-    };
     contacts->onContactSeparate = [manager](PhysicsContact& contact) { manager->onContactSeparateCallback(contact); };
     scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(contacts, scene);
     Node* layer = Node::create();
@@ -153,8 +160,180 @@ void BM_NativeSpace(benchmark::State& state) {
     cpSpaceFree(space);
 }
 
+// ---------------------------------------------------------------- the sample's stage 2
+
+constexpr int kStageBodies = 100;
+constexpr int kStageId = 3;
+
+// A copy of the sample whose stage 2 has that many red disks added, in rows 40 pixels apart; its folder.
+std::string makeStage2(int disks) {
+    return bench::copySample("stage2", [disks](rapidjson::Document& doc) {
+        for (auto& scene : doc["sceneList"][0]["children"].GetArray())
+            if (scene["id"].GetInt() == kStageId)
+                bench::addDisks(doc, scene, disks, 7000,
+                                [](int i) { return std::make_pair(40 + (i % 14) * 40, 20 + (i / 14) * 36); });
+    });
+}
+
+int movingBodies(PhysicsWorld* world) {
+    int n = 0;
+    for (PhysicsBody* body : world->getAllBodies())
+        if (body->isDynamic()) ++n;
+    return n;
+}
+
+// A plain native copy of a space: its settings, bodies, shapes and joints, with no handlers.
+class NativeCopy {
+public:
+    explicit NativeCopy(cpSpace* from) {
+        _space = cpSpaceNew();
+        cpSpaceSetGravity(_space, cpSpaceGetGravity(from));
+        cpSpaceSetIterations(_space, cpSpaceGetIterations(from));
+        cpSpaceSetDamping(_space, cpSpaceGetDamping(from));
+        cpSpaceSetCollisionSlop(_space, cpSpaceGetCollisionSlop(from));
+        cpSpaceSetCollisionBias(_space, cpSpaceGetCollisionBias(from));
+        cpSpaceEachBody(from, [](cpBody* body, void* self) { static_cast<NativeCopy*>(self)->copyBody(body); }, this);
+        cpSpaceEachShape(from, [](cpShape* shape, void* self) { static_cast<NativeCopy*>(self)->copyShape(shape); },
+                         this);
+        cpSpaceEachConstraint(
+            from, [](cpConstraint* c, void* self) { static_cast<NativeCopy*>(self)->copyConstraint(c); }, this);
+    }
+    ~NativeCopy() {
+        for (cpConstraint* c : _constraints) {
+            cpSpaceRemoveConstraint(_space, c);
+            cpConstraintFree(c);
+        }
+        for (cpShape* s : _shapes) {
+            cpSpaceRemoveShape(_space, s);
+            cpShapeFree(s);
+        }
+        for (auto& entry : _bodies) {
+            cpSpaceRemoveBody(_space, entry.second);
+            cpBodyFree(entry.second);
+        }
+        cpSpaceFree(_space);
+    }
+    cpSpace* space() const { return _space; }
+    size_t shapes() const { return _shapes.size(); }
+    size_t constraints() const { return _constraints.size(); }
+
+private:
+    cpBody* body(cpBody* from) {
+        auto found = _bodies.find(from);
+        return found == _bodies.end() ? cpSpaceGetStaticBody(_space) : found->second;
+    }
+    void copyBody(cpBody* from) {
+        cpBody* body = nullptr;
+        switch (cpBodyGetType(from)) {
+        case CP_BODY_TYPE_DYNAMIC: body = cpBodyNew(cpBodyGetMass(from), cpBodyGetMoment(from)); break;
+        case CP_BODY_TYPE_KINEMATIC: body = cpBodyNewKinematic(); break;
+        default: body = cpBodyNewStatic(); break;
+        }
+        cpBodySetPosition(body, cpBodyGetPosition(from));
+        cpBodySetAngle(body, cpBodyGetAngle(from));
+        cpBodySetVelocity(body, cpBodyGetVelocity(from));
+        cpBodySetAngularVelocity(body, cpBodyGetAngularVelocity(from));
+        cpSpaceAddBody(_space, body);
+        _bodies[from] = body;
+    }
+    void copyShape(cpShape* from) {
+        cpBody* owner = body(cpShapeGetBody(from));
+        cpShape* shape = nullptr;
+        switch (from->klass->type) {
+        case CP_CIRCLE_SHAPE:
+            shape = cpCircleShapeNew(owner, cpCircleShapeGetRadius(from), cpCircleShapeGetOffset(from));
+            break;
+        case CP_SEGMENT_SHAPE:
+            shape = cpSegmentShapeNew(owner, cpSegmentShapeGetA(from), cpSegmentShapeGetB(from),
+                                      cpSegmentShapeGetRadius(from));
+            break;
+        default: {
+            std::vector<cpVect> verts(static_cast<size_t>(cpPolyShapeGetCount(from)));
+            for (int i = 0; i < cpPolyShapeGetCount(from); ++i)
+                verts[static_cast<size_t>(i)] = cpPolyShapeGetVert(from, i);
+            shape = cpPolyShapeNewRaw(owner, static_cast<int>(verts.size()), verts.data(), cpPolyShapeGetRadius(from));
+            break;
+        }
+        }
+        cpShapeSetElasticity(shape, cpShapeGetElasticity(from));
+        cpShapeSetFriction(shape, cpShapeGetFriction(from));
+        cpShapeSetSensor(shape, cpShapeGetSensor(from));
+        cpShapeSetFilter(shape, cpShapeGetFilter(from));
+        _shapes.push_back(cpSpaceAddShape(_space, shape));
+    }
+    void copyConstraint(cpConstraint* from) {
+        cpBody* a = body(cpConstraintGetBodyA(from));
+        cpBody* b = body(cpConstraintGetBodyB(from));
+        cpConstraint* c = nullptr;
+        if (cpConstraintIsPinJoint(from))
+            c = cpPinJointNew(a, b, cpPinJointGetAnchorA(from), cpPinJointGetAnchorB(from));
+        else if (cpConstraintIsSlideJoint(from))
+            c = cpSlideJointNew(a, b, cpSlideJointGetAnchorA(from), cpSlideJointGetAnchorB(from),
+                                cpSlideJointGetMin(from), cpSlideJointGetMax(from));
+        else if (cpConstraintIsPivotJoint(from))
+            c = cpPivotJointNew2(a, b, cpPivotJointGetAnchorA(from), cpPivotJointGetAnchorB(from));
+        else if (cpConstraintIsGrooveJoint(from))
+            c = cpGrooveJointNew(a, b, cpGrooveJointGetGrooveA(from), cpGrooveJointGetGrooveB(from),
+                                 cpGrooveJointGetAnchorB(from));
+        else if (cpConstraintIsDampedSpring(from))
+            c = cpDampedSpringNew(a, b, cpDampedSpringGetAnchorA(from), cpDampedSpringGetAnchorB(from),
+                                  cpDampedSpringGetRestLength(from), cpDampedSpringGetStiffness(from),
+                                  cpDampedSpringGetDamping(from));
+        else if (cpConstraintIsGearJoint(from))
+            c = cpGearJointNew(a, b, cpGearJointGetPhase(from), cpGearJointGetRatio(from));
+        else if (cpConstraintIsRotaryLimitJoint(from))
+            c = cpRotaryLimitJointNew(a, b, cpRotaryLimitJointGetMin(from), cpRotaryLimitJointGetMax(from));
+        else if (cpConstraintIsSimpleMotor(from))
+            c = cpSimpleMotorNew(a, b, cpSimpleMotorGetRate(from));
+        if (!c) return;
+        cpConstraintSetMaxForce(c, cpConstraintGetMaxForce(from));
+        cpConstraintSetErrorBias(c, cpConstraintGetErrorBias(from));
+        cpConstraintSetMaxBias(c, cpConstraintGetMaxBias(from));
+        cpConstraintSetCollideBodies(c, cpConstraintGetCollideBodies(from));
+        _constraints.push_back(cpSpaceAddConstraint(_space, c));
+    }
+
+    cpSpace* _space = nullptr;
+    std::unordered_map<cpBody*, cpBody*> _bodies;
+    std::vector<cpShape*> _shapes;
+    std::vector<cpConstraint*> _constraints;
+};
+
+// The stage as placed, settled for two frames, ready to be stepped.
+bool startStage2(rimo::test::PlayHarness& play, benchmark::State& state) {
+    static const std::string project = makeStage2(kStageBodies - 6);
+    if (!play.load(project) || !play.start(kStageId)) {
+        state.SkipWithError(play.error().c_str());
+        return false;
+    }
+    play.step(2);
+    return GameManager::getInstance()->getPhysicsWorld() != nullptr;
+}
+
+void BM_Stage2SceneStep(benchmark::State& state) {
+    rimo::test::PlayHarness play;
+    if (!startStage2(play, state)) return;
+    GameManager* manager = GameManager::getInstance();
+    for (auto _ : state)
+        manager->updatePhysics(kDt);
+    state.counters["moving_bodies"] = movingBodies(manager->getPhysicsWorld());
+}
+
+void BM_Stage2NativeCopy(benchmark::State& state) {
+    rimo::test::PlayHarness play;
+    if (!startStage2(play, state)) return;
+    PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld();
+    NativeCopy copy(world->getCPSpace());
+    for (auto _ : state)
+        cpSpaceStep(copy.space(), kDt);
+    state.counters["moving_bodies"] = movingBodies(world);
+    state.counters["joints"] = static_cast<double>(copy.constraints());
+}
+
 } // namespace
 
+BENCHMARK(BM_Stage2SceneStep)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stage2NativeCopy)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineWorld)->Arg(100)->Arg(500)->Arg(2000)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineSceneWithNodes)
     ->Arg(100)

@@ -3,6 +3,11 @@
 #include <new>
 
 #include "base/Director.h"
+#include "platform/GL.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/Renderer.h"
 
 NS_CC_BEGIN
 
@@ -71,6 +76,7 @@ bool LayerColor::initWithColor(const Color4B& color) {
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
     if (!Layer::init()) return false;
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_COLOR));
     _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     _displayedColor = _realColor = Color3B(color.r, color.g, color.b);
     _displayedOpacity = _realOpacity = color.a;
@@ -104,6 +110,27 @@ void LayerColor::updateColor() {
                   _displayedOpacity / 255.0f);
     for (auto& corner : _squareColors)
         corner = color;
+}
+
+void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (_displayedOpacity == 0) return;
+    _customCommand.init(_globalZOrder, transform, flags);
+    _customCommand.func = [this, transform] { onDraw(transform); };
+    renderer->addCommand(&_customCommand);
+}
+
+void LayerColor::onDraw(const Mat4& transform) {
+    GLProgramState* state = getGLProgramState();
+    if (!state) return;
+    state->apply(transform);
+    GL::blendFunc(_blendFunc.src, _blendFunc.dst);
+    GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POSITION | VERTEX_ATTRIB_FLAG_COLOR);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, _squareVertices);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, _squareColors);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    Renderer::getInstance()->addDrawnBatches(1);
+    Renderer::getInstance()->addDrawnVertices(4);
 }
 
 std::string LayerColor::getDescription() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "2d/Node.h"
+#include "renderer/CustomCommand.h"
 
 NS_CC_BEGIN
 
@@ -40,11 +41,16 @@ public:
 
     void setContentSize(const Size& size) override;
     std::string getDescription() const override;
+    // Fills the content rectangle with the colour at the displayed opacity.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
     LayerColor() = default;
     ~LayerColor() override = default;
     void updateColor() override;
+    void onDraw(const Mat4& transform);
+
+    CustomCommand _customCommand;
 
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     Vec2 _squareVertices[4];

@@ -18,7 +18,9 @@ NS_CC_BEGIN
 
 namespace {
 
-EventListener::ListenerID listenerIdFor(Event* event) {
+// A reference: events are delivered often, and most ids are too long to be copied without allocating.
+const EventListener::ListenerID& listenerIdFor(Event* event) {
+    static const EventListener::ListenerID none;
     switch (event->getType()) {
     case Event::Type::KEYBOARD:
         return EventListenerKeyboard::LISTENER_ID;
@@ -29,7 +31,7 @@ EventListener::ListenerID listenerIdFor(Event* event) {
     case Event::Type::CUSTOM:
         return static_cast<EventCustom*>(event)->getEventName();
     default:
-        return EventListener::ListenerID();
+        return none;
     }
 }
 
@@ -284,15 +286,20 @@ void EventDispatcher::setDirtyForNode(Node* node) {
 }
 
 bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listenerID) const {
+    return hasEventListener(listenerID, [](EventListener*) { return true; });
+}
+
+bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listenerID,
+                                       const std::function<bool(EventListener*)>& test) const {
     auto entry = _listenerMap.find(listenerID);
     if (entry != _listenerMap.end()) {
         for (EventListener* listener : entry->second.fixed)
-            if (listener->isRegistered()) return true;
+            if (listener->isRegistered() && test(listener)) return true;
         for (EventListener* listener : entry->second.sceneGraph)
-            if (listener->isRegistered()) return true;
+            if (listener->isRegistered() && test(listener)) return true;
     }
     for (EventListener* listener : _toAddedListeners)
-        if (listener->getListenerID() == listenerID) return true;
+        if (listener->getListenerID() == listenerID && test(listener)) return true;
     return false;
 }
 
@@ -326,9 +333,15 @@ void EventDispatcher::sortListeners(ListenerVector& listeners) {
 }
 
 void EventDispatcher::dispatchToListeners(const ListenerVector& listeners, Event* event) {
-    // Copies: a nested delivery may sort the lists again.
-    std::vector<EventListener*> fixed = listeners.fixed;
-    std::vector<EventListener*> graph = listeners.sceneGraph;
+    // Copies: a nested delivery may sort the lists again. Each depth of delivery keeps its own buffers,
+    // so that copying allocates nothing once they have grown.
+    const size_t depth = static_cast<size_t>(std::max(_inDispatch, 1)) - 1;
+    while (_deliveryBuffers.size() <= depth)
+        _deliveryBuffers.emplace_back();
+    std::vector<EventListener*>& fixed = _deliveryBuffers[depth].fixed;
+    std::vector<EventListener*>& graph = _deliveryBuffers[depth].sceneGraph;
+    fixed.assign(listeners.fixed.begin(), listeners.fixed.end());
+    graph.assign(listeners.sceneGraph.begin(), listeners.sceneGraph.end());
     size_t gt0 = std::min(listeners.gt0Index, fixed.size());
     auto deliver = [event](EventListener* listener) {
         event->setCurrentTarget(listener->getAssociatedNode());

@@ -3,6 +3,7 @@
 // is being delivered take effect when the delivery is over; a removed listener is not called again.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -47,6 +48,9 @@ public:
     void dispatchEvent(Event* event);
     void dispatchCustomEvent(const std::string& eventName, void* optionalUserData = nullptr);
     bool hasEventListener(const EventListener::ListenerID& listenerID) const;
+    // Whether a registered listener of the id (or one waiting to be added) passes the test.
+    bool hasEventListener(const EventListener::ListenerID& listenerID,
+                          const std::function<bool(EventListener*)>& test) const;
 
     // The drawing order of the scene changed around the node: scene-graph listeners are sorted again.
     void setDirtyForNode(Node* node);
@@ -71,6 +75,13 @@ private:
 
     std::unordered_map<EventListener::ListenerID, ListenerVector> _listenerMap;
     std::unordered_map<Node*, std::vector<EventListener*>> _nodeListenersMap;
+    // The copies of the lists a delivery walks, one pair per depth of nested delivery (a deque: a nested
+    // delivery adding a depth leaves the outer ones in place).
+    struct DeliveryBuffers {
+        std::vector<EventListener*> fixed;
+        std::vector<EventListener*> sceneGraph;
+    };
+    std::deque<DeliveryBuffers> _deliveryBuffers;
     std::vector<EventListener*> _toAddedListeners;
     std::vector<EventListener*> _toRemovedListeners;
     int _inDispatch = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <chipmunk/chipmunk_structs.h>
+
 #include "physics/PhysicsHelper.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
@@ -18,11 +20,16 @@ namespace {
 constexpr cpFloat MIN_MASS = 1e-6;
 constexpr cpFloat MIN_MOMENT = 1e-6;
 
-// Gravity (unless switched off), damping and the velocity limits, then the native integration.
+// Gravity (unless switched off), damping and the velocity limits, then the native integration. The body
+// is being integrated, so it is awake: the velocities are written without waking it (and what it touches)
+// again, which the native setters would do.
 void bodyVelocityFunc(cpBody* native, cpVect gravity, cpFloat damping, cpFloat dt) {
     auto* body = static_cast<PhysicsBody*>(cpBodyGetUserData(native));
     if (!body->isGravityEnabled()) gravity = cpvzero;
     cpBodyUpdateVelocity(native, gravity, damping, dt);
+    if (body->getLinearDamping() <= 0.0f && body->getAngularDamping() <= 0.0f &&
+        body->getVelocityLimit() >= PHYSICS_INFINITY && body->getAngularVelocityLimit() >= PHYSICS_INFINITY)
+        return;
 
     cpVect v = cpBodyGetVelocity(native);
     cpFloat w = cpBodyGetAngularVelocity(native);
@@ -33,8 +40,8 @@ void bodyVelocityFunc(cpBody* native, cpVect gravity, cpFloat damping, cpFloat d
     if (limit < PHYSICS_INFINITY) v = cpvclamp(v, limit);
     float angularLimit = body->getAngularVelocityLimit();
     if (angularLimit < PHYSICS_INFINITY) w = cpfclamp(w, -angularLimit, angularLimit);
-    cpBodySetVelocity(native, v);
-    cpBodySetAngularVelocity(native, w);
+    native->v = v;
+    native->w = w;
 }
 
 // Adds to a mass or moment the way shapes do: the first addition replaces the default, infinity sticks,
@@ -324,8 +331,14 @@ void PhysicsBody::applyTorque(float torque) {
 }
 
 void PhysicsBody::resetForces() {
-    cpBodySetForce(_cpBody, cpvzero);
-    cpBodySetTorque(_cpBody, 0.0);
+    // Forces that are already zero stay so without waking the body.
+    if (_cpBody->f.x != 0.0 || _cpBody->f.y != 0.0) cpBodySetForce(_cpBody, cpvzero);
+    if (_cpBody->t != 0.0) cpBodySetTorque(_cpBody, 0.0);
+}
+
+void PhysicsBody::resetOverlapCorrection() {
+    _cpBody->v_bias = cpvzero;
+    _cpBody->w_bias = 0.0;
 }
 
 // ---------------------------------------------------------------- contact filter values

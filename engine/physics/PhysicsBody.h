@@ -67,6 +67,9 @@ public:
     void applyImpulse(const Vec2& impulse, const Vec2& offset = Vec2::ZERO);
     void applyTorque(float torque);
     void resetForces();
+    // Drops the push out of overlaps that the solver still owes the body from the last step; for a body
+    // that its owner has already moved clear of what it overlapped.
+    void resetOverlapCorrection();
 
     // Mass and moment; a value of 0 or below is refused. PHYSICS_INFINITY is allowed.
     void setMass(float mass);

@@ -10,6 +10,7 @@
 #include "2d/Node.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "physics/EventListenerPhysicsContact.h"
 #include "physics/PhysicsHelper.h"
 
 NS_CC_BEGIN
@@ -154,6 +155,7 @@ void PhysicsWorld::removeBody(PhysicsBody* body) {
     }
     body->_world = nullptr;
     body->_recordedValid = false;
+    if (_locked) _leftDuringStep = true;
     _bodies.eraseObject(body);
     runUnlocked([this, body] {
         doRemoveBody(body);
@@ -189,6 +191,7 @@ void PhysicsWorld::addShapeToSpace(PhysicsShape* shape) {
 }
 
 void PhysicsWorld::removeShapeFromSpace(PhysicsShape* shape) {
+    if (_locked) _leftDuringStep = true;
     // Until the native shape leaves, it points at its native body: the body that owns it must live.
     cpBody* nativeBody = cpShapeGetBody(shape->getCPShape());
     auto* owner = nativeBody ? static_cast<PhysicsBody*>(cpBodyGetUserData(nativeBody)) : nullptr;
@@ -314,6 +317,10 @@ void PhysicsWorld::step(float delta) {
     if (!(delta >= FLT_EPSILON)) return;
     syncBodiesFromNodes();
     buildPendingJoints();
+    _preSolveHeard = isContactEventHeard([](const EventListenerPhysicsContact* l) { return bool(l->onContactPreSolve); });
+    _postSolveHeard =
+        isContactEventHeard([](const EventListenerPhysicsContact* l) { return bool(l->onContactPostSolve); });
+    _leftDuringStep = false;
     _locked = true;
     cpSpaceStep(_cpSpace, delta);
     _locked = false;
@@ -444,6 +451,8 @@ bool PhysicsWorld::collisionBegin(cpArbiter* arbiter) {
 }
 
 bool PhysicsWorld::collisionPreSolve(cpArbiter* arbiter) {
+    // Nothing to ask and nobody gone: the pair is solved as it is.
+    if (!_preSolveHeard && !_leftDuringStep) return true;
     auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arbiter));
     if (!contact) return true;
     PhysicsBody* bodyA = contact->_shapeA->getBody();
@@ -457,7 +466,17 @@ bool PhysicsWorld::collisionPreSolve(cpArbiter* arbiter) {
     return contact->_result;
 }
 
+bool PhysicsWorld::isContactEventHeard(bool (*handles)(const EventListenerPhysicsContact*)) const {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!dispatcher) return false;
+    return dispatcher->hasEventListener(PhysicsContact::EVENT_NAME, [handles](EventListener* listener) {
+        auto* contacts = dynamic_cast<EventListenerPhysicsContact*>(listener);
+        return !contacts || handles(contacts);
+    });
+}
+
 void PhysicsWorld::collisionPostSolve(cpArbiter* arbiter) {
+    if (!_postSolveHeard) return;
     auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arbiter));
     if (!contact || !contact->_notificationEnable) return;
     contact->_eventCode = PhysicsContact::EventCode::POSTSOLVE;
@@ -500,6 +519,55 @@ ScenePose scenePoseOf(const Node* node) {
     return {position, sceneRotationOf(node)};
 }
 
+// The space of one parent, kept while a pass over the bodies meets its children one after another: the
+// same products as scenePoseOf and the node's conversions, with the parent's transform (and its inverse)
+// made once per parent instead of once per child. A pass only moves the children, never the parent in use.
+class ParentSpace {
+public:
+    void use(const Node* parent) {
+        if (_valid && parent == _parent) return;
+        _valid = true;
+        _parent = parent;
+        _hasInverse = false;
+        _rotation = sceneRotationOf(parent);
+        _unrotated = true;
+        for (const Node* n = parent; n && _unrotated; n = n->getParent())
+            _unrotated = n->getRotation() == 0.0f;
+        if (parent) _toWorld = parent->getNodeToWorldTransform();
+    }
+    // The rotation is summed from the node up, as scenePoseOf sums it, so that it gives the same bits; under
+    // unrotated ancestors that sum is 0 + the node's own rotation (adding a zero changes nothing further).
+    ScenePose poseOf(const Node* node) const {
+        return {toWorld(node->getPosition()), _unrotated ? 0.0f + node->getRotation() : sceneRotationOf(node)};
+    }
+    Vec2 toWorld(const Vec2& point) const {
+        if (!_parent) return point;
+        Vec3 result;
+        _toWorld.transformPoint(Vec3(point.x, point.y, 0.0f), &result);
+        return Vec2(result.x, result.y);
+    }
+    Vec2 toNode(const Vec2& point) {
+        if (!_parent) return point;
+        if (!_hasInverse) {
+            _toNode = _toWorld.getInversed();
+            _hasInverse = true;
+        }
+        Vec3 result;
+        _toNode.transformPoint(Vec3(point.x, point.y, 0.0f), &result);
+        return Vec2(result.x, result.y);
+    }
+    float rotation() const { return _rotation; }
+
+private:
+    bool _valid = false;
+    const Node* _parent = nullptr;
+    Mat4 _toWorld;
+    Mat4 _toNode;
+    bool _hasInverse = false;
+    float _rotation = 0.0f;
+    bool _unrotated = true;
+};
+
 } // namespace
 
 void PhysicsWorld::moveBodyToNode(PhysicsBody* body) {
@@ -523,18 +591,32 @@ void PhysicsWorld::moveNodeToBody(PhysicsBody* body) {
 }
 
 void PhysicsWorld::syncBodiesFromNodes() {
+    ParentSpace space;
     for (PhysicsBody* body : _bodies) {
-        if (!body->_node) continue;
-        ScenePose pose = scenePoseOf(body->_node);
-        if (!body->_recordedValid || pose.position != body->_recordedPosition ||
-            pose.rotation != body->_recordedRotation)
-            moveBodyToNode(body);
+        Node* node = body->_node;
+        if (!node) continue;
+        space.use(node->getParent());
+        ScenePose pose = space.poseOf(node);
+        if (body->_recordedValid && pose.position == body->_recordedPosition &&
+            pose.rotation == body->_recordedRotation)
+            continue;
+        if (!isFinite(pose.position) || !isFinite(pose.rotation)) continue;
+        body->setPosition(pose.position);
+        body->setRotation(pose.rotation);
+        body->recordNodePose(pose.position, pose.rotation);
     }
 }
 
 void PhysicsWorld::syncNodesFromBodies() {
+    ParentSpace space;
     for (PhysicsBody* body : _bodies) {
-        if (body->_node && body->isDynamic()) moveNodeToBody(body);
+        Node* node = body->_node;
+        if (!node || !body->isDynamic()) continue;
+        space.use(node->getParent());
+        node->setPosition(space.toNode(body->getPosition()));
+        node->setRotation(body->getRotation() - space.rotation());
+        ScenePose pose = space.poseOf(node);
+        body->recordNodePose(pose.position, pose.rotation);
     }
 }
 

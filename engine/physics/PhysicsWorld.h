@@ -16,6 +16,7 @@ struct cpArbiter;
 
 NS_CC_BEGIN
 
+class EventListenerPhysicsContact;
 class Scene;
 class PhysicsWorld;
 
@@ -103,6 +104,9 @@ public:
     void collisionSeparate(cpArbiter* arbiter);
 
 private:
+    // Whether a listener hears the event that a contact listener handles when the test passes; any other
+    // listener of the contact event's name hears every event.
+    bool isContactEventHeard(bool (*handles)(const EventListenerPhysicsContact*)) const;
     PhysicsWorld();
     bool init(Scene* scene);
     void doAddBody(PhysicsBody* body);
@@ -125,6 +129,12 @@ private:
     float _speed = 1.0f;
     int _iterations = DEFAULT_ITERATIONS;
     bool _autoStep = true;
+    // Whether anyone listens to pre-solve and post-solve events, found at the start of each step: the
+    // native calls of the step that nobody hears are not delivered.
+    bool _preSolveHeard = true;
+    bool _postSolveHeard = true;
+    // A body left the world, or a shape its body, during the step: their remaining contacts are ignored.
+    bool _leftDuringStep = false;
     bool _locked = false;
     bool _destroying = false;
     bool _draining = false;

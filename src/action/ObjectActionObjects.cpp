@@ -70,7 +70,7 @@ Object* makeObject(SceneLayer* layer, int objectId, const Vec2& position, int mo
     made->initialize(layer->getScene(), layer);
     // Later (viewport lights): a type with lights adds a light object to the layer's light layer.
     layer->addObject(made);
-    // Later (physics): SceneLayer::createPhysicsObjectWithObject(made).
+    layer->createPhysicsObjectWithObject(made);
     return made;
 }
 

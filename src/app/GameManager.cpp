@@ -197,9 +197,8 @@ Scene* GameManager::createCanvas(int sceneId, bool loading) {
     contacts->onContactBegin = [](PhysicsContact& contact) {
         return _gameManager ? _gameManager->onContactBeginCallback(contact) : true;
     };
-    contacts->onContactPreSolve = [](PhysicsContact& contact, PhysicsContactPreSolve& solve) {
-        return _gameManager ? _gameManager->onContactPreSolveCallback(contact, solve) : true;
-    };
+    // No pre-solve handler: the game's changes no pair (onContactPreSolveCallback answers true), and a
+    // world that nobody asks before solving spares a call per touching pair and step.
     contacts->onContactSeparate = [](PhysicsContact& contact) {
         if (_gameManager) _gameManager->onContactSeparateCallback(contact);
     };

@@ -32,6 +32,10 @@ class PhysicsBody;
 class PhysicsWorld;
 } // namespace cocos2d
 
+namespace rimo {
+class Slope;
+} // namespace rimo
+
 class GameManager : public cocos2d::Ref {
 public:
     // One translation of an English text.
@@ -255,6 +259,9 @@ public:
     // True when a body at position (engine coordinates) is stopped by the tile's edge segment: it is
     // outside the tile on that edge's side.
     static bool checkPassTile(const cocos2d::PhysicsShape* segment, const cocos2d::Vec2& position);
+    // A slope lets a body through from a side it is passable from (positive cross product: above a slope
+    // whose start is its left end); on the line it always stops it. Engine coordinates.
+    static bool checkPassSlope(const rimo::Slope* slope, const cocos2d::Vec2& position);
 
     // ---------------------------------------------------------------- files
     // The application folder followed by "game_data.json".

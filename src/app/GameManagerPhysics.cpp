@@ -26,6 +26,7 @@
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsShape.h"
 #include "physics/PhysicsWorld.h"
+#include "scene/Slope.h"
 
 using namespace cocos2d;
 using rimo::Object;
@@ -80,6 +81,13 @@ float dragged(float v, double decrement) {
     const double after = v - decrement;
     if ((v > 0.0f && after < 0.0) || (v < 0.0f && after > 0.0)) return 0.0f;
     return static_cast<float>(after);
+}
+
+// Where the touching shape's centre is in the world. An object's body sits on its player's position,
+// which can lie far from its wall boxes, so the one-way tests take the shape's place rather than the
+// body's.
+Vec2 shapeCenter(PhysicsShape* shape) {
+    return shape->getBody()->local2World(shape->getCenter());
 }
 
 } // namespace
@@ -144,6 +152,16 @@ bool GameManager::checkPassTile(const PhysicsShape* segment, const Vec2& positio
     return d.x * r.y - d.y * r.x > 0.0f;
 }
 
+bool GameManager::checkPassSlope(const rimo::Slope* slope, const Vec2& position) {
+    if (!slope) return true;
+    const Vec2 s = slope->getWorldStart();
+    const Vec2 d = slope->getWorldEnd() - s, r = position - s;
+    const float c = d.x * r.y - d.y * r.x;
+    if (c < 0.0f && slope->getPassableFromLower()) return false;
+    if (c > 0.0f && slope->getPassableFromUpper()) return false;
+    return true;
+}
+
 bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
     PhysicsShape* shapeA = contact.getShapeA();
     PhysicsShape* shapeB = contact.getShapeB();
@@ -161,7 +179,7 @@ bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
         if (gA == rimo::kPhysicsGroupObject && gB == rimo::kPhysicsGroupObject) {
             // No collision while either object's template move ignores other objects' wall areas.
             for (PhysicsBody* body : {bodyA, bodyB}) {
-                auto* object = dynamic_cast<rimo::Object*>(body->getNode());
+                Object* object = objectOf(body);
                 if (object && object->getObjectTemplateMove() && object->getObjectTemplateMove()->isIgnoredObjectWall())
                     return false;
             }
@@ -185,12 +203,12 @@ bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
         }
     }
     if (pick(shapeA, shapeB, rimo::kPhysicsGroupSlope, mine, other) && other->getGroup() > 0) {
-        // Later (slopes): checkPassSlope with the slope and the other body's position.
-        return true;
+        auto* slope = dynamic_cast<rimo::Slope*>(mine->getBody()->getNode());
+        return !slope || checkPassSlope(slope, shapeCenter(other));
     }
     if (pick(shapeA, shapeB, rimo::kPhysicsGroupTileWall, mine, other) && other->getGroup() > 0) {
         if (mine->getType() != PhysicsShape::Type::EDGESEGMENT) return true;
-        return checkPassTile(mine, other->getBody()->getPosition());
+        return checkPassTile(mine, shapeCenter(other));
     }
     if (pick(shapeA, shapeB, rimo::kPhysicsGroupObject, mine, other) && other->getGroup() == rimo::kPhysicsGroupPart) {
         if (Object* object = objectOf(mine->getBody())) {

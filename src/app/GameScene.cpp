@@ -41,7 +41,8 @@ bool GameScene::init(int /*sceneId*/) {
         snapshot->setVisible(false);
         snapshot->setPosition(Vec2::ZERO);
         snapshot->setCascadeOpacityEnabled(true);
-        // Later (scene changes): the snapshot's colour is black and its sprite anchored at (0, 0).
+        snapshot->setAnchorPoint(Vec2::ZERO);
+        if (snapshot->getSprite()) snapshot->getSprite()->setAnchorPoint(Vec2::ZERO);
         if (i == 0) {
             setFadeSpriteBefore(snapshot);
             addChild(snapshot, 1100, 1100);
@@ -135,7 +136,11 @@ void GameScene::update(float /*dt*/) {
             changeByPortal();
         }
     } else {
-        // Later (portal moves): the carried nodes move one step.
+        if (_enteringPending) {
+            _enteringPending = false;
+            calcMoveEffect(false, _enteringPortal, false);
+        }
+        stepCarriedCopies(dt);
     }
     rimo::Scene* loading = manager->getLoadingScene();
     if (loading && loading == manager->getCurrentScene()) loading->update(dt);

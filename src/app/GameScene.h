@@ -11,8 +11,10 @@
 #include "2d/RenderTexture.h"
 #include "base/Array.h"
 #include "data/Record.h"
+#include "data/project/BaseSceneChangeEffectData.h"
 #include "input/InputEventListener.h"
 #include "scene/BaseLayer.h"
+#include "math/Quaternion.h"
 #include "math/Vec2.h"
 #include "timing/Timer.h"
 
@@ -22,6 +24,26 @@ class Scene;
 
 class GameScene : public rimo::BaseLayer, public InputEventListener {
 public:
+    // One picture carried across the screen while a sliding portal change moves both scenes: the
+    // animation node of a copy of a touched player (or of its child), in the carrier node's coordinates.
+    class SlideLinkData : public cocos2d::Ref {
+    public:
+        static SlideLinkData* create(cocos2d::Node* node, const cocos2d::Vec2& startOffset,
+                                     const cocos2d::Vec2& appearPosition);
+        virtual bool init(cocos2d::Node* node, const cocos2d::Vec2& startOffset, const cocos2d::Vec2& appearPosition);
+
+        RIMO_PROPERTY(cocos2d::Node*, object, Object)
+        // The node's engine position minus the old camera's centre.
+        RIMO_PROPERTY(cocos2d::Vec2, startOffset, StartOffset)
+        // Scene coordinates in the new scene.
+        RIMO_PROPERTY(cocos2d::Vec2, appearPosition, AppearPosition)
+        RIMO_PROPERTY(cocos2d::Quaternion, startRotation, StartRotation)
+        // The whole move and scale change of the entering half; seconds.
+        RIMO_PROPERTY(cocos2d::Vec2, moveDelta, MoveDelta)
+        RIMO_PROPERTY(cocos2d::Vec2, scaleDelta, ScaleDelta)
+        RIMO_PROPERTY(float, duration, Duration)
+    };
+
     static constexpr int UPDATE_PRIORITY = 2;
     // The running scene's order and tag in the layer.
     static constexpr int SCENE_Z_ORDER = 1000;
@@ -90,15 +112,65 @@ public:
     bool checkSceneLinkCondition();
 
     // ---- scene changes (SceneChange.cpp)
-    // Ends the current scene and starts NextSceneId in its place with the fired link's start points; the
-    // link's switch and variable assignments follow and the link list is rebuilt for the new scene.
+    // Starts the leaving half of a change through the fired link.
     void changeToNextScene();
-    // Carries the portal's touched players to the other area (PortalMove.cpp): into a new scene, whose own
-    // placed copies of them are not made, or within the current one.
+    // Starts the leaving half of a portal move (PortalMove.cpp carries the players).
     void changeByPortal();
+    // Starts one half of a change: the snapshot of the current scene (or black without one) runs the
+    // half's effect on the game layer; the leaving half ends in the swap, which starts the entering half.
+    void calcMoveEffect(bool preMove, bool portal, bool changeScene);
+    // Draws the scene's background and scene layers (not its menu layers) into target as the screen
+    // shows them through camera.
+    void RenderSceneToFadeSprite(cocos2d::Camera* camera, cocos2d::RenderTexture* target, rimo::Scene* scene,
+                                 cocos2d::Renderer* renderer, int effect);
 
     // ---- restoring a saved game (SaveFile.cpp)
     // Loads slot FileSlotId as LoadBit selects: with the scene bit the saved scene is rebuilt, otherwise
     // the play state and objects are restored into the running scene.
     void calcLoadDataEffect();
+
+private:
+    // One half's sound and music settings, taken from the change record.
+    struct HalfSettings {
+        int effect = 0;
+        float seconds = 0.0f;
+        float musicSeconds = 0.0f;
+        bool slide = false;
+        bool start = false;
+        int bgmChangeType = 0;
+        int bgmChangeTiming = 0;
+        bool bgmFadeOut = false;
+        int bgmId = -1;
+        bool bgmLoop = false;
+    };
+    // The loading wait between the halves, once per frame; true when it is over.
+    bool stepLoadingWait();
+    void swapScenes(bool portal, bool changeScene, const HalfSettings& half);
+    void applyHalfMusic(const HalfSettings& half, bool preMove);
+    // The steps of the load-data effect (SaveFile.cpp).
+    void takeLoadSnapshot();
+    void endLoadedScene();
+    bool startLoadedScene();
+    void finishLoadEffect();
+    // Portal moves (PortalMove.cpp): the players that a new scene must not make, and their arrival.
+    void noteCarriedChildren();
+    void prepareCarriedPlayers();
+    void arriveCarriedPlayers(bool created);
+    // Sliding portal changes: copies of the players' pictures set out (leaving half) and aimed at their
+    // arrival (entering half), stepped each frame; the camera lined up with the destination portal.
+    void makeCarriedCopies(const cocos2d::Vec2& corner, const cocos2d::Vec2& scale);
+    void aimCarriedCopies(const cocos2d::Vec2& corner, const cocos2d::Vec2& scale, float seconds);
+    void stepCarriedCopies(float dt);
+    void alignCameraAfterSlide(int effect);
+
+    // Set by the swap: the game layer's update of the same frame starts the entering half.
+    bool _enteringPending = false;
+    bool _enteringPortal = false;
+    // The last arriving player's portal centres of a sliding change: the source in scene coordinates, the
+    // destination in engine coordinates of the new scene.
+    cocos2d::Vec2 _slideSource;
+    cocos2d::Vec2 _slideDestination;
+    bool _slideCentresKnown = false;
+    // The record of the change that runs: the fired link or the portal's move setting.
+    RIMO_PROPERTY(rimo::data::BaseSceneChangeEffectData*, moveRecord, MoveRecord)
 };

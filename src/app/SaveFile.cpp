@@ -9,10 +9,18 @@
 
 #include "app/GameManager.h"
 #include "2d/Camera.h"
+#include "actions/ActionInstant.h"
+#include "actions/ActionInterval.h"
 #include "app/GameScene.h"
+#include "base/Director.h"
+#include "renderer/Renderer.h"
 #include "base/Boxes.h"
 #include "platform/FileUtils.h"
+#include "object/Object.h"
+#include "effects/Shader.h"
 #include "scene/Camera.h"
+#include "scene/SceneBackground.h"
+#include "scene/SceneLayer.h"
 #include "sound/AudioManager.h"
 
 using cocos2d::FileUtils;
@@ -97,6 +105,25 @@ void addNumber(rimo::data::JsonValue& object, const char* key, double value, rim
     object.AddMember(rapidjson::StringRef(key), rimo::data::JsonValue(value), a);
 }
 
+// The shaders of a render-texture chain, in list order: kind, current value (0 while ignored), seconds and
+// the ignored flag.
+rimo::data::JsonValue shaderEntries(rimo::RenderTextureCtrl* chain, rimo::data::JsonAllocator& a) {
+    rimo::data::JsonValue list(rapidjson::kArrayType);
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(chain ? chain->getShaderList() : nullptr, item) {
+        auto* shader = dynamic_cast<rimo::Shader*>(item);
+        rimo::ShaderValue* value = shader ? shader->getValue() : nullptr;
+        if (!value) continue;
+        rimo::data::JsonValue entry(rapidjson::kObjectType);
+        entry.AddMember("kind", static_cast<int>(shader->getKind()), a);
+        addNumber(entry, "value", value->getValue(), a);
+        addNumber(entry, "seconds", value->getSeconds(), a);
+        entry.AddMember("ignored", value->getIgnored(), a);
+        list.PushBack(entry, a);
+    }
+    return list;
+}
+
 } // namespace
 
 std::string GameManager::getSaveFilePath(int slot) const {
@@ -113,9 +140,17 @@ bool GameManager::saveData() {
 
     rimo::data::JsonValue sceneData(rapidjson::kObjectType);
     sceneData.AddMember("sceneId", scene->getSceneData()->getId(), a);
-    // Later (effects): the shaders of the background's and the scene layers' render-texture chains.
-    sceneData.AddMember("bgShaderList", rimo::data::JsonValue(rapidjson::kArrayType), a);
-    sceneData.AddMember("sceneLayerEffectList", rimo::data::JsonValue(rapidjson::kObjectType), a);
+    rimo::SceneBackground* background = scene->getBackground();
+    sceneData.AddMember("bgShaderList", shaderEntries(background ? background->getRenderTexture() : nullptr, a), a);
+    rimo::data::JsonValue layerEffects(rapidjson::kObjectType);
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getSceneLayerList(), element) {
+        auto* layer = dynamic_cast<rimo::SceneLayer*>(element->getObject());
+        if (!layer || !layer->getRenderTexture()) continue;
+        const std::string name = "layer" + std::to_string(layer->getLayerId());
+        layerEffects.AddMember(rimo::data::JsonValue(name.c_str(), a), shaderEntries(layer->getRenderTexture(), a), a);
+    }
+    sceneData.AddMember("sceneLayerEffectList", layerEffects, a);
     // The engine camera's anchor and the camera's rotations: Z as "rotation", Y as "flipX", X as "flipY".
     rimo::Camera* camera = scene->getCamera();
     cocos2d::Camera* view = camera ? camera->getCamera() : nullptr;
@@ -132,21 +167,27 @@ bool GameManager::saveData() {
     addNumber(sceneData, "gravityY", vector.y, a);
     sceneData.AddMember("duration300", gravity ? gravity->getDuration300() : 0, a);
     int bgmId = -1;
+    bool bgmLoop = false;
     if (AudioManager* audio = AudioManager::_audioManager) {
         cocos2d::__Array* ids = audio->getBgmIdList();
         if (ids && ids->count() > 0)
             if (auto* first = dynamic_cast<cocos2d::__Integer*>(ids->getObjectAtIndex(0))) bgmId = first->getValue();
+        // The loop flag of the first instance of that BGM.
+        auto* instances = bgmId >= 0 && audio->getBgmList()
+                              ? dynamic_cast<cocos2d::__Dictionary*>(audio->getBgmList()->objectForKey(bgmId))
+                              : nullptr;
+        cocos2d::DictElement* instance = nullptr;
+        CCDICT_FOREACH(instances, instance) {
+            auto* info = dynamic_cast<AudioManager::AudioInfo*>(instance->getObject());
+            bgmLoop = info && info->getLoop();
+            break;
+        }
     }
     sceneData.AddMember("bgmId", bgmId, a);
-    // Later (scene music): 1 when the first instance of that BGM loops.
-    sceneData.AddMember("bgmLoop", 0, a);
+    sceneData.AddMember("bgmLoop", bgmLoop ? 1 : 0, a);
     document.AddMember("sceneData", sceneData, a);
     document.AddMember("playData", play->saveData(a), a);
-    // Later (saves): the player group's objects, every scene layer's created objects and the carried
-    // take-over states, as records of their own.
-    document.AddMember("playerDataList", rimo::data::JsonValue(rapidjson::kObjectType), a);
-    document.AddMember("initObjDataList", rimo::data::JsonValue(rapidjson::kArrayType), a);
-    document.AddMember("initEndTakeoverObjList", rimo::data::JsonValue(rapidjson::kArrayType), a);
+    rimo::addSavedObjectRecords(scene, this, document, a);
     // Later (plugins): the script plugins' internal state.
     document.AddMember("scriptPluginInternals", "{}", a);
 
@@ -215,9 +256,34 @@ bool GameManager::attachLoadData() {
                                                    static_cast<float>(saved["camAnchorY"].toDouble())));
         }
     }
-    // Later (saves): with the scene bit, the saved shaders are put back and the player group's
-    // objects are made when the scene has none; with the objects bit, the take-over
-    // records and the placed objects' states are restored; then every object's play data is adjusted.
+    if (rimo::loadTargetsFromBits(getLoadBit()).scene) {
+        rimo::SceneBackground* background = scene->getBackground();
+        const JsonReader entries = saved["bgShaderList"];
+        for (size_t i = 0; background && i < entries.size(); ++i) {
+            const JsonReader entry = entries.at(i);
+            const int kind = entry.readInt("kind");
+            // A kind the player does not know is skipped.
+            if (kind < 0 || kind >= rimo::Shader::kKindCount) continue;
+            const auto shaderKind = static_cast<rimo::Shader::ShaderKind>(kind);
+            background->setShader(shaderKind, static_cast<float>(entry.readDouble("value")),
+                                  static_cast<float>(entry.readDouble("seconds")));
+            rimo::Shader* shader = background->getShader(shaderKind);
+            rimo::ShaderValue* value = shader ? shader->getValue() : nullptr;
+            if (value && value->getIgnored() != entry.readBool("ignored")) {
+                value->setIgnored(entry.readBool("ignored"));
+                shader->updateIntensity();
+            }
+        }
+        // Later (effects): the scene layers' shaders of "sceneLayerEffectList" are put back, once scene layers
+        // have filter chains of their own.
+    }
+    if (rimo::loadTargetsFromBits(getLoadBit()).objects) rimo::restoreSavedObjects(scene, this, JsonReader(document));
+    if (rimo::loadTargetsFromBits(getLoadBit()).scene) rimo::restoreSavedPlayers(scene, this, JsonReader(document));
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(rimo::SceneLayer::kTypeAll), item) {
+        if (rimo::data::PlayObjectData* play = static_cast<rimo::Object*>(item)->getPlayObjectData())
+            play->adjustData();
+    }
     setLoadBit(15);
     return true;
 }
@@ -275,18 +341,91 @@ void GameScene::calcLoadDataEffect() {
         if (manager->loadData()) manager->attachLoadData();
         return;
     }
-    // Later (scene changes): when the saved scene differs from the running one, the old scene's snapshot
-    // fades out over a second before and the new one fades in over a second after (moveState 3).
-    manager->resetInputDataRaw();
+    rimo::Scene* current = manager->getCurrentScene();
+    const bool sameScene = current && current->getSceneData() && current->getSceneData()->getId() == saved;
+    cocos2d::RenderTexture* snap = getFadeSpriteBefore();
+    if (sameScene || !snap) {
+        // The saved scene is the running one: it is rebuilt at once, without fades.
+        endLoadedScene();
+        if (startLoadedScene()) finishLoadEffect();
+        return;
+    }
+    // Another scene: the running one fades to black over a second, the saved one is built behind the black
+    // and fades in over the next second. The game is not stepped meanwhile.
+    moveState = 3;
+    takeLoadSnapshot();
+    snap->setOpacity(255);
+    snap->runAction(cocos2d::Sequence::create(cocos2d::FadeOut::create(1.0f), cocos2d::CallFunc::create([this] {
+                                                  endLoadedScene();
+                                                  if (!startLoadedScene()) {
+                                                      // Nothing could be built: the game goes on as it can.
+                                                      finishLoadEffect();
+                                                      return;
+                                                  }
+                                                  takeLoadSnapshot();
+                                                  getFadeSpriteBefore()->setOpacity(0);
+                                              }),
+                                              cocos2d::FadeIn::create(1.0f),
+                                              cocos2d::CallFunc::create([this] { finishLoadEffect(); }), nullptr));
+}
+
+void GameScene::takeLoadSnapshot() {
+    rimo::Scene* scene = getScene();
+    cocos2d::RenderTexture* snap = getFadeSpriteBefore();
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    cocos2d::Camera* camera = scene && scene->getCamera() ? scene->getCamera()->getCamera() : nullptr;
+    if (scene && renderer && camera)
+        RenderSceneToFadeSprite(camera, snap, scene, renderer, 0);
+    else
+        snap->clear(0.0f, 0.0f, 0.0f, 1.0f);
+    if (renderer) renderer->render();
+    const cocos2d::Vec2 scale = camera ? cocos2d::Vec2(camera->getScaleX(), camera->getScaleY()) : cocos2d::Vec2(1, 1);
+    cocos2d::Vec2 corner;
+    if (camera) {
+        const cocos2d::Size size = camera->getContentSize();
+        const cocos2d::Vec2 anchor = camera->getAnchorPoint();
+        corner = camera->getPosition() -
+                 cocos2d::Vec2(size.width * anchor.x * scale.x, size.height * anchor.y * scale.y);
+    }
+    if (cocos2d::LayerColor* backdrop = getLayerColor()) {
+        backdrop->setColor(cocos2d::Color3B::BLACK);
+        backdrop->setOpacity(255);
+        backdrop->setScale(scale.x, scale.y);
+        backdrop->setPosition(corner);
+        backdrop->setVisible(true);
+    }
+    snap->setScale(scale.x, scale.y);
+    snap->setPosition(corner);
+    snap->setVisible(true);
+}
+
+void GameScene::endLoadedScene() {
+    GameManager* manager = GameManager::getInstance();
+    GameManager::resetInputDataRaw();
     manager->endCurrentScene();
+}
+
+bool GameScene::startLoadedScene() {
+    GameManager* manager = GameManager::getInstance();
     if (manager->getSceneChangeReappearObjectList()) manager->getSceneChangeReappearObjectList()->removeAllObjects();
     manager->loadData();
     if (!manager->createAndStartScene(manager->getLoadSceneId(), false, getStartPointGroupIdx(),
-                                      rimo::Scene::kCreateTypeLoadEffect))
-        return;
+                                      rimo::Scene::kCreateTypeLoadEffect)) {
+        // The saved scene could not be made (the log says why): the flow waits on the saved scene's screen.
+        initCurSceneLinkDataList(manager->getLoadSceneId());
+        return false;
+    }
     manager->attachLoadData();
     manager->setNextSceneId(manager->getLoadSceneId());
     initCurSceneLinkDataList(manager->getLoadSceneId());
+    return true;
+}
+
+void GameScene::finishLoadEffect() {
+    GameManager* manager = GameManager::getInstance();
+    if (getLayerColor()) getLayerColor()->setVisible(false);
+    if (getFadeSpriteBefore()) getFadeSpriteBefore()->setVisible(false);
+    moveState = 0;
     if (AudioManager* audio = AudioManager::_audioManager) audio->stopAllBgm(0.0f);
     if (manager->getLoadedBgmId() >= 0)
         manager->calcMoveBgmEffect(1.0f, 2, false, manager->getLoadedBgmId(), manager->getLoadedBgmLoop(), false);

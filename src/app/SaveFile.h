@@ -8,6 +8,9 @@
 #include <string>
 
 #include "data/JsonReader.h"
+#include "data/object/PlayValueData.h"
+
+class GameManager;
 
 namespace rimo {
 
@@ -34,5 +37,23 @@ enum class SaveFileRead { kOk, kMissing, kDamaged };
 // Reads and checks a save file: an object with the objects "sceneData" (with an int "sceneId") and
 // "playData". why receives the reason for kDamaged.
 SaveFileRead readSaveFile(const std::string& path, data::JsonDocument& document, std::string* why = nullptr);
+
+class Object;
+class ObjectTakeoverStatesData;
+class Scene;
+
+// ---- object records (SaveFileObjects.cpp)
+// An object's record: "objectId" first in the player list, "id" first (then "layerId") elsewhere.
+data::JsonValue saveObjectRecord(Object* object, bool player, data::JsonAllocator& allocator);
+data::JsonValue saveTakeoverRecord(ObjectTakeoverStatesData* states, data::JsonAllocator& allocator);
+// Adds "playerDataList", "initObjDataList" and "initEndTakeoverObjList" to root.
+void addSavedObjectRecords(Scene* scene, const GameManager* manager, data::JsonValue& root,
+                           data::JsonAllocator& allocator);
+// The take-over records, then the created objects of every scene layer (matched to the scene's placed
+// objects, or made anew).
+void restoreSavedObjects(Scene* scene, GameManager* manager, const data::JsonReader& root);
+// The player-group records, made only when the scene's layers hold no player-group object; test-play-only
+// types and players whose layer the scene lacks are skipped.
+void restoreSavedPlayers(Scene* scene, GameManager* manager, const data::JsonReader& root);
 
 } // namespace rimo

@@ -44,7 +44,7 @@ bool PhysicsAxis::isSwitchOn(int switchId, int objectId, int qualifierId) {
 }
 
 void PhysicsAxis::update(float /*dt*/) {
-    // Later (physics): forceFollowPhysics carries the held body along with a followed object's move.
+    forceFollowPhysics();
     const data::PhysicsAxisData* data = getPhysicsData();
     if (!data) return;
     if (data->getEnableBySwitch()) {

@@ -11,23 +11,6 @@
 
 namespace rimo {
 
-// What a physics part asks of the running game to decide whether it is switched on: the play switches a
-// switch setting names, and the operation keys.
-class PhysicsControlSource {
-public:
-    virtual ~PhysicsControlSource() = default;
-    // The PlaySwitchData a setting names (switch id, object id, qualifier id), for the part carried by
-    // rootObject (null for the scene's own parts). Never null; empty when it names none.
-    virtual cocos2d::__Array* getSwitches(int switchId, int objectId, int qualifierId, cocos2d::Node* rootObject) = 0;
-    // The operation key triggered this frame, or held, on any controller.
-    virtual bool isKeyTriggered(int keyId) = 0;
-    virtual bool isKeyPressed(int keyId) = 0;
-    // The layer of the object whose physics node carries a body, and whether its physics follows the parts
-    // it is connected to.
-    virtual int getObjectLayerId(cocos2d::Node* object) = 0;
-    virtual bool getFollowConnectedPhysics(cocos2d::Node* object) = 0;
-};
-
 class PhysicsAxis : public PhysicsBase {
 public:
     // Null when the part's record is not an axis record.
@@ -43,8 +26,6 @@ public:
     RIMO_PROPERTY(float, rotateDirectionValue, RotateDirectionValue)
 
 public:
-    // The game's switches and keys; without one the axis runs only as its data starts it.
-    void setControlSource(PhysicsControlSource* source) { _control = source; }
     bool isMotorStopped() const { return _motorStopped; }
     void update(float dt) override;
     void clear() override;
@@ -58,7 +39,6 @@ private:
     bool isSwitchOn(int switchId, int objectId, int qualifierId);
     void applyMotor(cocos2d::PhysicsBody* body);
 
-    PhysicsControlSource* _control = nullptr;
     bool _motorStopped = true;
 };
 

@@ -1,10 +1,13 @@
 #include "collision/PhysicsBase.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "2d/DrawNode.h"
 #include "base/Boxes.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsJoint.h"
 
 using namespace cocos2d;
 
@@ -45,6 +48,55 @@ PhysicsBase::PhysicsBase() {
 
 void PhysicsBase::clear() {
     setRootObject(nullptr);
+    setFollowObject(nullptr);
+    setFollowerPhysicsBody(nullptr);
+}
+
+void PhysicsBase::forceFollowPhysics() {
+    Node* object = getFollowObject();
+    PhysicsBody* follower = getFollowerPhysicsBody();
+    if (!object || !follower || !_control) return;
+    Node* objectNode = _control->getPhysicsNode(object);
+    if (!objectNode) {
+        setFollowObject(nullptr);
+        setFollowerPhysicsBody(nullptr);
+        return;
+    }
+    // Physics moves an object that follows its connected parts, not the other way round.
+    if (_control->getFollowConnectedPhysics(object)) return;
+    const Vec2 velocity = _control->getVelocityVariables(object);
+    const Vec2 offset(velocity.x, -velocity.y);
+    follower->resetForces();
+    if (Node* node = follower->getNode()) node->setPosition(node->getPosition() + offset);
+
+    // Depth first through the joints, springs left out; each body is moved once.
+    std::vector<PhysicsBody*> visited{follower, objectNode->getPhysicsBody()};
+    auto seen = [&visited](PhysicsBody* body) {
+        return std::find(visited.begin(), visited.end(), body) != visited.end();
+    };
+    struct Walk {
+        PhysicsBody* body;
+        size_t next;
+    };
+    std::vector<Walk> stack{{follower, 0}};
+    while (!stack.empty()) {
+        Walk& top = stack.back();
+        const std::vector<PhysicsJoint*>& joints = top.body->getJoints();
+        if (top.next >= joints.size()) {
+            stack.pop_back();
+            continue;
+        }
+        PhysicsJoint* joint = joints[top.next++];
+        if (dynamic_cast<PhysicsJointSpring*>(joint)) continue;
+        PhysicsBody* a = joint->getBodyA();
+        PhysicsBody* b = joint->getBodyB();
+        if (seen(a) && seen(b)) continue;
+        PhysicsBody* taken = seen(a) ? b : a;
+        visited.push_back(taken);
+        taken->applyImpulse(-offset * taken->getMass());
+        if (Node* node = taken->getNode()) node->setPosition(node->getPosition() + offset);
+        stack.push_back({taken, 0});
+    }
 }
 
 void PhysicsBase::setRotationFromTwoVec(const Vec2& a, const Vec2& b) {

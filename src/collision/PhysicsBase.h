@@ -14,10 +14,7 @@
 #include "base/Array.h"
 #include "data/Record.h"
 #include "data/project/PhysicsPartData.h"
-
-namespace cocos2d {
-class PhysicsBody;
-}
+#include "physics/PhysicsBody.h"
 
 namespace rimo {
 
@@ -34,6 +31,27 @@ enum EnumPhysicsGroup : int {
 
 // The contact-test mask of every body that collides.
 constexpr int kPhysicsContactTestAll = 0x7fffffff;
+
+// What a physics part asks of the running game to decide whether it is switched on: the play switches a
+// switch setting names, and the operation keys.
+class PhysicsControlSource {
+public:
+    virtual ~PhysicsControlSource() = default;
+    // The PlaySwitchData a setting names (switch id, object id, qualifier id), for the part carried by
+    // rootObject (null for the scene's own parts). Never null; empty when it names none.
+    virtual cocos2d::__Array* getSwitches(int switchId, int objectId, int qualifierId, cocos2d::Node* rootObject) = 0;
+    // The operation key triggered this frame, or held, on any controller.
+    virtual bool isKeyTriggered(int keyId) = 0;
+    virtual bool isKeyPressed(int keyId) = 0;
+    // The layer of the object whose physics node carries a body, and whether its physics follows the parts
+    // it is connected to.
+    virtual int getObjectLayerId(cocos2d::Node* object) = 0;
+    virtual bool getFollowConnectedPhysics(cocos2d::Node* object) = 0;
+    // The node that carries the object's physics body (null when it has none), and the object's velocity
+    // variables (x, y: display pixels per frame, y down).
+    virtual cocos2d::Node* getPhysicsNode(cocos2d::Node* /*object*/) { return nullptr; }
+    virtual cocos2d::Vec2 getVelocityVariables(cocos2d::Node* /*object*/) { return cocos2d::Vec2::ZERO; }
+};
 
 class PhysicsBase : public cocos2d::Node {
 public:
@@ -54,15 +72,26 @@ public:
     // The object that carries the part (parts of an object type); null for the scene's own parts.
     RIMO_PROPERTY(cocos2d::Node*, rootObject, RootObject)
     RIMO_PROPERTY(int, priority, Priority)
+    // The object the part carries along (a pin or axis joined to an object that physics does not drive),
+    // and the body it moves with that object's steps.
+    RIMO_PROPERTY(cocos2d::Node*, followObject, FollowObject)
+    RIMO_PROPERTY(cocos2d::PhysicsBody*, followerPhysicsBody, FollowerPhysicsBody)
 
 public:
+    // The game's switches, keys and objects; without one a part runs only as its data starts it.
+    void setControlSource(PhysicsControlSource* source) { _control = source; }
     virtual void clear();
+    // Moves the follower body, and every body joined to it other than by springs, by the followed
+    // object's step of this frame; the moved bodies' velocities lose that step. Lets both go when the
+    // object has lost its physics node.
+    void forceFollowPhysics();
     void setRotationFromTwoVec(const cocos2d::Vec2& a, const cocos2d::Vec2& b);
     // Parts have no per-frame work unless a kind adds some.
     void update(float dt) override;
 
 protected:
     PhysicsBase();
+    PhysicsControlSource* _control = nullptr;
     // The node's own init and the part's name, part id, priority, layer and centred anchor.
     bool initPart(data::PhysicsPartData* part, int layerId, const std::string& name);
     // The outline of a w × h box drawn with the look of the data.

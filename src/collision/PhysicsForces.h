@@ -40,7 +40,6 @@ public:
     RIMO_PROPERTY(float, forceDistance, ForceDistance)
 
 public:
-    void setControlSource(PhysicsControlSource* source) { _control = source; }
     // The world the rays go through; without one, the world of the node's scene.
     void setWorld(cocos2d::PhysicsWorld* world) { _world = world; }
     void clear() override;
@@ -64,7 +63,6 @@ protected:
     cocos2d::PhysicsWorld* getPhysicsWorldOfScene();
     data::PhysicsForceBaseData* _force = nullptr;
     cocos2d::PhysicsWorld* _world = nullptr;
-    PhysicsControlSource* _control = nullptr;
 };
 
 class PhysicsExprosion : public PhysicsForcePart {

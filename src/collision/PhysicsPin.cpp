@@ -21,14 +21,11 @@ bool PhysicsPin::init(data::PhysicsPartData* part, int layerId) {
 }
 
 void PhysicsPin::update(float /*dt*/) {
-    // Later (physics): forceFollowPhysics carries the held body, and what is joined to it, along with the
-    // followed object's move.
+    forceFollowPhysics();
 }
 
 void PhysicsPin::clear() {
     PhysicsBase::clear();
-    setFollowObject(nullptr);
-    setFollowerPhysicsBody(nullptr);
     setPhysicsData(nullptr);
 }
 

@@ -14,9 +14,6 @@ public:
     static PhysicsPin* create(data::PhysicsPartData* part, int layerId);
 
     RIMO_PROPERTY(data::PhysicsPinData*, physicsData, PhysicsData)
-    // The object the held body is carried along with, and that body.
-    RIMO_PROPERTY(cocos2d::Node*, followObject, FollowObject)
-    RIMO_PROPERTY(cocos2d::PhysicsBody*, followerPhysicsBody, FollowerPhysicsBody)
 
 public:
     void clear() override;

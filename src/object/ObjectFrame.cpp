@@ -147,6 +147,9 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
             player->setPosition(n, false);
         } else if (PhysicsBody* body = physicsNode ? physicsNode->getPhysicsBody() : nullptr) {
             body->setVelocity(Vec2(movement->getMoveX(), movement->getMoveY()) * 48.0f);
+            // The walls are met where the world's step has taken the body since the last frame, so that
+            // the push the body is handed brings it back to the wall it went into.
+            player->setPosition(physicsNode->getPosition(), false);
         }
     } else if (physicsNode) {
         player->setPosition(physicsNode->getPosition(), true);

@@ -110,8 +110,16 @@ void Object::setupPhysicsBody(bool create) {
     if (!body || following) return;
     const bool affected = setting->getPhysicsAffected();
     if (affected) {
-        node->setPosition(node->getPosition() + getCollisionPushBackVec());
+        const Vec2 push = getCollisionPushBackVec();
+        node->setPosition(node->getPosition() + push);
         setCollisionPushBackVec(Vec2::ZERO);
+        // A wall that pushed the body back stops it: the body keeps no speed into that wall, or the next
+        // step would take it in again, and the world owes it no push of its own out of that wall.
+        Vec2 velocity = body->getVelocity();
+        if (push.x * velocity.x < 0.0f) velocity.x = 0.0f;
+        if (push.y * velocity.y < 0.0f) velocity.y = 0.0f;
+        body->setVelocity(velocity);
+        if (push != Vec2::ZERO) body->resetOverlapCorrection();
         player->setPosition(node->getPosition(), false);
         if (type->getGroup() != 0 || !type->getMoveDispDirectionSettingFlag())
             player->setCenterRotation(node->getRotation());

@@ -320,6 +320,8 @@ void SceneLayer::end() {
     while (objects && objects->count() > 0) {
         const ssize_t before = objects->count();
         auto* object = static_cast<Object*>(objects->getObjectAtIndex(0));
+        // Its parts hold it as their carrier: they go first, or the two would keep each other alive.
+        object->removeAllPhysicsParts();
         removeObject(object, true);
         // Each pass takes one object away, whatever its removal did.
         if (objects->count() >= before) objects->removeObject(object);

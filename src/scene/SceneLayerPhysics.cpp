@@ -124,6 +124,18 @@ public:
         data::ObjectData* type = object ? object->getObjectData() : nullptr;
         return type && type->getPhysicsSetting() && type->getPhysicsSetting()->getFollowConnectedPhysics();
     }
+    Node* getPhysicsNode(Node* node) override {
+        auto* object = dynamic_cast<Object*>(node);
+        return object ? object->getphysicsNode() : nullptr;
+    }
+    Vec2 getVelocityVariables(Node* node) override {
+        auto* object = dynamic_cast<Object*>(node);
+        data::PlayObjectData* play = object ? object->getPlayObjectData() : nullptr;
+        if (!play) return Vec2::ZERO;
+        data::PlayVariableData* x = play->getVariableData(data::VelocityXId);
+        data::PlayVariableData* y = play->getVariableData(data::VelocityYId);
+        return Vec2(x ? static_cast<float>(x->getValue()) : 0.0f, y ? static_cast<float>(y->getValue()) : 0.0f);
+    }
 };
 
 GameControlSource s_controlSource;
@@ -273,6 +285,7 @@ void SceneLayer::createPinJoint(data::PhysicsPartData* part, data::SceneData* /*
     if (!data || (data->getLowerId() < 0 && data->getUpperId() < 0)) return;
     PhysicsPin* pin = PhysicsPin::create(part, layerId);
     if (!pin) return;
+    pin->setControlSource(&s_controlSource);
     ConnectTarget* lower = ConnectTarget::create();
     bool isObject = false;
     // Later (physics): an end on a rope names that rope's point by its x.

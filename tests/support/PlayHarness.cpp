@@ -107,21 +107,27 @@ bool PlayHarness::start(int sceneId) {
         return false;
     }
     game->startCanvas(false);
+    auto* layer = dynamic_cast<GameScene*>(game->getCurrentLayer());
     if (sceneId >= 0) {
-        // The canvas's game layer runs before any scene of it exists; the chosen scene takes the place of
-        // the one the flow would lead to.
+        // The canvas becomes the running scene in a first frame (frame 1, of no time), in which the game
+        // layer already stands on the chosen scene's screen: the flow's start link does not lead elsewhere.
+        if (layer) layer->initCurSceneLinkDataList(sceneId);
         Director::getInstance()->stepFrames(1, 0.0f);
-        // That frame may already have started the flow's scene: it ends before the chosen one starts.
+        if (layer && layer->getMoveState() != 0) {
+            _error = "a link of scene " + std::to_string(sceneId) + " fired before the scene was made";
+            return false;
+        }
         game->endCurrentScene();
         if (!game->createAndStartScene(sceneId, false)) {
             _error = "scene " + std::to_string(sceneId) + " can't be started";
             return false;
         }
-        if (auto* layer = dynamic_cast<GameScene*>(game->getCurrentLayer()))
-            layer->initCurSceneLinkDataList(sceneId);
+        if (layer) layer->initCurSceneLinkDataList(sceneId);
     } else {
-        feedInput(frame() + 1);
-        Director::getInstance()->stepFrames(1, kFrame);
+        // The flow's first link runs a scene change, whose halves take no time out of the start screen: the
+        // link fires in frame 1 and the swap makes the scene in frame 2. The entering half then ends at the
+        // start of the next frame, before the game layer steps the scene again.
+        for (int i = 0; i < kStartFrames && !scene(); ++i) step(1);
     }
     if (!scene()) {
         _error = "no scene is running";

@@ -28,6 +28,7 @@ namespace rimo::test {
 class PlayHarness {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr int kStartFrames = 600;
 
     // workFolder receives the action log and the save folder; it is made when missing and removed by the
     // destructor when the harness made it. Empty: a folder under the system's temporary folder.
@@ -40,7 +41,10 @@ public:
     // sound; the random generator is seeded with seed. False, with the reason in error(), on failure.
     bool load(const std::string& project, unsigned int seed = 1);
     // Builds the game canvas and starts a scene: a negative id starts the scene the flow's start screen
-    // leads to. The scene has run its first frame when this returns. False when no scene is running.
+    // leads to, by stepping frames (at most kStartFrames) until the flow's first scene change has made it;
+    // a chosen scene starts at once. Either way the scene has run exactly its first frame when this
+    // returns, and the next step() runs its second (the first change's entering half takes no time).
+    // False when no scene is running.
     bool start(int sceneId = -1);
     const std::string& error() const { return _error; }
 

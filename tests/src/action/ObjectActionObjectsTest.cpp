@@ -5,7 +5,13 @@
 #include <functional>
 
 #include "ObjectCommandsFixture.h"
+#include "app/GameManager.h"
+#include "base/RefPtr.h"
+#include "collision/PhysicsBase.h"
 #include "data/JsonReader.h"
+#include "data/object/ObjectPhysicsSettingData.h"
+#include "data/project/PhysicsPartData.h"
+#include "scene/SceneLayer.h"
 #include "object/ObjectMovement.h"
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneGravity.h"
@@ -427,4 +433,38 @@ TEST_F(ObjectCommands, LayerDisplayAndMotionCommandsPickTheirLayers) {
             EXPECT_NE(layer->getActiveFlg(), 0);
         }
     }
+}
+
+TEST_F(ObjectCommands, GenerateObjectGivesAPhysicsTypeItsBodyAndParts) {
+    // The target type made a physics-affected body carrying one disk.
+    rimo::data::ObjectData* type = GameManager::getInstance()->getProjectData()->getObjectData(2);
+    ASSERT_NE(type, nullptr);
+    rimo::data::JsonDocument setting, disk;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(R"({"physicsAffected": true, "density": 1, "mass": 1})", setting));
+    ASSERT_TRUE(rimo::data::JsonReader::parse(
+        R"({"id": 1, "partType": 1, "layerIndex": 0, "name": "d", "priority": 0, "type": 0, "disk": {
+            "coloring": false, "a": 0, "r": 0, "g": 0, "b": 0, "imageId": -1, "placementType": 0, "placementX": 0,
+            "placementY": 0, "scaling": 1, "nonCollisionGroup": [], "invisible": true, "x": 0, "y": 0, "width": 16,
+            "height": 16, "rotation": 0, "density": 1, "mass": 1, "friction": 0.5, "repulsion": 0}})",
+        disk));
+    type->setPhysicsSettingFlag(true);
+    type->setPhysicsSetting(rimo::data::ObjectPhysicsSettingData::create(setting));
+    type->setPhysicsPartList(cocos2d::__Dictionary::create());
+    type->getPhysicsPartList()->setObject(rimo::data::PhysicsPartData::create(disk), 0);
+
+    run(commandRecord<rimo::data::ObjectCommandObjectCreateData>(
+        2, "objectCreate", R"("objectId": 2, "createPosition": 0, "probability": 100)"));
+    play->step();
+    rimo::Object* made = play->findObject(2, 2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->getphysicsNode(), nullptr);
+    ASSERT_EQ(made->getPhysicsPartsList()->count(), 1);
+    cocos2d::RefPtr<rimo::PhysicsBase> part(
+        dynamic_cast<rimo::PhysicsBase*>(made->getPhysicsPartsList()->getObjectAtIndex(0)));
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(mover->getSceneLayer()->getPhysicsObjectList()->containsObject(part));
+    EXPECT_EQ(part->getRootObject(), made);
+    // When the game ends, the part lets its carrier go: the two don't keep each other alive.
+    play.reset();
+    EXPECT_EQ(part->getRootObject(), nullptr);
 }

@@ -58,7 +58,7 @@ TEST_F(GameManagerInputStateTest, SceneViewWhileTheRunningCanvasShowsASceneOfThe
     EXPECT_FALSE(state->getSceneView(view));
 
     manager->changeCanvas(1, false); // the sample's scene 1: two screens of 640 x 360 side by side
-    step(1, kFrame);
+    step(2, kFrame);                 // the flow's first change (no time) is over
     manager->setNextSceneId(1); // the new canvas's flow starts at the title; the view follows NextSceneId
     ASSERT_TRUE(state->getSceneView(view));
     EXPECT_EQ(view.visibleSize, Size(480, 320));

@@ -3,9 +3,13 @@
 #include <string>
 
 #include "GameManagerFixture.h"
+#include "../scene/SceneFixture.h"
+#include "scene/Slope.h"
 #include "base/RefPtr.h"
 #include "collision/PhysicsBase.h"
 #include "collision/PhysicsRopeParts.h"
+#include "data/object/ObjectCommandData.h"
+#include "object/ObjectTemplateMove.h"
 #include "object/Object.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsContact.h"
@@ -110,6 +114,26 @@ TEST_F(GameManagerPhysicsTest, ContactRulesByKindLayerAndGroups) {
     PhysicsBody* belowTile = body(rimo::kPhysicsGroupPart);
     belowTile->setPosition(Vec2(5, 0));
     PhysicsBody* box = body(rimo::kPhysicsGroupTileWall);
+    // An object's body sits on its player's position, its wall box can lie well apart from it.
+    PhysicsBody* boxAboveBody = PhysicsBody::createBox(Size(10, 10), PhysicsMaterial(), Vec2(0, 30));
+    boxAboveBody->setGroup(rimo::kPhysicsGroupObject);
+    keep->addObject(BareObject::create(1, boxAboveBody));
+    boxAboveBody->setPosition(Vec2(5, -10));
+    PhysicsBody* boxBelowBody = PhysicsBody::createBox(Size(10, 10), PhysicsMaterial(), Vec2(0, -30));
+    boxBelowBody->setGroup(rimo::kPhysicsGroupObject);
+    keep->addObject(BareObject::create(1, boxBelowBody));
+    boxBelowBody->setPosition(Vec2(5, 30));
+    PhysicsBody* ghost = object(1);
+    ghost->getNode()->getParent()->retain();
+    auto* ghostObject = static_cast<rimo::Object*>(ghost->getNode()->getParent());
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(
+        R"({"commandType": 0, "templateMove": {"ignoreOtherObjectWallArea": true}})", doc));
+    auto* command = dynamic_cast<rimo::data::ObjectCommandTemplateMoveData*>(rimo::data::ObjectCommandData::create(doc));
+    ASSERT_NE(command, nullptr);
+    ghostObject->setObjectTemplateMove(rimo::ObjectTemplateMove::create(ghostObject));
+    ghostObject->getObjectTemplateMove()->setObjCommand(command);
+    ghostObject->release();
     const Case cases[] = {
         {"two objects of one layer", object(1), object(1), true},
         // A shared positive group must not carry objects across layers.
@@ -124,6 +148,9 @@ TEST_F(GameManagerPhysicsTest, ContactRulesByKindLayerAndGroups) {
         {"a body above a tile's top edge", topEdge(), aboveTile, true},
         {"a body below a tile's top edge", belowTile, topEdge(), false},
         {"two tile walls", topEdge(), box, true},
+        {"an object's box above a tile's top edge, its body below", topEdge(), boxAboveBody, true},
+        {"an object's box below a tile's top edge, its body above", boxBelowBody, topEdge(), false},
+        {"an object whose template move ignores other objects' walls", object(1), ghost, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,3 +223,33 @@ TEST(GameManagerPhysics, AirDrag) {
 }
 
 } // namespace
+
+namespace {
+class GameManagerSlopePass : public SceneFixture {};
+} // namespace
+
+TEST_F(GameManagerSlopePass, APassableSideLetsBodiesThroughAndTheLineAlwaysStops) {
+    rimo::Scene* scene = startSample();
+    ASSERT_NE(scene, nullptr);
+    const float height = scene->getSceneSize().y;
+    auto engine = [height](float x, float y) { return Vec2(x, height - y); };
+    struct Case {
+        bool fromUpper, fromLower;
+        bool above, below, onLine;
+    };
+    // The slope rises from scene (0, 100) to (100, 0): at x 50 it is at y 50.
+    const Case cases[] = {
+        {false, false, true, true, true},
+        {true, false, false, true, true},
+        {false, true, true, false, true},
+        {true, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "upper " << c.fromUpper << ", lower " << c.fromLower);
+        rimo::Slope* slope = rimo::Slope::create(Vec2(0, 100), Vec2(100, 0), c.fromUpper, c.fromLower);
+        slope->updateWorldSpaceRect();
+        EXPECT_EQ(GameManager::checkPassSlope(slope, engine(50, 20)), c.above);
+        EXPECT_EQ(GameManager::checkPassSlope(slope, engine(50, 80)), c.below);
+        EXPECT_EQ(GameManager::checkPassSlope(slope, engine(50, 50)), c.onLine);
+    }
+}

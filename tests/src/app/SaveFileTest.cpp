@@ -18,6 +18,8 @@
 #include "scene/Camera.h"
 #include "data/object/PlayData.h"
 #include "scene/Scene.h"
+#include "scene/SceneBackground.h"
+#include "effects/Shader.h"
 #include "platform/FileUtils.h"
 #include "support/PlayHarness.h"
 #include "system/Random.h"
@@ -305,4 +307,36 @@ TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedCameraBack) {
         EXPECT_FLOAT_EQ(camera->getCameraRotationX()->getTargetValue(), restored ? -45.0f : 0.0f);
         EXPECT_EQ(camera->getCamera()->getAnchorPoint(), restored ? cocos2d::Vec2(0.25f, 0.75f) : anchor);
     }
+}
+
+TEST_F(SaveRoundTrip, TheSceneBitBringsTheBackgroundsShadersBack) {
+    rimo::SceneBackground* background = play->scene()->getBackground();
+    ASSERT_NE(background, nullptr);
+    background->setShader(rimo::Shader::ColorSepia, 0.5f, 0.0f);
+    background->setShader(rimo::Shader::Blur, 0.8f, 0.0f);
+    ASSERT_NE(background->getShader(rimo::Shader::Blur), nullptr);
+    background->getShader(rimo::Shader::Blur)->getValue()->setIgnored(true);
+    play->step(1);
+    setVariable(PlayData::FileSlotId, 8);
+    request(PlayData::SaveFileId);
+    rimo::data::JsonDocument document;
+    ASSERT_TRUE(GameManager::getInstance()->getSaveDataFile(document));
+    const rimo::data::JsonValue& saved = document["sceneData"]["bgShaderList"];
+    ASSERT_TRUE(saved.IsArray());
+    ASSERT_EQ(saved.Size(), 2u);
+    // An ignored shader is saved at 0 with its flag.
+    EXPECT_EQ(saved[1]["kind"].GetInt(), static_cast<int>(rimo::Shader::Blur));
+    EXPECT_EQ(saved[1]["value"].GetDouble(), 0.0);
+    EXPECT_TRUE(saved[1]["ignored"].GetBool());
+
+    // The scene is rebuilt without them; the load puts them back, the ignored one still ignored.
+    GameManager::getInstance()->setLoadBit(15);
+    request(PlayData::LoadFileId);
+    background = play->scene()->getBackground();
+    rimo::Shader* sepia = background->getShader(rimo::Shader::ColorSepia);
+    rimo::Shader* blur = background->getShader(rimo::Shader::Blur);
+    ASSERT_TRUE(sepia && blur);
+    EXPECT_FLOAT_EQ(sepia->getValue()->getTarget(), 0.5f);
+    EXPECT_FALSE(sepia->getValue()->getIgnored());
+    EXPECT_TRUE(blur->getValue()->getIgnored());
 }

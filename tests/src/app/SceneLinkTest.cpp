@@ -289,4 +289,18 @@ TEST(SceneLink, HigherPriorityWinsAndTimeFiresOnTheFirstFramePastIt) {
     // 100/300 s is frame 20 exactly; the link fires one frame later.
     EXPECT_EQ(firedAt, 21);
     EXPECT_EQ(firedLink({low, high}, s), 2);
+
+    // The scene's clock is a sum of single-precision frame times, a little off the 1/300 s grid: a threshold
+    // on a frame boundary still holds only in the frame after it.
+    Link soon{3, 0, 2, 3};
+    soon.time = true;
+    soon.time300 = 10;
+    float clock = 0.0f;
+    firedAt = -1;
+    for (int frame = 1; frame <= 10 && firedAt < 0; ++frame) {
+        clock += 1.0f / 60.0f;
+        s.elapsed = clock;
+        if (firedLink({soon}, s) != 0) firedAt = frame;
+    }
+    EXPECT_EQ(firedAt, 3);
 }

@@ -4,10 +4,7 @@
 #include <map>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "2d/Scene.h"
-#include "base/AutoreleasePool.h"
+#include "PhysicsSceneTest.h"
 #include "collision/PhysicsDisk.h"
 #include "collision/PhysicsForces.h"
 #include "data/JsonReader.h"
@@ -21,19 +18,8 @@ namespace {
 const char* kLook = R"("coloring": false, "a": 0, "r": 0, "g": 0, "b": 0, "imageId": -1, "placementType": 0,
     "placementX": 0, "placementY": 0, "scaling": 1, "nonCollisionGroup": [], "invisible": true)";
 
-class PhysicsForcesTest : public ::testing::Test {
+class PhysicsForcesTest : public PhysicsSceneTest {
 protected:
-    void SetUp() override {
-        scene = Scene::createWithPhysics();
-        scene->retain();
-        scene->getPhysicsWorld()->setAutoStep(false);
-        scene->getPhysicsWorld()->setGravity(Vec2::ZERO);
-    }
-    void TearDown() override {
-        scene->onExit();
-        scene->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
 
     rimo::data::PhysicsPartData* record(int type, const std::string& kind, const std::string& fields) {
         const std::string text = R"({"id": 9, "partType": 1, "layerIndex": 0, "name": "f", "priority": 0, "type": )" +
@@ -80,12 +66,6 @@ protected:
         scene->addChild(node);
         return node->getPhysicsBody();
     }
-    void enter() {
-        scene->onEnter();
-        scene->getPhysicsWorld()->step(0.0f);
-    }
-
-    Scene* scene = nullptr;
     std::list<rimo::data::JsonDocument> docs;
 };
 

@@ -86,3 +86,37 @@ TEST_F(ObjectPhysics, TheBodyLeavesWithTheObject) {
     EXPECT_EQ(body->getWorld(), nullptr);
     EXPECT_EQ(play->findObject("Body 2"), nullptr);
 }
+
+// tests/fixtures/scenes/body-landing: a physics-affected walker dropped over the left ground, whose wall
+// area (26 × 18) lies 46 px below its player's position down to its lower edge. The ground's top is at
+// scene y 320.
+TEST_F(ObjectPhysics, AnAffectedObjectLandsOnTheTileFloorAndRestsThere) {
+    ASSERT_NE(startFixture("body-landing"), nullptr);
+    rimo::Object* walker = play->findObject("Body 2");
+    ASSERT_NE(walker, nullptr);
+    auto wallBottom = [&] {
+        std::vector<rimo::Vertex4> quads;
+        walker->getTimelineList(0, quads);
+        const float bottom = rimo::Vertex4::getRectMerge(quads).getMinY();
+        return rimo::Scene::getPositionSceneFromCocos2d(Vec2(0, bottom), walker->getSceneData()).y;
+    };
+    // It falls until its wall area meets the ground ...
+    int landed = -1;
+    for (int frame = 0; frame < 60 && landed < 0; ++frame) {
+        play->step(1);
+        ASSERT_LE(wallBottom(), 320.5f) << "through the floor at frame " << play->frame();
+        if (walker->getTileWallBit() & 8) landed = play->frame();
+    }
+    ASSERT_GE(landed, 0) << "never landed";
+    // ... and from the frame after, it stands still on it, frame by frame, touching the floor.
+    play->step(2);
+    const Vec2 rest = play->position(walker);
+    EXPECT_NEAR(wallBottom(), 320.0f, 0.5f);
+    for (int frame = 0; frame < 60; ++frame) {
+        play->step(1);
+        SCOPED_TRACE(play->frame());
+        ASSERT_EQ(play->position(walker), rest);
+        ASSERT_TRUE(walker->getTileWallBit() & 8);
+        ASSERT_EQ(walker->getphysicsNode()->getPosition(), walker->getPlayer()->getPosition());
+    }
+}

@@ -1,6 +1,7 @@
 #include "scene/Portal.h"
 
 #include "SceneFixture.h"
+#include "app/GameScene.h"
 #include "data/object/PlayObjectData.h"
 
 using cocos2d::Size;
@@ -99,11 +100,18 @@ TEST_F(PortalRun, APlayerInsideIsCarriedToTheSecondStage) {
     ASSERT_NE(hero, nullptr);
     EXPECT_TRUE(play->objectSwitch(hero, rimo::data::PortalTouchedId));
     const double hp = play->objectVariable(hero, rimo::data::HPId);
+    // The move is handed over in the next frame: the leaving half (a fade of 90/300 s) starts.
     play->step(1);
+    EXPECT_FALSE(manager->getNeedPortalMove());
+    EXPECT_TRUE(manager->getIsPortalMoving());
+    EXPECT_EQ(play->scene()->getSceneData()->getId(), 1);
+    int frames = 0;
+    while (frames < 60 && play->scene() && play->scene()->getSceneData()->getId() == 1) {
+        play->step(1);
+        ++frames;
+    }
     ASSERT_NE(play->scene(), nullptr);
     EXPECT_EQ(play->scene()->getSceneData()->getId(), 2);
-    EXPECT_FALSE(manager->getNeedPortalMove());
-    EXPECT_FALSE(manager->getIsPortalMoving());
     EXPECT_EQ(manager->getPortalTouchedPlayerList(), nullptr);
     rimo::Object* arrived = play->findObject("Hero");
     ASSERT_NE(arrived, nullptr);
@@ -114,6 +122,16 @@ TEST_F(PortalRun, APlayerInsideIsCarriedToTheSecondStage) {
     EXPECT_TRUE(arrived->getIsPortalWarped());
     EXPECT_EQ(play->objectVariable(arrived, rimo::data::HPId), hp);
     EXPECT_EQ(arrived->getLayerId(), 1);
+    // Hidden and disabled while the entering half (90/300 s) runs, shown when it is over.
+    EXPECT_FALSE(arrived->isVisible());
+    EXPECT_TRUE(play->objectSwitch(arrived, rimo::data::DisabledId));
+    while (frames < 120 && manager->getIsPortalMoving()) {
+        play->step(1);
+        ++frames;
+    }
+    EXPECT_FALSE(manager->getIsPortalMoving());
+    EXPECT_TRUE(arrived->isVisible());
+    EXPECT_FALSE(play->objectSwitch(arrived, rimo::data::DisabledId));
 }
 
 TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
@@ -122,7 +140,8 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
         Type type;
         int duration300;
         bool keyInput;
-        // The touch is collected at the end of a frame and the move made in the next; -1: never in 30 frames.
+        // The touch is collected at the end of a frame and the move handed over to the game layer (whose
+        // leaving half starts) in the next; -1: never in 30 frames.
         int framesUntilMove;
     };
     const Case cases[] = {
@@ -148,7 +167,7 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
         int frames = -1;
         for (int f = 1; f <= 30 && frames < 0; ++f) {
             play->step(1);
-            if (play->scene() && play->scene()->getSceneData()->getId() == 2) frames = f;
+            if (GameManager::getInstance()->getIsPortalMoving()) frames = f;
         }
         EXPECT_EQ(frames, c.framesUntilMove);
         play.reset();
@@ -169,4 +188,143 @@ TEST_F(PortalRun, TheSampleStageHasADoorToStageTwo) {
     EXPECT_TRUE(door->getIsMovable());
     EXPECT_FALSE(door->getIsSameScene());
     EXPECT_TRUE(door->getMoveSettingData()->getPreMoveKeyInput());
+}
+
+TEST_F(PortalRun, WithinTheSceneThePlayerAndItsChildMoveLayerAndAppearAfterTheDelay) {
+    ASSERT_NE(startFixture("portal-within"), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    rimo::Object* hero = play->findObject("Hero");
+    rimo::Object* crate = play->findObject("Crate");
+    ASSERT_TRUE(hero && crate);
+    hero->addChildObject(crate, Vec2(20, 0), -1);
+    const int heroInstance = hero->getInstanceId();
+    const int crateInstance = crate->getInstanceId();
+    auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    ASSERT_NE(layer, nullptr);
+    int frames = 0;
+    while (frames < 60 && hero->getLayerId() == 1) {
+        play->step(1);
+        ++frames;
+    }
+    // The swap: the same objects, on layer 2 with new instance ids, at the far area, hidden and disabled.
+    ASSERT_EQ(hero->getLayerId(), 2);
+    EXPECT_EQ(layer->getMoveState(), 2);
+    EXPECT_EQ(play->scene()->getSceneData()->getId(), 1);
+    EXPECT_EQ(play->findObject("Hero"), hero);
+    EXPECT_EQ(crate->getLayerId(), 2);
+    EXPECT_NE(hero->getInstanceId(), heroInstance);
+    EXPECT_NE(crate->getInstanceId(), crateInstance);
+    for (rimo::Object* o : {hero, crate}) {
+        const Vec2 at = play->position(o);
+        EXPECT_TRUE(at.x >= 500 && at.x <= 560 && at.y >= 100 && at.y <= 200) << at.x << ", " << at.y;
+        EXPECT_FALSE(o->isVisible());
+        EXPECT_TRUE(play->objectSwitch(o, rimo::data::DisabledId));
+    }
+    EXPECT_TRUE(hero->getIsPortalWarped());
+    // The entering half (60/300 s) ends first; the first player shows one visible delay (30/300 s) later:
+    // (60 + 30) / 300 s = 18 frames after the swap.
+    int hidden = 0, entered = -1;
+    while (hidden < 60 && !hero->isVisible()) {
+        play->step(1);
+        ++hidden;
+        if (entered < 0 && layer->getMoveState() == 0) entered = hidden;
+    }
+    EXPECT_NEAR(hidden, 18, 1);
+    EXPECT_GT(entered, 0);
+    EXPECT_LT(entered, hidden);
+    EXPECT_EQ(layer->getMoveState(), 0);
+    EXPECT_FALSE(manager->getIsPortalMoving());
+    EXPECT_TRUE(crate->isVisible());
+    EXPECT_FALSE(play->objectSwitch(hero, rimo::data::DisabledId));
+}
+
+TEST_F(PortalRun, AChildAndItsLockOnThePlayerArriveInTheNewScene) {
+    ASSERT_NE(startFixture("portal"), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    rimo::Object* hero = play->findObject("Hero");
+    ASSERT_NE(hero, nullptr);
+    // A crate made beside the hero, its child, locked by it.
+    rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+    rimo::Object* crate = rimo::Object::create(layer, 2, -1, Vec2(130, 280), Vec2(1, 1), 0, -1, -1, -1, -1);
+    ASSERT_NE(crate, nullptr);
+    layer->setUpObject(crate, 0);
+    layer->addCollisionDetaction(crate);
+    layer->addObject(crate);
+    hero->addChildObject(crate, Vec2(20, 0), -1);
+    crate->getPlayObjectData()->addLocking(hero->getInstanceId());
+    int frames = 0;
+    while (frames < 60 && play->scene()->getSceneData()->getId() == 1) {
+        play->step(1);
+        ++frames;
+    }
+    ASSERT_EQ(play->scene()->getSceneData()->getId(), 2);
+    rimo::Object* arrived = play->findObject("Hero");
+    ASSERT_NE(arrived, nullptr);
+    // The stage 2 crate is placed; the carried one is the second of its type.
+    rimo::Object* carried = nullptr;
+    for (rimo::Object* o : play->objects())
+        if (o->getObjectData()->getId() == 2 && o->getScenePartsId() == 0) carried = o;
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->getOwnParentObject(), arrived);
+    EXPECT_EQ(play->position(carried), play->position(arrived));
+    EXPECT_TRUE(carried->getPlayObjectData()->isLocked(arrived->getInstanceId()));
+    EXPECT_TRUE(play->objectSwitch(carried, rimo::data::LockTargetId));
+    EXPECT_FALSE(carried->isVisible());
+    while (frames < 120 && manager->getIsPortalMoving()) {
+        play->step(1);
+        ++frames;
+    }
+    play->step(1);
+    EXPECT_TRUE(carried->isVisible());
+}
+
+TEST_F(PortalRun, ASlideCarriesThePlayersPictureToWhereItArrives) {
+    ASSERT_NE(startFixture("portal-slide"), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    ASSERT_NE(layer, nullptr);
+    int frames = 0;
+    while (frames < 30 && !manager->getIsPortalMoving()) {
+        play->step(1);
+        ++frames;
+    }
+    // The leaving half sets out one copy of the hero's picture on the carrier.
+    ASSERT_EQ(layer->getMoveState(), 1);
+    ASSERT_EQ(layer->getMoveObjectList()->count(), 1);
+    auto* link = static_cast<GameScene::SlideLinkData*>(layer->getMoveObjectList()->getObjectAtIndex(0));
+    cocos2d::Node* node = link->getObject();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getParent(), layer->getMoveObjectParent());
+    // A slide's leaving half only shows the old picture: the swap comes in the next frame.
+    play->step(1);
+    ASSERT_EQ(layer->getMoveState(), 2);
+    ASSERT_EQ(play->scene()->getSceneData()->getId(), 2);
+    // The new camera keeps the old one's height over the portal: the source area's centre is 60 px above
+    // the bottom of the one-screen stage (engine y), the destination's 110 px, so the view rises by 50.
+    EXPECT_NEAR(play->scene()->getCamera()->getCameraCenterPos().y, layer->getPreSceneCameraPos().y + 50.0f, 0.01f);
+    EXPECT_FLOAT_EQ(link->getDuration(), 0.2f);
+    // Aimed in the swap's frame, and moved once by a twelfth of its delta (1/60 s of 0.2 s) already.
+    const Vec2 delta = link->getMoveDelta();
+    const Vec2 afterFirst = node->getPosition();
+    // Eleven more frames take it to the arrival point; the half ends in the frame after.
+    play->step(11);
+    EXPECT_EQ(layer->getMoveState(), 2);
+    EXPECT_NEAR(node->getPosition().x, afterFirst.x + delta.x * 11.0f / 12.0f, 0.01f);
+    EXPECT_NEAR(node->getPosition().y, afterFirst.y + delta.y * 11.0f / 12.0f, 0.01f);
+    EXPECT_FLOAT_EQ(layer->getMoveObjectDuration(), 0.0f);
+    // That is where the hero arrived, in the carrier's place on the screen.
+    rimo::Object* arrived = play->findObject("Hero");
+    ASSERT_NE(arrived, nullptr);
+    const Vec2 target = rimo::Scene::getPositionCocos2dFromScene(play->position(arrived), play->scene()) -
+                        layer->getMoveObjectParent()->getPosition();
+    EXPECT_NEAR(node->getPosition().x, target.x, 0.01f);
+    EXPECT_NEAR(node->getPosition().y, target.y, 0.01f);
+    while (frames < 120 && layer->getMoveState() != 0) {
+        play->step(1);
+        ++frames;
+    }
+    EXPECT_EQ(layer->getMoveState(), 0);
+    EXPECT_EQ(layer->getMoveObjectList()->count(), 0);
+    EXPECT_EQ(layer->getMoveObjectParent()->getChildrenCount(), 0);
+    EXPECT_NE(play->findObject("Hero"), nullptr);
 }

@@ -1,0 +1,327 @@
+// The objects of a save file: writing the records of the player group, of every scene layer's created
+// objects and of the carried take-over states, and putting them back into a scene. A saved record goes
+// back onto the first placed object of its type in its layer that no earlier record took (a placed object
+// of part 0 takes a record of any part); a record that finds none is made anew when its type is among the
+// objects that were not to reappear or its part has not been made yet, and otherwise after all layers.
+//
+// Records are read as the writer writes them; a record whose members are missing or of another kind reads
+// them as 0 (and an object type that does not exist, or a layer the scene lacks, restores nothing).
+#include <vector>
+
+#include "app/GameManager.h"
+#include "app/SaveFile.h"
+#include "data/object/ObjectActionData.h"
+#include "data/object/ObjectReappearData.h"
+#include "data/object/ObjectTakeoverStatesData.h"
+#include "data/project/ScenePartData.h"
+#include "collision/ObjectCollision.h"
+#include "object/Object.h"
+#include "object/ObjectTemplateMove.h"
+#include "action/ObjectAction.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+USING_NS_CC;
+using rimo::data::JsonAllocator;
+using rimo::data::JsonReader;
+using rimo::data::JsonValue;
+
+namespace {
+
+void addNumber(JsonValue& object, const char* key, double value, JsonAllocator& a) {
+    object.AddMember(rapidjson::StringRef(key), JsonValue(value), a);
+}
+
+int typeIdOf(const rimo::Object* object) {
+    return object->getObjectData() ? static_cast<int>(object->getObjectData()->getId()) : 0;
+}
+
+// The scene layers in the order of the scene's layer dictionary.
+std::vector<rimo::SceneLayer*> sceneLayers(const rimo::Scene* scene) {
+    std::vector<rimo::SceneLayer*> layers;
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getSceneLayerList(), element) {
+        if (auto* layer = dynamic_cast<rimo::SceneLayer*>(element->getObject())) layers.push_back(layer);
+    }
+    return layers;
+}
+
+// New play data from a record's "playData", bound to the object type; null when the record has none.
+rimo::data::PlayObjectData* playDataFrom(const JsonReader& record, rimo::data::ObjectData* type, int typeId) {
+    if (!record["playData"].isObject()) return nullptr;
+    rimo::data::PlayObjectData* play = rimo::data::PlayObjectData::create(record["playData"].get());
+    if (!play) return nullptr;
+    play->setup(type);
+    play->setObjectId(static_cast<unsigned int>(typeId));
+    return play;
+}
+
+Vec2 positionOf(const JsonReader& record) {
+    return Vec2(static_cast<float>(record.readDouble("px")), static_cast<float>(record.readDouble("py")));
+}
+
+int initialActionOf(const JsonReader& record) {
+    return record.has("initialActionId") ? record.readInt("initialActionId") : -1;
+}
+
+// Places a restored object at p: position, mirrored variables, physics node, scale from its variables.
+void placeObject(rimo::Object* object, const Vec2& p) {
+    object->setPosition(p);
+    object->setOldPosition(p);
+    rimo::data::PlayObjectData* play = object->getPlayObjectData();
+    if (play) {
+        play->setSystemVariableData(rimo::data::XId, p.x);
+        play->setSystemVariableData(rimo::data::YId, p.y);
+    }
+    if (Node* body = object->getphysicsNode())
+        body->setPosition(rimo::Scene::getPositionCocos2dFromScene(p, static_cast<rimo::Scene*>(nullptr)));
+    if (play) {
+        rimo::data::PlayVariableData* sx = play->getVariableData(rimo::data::ScalingXId);
+        rimo::data::PlayVariableData* sy = play->getVariableData(rimo::data::ScalingYId);
+        if (sx && sy)
+            object->setScale(Vec2(static_cast<float>(sx->getValue()) * 0.01f,
+                                  static_cast<float>(sy->getValue()) * 0.01f));
+    }
+    // The wall-hit information follows the object to its new place, from the wall areas of its frame.
+    rimo::ObjectCollision* walls = object->getObjectWallCollision() ? object->getObjectWallCollision()
+                                                                      : object->getObjectCollision();
+    if (walls) {
+        walls->updateWallHitInfoGroup();
+        walls->lateUpdateWallHitInfoGroup();
+    }
+    if (rimo::ObjectTemplateMove* move = object->getObjectTemplateMove()) move->end();
+}
+
+// Puts a saved record back onto a placed object.
+void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& record, int typeId) {
+    rimo::data::ObjectData* type = object->getObjectData();
+    if (rimo::data::PlayObjectData* play = playDataFrom(record, type, typeId)) object->setPlayObjectData(play);
+    rimo::data::PlayObjectData* play = object->getPlayObjectData();
+    rimo::data::PlaySwitchData* disabled = play ? play->getSwitchData(rimo::data::DisabledId) : nullptr;
+    if (disabled && disabled->getValue()) {
+        // A disabled object is hidden with one update of no time, then disabled again.
+        play->setSystemSwitchData(rimo::data::DisabledId, false);
+        object->setVisible(false);
+        object->update(0.0f);
+        play->setSystemSwitchData(rimo::data::DisabledId, true);
+    }
+    int action = initialActionOf(record);
+    if (action < 0 && type) action = type->getInitialActionId();
+    if (rimo::ObjectAction* started = object->setup(action, -1, -1, false)) {
+        if (started->getObjectActionData() && started->getObjectActionData()->getJumpable())
+            object->setJumpActionFlag(true);
+    }
+    object->playActionSwitched();
+    placeObject(object, positionOf(record));
+    const int layerId = record.readInt("layerId");
+    if (object->getLayerId() != layerId)
+        if (rimo::SceneLayer* target = scene->getSceneLayer(layerId)) object->moveToLayer(target);
+    const bool menu = scene->getSceneData() && scene->getSceneData()->getId() == rimo::Scene::MENU_SCENE_ID;
+    const int instanceId = record.readInt("instanceId");
+    if (instanceId > scene->getObjectInstanceId(menu)) scene->forceUpdateObjectInstanceId(instanceId, menu);
+}
+
+// Makes an object from a saved record in a layer; null when its type does not exist.
+rimo::Object* createObject(rimo::Scene* scene, rimo::SceneLayer* layer, const JsonReader& record, int typeId) {
+    rimo::data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    rimo::data::ObjectData* type = project ? project->getObjectData(typeId) : nullptr;
+    if (!type) return nullptr;
+    const Vec2 position = positionOf(record);
+    rimo::Object* object = rimo::Object::create(layer, typeId, initialActionOf(record), position, Vec2(1.0f, 1.0f),
+                                                0.0f, -1, -1, -1, -1);
+    if (!object) return nullptr;
+    const unsigned int partId = record.readUint("scenePartsId");
+    layer->setUpObject(object, partId);
+    const int sceneId = record.readInt("sceneId");
+    object->setSceneIdOfFirstCreated(sceneId);
+    object->setScenePartsId(partId);
+    if (sceneId > 0 && partId > 0) {
+        rimo::data::SceneData* data = project->getSceneData(sceneId);
+        __Dictionary* parts = data ? data->getScenePartObjectList() : nullptr;
+        if (parts)
+            object->setScenePartObjectData(
+                dynamic_cast<rimo::data::ScenePartObjectData*>(parts->objectForKey(static_cast<intptr_t>(partId))));
+    }
+    if (rimo::data::PlayObjectData* play = playDataFrom(record, type, typeId)) object->setPlayObjectData(play);
+    rimo::data::PlayObjectData* play = object->getPlayObjectData();
+    const bool menu = scene->getSceneData() && scene->getSceneData()->getId() == rimo::Scene::MENU_SCENE_ID;
+    play->setInstanceId(scene->getObjectInstanceId(typeId, menu));
+    scene->setObjectInstanceCount(typeId, scene->getObjectInstanceCount(typeId) + 1);
+    play->setInstanceCount(scene->getObjectInstanceCount(typeId));
+    scene->updateObjectInstanceCount(typeId);
+    layer->addCollisionDetaction(object);
+    layer->addObject(object);
+    layer->createPhysicsObjectWithObject(object);
+    return object;
+}
+
+// Removes the first record of list for which match holds; true when there was one.
+template <typename Record, typename Match> bool removeFirst(__Array* list, Match match) {
+    for (ssize_t i = 0; list && i < list->count(); ++i) {
+        auto* record = dynamic_cast<Record*>(list->getObjectAtIndex(i));
+        if (record && match(record)) {
+            list->removeObjectAtIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+namespace rimo {
+
+JsonValue saveObjectRecord(Object* object, bool player, JsonAllocator& a) {
+    JsonValue record(rapidjson::kObjectType);
+    const unsigned int typeId = static_cast<unsigned int>(typeIdOf(object));
+    record.AddMember(rapidjson::StringRef(player ? "objectId" : "id"), typeId, a);
+    if (player) {
+        record.AddMember("instanceId", object->getInstanceId(), a);
+        record.AddMember("layerId", object->getLayerId(), a);
+    } else {
+        record.AddMember("layerId", object->getLayerId(), a);
+        record.AddMember("instanceId", object->getInstanceId(), a);
+    }
+    addNumber(record, "px", object->getPosition().x, a);
+    addNumber(record, "py", object->getPosition().y, a);
+    record.AddMember("sceneId", object->getSceneIdOfFirstCreated(), a);
+    record.AddMember("scenePartsId", object->getScenePartsId(), a);
+    record.AddMember("initialActionId", object->getInitialActionId(), a);
+    record.AddMember("playData",
+                     object->getPlayObjectData() ? object->getPlayObjectData()->json(a)
+                                                 : JsonValue(rapidjson::kObjectType),
+                     a);
+    return record;
+}
+
+JsonValue saveTakeoverRecord(ObjectTakeoverStatesData* states, JsonAllocator& a) {
+    JsonValue record(rapidjson::kObjectType);
+    record.AddMember("id", states->getObjectId(), a);
+    record.AddMember("layerId", states->getSceneLayerId(), a);
+    addNumber(record, "px", states->getPosition().x, a);
+    addNumber(record, "py", states->getPosition().y, a);
+    record.AddMember("playData",
+                     states->getPlayObjectData() ? states->getPlayObjectData()->json(a)
+                                                 : JsonValue(rapidjson::kObjectType),
+                     a);
+    record.AddMember("sceneId", states->getSceneId(), a);
+    record.AddMember("scenePartsId", states->getScenePartsId(), a);
+    record.AddMember("actionNo", states->getActionNo(), a);
+    record.AddMember("directionNo", states->getDirectionNo(), a);
+    record.AddMember("dispDirection", states->getDispDirection(), a);
+    return record;
+}
+
+void addSavedObjectRecords(Scene* scene, const GameManager* manager, JsonValue& root, JsonAllocator& a) {
+    JsonValue players(rapidjson::kObjectType);
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAllObjGroup(data::ObjectData::kGroupPlayer, false, SceneLayer::kTypeScene),
+                    item) {
+        auto* object = static_cast<Object*>(item);
+        const std::string name = "instance" + std::to_string(object->getInstanceId());
+        players.AddMember(JsonValue(name.c_str(), a), saveObjectRecord(object, true, a), a);
+    }
+    root.AddMember("playerDataList", players, a);
+    JsonValue placed(rapidjson::kArrayType);
+    for (SceneLayer* layer : sceneLayers(scene)) {
+        CCARRAY_FOREACH(layer->getCreateObjectList(), item) {
+            placed.PushBack(saveObjectRecord(static_cast<Object*>(item), false, a), a);
+        }
+    }
+    root.AddMember("initObjDataList", placed, a);
+    JsonValue takeovers(rapidjson::kArrayType);
+    CCARRAY_FOREACH(manager->getSceneEndTakeoverStatesObjectList(), item) {
+        if (auto* states = dynamic_cast<ObjectTakeoverStatesData*>(item))
+            takeovers.PushBack(saveTakeoverRecord(states, a), a);
+    }
+    root.AddMember("initEndTakeoverObjList", takeovers, a);
+}
+
+void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& root) {
+    data::ProjectData* project = manager->getProjectData();
+    if (!project) return;
+    // The carried take-over states of the file join those already carried.
+    __Array* takeovers = manager->getSceneEndTakeoverStatesObjectList();
+    const JsonReader saved = root["initEndTakeoverObjList"];
+    for (size_t i = 0; takeovers && i < saved.size(); ++i) {
+        const JsonReader record = saved.at(i);
+        const int typeId = record.readInt("id");
+        data::PlayObjectData* play = playDataFrom(record, project->getObjectData(typeId), typeId);
+        if (!play) continue;
+        ObjectTakeoverStatesData* states = ObjectTakeoverStatesData::create(play);
+        if (!states) continue;
+        states->setObjectId(typeId);
+        states->setSceneId(record.readInt("sceneId"));
+        states->setSceneLayerId(record.readInt("layerId"));
+        states->setScenePartsId(record.readUint("scenePartsId"));
+        states->setActionNo(record.readInt("actionNo"));
+        states->setDirectionNo(record.readInt("directionNo"));
+        states->setDispDirection(record.readInt("dispDirection"));
+        states->setPosition(positionOf(record));
+        takeovers->addObject(states);
+    }
+
+    const JsonReader objects = root["initObjDataList"];
+    std::vector<JsonReader> remembered;
+    const std::vector<SceneLayer*> layers = sceneLayers(scene);
+    for (SceneLayer* layer : layers) {
+        std::vector<Object*> matched;
+        // A copy: restoring can move objects to other layers.
+        RefPtr<__Array> candidates = __Array::createWithArray(layer->getCreateObjectList());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const JsonReader record = objects.at(i);
+            if (record.readInt("layerId") != layer->getLayerId()) continue;
+            const int typeId = record.readInt("id");
+            const unsigned int partId = record.readUint("scenePartsId");
+            Object* found = nullptr;
+            Ref* item = nullptr;
+            CCARRAY_FOREACH(candidates.get(), item) {
+                auto* object = static_cast<Object*>(item);
+                if (typeIdOf(object) != typeId) continue;
+                if (std::find(matched.begin(), matched.end(), object) != matched.end()) continue;
+                if (object->getScenePartsId() != 0 && object->getScenePartsId() != partId) continue;
+                found = object;
+                break;
+            }
+            if (found) {
+                restoreObject(scene, found, record, typeId);
+                matched.push_back(found);
+                continue;
+            }
+            __Array* gone = manager->getNotReappearObjectList();
+            const bool wasGone = removeFirst<data::ObjectReappearData>(
+                gone, [&](data::ObjectReappearData* r) { return r->getObjectId() == typeId; });
+            const bool waiting = !wasGone && removeFirst<data::ScenePartObjectData>(
+                layer->getUncreateObjectList(), [&](data::ScenePartObjectData* part) {
+                    return part->getObjectId() == typeId && part->getId() == partId;
+                });
+            if (wasGone || waiting)
+                createObject(scene, layer, record, typeId);
+            else
+                remembered.push_back(record);
+        }
+    }
+    for (const JsonReader& record : remembered) {
+        if (SceneLayer* layer = scene->getSceneLayer(record.readInt("layerId")))
+            createObject(scene, layer, record, record.readInt("id"));
+    }
+}
+
+void restoreSavedPlayers(Scene* scene, GameManager* manager, const JsonReader& root) {
+    data::ProjectData* project = manager->getProjectData();
+    __Array* present = scene->getObjectAllObjGroup(data::ObjectData::kGroupPlayer, false, SceneLayer::kTypeScene);
+    if (!project || (present && present->count() > 0)) return;
+    const JsonValue& players = root["playerDataList"].get();
+    if (!players.IsObject()) return;
+    for (auto member = players.MemberBegin(); member != players.MemberEnd(); ++member) {
+        const JsonReader record(member->value);
+        const int typeId = record.readInt("objectId");
+        data::ObjectData* type = project->getObjectData(typeId);
+        if (!type || type->getTestplayOnly()) continue;
+        // A player whose layer the scene lacks has nowhere to be made.
+        if (SceneLayer* layer = scene->getSceneLayer(record.readInt("layerId")))
+            createObject(scene, layer, record, typeId);
+    }
+}
+
+} // namespace rimo

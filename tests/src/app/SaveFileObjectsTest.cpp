@@ -1,0 +1,212 @@
+// The objects of a save file on the save-restore fixture: saved records go back onto the placed objects
+// they came from, gone objects come back from the file, and a rebuilt scene that places no player gets the
+// saved players.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../scene/SceneFixture.h"
+#include "TempFolder.h"
+#include "action/ObjectAction.h"
+#include "data/object/ObjectCommandData.h"
+#include "app/GameScene.h"
+#include "data/object/PlayData.h"
+#include "scene/SceneLayer.h"
+
+using rimo::data::PlayData;
+
+namespace {
+
+constexpr int kHero = 1, kCrate = 2, kCoin = 3, kTester = 4;
+constexpr int kWeight = 2000; // the crate's own variable
+
+class SaveObjects : public SceneFixture {
+protected:
+    void SetUp() override { ASSERT_NE(startFixture("save-restore", 1), nullptr); }
+    static void setCommon(int id, double value) {
+        GameManager::getInstance()->getPlayData()->getCommonVariableData(id)->setValue(value);
+    }
+    void request(int switchId) {
+        GameManager::getInstance()->getPlayData()->getCommonSwitchData(switchId)->setValue(true);
+        play->step(1);
+    }
+    // Moves an object the way a game does: through its position variables.
+    void moveTo(rimo::Object* object, float x) {
+        object->getPlayObjectData()->getVariableData(rimo::data::XId)->setValue(x);
+    }
+    void load(int bits) {
+        GameManager::getInstance()->setLoadBit(bits);
+        request(PlayData::LoadFileId);
+    }
+};
+
+} // namespace
+
+TEST_F(SaveObjects, TwoRecordsOfOneTypeGoBackToTheirOwnPlacedObjects) {
+    rimo::Object* a = play->findObject("Crate A");
+    rimo::Object* b = play->findObject("Crate B");
+    ASSERT_TRUE(a && b);
+    const int idA = a->getInstanceId(), idB = b->getInstanceId();
+    moveTo(a, 150);
+    moveTo(b, 350);
+    a->getPlayObjectData()->getVariableData(kWeight)->setValue(7);
+    play->step(1);
+    setCommon(PlayData::FileSlotId, 1);
+    request(PlayData::SaveFileId);
+
+    moveTo(a, 10);
+    moveTo(b, 20);
+    a->getPlayObjectData()->getVariableData(kWeight)->setValue(1);
+    play->step(1);
+    // Objects only: the running scene stays and its crates take their saved states.
+    rimo::Scene* running = play->scene();
+    load(8);
+    EXPECT_EQ(play->scene(), running);
+    EXPECT_EQ(play->findObject(kCrate, 2), nullptr);
+    EXPECT_FLOAT_EQ(play->position(a).x, 150.0f);
+    EXPECT_FLOAT_EQ(play->position(b).x, 350.0f);
+    // Its own play data too.
+    EXPECT_EQ(play->objectVariable(a, kWeight), 7);
+    EXPECT_EQ(play->objectVariable(b, kWeight), 0);
+    EXPECT_EQ(a->getInstanceId(), idA);
+    EXPECT_EQ(b->getInstanceId(), idB);
+    EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
+}
+
+TEST_F(SaveObjects, AGoneObjectComesBackFromTheFileAndLeavesTheNotReappearList) {
+    setCommon(PlayData::FileSlotId, 2);
+    request(PlayData::SaveFileId);
+    rimo::Object* coin = play->findObject(kCoin);
+    ASSERT_NE(coin, nullptr);
+    const cocos2d::Vec2 at = play->position(coin);
+    coin->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(0);
+    play->step(2);
+    ASSERT_EQ(play->findObject(kCoin), nullptr);
+    cocos2d::__Array* gone = GameManager::getInstance()->getNotReappearObjectList();
+    ASSERT_EQ(gone->count(), 1);
+
+    load(8);
+    coin = play->findObject(kCoin);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(play->position(coin), at);
+    EXPECT_EQ(coin->getLayerId(), 2);
+    EXPECT_EQ(gone->count(), 0);
+    // Instance ids go on above every restored one.
+    int highest = 0;
+    for (rimo::Object* o : play->objects()) highest = std::max(highest, o->getInstanceId());
+    EXPECT_GE(play->scene()->getObjectInstanceId(false), highest);
+}
+
+TEST_F(SaveObjects, ARebuiltSceneWithoutPlayersGetsTheSavedOnesButNoTestPlayType) {
+    // A save of the empty room, written as the writer writes it: a hero and a test-play-only object in the
+    // player list.
+    setCommon(PlayData::FileSlotId, 3);
+    const std::string path = GameManager::getInstance()->getSaveFilePath(3);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    auto record = [](const char* name, int type, int instance, double x) {
+        return std::string("\"") + name + "\": {\"objectId\": " + std::to_string(type) +
+               ", \"instanceId\": " + std::to_string(instance) + ", \"layerId\": 1, \"px\": " + std::to_string(x) +
+               ", \"py\": 300.0, \"sceneId\": 1, \"scenePartsId\": 0, \"initialActionId\": -1, \"playData\": {\"id\": " +
+               std::to_string(type) + ", \"switchList\": [], \"variableList\": []}}";
+    };
+    TempFolder::write(path, R"({"sceneData": {"sceneId": 2, "bgShaderList": [], "sceneLayerEffectList": {},
+        "camAnchorX": 0.0, "camAnchorY": 0.0, "rotation": 0.0, "flipX": 0.0, "flipY": 0.0, "gravityX": 0.0,
+        "gravityY": -1.0, "duration300": 0, "bgmId": -1, "bgmLoop": 0},
+        "playData": {"switchList": [], "variableList": [], "objectList": []},
+        "playerDataList": {)" + record("instance40", kHero, 40, 222.0) + ", " +
+                                  record("instance41", kTester, 41, 10.0) + R"(},
+        "initObjDataList": [], "initEndTakeoverObjList": [], "scriptPluginInternals": "{}"})");
+    load(15);
+    // Another scene: the fading rebuild, a second out and a second in.
+    for (int i = 0; i < 240 && dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer())->getMoveState();
+         ++i)
+        play->step(1);
+    ASSERT_EQ(play->scene()->getSceneData()->getId(), 2);
+    rimo::Object* hero = play->findObject(kHero);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_FLOAT_EQ(play->position(hero).x, 222.0f);
+    EXPECT_EQ(hero->getLayerId(), 1);
+    EXPECT_EQ(play->findObject(kTester), nullptr);
+    EXPECT_EQ(play->findObject(kHero, 1), nullptr);
+}
+
+TEST_F(SaveObjects, RecordsOfTheWriterNameTheTypeFirstAndKeepTheirMembersInOrder) {
+    setCommon(PlayData::FileSlotId, 4);
+    request(PlayData::SaveFileId);
+    rimo::data::JsonDocument document;
+    ASSERT_TRUE(GameManager::getInstance()->getSaveDataFile(document));
+    auto names = [](const rimo::data::JsonValue& object) {
+        std::vector<std::string> out;
+        for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) out.emplace_back(m->name.GetString());
+        return out;
+    };
+    const rimo::data::JsonValue& players = document["playerDataList"];
+    ASSERT_TRUE(players.IsObject());
+    ASSERT_EQ(players.MemberCount(), 1u);
+    EXPECT_EQ(names(players.MemberBegin()->value),
+              (std::vector<std::string>{"objectId", "instanceId", "layerId", "px", "py", "sceneId", "scenePartsId",
+                                        "initialActionId", "playData"}));
+    const rimo::data::JsonValue& placed = document["initObjDataList"];
+    ASSERT_TRUE(placed.IsArray());
+    // Layers in the order of the scene's layer dictionary (the scene makes its layers from the back, so the
+    // coin's layer 2 comes first), objects in creation order.
+    ASSERT_EQ(placed.Size(), 4u);
+    EXPECT_EQ(names(placed[0]), (std::vector<std::string>{"id", "layerId", "instanceId", "px", "py", "sceneId",
+                                                          "scenePartsId", "initialActionId", "playData"}));
+    std::vector<int> types;
+    for (const auto& entry : placed.GetArray()) types.push_back(entry["id"].GetInt());
+    EXPECT_EQ(types, (std::vector<int>{kCoin, kHero, kCrate, kCrate}));
+}
+
+TEST_F(SaveObjects, TheFileLoadCommandAsksForItsBitsAndTheNextFrameLoadsThem) {
+    rimo::Object* a = play->findObject("Crate A");
+    ASSERT_NE(a, nullptr);
+    setCommon(PlayData::FileSlotId, 5);
+    moveTo(a, 150);
+    play->step(1);
+    request(PlayData::SaveFileId);
+    moveTo(a, 10);
+    play->step(1);
+    // Object states only.
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(
+        R"({"id": 1, "commandType": 55, "ignored": false, "instanceConfigurable": false,
+            "loadFile": {"objectsStatesInSceneAtTimeOfSave": true}})",
+        doc));
+    cocos2d::RefPtr<rimo::data::ObjectCommandFileLoadData> command(
+        dynamic_cast<rimo::data::ObjectCommandFileLoadData*>(rimo::data::ObjectCommandData::create(doc)));
+    ASSERT_NE(command, nullptr);
+    a->getCurrentObjectAction()->execActionFileLoad(command.get());
+    EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 8);
+    EXPECT_TRUE(play->commonSwitch(PlayData::LoadFileId));
+    play->step(1);
+    EXPECT_FALSE(play->commonSwitch(PlayData::LoadFileId));
+    EXPECT_FLOAT_EQ(play->position(a).x, 150.0f);
+    EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
+}
+
+TEST_F(SaveObjects, ObjectRecordsOfTheWrongKindsRestoreOnlyWhatTheyNameAndBreakNothing) {
+    setCommon(PlayData::FileSlotId, 6);
+    const std::string path = GameManager::getInstance()->getSaveFilePath(6);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    TempFolder::write(path, R"({"sceneData": {"sceneId": 1, "bgShaderList": [7, {"kind": "blur"}, {"kind": 999}],
+        "sceneLayerEffectList": 3, "bgmId": "x", "bgmLoop": [], "gravityX": null},
+        "playData": {"switchList": [], "variableList": [], "objectList": []},
+        "playerDataList": {"a": 5, "b": {"objectId": 99, "layerId": 1}},
+        "initObjDataList": [1, "x", {"id": "crate", "layerId": []}, {"id": 2, "layerId": 7, "playData": 3},
+                            {"id": 2, "layerId": 1, "playData": {"id": "y", "switchList": 4}}],
+        "initEndTakeoverObjList": [null, {"id": 2, "playData": []}], "scriptPluginInternals": 12})");
+    const size_t before = play->objects().size();
+    load(15);
+    ASSERT_NE(play->scene(), nullptr);
+    EXPECT_EQ(play->scene()->getSceneData()->getId(), 1);
+    // Only the last record names a type and a layer that exist: a crate of part 0, which no placed crate
+    // takes, is made anew; its play data of the wrong kinds leaves it the type's own.
+    EXPECT_EQ(play->objects().size(), before + 1);
+    rimo::Object* made = play->findObject(kCrate, 2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getScenePartsId(), 0u);
+    EXPECT_EQ(play->objectVariable(made, kWeight), 0);
+    EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
+    play->step(5);
+}
