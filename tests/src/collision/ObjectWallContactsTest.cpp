@@ -57,6 +57,9 @@ TEST_F(ObjectWallContacts, AnObjectStandingOnABlockIsCarriedWhereverItGoes) {
         EXPECT_TRUE(player->getFloor());
         EXPECT_FALSE(player->getFalling());
         EXPECT_TRUE(player->getDownWallObjectList()->containsObject(block));
+        // The next frame's move (and the broad phase's sweep) starts where the correction left it.
+        EXPECT_EQ(player->getOldPosition(), play->position(player));
+        EXPECT_EQ(block->getOldPosition(), play->position(block));
     }
 }
 
