@@ -230,6 +230,8 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     _slopeTouchedTypes.clear();
     auto* touchedSlopes = cocos2d::__Array::create();
 
+    Rect sweptGroup = group.getRect();
+    sweptGroup.merge(resolution.oldGroupRect);
     Vec2 correction;
     bool horizontalHit = false, verticalHit = false;
     for (int i = 0; i < group.getWallHitInfoListCount(); ++i) {
@@ -249,10 +251,15 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
         const Rect resolved(record.boundMin, Size(size));
         record.boundMax = record.boundMin + size;
         record.center = record.boundMin + size * 0.5f;
-        // The near objects found again where the record now is; a record that stayed keeps the list.
+        // The near objects found again where the record now is. The first search swept the wall areas
+        // from where they were to where the move took them; a record put back within that sweep can
+        // only meet some of what it found, so the list stands (the tests after it are exact).
         const bool followsPhysics = data->getPhysicsSettingFlag() && data->getPhysicsSetting() &&
                                     data->getPhysicsSetting()->getFollowConnectedPhysics();
-        if (d != Vec2::ZERO && !followsPhysics) {
+        const bool withinSweep = resolved.getMinX() >= sweptGroup.getMinX() &&
+                                 resolved.getMaxX() <= sweptGroup.getMaxX() &&
+                                 resolved.getMinY() >= sweptGroup.getMinY() && resolved.getMaxY() <= sweptGroup.getMaxY();
+        if (d != Vec2::ZERO && !followsPhysics && !withinSweep) {
             const Vec2 p0 = getPosition();
             setPosition(p0 + Vec2(d.x, -d.y));
             detectNearWallObjects(this);
