@@ -138,9 +138,20 @@ void ObjectAction::applySceneFilterEffect(Scene* scene, int layerId, data::Filte
     const float s = secondsOf(effect->getDuration300());
     const int type = effect->getEffectType();
     if (layerId != 0) {
-        // Later (effects): a scene layer takes the effect on its own render-texture chain
-        // (SceneLayer::setShader, createSceneSprite at the acting object's centre, the fill colour on the
-        // layer's and its sub layer's kind-12 shader) once layers are drawn through chains.
+        SceneLayer* layer = scene->getSceneLayer(layerId);
+        if (!layer) return;
+        if (type == Effect::kEffectTypeImage) {
+            if (effect->getImageId() < 0 || !_object) return;
+            const Vec2 centre = Scene::getPositionCocos2dFromScene(_object->getCenterPosition(), scene);
+            layer->createSceneSprite(effect->getImageId(), getImageOverlayOpacity(effect->getImageTransparency()),
+                                     centre, s);
+        } else if (type == Effect::kEffectTypeFill) {
+            layer->setShader(Shader::ColorRgba, 1.0f, s);
+            if (Shader* shader = layer->getShader(Shader::ColorRgba)) shader->setShaderRgbaColor(fillColorOf(effect));
+            if (Shader* shader = layer->getShaderSub(Shader::ColorRgba)) shader->setShaderRgbaColor(fillColorOf(effect));
+        } else if (const int kind = shaderKindOf(type, true); kind >= 0) {
+            layer->setShader(static_cast<Shader::ShaderKind>(kind), intensityOf(effect), s);
+        }
         return;
     }
     SceneBackground* background = scene->getBackground();
@@ -161,8 +172,13 @@ void ObjectAction::applySceneFilterEffect(Scene* scene, int layerId, data::Filte
 void ObjectAction::removeSceneFilterEffect(Scene* scene, int layerId, int removeBit, float seconds) {
     if (!scene) return;
     if (layerId != 0) {
-        // Later (effects): the layer's shaders of the bits (darkness as its mask kind) and its overlay
-        // sprite fade out (SceneLayer::removeShader, removeSceneSprite).
+        SceneLayer* layer = scene->getSceneLayer(layerId);
+        if (!layer) return;
+        for (int type = 0; type < Effect::kEffectTypeMax; ++type) {
+            if (!(removeBit & (1 << type))) continue;
+            if (type == Effect::kEffectTypeImage) layer->removeSceneSprite(seconds);
+            else layer->removeShader(static_cast<Shader::ShaderKind>(shaderKindOf(type, true)), seconds);
+        }
         return;
     }
     SceneBackground* background = scene->getBackground();

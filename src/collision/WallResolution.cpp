@@ -2,8 +2,6 @@
 
 #include "collision/ObjectWallContacts.h"
 #include "collision/SlopePass.h"
-#include "collision/ObjectCollision.h"
-#include "data/project/ProjectData.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
 #include "collision/WallGroupPushBack.h"
@@ -110,21 +108,8 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         }
     }
 
-    // An object on a course that stands still settles onto the tiles within the tolerance.
-    const ObjectCourseMove* course = res.owner ? res.owner->getCourseMove() : nullptr;
-    if (tileCheck && course && !course->isMoving()) {
-        const ObjectTemplateMove* pattern = res.owner->getObjectTemplateMove();
-        const bool noVertical = (pattern ? pattern->getMoveType() : 7) == 1 || res.owner->getJumping();
-        const data::ProjectData* project = data::ProjectData::getCurrent();
-        const bool topView = project && static_cast<int>(project->getGameType()) == 1;
-        const Rect reference = res.owner->getObjectCollision()->getOldWallHitInfoGroup()->getRect();
-        Vec2 v;
-        if (getTileSnapOffset(n, v, *res.tiles, reference, topView, noVertical)) {
-            n.origin -= v;
-            record.moveBy(-v);
-        }
-    }
-    // Later (slopes): without tiles, a still course object on a slope settles onto it.
+    // Later (course moves): an object on a course that stands still settles onto the tiles within the
+    // tolerance (getTileSnapOffset), or without tiles onto a slope under it.
     if (res.owner) carryRiders(res.owner, record, startBox, res.objects, res.tiles, res.oldGroupRect, sceneMove);
     res.buriedInWall = false;
 }

@@ -70,6 +70,8 @@ public:
     // The template move's look-ahead for the frame's move (y up) and gravity step: ends the pattern's leg
     // at walls and ledges, and may stop the frame's move.
     virtual void updateMovementTemplateMove(const cocos2d::Vec2&, const cocos2d::Vec2&) {}
+    // A bouncing template move runs: a wall hit keeps the move direction, which the bounce turns.
+    virtual bool isMovementBouncing() const { return false; }
     // The push-back of the last wall correction.
     virtual cocos2d::Vec2 getMovementReturnedPos() const { return cocos2d::Vec2::ZERO; }
     // The move-speed factor of a bullet's locus; 1 for any other object.

@@ -292,6 +292,7 @@ public:
     double getMovementVariable(int id) const override;
     float getMovementTimeScale() const override { return getTimeScale(); }
     bool updateMovementCourseMove(float dt, cocos2d::Vec2& move) override;
+    bool isMovementBouncing() const override;
     void updateMovementTemplateMove(const cocos2d::Vec2& move, const cocos2d::Vec2& gravity) override;
     // The look-ahead of the template move: a tile wall in the way of the quads (wall) and a floor under
     // the leading edge of their box (floor).
@@ -482,6 +483,11 @@ public:
     int updateInputPlayerMoveNormal();
     int updateInputPlayerMoveTankCar();
     void updateInputPlayerDirection();
+    // The movement's three speed timers take the current action's rates: at once when inertia is off and
+    // object variable 31 is not above 0, else over variable 31's seconds.
+    void setupInertia(bool inertia);
+    // Falling as the movement keys see it: also in the frame after a jump's top.
+    bool isFallingForInput() const;
     // The link-condition findings of the last wall update (filled by the wall correction).
     std::vector<LinkWallFinding>& getLinkConditionTileWall() { return _linkConditionTileWall; }
     std::vector<LinkWallFinding>& getAheadTileWall() { return _aheadTileWall; }

@@ -3,10 +3,12 @@
 // of a player-controlled object.
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "geometry/Helpers.h"
 #include "input/InputManager.h"
 #include "object/Bullet.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
+#include "object/ObjectTemplateMove.h"
 
 using namespace cocos2d;
 
@@ -34,6 +36,33 @@ int directionOfKeys(bool up, bool down, bool left, bool right) {
     return -1;
 }
 
+// What a new action does to the movement: a forced direction ends, tank and car moves keep their heading,
+// a running template move stops, the speed timers take the action's rates, and a jumpable or gravity-free
+// action clears the vertical velocity (a jump under way keeps it for one more update).
+void setupMovementForAction(Object* object, data::ObjectActionData* nd, bool inertia) {
+    ObjectMovement* movement = object->getObjectMovement();
+    ObjectTemplateMove* templateMove = object->getObjectTemplateMove();
+    const bool templateIdle = !templateMove || templateMove->getState() == ObjectTemplateMove::kStateNone;
+    if (!nd->getTakeOverMotion() && templateIdle && !movement->getForceMove()->isActive())
+        movement->resetDirectionForce();
+    data::ObjectData* type = object->getObjectData();
+    if (type->isGroupPlayer() && (type->getMoveType() == 1 || type->getMoveType() == 2)) {
+        const Vec2 heading = movement->getDirection();
+        movement->resetDirectionForce();
+        movement->setDirection(heading);
+    }
+    if (type->isGroupPlayer() && !templateIdle) templateMove->setState(ObjectTemplateMove::kStateEnd);
+    if (nd->getJumpable()) object->setJumpAction(true);
+    object->setupInertia(inertia);
+    if (nd->getJumpable() || (nd->getIgnoreGravity() && nd->getGravity() == 100)) {
+        if (nd->getJumpable() && object->getJumping()) {
+            movement->setKeepJumping(true);
+            movement->setKeepVertVelocity(movement->getVertVelocity());
+        }
+        movement->setVertVelocity(Vec2::ZERO);
+    }
+}
+
 } // namespace
 
 ObjectAction* Object::setup(int actionId, int moveDirectionId, int animDirectionId, bool inertia) {
@@ -57,7 +86,8 @@ ObjectAction* Object::setup(int actionId, int moveDirectionId, int animDirection
             }
             setPlayer(nullptr);
             setBasePlayer(nullptr);
-            // Later (movement): ObjectMovement::reset(), so that the object stands still.
+            // Without a picture the object stands still.
+            getObjectMovement()->reset();
         } else {
             const Vec2 position = getPosition();
             if (!getPlayer()) {
@@ -99,12 +129,7 @@ ObjectAction* Object::setup(int actionId, int moveDirectionId, int animDirection
     next->setDispDirection(rememberedDisp > 0 ? rememberedDisp : _dispDirection);
     // The new action's wall areas are corrected where the object stands.
     if (getPlayer()) wallCollisionCorrection(cocos2d::Vec2::ZERO);
-    if (changed) {
-        // Later (movement): the direction force is reset, tank and car moves keep their direction, the
-        // template move pauses, setupInertia(inertia) sets the speed timers, and a jumpable or
-        // gravity-free action clears (or keeps, while jumping) the vertical velocity.
-        if (nd->getJumpable()) setJumpAction(true);
-    }
+    if (changed) setupMovementForAction(this, nd, inertia);
     // A bullet's own action program takes over from its course for good.
     if (isBullet()) {
         static_cast<Bullet*>(this)->setBulletIgnored(true);
@@ -120,6 +145,25 @@ void Object::playAction(int actionId, int moveDirectionId, int animDirectionId) 
     ObjectAction* action = setup(actionId, moveDirectionId, animDirectionId, false);
     if (action && action->getObjectActionData()->getJumpable()) setJumpAction(true);
     _actionSwitched = true;
+}
+
+void Object::setupInertia(bool inertia) {
+    ObjectAction* action = getCurrentObjectAction();
+    if (!action) return;
+    data::ObjectActionData* data = action->getObjectActionData();
+    ObjectMovement* movement = getObjectMovement();
+    // Object variable 31: the seconds over which the speeds change to the new action's.
+    const float t = static_cast<float>(getMovementVariable(data::DurationToTakeOverAccelerationMoveSpeedId));
+    const bool atOnce = !inertia && t <= 0.0f;
+    const float duration = atOnce ? 0.0f : t;
+    movement->getMoveSpeed()->setValue(static_cast<float>(data->getMoveSpeed()), duration);
+    movement->getUpDownMoveSpeed()->setValue(static_cast<float>(data->getUpDownMoveSpeed()), duration);
+    movement->getTurnSpeed()->setValue(static_cast<float>(data->getTurnSpeed()), duration);
+    if (atOnce) {
+        setFloor(false);
+        setFalling(false);
+        setJumpTop(false);
+    }
 }
 
 void Object::setJumpAction(bool jump) {
@@ -158,6 +202,12 @@ int Object::calcDispDirection(data::DirectionData* record) const {
 
 // ------------------------------------------------------------------------------------------------ input
 
+bool Object::isFallingForInput() const {
+    // A jump whose top velocity is exactly 0 is neither rising nor falling in the frame after its top; it
+    // counts as falling, so that the keys of that one frame do not replace the direction of the jump.
+    return getFalling() || getJumpTop();
+}
+
 void Object::updateInputPlayer() {
     data::ObjectData* type = getObjectData();
     if (!type->isGroupPlayer() || !type->getOperatable() || getOwnParentObject()) return;
@@ -192,10 +242,23 @@ int Object::updateInputPlayerMoveNormal() {
         else if (held(InputController::kMoveLeft, left)) d = 4;
         else if (held(InputController::kMoveRight, right)) d = 6;
     }
-    // Later (movement): the fixed jump direction while movable in a jump or a fall, the take-jump-direction
-    // request, and the movement's direction (the step vector of d, resetting the direction force).
+    ObjectMovement* movement = getObjectMovement();
+    const bool jumpHold = type->getMovableWhenJumping() && getJumping();
+    const bool fallHold = type->getMovableWhenFalling() && isFallingForInput();
+    if (_takeJumpDirection && (jumpHold || fallHold)) {
+        _takeJumpDirection = false;
+        movement->setFixedJumpDirectionId(d);
+    }
     if (!action->getObjectActionData()->getKeepDirection() && d != -1) setMoveDirection(d);
+    // In the air the object keeps to the direction it took off with (jump) or had when the fall began.
+    // The fall keeps the direction it has: taking the previous one instead flips between the last two
+    // directions every frame.
+    if (jumpHold) d = movement->getFixedJumpDirectionId();
+    if (fallHold) d = _inputDirectionId;
     setInputDirectionId(d);
+    const Vec2 step = getVectorFromDirection(d);
+    movement->setDirection(step);
+    if (step != Vec2::ZERO) movement->resetDirectionForce();
     return d;
 }
 
@@ -206,12 +269,13 @@ int Object::updateInputPlayerMoveTankCar() {
     const int controller = getControllerId();
     auto held = [&](int key) { return key >= 0 && input->isPressed(key, controller); };
     int d = -1;
-    // Later (movement): while movable in a jump or a fall the input direction stays and no key is read.
-    if (action && !action->getObjectActionData()->getIgnoreMoveInput())
+    if ((type->getMovableWhenJumping() && getJumping()) || (type->getMovableWhenFalling() && isFallingForInput()))
+        d = _inputDirectionId;
+    else if (action && !action->getObjectActionData()->getIgnoreMoveInput())
         d = directionOfKeys(held(type->getForwardMoveKeyId()), held(type->getBackwardMoveKeyId()),
                             held(type->getLeftTurnKeyId()), held(type->getRightTurnKeyId()));
     setInputDirectionId(d);
-    // Later (movement): ObjectMovement::setInputDirection(getVectorFromDirection(d)).
+    getObjectMovement()->setInputDirection(getVectorFromDirection(d));
     return d;
 }
 

@@ -465,7 +465,7 @@ void ObjectMovement::resetX() {
     setMoveX(0.0f);
     setMoveVelocity(Vec2(0.0f, getMoveVelocity().y));
     setVertVelocity(Vec2(0.0f, getVertVelocity().y));
-    // Later (template moves): a template move of type Bound keeps the direction so that it can turn it.
+    if (_host->isMovementBouncing()) return;
     _direction.x = 0.0f;
     _directionForce.x = 0.0f;
 }
@@ -478,7 +478,7 @@ void ObjectMovement::resetY() {
     setMoveY(0.0f);
     setMoveVelocity(Vec2(getMoveVelocity().x, 0.0f));
     setVertVelocity(Vec2(getVertVelocity().x, 0.0f));
-    // Later (template moves): a template move of type Bound keeps the direction so that it can turn it.
+    if (_host->isMovementBouncing()) return;
     _direction.y = 0.0f;
     _directionForce.y = 0.0f;
 }

@@ -5,6 +5,7 @@
 #include "geometry/Helpers.h"
 #include "input/InputManager.h"
 #include "object/Object.h"
+#include "object/ObjectTemplateMove.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -62,6 +63,11 @@ float Object::getMovementSceneWidth() const {
     data::SceneData* scene = getSceneData();
     if (!project || !scene) return 0.0f;
     return project->getScreenSize().width * static_cast<float>(scene->getHorzScreenCount());
+}
+
+bool Object::isMovementBouncing() const {
+    ObjectTemplateMove* templateMove = getObjectTemplateMove();
+    return templateMove && templateMove->isBoundMove();
 }
 
 bool Object::isMovementJumpKeyPressed() const {

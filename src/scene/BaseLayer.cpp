@@ -155,9 +155,8 @@ void BaseLayer::placeSceneLayer(SceneLayer* layer, int localZOrder) {
     }
     if (!first->getParent()) Layer::addChild(first, localZOrder);
     else first->setLocalZOrder(localZOrder);
-    // The chain's filter passes join this layer.
-    chain->setLayer(this);
-    // Later (effects): the layer's filter effects are set up on this layer (SceneLayer::createShader).
+    // The chain's filter passes join this layer: the screen effects and the layer's start-up effects.
+    layer->createShader(this);
     if (layer->getType() != SceneLayer::kTypeMenu) return;
     Ref* item = nullptr;
     CCARRAY_FOREACH(chain->getRenderTextureList(), item) {

@@ -413,7 +413,7 @@ void SceneLayer::update(float dt) {
     rebuildGroupCollisionDetections(false);
     if (getObjectList()) runCollisionPass(false);
     if (getType() == kTypeMenu) updateMenuFadeAndSlide(dt);
-    // Later (effects): the overlay sprites update and the finished ones are removed.
+    updateSceneSprites(dt);
     updateObjectDispPriority();
     if (SceneLayer* sub = getSubSceneLayer()) sub->update(dt);
 }

@@ -17,6 +17,7 @@
 
 #include "2d/Node.h"
 #include "base/Array.h"
+#include "base/RefPtr.h"
 #include "data/Record.h"
 #include "data/object/ObjectReappearData.h"
 #include "data/project/LayerData.h"
@@ -88,12 +89,12 @@ public:
     // test's callback are in _collisionDetections (SceneLayerCollision.cpp).
     // Whether the scene has prepared the wall detections.
     RIMO_PROPERTY(bool, wallCollisionInit, WallCollisionInit)
-    // Later (effects): SceneSprite entries, the full-screen overlay sprites.
+    // SceneSprite entries, the full-screen overlay sprites.
     RIMO_PROPERTY(cocos2d::__Array*, sceneSpriteList, SceneSpriteList)
     RIMO_PROPERTY(bool, blendAdditive, BlendAdditive)
     // The render-texture chain the layer is drawn through (SceneLayerRenderer.cpp).
     RIMO_PROPERTY(RenderTextureCtrl*, renderTexture, RenderTexture)
-    // Later (effects): Shader entries whose fade-out ended.
+    // Shader entries whose fade-out ended; the next update takes them off the chain.
     RIMO_PROPERTY(cocos2d::__Array*, removeShaderList, RemoveShaderList)
     // The layer updates only while non-zero.
     RIMO_PROPERTY(int, activeFlg, ActiveFlg)
@@ -158,12 +159,32 @@ public:
     static bool matchObjectReappearData(data::ObjectReappearData* record, int sceneId, int layerId,
                                         cocos2d::__Array* objects);
 
-    // ---- update order, display order, filter effects and overlays (SceneLayerOrder.cpp)
+    // ---- update order and display order (SceneLayerOrder.cpp)
     void updateObjectPriority();
     void updateObjectDispPriority();
+
+    // ---- filter effects and overlay sprites (SceneLayerShaders.cpp)
+    // Tells the chain its host layer, then puts on it the project's screen effects (first in the chain)
+    // and the scene's start-up filter effects addressed to this layer or to every layer.
+    void createShader(cocos2d::Layer* layer);
+    // On this layer and then its sub layer: adds a shader of the kind rising from 0 to value over the
+    // seconds, or moves the existing one's intensity there (clearing its ignored mark).
+    void setShader(Shader::ShaderKind kind, float value, float seconds);
+    // The first shader of the kind after the screen-effect passes, or null.
+    Shader* getShader(Shader::ShaderKind kind) const;
+    // getShader of the sub layer; null without one.
+    Shader* getShaderSub(Shader::ShaderKind kind) const;
+    // On this layer and then its sub layer: fades the shader to 0; once the fade has ended the next
+    // update takes it off the chain (a darkness mask stays on the chain at 0).
+    void removeShader(Shader::ShaderKind kind, float seconds);
+    // Takes the ended fade-outs and then every shader of removeShaderList but darkness masks off the chain.
     void updateShader();
-    // Later (effects): createShader, setShader, getShader, getShaderSub, removeShader, updateRenderer,
-    // createSceneSprite and removeSceneSprite go here.
+    // An overlay picture at position (the layer's engine coordinates) faded in to opacity (0 to 255).
+    void createSceneSprite(int imageId, int opacity, cocos2d::Vec2 position, float seconds);
+    // Fades every overlay picture out; each leaves once its fade has ended at 0.
+    void removeSceneSprite(float seconds);
+    // The frame's overlay step: every picture updates, then those whose fade has ended at 0 leave.
+    void updateSceneSprites(float dt);
 
     // ---- tiles and the layer's collision queries (SceneLayerTiles.cpp)
     // Candidates in the layer's engine coordinates: wall tiles and limit tiles under the box swept back by
@@ -361,6 +382,8 @@ protected:
     bool _firstUpdate = false;
     LayerCollisionQueries _collisionQueries;
     LayerCollisionDetections _collisionDetections;
+    // Shaders fading out after removeShader, until their fade ends (SceneLayerShaders.cpp).
+    cocos2d::RefPtr<cocos2d::__Array> _fadingShaders;
 };
 
 } // namespace rimo

@@ -1,6 +1,5 @@
 // The order in which a layer's objects update (type priority, higher first, equal priorities in creation
-// order) and are drawn (display priority, with connected objects next to their parent), and the layer's
-// filter effects.
+// order) and are drawn (display priority, with connected objects next to their parent).
 #include <algorithm>
 #include <vector>
 
@@ -106,14 +105,6 @@ void SceneLayer::updateObjectDispPriority() {
                 reorderChild(record->getObject(), z++);
         }
     }
-}
-
-void SceneLayer::updateShader() {
-    __Array* removed = getRemoveShaderList();
-    if (!removed || removed->count() == 0) return;
-    // Later (effects): every shader of the list but the darkness mask (kind 9) leaves the chain, and the
-    // additive blend of the last pass is applied again.
-    removed->removeAllObjects();
 }
 
 } // namespace rimo

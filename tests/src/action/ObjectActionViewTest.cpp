@@ -1,8 +1,10 @@
-// Filter effects on the acting object, screen effects on the scene background, turning and mirroring the
+// Filter effects on the acting object, screen effects on the scene background and layers, turning and mirroring the
 // view, the camera's display area and the shake, run by Mover of the scene-commands fixture.
 #include "SceneCommandsFixture.h"
 #include "effects/Shader.h"
 #include "scene/Camera.h"
+#include "scene/SceneBackground.h"
+#include "scene/SceneLayer.h"
 #include "scene/SceneShake.h"
 
 using rimo::Shader;
@@ -124,6 +126,65 @@ TEST_F(ViewCommands, ScreenEffectsReachTheBackgroundAsLayerZero) {
               rimo::Scene::getPositionCocos2dFromScene(mover->getCenterPosition(), play->scene()));
     run(sceneEffectRemove(-1, 0x100));
     EXPECT_EQ(overlay->getOpacityTimer()->getTarget(), 0);
+}
+
+TEST_F(ViewCommands, ScreenEffectsReachSceneLayersWithDarknessAsTheirMaskKind) {
+    rimo::SceneLayer* one = play->scene()->getSceneLayer(1);
+    rimo::SceneLayer* two = play->scene()->getSceneLayer(2);
+    rimo::SceneBackground* background = play->scene()->getBackground();
+    ASSERT_TRUE(one && two && background);
+    // Index 0 is layer 1 alone; -1 is the background and every layer.
+    run(sceneEffect(0, R"("effectType": 2, "monochrome": 100, "duration300": 0)"));
+    run(sceneEffect(-1, R"("effectType": 7, "darkness": 60, "duration300": 0)"));
+    run(sceneEffect(1, R"("effectType": 9, "fillR": 10, "fillG": 20, "fillB": 30, "fillA": 40, "duration300": 0)"));
+    // A layer that doesn't exist changes nothing.
+    run(sceneEffect(6, R"("effectType": 4, "negaPosiReverse": 100, "duration300": 0)"));
+    play->step(1);
+    ASSERT_NE(one->getShader(Shader::ColorGray), nullptr);
+    EXPECT_EQ(two->getShader(Shader::ColorGray), nullptr);
+    EXPECT_EQ(background->getShader(Shader::ColorGray), nullptr);
+    for (rimo::SceneLayer* layer : {one, two}) {
+        ASSERT_NE(layer->getShader(Shader::ColorDarkMask), nullptr);
+        EXPECT_FLOAT_EQ(layer->getShader(Shader::ColorDarkMask)->getIntensity(), 0.6f);
+        EXPECT_EQ(layer->getShader(Shader::ColorDark), nullptr);
+        EXPECT_EQ(layer->getShader(Shader::ColorNega), nullptr);
+    }
+    EXPECT_NE(background->getShader(Shader::ColorDark), nullptr);
+    // The fill colour reaches layer 2 and its sub layer.
+    ASSERT_NE(two->getShader(Shader::ColorRgba), nullptr);
+    ASSERT_NE(two->getShaderSub(Shader::ColorRgba), nullptr);
+    EXPECT_EQ(two->getShader(Shader::ColorRgba)->getShaderRgbaColor(), cocos2d::Color4B(10, 20, 30, 40));
+    EXPECT_EQ(two->getShaderSub(Shader::ColorRgba)->getShaderRgbaColor(), cocos2d::Color4B(10, 20, 30, 40));
+    EXPECT_EQ(one->getShader(Shader::ColorRgba), nullptr);
+
+    // Removal by bits: grey from layer 1 only; darkness everywhere fades to 0, the layers keep their mask.
+    run(sceneEffectRemove(1, 0x4));
+    play->step(3);
+    EXPECT_NE(one->getShader(Shader::ColorGray), nullptr);
+    run(sceneEffectRemove(0, 0x4));
+    run(sceneEffectRemove(-1, 0x80 | 0x200));
+    play->step(3);
+    EXPECT_EQ(one->getShader(Shader::ColorGray), nullptr);
+    EXPECT_EQ(two->getShader(Shader::ColorRgba), nullptr);
+    EXPECT_EQ(two->getShaderSub(Shader::ColorRgba), nullptr);
+    EXPECT_EQ(background->getShader(Shader::ColorDark), nullptr);
+    for (rimo::SceneLayer* layer : {one, two}) {
+        ASSERT_NE(layer->getShader(Shader::ColorDarkMask), nullptr);
+        EXPECT_FLOAT_EQ(layer->getShader(Shader::ColorDarkMask)->getIntensity(), 0.0f);
+    }
+
+    // An image overlay on layer 2 at Mover's centre, faded out by bit 0x100.
+    run(sceneEffect(1, R"("effectType": 8, "imageId": 1, "imageTransparency": 50, "duration300": 0)"));
+    ASSERT_EQ(two->getSceneSpriteList()->count(), 1);
+    EXPECT_EQ(one->getSceneSpriteList()->count(), 0);
+    EXPECT_EQ(background->getSceneSpriteList()->count(), 0);
+    auto* overlay = static_cast<rimo::SceneSprite*>(two->getSceneSpriteList()->getObjectAtIndex(0));
+    EXPECT_EQ(overlay->getOpacityTimer()->getTarget(), 127);
+    EXPECT_EQ(overlay->getPosition(),
+              rimo::Scene::getPositionCocos2dFromScene(mover->getCenterPosition(), play->scene()));
+    run(sceneEffectRemove(-1, 0x100));
+    play->step(3);
+    EXPECT_EQ(two->getSceneSpriteList()->count(), 0);
 }
 
 TEST_F(ViewCommands, TurnsAddUpFlipsWaitForTheRunningOneAndResetReturnsToZero) {

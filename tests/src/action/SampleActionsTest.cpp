@@ -176,6 +176,8 @@ TEST_F(SampleActions, AWallAheadCountsForThePlayerOnlyInTheDirectionOfItsInput) 
     ASSERT_NE(ahead, nullptr);
     // A wall found ahead on the right. The wall correction refills the list every frame, so the finding
     // is put back after each step.
+    // On the floor: while it falls the player keeps the direction it had and reads no keys.
+    play->step(15);
     player->getAheadTileWall().push_back({4, -1});
     // No input: the wall on the right doesn't count.
     EXPECT_FALSE(action->checkLinkConditionWallAhead(ahead));

@@ -31,7 +31,10 @@ protected:
         if (!startSample()) return false;
         player = play->findObject(1);
         walker = play->findObject("Walker");
-        return player && walker;
+        if (!player || !walker) return false;
+        // The walker stands where it is: the contact tests measure gaps to a fraction of a pixel.
+        walker->getPlayObjectData()->getVariableData(rimo::data::HorizontalMoveId)->setValue(0);
+        return true;
     }
     // The walker's attack pass with the player beside it at gap.
     void walkerAttacks(float gap) {

@@ -77,6 +77,7 @@ public:
         reduction = bulletGravityReduction;
         return bulletGravityReduction >= 0;
     }
+    bool isMovementBouncing() const override { return bouncing; }
     void onForceMoveEnded(bool snap) override {
         ++forceMoveEnds;
         snapped = snap;
@@ -103,6 +104,7 @@ public:
     cocos2d::Vec2 position;
     int forceMoveEnds = 0;
     bool snapped = false;
+    bool bouncing = false;
 };
 
 } // namespace rimo::test

@@ -39,7 +39,9 @@ TEST_F(SampleMovement, ObjectsFallAtTheProjectsGravityAndLimit) {
     // The first frame ran with start(): 1 + 5 frames, before the floor.
     play->step(5);
     EXPECT_EQ(play->position(player), Vec2(64, 288 + fallOf(6)));
-    EXPECT_EQ(play->position(walker), Vec2(400, 288 + fallOf(6)));
+    // The walker walks left at 0.6 px a frame (speed 1 at 60 %) while it falls.
+    EXPECT_NEAR(play->position(walker).x, 400 - 0.6f * 6, 1e-3);
+    EXPECT_EQ(play->position(walker).y, 288 + fallOf(6));
     EXPECT_TRUE(player->getFalling());
     EXPECT_FALSE(player->getFloor());
     // The scene-frame velocity variable shows the last frame's fall (scene y down).
@@ -107,6 +109,8 @@ TEST_F(SampleMovement, ChildrenFollowByTimeAndByTrailThroughForcedMoves) {
     for (int followType : {2, 3}) {
         SCOPED_TRACE(followType == 2 ? "by time" : "by trail of 100");
         SetUp();
+        // The walker's own walk would add to the follow.
+        walker->getPlayObjectData()->getVariableData(rimo::data::HorizontalMoveId)->setValue(0);
         for (rimo::Object* object : {player, walker}) {
             object->getObjectMovement()->setIgnoredGravity(true);
             object->getObjectMovement()->setVertVelocity(Vec2::ZERO);

@@ -461,3 +461,26 @@ TEST(ObjectMovement, ResetStopsEverythingButFriction) {
     EXPECT_EQ(movement->getWallSlip()->getValue(), 0.0f);
     EXPECT_EQ(movement->getWallFriction()->getValue(), 2.0f);
 }
+
+TEST(ObjectMovement, AWallHitStopsTheMoveAndKeepsTheDirectionOnlyOfABounce) {
+    for (bool bouncing : {false, true}) {
+        SCOPED_TRACE(bouncing);
+        TestMovementHost host;
+        host.variables[data::HorizontalMoveId] = 3;
+        host.variables[data::VerticalMoveId] = 2;
+        ObjectMovement* movement = host.makeMovement();
+        movement->getMoveSpeed()->setValue(100, 0);
+        movement->getUpDownMoveSpeed()->setValue(100, 0);
+        host.bouncing = bouncing;
+        movement->setDirection(Vec2(1, 1));
+        host.step();
+        ASSERT_EQ(movement->getMoveVelocity(), Vec2(3, 2));
+        movement->resetX();
+        EXPECT_EQ(movement->getMoveX(), 0.0f);
+        EXPECT_EQ(movement->getMoveVelocity(), Vec2(0, 2));
+        EXPECT_EQ(movement->getDirection(), bouncing ? Vec2(1, 1) : Vec2(0, 1));
+        movement->resetY();
+        EXPECT_EQ(movement->getMoveVelocity(), Vec2::ZERO);
+        EXPECT_EQ(movement->getDirection(), bouncing ? Vec2(1, 1) : Vec2::ZERO);
+    }
+}

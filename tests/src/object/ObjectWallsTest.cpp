@@ -2,8 +2,7 @@
 // pillar stops at its face. The floor is row 10 (scene y 320, engine y 40 in a scene 360 high); the pillar
 // is column 8 (x 256), rows 8 and 9. The player's wall area is 24 wide centred on its x, its bottom at
 // its position; the walker's bottom is 2 above its position.
-#include "../scene/SceneFixture.h"
-#include "object/ObjectCourseMove.h"
+#include "SampleStageObjects.h"
 #include "object/ObjectMovement.h"
 #include "base/RefPtr.h"
 #include "data/JsonReader.h"
@@ -18,21 +17,12 @@ using cocos2d::Vec2;
 
 namespace {
 
-class ObjectWalls : public SceneFixture {
+class ObjectWalls : public SampleStageObjects {
 protected:
-    void SetUp() override {
-        ASSERT_NE(startSample(), nullptr);
-        player = play->findObject(1);
-        walker = play->findObject("Walker");
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(walker, nullptr);
-    }
     cocos2d::Rect wallRect(rimo::Object* object) {
         object->updateTimelineListCache();
         return rimo::Vertex4::getRectMerge(object->getWallVertListCache());
     }
-    rimo::Object* player = nullptr;
-    rimo::Object* walker = nullptr;
 };
 
 } // namespace
@@ -49,10 +39,12 @@ TEST_F(ObjectWalls, DroppedObjectsLandOnTheFloorsTopEdge) {
     EXPECT_EQ(wallRect(player).getMinY(), 40.0f);
     EXPECT_EQ(player->getTileWallBit(), 8);
     // The walker's wall area is still 1 above the floor (its position 321); it lands a frame later.
-    EXPECT_EQ(play->position(walker), Vec2(400, 321));
+    // The walker walks left at 0.6 px a frame meanwhile.
+    EXPECT_NEAR(play->position(walker).x, 400 - 0.6f * 11, 1e-3);
+    EXPECT_EQ(play->position(walker).y, 321);
     EXPECT_EQ(walker->getTileWallBit(), 0);
     play->step();
-    EXPECT_EQ(play->position(walker), Vec2(400, 322));
+    EXPECT_EQ(play->position(walker).y, 322);
     for (rimo::Object* object : {player, walker}) {
         EXPECT_EQ(wallRect(object).getMinY(), 40.0f);
         EXPECT_EQ(object->getTileWallBit(), 8);
@@ -63,7 +55,7 @@ TEST_F(ObjectWalls, DroppedObjectsLandOnTheFloorsTopEdge) {
     // Gravity keeps pulling; the floor keeps them where they are.
     play->step(30);
     EXPECT_EQ(play->position(player), Vec2(64, 320));
-    EXPECT_EQ(play->position(walker), Vec2(400, 322));
+    EXPECT_EQ(play->position(walker).y, 322);
     EXPECT_FALSE(player->getBuriedInWallFlag());
 }
 
@@ -191,33 +183,4 @@ TEST_F(ObjectWalls, APlayerOutsideTheLimitAreaIsMovedInside) {
     walker->setPosition(-20, 200);
     walker->changePositionInLimitArea(scene);
     EXPECT_EQ(play->position(walker), Vec2(-20, 200));
-}
-
-TEST_F(ObjectWalls, AStillCourseObjectSettlesOntoTilesWithinTheTolerance) {
-    play->step(20);
-    ASSERT_EQ(play->position(player), Vec2(64, 320));
-    player->getObjectMovement()->setIgnoredGravity(true);
-    player->getObjectMovement()->setVertVelocity(Vec2::ZERO);
-    // The floor's top at y 320; the pillar's left face at x 256, reached by the player's right edge (x + 12).
-    struct Case {
-        const char* what;
-        bool onCourse;
-        Vec2 at;
-        Vec2 expected;
-    } cases[] = {
-        {"0.3 above the floor, no course", false, {64, 319.7f}, {64, 319.7f}},
-        {"0.3 above the floor", true, {64, 319.7f}, {64, 320}},
-        {"0.7 above the floor", true, {64, 319.3f}, {64, 319.3f}},
-        {"0.4 into the pillar", true, {244.4f, 320}, {244, 320}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // A course id that names no course: the object has a course move that never moves.
-        player->setCourseMove(c.onCourse ? rimo::ObjectCourseMove::create(player, 999, 0, play->scene()) : nullptr);
-        ASSERT_EQ(player->getCourseMove() != nullptr, c.onCourse);
-        player->setPosition(c.at);
-        play->step(2);
-        EXPECT_NEAR(play->position(player).x, c.expected.x, 1e-3f);
-        EXPECT_NEAR(play->position(player).y, c.expected.y, 1e-3f);
-    }
 }

@@ -14,7 +14,7 @@ TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
     ASSERT_NE(scene->getSceneLayer(1), nullptr);
     ASSERT_NE(scene->getSceneLayer(2), nullptr);
 
-    // The start point makes player 1's character; the walker stands where it was placed.
+    // The start point makes player 1's character; the walker was placed at x 400 and walks left.
     rimo::Object* player = play->findObject(1);
     rimo::Object* walker = play->findObject("Walker");
     ASSERT_NE(player, nullptr);
@@ -24,7 +24,8 @@ TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
     // The scene's first frame has run: gravity 1 at 50 % pulled both by half a pixel (the floor is
     // still 31.5 below them).
     EXPECT_EQ(play->position(player), Vec2(64, 288.5f));
-    EXPECT_EQ(play->position(walker), Vec2(400, 288.5f));
+    EXPECT_NEAR(play->position(walker).x, 400 - 0.6f, 1e-3);
+    EXPECT_EQ(play->position(walker).y, 288.5f);
     EXPECT_EQ(play->currentAction(walker), 1);
     EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId), player->getInstanceId());
     // The torch waits for the camera: its placed point (128, 288) is on the first screen, so it is there too,
@@ -54,7 +55,7 @@ TEST_F(SampleStage, TheObjectsAnimateFrameAfterFrameAndFall) {
     play->step(30);
     EXPECT_NEAR(motion->getTime() - start, 0.5f, 1e-3f);
     // Fallen onto the floor (row 10 at scene y 320); the walker's wall area ends 2 above its position.
-    EXPECT_EQ(play->position(walker), Vec2(400, 322));
+    EXPECT_EQ(play->position(walker).y, 322);
     walker->updateTimelineListCache();
     EXPECT_FALSE(walker->getHitVertListCache().empty());
 }
@@ -72,7 +73,7 @@ TEST_F(SampleStage, AreasAndPausesOfAnAnimatedObject) {
     // A disabled object has no areas.
     walker->setDisabled(true);
     EXPECT_FALSE(walker->existsArea(2));
-    EXPECT_EQ(walker->getAreaRect(2), cocos2d::Rect(400, 288.5f, 0, 0));
+    EXPECT_EQ(walker->getAreaRect(2), cocos2d::Rect(play->position(walker), cocos2d::Size::ZERO));
     walker->setDisabled(false);
 
     // Pausing the action ignores it until the pause ends.

@@ -1,0 +1,149 @@
+// A scene layer's filter effects and overlay pictures, on the layer-filters fixture: the back layer (2)
+// starts with a grey filter and the quadrants picture in the middle; Caster's program turns the front layer
+// (1) negative and lays the picture at its own centre.
+#include "SceneFixture.h"
+#include "data/project/ProjectData.h"
+#include "effects/Shader.h"
+#include "scene/SceneBackground.h"
+#include "scene/SceneLayer.h"
+
+using rimo::SceneLayer;
+using rimo::Shader;
+
+namespace {
+
+class LayerFilters : public SceneFixture {
+protected:
+    // Starts the fixture, first switching on the project's screen effects of the given indexes.
+    void startWith(std::initializer_list<int> screenEffects) {
+        play = std::make_unique<rimo::test::PlayHarness>();
+        ASSERT_TRUE(play->load(fixture("layer-filters"))) << play->error();
+        cocos2d::__Array* flags = rimo::data::ProjectData::getCurrent()->getScreenEffectFlagList();
+        ASSERT_NE(flags, nullptr);
+        for (int i : screenEffects) flags->replaceObjectAtIndex(i, cocos2d::__Bool::create(true));
+        ASSERT_TRUE(play->start(-1)) << play->error();
+        front = play->scene()->getSceneLayer(1);
+        back = play->scene()->getSceneLayer(2);
+        ASSERT_TRUE(front && back);
+        caster = play->findObject("Caster");
+        ASSERT_NE(caster, nullptr);
+    }
+    static std::vector<int> kinds(SceneLayer* layer) {
+        std::vector<int> out;
+        cocos2d::Ref* item = nullptr;
+        CCARRAY_FOREACH(layer->getRenderTexture()->getShaderList(), item) {
+            out.push_back(static_cast<Shader*>(item)->getKind());
+        }
+        return out;
+    }
+    static rimo::SceneSprite* overlay(SceneLayer* layer, ssize_t i) {
+        return static_cast<rimo::SceneSprite*>(layer->getSceneSpriteList()->getObjectAtIndex(i));
+    }
+
+    SceneLayer* front = nullptr;
+    SceneLayer* back = nullptr;
+    rimo::Object* caster = nullptr;
+};
+
+} // namespace
+
+TEST_F(LayerFilters, StartUpEffectsProgramEffectsAndScreenEffectsReachTheirLayers) {
+    startWith({0, 2});
+    play->step(1);
+    // The screen effects lead every layer's chain, the sub layers' too, and getShader never finds them.
+    for (SceneLayer* layer : {front, back, front->getSubSceneLayer(), back->getSubSceneLayer()}) {
+        ASSERT_NE(layer, nullptr);
+        const std::vector<int> list = kinds(layer);
+        ASSERT_GE(list.size(), 2u);
+        EXPECT_EQ(list[0], Shader::CRTMonitor);
+        EXPECT_EQ(list[1], Shader::ColorGameBoy);
+        EXPECT_EQ(layer->getShader(Shader::CRTMonitor), nullptr);
+        EXPECT_EQ(layer->getShader(Shader::ColorGameBoy), nullptr);
+    }
+    // The back layer: grey from the start-up list (the disabled negative is not there), and its picture in
+    // the middle of the scene at full opacity.
+    ASSERT_NE(back->getShader(Shader::ColorGray), nullptr);
+    EXPECT_FLOAT_EQ(back->getShader(Shader::ColorGray)->getIntensity(), 1.0f);
+    EXPECT_NE(back->getShaderSub(Shader::ColorGray), nullptr);
+    EXPECT_EQ(back->getShader(Shader::ColorNega), nullptr);
+    ASSERT_EQ(back->getSceneSpriteList()->count(), 1);
+    EXPECT_EQ(overlay(back, 0)->getOpacityTimer()->getTarget(), 255);
+    EXPECT_EQ(overlay(back, 0)->getParent(), back);
+    // Once: the additive sub layer would double it.
+    EXPECT_EQ(back->getSubSceneLayer()->getSceneSpriteList()->count(), 0);
+    EXPECT_EQ(overlay(back, 0)->getPosition(), rimo::Scene::getPositionCocos2dFromScene(cocos2d::Vec2(320, 180),
+                                                                                       play->scene()));
+    // The front layer: negative from Caster's program, on the layer and its sub layer, and its picture at
+    // Caster's centre; the back layer's grey is not on it, nor is anything on the background.
+    ASSERT_NE(front->getShader(Shader::ColorNega), nullptr);
+    EXPECT_FLOAT_EQ(front->getShader(Shader::ColorNega)->getIntensity(), 1.0f);
+    EXPECT_NE(front->getShaderSub(Shader::ColorNega), nullptr);
+    EXPECT_EQ(front->getShader(Shader::ColorGray), nullptr);
+    EXPECT_EQ(play->scene()->getBackground()->getShader(Shader::ColorNega), nullptr);
+    ASSERT_EQ(front->getSceneSpriteList()->count(), 1);
+    EXPECT_EQ(overlay(front, 0)->getPosition(),
+              rimo::Scene::getPositionCocos2dFromScene(caster->getCenterPosition(), play->scene()));
+}
+
+TEST_F(LayerFilters, IntensitiesFadeAndRemovedShadersLeaveOnceTheirFadeHasEnded) {
+    startWith({});
+    // Half a second to full sepia: about half way after 15 frames.
+    front->setShader(Shader::ColorSepia, 1.0f, 0.5f);
+    play->step(15);
+    Shader* sepia = front->getShader(Shader::ColorSepia);
+    ASSERT_NE(sepia, nullptr);
+    EXPECT_NEAR(sepia->getIntensity(), 0.5f, 0.07f);
+    play->step(20);
+    EXPECT_FLOAT_EQ(sepia->getIntensity(), 1.0f);
+
+    // A fade-out keeps the pass while it runs and takes it off shortly after it ends.
+    front->removeShader(Shader::ColorSepia, 0.5f);
+    play->step(15);
+    ASSERT_EQ(front->getShader(Shader::ColorSepia), sepia);
+    EXPECT_NEAR(sepia->getIntensity(), 0.5f, 0.07f);
+    play->step(20);
+    EXPECT_EQ(front->getShader(Shader::ColorSepia), nullptr);
+    EXPECT_EQ(front->getShaderSub(Shader::ColorSepia), nullptr);
+    EXPECT_FALSE(front->getRenderTexture()->getShaderList()->containsObject(sepia));
+
+    // A new intensity during a fade-out keeps the shader.
+    front->setShader(Shader::Mosaic, 0.4f, 0.0f);
+    play->step(1);
+    front->removeShader(Shader::Mosaic, 0.5f);
+    play->step(5);
+    front->setShader(Shader::Mosaic, 0.8f, 0.0f);
+    play->step(40);
+    ASSERT_NE(front->getShader(Shader::Mosaic), nullptr);
+    EXPECT_FLOAT_EQ(front->getShader(Shader::Mosaic)->getIntensity(), 0.8f);
+
+    // At once: gone within a couple of updates. The darkness mask fades to 0 but stays on the chain.
+    front->setShader(Shader::ColorDarkMask, 0.6f, 0.0f);
+    play->step(1);
+    front->removeShader(Shader::Mosaic, 0.0f);
+    front->removeShader(Shader::ColorDarkMask, 0.0f);
+    play->step(3);
+    EXPECT_EQ(front->getShader(Shader::Mosaic), nullptr);
+    ASSERT_NE(front->getShader(Shader::ColorDarkMask), nullptr);
+    EXPECT_FLOAT_EQ(front->getShader(Shader::ColorDarkMask)->getIntensity(), 0.0f);
+    // The negative from Caster's program was never touched.
+    EXPECT_NE(front->getShader(Shader::ColorNega), nullptr);
+}
+
+TEST_F(LayerFilters, OverlaysFadeOutAndLeaveTheLayer) {
+    startWith({});
+    rimo::SceneSprite* picture = overlay(back, 0);
+    cocos2d::RefPtr<rimo::SceneSprite> keep(picture);
+    back->removeSceneSprite(0.25f);
+    play->step(8);
+    ASSERT_EQ(back->getSceneSpriteList()->count(), 1);
+    EXPECT_GT(picture->getOpacity(), 0);
+    EXPECT_LT(picture->getOpacity(), 255);
+    play->step(12);
+    EXPECT_EQ(back->getSceneSpriteList()->count(), 0);
+    EXPECT_EQ(picture->getParent(), nullptr);
+    // The front layer's picture stays.
+    EXPECT_EQ(front->getSceneSpriteList()->count(), 1);
+    // A picture that can't be loaded lays nothing.
+    front->createSceneSprite(77, 255, cocos2d::Vec2(10, 10), 0.0f);
+    EXPECT_EQ(front->getSceneSpriteList()->count(), 1);
+}
