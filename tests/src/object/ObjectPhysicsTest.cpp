@@ -2,9 +2,14 @@
 // driven by physics, the torch only pushes.
 #include "../scene/SceneFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/RefPtr.h"
+#include "collision/PhysicsBase.h"
 #include "object/Object.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsShape.h"
 #include "scene/SceneLayer.h"
 
 using cocos2d::Vec2;
@@ -16,6 +21,25 @@ protected:
     static cocos2d::PhysicsBody* bodyOf(rimo::Object* object) {
         cocos2d::Node* node = object ? object->getphysicsNode() : nullptr;
         return node ? node->getPhysicsBody() : nullptr;
+    }
+    static bool touches(rimo::Object* object, cocos2d::PhysicsBody* body) {
+        for (cocos2d::Ref* entry : *object->getHitPhysicsObjList()) {
+            auto* hit = dynamic_cast<rimo::Object::HitPhysicsObjData*>(entry);
+            if (hit && hit->getPhysicsBody() == body) return true;
+        }
+        return false;
+    }
+    static cocos2d::Rect wallArea(rimo::Object* object) {
+        std::vector<rimo::Vertex4> quads;
+        object->getTimelineList(0, quads);
+        return rimo::Vertex4::getRectMerge(quads);
+    }
+    // How far the disk reaches into a wall area: its radius less the distance from its centre to the nearest
+    // point of the area (engine coordinates); negative when apart.
+    static float depth(const cocos2d::Rect& r, cocos2d::PhysicsBody* disk, float radius) {
+        const Vec2 c = disk->getPosition();
+        const Vec2 nearest(std::clamp(c.x, r.getMinX(), r.getMaxX()), std::clamp(c.y, r.getMinY(), r.getMaxY()));
+        return radius - c.distance(nearest);
     }
 };
 
@@ -119,4 +143,44 @@ TEST_F(ObjectPhysics, AnAffectedObjectLandsOnTheTileFloorAndRestsThere) {
         ASSERT_TRUE(walker->getTileWallBit() & 8);
         ASSERT_EQ(walker->getphysicsNode()->getPosition(), walker->getPlayer()->getPosition());
     }
+}
+
+// tests/fixtures/scenes/body-on-disk: a walker whose body only pushes falls through the red disk onto the
+// ground, and the disk then falls onto it. The record of the touch lasts as long as the two overlap.
+TEST_F(ObjectPhysics, TheTouchOfADiskLastsWhileTheyOverlap) {
+    ASSERT_NE(startFixture("body-on-disk"), nullptr);
+    rimo::Object* walker = play->findObject("Body 2");
+    ASSERT_NE(walker, nullptr);
+    cocos2d::PhysicsBody* own = walker->getphysicsNode()->getPhysicsBody();
+    ASSERT_EQ(own->getShapes().size(), 1u);
+    const cocos2d::PhysicsShape* box = own->getShapes().at(0);
+    cocos2d::PhysicsBody* disk = nullptr;
+    for (cocos2d::Ref* entry : *play->scene()->getSceneLayer(1)->getPhysicsObjectList()) {
+        auto* part = static_cast<rimo::PhysicsBase*>(entry);
+        if (part->getScenePartsId() == 10) disk = part->getPhysicsBody();
+    }
+    ASSERT_NE(disk, nullptr);
+    // The red disk is 32 pixels wide.
+    const float radius = 16.0f;
+    int overlapping = 0;
+    // The world's step at the start of a frame meets the body where the last frame left it, and the disk
+    // where the step takes it.
+    cocos2d::Rect stepArea = wallArea(walker);
+    for (int frame = 0; frame < 90; ++frame) {
+        play->step(1);
+        SCOPED_TRACE(play->frame());
+        const float d = depth(stepArea, disk, radius);
+        stepArea = wallArea(walker);
+        if (d > 0.5f) {
+            ++overlapping;
+            EXPECT_TRUE(touches(walker, disk)) << "overlapping by " << d;
+        } else if (d < -2.0f) {
+            EXPECT_FALSE(touches(walker, disk)) << "apart by " << -d;
+        }
+        // The walk keeps one wall area of one size: the body keeps its box.
+        ASSERT_EQ(own->getShapes().size(), 1u);
+        EXPECT_EQ(own->getShapes().at(0), box);
+    }
+    // Both meetings: the walker falling through the disk, and the disk falling onto the walker.
+    EXPECT_GE(overlapping, 10);
 }
