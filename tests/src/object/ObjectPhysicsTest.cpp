@@ -22,12 +22,13 @@ protected:
         cocos2d::Node* node = object ? object->getphysicsNode() : nullptr;
         return node ? node->getPhysicsBody() : nullptr;
     }
-    static bool touches(rimo::Object* object, cocos2d::PhysicsBody* body) {
+    // The object's record of its touch of the body; null without one.
+    static rimo::Object::HitPhysicsObjData* touchOf(rimo::Object* object, cocos2d::PhysicsBody* body) {
         for (cocos2d::Ref* entry : *object->getHitPhysicsObjList()) {
             auto* hit = dynamic_cast<rimo::Object::HitPhysicsObjData*>(entry);
-            if (hit && hit->getPhysicsBody() == body) return true;
+            if (hit && hit->getPhysicsBody() == body) return hit;
         }
-        return false;
+        return nullptr;
     }
     static cocos2d::Rect wallArea(rimo::Object* object) {
         std::vector<rimo::Vertex4> quads;
@@ -166,21 +167,34 @@ TEST_F(ObjectPhysics, TheTouchOfADiskLastsWhileTheyOverlap) {
     // The world's step at the start of a frame meets the body where the last frame left it, and the disk
     // where the step takes it.
     cocos2d::Rect stepArea = wallArea(walker);
+    rimo::Object::HitPhysicsObjData* lastTouch = nullptr;
+    int began = 0;
     for (int frame = 0; frame < 90; ++frame) {
         play->step(1);
         SCOPED_TRACE(play->frame());
-        const float d = depth(stepArea, disk, radius);
+        const cocos2d::Rect area = stepArea;
+        const float d = depth(area, disk, radius);
         stepArea = wallArea(walker);
         if (d > 0.5f) {
             ++overlapping;
-            EXPECT_TRUE(touches(walker, disk)) << "overlapping by " << d;
+            EXPECT_NE(touchOf(walker, disk), nullptr) << "overlapping by " << d;
         } else if (d < -2.0f) {
-            EXPECT_FALSE(touches(walker, disk)) << "apart by " << -d;
+            EXPECT_EQ(touchOf(walker, disk), nullptr) << "apart by " << -d;
         }
+        // A touch begins with its normal pointing from the walker to the disk: down as the walker falls into
+        // it, up when the disk lands on the walker's head (still below the walker's body position).
+        rimo::Object::HitPhysicsObjData* touch = touchOf(walker, disk);
+        if (touch && touch != lastTouch) {
+            ++began;
+            const float side = disk->getPosition().y - area.getMidY();
+            EXPECT_GT(touch->getNormal().y * side, 0.0f) << "disk " << side << " above the wall area";
+        }
+        lastTouch = touch;
         // The walk keeps one wall area of one size: the body keeps its box.
         ASSERT_EQ(own->getShapes().size(), 1u);
         EXPECT_EQ(own->getShapes().at(0), box);
     }
     // Both meetings: the walker falling through the disk, and the disk falling onto the walker.
     EXPECT_GE(overlapping, 10);
+    EXPECT_GE(began, 2);
 }
