@@ -8,6 +8,7 @@
 #include "base/RefPtr.h"
 #include "collision/PhysicsBase.h"
 #include "object/Object.h"
+#include "object/ObjectMovement.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsShape.h"
 #include "scene/SceneLayer.h"
@@ -147,7 +148,8 @@ TEST_F(ObjectPhysics, AnAffectedObjectLandsOnTheTileFloorAndRestsThere) {
 }
 
 // tests/fixtures/scenes/body-on-disk: a walker whose body only pushes falls through the red disk onto the
-// ground, and the disk then falls onto it. The record of the touch lasts as long as the two overlap.
+// ground, and the disk then falls onto it. The record of the touch lasts as long as the two overlap, and
+// while the walker falls onto the disk it stands on it.
 TEST_F(ObjectPhysics, TheTouchOfADiskLastsWhileTheyOverlap) {
     ASSERT_NE(startFixture("body-on-disk"), nullptr);
     rimo::Object* walker = play->findObject("Body 2");
@@ -169,6 +171,8 @@ TEST_F(ObjectPhysics, TheTouchOfADiskLastsWhileTheyOverlap) {
     cocos2d::Rect stepArea = wallArea(walker);
     rimo::Object::HitPhysicsObjData* lastTouch = nullptr;
     int began = 0;
+    int stood = 0;
+    float lastY = play->position(walker).y;
     for (int frame = 0; frame < 90; ++frame) {
         play->step(1);
         SCOPED_TRACE(play->frame());
@@ -190,6 +194,17 @@ TEST_F(ObjectPhysics, TheTouchOfADiskLastsWhileTheyOverlap) {
             EXPECT_GT(touch->getNormal().y * side, 0.0f) << "disk " << side << " above the wall area";
         }
         lastTouch = touch;
+        // Falling onto the disk below, the walker stands on it: it may jump from there. Falling with nothing
+        // below, it stands on nothing.
+        const float fell = play->position(walker).y - lastY;
+        lastY = play->position(walker).y;
+        if (touch && touch->getNormal().y < 0.0f && fell > 0.0f) {
+            ++stood;
+            EXPECT_TRUE(walker->getMovementFlags().floor);
+            EXPECT_FALSE(walker->getMovementFlags().falling);
+        } else if (!touch && fell > 0.0f) {
+            EXPECT_FALSE(walker->getMovementFlags().floor);
+        }
         // The walk keeps one wall area of one size: the body keeps its box.
         ASSERT_EQ(own->getShapes().size(), 1u);
         EXPECT_EQ(own->getShapes().at(0), box);
@@ -197,4 +212,5 @@ TEST_F(ObjectPhysics, TheTouchOfADiskLastsWhileTheyOverlap) {
     // Both meetings: the walker falling through the disk, and the disk falling onto the walker.
     EXPECT_GE(overlapping, 10);
     EXPECT_GE(began, 2);
+    EXPECT_GE(stood, 2);
 }
