@@ -4,6 +4,7 @@
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "geometry/Helpers.h"
 #include "physics/PhysicsBody.h"
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
@@ -120,20 +121,30 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
     const bool following = isPhysicsFollowing();
     const bool affected = isPhysicsAffected();
     ObjectMovement* movement = getObjectMovement();
+    const Vec2 d0 = movement->getDirection();
     if (!following) movement->update(scaledDt);
-    // Later (actions): for tank and car moves the display and move directions follow the movement's
-    // direction, and a turned direction plays the current action in the new direction.
+    data::ObjectData* type = getObjectData();
+    const bool tankOrCar = type->getMoveType() == 1 || type->getMoveType() == 2;
+    if (tankOrCar) updateTankCarDirections(d0);
     BasePlayer* base = player->getBasePlayer();
     data::PlayVariableData* fixedFrame = getPlayObjectData()->getVariableData(data::FixedAnimationFrameId);
     if (base && fixedFrame && static_cast<int>(fixedFrame->getValue()) != base->getFixedFrame())
         base->setFixedFrame(static_cast<int>(fixedFrame->getValue()));
     Node* physicsNode = getphysicsNode();
     if (!following) {
-        if (!affected) player->setRotation(getRotation());
-        else if (physicsNode) physicsNode->setRotation(getRotation());
+        if (!affected) {
+            player->setRotation(getRotation());
+            // A picture turned from one drawing faces the way a tank or car heads; other groups' drawn
+            // directions stand upright.
+            if (isAutoGeneration()) {
+                if (tankOrCar) player->setCenterRotation(getDegreeFromVector(movement->getDirection()));
+            } else if (!type->isGroupPlayer()) {
+                player->setCenterRotation(0.0f);
+            }
+        } else if (physicsNode) {
+            physicsNode->setRotation(getRotation());
+        }
     }
-    // Later (actions): the centre rotation of auto-generated directions (isAutoGeneration): along the
-    // movement direction for tank and car moves, 0 for other groups than the player's.
     player->setWallAreaAttackFlag(getObjectVisible()->isWallAreaAttackWhenInvincible());
     player->setScale(getScaleX(), getScaleY());
     const Vec2 sceneBefore = getPosition();
@@ -152,7 +163,6 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
         }
     } else if (physicsNode) {
         player->setPosition(physicsNode->getPosition(), true);
-        data::ObjectData* type = getObjectData();
         if (type->getGroup() != 0 || !type->getMoveDispDirectionSettingFlag())
             player->setCenterRotation(physicsNode->getRotation());
     }

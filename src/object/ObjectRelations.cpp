@@ -1,6 +1,7 @@
 // Parents, children, connected objects, and the two ways an object leaves the game: the disappear handling
 // that first runs the type's disappear commands, and the removal proper (removeSelf, finalize).
 #include "app/GameManager.h"
+#include "geometry/Helpers.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
 #include "collision/PhysicsBase.h"
@@ -35,9 +36,13 @@ void Object::updateAsChildBefore(float /*dt*/) {
     Object* parent = getOwnParentObject();
     if (!parent) return;
     if (getObjectData()->getTakeoverDispDirection()) setDispDirection(parent->getDispDirection());
-    // Later (actions): when this object's player shows an auto-generated direction (isAutoGeneration), the
-    // movement's direction becomes the parent's movement direction (auto-generated) or the step vector of the
-    // parent's display direction.
+    ObjectMovement* movement = getObjectMovement();
+    if (movement && isAutoGeneration()) {
+        ObjectMovement* parentMovement = parent->getObjectMovement();
+        movement->setDirection(parent->isAutoGeneration() && parentMovement
+                                   ? parentMovement->getDirection()
+                                   : getVectorFromDirection(parent->getDispDirection()));
+    }
 }
 
 void Object::updateAsChild(float dt) {
