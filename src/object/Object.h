@@ -482,6 +482,8 @@ public:
     // Tank and car moves: the display and move directions follow the heading the movement took this
     // frame (previousHeading before it); a drawn picture plays the action again when the heading turned.
     void updateTankCarDirections(const cocos2d::Vec2& previousHeading);
+    // The id of the motion the object's player shows now; -1 without one.
+    int getShownMotionId() const;
     // The movement's three speed timers take the current action's rates: at once when inertia is off and
     // object variable 31 is not above 0, else over variable 31's seconds.
     void setupInertia(bool inertia);

@@ -83,6 +83,13 @@ int Object::getAnimDirectionId(data::ObjectData* type, data::ObjectActionData* a
     return g ? static_cast<int>(g->getId()) : -1;
 }
 
+int Object::getShownMotionId() const {
+    BasePlayer* base = getPlayer() ? getBasePlayer() : nullptr;
+    AnimationMotion* motion = base ? base->getCurrentAnimationMotion() : nullptr;
+    data::MotionData* record = motion ? motion->getMotionData() : nullptr;
+    return record ? static_cast<int>(record->getId()) : -1;
+}
+
 int Object::getCurrentDirectionBit() const {
     Player* player = getPlayer();
     data::DirectionData* record = player && getBasePlayer() ? player->getCurrentDirectionData() : nullptr;
