@@ -1,0 +1,41 @@
+// A rover driven as a tank whose picture is one drawing turned toward its heading: the drawing (drawn facing
+// right) turns with the heading, and the display and move directions are the heading's keypad direction.
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+
+#include "../scene/SceneFixture.h"
+#include "geometry/Helpers.h"
+#include "object/ObjectMovement.h"
+
+class RoverHeading : public SceneFixture {};
+
+TEST_F(RoverHeading, TheTurnedDrawingFollowsTheHeading) {
+    ASSERT_NE(startFixture("directions"), nullptr);
+    rimo::Object* rover = play->findObject(1);
+    ASSERT_NE(rover, nullptr);
+    ASSERT_NE(rover->getPlayer(), nullptr);
+    // Forward held, then the right turn as well: 3 degrees a frame clockwise from up.
+    play->pressKey(play->frame() + 1, GLFW_KEY_UP);
+    play->step(2);
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    struct Row {
+        int turned;  // frames of turning
+        float heading;
+        int direction;
+    };
+    const Row rows[] = {{1, 3, 8}, {5, 15, 8}, {20, 60, 9}, {40, 120, 3}};
+    int turned = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.turned);
+        play->step(row.turned - turned);
+        turned = row.turned;
+        const float degree = rimo::getDegreeFromVector(rover->getObjectMovement()->getDirection());
+        ASSERT_NEAR(degree, row.heading, 1e-3);
+        EXPECT_TRUE(rover->isAutoGeneration());
+        // The drawing faces right: the node turns by the heading less a quarter turn.
+        EXPECT_NEAR(rover->getPlayer()->getAutoGenerationRotation(), std::fmod(row.heading + 270.0f, 360.0f), 1e-3);
+        EXPECT_EQ(rover->getDispDirection(), row.direction);
+        EXPECT_EQ(rover->getMoveDirection(), row.direction);
+    }
+}
