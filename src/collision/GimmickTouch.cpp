@@ -8,6 +8,7 @@
 #include "data/project/ProjectData.h"
 #include "data/project/TilesetData.h"
 #include "object/Object.h"
+#include "scene/Slope.h"
 #include "scene/Tile.h"
 
 namespace rimo {
@@ -48,6 +49,30 @@ void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType
             (!cell || (static_cast<int>(cell->x) == tile->getTileX() && static_cast<int>(cell->y) == tile->getTileY())))
             play->setSystemVariableData(data::AreaAttributeId, settings->getAreaAttribute());
         applied.push_back(settings);
+    }
+}
+
+void applySlopeGimmicks(Object* owner, cocos2d::__Array* slopes) {
+    if (!owner || !slopes) return;
+    const data::ObjectData* objectData = owner->getObjectData();
+    const int group = objectData ? (1 << (objectData->getGroup() & 31)) : 0;
+    for (ssize_t i = 0; i < slopes->count(); ++i) {
+        auto* slope = dynamic_cast<Slope*>(slopes->getObjectAtIndex(i));
+        if (!slope) break;
+        data::OthersSlopeData* settings = slope->getSlopeData();
+        if (!settings || (settings->getObjectGroupBit() & group) == 0) continue;
+        // Later (movement): the wall-effect values (move speed, jump, move x/y, slip, gravity effect and the
+        // physics friction) go here, before the removal.
+        if (settings->getGetDead()) {
+            owner->setLateRemove(true);
+            return;
+        }
+        data::PlayObjectData* play = owner->getPlayObjectData();
+        if (settings->getHpChanged() && play) {
+            const double t = static_cast<double>(static_cast<long long>(play->getHp())) + settings->getHpChange();
+            play->setHp(t <= 0 ? 0.0 : static_cast<double>(static_cast<long long>(t)));
+            play->adjustData();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "geometry/Helpers.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
+#include "collision/ObjectCollision.h"
 #include "collision/PhysicsBase.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
