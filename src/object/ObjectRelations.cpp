@@ -117,8 +117,17 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
     RefPtr<Object> self(this);
     data::ObjectData* type = getObjectData();
     if (type->getDisappearSettingFlag() && withDisappear && !getDisappearFlag()) {
-        // Later (actions): the disappear setting's commands (merged with the placed part's own) join the
-        // current action's command list.
+        // The disappear setting's commands (with the placed part's own) run before the object goes.
+        data::ObjectDisappearSettingData* setting = type->getDisappearSetting();
+        ObjectAction* action = getCurrentObjectAction();
+        __Array* pending = action ? action->getObjCommandList() : nullptr;
+        if (setting && pending) {
+            data::ScenePartObjectData* part = getScenePartObjectData();
+            __Dictionary* commands = ObjectAction::getObjCommandListByInstanceConfigurable(
+                setting->getObjCommandList(), part ? part->getDisappearActionCommandList() : nullptr, this);
+            DictElement* element = nullptr;
+            CCDICT_FOREACH(commands, element) pending->addObject(element->getObject());
+        }
         decrementOtherObjectsHp();
         setDisappearFlag(true);
         return;
