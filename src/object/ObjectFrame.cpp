@@ -35,7 +35,8 @@ void Object::update(float dt) {
 
     // The scene's factor applies only inside this update; the property keeps the object's own scale.
     const float ownTimeScale = getTimeScale();
-    // Later (game speed): the engine scheduler's time scale takes the object's own first.
+    // The object's time scale stays with its own update: handing it to the engine's scheduler would run
+    // every later update of the game at the speed of whichever object updated last.
     float g = 1.0f;
     if (Scene* scene = getScene()) {
         const bool menu = _sceneLayer && _sceneLayer->getType() == SceneLayer::kTypeMenu;
