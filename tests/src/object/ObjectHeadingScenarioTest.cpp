@@ -39,3 +39,35 @@ TEST_F(RoverHeading, TheTurnedDrawingFollowsTheHeading) {
         EXPECT_EQ(rover->getMoveDirection(), row.direction);
     }
 }
+
+TEST_F(RoverHeading, ADrawnPictureTurnsWhenTheHeadingDoes) {
+    ASSERT_NE(startFixture("directions"), nullptr);
+    rimo::Object* rover = play->findObject("Drawn rover");
+    ASSERT_NE(rover, nullptr);
+    ASSERT_NE(rover->getPlayer(), nullptr);
+    auto shownBits = [&] {
+        rimo::data::DirectionData* record = rover->getPlayer()->getCurrentDirectionData();
+        return record ? record->getDirectionBit() : 0;
+    };
+    // Each row: the heading the movement took this frame, after the one before.
+    struct Row {
+        const char* name;
+        cocos2d::Vec2 heading;
+        int direction;
+        int shown;
+    };
+    const Row rows[] = {{"left", {-1, 0}, 4, 1 << 4}, {"up-left", {-0.7071f, 0.7071f}, 7, 1 << 4},
+                        {"right", {1, 0}, 6, 1 << 6}};
+    cocos2d::Vec2 before = rover->getObjectMovement()->getDirection();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        rover->getObjectMovement()->setDirection(row.heading);
+        rover->updateTankCarDirections(before);
+        before = row.heading;
+        EXPECT_FALSE(rover->isAutoGeneration());
+        EXPECT_EQ(rover->getMoveDirection(), row.direction);
+        EXPECT_EQ(shownBits(), row.shown);
+        play->step();
+        EXPECT_EQ(shownBits(), row.shown);
+    }
+}
