@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "../scene/SceneFixture.h"
+#include "data/JsonReader.h"
+#include "data/object/ObjectMoveDispDirectionSettingData.h"
 #include "geometry/Helpers.h"
 #include "object/ObjectMovement.h"
 
@@ -69,5 +71,38 @@ TEST_F(RoverHeading, ADrawnPictureTurnsWhenTheHeadingDoes) {
         EXPECT_EQ(shownBits(), row.shown);
         play->step();
         EXPECT_EQ(shownBits(), row.shown);
+    }
+}
+
+TEST_F(RoverHeading, TheDirectionSettingsKeysTurnARotatedDrawing) {
+    ASSERT_NE(startFixture("directions"), nullptr);
+    rimo::Object* rover = play->findObject(1);
+    ASSERT_NE(rover, nullptr);
+    // Walking normally, with the direction setting's right key on operation key 1 (Z) in its action 1.
+    rimo::data::ObjectData* type = rover->getObjectData();
+    type->setMoveType(rimo::data::ObjectData::kMoveTypeNormal);
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(
+        R"({"upOperationKeyId": -1, "downOperationKeyId": -1, "leftOperationKeyId": -1, "rightOperationKeyId": 1,
+            "actionInfoList": [{"id": 1, "actionId": 1, "disabled": false}]})",
+        doc));
+    type->setMoveDispDirectionSetting(rimo::data::ObjectMoveDispDirectionSettingData::create(doc));
+    play->step(2);
+    ASSERT_TRUE(rover->isAutoGeneration());
+    const int facing = rover->getDispDirection();
+    ASSERT_NE(facing, 6);
+    struct Row {
+        const char* name;
+        bool flag;
+        int direction;
+    };
+    const Row rows[] = {{"setting off", false, facing}, {"setting on", true, 6}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        type->setMoveDispDirectionSettingFlag(row.flag);
+        play->pressKey(play->frame() + 1, GLFW_KEY_Z);
+        play->releaseKey(play->frame() + 2, GLFW_KEY_Z);
+        play->step(3);
+        EXPECT_EQ(rover->getDispDirection(), row.direction);
     }
 }
