@@ -126,15 +126,9 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     data::MotionData* motionData = animation ? animation->getMotionData(motion) : nullptr;
     int directionId = -1;
     if (motionData) {
-        // Later (animation directions): the direction follows the display direction (getAnimDirectionId)
-        // and, for the player group without a move direction, sets it (calcDispDirection); until then the
-        // action's own direction, or the motion's first.
-        directionId = current ? current->getObjectActionData()->getAnimDirectionId() : -1;
-        if (!motionData->getDirectionData(directionId)) {
-            DictElement* first = motionData->getDirectionList() ? motionData->getDirectionList()->firstElement()
-                                                                : nullptr;
-            directionId = first ? static_cast<int>(first->getIntKey()) : -1;
-        }
+        directionId = getAnimDirectionId(objectData, current ? current->getObjectActionData() : nullptr, motion);
+        if (_moveDirection < 0 && objectData->isGroupPlayer())
+            setDispDirection(calcDispDirection(motionData->getDirectionData(directionId)));
         createPlayer(animation);
     }
     setPosition(position);

@@ -23,8 +23,7 @@ void Object::initMovement(int moveDirectionId) {
     }
     movement->setDirection(getVectorFromDirection(direction));
     setObjectMovement(movement);
-    // Later (actions): with an auto-generated direction the player's centre rotation follows the movement
-    // direction (getDegreeFromVector).
+    if (isAutoGeneration()) getPlayer()->setCenterRotation(getDegreeFromVector(movement->getDirection()));
     if (ObjectAction* action = getCurrentObjectAction()) {
         data::ObjectActionData* data = action->getObjectActionData();
         movement->getMoveSpeed()->setValue(static_cast<float>(data->getMoveSpeed()), 0.0f);
