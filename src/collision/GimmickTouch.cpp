@@ -4,13 +4,38 @@
 #include <vector>
 
 #include "app/GameManager.h"
+#include "data/object/ObjectPhysicsSettingData.h"
 #include "data/object/PlayObjectData.h"
 #include "data/project/ProjectData.h"
 #include "data/project/TilesetData.h"
 #include "object/Object.h"
+#include "object/ObjectMovement.h"
 #include "scene/Tile.h"
 
 namespace rimo {
+
+namespace {
+
+// The tile's movement values: its walk speed, jump, push x/y, slip (a share of the way from the object's
+// own slip to full slip), gravity effect and, for an object that physics moves, the friction.
+void applyWallEffects(ObjectMovement* m, const data::TileData* settings, const data::ObjectData* objectData) {
+    if (settings->getMoveSpeedChanged())
+        m->getWallMoveSpeed()->setValue(static_cast<float>(settings->getMoveSpeedChange()));
+    if (settings->getJumpChanged()) m->getWallJump()->setValue(static_cast<float>(settings->getJumpChange()));
+    if (settings->getMoveXFlag()) m->setWallMoveX(static_cast<float>(settings->getMoveX()));
+    if (settings->getMoveYFlag()) m->setWallMoveY(static_cast<float>(settings->getMoveY()));
+    if (settings->getSlipChanged()) {
+        const float base = m->getWallSlip()->getBase();
+        m->getWallSlip()->setValue(static_cast<float>((100.0f - base) * 0.01 * settings->getSlipChange() + base));
+    }
+    if (settings->getGravityEffectChanged())
+        m->getWallGravityEffect()->setValue(static_cast<float>(settings->getGravityEffectChange()));
+    const data::ObjectPhysicsSettingData* physics = objectData ? objectData->getPhysicsSetting() : nullptr;
+    if (objectData && objectData->getPhysicsSettingFlag() && physics && physics->getPhysicsAffected())
+        m->getWallFriction()->setValue(static_cast<float>(settings->getPhysicsFriction()));
+}
+
+} // namespace
 
 void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType, const cocos2d::Vec2* cell) {
     if (!owner || !tiles) return;
@@ -31,8 +56,7 @@ void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType
         if ((settings->getTargetObjectGroupBit() & group) == 0 || settings->getConditionType() != conditionType ||
             std::find(applied.begin(), applied.end(), settings) != applied.end())
             continue;
-        // Later (movement): the wall-effect values (move speed, jump, move x/y, slip, gravity effect and the
-        // physics friction) go here, before the removal.
+        if (ObjectMovement* m = owner->getObjectMovement()) applyWallEffects(m, settings, objectData);
         if (settings->getGetDead()) {
             // The wall step still holds the owner: it leaves in its late update.
             owner->setLateRemove(true);

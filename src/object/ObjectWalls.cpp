@@ -167,6 +167,7 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     // What covers the object is found again every frame: the late update sets the object bit.
     // Later (wall search): the tile bit when tiles cover the object.
     setOverlapFlags(0);
+    resetWallEffectValues();
     SceneLayer* layer = getSceneLayer();
     if (!layer) return;
     const data::ObjectData* data = getObjectData();

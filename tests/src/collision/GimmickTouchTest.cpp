@@ -1,11 +1,16 @@
-// Tile gimmick settings applied to an object of the sample that touches the tiles.
+// Tile gimmick settings applied to an object of the sample that touches the tiles, and the movement values
+// they hand to its movement.
 #include <string>
+#include <vector>
 
 #include "../scene/SceneFixture.h"
 #include "collision/GimmickTouch.h"
 #include "data/object/PlayObjectData.h"
 #include "object/Object.h"
+#include "object/ObjectMovement.h"
+#include "scene/SceneLayer.h"
 #include "scene/Tile.h"
+#include "scene/TileMap.h"
 
 namespace {
 
@@ -59,4 +64,72 @@ TEST_F(GimmickTouch, AppliesEachRecordOnceAndADeathWaitsForTheLateUpdate) {
     EXPECT_TRUE(owner->getLateRemove());
     EXPECT_NE(owner->getParent(), nullptr);
     EXPECT_DOUBLE_EQ(play->getHp(), 1);
+}
+
+TEST_F(GimmickTouch, TheTilesMovementValuesReachTheMovementAndGoBackAfterTheNextUpdate) {
+    rimo::Scene* scene = startSample();
+    ASSERT_NE(scene, nullptr);
+    auto* owner = static_cast<rimo::Object*>(scene->getObjectAll(rimo::SceneLayer::kTypeScene)->getObjectAtIndex(0));
+    rimo::ObjectMovement* m = owner->getObjectMovement();
+    ASSERT_NE(m, nullptr);
+    const float slipBase = m->getWallSlip()->getBase();
+    auto* tile = SettingsTile::make(R"({"objectGroupBit": -1, "conditionType": 0,
+        "moveSpeedChanged": true, "moveSpeedChange": 3.5, "jumpChanged": true, "jumpChange": 2,
+        "moveXFlag": true, "moveX": 1.5, "moveYFlag": true, "moveY": -2,
+        "slipChanged": true, "slipChange": 40, "gravityEffectChanged": true, "gravityEffectChange": 25,
+        "physicsFriction": 0.7})");
+    auto* tiles = cocos2d::__Array::create();
+    tiles->addObject(tile);
+    owner->resetWallEffectValues();
+    rimo::applyTileGimmicks(owner, tiles, 0, nullptr);
+    EXPECT_FLOAT_EQ(m->getWallMoveSpeed()->getValue(), 3.5f);
+    EXPECT_FLOAT_EQ(m->getWallJump()->getValue(), 2.0f);
+    EXPECT_FLOAT_EQ(m->getWallMoveX(), 1.5f);
+    EXPECT_FLOAT_EQ(m->getWallMoveY(), -2.0f);
+    // 40 % of the way from the object's own slip to full slip.
+    EXPECT_FLOAT_EQ(m->getWallSlip()->getValue(), (100.0f - slipBase) * 0.4f + slipBase);
+    EXPECT_FLOAT_EQ(m->getWallGravityEffect()->getValue(), 25.0f);
+    // The friction only for an object that physics moves; the sample's objects aren't.
+    EXPECT_FLOAT_EQ(m->getWallFriction()->getValue(), m->getWallFriction()->getBase());
+
+    // Reset before the wall step: the push stops at once, the rest after the movement's next update.
+    owner->resetWallEffectValues();
+    EXPECT_FLOAT_EQ(m->getWallMoveX(), 0.0f);
+    EXPECT_FLOAT_EQ(m->getWallMoveSpeed()->getValue(), 3.5f);
+    m->update(1.0f / 60);
+    for (rimo::ObjectMovement::Value* value :
+         {m->getWallMoveSpeed(), m->getWallJump(), m->getWallSlip(), m->getWallGravityEffect()}) {
+        EXPECT_FLOAT_EQ(value->getValue(), value->getBase());
+    }
+}
+
+TEST_F(GimmickTouch, AFloorThatPushesCarriesTheStandingPlayerOnlyWhileItPushes) {
+    ASSERT_NE(startSample(), nullptr);
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(player, nullptr);
+    play->step(30);
+    const cocos2d::Vec2 rest = play->position(player);
+    auto* conveyor = SettingsTile::make(R"({"objectGroupBit": -1, "conditionType": 0, "moveXFlag": true,
+        "moveX": 2})");
+    // Every tile of the stage's floor pushes.
+    auto* map = static_cast<rimo::TileMap*>(play->scene()->getSceneLayer(1)->getTileMapList()->getObjectAtIndex(0));
+    std::vector<rimo::Tile*> floor;
+    for (int c = 0; c < 40; ++c) {
+        for (int r = 0; r < 20; ++r) {
+            if (rimo::Tile* t = map->getTile(c, r)) {
+                t->setTileData(conveyor->getTileData());
+                floor.push_back(t);
+            }
+        }
+    }
+    ASSERT_FALSE(floor.empty());
+    play->step(30);
+    const cocos2d::Vec2 pushed = play->position(player);
+    EXPECT_GT(pushed.x, rest.x + 40);
+    EXPECT_NEAR(pushed.y, rest.y, 1.0f);
+    for (rimo::Tile* t : floor) t->setTileData(nullptr);
+    play->step(2);
+    const cocos2d::Vec2 stopped = play->position(player);
+    play->step(30);
+    EXPECT_EQ(play->position(player), stopped);
 }
