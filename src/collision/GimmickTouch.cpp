@@ -1,8 +1,10 @@
 #include "collision/GimmickTouch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "animation/Player.h"
 #include "app/GameManager.h"
 #include "data/object/ObjectPhysicsSettingData.h"
 #include "data/object/PlayObjectData.h"
@@ -10,6 +12,8 @@
 #include "data/project/TilesetData.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 #include "scene/Tile.h"
 
 namespace rimo {
@@ -73,6 +77,38 @@ void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType
             play->setSystemVariableData(data::AreaAttributeId, settings->getAreaAttribute());
         applied.push_back(settings);
     }
+}
+
+void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bool withCell) {
+    SceneLayer* ownLayer = owner ? owner->getSceneLayer() : nullptr;
+    Scene* scene = GameManager::getInstance()->getCurrentScene();
+    const data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    if (!ownLayer || !scene || !project) return;
+    const cocos2d::Vec2 c = owner->getPlayer() ? owner->getPlayer()->getCenterNodePosition()
+                                               : Scene::getPositionCocos2dFromScene(owner->getCenterPosition(),
+                                                                                    owner->getSceneData());
+    // Snapped to 1/10000 pixel before the cell is taken.
+    auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
+    const cocos2d::Vec2 p(snap(c.x + correction.x), snap(c.y + correction.y));
+    cocos2d::__Dictionary* layers =
+        ownLayer->getType() == SceneLayer::kTypeMenu ? scene->getMenuLayerList() : scene->getSceneLayerList();
+    auto* tiles = cocos2d::__Array::create();
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(layers, element) {
+        auto* layer = dynamic_cast<SceneLayer*>(element->getObject());
+        cocos2d::__Array* found = layer ? layer->getCollisionTile2List(p, p) : nullptr;
+        if (found) tiles->addObjectsFromArray(found);
+    }
+    const int tw = project->getTileWidth();
+    const int th = project->getTileHeight();
+    if (!withCell || tw <= 0 || th <= 0) {
+        applyTileGimmicks(owner, tiles, 1, nullptr);
+        return;
+    }
+    const cocos2d::Vec2 cell(static_cast<float>(static_cast<int>(p.x / static_cast<float>(tw))),
+                             static_cast<float>(static_cast<int>((project->getSceneSize(owner->getSceneData()).height - p.y) /
+                                                                 static_cast<float>(th))));
+    applyTileGimmicks(owner, tiles, 1, &cell);
 }
 
 } // namespace rimo

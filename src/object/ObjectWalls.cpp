@@ -173,11 +173,17 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     const data::ObjectData* data = getObjectData();
     // Later (collision component): an object that collides with no tile group still takes walls from the
     // objects near it (the wall component's object list).
-    if (data->getGroup() != 0 && data->getCollideWithTileGroupBit() <= 0) return;
+    // Without wall areas only the overlap gimmicks of the tiles at the centre apply.
+    if (data->getGroup() != 0 && data->getCollideWithTileGroupBit() <= 0) {
+        applyOverlapTileGimmicks(this, Vec2::ZERO, false);
+        return;
+    }
     std::vector<Vertex4> quads;
     getTimelineList(0, quads);
-    // Later (tile gimmicks): without wall areas only the overlap gimmicks of the tiles at the centre apply.
-    if (quads.empty()) return;
+    if (quads.empty()) {
+        applyOverlapTileGimmicks(this, Vec2::ZERO, false);
+        return;
+    }
 
     WallHitInfoGroup group;
     group.init(this);

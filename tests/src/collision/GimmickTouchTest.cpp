@@ -133,3 +133,35 @@ TEST_F(GimmickTouch, AFloorThatPushesCarriesTheStandingPlayerOnlyWhileItPushes) 
     play->step(30);
     EXPECT_EQ(play->position(player), stopped);
 }
+
+TEST_F(GimmickTouch, AnObjectWithoutWallAreasTakesTheOverlapGimmicksOfTheTileAtItsCentre) {
+    ASSERT_NE(startSample(), nullptr);
+    // The lift collides with no tiles: it has no wall areas.
+    rimo::Object* lift = play->findObject("Lift");
+    ASSERT_NE(lift, nullptr);
+    auto* map = static_cast<rimo::TileMap*>(play->scene()->getSceneLayer(1)->getTileMapList()->getObjectAtIndex(0));
+    rimo::Tile* tile = nullptr;
+    for (int c = 10; c < 40 && !tile; ++c) {
+        for (int r = 0; r < 20 && !tile; ++r) tile = map->getTile(c, r);
+    }
+    ASSERT_NE(tile, nullptr);
+    struct Case {
+        int conditionType;
+        double attribute;
+    };
+    // Only the settings for objects over the tile apply; those for touching its walls don't.
+    const Case cases[] = {{0, -1}, {1, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conditionType);
+        auto* over = SettingsTile::make(R"({"objectGroupBit": -1, "conditionType": )" +
+                                        std::to_string(c.conditionType) +
+                                        R"(, "areaAttributeFlag": true, "areaAttribute": 7})");
+        tile->setTileData(over->getTileData());
+        lift->getPlayObjectData()->setSystemVariableData(rimo::data::AreaAttributeId, -1);
+        // The lift's centre on the middle of the tile (32-pixel tiles, scene rows from the top).
+        const cocos2d::Vec2 middle(tile->getTileX() * 32 + 16, tile->getTileY() * 32 + 16);
+        lift->setPosition(lift->getPosition() + (middle - lift->getCenterPosition()));
+        play->step(1);
+        EXPECT_EQ(play->objectVariable(lift, rimo::data::AreaAttributeId), c.attribute);
+    }
+}
