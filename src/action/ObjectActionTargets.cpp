@@ -106,7 +106,7 @@ __Array* ObjectAction::getTargetObjectsByTargetting(int targettingType, int grou
     case 2: {
         auto* result = __Array::create();
         if (!_object) return result;
-        // Later (walls): Object::updateCollisionWallWallList when the list is not yet up to date this frame.
+        _object->updateCollisionWallWallList();
         Ref* item = nullptr;
         CCARRAY_FOREACH(_object->getCollisionWallWallList(), item) {
             const int bit = static_cast<Object*>(item)->getObjectData()->getGroupBit();

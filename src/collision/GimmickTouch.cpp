@@ -14,15 +14,18 @@
 #include "object/ObjectMovement.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "scene/Slope.h"
 #include "scene/Tile.h"
 
 namespace rimo {
 
 namespace {
 
-// The tile's movement values: its walk speed, jump, push x/y, slip (a share of the way from the object's
-// own slip to full slip), gravity effect and, for an object that physics moves, the friction.
-void applyWallEffects(ObjectMovement* m, const data::TileData* settings, const data::ObjectData* objectData) {
+// The movement values of a tile's or a slope's settings: the walk speed, jump, push x/y, slip (a share of
+// the way from the object's own slip to full slip), gravity effect and, for an object that physics moves,
+// the friction.
+template <typename Settings>
+void applyWallEffects(ObjectMovement* m, const Settings* settings, const data::ObjectData* objectData) {
     if (settings->getMoveSpeedChanged())
         m->getWallMoveSpeed()->setValue(static_cast<float>(settings->getMoveSpeedChange()));
     if (settings->getJumpChanged()) m->getWallJump()->setValue(static_cast<float>(settings->getJumpChange()));
@@ -105,10 +108,33 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
         applyTileGimmicks(owner, tiles, 1, nullptr);
         return;
     }
+    const float sceneHeight = project->getSceneSize(owner->getSceneData()).height;
     const cocos2d::Vec2 cell(static_cast<float>(static_cast<int>(p.x / static_cast<float>(tw))),
-                             static_cast<float>(static_cast<int>((project->getSceneSize(owner->getSceneData()).height - p.y) /
-                                                                 static_cast<float>(th))));
+                             static_cast<float>(static_cast<int>((sceneHeight - p.y) / static_cast<float>(th))));
     applyTileGimmicks(owner, tiles, 1, &cell);
+}
+
+void applySlopeGimmicks(Object* owner, cocos2d::__Array* slopes) {
+    if (!owner || !slopes) return;
+    const data::ObjectData* objectData = owner->getObjectData();
+    const int group = objectData ? (1 << (objectData->getGroup() & 31)) : 0;
+    for (ssize_t i = 0; i < slopes->count(); ++i) {
+        auto* slope = dynamic_cast<Slope*>(slopes->getObjectAtIndex(i));
+        if (!slope) break;
+        data::OthersSlopeData* settings = slope->getSlopeData();
+        if (!settings || (settings->getObjectGroupBit() & group) == 0) continue;
+        if (ObjectMovement* m = owner->getObjectMovement()) applyWallEffects(m, settings, objectData);
+        if (settings->getGetDead()) {
+            owner->setLateRemove(true);
+            return;
+        }
+        data::PlayObjectData* play = owner->getPlayObjectData();
+        if (settings->getHpChanged() && play) {
+            const double t = static_cast<double>(static_cast<long long>(play->getHp())) + settings->getHpChange();
+            play->setHp(t <= 0 ? 0.0 : static_cast<double>(static_cast<long long>(t)));
+            play->adjustData();
+        }
+    }
 }
 
 } // namespace rimo

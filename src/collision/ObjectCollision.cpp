@@ -173,8 +173,12 @@ void ObjectCollision::lateUpdateWallHitInfoGroup() {
     if (!_owner) return;
     std::vector<Vertex4> quads;
     const data::ObjectData* data = _owner->getObjectData();
-    if (data && (data->getCollideWithObjectGroupBit() != 0 || data->getCollideWithTileGroupBit() != 0))
-        _owner->getTimelineList(0, quads);
+    if (data && (data->getCollideWithObjectGroupBit() != 0 || data->getCollideWithTileGroupBit() != 0)) {
+        // The layer refreshed the area caches after the objects' updates; an object without one (not
+        // yet in a layer's pass) computes its quads.
+        if (!_owner->getWallVertListCache().empty()) quads = _owner->getWallVertListCache();
+        else _owner->getTimelineList(0, quads);
+    }
     for (WallHitInfoGroup* group : {getWallHitInfoGroup(), getOldWallHitInfoGroup()}) {
         if (!group) continue;
         group->remove();

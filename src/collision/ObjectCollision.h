@@ -107,6 +107,27 @@ public:
     // Attack quads grow by this on every side before they are tested against hit quads.
     static constexpr float kAttackMargin = 0.6f;
 
+    // ---- loop courses (ObjectLoopCourses.cpp)
+    // Starts the owner's run through a loop course whose entrance (or, backwards, exit) its wall areas run
+    // into; an owner touching a loop's track otherwise is put 7 below where it is, its slope bit 1 (or
+    // on it, bit 8, when the course says so). Nothing while a run is going on.
+    void updateLoopCourse();
+
+    // ---- push-out between objects (ObjectPushOut.cpp)
+    // On the wall component of an object pushed back by objects: moves it out of the way of the pusher,
+    // whose box (after its move) is pusherBox and whose push is push, as far as slopes, tiles and the
+    // objects behind it allow, passing the push on to them.
+    void pushObject(cocos2d::Vec2& push, cocos2d::Rect& pusherBox, Object* pusher);
+    // On the hit/attack component of an object reached by a push: moves its box by push (changed to the
+    // distance actually moved) as far as slopes, tiles and its own neighbours allow. visited: the objects
+    // of this chain, never pushed again in it.
+    void pushRect(cocos2d::Vec2& push, cocos2d::Rect& box, cocos2d::__Array* visited);
+    // How much of a mover's motion along one axis the other object's box takes back: 0 when it is not in
+    // the swept box or moved far enough, the overlap plus 0.6 when it cannot be pushed.
+    float checkPushRect(float motion, bool horizontal, bool pushable, const cocos2d::Rect& moverBox,
+                        cocos2d::Rect& otherBox, const cocos2d::Rect& swept, Object* other,
+                        cocos2d::__Array* visited);
+
 private:
     // Not retained: the object owns its components.
     Object* _owner = nullptr;

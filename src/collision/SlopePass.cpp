@@ -1,5 +1,7 @@
 #include "collision/SlopePass.h"
 
+#include "collision/ObjectCollision.h"
+#include "object/Object.h"
 #include "scene/Slope.h"
 
 namespace rimo {
@@ -80,6 +82,53 @@ bool checkSlopeListHitRect(const WallHitInfo& record, const Rect& previous, bool
             passableSlopes->addObject(slope);
         else if (!pass && inPassable)
             passableSlopes->removeObject(slope);
+    }
+    return hit;
+}
+
+bool checkSlopeListHitObject(Object* object, bool& hitFromBelow, bool& landed, cocos2d::__Array* slopes, Vec2& move,
+                             bool slip) {
+    hitFromBelow = false;
+    landed = false;
+    ObjectCollision* collision = object->getObjectCollision();
+    WallHitInfoGroup* cur = collision->getWallHitInfoGroup();
+    WallHitInfoGroup* old = collision->getOldWallHitInfoGroup();
+    cocos2d::__Array* passable = object->getPassableSlopeTouchedList();
+    const std::vector<Slope*> ordered = orderSlopesForMove(slopes, old->getRect(), move);
+    for (ssize_t i = passable->count() - 1; i >= 0; --i) {
+        if (!slopes || !slopes->containsObject(passable->getObjectAtIndex(i))) passable->removeObjectAtIndex(i);
+    }
+    bool hit = false;
+    for (Slope* slope : ordered) {
+        const bool inPassable = passable->containsObject(slope);
+        bool pass = false;
+        const int u = slope->getCheckHitWallHitInfoId(cur, move);
+        const int m = slope->getCheckHitWallHitInfoId(old, Vec2::ZERO);
+        if (u >= 0 && u < cur->getWallHitInfoListCount()) {
+            Rect newRect = cur->getWallHitInfo(u).getBoundRect();
+            newRect.origin += move;
+            Rect grown = newRect;
+            collision->getSlopeCheckRect()->setWallHitInfoList(grown, cur->getWallHitInfoList(), move);
+            const Rect oldRect = m >= 0 && m < old->getWallHitInfoListCount()
+                                     ? old->getWallHitInfo(m).getBoundRect()
+                                     : Rect(newRect.origin - move, newRect.size);
+            if (hit) {
+                slope->simpleCheckHit(newRect, oldRect, move, inPassable, pass);
+            } else {
+                bool below = false, down = false;
+                if (slope->checkHit(newRect, oldRect, move, inPassable, object->getJumping(), below, down, pass, slip,
+                                    0.0f)) {
+                    hit = true;
+                    hitFromBelow = below;
+                    landed = down;
+                }
+            }
+            if (pass) {
+                if (!inPassable) passable->addObject(slope);
+                continue;
+            }
+        }
+        if (inPassable) passable->removeObject(slope);
     }
     return hit;
 }

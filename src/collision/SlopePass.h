@@ -12,6 +12,7 @@
 
 namespace rimo {
 
+class Object;
 class Slope;
 
 // The slopes of `slopes` (a null entry ends the list) in the order a rectangle at `reference` moving by
@@ -24,5 +25,12 @@ std::vector<Slope*> orderSlopesForMove(cocos2d::__Array* slopes, const cocos2d::
 bool checkSlopeListHitRect(const WallHitInfo& record, const cocos2d::Rect& previous, bool& hitFromBelow,
                            bool& landed, cocos2d::__Array* slopes, cocos2d::__Array* passableSlopes,
                            cocos2d::Vec2& move, bool slip, float slopeTouchedTime);
+
+// The pass for an object: its records of the previous frame (its hit/attack component's current group,
+// refilled at the end of the last frame) moved by `move`, against those of the previous group, each slope
+// on the record it acts on. The object's passable-slope list is kept up to date; slopes that left the
+// candidate list leave it first. True when a slope's full test answered; `move` is then the corrected move.
+bool checkSlopeListHitObject(Object* object, bool& hitFromBelow, bool& landed, cocos2d::__Array* slopes,
+                             cocos2d::Vec2& move, bool slip);
 
 } // namespace rimo

@@ -18,7 +18,6 @@ int getWallSideBits(const WallHitInfo& r) {
 }
 
 void updateWallHitInfoBounds(WallHitInfo& record, const Vec2& sceneMove, const Rect& old, const WallTileList& tiles) {
-    // Later (collision component): the wall areas of the candidate objects narrow the record first.
     constexpr float kSlack = 0.001f;
     const float engineMoveY = -sceneMove.y;
     for (const WallTile& tile : tiles) {

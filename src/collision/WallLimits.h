@@ -15,7 +15,8 @@ namespace rimo {
 // The sides of the record's box that a wall reaches: 1 up, 2 left, 4 right, 8 down.
 int getWallSideBits(const WallHitInfo& record);
 
-// Narrows the record (reset by initHit beforehand) by the tiles, appends each tile that counted to its
+// Narrows the record (reset by initHit beforehand; other objects' walls, when they count, by
+// narrowByObjectWalls first) by the tiles, appends each tile that counted to its
 // hitTileWallList with the side bits right after it counted, and clamps the four nearest limits at the
 // centre. The tiles are those that apply to the owner.
 void updateWallHitInfoBounds(WallHitInfo& record, const cocos2d::Vec2& sceneMove, const cocos2d::Rect& oldRect,

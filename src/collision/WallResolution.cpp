@@ -1,5 +1,9 @@
 #include "collision/WallResolution.h"
 
+#include "collision/ObjectWallContacts.h"
+#include "collision/SlopePass.h"
+#include "object/Object.h"
+#include "object/ObjectMovement.h"
 #include "collision/WallGroupPushBack.h"
 
 namespace rimo {
@@ -12,6 +16,7 @@ namespace {
 
 float lerp(float a, float b, float t) { return a == b ? b : a + (b - a) * t; }
 
+
 } // namespace
 
 void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileWallResolution& res) {
@@ -19,6 +24,7 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
     Rect n(record.boundMin, Size(record.boundMax - record.boundMin));
     Rect b(n.origin + Vec2(-sceneMove.x, sceneMove.y), n.size);
     const bool tileCheck = res.tiles && !res.tiles->empty();
+    const Rect startBox = b;
 
     if (tileCheck && checkHitTileListWide(b, *res.tiles)) {
         const Vec2 start = b.origin;
@@ -37,7 +43,26 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         }
     }
 
-    // Later (slopes): the slope pass over the candidate slopes, shifting the new box.
+    // Slopes: the new box moved by the correction the slopes answer.
+    bool slopeHit = false;
+    if (res.owner && res.slopeStep) {
+        if (res.slopes && res.slopes->count() > 0) {
+            Vec2 d = n.origin - b.origin;
+            bool below = false, landed = false;
+            if (checkSlopeListHitObject(res.owner, below, landed, res.slopes, d, slipsOnSlopes(res.owner))) {
+                if (below) res.slopeBits |= 1;
+                if (landed) res.slopeBits |= 8;
+                if (!below && !landed) {
+                    if (ObjectMovement* movement = res.owner->getObjectMovement()) movement->resetX();
+                } else {
+                    slopeHit = true;
+                }
+                n.origin += d;
+            }
+        } else if (res.owner->getPassableSlopeTouchedList()->count() > 0) {
+            res.owner->getPassableSlopeTouchedList()->removeAllObjects();
+        }
+    }
 
     const float diagonal = n.size.width * n.size.width + n.size.height * n.size.height;
     int steps = 2;
@@ -56,7 +81,7 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         record.boundMax = cur + Vec2(n.size.width, n.size.height);
         record.center = cur + Vec2(n.size.width, n.size.height) * 0.5f;
 
-        // Later (collision component): other objects' wall areas (escape, push-out, pushObject).
+        if (res.owner) resolveAgainstObjectWalls(res.owner, record, n, b, cur, delta, res.objects);
 
         if (!tileCheck) {
             record.adjustHit();
@@ -74,7 +99,8 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         pushBackWallHitInfoFromTiles(record, delta, sweep);
         if (sweep.horizontalCorrection) {
             n.origin.x = b.origin.x = record.boundMin.x;
-            res.horizontalHit = true;
+            // On a slope the horizontal motion goes on.
+            if (!slopeHit) res.horizontalHit = true;
         }
         if (sweep.verticalCorrection) {
             n.origin.y = b.origin.y = record.boundMin.y;
@@ -82,7 +108,9 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         }
     }
 
-    // Later (collision component): standing course objects snap onto tiles; riders are carried.
+    // Later (course moves): an object on a course that stands still settles onto the tiles within the
+    // tolerance (getTileSnapOffset), or without tiles onto a slope under it.
+    if (res.owner) carryRiders(res.owner, record, startBox, res.objects, res.tiles, res.oldGroupRect, sceneMove);
     res.buriedInWall = false;
 }
 

@@ -7,10 +7,13 @@
 // down), so a scene move (mx, my) shifts the area by (mx, -my).
 #pragma once
 
+#include "base/Array.h"
 #include "collision/TileWallSweep.h"
 #include "collision/WallHitInfo.h"
 
 namespace rimo {
+
+class Object;
 
 struct TileWallResolution {
     // Candidate wall tiles covering the whole move; null or empty: the object does not check tiles.
@@ -23,6 +26,16 @@ struct TileWallResolution {
     bool falling = false;
     NeighborTileTest neighborsY;
     NeighborTileTest neighborsX;
+    // The moving object and the objects whose wall areas may stop it (its wall component's list); with
+    // no owner only tiles count.
+    Object* owner = nullptr;
+    cocos2d::__Array* objects = nullptr;
+    // The candidate slopes (null: none) and whether this area takes the slope step (the object's first
+    // area only); the slope step needs an owner.
+    cocos2d::__Array* slopes = nullptr;
+    bool slopeStep = false;
+    // In and out: wall bits found on slopes are ORed in (1 met from below, 8 landed on).
+    int slopeBits = 0;
 
     // In and out: the object is buried in a wall. Set when the area starts buried and cannot be freed.
     bool buriedInWall = false;

@@ -263,8 +263,9 @@ void Bullet::updateLocus(float dt) {
         if (_locusDuration * 300.0f >= static_cast<float>(turn300)) {
             turnBoomerang();
         } else if (setting->getBoomerangTurnWhenTouchingWall() &&
-                   (getCollisionAttackHitList()->count() > 0 || getTileWallBit() != 0 || getSlopeBit() != 0)) {
-            // Later (walls): the ahead-tile and object wall bits turn it as well.
+                   (getCollisionAttackHitList()->count() > 0 || getTileWallBit() != 0 || getObjectWallBit() != 0 ||
+                    getSlopeBit() != 0)) {
+            // Later (walls): the ahead-tile bits turn it as well (a tile before the wall).
             turnBoomerang();
         }
         break;

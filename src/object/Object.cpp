@@ -160,6 +160,11 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
 
     setObjectCollision(ObjectCollision::create(this));
     setObjectWallCollision(ObjectCollision::create(this));
+    setLeftWallObjectList(cocos2d::__Array::create());
+    setRightWallObjectList(cocos2d::__Array::create());
+    setUpWallObjectList(cocos2d::__Array::create());
+    setDownWallObjectList(cocos2d::__Array::create());
+    setPassableSlopeTouchedList(cocos2d::__Array::create());
     if (!getObjectCollision() || !getObjectWallCollision()) return false;
     setCollisionAttackHitList(__Array::create());
     setCollisionHitAttackList(__Array::create());

@@ -140,16 +140,6 @@ public:
     // The hit/attack component and the wall component.
     RIMO_PROPERTY(ObjectCollision*, objectCollision, ObjectCollision)
     RIMO_PROPERTY(ObjectCollision*, objectWallCollision, ObjectWallCollision)
-    // The objects whose walls stopped this object on each side at its last wall correction, in the order
-    // found: the wall component's side lists (null before the component is made).
-    cocos2d::__Array* getUpWallObjectList() const { return wallSide(&ObjectCollision::getUpWallObjectList); }
-    cocos2d::__Array* getLeftWallObjectList() const { return wallSide(&ObjectCollision::getLeftWallObjectList); }
-    cocos2d::__Array* getRightWallObjectList() const { return wallSide(&ObjectCollision::getRightWallObjectList); }
-    cocos2d::__Array* getDownWallObjectList() const { return wallSide(&ObjectCollision::getDownWallObjectList); }
-    cocos2d::__Array* wallSide(cocos2d::__Array* (ObjectCollision::*side)() const) const {
-        ObjectCollision* wall = getObjectWallCollision();
-        return wall ? (wall->*side)() : nullptr;
-    }
     RIMO_PROPERTY(int, layerId, LayerId)
     // The area caches of the frame, in layer space.
     RIMO_PROPERTY(cocos2d::Rect, wallVertRectCache, WallVertRectCache)
@@ -394,8 +384,8 @@ public:
     cocos2d::Vec2 getCollisionPoint() const override;
 
     // ---- walls (ObjectWalls.cpp)
-    // Takes this frame's move (scene coordinates, y down) back out of the layer's tile walls, moves the
-    // object by the correction and records the sides that touch a tile wall.
+    // Takes this frame's move (scene coordinates, y down) back out of the walls it ran into (tiles, slopes,
+    // other objects), moves the object by the correction and records what it touches on each side.
     void wallCollisionCorrection(const cocos2d::Vec2& sceneMove);
     // The sides touching a tile wall after the last correction: 1 up, 2 left, 4 right, 8 down.
     int getTileWallBit() const { return _tileWallBit; }
@@ -403,6 +393,32 @@ public:
     // Moves an object of group 0 whose wall areas stick out of the scene's limit area back inside it
     // (not when the areas are larger than the limit area, or the scene has none).
     void changePositionInLimitArea(const data::SceneData* sceneData);
+    // The objects whose walls touched this object on each side in its last wall correction.
+    RIMO_PROPERTY(cocos2d::__Array*, leftWallObjectList, LeftWallObjectList)
+    RIMO_PROPERTY(cocos2d::__Array*, rightWallObjectList, RightWallObjectList)
+    RIMO_PROPERTY(cocos2d::__Array*, upWallObjectList, UpWallObjectList)
+    RIMO_PROPERTY(cocos2d::__Array*, downWallObjectList, DownWallObjectList)
+
+public:
+    // The sides of those lists that hold an object: 1 up, 2 left, 4 right, 8 down.
+    int getObjectWallBit() const;
+    int getMovementObjectWallBit() const override { return getObjectWallBit(); }
+    int getMovementSlopeBit() const override { return _slopeBit; }
+    // The slopes the object is passing through (from their passable side).
+    RIMO_PROPERTY(cocos2d::__Array*, passableSlopeTouchedList, PassableSlopeTouchedList)
+
+public:
+
+    // Fills the wall-wall list, once a frame: the near objects of a colliding group whose wall areas
+    // touch one of this object's.
+    void updateCollisionWallWallList();
+
+    // ---- tile corners (ObjectTileCorners.cpp)
+    // Moves the object so that the corner of its wall area (its hit area without one) nearest to a tile
+    // corner lies on it.
+    void absorbToTileCorners();
+    // Set when a snapping forced move ends: the late update snaps the object.
+    bool getNeedAbsorbToTileCorners() const { return _needAbsorbToTileCorners; }
 
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);
@@ -598,6 +614,7 @@ protected:
     bool _buriedInWallFlag = false;
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
     int _tileWallBit = 0;
+    bool _needAbsorbToTileCorners = false;
 };
 
 } // namespace rimo

@@ -47,6 +47,9 @@ void Object::clearCollisionComponents() {
                               walls->getUpWallObjectList(), walls->getDownWallObjectList()})
             emptyList(list);
     }
+    for (__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
+                          getDownWallObjectList(), getPassableSlopeTouchedList()})
+        emptyList(list);
 }
 
 void Object::forgetCollisionObject(Object* other) {
@@ -62,6 +65,9 @@ void Object::forgetCollisionObject(Object* other) {
         hits->removeHitObject(other);
         hits->removeWallObject(other);
     }
+    for (__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
+                          getDownWallObjectList()})
+        if (list) list->removeObject(other);
     if (ObjectCollision* walls = getObjectWallCollision()) {
         walls->removeObject(other);
         for (__Array* list : {walls->getLeftWallObjectList(), walls->getRightWallObjectList(),

@@ -2,6 +2,7 @@
 // position model (scene coordinates, y down; the animation player holds the engine position).
 #include <cmath>
 
+#include "collision/ObjectCollision.h"
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "physics/PhysicsBody.h"
@@ -200,7 +201,10 @@ void Object::lateUpdate(float dt) {
     }
     getPlayObjectData()->update(dt);
     // Later (slopes): SlopeTouchedFrame counts while slopes touch the object.
-    // Later (walls): absorbToTileCorners() when NeedAbsorbToTileCorners is set.
+    if (_needAbsorbToTileCorners) {
+        _needAbsorbToTileCorners = false;
+        absorbToTileCorners();
+    }
     // Later (effects): the attached effects start and stop on their switches' edges.
     if (ObjectCollision* component = getObjectCollision()) component->lateUpdateWallHitInfoGroup();
     // An object fixed in the camera moves with the camera between its update and this late update.

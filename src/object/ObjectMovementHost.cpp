@@ -89,8 +89,7 @@ void Object::onForceMoveEnded(bool snap) {
         if (state == EventTimer::kStateStart || state == EventTimer::kStateProcessing) timer->end();
     }
     if (isInvincible()) getObjectVisible()->end();
-    // Later (walls): with snap set the object is marked to snap to tile corners (NeedAbsorbToTileCorners).
-    (void)snap;
+    if (snap) _needAbsorbToTileCorners = true;
 }
 
 void Object::resetWallEffectValues() {

@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
+#include "collision/ObjectCollision.h"
 #include "collision/PhysicsBase.h"
 #include "object/Object.h"
 #include "scene/Scene.h"

@@ -181,12 +181,13 @@ void ObjectTemplateMove::updateVertical(float dt) {
         const int bits = _object->getTileWallBit();
         const bool ceiling = (bits & kWallUp) != 0;
         const bool ground = (bits & kWallDown) != 0;
-        // Later (collision): above and below come from the object's up and down wall-object lists when
-        // its type is pushed back by objects and it rides a lift; riding above from isMoveLift on the up
-        // list.
-        const bool above = false;
-        const bool below = false;
-        const bool ridingAbove = false;
+        // Objects above and below count for an object that is pushed back by objects and rides a lift.
+        ObjectMovement* movement = _object->getObjectMovement();
+        const bool onLift = _object->getObjectData()->getPushedbackByObject() && movement &&
+                            movement->isMoveLift(nullptr);
+        const bool above = onLift && _object->getUpWallObjectList()->count() > 0;
+        const bool below = onLift && _object->getDownWallObjectList()->count() > 0;
+        const bool ridingAbove = movement && movement->isMoveLift(_object->getUpWallObjectList());
         if (isLegOver() || (above && !ridingAbove) || below || ceiling || ground) {
             if (ceiling)
                 _sideFlag = true;
@@ -232,9 +233,9 @@ void ObjectTemplateMove::updateBound() {
     }
     case kStateMove: {
         const int bits = _object->getTileWallBit();
-        // Later (collision): the left, right, up and down wall-object lists also count as contact and
-        // turn the direction's components.
-        const bool contact = bits != 0;
+        // Other objects' walls count as contact on any side, and turn the direction whichever way it goes.
+        const int objectBits = _object->getObjectWallBit();
+        const bool contact = bits != 0 || objectBits != 0;
         if (!contact) {
             setBoundColliedWall(false);
             break;
@@ -252,11 +253,12 @@ void ObjectTemplateMove::updateBound() {
         }
         Vec2 d = _direction;
         bool turned = false;
-        if ((d.x < 0 && (bits & kWallLeft)) || (d.x > 0 && (bits & kWallRight))) {
+        if ((objectBits & (kWallLeft | kWallRight)) || (d.x < 0 && (bits & kWallLeft)) ||
+            (d.x > 0 && (bits & kWallRight))) {
             d.x = -d.x;
             turned = true;
         }
-        if ((d.y < 0 && (bits & kWallDown)) || (d.y > 0 && (bits & kWallUp))) {
+        if ((objectBits & (kWallUp | kWallDown)) || (d.y < 0 && (bits & kWallDown)) || (d.y > 0 && (bits & kWallUp))) {
             d.y = -d.y;
             turned = true;
         }

@@ -1,13 +1,17 @@
-// The object's wall correction against tile walls: after the object has moved, each of its wall areas is
-// taken back along its move to the first tile walls it meets, the object is moved by the correction, and
-// the sides that touch a tile wall are recorded for the movement and the link conditions.
+// The object's wall correction: after the object has moved, each of its wall areas is taken back along its
+// move to the first walls it meets (tile walls, limit tiles, slopes and other objects' wall areas, which
+// may give way), the object is moved by the correction, and what it now touches is recorded for the
+// movement and the link conditions: the tile-wall sides, the slope sides, the objects on each side.
 //
 // Space: wall areas, records and tiles are in the layer's engine coordinates (y up); the object's
 // position and move are in scene coordinates (y down).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "collision/GimmickTouch.h"
+#include "collision/ObjectCollision.h"
+#include "collision/ObjectWallContacts.h"
 #include "collision/WallLimits.h"
 #include "collision/WallResolution.h"
 #include "geometry/Helpers.h"
@@ -17,6 +21,7 @@
 #include "scene/LimitTile.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "scene/Slope.h"
 
 namespace rimo {
 
@@ -35,29 +40,8 @@ WallTile::Limit limitOf(const Tile* tile) {
     return WallTile::Limit::Other;
 }
 
-// The candidate tiles that apply to the object, as wall tiles (of any group with allTiles, as the link
-// conditions see them).
-void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out, bool allTiles = false) {
-    out.clear();
-    if (!tiles) return;
-    for (ssize_t i = 0; i < tiles->count(); ++i) {
-        auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
-        if (!tile) break;
-        if (!isTileWallTarget(object, tile, allTiles)) continue;
-        // An object that collides with no tile group meets only limit tiles.
-        if (!allTiles && tile->getType() != Tile::EnumType::Limit &&
-            object->getObjectData()->getCollideWithTileGroupBit() == 0)
-            continue;
-        WallTile wall;
-        if (tile->getType() == Tile::EnumType::Limit) wall.limit = limitOf(tile);
-        wall.full = tile->convertToLayerSpaceRect();
-        wall.wallBits = tile->getWallBit();
-        wall.tileX = tile->getTileX();
-        wall.tileY = tile->getTileY();
-        wall.tile = tile;
-        out.push_back(wall);
-    }
-}
+// Snapped to 1/10000 pixel, as every position.
+float snapPosition(float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); }
 
 // Whether the layer has a walled tile in the cell next to the hit one, looked up around the rectangle:
 // along y (before = the row above, after = the row below) or along x (left, right).
@@ -160,7 +144,32 @@ bool isTileWallTarget(const Object* object, const Tile* tile, bool skipGroupTest
     return (object->getObjectData()->getCollideWithTileGroupBit() & tile->getTileData()->getGroupBit()) != 0;
 }
 
-void Object::wallCollisionCorrection(const Vec2& sceneMove) {
+void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out, bool allTiles) {
+    out.clear();
+    if (!tiles) return;
+    for (ssize_t i = 0; i < tiles->count(); ++i) {
+        auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
+        if (!tile) break;
+        if (!isTileWallTarget(object, tile, allTiles)) continue;
+        // An object that collides with no tile group meets only limit tiles.
+        if (!allTiles && tile->getType() != Tile::EnumType::Limit &&
+            object->getObjectData()->getCollideWithTileGroupBit() == 0)
+            continue;
+        WallTile wall;
+        if (tile->getType() == Tile::EnumType::Limit) wall.limit = limitOf(tile);
+        wall.full = tile->convertToLayerSpaceRect();
+        wall.wallBits = tile->getWallBit();
+        wall.tileX = tile->getTileX();
+        wall.tileY = tile->getTileY();
+        wall.tile = tile;
+        out.push_back(wall);
+    }
+}
+
+void Object::wallCollisionCorrection(const Vec2& rawMove) {
+    // Snapped like every position: the round trip of a still object's position through the animation
+    // node leaves a move of a float step, which would read as rising off a slope.
+    const Vec2 sceneMove(snapPosition(rawMove.x), snapPosition(rawMove.y));
     _tileWallBit = 0;
     _linkConditionTileWall.clear();
     _aheadTileWall.clear();
@@ -170,18 +179,29 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     resetWallEffectValues();
     SceneLayer* layer = getSceneLayer();
     if (!layer) return;
+    // However the correction ends, the next frame's move starts where the object now is (the broad
+    // phase sweeps the wall areas over that move).
+    struct OldPositionUpdate {
+        Object* object;
+        ~OldPositionUpdate() { object->setOldPosition(object->getPosition()); }
+    } oldPositionUpdate{this};
     const data::ObjectData* data = getObjectData();
-    // Later (collision component): an object that collides with no tile group still takes walls from the
-    // objects near it (the wall component's object list).
-    // Without wall areas only the overlap gimmicks of the tiles at the centre apply.
-    if (data->getGroup() != 0 && data->getCollideWithTileGroupBit() <= 0) {
-        applyOverlapTileGimmicks(this, Vec2::ZERO, false);
-        return;
-    }
+    ObjectCollision* wall = getObjectWallCollision();
+    // The riders this correction carries; the list holds only this frame's.
+    if (ObjectMovement* movement = getObjectMovement()) movement->getObjectMoveLiftList()->removeAllObjects();
+    // The objects whose wall areas are near; the component is emptied again when the correction ends.
+    detectNearWallObjects(this);
     std::vector<Vertex4> quads;
-    getTimelineList(0, quads);
+    if (wall->getObjectList()->count() > 0 || data->getGroup() == 0 || data->getCollideWithTileGroupBit() > 0)
+        getTimelineList(0, quads);
+    _slopeBit = 0;
+    // Without wall areas only the overlap gimmicks of the tiles at the centre apply.
     if (quads.empty()) {
         applyOverlapTileGimmicks(this, Vec2::ZERO, false);
+        for (cocos2d::__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
+                                       getDownWallObjectList()})
+            list->removeAllObjects();
+        wall->reset();
         return;
     }
 
@@ -194,7 +214,8 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     const Vec2 upperRight = group.getBoundMax() + Vec2(1, 1);
     WallTileList tiles;
     collectWallTiles(layer->getCollisionTileList(lowerLeft, upperRight, engineMove), this, tiles);
-    // Later (slopes): the candidate slopes of the layer over the group's bounds and the move.
+    cocos2d::__Array* slopes =
+        getLayerId() >= 1 ? layer->getCollisionSlopeList(group.getBoundMin(), group.getBoundMax(), engineMove) : nullptr;
 
     TileWallResolution resolution;
     resolution.tiles = &tiles;
@@ -205,7 +226,14 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
     resolution.neighborsY = neighborTest(layer, true);
     resolution.neighborsX = neighborTest(layer, false);
     resolution.buriedInWall = getBuriedInWallFlag();
+    resolution.owner = this;
+    resolution.objects = wall->getObjectList();
+    resolution.slopes = slopes;
+    _slopeTouchedTypes.clear();
+    auto* touchedSlopes = cocos2d::__Array::create();
 
+    Rect sweptGroup = group.getRect();
+    sweptGroup.merge(resolution.oldGroupRect);
     Vec2 correction;
     bool horizontalHit = false, verticalHit = false;
     for (int i = 0; i < group.getWallHitInfoListCount(); ++i) {
@@ -216,13 +244,32 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         record.boundMax += correction;
         const Vec2 before = record.boundMin;
         const Vec2 size = record.boundMax - record.boundMin;
-        // Later (collision component): other objects' wall areas, the re-detection of near objects at the
-        // corrected place and the side wall-object lists.
+        resolution.slopeStep = i == 0;
         resolveWallHitInfoOnTiles(record, sceneMove, resolution);
         horizontalHit = horizontalHit || resolution.horizontalHit;
         verticalHit = verticalHit || resolution.verticalHit;
-        correction += record.boundMin - before;
+        const Vec2 d = record.boundMin - before;
+        correction += d;
         const Rect resolved(record.boundMin, Size(size));
+        record.boundMax = record.boundMin + size;
+        record.center = record.boundMin + size * 0.5f;
+        // The near objects found again where the record now is. The first search swept the wall areas
+        // from where they were to where the move took them; a record put back within that sweep can
+        // only meet some of what it found, so the list stands (the tests after it are exact).
+        const bool followsPhysics = data->getPhysicsSettingFlag() && data->getPhysicsSetting() &&
+                                    data->getPhysicsSetting()->getFollowConnectedPhysics();
+        const bool withinSweep = resolved.getMinX() >= sweptGroup.getMinX() &&
+                                 resolved.getMaxX() <= sweptGroup.getMaxX() &&
+                                 resolved.getMinY() >= sweptGroup.getMinY() && resolved.getMaxY() <= sweptGroup.getMaxY();
+        if (d != Vec2::ZERO && !followsPhysics && !withinSweep) {
+            const Vec2 p0 = getPosition();
+            setPosition(p0 + Vec2(d.x, -d.y));
+            detectNearWallObjects(this);
+            setPosition(p0);
+        } else if (followsPhysics) {
+            wall->getObjectList()->removeAllObjects();
+        }
+        if (!ignoresObjectWalls(this)) updateSideWallObjectLists(record, this, wall->getObjectList());
         WallTileList near;
         nearTiles(layer, this, resolved, false, near);
         const int sides = probeSides(resolved, sceneMove, resolution.oldGroupRect, near, nullptr);
@@ -236,6 +283,19 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         }
         probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &_linkConditionTileWall);
         _tileWallBit |= sides;
+        // The slopes the area touches (0.6 around it), each once.
+        if (slopes) {
+            const Rect grown(resolved.origin - Vec2(0.6f, 0.6f), resolved.size + Size(1.2f, 1.2f));
+            for (ssize_t k = 0; k < slopes->count(); ++k) {
+                auto* slope = dynamic_cast<Slope*>(slopes->getObjectAtIndex(k));
+                if (!slope) break;
+                if (touchedSlopes->containsObject(slope)) continue;
+                if (!slope->checkHitRect(grown)) continue;
+                touchedSlopes->addObject(slope);
+                _slopeTouchedTypes.push_back(slope->getType());
+            }
+            applySlopeGimmicks(this, touchedSlopes);
+        }
         // The tiles one tile ahead: along the move, or the display direction when still; with a floor
         // under it, also the box just below that one in the direction of gravity.
         const int k = aheadDirection(sceneMove, getDispDirection());
@@ -253,6 +313,22 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         }
     }
     setBuriedInWallFlag(resolution.buriedInWall);
+    _slopeBit = resolution.slopeBits;
+    const std::pair<cocos2d::__Array*, cocos2d::__Array*> sides[] = {
+        {getLeftWallObjectList(), wall->getLeftWallObjectList()},
+        {getRightWallObjectList(), wall->getRightWallObjectList()},
+        {getUpWallObjectList(), wall->getUpWallObjectList()},
+        {getDownWallObjectList(), wall->getDownWallObjectList()}};
+    for (const auto& side : sides) {
+        side.first->removeAllObjects();
+        side.first->addObjectsFromArray(side.second);
+    }
+    wall->reset();
+    // Loop courses are met where the correction leaves the object (at the end of this function).
+    struct LoopCourseUpdate {
+        ObjectCollision* collision;
+        ~LoopCourseUpdate() { collision->updateLoopCourse(); }
+    } loopCourseUpdate{wall};
     if (ObjectMovement* movement = getObjectMovement()) {
         if (horizontalHit) movement->resetX();
         if (verticalHit) movement->resetY();
@@ -266,9 +342,37 @@ void Object::wallCollisionCorrection(const Vec2& sceneMove) {
         return;
     }
     // Snapped to 1/10000 pixel, as every position.
-    auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
     const Vec2 p = getPosition();
-    setPosition(snap(p.x + correction.x), snap(p.y - correction.y));
+    setPosition(snapPosition(p.x + correction.x), snapPosition(p.y - correction.y));
+}
+
+int Object::getObjectWallBit() const {
+    int bits = 0;
+    if (getUpWallObjectList() && getUpWallObjectList()->count() > 0) bits |= 1;
+    if (getLeftWallObjectList() && getLeftWallObjectList()->count() > 0) bits |= 2;
+    if (getRightWallObjectList() && getRightWallObjectList()->count() > 0) bits |= 4;
+    if (getDownWallObjectList() && getDownWallObjectList()->count() > 0) bits |= 8;
+    return bits;
+}
+
+void Object::updateCollisionWallWallList() {
+    if (getCollisionWallWallChecked()) return;
+    setCollisionWallWallChecked(true);
+    getCollisionWallWallList()->removeAllObjects();
+    SceneLayer* layer = getSceneLayer();
+    if (!layer) return;
+    auto* candidates = cocos2d::__Array::create();
+    layer->updateWallCollision(this, [this, candidates](CollisionNode* node) {
+        auto* other = node ? dynamic_cast<Object*>(node->getNode()) : nullptr;
+        if (other && other != this && !candidates->containsObject(other)) candidates->addObject(other);
+    });
+    std::vector<Vertex4> quads;
+    getTimelineList(0, quads);
+    WallHitInfoGroup group;
+    group.init(this);
+    group.addWallHitInfo(quads);
+    for (const WallHitInfo& record : group.getWallHitInfoList())
+        collectWallWallObjects(record, candidates, getCollisionWallWallList());
 }
 
 void Object::changePositionInLimitArea(const data::SceneData* sceneData) {

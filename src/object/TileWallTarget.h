@@ -3,6 +3,9 @@
 // group (every object when the tile has no settings record, or when the group test is skipped).
 #pragma once
 
+#include "base/Array.h"
+#include "collision/TileWallSweep.h"
+
 namespace rimo {
 
 class Object;
@@ -10,5 +13,10 @@ class Tile;
 
 // A placed tile with settings and no object: false.
 bool isTileWallTarget(const Object* object, const Tile* tile, bool skipGroupTest);
+
+// The candidate tiles (a null entry ends the list) that stop the object, as the sweep sees them; with
+// allTiles those of any tile group, as the link conditions see them. An object that collides with no
+// tile group meets only limit tiles.
+void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out, bool allTiles = false);
 
 } // namespace rimo

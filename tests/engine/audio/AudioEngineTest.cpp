@@ -399,6 +399,11 @@ TEST(AudioEngineOnADevice, LoopPlaysSeamlesslyInRealTime) {
     for (size_t i = 0; i < got.size(); ++i)
         got[i] = out.samples[offset * 2 + i] / 32768.0f;
     std::vector<float> expected = loopedReference(source, 22050, 66150, frames);
+    // The device's last periods are written while end() stops the source: on a busy machine they hold
+    // the stop, not the loop, so they are left out.
+    const size_t tail = 8192;
+    ASSERT_GT(frames, size_t(3 * kRate) + tail);
+    frames -= tail;
     size_t mismatch = frames;
     for (size_t i = 0; i < frames && mismatch == frames; ++i)
         if (std::fabs(got[2 * i] - expected[2 * i]) > 1.0f / 32768 ||

@@ -20,18 +20,6 @@ template <class T> T* sceneCommand(int type, const char* key, const std::string&
     return record;
 }
 
-// A link-condition record of the type code with the parameters under key.
-template <class T> T* sceneCondition(int type, const char* key, const std::string& fields) {
-    rimo::data::JsonDocument doc;
-    const std::string json = R"({"id": 1, "type": )" + std::to_string(type) +
-                             R"(, "ignored": false, "condAnd": false, "notFlag": false, ")" + key + "\": {" +
-                             fields + "}}";
-    EXPECT_TRUE(rimo::data::JsonReader::parse(json, doc)) << json;
-    auto* record = dynamic_cast<T*>(T::create(doc));
-    EXPECT_NE(record, nullptr) << json;
-    return record;
-}
-
 class SceneCommandsScene : public SceneFixture {
 protected:
     void SetUp() override {

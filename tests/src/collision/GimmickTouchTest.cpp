@@ -6,9 +6,11 @@
 #include "../scene/SceneFixture.h"
 #include "collision/GimmickTouch.h"
 #include "data/object/PlayObjectData.h"
+#include "data/project/OthersData.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
 #include "scene/SceneLayer.h"
+#include "scene/Slope.h"
 #include "scene/Tile.h"
 #include "scene/TileMap.h"
 
@@ -136,9 +138,9 @@ TEST_F(GimmickTouch, AFloorThatPushesCarriesTheStandingPlayerOnlyWhileItPushes) 
 
 TEST_F(GimmickTouch, AnObjectWithoutWallAreasTakesTheOverlapGimmicksOfTheTileAtItsCentre) {
     ASSERT_NE(startSample(), nullptr);
-    // The lift collides with no tiles: it has no wall areas.
-    rimo::Object* lift = play->findObject("Lift");
-    ASSERT_NE(lift, nullptr);
+    // The torch's animation has no wall areas.
+    rimo::Object* torch = play->findObject("Torch");
+    ASSERT_NE(torch, nullptr);
     auto* map = static_cast<rimo::TileMap*>(play->scene()->getSceneLayer(1)->getTileMapList()->getObjectAtIndex(0));
     rimo::Tile* tile = nullptr;
     for (int c = 10; c < 40 && !tile; ++c) {
@@ -157,11 +159,51 @@ TEST_F(GimmickTouch, AnObjectWithoutWallAreasTakesTheOverlapGimmicksOfTheTileAtI
                                         std::to_string(c.conditionType) +
                                         R"(, "areaAttributeFlag": true, "areaAttribute": 7})");
         tile->setTileData(over->getTileData());
-        lift->getPlayObjectData()->setSystemVariableData(rimo::data::AreaAttributeId, -1);
-        // The lift's centre on the middle of the tile (32-pixel tiles, scene rows from the top).
+        torch->getPlayObjectData()->setSystemVariableData(rimo::data::AreaAttributeId, -1);
+        // The torch's centre on the middle of the tile (32-pixel tiles, scene rows from the top).
         const cocos2d::Vec2 middle(tile->getTileX() * 32 + 16, tile->getTileY() * 32 + 16);
-        lift->setPosition(lift->getPosition() + (middle - lift->getCenterPosition()));
+        torch->setPosition(torch->getPosition() + (middle - torch->getCenterPosition()));
         play->step(1);
-        EXPECT_EQ(play->objectVariable(lift, rimo::data::AreaAttributeId), c.attribute);
+        EXPECT_EQ(play->objectVariable(torch, rimo::data::AreaAttributeId), c.attribute);
+    }
+}
+
+TEST_F(GimmickTouch, ASlopesMovementValuesReachTheMovementOfTheObjectsItConcerns) {
+    rimo::Scene* scene = startSample();
+    ASSERT_NE(scene, nullptr);
+    auto* owner = static_cast<rimo::Object*>(scene->getObjectAll(rimo::SceneLayer::kTypeScene)->getObjectAtIndex(0));
+    rimo::ObjectMovement* m = owner->getObjectMovement();
+    ASSERT_NE(m, nullptr);
+    const float jumpBase = m->getWallJump()->getBase();
+    struct Case {
+        const char* groups;
+        float moveSpeed, moveX, gravityEffect;
+    };
+    const Case cases[] = {
+        // A slope for every group.
+        {"-1", 2.5f, -1.0f, 40.0f},
+        // A slope for a group the object isn't in leaves the values alone.
+        {"0", m->getWallMoveSpeed()->getBase(), 0.0f, m->getWallGravityEffect()->getBase()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groups);
+        owner->resetWallEffectValues();
+        m->update(1.0f / 60);
+        rimo::data::JsonDocument doc;
+        const std::string text = std::string(R"({"startX": 0, "startY": 0, "endX": 64, "endY": 32, "objectGroupBit": )") +
+                                 c.groups + R"(, "moveSpeedChanged": true, "moveSpeedChange": 2.5, "jumpChanged": false,
+            "jumpChange": 9, "moveXFlag": true, "moveX": -1, "gravityEffectChanged": true, "gravityEffectChange": 40})";
+        ASSERT_TRUE(rimo::data::JsonReader::parse(text, doc));
+        rimo::Slope* slope = rimo::Slope::create(cocos2d::Vec2(0, 0), cocos2d::Vec2(64, 32), false, false);
+        ASSERT_NE(slope, nullptr);
+        slope->setSlopeData(rimo::data::OthersSlopeData::create(doc));
+        ASSERT_NE(slope->getSlopeData(), nullptr);
+        auto* slopes = cocos2d::__Array::create();
+        slopes->addObject(slope);
+        rimo::applySlopeGimmicks(owner, slopes);
+        EXPECT_FLOAT_EQ(m->getWallMoveSpeed()->getValue(), c.moveSpeed);
+        EXPECT_FLOAT_EQ(m->getWallMoveX(), c.moveX);
+        EXPECT_FLOAT_EQ(m->getWallGravityEffect()->getValue(), c.gravityEffect);
+        EXPECT_FLOAT_EQ(m->getWallJump()->getValue(), jumpBase);
     }
 }

@@ -115,8 +115,9 @@ TEST_F(SampleMovement, ChildrenFollowByTimeAndByTrailThroughForcedMoves) {
             object->getObjectMovement()->setIgnoredGravity(true);
             object->getObjectMovement()->setVertVelocity(Vec2::ZERO);
         }
-        // The walker passes through the pillar between them.
+        // The walker passes through the pillar between them, and through the player's walls.
         walker->getObjectData()->setCollideWithTileGroupBit(0);
+        walker->getObjectData()->setCollideWithObjectGroupBit(0);
         walker->getObjectData()->setFollowType(static_cast<rimo::data::ObjectData::EnumFollowType>(followType));
         walker->getObjectData()->setFollowIntervalByTime300(300);
         walker->getObjectData()->setFollowIntervalByLocusLength(100);

@@ -145,3 +145,36 @@ TEST_F(ObjectTemplateMoveTest, TheCommandStartsTheMove) {
     EXPECT_EQ(crate->getObjectTemplateMove()->getDirection(), rimo::getVectorFromDegree(rimo::getDegreeFromVector(expected)));
     EXPECT_TRUE(crate->getObjectMovement()->isDirectionForced());
 }
+
+TEST_F(ObjectTemplateMoveTest, ABoundMoveTurnsAwayFromOtherObjectsWalls) {
+    // A wall object on one side turns the component along that side's axis, whichever way it points.
+    struct Case {
+        const char* side;
+        bool turnsX;
+        bool turnsY;
+    } cases[] = {{"left", true, false}, {"right", true, false}, {"up", false, true}, {"down", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        ASSERT_NE(startFixture("two-layers"), nullptr);
+        rimo::Object* crate = play->findObject("Crate A");
+        rimo::Object* other = play->findObject("Coin A");
+        ASSERT_TRUE(crate && other);
+        ObjectTemplateMove* move = crate->getObjectTemplateMove();
+        crate->getObjectMovement()->setDirection(Vec2(1, 1).getNormalized());
+        move->start(makeCommand(data::ObjectCommandTemplateMoveData::kMoveTypeBound));
+        move->update(0.0f);
+        const Vec2 before = move->getDirection();
+        ASSERT_GT(before.x, 0.0f);
+        ASSERT_GT(before.y, 0.0f);
+        const std::string side = c.side;
+        cocos2d::__Array* list = side == "left"    ? crate->getLeftWallObjectList()
+                                 : side == "right" ? crate->getRightWallObjectList()
+                                 : side == "up"    ? crate->getUpWallObjectList()
+                                                   : crate->getDownWallObjectList();
+        list->addObject(other);
+        move->update(0.0f);
+        const Vec2 after = move->getDirection();
+        EXPECT_FLOAT_EQ(after.x, c.turnsX ? -before.x : before.x);
+        EXPECT_FLOAT_EQ(after.y, c.turnsY ? -before.y : before.y);
+    }
+}

@@ -108,8 +108,9 @@ TEST_F(SamplePlay, TheWalkerTurnsAtThePillarAndWalksBack) {
 
 TEST_F(SamplePlay, TheStageIsPlayableFromTheStartToTheDoor) {
     play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    // Jumps: onto the pillar, over the gap (x 640 to 704) and onto the low wall (x 960).
-    std::vector<float> jumpAt = {190, 560, 900};
+    // Jumps: onto the pillar, over the gap (x 640 to 704) and, once down from the hill's top end (x 832)
+    // on the floor, onto the low wall (x 960).
+    std::vector<float> jumpAt = {190, 560, 920};
     double hp = play->objectVariable(player, rimo::data::HPId);
     int hits = 0;
     bool hidden = false, shownAgain = false;

@@ -9,17 +9,12 @@
 #include "app/GameScene.h"
 #include "platform/Image.h"
 #include "support/PlayHarness.h"
+#include "support/ScreenPixels.h"
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
-
-Pixel at(cocos2d::Image* image, int x, int y) {
-    const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
-    return {p[0], p[1], p[2]};
-}
+using rimo::test::Pixel;
+using rimo::test::at;
 
 ::testing::AssertionResult near(cocos2d::Image* shot, int x, int y, Pixel want) {
     const Pixel got = at(shot, x, y);

@@ -10,20 +10,14 @@
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "support/PlayHarness.h"
+#include "support/ScreenPixels.h"
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
+using rimo::test::Pixel;
+using rimo::test::at;
 
 const Pixel kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kPlate{40, 60, 90};
-
-// Scene coordinates (y down) of a screenshot whose rows run top to bottom.
-Pixel at(cocos2d::Image* image, int x, int y) {
-    const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
-    return {p[0], p[1], p[2]};
-}
 
 bool near(Pixel a, Pixel b) {
     return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;

@@ -14,20 +14,14 @@
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "support/PlayHarness.h"
+#include "support/ScreenPixels.h"
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
+using rimo::test::Pixel;
+using rimo::test::at;
 
 const Pixel kPlate{40, 60, 90}, kGrass{86, 176, 72}, kGrassLight{132, 214, 98}, kOrange{255, 128, 0};
-
-// Scene coordinates (y down) of a screenshot whose rows run top to bottom.
-Pixel at(cocos2d::Image* image, int x, int y) {
-    const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
-    return {p[0], p[1], p[2]};
-}
 
 bool near(Pixel a, Pixel b, int tolerance = 6) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&

@@ -6,18 +6,12 @@
 
 #include "platform/Image.h"
 #include "support/PlayHarness.h"
+#include "support/ScreenPixels.h"
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
-
-// The pixel at scene coordinates (y down), from a screenshot whose rows run top to bottom.
-Pixel at(cocos2d::Image* image, int x, int y) {
-    const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
-    return {p[0], p[1], p[2]};
-}
+using rimo::test::Pixel;
+using rimo::test::at;
 
 bool near(Pixel a, Pixel b) {
     return std::abs(a.r - b.r) <= 4 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 4;

@@ -1,0 +1,111 @@
+// The sample stage's hill: a slope rising from scene (704, 320) to (832, 256), half a pixel up per pixel
+// to the right. The player's wall area is 24 wide centred on its x with its bottom at its position, so on
+// the hill its lower right corner carries it, 0.1 above the line: y = 320 - (x + 12 - 704) / 2 - 0.1.
+#include <algorithm>
+#include <cmath>
+
+#include "SamplePlayerFixture.h"
+#include "object/ObjectMovement.h"
+#include "scene/SceneLayer.h"
+#include "scene/Slope.h"
+
+using cocos2d::Vec2;
+
+namespace {
+
+class ObjectSlopes : public SamplePlayerFixture {
+protected:
+    static float onHill(float x) { return 320.0f - (x + 12.0f - 704.0f) * 0.5f - 0.1f; }
+};
+
+} // namespace
+
+TEST_F(ObjectSlopes, AFallingObjectLandsOnTheHillAndStaysThere) {
+    // From heights that give slow and fast landings (up to 8 pixels a frame).
+    for (float top : {300.0f, 200.0f, 60.0f}) {
+        SCOPED_TRACE(top);
+        player->setPosition(720, top);
+        for (int frame = 0; frame < 60; ++frame) {
+            play->step();
+            ASSERT_LE(play->position(player).y, onHill(720) + 1e-3f) << "below the hill in frame " << frame;
+        }
+        EXPECT_NEAR(play->position(player).y, onHill(720), 1e-3f);
+        EXPECT_EQ(play->position(player).x, 720.0f);
+        EXPECT_EQ(player->getSlopeBit(), 8);
+        EXPECT_TRUE(player->getFloor());
+        EXPECT_FALSE(player->getFalling());
+        EXPECT_EQ(player->getSlopeTouchedTypes(), std::vector<int>{0});
+    }
+}
+
+TEST_F(ObjectSlopes, AnObjectWalksUpAndDownTheHillFrameByFrame) {
+    player->setPosition(720, 290);
+    play->step(20);
+    ASSERT_NEAR(play->position(player).y, onHill(720), 1e-3f);
+    // A move of 2 a frame along x becomes 2 along the incline: 2 / sqrt(1.25) across.
+    const float across = 2.0f / std::sqrt(1.25f);
+    for (float dx : {100.0f, -100.0f}) {
+        SCOPED_TRACE(dx > 0 ? "up" : "down");
+        player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(dx, 0), 2, false);
+        float x = play->position(player).x;
+        for (int frame = 0; frame < 50; ++frame) {
+            play->step();
+            const Vec2 p = play->position(player);
+            ASSERT_NEAR(p.x - x, dx > 0 ? across : -across, 1e-3f) << "frame " << frame;
+            ASSERT_NEAR(p.y, onHill(p.x), 2e-3f) << "frame " << frame;
+            ASSERT_FALSE(player->getFalling()) << "frame " << frame;
+            ASSERT_EQ(player->getSlopeBit(), 8) << "frame " << frame;
+            x = p.x;
+        }
+    }
+    // Back where it started.
+    play->step(5);
+    EXPECT_NEAR(play->position(player).x, 720.0f, 1e-3f);
+    EXPECT_NEAR(play->position(player).y, onHill(720), 1e-3f);
+}
+
+TEST_F(ObjectSlopes, TheHillsSettingsApplyEveryFrameItIsTouched) {
+    auto* ground = play->scene()->getSceneLayer(1);
+    ASSERT_EQ(ground->getSlopeList()->count(), 1);
+    auto* hill = static_cast<rimo::Slope*>(ground->getSlopeList()->getObjectAtIndex(0));
+    rimo::data::OthersSlopeData* settings = hill->getSlopeData();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(play->objectVariable(player, rimo::data::HPId), 5.0);
+    // Half a point a frame, truncated: 5 + -0.5 gives 4, then 3, ...; for the enemy group only: nothing.
+    struct Case {
+        int groups;
+        double perFrame;
+    } cases[] = {{2, -1.0}, {3, -1.0}};
+    settings->setHpChanged(true);
+    settings->setHpChange(-0.5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groups);
+        settings->setObjectGroupBit(c.groups);
+        player->getPlayObjectData()->setHp(5);
+        player->setPosition(720, 290);
+        // Down to the hill, then two frames on it. (In the frame after the object is put in the air its
+        // wall-hit records of the frame before still stand on the hill.)
+        int touched = 0;
+        auto step = [&] {
+            play->step();
+            if (!player->getSlopeTouchedTypes().empty()) ++touched;
+        };
+        step();
+        step();
+        for (int frame = 0; frame < 30 && player->getSlopeBit() != 8; ++frame) step();
+        step();
+        step();
+        ASSERT_GE(touched, 3);
+        ASSERT_LT(touched, 5);
+        const double expected = (c.groups & 1) ? std::max(0.0, 5.0 + c.perFrame * touched) : 5.0;
+        EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), expected);
+    }
+}
+
+TEST_F(ObjectSlopes, AHillThatKillsRemovesTheObjectAfterItsUpdate) {
+    auto* hill = static_cast<rimo::Slope*>(play->scene()->getSceneLayer(1)->getSlopeList()->getObjectAtIndex(0));
+    hill->getSlopeData()->setGetDead(true);
+    player->setPosition(720, 300);
+    for (int frame = 0; frame < 20 && play->findObject(1); ++frame) play->step();
+    EXPECT_EQ(play->findObject(1), nullptr);
+}

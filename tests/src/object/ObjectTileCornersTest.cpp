@@ -1,0 +1,40 @@
+// Snapping to the 32 x 32 tile grid on the sample stage (its camera at the scene's origin, so the screen
+// is the scene). The player's wall area is 24 x 32, centred on its x, its bottom at its y.
+#include "SamplePlayerFixture.h"
+#include "object/ObjectMovement.h"
+
+using cocos2d::Vec2;
+
+using ObjectTileCorners = SamplePlayerFixture;
+
+TEST_F(ObjectTileCorners, TheNearestCornerGoesOntoTheGrid) {
+    struct Case {
+        Vec2 at;
+        Vec2 snapped;
+    } cases[] = {
+        // Corners at x 48 and 72: 48 is 16 past a line (half a tile: forward 16), 72 is 8 past (back 8).
+        {{60, 320}, {52, 320}},
+        // Corners at 58 (6 before 64) and 82.
+        {{70, 320}, {76, 320}},
+        // Corners at 52 and 76, y 278 and 310 on screen: every corner is 12 and 10 away; the first (top
+        // left) wins, forward on both axes.
+        {{64, 310}, {76, 320}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        player->setPosition(c.at);
+        player->absorbToTileCorners();
+        EXPECT_EQ(play->position(player), c.snapped);
+        EXPECT_EQ(player->getOldPosition(), c.snapped);
+    }
+}
+
+TEST_F(ObjectTileCorners, ASnappingForcedMoveSnapsWhenItEnds) {
+    ASSERT_EQ(play->position(player), Vec2(64, 320));
+    player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(-4, 0), 2, true);
+    play->step();
+    EXPECT_EQ(play->position(player), Vec2(62, 320));
+    play->step(3);
+    EXPECT_EQ(play->position(player), Vec2(52, 320));
+    EXPECT_FALSE(player->getNeedAbsorbToTileCorners());
+}
