@@ -34,7 +34,16 @@ private:
     rimo::data::TileData* _settings = nullptr;
 };
 
-class GimmickTouch : public SceneFixture {};
+class GimmickTouch : public SceneFixture {
+protected:
+    // The movement of the first object of the sample's stage, which is its owner.
+    rimo::ObjectMovement* firstObjectMovement(rimo::Object*& owner) {
+        rimo::Scene* scene = startSample();
+        if (!scene) return nullptr;
+        owner = static_cast<rimo::Object*>(scene->getObjectAll(rimo::SceneLayer::kTypeScene)->getObjectAtIndex(0));
+        return owner->getObjectMovement();
+    }
+};
 
 } // namespace
 
@@ -69,10 +78,8 @@ TEST_F(GimmickTouch, AppliesEachRecordOnceAndADeathWaitsForTheLateUpdate) {
 }
 
 TEST_F(GimmickTouch, TheTilesMovementValuesReachTheMovementAndGoBackAfterTheNextUpdate) {
-    rimo::Scene* scene = startSample();
-    ASSERT_NE(scene, nullptr);
-    auto* owner = static_cast<rimo::Object*>(scene->getObjectAll(rimo::SceneLayer::kTypeScene)->getObjectAtIndex(0));
-    rimo::ObjectMovement* m = owner->getObjectMovement();
+    rimo::Object* owner = nullptr;
+    rimo::ObjectMovement* m = firstObjectMovement(owner);
     ASSERT_NE(m, nullptr);
     const float slipBase = m->getWallSlip()->getBase();
     auto* tile = SettingsTile::make(R"({"objectGroupBit": -1, "conditionType": 0,
@@ -169,10 +176,8 @@ TEST_F(GimmickTouch, AnObjectWithoutWallAreasTakesTheOverlapGimmicksOfTheTileAtI
 }
 
 TEST_F(GimmickTouch, ASlopesMovementValuesReachTheMovementOfTheObjectsItConcerns) {
-    rimo::Scene* scene = startSample();
-    ASSERT_NE(scene, nullptr);
-    auto* owner = static_cast<rimo::Object*>(scene->getObjectAll(rimo::SceneLayer::kTypeScene)->getObjectAtIndex(0));
-    rimo::ObjectMovement* m = owner->getObjectMovement();
+    rimo::Object* owner = nullptr;
+    rimo::ObjectMovement* m = firstObjectMovement(owner);
     ASSERT_NE(m, nullptr);
     const float jumpBase = m->getWallJump()->getBase();
     struct Case {
