@@ -300,6 +300,8 @@ public:
     cocos2d::Vec2 getMovementSceneGravity() const override;
     float getMovementSceneWater() const override;
     float getMovementSceneWidth() const override;
+    cocos2d::PhysicsBody* getMovementPhysicsBody() const override;
+    void getMovementPhysicsTouches(std::vector<MovementPhysicsTouch>& touches) const override;
     MovementFlags& getMovementFlags() override { return _movementFlags; }
     bool getMovementJumpRequest() const override { return getJumpActionFlag(); }
     void setMovementJumpRequest(bool request) override { setJumpActionFlag(request); }
