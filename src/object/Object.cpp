@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "data/object/ObjectCommonActionSettingData.h"
 #include "geometry/Helpers.h"
+#include "input/InputManager.h"
 #include "object/ObjectTemplateMove.h"
 #include "scene/LimitTile.h"
 #include "scene/Scene.h"
@@ -319,9 +320,9 @@ int Object::getAttackAttribute() const {
 int Object::getControllerId() const {
     data::ScenePartObjectData* part = getScenePartObjectData();
     if (part && part->isStartPointObject()) return getPlayerId();
-    // Later (input): the input manager's player for the controller id in variable 22
-    // (InputManager::getPlayControllerId).
-    return getPlayObjectData() ? getPlayObjectData()->getControllerId() : -1;
+    // Any other object answers to the player that uses the controller named in its play record.
+    if (!getPlayObjectData()) return -1;
+    return InputManager::getInstance()->getPlayControllerId(getPlayObjectData()->getControllerId());
 }
 
 bool Object::getDisabled() const {

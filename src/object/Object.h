@@ -314,6 +314,9 @@ public:
     void initMovement(int moveDirectionId);
     // An automatic loop carries the object (ObjectLoopMove.cpp).
     bool isMovementLoopAuto() const override;
+    // The wall-effect values the tiles under and around the object set go back to the movement's own at
+    // the end of its next update, unless the wall step sets them again; the wall push stops at once.
+    void resetWallEffectValues();
 
     // ---- damage, invincibility and visibility (ObjectDamage.cpp)
     // One hit of the attacker's attack: who takes it, how much HP it costs, the reactions it starts.

@@ -91,4 +91,15 @@ void Object::onForceMoveEnded(bool snap) {
     if (snap) _needAbsorbToTileCorners = true;
 }
 
+void Object::resetWallEffectValues() {
+    ObjectMovement* m = getObjectMovement();
+    if (!m) return;
+    m->getWallMoveSpeed()->setRestore(true);
+    m->setWallMoveX(0.0f);
+    m->setWallMoveY(0.0f);
+    for (ObjectMovement::Value* value :
+         {m->getWallJump(), m->getWallSlip(), m->getWallGravityEffect(), m->getWallFriction()})
+        value->setRestore(true);
+}
+
 } // namespace rimo
