@@ -114,7 +114,7 @@ Vec2 playerOrigin(Object* object) {
 // The game's switches and keys for the parts' motors and triggers.
 class GameControlSource : public PhysicsControlSource {
 public:
-    __Array* getSwitches(int switchId, int objectId, int /*qualifierId*/, Node* rootObject) override {
+    __Array* getSwitches(int switchId, int objectId, int qualifierId, Node* rootObject) override {
         __Array* list = __Array::create();
         data::PlaySwitchData* found = nullptr;
         if (objectId == -2 && rootObject) {
@@ -124,9 +124,10 @@ public:
         } else if (objectId == 0) {
             data::PlayData* play = GameManager::getInstance()->getPlayData();
             found = play ? play->getCommonSwitchData(switchId) : nullptr;
+        } else if (objectId > 0) {
+            // Other objects' instances, picked by the qualifier as switch conditions pick them.
+            GameManager::getInstance()->getSwitchVariableDataList(qualifierId, objectId, switchId, true, list);
         }
-        // Later (action): the switches of other objects' instances, picked by the qualifier as command
-        // targets pick them.
         if (found) list->addObject(found);
         return list;
     }

@@ -148,6 +148,41 @@ TEST_F(SceneLayerPhysics, JointsGoWithTheirParts) {
     EXPECT_EQ(world->getAllJoints().size(), 2u * 5u + 1u);
 }
 
+TEST_F(SceneLayerPhysics, APartsSwitchOfAnotherObjectTypeIsPickedByItsQualifier) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    // The blast asks the game for its switches.
+    rimo::PhysicsControlSource* control = nullptr;
+    for (cocos2d::Ref* entry : *layer->getPhysicsObjectList()) {
+        if (auto* force = dynamic_cast<rimo::PhysicsForcePart*>(entry)) control = force->getControlSource();
+    }
+    ASSERT_NE(control, nullptr);
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(player, nullptr);
+    rimo::data::PlaySwitchData* own = player->getPlayObjectData()->getSwitchData(2000);
+    ASSERT_NE(own, nullptr);
+    struct Case {
+        int objectId, qualifier;
+        bool found;
+    };
+    const Case cases[] = {
+        {1, -2, true},                       // every instance of the type
+        {1, player->getInstanceId(), true},  // the instance by its id
+        {1, player->getInstanceId() + 50, false},
+        {1, -3, false},                      // a qualifier that names nothing
+        {2, -2, false},                      // the type has no such switch
+        {-1, -2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.objectId << " / " << c.qualifier);
+        cocos2d::__Array* found = control->getSwitches(2000, c.objectId, c.qualifier, nullptr);
+        ASSERT_NE(found, nullptr);
+        ASSERT_EQ(found->count(), c.found ? 1 : 0);
+        if (c.found) EXPECT_EQ(found->getObjectAtIndex(0), own);
+    }
+}
+
 // Parts naming the bridge (tests/fixtures/scenes/rope-links) by a point number: its segments are 40 high and
 // lie along engine y 40, so point k is 20 left of segment k's centre and the far end 20 right of the last.
 TEST_F(SceneLayerPhysics, PartsNameTheBridgesPointsByNumber) {
