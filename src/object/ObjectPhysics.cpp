@@ -61,9 +61,10 @@ void addWallBoxes(PhysicsBody* body, const std::vector<WallBox>& boxes, const Ph
 }
 
 // Whether the body's shapes are these boxes, in order. The offsets are differences of positions that move
-// with the object, so they may differ by rounding from frame to frame while the wall areas stay the same.
+// with the object, so they may differ by rounding from frame to frame while the wall areas stay the same:
+// a hundredth of a pixel covers that rounding up to positions of several ten thousand pixels.
 bool hasWallBoxes(const PhysicsBody* body, const std::vector<WallBox>& boxes) {
-    constexpr float kSame = 1e-3f;
+    constexpr float kSame = 0.01f;
     const auto& shapes = body->getShapes();
     if (shapes.size() != boxes.size()) return false;
     for (size_t i = 0; i < boxes.size(); ++i) {

@@ -214,3 +214,30 @@ TEST_F(ObjectPhysics, TheTouchOfADiskLastsWhileTheyOverlap) {
     EXPECT_GE(began, 2);
     EXPECT_GE(stood, 2);
 }
+
+TEST_F(ObjectPhysics, ABodyTakesNewBoxesWhenItsWallAreaChanges) {
+    ASSERT_NE(startFixture("body-on-disk"), nullptr);
+    rimo::Object* walker = play->findObject("Body 2");
+    ASSERT_NE(walker, nullptr);
+    cocos2d::PhysicsBody* own = bodyOf(walker);
+    ASSERT_NE(own, nullptr);
+    const cocos2d::Rect before = wallArea(walker);
+    ASSERT_GT(before.size.width, 0.0f);
+    // Twice the size: the wall area grows with the walker, and so does its box.
+    walker->setScale(Vec2(2.0f, 2.0f));
+    play->step(1);
+    const cocos2d::Rect after = wallArea(walker);
+    ASSERT_NEAR(after.size.width, 2.0f * before.size.width, 0.01f);
+    ASSERT_EQ(own->getShapes().size(), 1u);
+    auto* box = dynamic_cast<cocos2d::PhysicsShapeBox*>(own->getShapes().at(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->getSize().width, after.size.width, 0.01f);
+    EXPECT_NEAR(box->getSize().height, after.size.height, 0.01f);
+    // The box lies on the wall area around the body's node (the world takes the node's place at its step).
+    const Vec2 centre = walker->getphysicsNode()->getPosition() + box->getOffset();
+    EXPECT_NEAR(centre.x, after.getMidX(), 0.01f);
+    EXPECT_NEAR(centre.y, after.getMidY(), 0.01f);
+    // The layer's masks stay with the new box.
+    EXPECT_EQ(own->getCategoryBitmask(), 1);
+    EXPECT_EQ(own->getCollisionBitmask(), 1);
+}
