@@ -1,0 +1,92 @@
+// Physics parts that show a picture instead of a colour, as the game draws them on the part-pictures
+// fixture: a disk shows its checker only inside its circle, a rectangle its picture tiled over its whole
+// size and nothing beyond it, and a disk whose image is missing shows nothing and says so once in the log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/Image.h"
+#include "support/PlayHarness.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+const Rgb kBackground{20, 30, 50};
+const Rgb kRed{230, 40, 40}, kYellow{240, 220, 30};
+const Rgb kGreen{40, 200, 60}, kBlue{40, 80, 230}, kWhite{250, 250, 250}, kMagenta{200, 40, 200};
+
+// Scene coordinates (y down) of a screenshot whose rows run top to bottom.
+::testing::AssertionResult showsAt(cocos2d::Image* shot, int x, int y, Rgb want) {
+    const unsigned char* p = shot->getData() + (static_cast<size_t>(y) * shot->getWidth() + x) * 4;
+    if (std::abs(p[0] - want.r) <= 6 && std::abs(p[1] - want.g) <= 6 && std::abs(p[2] - want.b) <= 6)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1])
+                                         << "," << int(p[2]) << ", not " << want.r << "," << want.g << "," << want.b;
+}
+
+} // namespace
+
+TEST(PhysicsPartPictureGL, PicturesShowOnlyWithinTheirPartsOutlines) {
+    const std::string work = ::testing::TempDir() + "part-pictures-work";
+    {
+        rimo::test::PlayHarness play(work);
+        ASSERT_TRUE(play.load(std::string(RIMO_TEST_FIXTURES) + "/scenes/part-pictures")) << play.error();
+        ASSERT_TRUE(play.openWindow()) << play.error();
+        ASSERT_TRUE(play.start()) << play.error();
+        play.step(3);
+        cocos2d::Image* shot = play.screenshot();
+        ASSERT_NE(shot, nullptr);
+        struct Case {
+            const char* what;
+            int x, y;
+            Rgb want;
+        } const cases[] = {
+            // The 64 x 64 disk centred at (200, 200): the checker's 8-pixel cells from its top-left corner
+            // (168, 168), red where the cell's column and row add up even.
+            {"disk cell 3,3", 196, 196, kRed},
+            {"disk cell 4,3", 204, 196, kYellow},
+            {"disk cell 1,4", 180, 204, kYellow},
+            {"disk cell 4,0 at the top rim", 200, 172, kRed},
+            {"disk cell 4,7 at the bottom rim", 204, 228, kYellow},
+            // The corners of its square lie outside the circle.
+            {"disk square top-left corner", 172, 172, kBackground},
+            {"disk square bottom-right corner", 228, 228, kBackground},
+            {"disk square top-right corner", 229, 171, kBackground},
+            // The 40 x 20 rectangle centred at (400, 200), top-left (380, 190): 16 x 16 quadrants tiled.
+            {"board first copy, green", 384, 194, kGreen},
+            {"board first copy, blue", 392, 194, kBlue},
+            {"board first copy, white", 384, 202, kWhite},
+            {"board first copy, magenta", 392, 202, kMagenta},
+            {"board second column", 400, 194, kGreen},
+            {"board second row", 400, 206, kGreen},
+            {"board third column, cut at the edge", 417, 208, kGreen},
+            {"left of the board", 377, 200, kBackground},
+            {"below the board", 400, 212, kBackground},
+            // The disk without a picture shows nothing.
+            {"lost disk", 560, 200, kBackground},
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.what);
+            EXPECT_TRUE(showsAt(shot, k.x, k.y, k.want));
+        }
+        shot->release();
+
+        std::ifstream log(work + "/action_log.txt");
+        std::stringstream text;
+        text << log.rdbuf();
+        const std::string lines = text.str();
+        size_t count = 0;
+        for (size_t at = lines.find("physics part 3"); at != std::string::npos;
+             at = lines.find("physics part 3", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << lines;
+        EXPECT_EQ(lines.find("physics part 1"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("physics part 2"), std::string::npos) << lines;
+    }
+}
