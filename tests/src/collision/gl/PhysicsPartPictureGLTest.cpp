@@ -3,32 +3,21 @@
 // size and nothing beyond it, and a disk whose image is missing shows nothing and says so once in the log.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "platform/Image.h"
 #include "support/PlayHarness.h"
+#include "support/ScreenPixels.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using rimo::test::Pixel;
+using rimo::test::showsAt;
 
-const Rgb kBackground{20, 30, 50};
-const Rgb kRed{230, 40, 40}, kYellow{240, 220, 30};
-const Rgb kGreen{40, 200, 60}, kBlue{40, 80, 230}, kWhite{250, 250, 250}, kMagenta{200, 40, 200};
-
-// Scene coordinates (y down) of a screenshot whose rows run top to bottom.
-::testing::AssertionResult showsAt(cocos2d::Image* shot, int x, int y, Rgb want) {
-    const unsigned char* p = shot->getData() + (static_cast<size_t>(y) * shot->getWidth() + x) * 4;
-    if (std::abs(p[0] - want.r) <= 6 && std::abs(p[1] - want.g) <= 6 && std::abs(p[2] - want.b) <= 6)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1])
-                                         << "," << int(p[2]) << ", not " << want.r << "," << want.g << "," << want.b;
-}
+const Pixel kBackground{20, 30, 50};
+const Pixel kRed{230, 40, 40}, kYellow{240, 220, 30};
+const Pixel kGreen{40, 200, 60}, kBlue{40, 80, 230}, kWhite{250, 250, 250}, kMagenta{200, 40, 200};
 
 } // namespace
 
@@ -45,7 +34,7 @@ TEST(PhysicsPartPictureGL, PicturesShowOnlyWithinTheirPartsOutlines) {
         struct Case {
             const char* what;
             int x, y;
-            Rgb want;
+            Pixel want;
         } const cases[] = {
             // The 64 x 64 disk centred at (200, 200): the checker's 8-pixel cells from its top-left corner
             // (168, 168), red where the cell's column and row add up even.
