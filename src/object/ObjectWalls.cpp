@@ -171,6 +171,7 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     // node leaves a move of a float step, which would read as rising off a slope.
     const Vec2 sceneMove(snapPosition(rawMove.x), snapPosition(rawMove.y));
     _tileWallBit = 0;
+    setObjectSameLayerWallBit(0);
     _linkConditionTileWall.clear();
     _aheadTileWall.clear();
     // What covers the object is found again every frame: the late update sets the object bit.
@@ -317,10 +318,18 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
         {getRightWallObjectList(), wall->getRightWallObjectList()},
         {getUpWallObjectList(), wall->getUpWallObjectList()},
         {getDownWallObjectList(), wall->getDownWallObjectList()}};
-    for (const auto& side : sides) {
+    const int sideBits[] = {2, 4, 1, 8};
+    int sameLayer = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto& side = sides[i];
         side.first->removeAllObjects();
         side.first->addObjectsFromArray(side.second);
+        for (ssize_t k = 0; k < side.first->count(); ++k) {
+            auto* other = dynamic_cast<Object*>(side.first->getObjectAtIndex(k));
+            if (other && other->getLayerId() == getLayerId()) sameLayer |= sideBits[i];
+        }
     }
+    setObjectSameLayerWallBit(sameLayer);
     wall->reset();
     // Loop courses are met where the correction leaves the object (at the end of this function).
     struct LoopCourseUpdate {
