@@ -185,6 +185,15 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
         Object* object;
         ~OldPositionUpdate() { object->setOldPosition(object->getPosition()); }
     } oldPositionUpdate{this};
+    // Where the correction leaves the object, its attacks mark the tiles of the groups they hit.
+    struct AttackTileMarks {
+        Object* object;
+        ~AttackTileMarks() {
+            const data::PlayObjectData* play = object->getPlayObjectData();
+            if (play && play->getHitTileGroupBit() != 0)
+                object->getObjectWallCollision()->checkAttackHitWall(play->getHitTileGroupBit());
+        }
+    } attackTileMarks{this};
     const data::ObjectData* data = getObjectData();
     ObjectCollision* wall = getObjectWallCollision();
     // The riders this correction carries; the list holds only this frame's.
