@@ -237,6 +237,14 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     resolution.owner = this;
     resolution.objects = wall->getObjectList();
     resolution.slopes = slopes;
+    // The tiles around the wall areas moved by an offset: 1 larger than them on the right, top and bottom.
+    const Rect groupRect = group.getRect();
+    resolution.tilesAt = [this, layer, groupRect](const Vec2& offset, WallTileList& out) {
+        const Rect r(groupRect.origin + offset, groupRect.size);
+        collectWallTiles(layer->getCollisionTileList(Vec2(r.getMinX(), r.getMinY() - 1),
+                                                     Vec2(r.getMaxX() + 1, r.getMaxY() + 1), Vec2::ZERO),
+                         this, out);
+    };
     _slopeTouchedTypes.clear();
     auto* touchedSlopes = cocos2d::__Array::create();
 
