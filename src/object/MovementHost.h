@@ -22,7 +22,8 @@ class ObjectActionData;
 } // namespace data
 
 // The motion flags of an object, written by its movement every update.
-// A physics part the object touches: the contact normal its touch began with, and the part's body.
+// A physics part the object touches: the contact normal its touch began with, pointing from the object to
+// the part, and the part's body.
 struct MovementPhysicsTouch {
     cocos2d::Vec2 normal;
     cocos2d::PhysicsBody* body = nullptr;

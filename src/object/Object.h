@@ -526,7 +526,7 @@ public:
 
     // ---- physics bodies (ObjectPhysics.cpp)
     // One contact of the object's body with a disk or rectangle part, kept from its begin to its
-    // separation. The normal is the contact's, as the engine gives it.
+    // separation. The normal is the contact's, turned to point from the object to the part.
     class HitPhysicsObjData : public cocos2d::Ref {
     public:
         static HitPhysicsObjData* create();

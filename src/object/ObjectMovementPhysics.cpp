@@ -25,10 +25,10 @@ void ObjectMovement::pushPhysicsBodies(const Vec2& s, MovementFlags& flags) {
     for (const MovementPhysicsTouch& touch : _physicsTouches) {
         PhysicsBody* body = touch.body;
         if (!body || body == own) continue;
-        // The contact normal keeps the engine's order of the two shapes: turn it to point from the
-        // object to the part, so that a part below is always below whichever shape came first.
-        Vec2 d = touch.normal;
-        if (d.dot(body->getPosition() - own->getPosition()) < 0.0f) d = -d;
+        // The normal points from the object to the part (the contact record turns it so). The bodies'
+        // positions can't tell: an object's body sits on its player's position, which can lie well
+        // apart from its wall boxes.
+        const Vec2 d = touch.normal;
         if (d.y < 0.0f && s.y < 0.0f) {
             flags.falling = false;
             flags.floor = true;

@@ -330,6 +330,9 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
                            sceneMove, resolution.oldGroupRect, _aheadTileWall);
         }
     }
+    // The tiles where the corrected centre lies give their overlap settings, the area attribute from the
+    // centre's own cell.
+    applyOverlapTileGimmicks(this, correction, true);
     setBuriedInWallFlag(resolution.buriedInWall);
     _slopeBit = resolution.slopeBits;
     const std::pair<cocos2d::__Array*, cocos2d::__Array*> sides[] = {

@@ -143,10 +143,18 @@ TEST_F(GimmickTouch, AFloorThatPushesCarriesTheStandingPlayerOnlyWhileItPushes) 
     EXPECT_EQ(play->position(player), stopped);
 }
 
-TEST_F(GimmickTouch, AnObjectWithoutWallAreasTakesTheOverlapGimmicksOfTheTileAtItsCentre) {
+// The torch's animation has no wall areas; the player's has.
+// A player placed inside the tile also touches its walls, so only the torch shows that settings for
+// touching walls stay out.
+struct OverlapCase {
+    const char* object;
+    bool withTouchCase;
+};
+class OverlapGimmicks : public GimmickTouch, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(OverlapGimmicks, AnObjectTakesTheOverlapGimmicksOfTheTileAtItsCentre) {
     ASSERT_NE(startSample(), nullptr);
-    // The torch's animation has no wall areas.
-    rimo::Object* torch = play->findObject("Torch");
+    rimo::Object* torch = play->findObject(GetParam().object);
     ASSERT_NE(torch, nullptr);
     auto* map = static_cast<rimo::TileMap*>(play->scene()->getSceneLayer(1)->getTileMapList()->getObjectAtIndex(0));
     rimo::Tile* tile = nullptr;
@@ -161,6 +169,7 @@ TEST_F(GimmickTouch, AnObjectWithoutWallAreasTakesTheOverlapGimmicksOfTheTileAtI
     // Only the settings for objects over the tile apply; those for touching its walls don't.
     const Case cases[] = {{0, -1}, {1, 7}};
     for (const Case& c : cases) {
+        if (c.conditionType == 0 && !GetParam().withTouchCase) continue;
         SCOPED_TRACE(c.conditionType);
         auto* over = SettingsTile::make(R"({"objectGroupBit": -1, "conditionType": )" +
                                         std::to_string(c.conditionType) +
@@ -174,6 +183,9 @@ TEST_F(GimmickTouch, AnObjectWithoutWallAreasTakesTheOverlapGimmicksOfTheTileAtI
         EXPECT_EQ(play->objectVariable(torch, rimo::data::AreaAttributeId), c.attribute);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutWallAreas, OverlapGimmicks, 
+                         ::testing::Values(OverlapCase{"Torch", true}, OverlapCase{"Player", false}));
 
 TEST_F(GimmickTouch, ASlopesMovementValuesReachTheMovementOfTheObjectsItConcerns) {
     rimo::Object* owner = nullptr;

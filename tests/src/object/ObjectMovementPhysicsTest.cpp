@@ -10,10 +10,13 @@ using cocos2d::Vec2;
 
 namespace {
 
-// A 10 × 10 box with its own mass and a shape of the given density that adds none.
-PhysicsBody* box(rimo_test::PhysicsTestWorld& t, const Vec2& at, float mass, float density, float rotation = 0) {
+// A 10 × 10 box with its own mass and a shape of the given density that adds none, its centre offset from
+// the body's position.
+PhysicsBody* box(rimo_test::PhysicsTestWorld& t, const Vec2& at, float mass, float density, float rotation = 0,
+                 const Vec2& offset = Vec2::ZERO) {
     PhysicsBody* body = PhysicsBody::create(mass, 100.0f);
-    body->addShape(cocos2d::PhysicsShapeBox::create(cocos2d::Size(10, 10), cocos2d::PhysicsMaterial(density, 0, 0.5f)),
+    body->addShape(cocos2d::PhysicsShapeBox::create(cocos2d::Size(10, 10), cocos2d::PhysicsMaterial(density, 0, 0.5f),
+                                                    offset),
                    false);
     body->setRotation(rotation);
     return t.add(body, at);
@@ -23,23 +26,25 @@ TEST(ObjectMovementPhysics, StandsOnPartsBelowAndPushesThoseItMovesInto) {
     struct Case {
         const char* what;
         Vec2 at;         // the part, from the object at (0, 0)
-        Vec2 normal;     // as the contact reported it
+        Vec2 normal;     // from the object to the part, as the contact record gives it
         float rotation;  // the part's
         bool stands;
         bool pushed;
+        Vec2 ownBox;     // the object's wall box, from its body's position
     };
     const Case cases[] = {
-        {"below, object's shape first", Vec2(0, -10), Vec2(0, -1), 0, true, true},
-        {"below, part's shape first", Vec2(0, -10), Vec2(0, 1), 0, true, true},
-        {"below, turned a quarter", Vec2(0, -10), Vec2(0, -1), 90, true, true},
-        {"above", Vec2(0, 10), Vec2(0, 1), 0, false, false},
-        {"beside, not moved into", Vec2(10, 0), Vec2(1, 0), 0, false, false},
+        {"below", Vec2(0, -10), Vec2(0, -1), 0, true, true, Vec2::ZERO},
+        {"below, turned a quarter", Vec2(0, -10), Vec2(0, -1), 90, true, true, Vec2::ZERO},
+        {"above", Vec2(0, 10), Vec2(0, 1), 0, false, false, Vec2::ZERO},
+        {"beside, not moved into", Vec2(10, 0), Vec2(1, 0), 0, false, false, Vec2::ZERO},
+        // A part resting on a wall box that lies well below the body's position is still above the object.
+        {"on a box below the body", Vec2(0, -20), Vec2(0, 1), 0, false, false, Vec2(0, -30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rimo_test::PhysicsTestWorld t(Vec2::ZERO);
         rimo::test::TestMovementHost host;
-        host.physicsBody = box(t, Vec2::ZERO, 1.0f, 1.0f);
+        host.physicsBody = box(t, Vec2::ZERO, 1.0f, 1.0f, 0, c.ownBox);
         PhysicsBody* part = box(t, c.at, 3.0f, 2.0f, c.rotation);
         host.touches.push_back({c.normal, part});
         host.makeMovement();
