@@ -310,10 +310,15 @@ Vec2 ObjectCollision::updateWallHitInfo(float x, float y, WallHitInfo& record, i
         }
 
         if (general) {
-            // Halfway between the nearest walls on each axis.
-            const float midX = (std::min(c.downHitRight, c.upHitRight) + std::max(c.downHitLeft, c.upHitLeft)) * 0.5f;
-            const float midY = (std::max(c.leftHitDown, c.rightHitDown) + std::min(c.leftHitUp, c.rightHitUp)) * 0.5f;
-            correction = Vec2(midX - record.center.x, midY - record.center.y);
+            // Halfway between the nearest walls on each axis. An axis with walls on one side only has no
+            // halfway point (the open side's limit lies 10000 beyond the box): the box stays on it.
+            const float right = std::min(c.downHitRight, c.upHitRight), left = std::max(c.downHitLeft, c.upHitLeft);
+            const float up = std::min(c.leftHitUp, c.rightHitUp), down = std::max(c.leftHitDown, c.rightHitDown);
+            constexpr float kOpen = WallHitInfo::kNoWall * 0.5f;
+            const bool openX = right > c.boundMax.x + kOpen || left < c.boundMin.x - kOpen;
+            const bool openY = up > c.boundMax.y + kOpen || down < c.boundMin.y - kOpen;
+            correction.x = openX ? 0.0f : (right + left) * 0.5f - record.center.x;
+            correction.y = openY ? 0.0f : (up + down) * 0.5f - record.center.y;
             if (sceneMove != Vec2::ZERO) {
                 bool markX = false, markY = false;
                 markCrossedAxes(c, record, sceneMove, grownTiles, markX, markY);

@@ -110,3 +110,29 @@ TEST_F(ObjectWallHitUpdate, ABoxThatCrossedNoEdgeTakesTheTilesAheadAndIsBuriedOn
     EXPECT_EQ(wall->getReturnedPos().x, 1.0f);
     EXPECT_EQ(movement->getVertVelocity(), Vec2::ZERO);
 }
+
+namespace {
+
+// A stepped wall in the air: a tile at x 96..128, engine y 168..200, and one at x 64..96, y 200..232.
+class SteppedWallHitUpdate : public ObjectWallHitUpdate {
+protected:
+    void SetUp() override {
+        ASSERT_NE(startFixture("stepped-wall"), nullptr);
+        player = play->findObject(1);
+        ASSERT_NE(player, nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(SteppedWallHitUpdate, ABoxBesideAWallOnOneSideIsNotSentHalfwayToNowhere) {
+    // Falling 2 alongside the step: the lower tile reaches 127.4 into it below its centre (130, 204), the
+    // upper one 95.4 and across its centre line; no wall on the right. No push fits, and along x there
+    // is no wall on the right to be halfway to, so x stays. Its path crossed no edge while both tiles
+    // are candidates: both axes count, the lower tile's top (200) takes it up by 12, and x, not moved
+    // along, leaves it buried.
+    ObjectWallHitUpdate::Result r = run(Rect(90, 188, 80, 32), Vec2(0, -2), Vec2(0, 2));
+    EXPECT_NEAR(r.correction.x, 0.0f, 1e-4);
+    EXPECT_NEAR(r.correction.y, 12.0f, 1e-4);
+    EXPECT_TRUE(player->getObjectWallCollision()->getBuriedInWallFlag());
+}
