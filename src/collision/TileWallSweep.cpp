@@ -126,7 +126,9 @@ void sweepAxis(const Axis& axis, Rect& rect, Vec2& move, Rect& testRect, TileSwe
         }
         axis.pos(rect) += d;
     }
-    // Later (slopes): the slope pass (checkPushBackX / checkPushBackY) over the slopes not excluded.
+    // Later (slopes): the slope pass (checkPushBackX / checkPushBackY) over the slopes not excluded. With
+    // the side push as it stands, a walker going up the sample stage's hill is held back 2 px short of its
+    // top end (the push takes back the whole move), so it waits for the slopes' side push to be checked.
 }
 
 } // namespace

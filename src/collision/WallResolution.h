@@ -7,6 +7,8 @@
 // down), so a scene move (mx, my) shifts the area by (mx, -my).
 #pragma once
 
+#include <functional>
+
 #include "base/Array.h"
 #include "collision/TileWallSweep.h"
 #include "collision/WallHitInfo.h"
@@ -42,6 +44,10 @@ struct TileWallResolution {
     // Out: some sub-step was corrected along x (the object's horizontal motion stops), along y.
     bool horizontalHit = false;
     bool verticalHit = false;
+    // The candidate tiles of the owner's wall areas moved by an offset (from where they are now); when
+    // given, a sub-step that moves a walking object (neither jumping nor falling) takes its tiles afresh
+    // from there, and they stay the candidates for the sub-steps after it.
+    std::function<void(const cocos2d::Vec2& offset, WallTileList& out)> tilesAt;
 };
 
 // Moves the record (at its new position, after the scene move) back along its way to the first tile
