@@ -1,12 +1,15 @@
 // Physics parts that show a picture instead of a colour, as the game draws them on the part-pictures
 // fixture: a disk shows its checker only inside its circle, a rectangle its picture tiled over its whole
-// size and nothing beyond it, and a disk whose image is missing shows nothing and says so once in the log.
+// size and nothing beyond it, a disk whose image is missing shows nothing and says so once in the log, and
+// an object's own disk, kept hidden between captures, shows its picture through the capture.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "collision/PhysicsDisk.h"
+#include "object/Object.h"
 #include "support/PlayHarness.h"
 #include "support/ScreenPixels.h"
 
@@ -61,6 +64,27 @@ TEST(PhysicsPartPictureGL, PicturesShowOnlyWithinTheirPartsOutlines) {
             {"lost disk", 560, 200, kBackground},
         };
         for (const Case& k : cases) {
+            SCOPED_TRACE(k.what);
+            EXPECT_TRUE(showsAt(shot, k.x, k.y, k.want));
+        }
+
+        // Carrier's disk: its centre on the screen (engine y up, the screen's rows down).
+        rimo::Object* carrier = play.findObject("Carrier");
+        ASSERT_NE(carrier, nullptr);
+        rimo::PhysicsDisk* carried = nullptr;
+        for (cocos2d::Ref* entry : *carrier->getPhysicsPartsList())
+            if (!carried) carried = dynamic_cast<rimo::PhysicsDisk*>(entry);
+        ASSERT_NE(carried, nullptr);
+        EXPECT_FALSE(carried->isVisible());
+        const cocos2d::Vec2 world = carried->getParent()->convertToWorldSpace(carried->getPosition());
+        const int cx = static_cast<int>(world.x), cy = static_cast<int>(shot->getHeight() - world.y);
+        const Case carriedCases[] = {
+            {"carried disk cell 3,3", cx - 4, cy - 4, kRed},
+            {"carried disk cell 4,3", cx + 4, cy - 4, kYellow},
+            {"carried disk cell 3,4", cx - 4, cy + 4, kYellow},
+            {"carried disk square corner", cx - 28, cy + 28, kBackground},
+        };
+        for (const Case& k : carriedCases) {
             SCOPED_TRACE(k.what);
             EXPECT_TRUE(showsAt(shot, k.x, k.y, k.want));
         }
