@@ -86,10 +86,11 @@ TEST_F(SlopePushBack, PushesSideways) {
     // Walking right up the rising slope: the object's lower left corner is on the slope at (160, 120),
     // head room L = 30 + 1; tiles over it at x 170..202, their near edge over the slope at y 130.
     const Rect up(160, 120, 20, 30);
-    const Rect tooLow(170, 160, 32, 32); // 30 of room
-    // 40 of room: with its top at the tile's bottom, the object's bottom meets the slope at (179, 139).
+    const Rect tooLow(170, 160, 32, 32); // 30.6 of room
+    // Room is measured to the tile's wall, 0.6 inside its bottom. 40.6 of room: with its top at the wall,
+    // the object's bottom meets the slope at (179.6, 139.6).
     const Rect roomy(170, 170, 32, 32);
-    const Rect exact(170, 161, 32, 32);  // exactly L
+    const Rect exact(170, 160.4f, 32, 32); // exactly L
     // The mirror image on the falling slope, walking left.
     const Rect upLeft(120, 120, 20, 30);
     const Rect tooLowLeft(98, 160, 32, 32);
@@ -103,8 +104,8 @@ TEST_F(SlopePushBack, PushesSideways) {
         {"down wall, too little room", true, up, {}, {WallTile::make(tooLow, 8)}, 2, false, false, 0},
         {"left wall, too little room", true, up, {}, {WallTile::make(tooLow, 2)}, 2, false, true, -11},
         {"upper wall only", true, up, {}, {WallTile::make(tooLow, 1)}, 2, false, false, 0},
-        {"fully walled tile, room enough", true, up, {}, {WallTile::make(roomy, 15)}, 2, false, true, -2},
-        {"down wall, room enough", true, up, {}, {WallTile::make(roomy, 8)}, 2, false, true, -2},
+        {"fully walled tile, room enough", true, up, {}, {WallTile::make(roomy, 15)}, 2, false, true, -1.4f},
+        {"down wall, room enough", true, up, {}, {WallTile::make(roomy, 8)}, 2, false, true, -1.4f},
         {"left wall, more room than L", true, up, {}, {WallTile::make(roomy, 2)}, 2, false, false, 0},
         {"left wall, exactly L", true, up, {}, {WallTile::make(exact, 2)}, 2, false, true, -11},
         {"the largest push wins", true, up, {}, {WallTile::make(roomy, 15), WallTile::make(tooLow, 15)}, 2, false,
