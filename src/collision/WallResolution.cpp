@@ -102,6 +102,11 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         sweep.noVerticalAxisStep = res.falling;
         sweep.neighborsY = res.neighborsY;
         sweep.neighborsX = res.neighborsX;
+        if (res.owner && res.slopes && res.slopes->count() > 0) {
+            sweep.slopes = res.slopes;
+            sweep.excludedSlopes = res.owner->getPassableSlopeTouchedList();
+            sweep.object = res.owner;
+        }
         pushBackWallHitInfoFromTiles(record, delta, sweep);
         if (sweep.horizontalCorrection) {
             n.origin.x = b.origin.x = record.boundMin.x;

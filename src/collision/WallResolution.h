@@ -33,7 +33,8 @@ struct TileWallResolution {
     Object* owner = nullptr;
     cocos2d::__Array* objects = nullptr;
     // The candidate slopes (null: none) and whether this area takes the slope step (the object's first
-    // area only); the slope step needs an owner.
+    // area only); the slope step needs an owner. With an owner every area's tile sweep meets them too (the
+    // side push), skipping the slopes the owner is passing through.
     cocos2d::__Array* slopes = nullptr;
     bool slopeStep = false;
     // In and out: wall bits found on slopes are ORed in (1 met from below, 8 landed on).
