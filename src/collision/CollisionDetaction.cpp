@@ -22,7 +22,7 @@ struct NodeBounds {
 NodeBounds boundsOf(const CollisionNode* node) {
     NodeBounds b;
     Node* owner = node->getNode();
-    const auto* source = dynamic_cast<const CollisionOwner*>(owner);
+    const CollisionOwner* source = node->getCollisionOwner();
     const bool portal = source && source->isCollisionPortal();
     const bool object = source && !portal;
     switch (node->getType()) {
@@ -83,6 +83,7 @@ CollisionNode* CollisionNode::create(Node* owner, int type) {
     auto* node = new (std::nothrow) CollisionNode();
     if (!node) return nullptr;
     node->_owner.set(owner);
+    node->_source = dynamic_cast<const CollisionOwner*>(owner);
     node->_type = type;
     node->autorelease();
     return node;
@@ -388,9 +389,11 @@ void CollisionDetaction::hitTestNode(CollisionNode* node) {
 
 // ---- the component
 
-std::string getCollisionComponentName(int type) {
-    if (type >= 0 && type <= 4) return "CollisionComponent" + std::to_string(type);
-    return "CollisionComponent?";
+const std::string& getCollisionComponentName(int type) {
+    // Asked for on every search: the names are made once.
+    static const std::string names[] = {"CollisionComponent0", "CollisionComponent1", "CollisionComponent2",
+                                        "CollisionComponent3", "CollisionComponent4", "CollisionComponent?"};
+    return names[type >= 0 && type <= 4 ? type : 5];
 }
 
 CollisionComponent* CollisionComponent::create(CollisionDetaction* detection, int type) {
