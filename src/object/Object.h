@@ -612,6 +612,9 @@ protected:
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
     int _tileWallBit = 0;
     bool _needAbsorbToTileCorners = false;
+    // While set, the union of the wall areas the wall correction has just computed: the broad-phase
+    // search it starts reads that instead of computing the areas again.
+    const cocos2d::Rect* _knownCollisionWallRect = nullptr;
 };
 
 } // namespace rimo
