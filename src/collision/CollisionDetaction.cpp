@@ -213,13 +213,22 @@ void CollisionDetaction::takeOutOfCell(CollisionNode* node) {
     node->_filedBy = nullptr;
 }
 
+namespace {
+
+// The low 16 bits of v spread to the even bits.
+unsigned spreadBits(unsigned v) {
+    v &= 0x0000ffffu;
+    v = (v | (v << 8)) & 0x00ff00ffu;
+    v = (v | (v << 4)) & 0x0f0f0f0fu;
+    v = (v | (v << 2)) & 0x33333333u;
+    v = (v | (v << 1)) & 0x55555555u;
+    return v;
+}
+
+} // namespace
+
 unsigned CollisionDetaction::mortonCode(unsigned column, unsigned row) {
-    unsigned code = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-        code |= ((column >> i) & 1u) << (2 * i);
-        code |= ((row >> i) & 1u) << (2 * i + 1);
-    }
-    return code;
+    return spreadBits(column) | (spreadBits(row) << 1);
 }
 
 int CollisionDetaction::calcCellIndex(CollisionNode* node) const {
@@ -244,11 +253,10 @@ int CollisionDetaction::calcCellIndex(CollisionNode* node) const {
     const unsigned rt = static_cast<unsigned>(cellOf(top, _cellSize.height));
     const unsigned from = mortonCode(cr, rb);
     const unsigned to = mortonCode(cl, rt);
-    const unsigned differ = from ^ to;
-    int shared = 0;
-    for (int i = 0; i < _level; ++i) {
-        if ((differ >> (2 * i)) & 3u) shared = i + 1;
-    }
+    // One past the highest of the first _level bit pairs in which the two corners differ.
+    const unsigned pairs = _level >= 16 ? ~0u : (1u << (2 * _level)) - 1u;
+    const unsigned differ = (from ^ to) & pairs;
+    const int shared = differ == 0 ? 0 : (31 - __builtin_clz(differ)) / 2 + 1;
     const int index = static_cast<int>(from >> (2 * shared)) + levelStart(_level - shared);
     if (index < 0 || index >= _cellCount) return 0;
     return index;
