@@ -252,6 +252,12 @@ void Node::updateRotationQuat() {
     // the z axis. When the x and y axes turn apart (a rotation skew) the in-plane part is applied in the
     // transform instead.
     float z = _rotationZ_X == _rotationZ_Y ? -CC_DEGREES_TO_RADIANS(_rotationZ_X) : 0.0f;
+    if (_rotationX == 0.0f && _rotationY == 0.0f) {
+        // A plain 2D turn: the x and y turns are identities and the product is the z turn alone.
+        const float half = z * 0.5f;
+        _rotationQuat = Quaternion(0.0f, 0.0f, std::sin(half), std::cos(half));
+        return;
+    }
     Quaternion qx(Vec3::UNIT_X, CC_DEGREES_TO_RADIANS(_rotationX));
     Quaternion qy(Vec3::UNIT_Y, CC_DEGREES_TO_RADIANS(_rotationY));
     Quaternion qz(Vec3::UNIT_Z, z);

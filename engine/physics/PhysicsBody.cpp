@@ -430,4 +430,10 @@ void PhysicsBody::removeFromWorld() {
     if (_world) _world->removeBody(this);
 }
 
+void PhysicsBody::setEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (_world) _world->updateBodyEnabled(this);
+}
+
 NS_CC_END

@@ -116,6 +116,10 @@ public:
 
     // Detaches the body from its node (and so from the world).
     void removeFromWorld();
+    // A disabled body stays in its world with its joints but takes no part in the simulation: it neither
+    // moves nor collides, and its joints hold nothing until it is enabled again.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return _enabled; }
 
     cpBody* getCPBody() const { return _cpBody; }
 
@@ -151,6 +155,7 @@ protected:
     bool _dynamic = true;
     bool _rotationEnabled = true;
     bool _gravityEnabled = true;
+    bool _enabled = true;
     bool _massDefault = true;
     bool _momentDefault = true;
     float _mass = PHYSICS_MASS_DEFAULT;

@@ -138,7 +138,7 @@ void PhysicsWorld::addBody(PhysicsBody* body) {
 }
 
 void PhysicsWorld::doAddBody(PhysicsBody* body) {
-    if (body->_world != this) return; // it left again before joining
+    if (body->_world != this || !body->_enabled) return; // it left again before joining, or is disabled
     cpBody* native = body->_cpBody;
     if (!cpBodyGetSpace(native)) cpSpaceAddBody(_cpSpace, native);
     for (PhysicsShape* shape : body->_shapes) {
@@ -171,6 +171,27 @@ void PhysicsWorld::doRemoveBody(PhysicsBody* body) {
             cpSpaceRemoveShape(_cpSpace, shape->getCPShape());
     }
     if (cpBodyGetSpace(body->_cpBody) == _cpSpace) cpSpaceRemoveBody(_cpSpace, body->_cpBody);
+}
+
+void PhysicsWorld::updateBodyEnabled(PhysicsBody* body) {
+    if (!body || body->_world != this) return;
+    body->retain();
+    runUnlocked([this, body] {
+        if (body->_world == this) {
+            if (body->_enabled) {
+                doAddBody(body);
+            } else {
+                for (PhysicsShape* shape : body->_shapes) {
+                    if (cpShapeGetSpace(shape->getCPShape()) == _cpSpace)
+                        cpSpaceRemoveShape(_cpSpace, shape->getCPShape());
+                }
+                if (cpBodyGetSpace(body->_cpBody) == _cpSpace) cpSpaceRemoveBody(_cpSpace, body->_cpBody);
+            }
+        }
+        body->release();
+    });
+    for (PhysicsJoint* joint : body->_joints)
+        refreshJoint(joint);
 }
 
 void PhysicsWorld::removeAllBodies() {
@@ -284,6 +305,8 @@ void PhysicsWorld::refreshJoint(PhysicsJoint* joint) {
                 cpBody* a = joint->_bodyA->_cpBody;
                 cpBody* b = joint->_bodyB->_cpBody;
                 bool solvable = n.rotational ? (canTurn(a) || canTurn(b)) : (canMove(a) || canMove(b));
+                // A disabled body is out of the space: its constraints wait outside with it.
+                solvable = solvable && joint->_bodyA->_enabled && joint->_bodyB->_enabled;
                 if (solvable && !n.inSpace) cpSpaceAddConstraint(_cpSpace, n.constraint);
                 if (!solvable && n.inSpace) cpSpaceRemoveConstraint(_cpSpace, n.constraint);
                 n.inSpace = solvable;

@@ -91,6 +91,8 @@ public:
     void addShapeToSpace(PhysicsShape* shape);
     void removeShapeFromSpace(PhysicsShape* shape);
     void refreshJoint(PhysicsJoint* joint);
+    // Puts the body's native body and shapes into the space or takes them out, by its enabled flag.
+    void updateBodyEnabled(PhysicsBody* body);
     // Puts the body's node where the body is, and the body where its node is.
     void moveNodeToBody(PhysicsBody* body);
     void moveBodyToNode(PhysicsBody* body);

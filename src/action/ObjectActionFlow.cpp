@@ -67,8 +67,10 @@ void ObjectAction::execActionTimer(data::ObjectCommandTimerData* command) {
     bool missing = false;
     data::PlayVariableData* timer = variableOf(command->getTimerVariableObjectId(), command->getTimerVariableId(), missing);
     if (!timer) return;
+    Scene* scene = _object->getScene();
+    if (!scene) return;
     if (!command->getStart()) {
-        // Later (variable timers): Scene::endVariableTimer(timer) on the acting object's scene.
+        scene->endVariableTimer(timer);
         return;
     }
     double seconds = 0.0;
@@ -80,9 +82,7 @@ void ObjectAction::execActionTimer(data::ObjectCommandTimerData* command) {
         if (missing) return;
         seconds = source ? source->getValue() : 0.0;
     }
-    // Later (variable timers): Scene::startVariableTimer(timer, countUp, seconds) on the acting object's
-    // scene.
-    (void)seconds;
+    scene->startVariableTimer(timer, command->getCountUp(), seconds);
 }
 
 } // namespace rimo

@@ -228,8 +228,13 @@ void ObjectAction::execActionObjectMove(data::ObjectCommandObjectMoveData* comma
             target->getTimerPauseAction()->start(duration, [held]() { held->setIgnored(false); });
             current->setIgnored(true);
         }
-        // Later (animation players): with stopAnimWhileMoving the pause-animation timer holds the current
-        // animation motion (AnimationMotion::setIgnored) for the duration.
+        BasePlayer* base = target->getBasePlayer();
+        AnimationMotion* motion = base ? base->getCurrentAnimationMotion() : nullptr;
+        if (command->getStopAnimWhileMoving() && motion && target->getTimerPauseAnimation()) {
+            RefPtr<AnimationMotion> held = motion;
+            target->getTimerPauseAnimation()->start(duration, [held]() { held->setIgnored(false); });
+            motion->setIgnored(true);
+        }
     }
 }
 

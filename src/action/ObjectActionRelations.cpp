@@ -28,9 +28,7 @@ Vec2 centreOf(Object* o, Scene* scene) { return Scene::getPositionCocos2dFromSce
 
 // The display direction, for the checks that fall back when none is set.
 int shownDirection(Object* o) {
-    // Later (animation directions): 0 falls back to the direction of the current motion's direction data
-    // (getDispDirectionByCurrentDirectionData).
-    return o->getDispDirection() < 0 ? 0 : o->getDispDirection();
+    return o->getDispDirection() > 0 ? o->getDispDirection() : o->getDispDirectionByCurrentDirectionData();
 }
 
 // The candidates of object near (ownAlone false) and of facing direction (ownAlone: -2 is the owner).

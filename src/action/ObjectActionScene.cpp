@@ -2,6 +2,7 @@
 // an unlimited game speed has the duration -1.
 #include "action/ObjectAction.h"
 #include "object/Object.h"
+#include "physics/PhysicsBody.h"
 #include "scene/Scene.h"
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneGravity.h"
@@ -85,9 +86,14 @@ void ObjectAction::setLayerActive(int layerIndex, bool except, bool active) {
     DictElement* element = nullptr;
     CCDICT_FOREACH(scene->getSceneLayerList(), element) {
         auto* layer = static_cast<SceneLayer*>(element->getObject());
-        if ((layer->getLayerId() == layerIndex + 1) != except) layer->setActiveFlg(active ? 1 : 0);
-        // Later (physics): the bodies of the layer's physics parts (getPhysicsObjectList) are enabled or
-        // disabled with the layer.
+        if ((layer->getLayerId() == layerIndex + 1) == except) continue;
+        layer->setActiveFlg(active ? 1 : 0);
+        if (__Array* parts = layer->getPhysicsObjectList()) {
+            for (Ref* entry : *parts) {
+                auto* part = dynamic_cast<Node*>(entry);
+                if (PhysicsBody* body = part ? part->getPhysicsBody() : nullptr) body->setEnabled(active);
+            }
+        }
     }
     // Later (effects, particles): the disabled-layer id lists of the effect and particle managers are
     // emptied and refilled with the id of every layer whose active flag is 0.

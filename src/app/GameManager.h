@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,10 @@ public:
     void clearAllLoadResources();
     // 0 idle, 1 loading, 2 all loaded.
     int getLoadResourcesState() const { return loadResourcesState; }
+    // The sound-effect ids (> 0) the scene's tiles, placed objects' animation frames and sound commands can
+    // play; preloadSceneData loads each into the sound cache ahead of its first play.
+    std::set<int> getSceneSeIdList(rimo::data::SceneData* scene) const;
+    void preloadSceneData(rimo::data::SceneData* scene);
     // Paths queued by the current load (1 once loaded).
     const std::map<std::string, int>& getLoadingTextureList() const { return loadingTextureList; }
 

@@ -12,7 +12,8 @@
 //      never collides with a body it ignores;
 //   4. a slope stops a body unless the body is on a side the slope lets through;
 //   5. a tile's box always stops a body; a tile's edge only stops a body outside the tile on its side;
-//   6. an object touching a disk or rectangle records the contact (removed when they separate);
+//   6. an object touching a disk or rectangle records the contact, its normal pointing from the object to
+//      the part (removed when they separate);
 //   7. anything else collides.
 // Positions are engine coordinates; one physics unit is 48 pixels.
 #include <cmath>
@@ -214,7 +215,10 @@ bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
         if (Object* object = objectOf(mine->getBody())) {
             if (__Array* list = object->getHitPhysicsObjList()) {
                 auto* hit = Object::HitPhysicsObjData::create();
-                hit->setNormal(contact.getContactData()->normal);
+                // The engine's normal points from the pair's first shape to its second: the record keeps it
+                // pointing from the object to the part, whichever came first.
+                const Vec2 normal = contact.getContactData()->normal;
+                hit->setNormal(mine == shapeA ? normal : -normal);
                 hit->setPhysicsBody(other->getBody());
                 list->addObject(hit);
             }

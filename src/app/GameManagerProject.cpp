@@ -16,6 +16,7 @@
 #include "input/InputManager.h"
 #include "platform/FileUtils.h"
 #include "resource/ResourceCipher.h"
+#include "sound/AudioManager.h"
 
 using namespace cocos2d;
 using rimo::data::ProjectData;
@@ -207,9 +208,17 @@ void GameManager::restartProjectData() {
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
     if (!createAndStartScene(sceneId, false)) return;
-    // Later (scene music): all music, sound effects and voices stop and the new scene's music starts
-    // (calcMoveBgmEffect(0, 2, false, bgm id, loop, false)). Later (settings menu): the menu rebuilds its
-    // display data.
+    // The restarted scene starts from silence with its own music.
+    if (AudioManager* audio = AudioManager::_audioManager) {
+        audio->stopAllBgm(0.0f);
+        audio->stopAllSe(0.0f);
+        audio->stopAllVoice(0.0f);
+    }
+    if (rimo::Scene* scene = getCurrentScene()) {
+        rimo::data::SceneData* data = scene->getSceneData();
+        calcMoveBgmEffect(0.0f, 2, false, data->getBgmId(), data->getLoopBgmFlag(), false);
+    }
+    // Later (settings menu): the menu rebuilds its display data.
 }
 
 void GameManager::endCurrentScene() {

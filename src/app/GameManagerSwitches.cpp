@@ -247,7 +247,11 @@ void GameManager::updateObjectVariableAndSwitch() {
         } else if (!disabled && !object->isVisible()) {
             object->setVisible(true);
         }
-        // Later (invincibility): an on InvincibleId switch starts the damage invincibility
-        // (ObjectDamageInvincible::start(true)) unless an invincible period already runs.
+        // An on invincibility switch starts the damage invincibility unless one already keeps it invincible.
+        rimo::data::PlaySwitchData* invincible =
+            object->getPlayObjectData()->getSwitchData(rimo::data::InvincibleId);
+        rimo::ObjectVisible* visible = object->getObjectVisible();
+        rimo::ObjectDamageInvincible* damage = visible ? visible->getObjectDamageInvincible() : nullptr;
+        if (invincible && invincible->getValue() && damage && !damage->isInvincible()) damage->start(true);
     }
 }

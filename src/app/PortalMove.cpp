@@ -199,9 +199,9 @@ void GameScene::makeCarriedCopies(const Vec2& corner, const Vec2& /*scale*/) {
             rimo::SceneLayer* layer = o->getSceneLayer();
             if (!layer) continue;
             rimo::ObjectAction* action = o->getCurrentObjectAction();
-            const int motion =
+            int motion =
                 action && action->getObjectActionData() ? action->getObjectActionData()->getAnimMotionId() : -1;
-            // Later (animation): without a motion of its own action, the motion the player shows is passed on.
+            if (motion < 0) motion = o->getShownMotionId();
             rimo::Object* copy = rimo::Object::create(layer, typeIdOf(o), action ? action->getId() : -1,
                                                       o->getPosition(), Vec2(o->getScaleX(), o->getScaleY()),
                                                       o->getRotation(), o->getDispDirection(), -1, -1, motion);

@@ -12,15 +12,18 @@
 #include "data/object/ObjectFireBulletSettingData.h"
 #include "data/project/AnimationData.h"
 #include "data/project/DirectionData.h"
+#include "data/project/FrameData.h"
 #include "data/project/ImageData.h"
 #include "data/project/LayerData.h"
 #include "data/project/MotionData.h"
 #include "data/project/ResourceInfoData.h"
 #include "data/project/ScenePartData.h"
+#include "data/project/TileData.h"
 #include "data/project/Tile.h"
 #include "data/project/TilesetData.h"
 #include "platform/FileUtils.h"
 #include "renderer/TextureCache.h"
+#include "sound/AudioManager.h"
 
 using namespace rimo::data;
 
@@ -187,4 +190,45 @@ void GameManager::clearLoadResources(SceneData* scene) {
 
 void GameManager::clearAllLoadResources() {
     cocos2d::Director::getInstance()->getTextureCache()->removeAllTextures();
+}
+
+std::set<int> GameManager::getSceneSeIdList(SceneData* scene) const {
+    std::set<int> ids;
+    ProjectData* project = getProjectData();
+    if (!project || !scene) return ids;
+    auto add = [&ids](int id) {
+        if (id > 0) ids.insert(id);
+    };
+    eachIn<LayerData>(scene->getLayerList(), [&](LayerData* layer) {
+        eachIn<Tile>(layer->getTileList(), [&](Tile* tile) {
+            TilesetData* tileset = project->getTilesetData(tile->getTilesetId());
+            TileData* settings = tileset ? tileset->getTileData(tile->getX(), tile->getY()) : nullptr;
+            if (settings && settings->getPlaySe()) add(settings->getPlaySeId());
+        });
+    });
+    eachIn<ScenePartObjectData>(scene->getScenePartObjectList(), [&](ScenePartObjectData* part) {
+        ObjectData* object = project->getObjectData(part->getObjectId());
+        if (!object) return;
+        if (AnimationData* animation = project->getAnimationData(object->getAnimationId())) {
+            eachIn<MotionData>(animation->getMotionList(), [&](MotionData* motion) {
+                eachIn<DirectionData>(motion->getDirectionList(), [&](DirectionData* direction) {
+                    eachIn<FrameData>(direction->getFrameList(), [&](FrameData* frame) {
+                        if (frame->getPlaySe()) add(frame->getPlaySeId());
+                    });
+                });
+            });
+        }
+        eachIn<ObjectActionData>(object->getActionList(), [&](ObjectActionData* action) {
+            eachIn<ObjectCommandData>(action->getObjCommandList(), [&](ObjectCommandData* command) {
+                auto* sound = dynamic_cast<ObjectCommandSoundPlayData*>(command);
+                if (sound && !command->getIgnored() && sound->getSoundType() == ObjectCommandSoundPlayData::kSoundSe)
+                    add(sound->getSeId());
+            });
+        });
+    });
+    return ids;
+}
+
+void GameManager::preloadSceneData(SceneData* scene) {
+    for (int id : getSceneSeIdList(scene)) AudioManager::getInstance()->preloadSe(id);
 }

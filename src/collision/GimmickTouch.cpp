@@ -1,17 +1,48 @@
 #include "collision/GimmickTouch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "animation/Player.h"
 #include "app/GameManager.h"
+#include "data/object/ObjectPhysicsSettingData.h"
 #include "data/object/PlayObjectData.h"
 #include "data/project/ProjectData.h"
 #include "data/project/TilesetData.h"
 #include "object/Object.h"
+#include "object/ObjectMovement.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 #include "scene/Slope.h"
 #include "scene/Tile.h"
 
 namespace rimo {
+
+namespace {
+
+// The movement values of a tile's or a slope's settings: the walk speed, jump, push x/y, slip (a share of
+// the way from the object's own slip to full slip), gravity effect and, for an object that physics moves,
+// the friction.
+template <typename Settings>
+void applyWallEffects(ObjectMovement* m, const Settings* settings, const data::ObjectData* objectData) {
+    if (settings->getMoveSpeedChanged())
+        m->getWallMoveSpeed()->setValue(static_cast<float>(settings->getMoveSpeedChange()));
+    if (settings->getJumpChanged()) m->getWallJump()->setValue(static_cast<float>(settings->getJumpChange()));
+    if (settings->getMoveXFlag()) m->setWallMoveX(static_cast<float>(settings->getMoveX()));
+    if (settings->getMoveYFlag()) m->setWallMoveY(static_cast<float>(settings->getMoveY()));
+    if (settings->getSlipChanged()) {
+        const float base = m->getWallSlip()->getBase();
+        m->getWallSlip()->setValue(static_cast<float>((100.0f - base) * 0.01 * settings->getSlipChange() + base));
+    }
+    if (settings->getGravityEffectChanged())
+        m->getWallGravityEffect()->setValue(static_cast<float>(settings->getGravityEffectChange()));
+    const data::ObjectPhysicsSettingData* physics = objectData ? objectData->getPhysicsSetting() : nullptr;
+    if (objectData && objectData->getPhysicsSettingFlag() && physics && physics->getPhysicsAffected())
+        m->getWallFriction()->setValue(static_cast<float>(settings->getPhysicsFriction()));
+}
+
+} // namespace
 
 void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType, const cocos2d::Vec2* cell) {
     if (!owner || !tiles) return;
@@ -32,8 +63,7 @@ void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType
         if ((settings->getTargetObjectGroupBit() & group) == 0 || settings->getConditionType() != conditionType ||
             std::find(applied.begin(), applied.end(), settings) != applied.end())
             continue;
-        // Later (movement): the wall-effect values (move speed, jump, move x/y, slip, gravity effect and the
-        // physics friction) go here, before the removal.
+        if (ObjectMovement* m = owner->getObjectMovement()) applyWallEffects(m, settings, objectData);
         if (settings->getGetDead()) {
             // The wall step still holds the owner: it leaves in its late update.
             owner->setLateRemove(true);
@@ -52,6 +82,38 @@ void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType
     }
 }
 
+void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bool withCell) {
+    SceneLayer* ownLayer = owner ? owner->getSceneLayer() : nullptr;
+    Scene* scene = GameManager::getInstance()->getCurrentScene();
+    const data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    if (!ownLayer || !scene || !project) return;
+    const cocos2d::Vec2 c = owner->getPlayer() ? owner->getPlayer()->getCenterNodePosition()
+                                               : Scene::getPositionCocos2dFromScene(owner->getCenterPosition(),
+                                                                                    owner->getSceneData());
+    // Snapped to 1/10000 pixel before the cell is taken.
+    auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
+    const cocos2d::Vec2 p(snap(c.x + correction.x), snap(c.y + correction.y));
+    cocos2d::__Dictionary* layers =
+        ownLayer->getType() == SceneLayer::kTypeMenu ? scene->getMenuLayerList() : scene->getSceneLayerList();
+    auto* tiles = cocos2d::__Array::create();
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(layers, element) {
+        auto* layer = dynamic_cast<SceneLayer*>(element->getObject());
+        cocos2d::__Array* found = layer ? layer->getCollisionTile2List(p, p) : nullptr;
+        if (found) tiles->addObjectsFromArray(found);
+    }
+    const int tw = project->getTileWidth();
+    const int th = project->getTileHeight();
+    if (!withCell || tw <= 0 || th <= 0) {
+        applyTileGimmicks(owner, tiles, 1, nullptr);
+        return;
+    }
+    const float sceneHeight = project->getSceneSize(owner->getSceneData()).height;
+    const cocos2d::Vec2 cell(static_cast<float>(static_cast<int>(p.x / static_cast<float>(tw))),
+                             static_cast<float>(static_cast<int>((sceneHeight - p.y) / static_cast<float>(th))));
+    applyTileGimmicks(owner, tiles, 1, &cell);
+}
+
 void applySlopeGimmicks(Object* owner, cocos2d::__Array* slopes) {
     if (!owner || !slopes) return;
     const data::ObjectData* objectData = owner->getObjectData();
@@ -61,8 +123,7 @@ void applySlopeGimmicks(Object* owner, cocos2d::__Array* slopes) {
         if (!slope) break;
         data::OthersSlopeData* settings = slope->getSlopeData();
         if (!settings || (settings->getObjectGroupBit() & group) == 0) continue;
-        // Later (movement): the wall-effect values (move speed, jump, move x/y, slip, gravity effect and the
-        // physics friction) go here, before the removal.
+        if (ObjectMovement* m = owner->getObjectMovement()) applyWallEffects(m, settings, objectData);
         if (settings->getGetDead()) {
             owner->setLateRemove(true);
             return;

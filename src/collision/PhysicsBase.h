@@ -80,6 +80,7 @@ public:
 public:
     // The game's switches, keys and objects; without one a part runs only as its data starts it.
     void setControlSource(PhysicsControlSource* source) { _control = source; }
+    PhysicsControlSource* getControlSource() const { return _control; }
     virtual void clear();
     // Moves the follower body, and every body joined to it other than by springs, by the followed
     // object's step of this frame; the moved bodies' velocities lose that step. Lets both go when the

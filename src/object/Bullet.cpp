@@ -66,7 +66,8 @@ bool Bullet::init(Object* shooter, Setting* setting, int connectId, int count, i
     setObjectFireBulletSettingData(setting);
     setBulletIgnored(false);
     layer->createPhysicsObjectWithObject(this);
-    // Later (actions): a bullet whose direction is auto-generated turns its drawing the way it flies.
+    // A bullet drawn once and turned points its drawing the way it flies.
+    if (isAutoGeneration()) getPlayer()->setCenterRotation(getDegreeFromVector(_initialDirection));
     setScale(Vec2(shooter->getScaleX(), shooter->getScaleY()));
     if (setting->getBulletChild()) shooter->addChildObject(this, Vec2::ZERO, connectId);
     return true;
@@ -93,8 +94,9 @@ bool Bullet::initialLocus(Object* shooter, Setting* setting, int count, int maxC
         if (setting->getSetActionDirectionToFireObjectDirection()) {
             disp = shooter->getDispDirection();
             if (disp == 0) disp = shooter->calcDispDirection(nullptr);
-            // Later (actions): a shooter whose direction is auto-generated gives its movement direction.
-            angle = getDegreeFromVector(getVectorFromDirection(disp));
+            const bool heading = shooter->isAutoGeneration() && shooter->getObjectMovement();
+            angle = getDegreeFromVector(heading ? shooter->getObjectMovement()->getDirection()
+                                                : getVectorFromDirection(disp));
         }
         break;
     case Setting::kInitialBulletLocusFireObjectDirection:

@@ -6,7 +6,13 @@
 // Vectors are y up (x right), pixels; positions handed out here are engine coordinates.
 #pragma once
 
+#include <vector>
+
 #include "math/Vec2.h"
+
+namespace cocos2d {
+class PhysicsBody;
+}
 
 namespace rimo {
 
@@ -16,6 +22,13 @@ class ObjectActionData;
 } // namespace data
 
 // The motion flags of an object, written by its movement every update.
+// A physics part the object touches: the contact normal its touch began with, pointing from the object to
+// the part, and the part's body.
+struct MovementPhysicsTouch {
+    cocos2d::Vec2 normal;
+    cocos2d::PhysicsBody* body = nullptr;
+};
+
 struct MovementFlags {
     // A jump is rising (set by the jump, cleared at the jump top).
     bool jumping = false;
@@ -78,6 +91,9 @@ public:
     virtual float getMovementBulletRate() const { return 1.0f; }
     // A bullet's own gravity reduction in percent (as the action's), when its setting has one.
     virtual bool getMovementBulletGravity(double& /*reduction*/) const { return false; }
+    // The body of the object's physics node, null without one; and the physics parts it touches.
+    virtual cocos2d::PhysicsBody* getMovementPhysicsBody() const { return nullptr; }
+    virtual void getMovementPhysicsTouches(std::vector<MovementPhysicsTouch>& /*touches*/) const {}
 
     // A forced move ended: the action and animation pauses end, invincibility ends, and with snap set the
     // object is marked to snap to tile corners.

@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "data/object/ObjectCommonActionSettingData.h"
 #include "geometry/Helpers.h"
+#include "input/InputManager.h"
 #include "object/ObjectTemplateMove.h"
 #include "scene/LimitTile.h"
 #include "scene/Scene.h"
@@ -126,15 +127,9 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     data::MotionData* motionData = animation ? animation->getMotionData(motion) : nullptr;
     int directionId = -1;
     if (motionData) {
-        // Later (animation directions): the direction follows the display direction (getAnimDirectionId)
-        // and, for the player group without a move direction, sets it (calcDispDirection); until then the
-        // action's own direction, or the motion's first.
-        directionId = current ? current->getObjectActionData()->getAnimDirectionId() : -1;
-        if (!motionData->getDirectionData(directionId)) {
-            DictElement* first = motionData->getDirectionList() ? motionData->getDirectionList()->firstElement()
-                                                                : nullptr;
-            directionId = first ? static_cast<int>(first->getIntKey()) : -1;
-        }
+        directionId = getAnimDirectionId(objectData, current ? current->getObjectActionData() : nullptr, motion);
+        if (_moveDirection < 0 && objectData->isGroupPlayer())
+            setDispDirection(calcDispDirection(motionData->getDirectionData(directionId)));
         createPlayer(animation);
     }
     setPosition(position);
@@ -325,9 +320,9 @@ int Object::getAttackAttribute() const {
 int Object::getControllerId() const {
     data::ScenePartObjectData* part = getScenePartObjectData();
     if (part && part->isStartPointObject()) return getPlayerId();
-    // Later (input): the input manager's player for the controller id in variable 22
-    // (InputManager::getPlayControllerId).
-    return getPlayObjectData() ? getPlayObjectData()->getControllerId() : -1;
+    // Any other object answers to the player that uses the controller named in its play record.
+    if (!getPlayObjectData()) return -1;
+    return InputManager::getInstance()->getPlayControllerId(getPlayObjectData()->getControllerId());
 }
 
 bool Object::getDisabled() const {

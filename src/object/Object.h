@@ -300,6 +300,8 @@ public:
     cocos2d::Vec2 getMovementSceneGravity() const override;
     float getMovementSceneWater() const override;
     float getMovementSceneWidth() const override;
+    cocos2d::PhysicsBody* getMovementPhysicsBody() const override;
+    void getMovementPhysicsTouches(std::vector<MovementPhysicsTouch>& touches) const override;
     MovementFlags& getMovementFlags() override { return _movementFlags; }
     bool getMovementJumpRequest() const override { return getJumpActionFlag(); }
     void setMovementJumpRequest(bool request) override { setJumpActionFlag(request); }
@@ -312,6 +314,9 @@ public:
     void initMovement(int moveDirectionId);
     // An automatic loop carries the object (ObjectLoopMove.cpp).
     bool isMovementLoopAuto() const override;
+    // The wall-effect values the tiles under and around the object set go back to the movement's own at
+    // the end of its next update, unless the wall step sets them again; the wall push stops at once.
+    void resetWallEffectValues();
 
     // ---- damage, invincibility and visibility (ObjectDamage.cpp)
     // One hit of the attacker's attack: who takes it, how much HP it costs, the reactions it starts.
@@ -483,6 +488,23 @@ public:
     int updateInputPlayerMoveNormal();
     int updateInputPlayerMoveTankCar();
     void updateInputPlayerDirection();
+    // Direction choice (ObjectDirections.cpp). The direction id of the motion (motionId < 0: the action's
+    // own) that the object shows for the action; -1 when the type's animation lacks the motion. May turn
+    // the display direction.
+    int getAnimDirectionId(data::ObjectData* type, data::ObjectActionData* action, int motionId);
+    // The direction record to show for the bits, preferring a one-direction record, then the current one.
+    data::DirectionData* getDirectionData(int bits, int dispBits, data::MotionData* motion,
+                                          data::DirectionData* current) const;
+    int getDispDirectionByCurrentDirectionData() const { return calcDispDirection(nullptr); }
+    // The bits of the direction record shown now; 0 when none.
+    int getCurrentDirectionBit() const;
+    // The direction shown is one drawing turned toward any direction.
+    bool isAutoGeneration() const;
+    // Tank and car moves: the display and move directions follow the heading the movement took this
+    // frame (previousHeading before it); a drawn picture plays the action again when the heading turned.
+    void updateTankCarDirections(const cocos2d::Vec2& previousHeading);
+    // The id of the motion the object's player shows now; -1 without one.
+    int getShownMotionId() const;
     // The movement's three speed timers take the current action's rates: at once when inertia is off and
     // object variable 31 is not above 0, else over variable 31's seconds.
     void setupInertia(bool inertia);
@@ -502,7 +524,7 @@ public:
 
     // ---- physics bodies (ObjectPhysics.cpp)
     // One contact of the object's body with a disk or rectangle part, kept from its begin to its
-    // separation. The normal is the contact's, as the engine gives it.
+    // separation. The normal is the contact's, turned to point from the object to the part.
     class HitPhysicsObjData : public cocos2d::Ref {
     public:
         static HitPhysicsObjData* create();
@@ -538,7 +560,7 @@ public:
     // ---- around-character view, silhouette and scene-loop copy (ObjectView.cpp)
     // The motion of the current action and the direction it is shown in; -1 when unknown.
     int getCurrentAnimMotionId() const;
-    int getCurrentAnimDirectionId() const;
+    int getCurrentAnimDirectionId();
     // Prepares the silhouette (view type 0) or the mask window (types 1 and 2). Spelled as the design has it.
     void setUpArroundCharacterView();
     // Late update: overlap bit 2 when an object in front covers the object's centre.

@@ -99,17 +99,7 @@ ObjectAction* Object::setup(int actionId, int moveDirectionId, int animDirection
             Player* player = getPlayer();
             BasePlayer* base = player->getBasePlayer();
             const int fixedFrame = base ? base->getFixedFrame() : -1;
-            if (animDirectionId < 0) {
-                // Later (animation directions): the full choice by move and display direction bits
-                // (getAnimDirectionId with getDirectionData); until then the action's own direction, the
-                // direction facing the display direction, or the motion's first.
-                animDirectionId = nd->getAnimDirectionId();
-                if (!motion->getDirectionData(animDirectionId)) {
-                    data::DirectionData* facing = motion->getDirectionDataByDirectionBit(getDispDirectionBit(),
-                                                                                         getDispDirectionBit());
-                    animDirectionId = facing ? static_cast<int>(facing->getId()) : -1;
-                }
-            }
+            if (animDirectionId < 0) animDirectionId = getAnimDirectionId(getObjectData(), nd, -1);
             bool keep = prev && nd->getId() == prev->getObjectActionData()->getId();
             if (prev && prev->getObjectActionData()->getTakeOverMotion())
                 keep = static_cast<int>(nd->getId()) == getPrevObjectActionId();
@@ -280,8 +270,21 @@ int Object::updateInputPlayerMoveTankCar() {
 }
 
 void Object::updateInputPlayerDirection() {
-    // Later (direction settings): the move-and-display direction setting's own keys turn an
-    // auto-generated direction (ObjectMoveDispDirectionSettingData::checkExistsActionInfo).
+    data::ObjectData* type = getObjectData();
+    ObjectAction* action = getCurrentObjectAction();
+    data::ObjectMoveDispDirectionSettingData* setting = type ? type->getMoveDispDirectionSetting() : nullptr;
+    if (!type || !type->isGroupPlayer() || !type->getMoveDispDirectionSettingFlag() || !setting || !action ||
+        isBullet() || !setting->checkExistsActionInfo(static_cast<int>(action->getObjectActionData()->getId())))
+        return;
+    InputManager* input = InputManager::getInstance();
+    const int controller = getControllerId();
+    auto held = [&](int key) { return key >= 0 && input->isPressed(key, controller); };
+    const bool up = held(setting->getUpOperationKeyId());
+    const bool down = held(setting->getDownOperationKeyId());
+    const bool left = held(setting->getLeftOperationKeyId());
+    const bool right = held(setting->getRightOperationKeyId());
+    const int d = directionOfKeys(up, down, left, right);
+    if (d != -1 && d != getDispDirection() && isAutoGeneration()) setDispDirection(d);
 }
 
 } // namespace rimo

@@ -42,10 +42,9 @@ public:
         return action && action->getObjectActionData() ? action->getObjectActionData()->getAnimMotionId() : -1;
     }
     int getAfterImageDirectionId() const override {
-        // Later (animation directions): the direction getAnimDirectionId gives for the type and action;
-        // until then the direction the object's own player shows.
-        Player* player = _object->getPlayer();
-        return player ? player->getCurrentDirectionNo() : -1;
+        ObjectAction* action = _object->getCurrentObjectAction();
+        return _object->getAnimDirectionId(_object->getObjectData(),
+                                           action ? action->getObjectActionData() : nullptr, -1);
     }
 
 private:

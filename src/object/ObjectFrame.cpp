@@ -5,6 +5,7 @@
 #include "collision/ObjectCollision.h"
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "geometry/Helpers.h"
 #include "physics/PhysicsBody.h"
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
@@ -34,7 +35,8 @@ void Object::update(float dt) {
 
     // The scene's factor applies only inside this update; the property keeps the object's own scale.
     const float ownTimeScale = getTimeScale();
-    // Later (game speed): the engine scheduler's time scale takes the object's own first.
+    // The object's time scale stays with its own update: handing it to the engine's scheduler would run
+    // every later update of the game at the speed of whichever object updated last.
     float g = 1.0f;
     if (Scene* scene = getScene()) {
         const bool menu = _sceneLayer && _sceneLayer->getType() == SceneLayer::kTypeMenu;
@@ -121,20 +123,30 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
     const bool following = isPhysicsFollowing();
     const bool affected = isPhysicsAffected();
     ObjectMovement* movement = getObjectMovement();
+    const Vec2 d0 = movement->getDirection();
     if (!following) movement->update(scaledDt);
-    // Later (actions): for tank and car moves the display and move directions follow the movement's
-    // direction, and a turned direction plays the current action in the new direction.
+    data::ObjectData* type = getObjectData();
+    const bool tankOrCar = type->getMoveType() == 1 || type->getMoveType() == 2;
+    if (tankOrCar) updateTankCarDirections(d0);
     BasePlayer* base = player->getBasePlayer();
     data::PlayVariableData* fixedFrame = getPlayObjectData()->getVariableData(data::FixedAnimationFrameId);
     if (base && fixedFrame && static_cast<int>(fixedFrame->getValue()) != base->getFixedFrame())
         base->setFixedFrame(static_cast<int>(fixedFrame->getValue()));
     Node* physicsNode = getphysicsNode();
     if (!following) {
-        if (!affected) player->setRotation(getRotation());
-        else if (physicsNode) physicsNode->setRotation(getRotation());
+        if (!affected) {
+            player->setRotation(getRotation());
+            // A picture turned from one drawing faces the way a tank or car heads; other groups' drawn
+            // directions stand upright.
+            if (isAutoGeneration()) {
+                if (tankOrCar) player->setCenterRotation(getDegreeFromVector(movement->getDirection()));
+            } else if (!type->isGroupPlayer()) {
+                player->setCenterRotation(0.0f);
+            }
+        } else if (physicsNode) {
+            physicsNode->setRotation(getRotation());
+        }
     }
-    // Later (actions): the centre rotation of auto-generated directions (isAutoGeneration): along the
-    // movement direction for tank and car moves, 0 for other groups than the player's.
     player->setWallAreaAttackFlag(getObjectVisible()->isWallAreaAttackWhenInvincible());
     player->setScale(getScaleX(), getScaleY());
     const Vec2 sceneBefore = getPosition();
@@ -153,7 +165,6 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
         }
     } else if (physicsNode) {
         player->setPosition(physicsNode->getPosition(), true);
-        data::ObjectData* type = getObjectData();
         if (type->getGroup() != 0 || !type->getMoveDispDirectionSettingFlag())
             player->setCenterRotation(physicsNode->getRotation());
     }

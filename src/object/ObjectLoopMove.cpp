@@ -45,8 +45,8 @@ void ObjectLoopMove::startMove(OthersLoopCourse* course, bool fromExit) {
     _speed = _object->getPosition().distance(_object->getOldPosition());
     setMoveDist(fromExit ? course->getLength() : 0.0f);
     _moveToRight = fromExit ? course->getMoveToRightExit() : course->getMoveToRightEnter();
-    // Later (animation): on an automatic loop the animation player holds its animation; motions asked for
-    // meanwhile are only remembered until the run ends.
+    // Through an automatic loop the picture keeps its motion; motions asked for meanwhile wait for the end.
+    if (getMovingAuto() && _object->getPlayer()) _object->getPlayer()->continuePlayCurrentAnime();
     if (ObjectMovement* movement = _object->getObjectMovement()) setMoveVelocity(movement->getMoveVelocity());
 }
 
@@ -82,9 +82,9 @@ void ObjectLoopMove::update(float) {
 void ObjectLoopMove::finishMove() {
     if (!_course) return;
     if (_object) _object->setRotation(_startRotation);
-    // Later (animation): after an automatic loop the player stops holding its animation and plays the last
-    // motion and direction asked for meanwhile, when both ids are 0 or more.
+    const bool automatic = getMovingAuto();
     _course = nullptr;
+    if (automatic && _object && _object->getPlayer()) _object->getPlayer()->stopAnimeContinuePlaying();
 }
 
 bool Object::isMovementLoopAuto() const {

@@ -383,7 +383,7 @@ void ObjectMovement::update(float dt) {
         vert = Vec2::ZERO;
     }
     _host->updateMovementTemplateMove(Vec2(getMoveX(), getMoveY()), getGravity());
-    // Later (physics): the object pushes the physics bodies it touches, and stands on them.
+    pushPhysicsBodies(inputMove + vert, flags);
 
     setVertVelocity(vert);
     for (Value* value : {getWallMoveSpeed(), getWallJump(), getWallSlip(), getWallGravityEffect(), getWallFriction()}) {

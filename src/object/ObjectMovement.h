@@ -215,11 +215,15 @@ protected:
     void keepOldX();
     void keepOldY();
     void giveJumpImpulse();
+    // Pushes the physics parts the object touches with its move s of the frame, and stands it on those
+    // below it (ObjectMovementPhysics.cpp).
+    void pushPhysicsBodies(const cocos2d::Vec2& s, MovementFlags& flags);
 
     MovementHost* _host = nullptr;
     cocos2d::Vec2 _direction;
     cocos2d::Vec2 _directionForce;
     bool _directionForced = false;
+    std::vector<MovementPhysicsTouch> _physicsTouches; // reused by pushPhysicsBodies
     bool _oldXKept = false;
     bool _oldYKept = false;
     cocos2d::Vec2 _directionOld;

@@ -23,8 +23,7 @@ void Object::initMovement(int moveDirectionId) {
     }
     movement->setDirection(getVectorFromDirection(direction));
     setObjectMovement(movement);
-    // Later (actions): with an auto-generated direction the player's centre rotation follows the movement
-    // direction (getDegreeFromVector).
+    if (isAutoGeneration()) getPlayer()->setCenterRotation(getDegreeFromVector(movement->getDirection()));
     if (ObjectAction* action = getCurrentObjectAction()) {
         data::ObjectActionData* data = action->getObjectActionData();
         movement->getMoveSpeed()->setValue(static_cast<float>(data->getMoveSpeed()), 0.0f);
@@ -90,6 +89,17 @@ void Object::onForceMoveEnded(bool snap) {
     }
     if (isInvincible()) getObjectVisible()->end();
     if (snap) _needAbsorbToTileCorners = true;
+}
+
+void Object::resetWallEffectValues() {
+    ObjectMovement* m = getObjectMovement();
+    if (!m) return;
+    m->getWallMoveSpeed()->setRestore(true);
+    m->setWallMoveX(0.0f);
+    m->setWallMoveY(0.0f);
+    for (ObjectMovement::Value* value :
+         {m->getWallJump(), m->getWallSlip(), m->getWallGravityEffect(), m->getWallFriction()})
+        value->setRestore(true);
 }
 
 } // namespace rimo

@@ -4,6 +4,7 @@
 #include "scene/SceneLayer.h"
 #include "physics/PhysicsBody.h"
 
+#include <cmath>
 #include <vector>
 
 using namespace cocos2d;
@@ -38,14 +39,43 @@ namespace {
 
 constexpr int kContactTestAll = 0x7fffffff;
 
-// One box per wall quad, placed relative to the player's node.
-void addWallBoxes(PhysicsBody* body, const std::vector<Vertex4>& quads, const Vec2& playerPosition,
-                  const PhysicsMaterial& material) {
+// The box of a wall quad: its size and its centre relative to the player's node.
+struct WallBox {
+    Size size;
+    Vec2 offset;
+};
+
+std::vector<WallBox> wallBoxes(const std::vector<Vertex4>& quads, const Vec2& playerPosition) {
+    std::vector<WallBox> boxes;
+    boxes.reserve(quads.size());
     for (const Vertex4& quad : quads) {
         const Rect r = quad.getRect();
-        const Vec2 offset = r.origin + Vec2(r.size.width, r.size.height) * 0.5f - playerPosition;
-        body->addShape(PhysicsShapeBox::create(r.size, material, offset));
+        boxes.push_back({r.size, r.origin + Vec2(r.size.width, r.size.height) * 0.5f - playerPosition});
     }
+    return boxes;
+}
+
+void addWallBoxes(PhysicsBody* body, const std::vector<WallBox>& boxes, const PhysicsMaterial& material) {
+    for (const WallBox& box : boxes)
+        body->addShape(PhysicsShapeBox::create(box.size, material, box.offset));
+}
+
+// Whether the body's shapes are these boxes, in order. The offsets are differences of positions that move
+// with the object, so they may differ by rounding from frame to frame while the wall areas stay the same:
+// a hundredth of a pixel covers that rounding up to positions of several ten thousand pixels.
+bool hasWallBoxes(const PhysicsBody* body, const std::vector<WallBox>& boxes) {
+    constexpr float kSame = 0.01f;
+    const auto& shapes = body->getShapes();
+    if (shapes.size() != boxes.size()) return false;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const auto* box = dynamic_cast<const PhysicsShapeBox*>(shapes.at(static_cast<ssize_t>(i)));
+        if (!box || std::fabs(box->getSize().width - boxes[i].size.width) > kSame ||
+            std::fabs(box->getSize().height - boxes[i].size.height) > kSame ||
+            std::fabs(box->getOffset().x - boxes[i].offset.x) > kSame ||
+            std::fabs(box->getOffset().y - boxes[i].offset.y) > kSame)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -82,7 +112,7 @@ void Object::setupPhysicsBody(bool create) {
             body->addShape(PhysicsShapeBox::create(Size(1.0f, 1.0f), material, Vec2(0.5f, 0.5f)));
             body->setMass(0.01f);
         } else {
-            addWallBoxes(body, quads, playerPosition, material);
+            addWallBoxes(body, wallBoxes(quads, playerPosition), material);
             body->setMass(mass);
         }
         body->setDynamic(true);
@@ -129,8 +159,13 @@ void Object::setupPhysicsBody(bool create) {
     }
     const int bits = body->getTag();
     const float mass = body->getMass();
-    body->removeAllShapes();
-    addWallBoxes(body, quads, player->getPosition(), getPhysicsMaterial());
+    // The shapes stay while the wall areas are the same: new shapes would end the body's contacts, and with
+    // them the record of the parts it touches, every frame.
+    const std::vector<WallBox> boxes = wallBoxes(quads, player->getPosition());
+    if (!hasWallBoxes(body, boxes)) {
+        body->removeAllShapes();
+        addWallBoxes(body, boxes, getPhysicsMaterial());
+    }
     body->setMass(mass);
     body->setGroup(kPhysicsGroupObject);
     body->setContactTestBitmask(kContactTestAll);

@@ -1,6 +1,7 @@
 // Parents, children, connected objects, and the two ways an object leaves the game: the disappear handling
 // that first runs the type's disappear commands, and the removal proper (removeSelf, finalize).
 #include "app/GameManager.h"
+#include "geometry/Helpers.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
 #include "collision/ObjectCollision.h"
@@ -36,9 +37,13 @@ void Object::updateAsChildBefore(float /*dt*/) {
     Object* parent = getOwnParentObject();
     if (!parent) return;
     if (getObjectData()->getTakeoverDispDirection()) setDispDirection(parent->getDispDirection());
-    // Later (actions): when this object's player shows an auto-generated direction (isAutoGeneration), the
-    // movement's direction becomes the parent's movement direction (auto-generated) or the step vector of the
-    // parent's display direction.
+    ObjectMovement* movement = getObjectMovement();
+    if (movement && isAutoGeneration()) {
+        ObjectMovement* parentMovement = parent->getObjectMovement();
+        movement->setDirection(parent->isAutoGeneration() && parentMovement
+                                   ? parentMovement->getDirection()
+                                   : getVectorFromDirection(parent->getDispDirection()));
+    }
 }
 
 void Object::updateAsChild(float dt) {
@@ -112,8 +117,17 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
     RefPtr<Object> self(this);
     data::ObjectData* type = getObjectData();
     if (type->getDisappearSettingFlag() && withDisappear && !getDisappearFlag()) {
-        // Later (actions): the disappear setting's commands (merged with the placed part's own) join the
-        // current action's command list.
+        // The disappear setting's commands (with the placed part's own) run before the object goes.
+        data::ObjectDisappearSettingData* setting = type->getDisappearSetting();
+        ObjectAction* action = getCurrentObjectAction();
+        __Array* pending = action ? action->getObjCommandList() : nullptr;
+        if (setting && pending) {
+            data::ScenePartObjectData* part = getScenePartObjectData();
+            __Dictionary* commands = ObjectAction::getObjCommandListByInstanceConfigurable(
+                setting->getObjCommandList(), part ? part->getDisappearActionCommandList() : nullptr, this);
+            DictElement* element = nullptr;
+            CCDICT_FOREACH(commands, element) pending->addObject(element->getObject());
+        }
         decrementOtherObjectsHp();
         setDisappearFlag(true);
         return;

@@ -27,11 +27,9 @@ int Object::getCurrentAnimMotionId() const {
     return action && action->getObjectActionData() ? action->getObjectActionData()->getAnimMotionId() : -1;
 }
 
-int Object::getCurrentAnimDirectionId() const {
-    // Later (animation directions): the direction getAnimDirectionId gives for the type and the current
-    // action; until then the direction the object's own player shows.
-    Player* player = getPlayer();
-    return player ? player->getCurrentDirectionNo() : -1;
+int Object::getCurrentAnimDirectionId() {
+    ObjectAction* action = getCurrentObjectAction();
+    return getAnimDirectionId(getObjectData(), action ? action->getObjectActionData() : nullptr, -1);
 }
 
 void Object::setUpArroundCharacterView() {

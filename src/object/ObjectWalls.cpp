@@ -176,6 +176,7 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     // What covers the object is found again every frame: the late update sets the object bit.
     // Later (wall search): the tile bit when tiles cover the object.
     setOverlapFlags(0);
+    resetWallEffectValues();
     SceneLayer* layer = getSceneLayer();
     if (!layer) return;
     // However the correction ends, the next frame's move starts where the object now is (the broad
@@ -205,8 +206,9 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     if (!(wall->getObjectList()->count() > 0 || data->getGroup() == 0 || data->getCollideWithTileGroupBit() > 0))
         quads.clear();
     _slopeBit = 0;
-    // Later (tile gimmicks): without wall areas only the overlap gimmicks of the tiles at the centre apply.
+    // Without wall areas only the overlap gimmicks of the tiles at the centre apply.
     if (quads.empty()) {
+        applyOverlapTileGimmicks(this, Vec2::ZERO, false);
         for (cocos2d::__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
                                        getDownWallObjectList()})
             list->removeAllObjects();
@@ -321,6 +323,9 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
                            sceneMove, resolution.oldGroupRect, _aheadTileWall);
         }
     }
+    // The tiles where the corrected centre lies give their overlap settings, the area attribute from the
+    // centre's own cell.
+    applyOverlapTileGimmicks(this, correction, true);
     setBuriedInWallFlag(resolution.buriedInWall);
     _slopeBit = resolution.slopeBits;
     const std::pair<cocos2d::__Array*, cocos2d::__Array*> sides[] = {

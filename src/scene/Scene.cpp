@@ -78,7 +78,7 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
     setSceneGameSpeed(SceneGameSpeed::create(sceneData));
     setShake(SceneShake::create(sceneData));
     if (!getShake()) return false;
-    // Later (preloading): the game manager preloads the scene's sounds here.
+    GameManager::getInstance()->preloadSceneData(sceneData);
     _waitDuration300 = 0;
     setVariableTimerList(__Array::create());
     setCameraObjectList(__Array::create());

@@ -192,10 +192,14 @@ Object* SceneLayer::addOtherSceneObject(Object* object, Vec2 position) {
     if (!type || isTestplayOnly(static_cast<int>(type->getId()))) return nullptr;
     const int typeId = static_cast<int>(type->getId());
     ObjectAction* action = object->getCurrentObjectAction();
-    // Later (animation): the motion the object's animation shows now is passed on when its action names none.
+    // An action without a motion of its own passes on the motion the object shows now.
+    const int actionMotion =
+        action && action->getObjectActionData() ? action->getObjectActionData()->getAnimMotionId() : -1;
+    int motion = -1;
+    if (actionMotion < 0) motion = object->getPlayer() ? object->getShownMotionId() : actionMotion;
     Object* copy = Object::create(this, typeId, action ? action->getId() : -1, position,
                                   Vec2(object->getScaleX(), object->getScaleX()), object->getRotation(),
-                                  object->getDispDirection(), -1, -1, -1);
+                                  object->getDispDirection(), -1, -1, motion);
     if (!copy) return nullptr;
     setUpObject(copy, object->getScenePartsId());
     copy->setSceneIdOfFirstCreated(object->getSceneIdOfFirstCreated());

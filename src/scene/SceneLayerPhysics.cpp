@@ -82,6 +82,29 @@ Vec2 pointOf(Ref* entry) {
     return Vec2(number(pair->getObjectAtIndex(0)), number(pair->getObjectAtIndex(1)));
 }
 
+// A part target that is a rope segment reads x as a point number of its rope: the rope's m + 1 points
+// name the start of segment x, and m + 1 the far end of the last segment. The named segment among parts
+// replaces the target, the anchor and the position; otherwise they stay. True when the target was a rope.
+bool checkConnectToRope(Node*& target, int id, int point, Vec2& anchor, Vec2& position, __Array* parts) {
+    auto* rope = dynamic_cast<PhysicsRopeParts*>(target);
+    if (!rope) return false;
+    __Array* points = rope->getPhysicsData() ? rope->getPhysicsData()->getPointList() : nullptr;
+    const int m = points ? static_cast<int>(points->count()) : 0;
+    const bool farEnd = point == m + 1;
+    const int idx = farEnd ? m : point;
+    if (!parts) return true;
+    for (Ref* entry : *parts) {
+        auto* segment = dynamic_cast<PhysicsRopeParts*>(entry);
+        if (!segment || segment->getScenePartsId() != id || segment->getIdx() != idx) continue;
+        const float h = segment->getContentSize().height;
+        anchor = Vec2(0.0f, (farEnd ? -0.5f : 0.5f) * h);
+        position = segment->getPosition();
+        target = segment;
+        break;
+    }
+    return true;
+}
+
 // The origin of the object's animation player, added to anchors on objects.
 Vec2 playerOrigin(Object* object) {
     BasePlayer* player = object ? object->getBasePlayer() : nullptr;
@@ -91,7 +114,7 @@ Vec2 playerOrigin(Object* object) {
 // The game's switches and keys for the parts' motors and triggers.
 class GameControlSource : public PhysicsControlSource {
 public:
-    __Array* getSwitches(int switchId, int objectId, int /*qualifierId*/, Node* rootObject) override {
+    __Array* getSwitches(int switchId, int objectId, int qualifierId, Node* rootObject) override {
         __Array* list = __Array::create();
         data::PlaySwitchData* found = nullptr;
         if (objectId == -2 && rootObject) {
@@ -101,9 +124,10 @@ public:
         } else if (objectId == 0) {
             data::PlayData* play = GameManager::getInstance()->getPlayData();
             found = play ? play->getCommonSwitchData(switchId) : nullptr;
+        } else if (objectId > 0) {
+            // Other objects' instances, picked by the qualifier as switch conditions pick them.
+            GameManager::getInstance()->getSwitchVariableDataList(qualifierId, objectId, switchId, true, list);
         }
-        // Later (action): the switches of other objects' instances, picked by the qualifier as command
-        // targets pick them.
         if (found) list->addObject(found);
         return list;
     }
@@ -288,27 +312,32 @@ void SceneLayer::createPinJoint(data::PhysicsPartData* part, data::SceneData* /*
     pin->setControlSource(&s_controlSource);
     ConnectTarget* lower = ConnectTarget::create();
     bool isObject = false;
-    // Later (physics): an end on a rope names that rope's point by its x.
     if (data->getLowerId() > 0) {
         Node* target = resolveConnection(data->getLowerId(), data->getLowerSubId(), parts, owner, isObject);
         if (target && target->getPhysicsBody()) {
             Vec2 anchor(static_cast<float>(data->getLowerX()), static_cast<float>(-data->getLowerY()));
+            Vec2 position = target->getPosition();
             if (isObject) {
                 anchor += playerOrigin(dynamic_cast<Object*>(target->getParent()));
                 pin->setFollowObject(target->getParent());
             } else {
+                checkConnectToRope(target, data->getLowerId(), data->getLowerX(), anchor, position, parts);
                 pin->setFollowerPhysicsBody(target->getPhysicsBody());
             }
             lower->setNode(target);
             lower->setAnchor(rotateAnchor(anchor, target->getRotation()));
-            lower->setPosition(target->getPosition());
+            lower->setPosition(position);
         }
     }
     // A pin needs the body it holds: one whose upper end names nothing is left out.
     Node* upper = resolveConnection(data->getUpperId(), data->getUpperSubId(), parts, owner, isObject);
-    PhysicsBody* upperBody = upper ? upper->getPhysicsBody() : nullptr;
-    if (!upperBody) return;
+    if (!upper || !upper->getPhysicsBody()) return;
     Vec2 anchor(static_cast<float>(data->getUpperX()), static_cast<float>(-data->getUpperY()));
+    if (!isObject) {
+        Vec2 position = upper->getPosition();
+        checkConnectToRope(upper, data->getUpperId(), data->getUpperX(), anchor, position, parts);
+    }
+    PhysicsBody* upperBody = upper->getPhysicsBody();
     if (isObject) {
         auto* object = dynamic_cast<Object*>(upper->getParent());
         anchor += playerOrigin(object);
@@ -363,16 +392,20 @@ void SceneLayer::createAxisJoint(data::PhysicsPartData* part, data::SceneData* s
         lower = resolveConnection(data->getLowerId(), data->getLowerSubId(), parts, owner, isObject);
         if (!lower || !lower->getPhysicsBody()) return;
         Vec2 anchor(lowerPoint.x, -lowerPoint.y);
+        Vec2 position;
         if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(lower->getParent()));
+        else checkConnectToRope(lower, data->getLowerId(), data->getLowerX(), anchor, position, parts);
         lowerAnchor = rotateAnchor(anchor, lower->getRotation());
     }
     // The axis needs the body it turns: one whose upper end names nothing is left out.
     Node* upper = resolveConnection(data->getUpperId(), data->getUpperSubId(), parts, owner, isObject);
-    PhysicsBody* upperBody = upper ? upper->getPhysicsBody() : nullptr;
-    PhysicsBody* lowerBody = lower->getPhysicsBody();
-    if (!upperBody) return;
+    if (!upper || !upper->getPhysicsBody()) return;
     Vec2 anchor(static_cast<float>(data->getUpperX()), static_cast<float>(-data->getUpperY()));
+    Vec2 position;
     if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(upper->getParent()));
+    else checkConnectToRope(upper, data->getUpperId(), data->getUpperX(), anchor, position, parts);
+    PhysicsBody* upperBody = upper->getPhysicsBody();
+    PhysicsBody* lowerBody = lower->getPhysicsBody();
     axis->setPosition(isObject ? anchor : anchor + Vec2(upper->getContentSize()) * 0.5f);
     parts->addObject(axis);
     upper->addChild(axis);
@@ -414,9 +447,10 @@ void SceneLayer::createForcePart(data::PhysicsPartData* part, data::SceneData* s
         Node* target = resolveConnection(settings->getConnectId(), settings->getConnectSubId(), parts, owner, isObject);
         if (target) {
             Vec2 anchor(offset.x, -offset.y);
+            Vec2 position = target->getPosition();
             if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(target->getParent()));
-            // Later (physics): a connection to a rope names that rope's point by its x.
-            node->setPosition(target->getPosition() + rotateAnchor(anchor, target->getRotation()));
+            else checkConnectToRope(target, settings->getConnectId(), settings->getConnectX(), anchor, position, parts);
+            node->setPosition(position + rotateAnchor(anchor, target->getRotation()));
             node->setConnectedAnchor(anchor);
             node->setConnectedTarget(target);
             node->setConnectedInitAngle(target->getRotation());
@@ -451,10 +485,12 @@ void SceneLayer::createSpringJoint(data::PhysicsPartData* part, data::SceneData*
         Node* target = resolveConnection(id, subId, parts, owner, isObject);
         if (!target || !target->getPhysicsBody()) return false;
         Vec2 anchor(static_cast<float>(x), static_cast<float>(-y));
+        Vec2 position = target->getPosition();
         if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(target->getParent()));
+        else checkConnectToRope(target, id, x, anchor, position, parts);
         end->setNode(target);
         end->setAnchor(anchor);
-        end->setPosition(target->getPosition() + rotateAnchor(anchor, target->getRotation()));
+        end->setPosition(position + rotateAnchor(anchor, target->getRotation()));
         return true;
     };
     ConnectTarget* end1 = ConnectTarget::create();
@@ -529,12 +565,12 @@ void SceneLayer::createRopeJoint(data::PhysicsPartData* part, data::SceneData* s
         Node* target = resolveConnection(id, subId, parts, owner, isObject);
         if (!target || !target->getPhysicsBody()) return false;
         Vec2 anchor(static_cast<float>(x), static_cast<float>(-y));
+        Vec2 position = target->getPosition();
         if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(target->getParent()));
-        // Later (physics): a connection to another rope names that rope's point x.
-        connected->addObject(target);
+        if (isObject || !checkConnectToRope(target, id, x, anchor, position, parts)) connected->addObject(target);
         end->setNode(target);
         end->setAnchor(anchor);
-        end->setPosition(target->getPosition() + rotateAnchor(anchor, target->getRotation()));
+        end->setPosition(position + rotateAnchor(anchor, target->getRotation()));
         return true;
     };
 

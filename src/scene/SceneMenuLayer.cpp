@@ -34,8 +34,9 @@ bool SceneLayer::isSlideout() const {
 }
 
 void SceneLayer::updateMenuFadeAndSlide(float dt) {
-    // Later (game speed): d = dt x the game speed's time scale for menu layers (type 2).
-    const float d = dt;
+    // The menu's fades and slides run at the game speed set for menu layers.
+    Scene* scene = getScene();
+    const float d = scene ? dt * scene->getGameSpeedTimeScale(SceneGameSpeed::kTypeMenu, nullptr) : dt;
     if (TimerVec2* position = getPositionValue()) {
         position->update(d);
         const Vec2 offset = position->getValue();
@@ -55,7 +56,6 @@ void SceneLayer::updateMenuFadeAndSlide(float dt) {
     if (!getRemoveSelfFlag() || a != 0.0f) return;
     // The dictionary and the game layer may hold the last references; the layer finishes this update.
     RefPtr<SceneLayer> self(this);
-    Scene* scene = getScene();
     __Dictionary* menus = scene ? scene->getMenuLayerList() : nullptr;
     DictElement* element = nullptr;
     CCDICT_FOREACH(menus, element) {

@@ -124,7 +124,6 @@ bool TileMap::init(cocos2d::__Array* tiles, const TileLayerInfo& layer) {
         }
         addChild(tile, 0, _tileCount);
         tile->unscheduleUpdate();
-        // Later (tile gimmicks): a tile that gets settings by a change of picture joins the updated list.
         if (tile->getTileData()) _updated.pushBack(tile);
         ++_tileCount;
     }
@@ -306,7 +305,10 @@ void TileMap::addTileReference(Tile* tile) {
     if (c < 0 || r < 0 || c >= _tileMapWidth || r >= _tileMapHeiht) return;
     const size_t at = static_cast<size_t>(r) * static_cast<size_t>(_tileMapWidth) + static_cast<size_t>(c);
     _wallTiles[at] = tile;
-    if (tile->getTileData()) _tiles[at] = tile;
+    if (!tile->getTileData()) return;
+    _tiles[at] = tile;
+    // A tile of this map that has settings only since its change of picture starts being updated.
+    if (tile->getParent() == this && !_updated.contains(tile)) _updated.pushBack(tile);
 }
 
 cocos2d::__Array* TileMap::getLimitTileList() const {

@@ -44,7 +44,8 @@ public:
     Tile* getTile2(int column, int row) const;
     void removeTileReference(int column, int row, const cocos2d::Size* unused = nullptr);
     void removeTile2Reference(int column, int row, const cocos2d::Size* unused = nullptr);
-    // Enters the tile at its cell: the wall grid always, the tile grid when it has tile data.
+    // Enters the tile at its cell: the wall grid always, the tile grid when it has tile data; a tile of this
+    // map with tile data is updated from then on.
     void addTileReference(Tile* tile);
     cocos2d::__Array* getLimitTileList() const;
     const LimitTileSet* getLimitTileSet() const { return _limitTileSet.get(); }

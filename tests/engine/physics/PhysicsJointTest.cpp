@@ -245,3 +245,39 @@ TEST(PhysicsJoint, ConstructRefusesBadArguments) {
 }
 
 } // namespace
+
+namespace {
+
+// A disabled body keeps its world and joints but stands still and collides with nothing; its joints hold
+// nothing meanwhile, and all of it comes back when it is enabled again.
+TEST(PhysicsJoint, DisabledBodyLeavesTheSimulationAndComesBack) {
+    PhysicsTestWorld t;
+    t.staticEdge(Vec2(-100, 0), Vec2(100, 0));
+    PhysicsBody* fixed = anchor(t, Vec2(0, 100));
+    PhysicsBody* bob = t.ball(Vec2(0, 50));
+    PhysicsJoint* pin = PhysicsJointPin::construct(fixed, bob, Vec2(0, 100));
+    t.world->addJoint(pin);
+    PhysicsBody* held = t.ball(Vec2(40, 20));
+    PhysicsBody* faller = t.ball(Vec2(40, 60));
+    t.steps(1);
+    fixed->setEnabled(false);
+    held->setEnabled(false);
+    t.steps(120);
+    EXPECT_FALSE(held->isEnabled());
+    EXPECT_EQ(held->getWorld(), t.world.get());
+    EXPECT_EQ(held->getPosition(), Vec2(40, 20));
+    // The faller went through the held ball to the ground, and the bob fell off its pin.
+    EXPECT_NEAR(faller->getPosition().y, 6.0f, 0.5f);
+    EXPECT_NEAR(bob->getPosition().y, 6.0f, 0.5f);
+    EXPECT_EQ(fixed->getJoints().size(), 1u);
+
+    held->setEnabled(true);
+    fixed->setEnabled(true);
+    t.steps(10);
+    EXPECT_LT(held->getPosition().y, 20.0f);
+    // The pin holds again: it pulls the bob back up towards 50 from the pivot.
+    t.steps(120);
+    EXPECT_NEAR(bob->getPosition().getDistance(Vec2(0, 100)), 50.0f, 1.0f);
+}
+
+} // namespace

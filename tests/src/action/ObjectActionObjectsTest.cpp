@@ -101,15 +101,20 @@ TEST_F(ObjectCommands, AMoveGivenNoTimeArrivesAtOnce) {
     }
 }
 
-TEST_F(ObjectCommands, MoveObjectSelectsByGroupAndCanHoldTheTargetsAction) {
+TEST_F(ObjectCommands, MoveObjectSelectsByGroupAndCanHoldTheTargetsActionAndAnimation) {
     // Group 2 is both targets; the acting object (group 1) stays.
     const cocos2d::Vec2 moverBefore = play->position(mover);
     run(commandRecord<rimo::data::ObjectCommandObjectMoveData>(
         4, "objectMove",
         R"("useObjectParameter": false, "targettingType": 0, "targetObjectGroup": 2, "moveType": 0, "angle": 0,
-            "moveDistance": 30, "moveDuration300": 60, "stopActionWhileMoving": true, "dispWhileMoving": false)"));
+            "moveDistance": 30, "moveDuration300": 60, "stopActionWhileMoving": true, "dispWhileMoving": false,
+            "stopAnimWhileMoving": true)"));
     EXPECT_TRUE(near->getCurrentObjectAction()->getIgnored());
+    rimo::AnimationMotion* motion = near->getBasePlayer()->getCurrentAnimationMotion();
+    ASSERT_NE(motion, nullptr);
+    EXPECT_TRUE(motion->getIgnored());
     play->step(30);
+    EXPECT_FALSE(motion->getIgnored());
     expectNear(play->position(near), {300, 70});
     expectNear(play->position(far), {300, 270});
     expectNear(play->position(mover), moverBefore);

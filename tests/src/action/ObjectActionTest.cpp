@@ -200,3 +200,75 @@ TEST_F(ObjectActionRun, TheResetSwitchPutsTheWholePlayStateBackAndTurnsItselfOff
     EXPECT_EQ(count(counter), 0);
     EXPECT_FALSE(play->commonSwitch(rimo::data::PlayData::InitId));
 }
+
+namespace {
+
+rimo::data::ObjectCommandTimerData* timerCommand(bool start, bool countUp, int second300) {
+    return commandRecord<rimo::data::ObjectCommandTimerData>(
+        R"({"id": 1, "commandType": 42, "ignored": false, "instanceConfigurable": false, "timer":
+            {"start": )" + std::string(start ? "true" : "false") + R"(, "timerVariableObjectId": -2,
+             "timerVariableId": 2000, "countUp": )" + std::string(countUp ? "true" : "false") + R"(,
+             "secondType": 0, "second300": )" + std::to_string(second300) + "}}");
+}
+
+} // namespace
+
+TEST_F(ObjectActionRun, TheTimerCommandStartsAndEndsTheScenesVariableTimer) {
+    rimo::Object* configured = object("Configured");
+    ASSERT_NE(configured, nullptr);
+    rimo::ObjectAction* action = configured->getCurrentObjectAction();
+    struct Step {
+        bool start, countUp;
+        int second300;
+        int frames;
+        double expected;
+    };
+    const Step steps[] = {
+        // Counting up from 1 s: one second of frames later it reads 2.
+        {true, true, 300, 60, 2.0},
+        // Stopped: the value stays where the timer left it.
+        {false, true, 0, 30, 2.0},
+        // Counting down from 0.5 s stops at 0.
+        {true, false, 150, 30, 0.0},
+        {true, false, 150, 60, 0.0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << (s.start ? "start " : "end ") << (s.countUp ? "up " : "down ") << s.second300);
+        action->execActionTimer(timerCommand(s.start, s.countUp, s.second300));
+        play->step(s.frames);
+        EXPECT_NEAR(count(configured), s.expected, 1e-3);
+    }
+    EXPECT_EQ(play->scene()->getVariableTimerList()->count(), 1);
+    action->execActionTimer(timerCommand(false, true, 0));
+    EXPECT_EQ(play->scene()->getVariableTimerList()->count(), 0);
+}
+
+TEST_F(ObjectActionRun, AnInvincibilitySwitchTurnedOnByACommandStartsTheDamageInvincibilityOnce) {
+    rimo::Object* guard = object("Guard");
+    ASSERT_NE(guard, nullptr);
+    // The type keeps a damage invincibility for 10 s, so it runs on over several frames.
+    guard->getObjectData()->setInvincibleOnDamaged(true);
+    guard->getPlayObjectData()->setSystemVariableData(rimo::data::InvincibleDurationId, 10);
+    rimo::ObjectDamageInvincible* damage = guard->getObjectVisible()->getObjectDamageInvincible();
+    ASSERT_NE(damage, nullptr);
+    auto setInvincible = [](bool on) {
+        return commandRecord<rimo::data::ObjectCommandSwitchVariableChangeData>(
+            R"({"id": 1, "commandType": 31, "ignored": false, "instanceConfigurable": false, "switchVariableChange":
+                {"swtch": true, "switchObjectId": -2, "switchId": 1, "switchQualifierId": -1, "switchValue": )" +
+            std::to_string(on ? 0 : 1) + "}}");
+    };
+    rimo::ObjectAction* action = guard->getCurrentObjectAction();
+    action->execActionSwitchVariableChange(setInvincible(false));
+    EXPECT_FALSE(guard->isInvincible());
+    action->execActionSwitchVariableChange(setInvincible(true));
+    ASSERT_TRUE(play->objectSwitch(guard, rimo::data::InvincibleId));
+    EXPECT_TRUE(guard->isInvincible());
+    EXPECT_TRUE(damage->getSwitchDamageInvincible());
+    play->step(3);
+    const int elapsed = damage->getElapsed300();
+    EXPECT_GT(elapsed, 0);
+    // Switch commands while it runs don't start it again.
+    action->execActionSwitchVariableChange(setInvincible(true));
+    EXPECT_EQ(damage->getElapsed300(), elapsed);
+    EXPECT_TRUE(guard->isInvincible());
+}

@@ -1,14 +1,18 @@
 // Texture preloading of the sample's stage while the title runs: the stage's images arrive on the loader
 // thread, the state goes 1 -> 2 -> 0, a second request while loading does nothing, and the images leave the
-// cache again on request.
+// cache again on request. The sound effects a scene can play, preloaded when it is made.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "app/GameManager.h"
 #include "base/Director.h"
+#include "data/object/ObjectActionData.h"
+#include "data/object/ObjectCommandData.h"
+#include "data/object/ObjectData.h"
 #include "renderer/TextureCache.h"
 #include "support/PlayHarness.h"
 
@@ -73,4 +77,36 @@ TEST(Preload, AnImageArrivingAfterItsManagerIsGoneReachesNoFreedManager) {
     cache->deliverAsyncLoads();
     EXPECT_NE(cache->getTextureForKey(cache->keyForFile(tiles)), nullptr);
     EXPECT_TRUE(next->getLoadingTextureList().empty());
+}
+
+TEST(Preload, AScenesSoundEffectsComeFromItsTilesAndItsObjectsSoundCommands) {
+    auto play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start()) << play->error();
+    GameManager* manager = GameManager::getInstance();
+    rimo::data::ProjectData* project = manager->getProjectData();
+    struct Case {
+        int sceneId;
+        std::set<int> expected;
+    };
+    // Stage 1: the coin block tile's sound; the player comes from a start point, not a placed object, and
+    // the title plays none.
+    const Case cases[] = {{1, {2}}, {2, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sceneId);
+        EXPECT_EQ(manager->getSceneSeIdList(project->getSceneData(c.sceneId)), c.expected);
+    }
+    EXPECT_TRUE(manager->getSceneSeIdList(nullptr).empty());
+    // The player's jump sound command given to the placed walker's type counts, unless it is ignored.
+    auto* jump = dynamic_cast<rimo::data::ObjectCommandSoundPlayData*>(
+        static_cast<rimo::data::ObjectActionData*>(project->getObjectData(1)->getActionList()->objectForKey(3))
+            ->getObjCommandList()
+            ->objectForKey(1));
+    ASSERT_NE(jump, nullptr);
+    auto* walkerAction = static_cast<rimo::data::ObjectActionData*>(
+        project->getObjectData(2)->getActionList()->objectForKey(1));
+    ASSERT_NE(walkerAction, nullptr);
+    walkerAction->getObjCommandList()->setObject(jump, 1000);
+    EXPECT_EQ(manager->getSceneSeIdList(project->getSceneData(1)), (std::set<int>{1, 2}));
+    jump->setIgnored(true);
+    EXPECT_EQ(manager->getSceneSeIdList(project->getSceneData(1)), std::set<int>{2});
 }

@@ -70,3 +70,31 @@ TEST_F(SceneChangeMusic, AFadeOutStopsTheMusicAtItsEndAndAStopDuringItWaits) {
     EXPECT_EQ(playingBgm(), -1);
     EXPECT_FLOAT_EQ(AudioManager::_audioManager->getBgmVolume(), volume);
 }
+
+TEST_F(SceneChangeMusic, ASoftResetSilencesEverythingAndStartsTheScenesOwnMusic) {
+    GameManager* manager = GameManager::getInstance();
+    AudioManager* audio = AudioManager::_audioManager;
+    for (int bgmOfScene : {-1, 1}) {
+        SCOPED_TRACE(bgmOfScene);
+        for (int sceneId : {1, 2, 3}) manager->getProjectData()->getSceneData(sceneId)->setBgmId(bgmOfScene);
+        // Music plays before a reset to a silent scene; none before a reset to a scene with music.
+        if (bgmOfScene < 0) audio->playBgm(1, true);
+        else audio->stopAllBgm(0.0f);
+        audio->playSe(1);
+        play->step(1);
+        ASSERT_EQ(playingBgm(), bgmOfScene < 0 ? 1 : -1);
+        ASSERT_TRUE(audio->isPlayingSe(1));
+        manager->restartScene();
+        play->step(1);
+        EXPECT_FALSE(audio->isPlayingSe(1));
+        if (bgmOfScene < 0) {
+            EXPECT_EQ(playingBgm(), -1);
+            continue;
+        }
+        // The scene's piece starts after its preload.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (playingBgm() != 1 && std::chrono::steady_clock::now() < until) play->step(1);
+        EXPECT_EQ(playingBgm(), 1);
+        EXPECT_TRUE(manager->getPreloadBgmEnd());
+    }
+}

@@ -76,8 +76,10 @@ TEST_F(ConnectObjectTest, TheLampSitsOnTheConnectionPointInEveryFrame) {
         carrier->setPosition(f.at);
         carrier->setRotation(f.rotation);
         carrier->setScale(Vec2(f.scaleX, 1));
-        carrier->setDispDirection(f.facing);
         carrier->playAction(f.action, -1, -1);
+        // Faced after the action is played: the carrier's motion is drawn only left and right, so playing
+        // it turns a downward display direction back to a drawn one.
+        carrier->setDispDirection(f.facing);
         play->step(1);
         EXPECT_NEAR(lamp->getPosition().x, f.lamp.x, 1e-3f);
         EXPECT_NEAR(lamp->getPosition().y, f.lamp.y, 1e-3f);

@@ -78,6 +78,10 @@ public:
         return bulletGravityReduction >= 0;
     }
     bool isMovementBouncing() const override { return bouncing; }
+    cocos2d::PhysicsBody* getMovementPhysicsBody() const override { return physicsBody; }
+    void getMovementPhysicsTouches(std::vector<MovementPhysicsTouch>& out) const override {
+        out.insert(out.end(), touches.begin(), touches.end());
+    }
     void onForceMoveEnded(bool snap) override {
         ++forceMoveEnds;
         snapped = snap;
@@ -105,6 +109,8 @@ public:
     int forceMoveEnds = 0;
     bool snapped = false;
     bool bouncing = false;
+    cocos2d::PhysicsBody* physicsBody = nullptr;
+    std::vector<MovementPhysicsTouch> touches;
 };
 
 } // namespace rimo::test

@@ -202,3 +202,21 @@ TEST_F(LoopMove, AnAutomaticLoopStopsTheObjectsOwnMovement) {
     EXPECT_EQ(movement->getMoveY(), 0.0f);
     EXPECT_EQ(movement->getVertVelocity(), Vec2::ZERO);
 }
+
+TEST_F(LoopMove, AnAutomaticLoopKeepsThePictureAndPlaysTheLastMotionAskedForAtTheEnd) {
+    OthersLoopCourse* course = loop(true);
+    rimo::Object* o = runner(2, Vec2(4, 300), Vec2(10, 300));
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->getPlayer(), nullptr);
+    o->getObjectMovement()->setMoveVelocity(Vec2(6, 0));
+    const int walking = o->getShownMotionId();
+    ASSERT_EQ(walking, 2);
+    ObjectLoopMove* move = o->getObjectLoopMove();
+    move->startMove(course, false);
+    // The walker's turn shows its stand motion (1): asked for on the loop, it waits.
+    o->playAction(2, -1, -1);
+    EXPECT_EQ(o->getShownMotionId(), walking);
+    for (int f = 0; f < 1000 && move->getMoving(); ++f) move->update(kFrame);
+    ASSERT_FALSE(move->getMoving());
+    EXPECT_EQ(o->getShownMotionId(), 1);
+}

@@ -2,6 +2,9 @@
 // a forced move carries the player, and a hit costs HP and makes the player blink. The floor (row 10, scene
 // y 320) stops the fall.
 #include "../scene/SceneFixture.h"
+#include "base/RefPtr.h"
+#include "data/JsonReader.h"
+#include "data/object/ObjectCommandData.h"
 #include "data/object/ObjectDisappearSettingData.h"
 #include "object/ObjectMovement.h"
 
@@ -173,4 +176,27 @@ TEST_F(SampleMovement, AHpDecrementOfScreenRangeReachesOnlyObjectsOnScreen) {
     setting->setCameraRangeAdjust(400);
     walker->decrementOtherObjectsHp();
     EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), hp - 2);
+}
+
+TEST_F(SampleMovement, ADisappearingObjectRunsTheDisappearCommandsBeforeItGoes) {
+    rimo::data::ObjectDisappearSettingData* setting = walker->getObjectData()->getDisappearSetting();
+    ASSERT_NE(setting, nullptr);
+    setting->setOtherObjectDecrementHp(false);
+    // One command: the player's HP (variable 2) loses 2.
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(
+        R"({"id": 1, "commandType": 31, "ignored": false, "instanceConfigurable": false, "switchVariableChange":
+            {"swtch": false, "variableObjectId": 1, "variableId": 2, "variableQualifierId": -1,
+             "variableAssignOperator": 1, "variableAssignValueType": 0, "assignValue": -2}})",
+        doc));
+    auto* commands = cocos2d::__Dictionary::create();
+    commands->setObject(rimo::data::ObjectCommandData::create(doc), 1);
+    setting->setObjCommandList(commands);
+    const double hp = play->objectVariable(player, rimo::data::HPId);
+    walker->removeSelf(true, false);
+    ASSERT_TRUE(walker->getDisappearFlag());
+    cocos2d::RefPtr<rimo::Object> kept(walker);
+    play->step(2);
+    EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), hp - 2);
+    EXPECT_EQ(play->findObject("Walker"), nullptr);
 }

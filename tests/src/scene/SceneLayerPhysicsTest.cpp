@@ -4,6 +4,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "action/ObjectAction.h"
 #include "collision/PhysicsDisk.h"
 #include "collision/PhysicsForces.h"
 #include "collision/PhysicsPin.h"
@@ -145,4 +146,105 @@ TEST_F(SceneLayerPhysics, JointsGoWithTheirParts) {
     segment->removeFromParent();
     play->step(1);
     EXPECT_EQ(world->getAllJoints().size(), 2u * 5u + 1u);
+}
+
+TEST_F(SceneLayerPhysics, APartsSwitchOfAnotherObjectTypeIsPickedByItsQualifier) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    // The blast asks the game for its switches.
+    rimo::PhysicsControlSource* control = nullptr;
+    for (cocos2d::Ref* entry : *layer->getPhysicsObjectList()) {
+        if (auto* force = dynamic_cast<rimo::PhysicsForcePart*>(entry)) control = force->getControlSource();
+    }
+    ASSERT_NE(control, nullptr);
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(player, nullptr);
+    rimo::data::PlaySwitchData* own = player->getPlayObjectData()->getSwitchData(2000);
+    ASSERT_NE(own, nullptr);
+    struct Case {
+        int objectId, qualifier;
+        bool found;
+    };
+    const Case cases[] = {
+        {1, -2, true},                       // every instance of the type
+        {1, player->getInstanceId(), true},  // the instance by its id
+        {1, player->getInstanceId() + 50, false},
+        {1, -3, false},                      // a qualifier that names nothing
+        {2, -2, false},                      // the type has no such switch
+        {-1, -2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.objectId << " / " << c.qualifier);
+        cocos2d::__Array* found = control->getSwitches(2000, c.objectId, c.qualifier, nullptr);
+        ASSERT_NE(found, nullptr);
+        ASSERT_EQ(found->count(), c.found ? 1 : 0);
+        if (c.found) EXPECT_EQ(found->getObjectAtIndex(0), own);
+    }
+}
+
+// Parts naming the bridge (tests/fixtures/scenes/rope-links) by a point number: its segments are 40 high and
+// lie along engine y 40, so point k is 20 left of segment k's centre and the far end 20 right of the last.
+TEST_F(SceneLayerPhysics, PartsNameTheBridgesPointsByNumber) {
+    rimo::Scene* scene = startFixture("rope-links");
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    // The spring hangs the weight from point 3, the start of segment 3; its anchor is unrotated.
+    auto* spring = dynamic_cast<rimo::PhysicsSpring*>(partOf(layer, 51));
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->getJoint()->getBodyA(), partOf(layer, 20, 3)->getPhysicsBody());
+    EXPECT_EQ(spring->getJoint()->getBodyB(), partOf(layer, 60)->getPhysicsBody());
+    EXPECT_EQ(spring->getJoint()->getAnchr1(), Vec2(0, 20));
+    // The blast rides the far end (point 6) of the last segment.
+    auto* blast = dynamic_cast<rimo::PhysicsForcePart*>(partOf(layer, 41));
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(blast->getConnectedTarget(), partOf(layer, 20, 5));
+    EXPECT_EQ(blast->getConnectedAnchor(), Vec2(0, -20));
+    EXPECT_NEAR(blast->getPositionX(), 420.0f, 1.0f);
+    EXPECT_NEAR(blast->getPositionY(), 40.0f, 1.0f);
+    // The vine starts at point 2, the start of segment 2 at x 284, and is tied to that segment's body.
+    rimo::PhysicsBase* vineTop = partOf(layer, 70, 0);
+    ASSERT_NE(vineTop, nullptr);
+    EXPECT_NEAR(vineTop->getPositionX(), 284.0f, 1.0f);
+    // Its first stretch runs from there down to scene y 340 (engine 20): 20 long, plus 8.
+    EXPECT_FLOAT_EQ(vineTop->getContentSize().height, 28.0f);
+    cocos2d::PhysicsBody* bridge2 = partOf(layer, 20, 2)->getPhysicsBody();
+    int ties = 0;
+    for (cocos2d::PhysicsJoint* joint : vineTop->getPhysicsBody()->getJoints())
+        if (joint->getBodyA() == bridge2 || joint->getBodyB() == bridge2) ++ties;
+    EXPECT_EQ(ties, 2); // the pin and the limit of the link
+    // A segment the vine hangs from is not one of the bodies it ignores.
+    EXPECT_FALSE(static_cast<rimo::PhysicsRopeParts*>(vineTop)->isIgnoreBody(bridge2));
+
+    // In play the vine's top stays on the sagging bridge's point 2, and the blast on its far end.
+    play->step(120);
+    rimo::PhysicsBase* segment2 = partOf(layer, 20, 2);
+    const Vec2 point2 = segment2->getPosition() + rimo::SceneLayer::rotateAnchor(Vec2(0, 20), segment2->getRotation());
+    const Vec2 vineStart = vineTop->getPosition() + rimo::SceneLayer::rotateAnchor(Vec2(0, 14), vineTop->getRotation());
+    EXPECT_LT(point2.distance(vineStart), 2.0f);
+    EXPECT_LT(point2.y, 40.0f); // the bridge sags under the weight
+}
+
+// Disabling the layer's motion takes its parts' bodies out of the simulation: the falling disk stops in
+// mid-air; enabling it again lets the disk fall on to the floor.
+TEST_F(SceneLayerPhysics, LayerMotionCommandsStopAndRestartItsBodies) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    ASSERT_FALSE(play->objects().empty());
+    rimo::ObjectAction* action = play->objects().front()->getCurrentObjectAction();
+    ASSERT_NE(action, nullptr);
+    rimo::PhysicsBase* red = partOf(layer, 10);
+    play->step(5);
+    action->setLayerActive(0, false, false);
+    const Vec2 stopped = red->getPosition();
+    EXPECT_GT(stopped.y, engineY(290)); // still falling
+    play->step(60);
+    EXPECT_EQ(red->getPosition(), stopped);
+    EXPECT_FALSE(red->getPhysicsBody()->isEnabled());
+    EXPECT_FALSE(partOf(layer, 20, 3)->getPhysicsBody()->isEnabled());
+    action->setLayerActive(0, false, true);
+    play->step(240);
+    EXPECT_TRUE(red->getPhysicsBody()->isEnabled());
+    EXPECT_NEAR(red->getPositionY(), engineY(304), 1.0f);
 }

@@ -93,6 +93,20 @@ TEST_F(SceneMenuLayerTest, ASlideOutStaysOutUntilASlideBackHasFinished) {
     EXPECT_EQ(hud->getPosition(), Vec2::ZERO);
 }
 
+TEST_F(SceneMenuLayerTest, ASlideRunsAtTheMenuGameSpeed) {
+    SceneLayer* hud = startHud();
+    ASSERT_NE(hud, nullptr);
+    // At 50 % a slide of 0.5 s takes 60 frames: after 31 (when it would be over at full speed) it is still
+    // under way, after 61 it has arrived.
+    play->scene()->getSceneGameSpeed()->set(rimo::SceneGameSpeed::kTypeMenu, 50, -1);
+    hud->setPosition(Vec2(0, -100), 0.5f);
+    play->step(31);
+    EXPECT_GT(hud->getPosition().y, -100.0f);
+    EXPECT_LT(hud->getPosition().y, -50.0f);
+    play->step(30);
+    EXPECT_EQ(hud->getPosition(), Vec2(0, -100));
+}
+
 TEST_F(SceneMenuLayerTest, AMenuLayerHasAPhysicsListAndNoCommonDetection) {
     SceneLayer* hud = startHud();
     ASSERT_NE(hud, nullptr);

@@ -169,3 +169,20 @@ TEST_F(TileGimmickActions, AQuarterBuiltTileKeepsItsQuarterPictures) {
     for (cocos2d::Node* child : tile->getChildren())
         if (auto* quarter = dynamic_cast<rimo::Subtile*>(child)) EXPECT_EQ(quarter->getTextureRect(), before[i++]);
 }
+
+TEST_F(TileGimmickActions, ATileThatGainsSettingsIsUpdatedByItsMapFromThenOn) {
+    // The earth tile has no settings, so its map doesn't update it; given some, it is entered again.
+    rimo::Tile* tile = gimmickAt(3, 10, R"(, "appearObject": true, "appearObjectId": 2)");
+    ASSERT_NE(tile, nullptr);
+    const ssize_t before = layer->getObjectList()->count();
+    play->step(1);
+    EXPECT_EQ(layer->getObjectList()->count(), before);
+    map->addTileReference(tile);
+    EXPECT_EQ(map->getTile2(3, 10), tile);
+    play->step(1);
+    EXPECT_EQ(layer->getObjectList()->count(), before + 1);
+    // Entered twice, it is still updated once a frame.
+    map->addTileReference(tile);
+    play->step(1);
+    EXPECT_EQ(layer->getObjectList()->count(), before + 2);
+}
