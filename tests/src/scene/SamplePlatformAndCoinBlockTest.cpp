@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-// The platform goes 1.5 pixels a frame from (640, 224) to (704, 224) and turns back at each end; every frame's
+// The platform goes 1.5 pixels a frame from (640, 288) to (704, 288) and turns back at each end; every frame's
 // place is the distance travelled folded into the 64-pixel run.
 TEST_F(SampleStageOne, ThePlatformShuttlesAlongTheLiftCourse) {
     ASSERT_NE(startSample(), nullptr);
@@ -54,7 +54,7 @@ TEST_F(SampleStageOne, ThePlatformShuttlesAlongTheLiftCourse) {
         const float folded = std::fmod(travelled, 128.0f);
         const float x = 640.0f + (folded <= 64.0f ? folded : 128.0f - folded);
         EXPECT_FLOAT_EQ(play->position(platform).x, x);
-        EXPECT_FLOAT_EQ(play->position(platform).y, 224.0f);
+        EXPECT_FLOAT_EQ(play->position(platform).y, 288.0f);
         play->step(1);
     }
 }
