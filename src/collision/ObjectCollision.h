@@ -128,6 +128,20 @@ public:
                         cocos2d::Rect& otherBox, const cocos2d::Rect& swept, Object* other,
                         cocos2d::__Array* visited);
 
+    // ---- attacks on tile walls (ObjectAttackTiles.cpp)
+    // Marks the tiles under the owner's attack areas whose group is among tileGroupBits as touched by an
+    // attack. Tiles without settings are never marked.
+    void checkAttackHitWall(int tileGroupBits);
+
+    // ---- single-pass wall update (ObjectWallHitUpdate.cpp)
+    // Resolves one wall-hit record of the owner in one push-out, from its limits on each side and the
+    // owner's travel since the last wall correction (x, y: the owner's engine position), then probes its
+    // contacts: the sides touched within 1 px (all tile groups) to tileWallBit, within 2 px to
+    // secondContactBit. sceneMove: the frame's move (y down); tiles: the candidate tiles. Returns the
+    // correction applied to the record. The component is not reset.
+    cocos2d::Vec2 updateWallHitInfo(float x, float y, WallHitInfo& record, int* tileWallBit, int* secondContactBit,
+                                    cocos2d::Vec2 sceneMove, cocos2d::__Array* tiles);
+
 private:
     // Not retained: the object owns its components.
     Object* _owner = nullptr;

@@ -119,6 +119,8 @@ void ObjectCollision::pushRect(Vec2& v, Rect& r, cocos2d::__Array* visited) {
         sweep.referenceRect = oldGroupRect(self);
         sweep.tiles = &tiles;
         Vec2 move = v;
+        // Later (push-out slopes): the slopes, the object's passable slopes as the excluded ones and the
+        // object, for the slopes' side push; its area rectangle is t itself (origin zero, t's size).
         pushBackRectFromTiles(t, move, sweep);
         if (sweep.horizontalCorrection) {
             v.x = t.origin.x - r.origin.x;
@@ -175,6 +177,8 @@ void ObjectCollision::pushObject(Vec2& v, Rect& pusherBox, Object* pusher) {
             sweep.referenceRect = oldGroupRect(self);
             sweep.tiles = &tiles;
             Vec2 move = out;
+            // Later (push-out slopes): the slopes, the object's passable slopes as the excluded ones and the
+            // object, for the slopes' side push.
             pushBackWallHitInfoFromTiles(w, move, sweep);
             if (sweep.horizontalCorrection) out.x = w.boundMin.x - i.boundMin.x;
             if (sweep.verticalCorrection) out.y = w.boundMin.y - i.boundMin.y;

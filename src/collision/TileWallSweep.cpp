@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "2d/Node.h"
+#include "collision/ObjectCollision.h"
+#include "object/Object.h"
+#include "scene/Slope.h"
+#include "scene/Tile.h"
 
 namespace rimo {
 
@@ -78,14 +82,70 @@ bool takeStep(const Axis& axis, const WallTile& tile, const Rect& tileRect, floa
     return true;
 }
 
+// The slopes of the sweep in list order, up to the first null entry.
+template <typename F>
+void forEachSlope(const TileSweep& sweep, F f) {
+    if (!sweep.slopes) return;
+    for (ssize_t i = 0; i < sweep.slopes->count(); ++i) {
+        auto* slope = dynamic_cast<Slope*>(sweep.slopes->getObjectAtIndex(i));
+        if (!slope) break;
+        if (!f(slope)) return;
+    }
+}
+
+// Whether some slope's upper end sits on the walked-onto corner of the tile: the tile continues the slope.
+bool continuesSlope(const TileSweep& sweep, const Rect& tileRect, const Rect& testRect, const Vec2& move) {
+    bool found = false;
+    forEachSlope(sweep, [&](Slope* slope) {
+        found = slope->checkConnectTileUp(tileRect, testRect, move);
+        return !found;
+    });
+    return found;
+}
+
+// After the tiles: each slope not excluded pushes the rectangle back along x, or lifts it out along y.
+void slopePass(const Axis& axis, Rect& rect, const Vec2& move, TileSweep& sweep) {
+    if (!sweep.slopes || sweep.slopes->count() == 0 || !sweep.object) return;
+    constexpr float kMargin = 0.1f;
+    cocos2d::__Array* tiles = nullptr;
+    if (axis.isX && sweep.tiles) {
+        tiles = cocos2d::__Array::create();
+        for (const WallTile& tile : *sweep.tiles)
+            if (tile.tile) tiles->addObject(tile.tile);
+    }
+    const bool playerGroup = sweep.object->getObjectData()->getGroup() == 0;
+    forEachSlope(sweep, [&](Slope* slope) {
+        if (sweep.excludedSlopes && sweep.excludedSlopes->containsObject(slope)) return true;
+        float d = 0.0f;
+        if (axis.isX) {
+            Rect r(rect.origin - sweep.areaRect.origin, sweep.areaRect.size);
+            Rect reference = sweep.referenceRect;
+            if (slope->checkPushBackX(playerGroup, r, reference, tiles, move.x, d, kMargin)) {
+                sweep.horizontalCorrection = true;
+                rect.origin.x += d;
+            }
+        } else {
+            Rect r = rect;
+            if (slope->checkPushBackY(r, move.y, d, kMargin)) {
+                sweep.verticalCorrection = true;
+                rect.origin.y += d;
+            }
+        }
+        return true;
+    });
+}
+
 void sweepAxis(const Axis& axis, Rect& rect, Vec2& move, Rect& testRect, TileSweep& sweep) {
-    if (!sweep.tiles) return;
+    if (!sweep.tiles) {
+        slopePass(axis, rect, move, sweep);
+        return;
+    }
     const Rect& ref = sweep.referenceRect;
     const float m = axis.pos(move);
     for (const WallTile& tile : *sweep.tiles) {
         axis.pos(testRect) = axis.pos(rect.origin);
         const Rect tileRect = tile.wallRect();
-        // Later (slopes): skip the tile when a slope continues into it (checkConnectTileUp).
+        if (continuesSlope(sweep, tileRect, testRect, move)) continue;
         if (!tileRect.intersectsRect(testRect)) continue;
         bool hit = false;
         float d = 0.0f;
@@ -126,7 +186,7 @@ void sweepAxis(const Axis& axis, Rect& rect, Vec2& move, Rect& testRect, TileSwe
         }
         axis.pos(rect) += d;
     }
-    // Later (slopes): the slope pass (checkPushBackX / checkPushBackY) over the slopes not excluded.
+    slopePass(axis, rect, move, sweep);
 }
 
 } // namespace
@@ -144,7 +204,14 @@ void pushBackRectFromTiles(Rect& rect, Vec2& move, TileSweep& sweep) {
 
 void pushBackWallHitInfoFromTiles(WallHitInfo& info, Vec2& move, TileSweep& sweep) {
     Rect rect(info.boundMin, info.size);
-    // Later (slopes): the area rect from the object's slope-check record, for the slope pass.
+    sweep.areaRect = Rect::ZERO;
+    const ObjectCollision* collision = info.object ? info.object->getObjectCollision() : nullptr;
+    if (collision && collision->getSlopeCheckRect()) {
+        const ObjectCollision::SlopeCheckRect* check = collision->getSlopeCheckRect();
+        const std::vector<Vec2> points = check->getPointList();
+        if (info.id >= 0 && static_cast<size_t>(info.id) < points.size())
+            sweep.areaRect = Rect(points[info.id], check->getRect().size);
+    }
     const Vec2 before = rect.origin;
     pushBackRectFromTiles(rect, move, sweep);
     const Vec2 correction = rect.origin - before;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/Array.h"
 #include "collision/WallHitInfo.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
@@ -24,6 +25,8 @@ class Node;
 
 namespace rimo {
 
+class Object;
+class Slope;
 class Tile;
 
 // A candidate wall tile as the sweep sees it. The caller has already dropped the tiles that do not
@@ -62,6 +65,16 @@ struct TileSweep {
     bool noVerticalAxisStep = false;
     NeighborTileTest neighborsY;
     NeighborTileTest neighborsX;
+    // The candidate slopes (null: none): a tile a slope runs onto at its upper end is walked onto, and
+    // after the tiles each slope not excluded pushes the rectangle back sideways (x pass) or lifts it out
+    // (y pass). The moving object and the excluded slopes (those it is passing through) must be given
+    // whenever there are slopes.
+    cocos2d::__Array* slopes = nullptr;
+    cocos2d::__Array* excludedSlopes = nullptr;
+    Object* object = nullptr;
+    // The object's slope-check rectangle placed relative to this rectangle (its origin the offset of the
+    // rectangle within it); zero when the object has no point for this area, which turns the side push off.
+    cocos2d::Rect areaRect;
 
     // Out: the x pass moved the rectangle along x, or the y pass stepped sideways.
     bool horizontalCorrection = false;

@@ -71,6 +71,9 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         swept.merge(n);
         steps = getWallSubStepCount(swept, n);
     }
+    // The candidate tiles of the sub-steps: the caller's, until a sub-step takes them afresh.
+    const WallTileList* tiles = res.tiles;
+    WallTileList freshTiles;
     for (int i = 1; i <= steps; ++i) {
         const float t0 = static_cast<float>(i - 1) / static_cast<float>(steps);
         const float t1 = static_cast<float>(i) / static_cast<float>(steps);
@@ -87,15 +90,23 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
             record.adjustHit();
             continue;
         }
-        // Later (collision component): fresh candidate tiles at this sub-step when not jumping or falling.
         TileSweep sweep;
         sweep.limit = res.oldGroupRect.origin - n.origin;
+        if (res.tilesAt && res.owner && !res.owner->getJumping() && !res.falling && delta != Vec2::ZERO) {
+            res.tilesAt(cur - b.origin + sweep.limit, freshTiles);
+            tiles = &freshTiles;
+        }
         sweep.referenceRect = res.oldGroupRect;
-        sweep.tiles = res.tiles;
+        sweep.tiles = tiles;
         sweep.stepHeight = res.stepHeight;
         sweep.noVerticalAxisStep = res.falling;
         sweep.neighborsY = res.neighborsY;
         sweep.neighborsX = res.neighborsX;
+        if (res.owner && res.slopes && res.slopes->count() > 0) {
+            sweep.slopes = res.slopes;
+            sweep.excludedSlopes = res.owner->getPassableSlopeTouchedList();
+            sweep.object = res.owner;
+        }
         pushBackWallHitInfoFromTiles(record, delta, sweep);
         if (sweep.horizontalCorrection) {
             n.origin.x = b.origin.x = record.boundMin.x;

@@ -7,6 +7,8 @@
 // down), so a scene move (mx, my) shifts the area by (mx, -my).
 #pragma once
 
+#include <functional>
+
 #include "base/Array.h"
 #include "collision/TileWallSweep.h"
 #include "collision/WallHitInfo.h"
@@ -31,7 +33,8 @@ struct TileWallResolution {
     Object* owner = nullptr;
     cocos2d::__Array* objects = nullptr;
     // The candidate slopes (null: none) and whether this area takes the slope step (the object's first
-    // area only); the slope step needs an owner.
+    // area only); the slope step needs an owner. With an owner every area's tile sweep meets them too (the
+    // side push), skipping the slopes the owner is passing through.
     cocos2d::__Array* slopes = nullptr;
     bool slopeStep = false;
     // In and out: wall bits found on slopes are ORed in (1 met from below, 8 landed on).
@@ -42,6 +45,10 @@ struct TileWallResolution {
     // Out: some sub-step was corrected along x (the object's horizontal motion stops), along y.
     bool horizontalHit = false;
     bool verticalHit = false;
+    // The candidate tiles of the owner's wall areas moved by an offset (from where they are now); when
+    // given, a sub-step that moves a walking object (neither jumping nor falling) takes its tiles afresh
+    // from there, and they stay the candidates for the sub-steps after it.
+    std::function<void(const cocos2d::Vec2& offset, WallTileList& out)> tilesAt;
 };
 
 // Moves the record (at its new position, after the scene move) back along its way to the first tile

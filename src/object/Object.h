@@ -206,6 +206,8 @@ protected:
     // The category and collision masks the layer gave the body. Kept here: a frame without wall areas
     // leaves the body without shapes, and the engine keeps masks only on shapes.
     RIMO_PROPERTY(int, physicsBitMask, PhysicsBitMask)
+    // The sides on which the last wall correction found another object's wall area of the same layer.
+    RIMO_PROPERTY(int, objectSameLayerWallBit, ObjectSameLayerWallBit)
 
 public:
     SceneLayer* getSceneLayer() const { return _sceneLayer; }
@@ -634,6 +636,8 @@ protected:
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
     int _tileWallBit = 0;
     bool _needAbsorbToTileCorners = false;
+    // The action changed by the links in this update.
+    bool _actionChangedByLinks = false;
     // While set, the union of the wall areas the wall correction has just computed: the broad-phase
     // search it starts reads that instead of computing the areas again.
     const cocos2d::Rect* _knownCollisionWallRect = nullptr;

@@ -80,6 +80,7 @@ void Object::update(float dt) {
                 actionChanged = getCurrentObjectAction() != before;
             }
         }
+        _actionChangedByLinks = actionChanged;
         const bool switched = _actionSwitched;
         if (_actionSwitched) {
             _actionSwitched = false;
@@ -170,8 +171,10 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
     }
     player->update(dt);
     setBasePlayer(player->getBasePlayer());
+    const int sameLayerWallBit = getObjectSameLayerWallBit();
     wallCollisionCorrection(getPosition() - sceneBefore);
-    // Later (walls): the same-layer wall bit is kept after an action change.
+    // An action entered this frame keeps the sides of the last correction until it finds walls itself.
+    if (_actionChangedByLinks && getObjectSameLayerWallBit() == 0) setObjectSameLayerWallBit(sameLayerWallBit);
     setupPhysicsBody(false);
 }
 

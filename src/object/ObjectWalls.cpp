@@ -171,6 +171,7 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     // node leaves a move of a float step, which would read as rising off a slope.
     const Vec2 sceneMove(snapPosition(rawMove.x), snapPosition(rawMove.y));
     _tileWallBit = 0;
+    setObjectSameLayerWallBit(0);
     _linkConditionTileWall.clear();
     _aheadTileWall.clear();
     // What covers the object is found again every frame: the late update sets the object bit.
@@ -185,6 +186,15 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
         Object* object;
         ~OldPositionUpdate() { object->setOldPosition(object->getPosition()); }
     } oldPositionUpdate{this};
+    // Where the correction leaves the object, its attacks mark the tiles of the groups they hit.
+    struct AttackTileMarks {
+        Object* object;
+        ~AttackTileMarks() {
+            const data::PlayObjectData* play = object->getPlayObjectData();
+            if (play && play->getHitTileGroupBit() != 0)
+                object->getObjectWallCollision()->checkAttackHitWall(play->getHitTileGroupBit());
+        }
+    } attackTileMarks{this};
     const data::ObjectData* data = getObjectData();
     ObjectCollision* wall = getObjectWallCollision();
     // The riders this correction carries; the list holds only this frame's.
@@ -240,6 +250,14 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     resolution.owner = this;
     resolution.objects = wall->getObjectList();
     resolution.slopes = slopes;
+    // The tiles around the wall areas moved by an offset: 1 larger than them on the right, top and bottom.
+    const Rect groupRect = group.getRect();
+    resolution.tilesAt = [this, layer, groupRect](const Vec2& offset, WallTileList& out) {
+        const Rect r(groupRect.origin + offset, groupRect.size);
+        collectWallTiles(layer->getCollisionTileList(Vec2(r.getMinX(), r.getMinY() - 1),
+                                                     Vec2(r.getMaxX() + 1, r.getMaxY() + 1), Vec2::ZERO),
+                         this, out);
+    };
     _slopeTouchedTypes.clear();
     auto* touchedSlopes = cocos2d::__Array::create();
 
@@ -333,10 +351,18 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
         {getRightWallObjectList(), wall->getRightWallObjectList()},
         {getUpWallObjectList(), wall->getUpWallObjectList()},
         {getDownWallObjectList(), wall->getDownWallObjectList()}};
-    for (const auto& side : sides) {
+    const int sideBits[] = {2, 4, 1, 8};
+    int sameLayer = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto& side = sides[i];
         side.first->removeAllObjects();
         side.first->addObjectsFromArray(side.second);
+        for (ssize_t k = 0; k < side.first->count(); ++k) {
+            auto* other = dynamic_cast<Object*>(side.first->getObjectAtIndex(k));
+            if (other && other->getLayerId() == getLayerId()) sameLayer |= sideBits[i];
+        }
     }
+    setObjectSameLayerWallBit(sameLayer);
     wall->reset();
     // Loop courses are met where the correction leaves the object (at the end of this function).
     struct LoopCourseUpdate {

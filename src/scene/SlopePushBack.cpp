@@ -28,6 +28,8 @@ Vec2 centreOf(const Rect& r) {
 constexpr int kWallLeft = 2;
 constexpr int kWallRight = 4;
 constexpr int kWallDown = 8;
+// A tile wall counts only where something reaches more than this far into it.
+constexpr float kWallTolerance = 0.6f;
 
 } // namespace
 
@@ -79,13 +81,17 @@ static bool scanTiles(const Slope& slope, bool rising, bool checkLimitTiles, con
         const bool farInRange = rising ? start.x <= farX && farX <= end.x : start.x < farX && farX <= end.x;
         bool farFound = false;
         Vec2 p;
+        // The room under the tile is measured to its wall, as the tile sweep measures it: an object whose
+        // top reaches no more than the tolerance into the tile fits under it (otherwise an object exactly
+        // as high as the gap would be held back on the slope though the same gap lets it pass on flat ground).
+        const float ceiling = tr.getMinY() + kWallTolerance;
         if (farInRange && crossAt(farX, p)) {
-            if (tr.getMinY() - p.y > headRoom) continue;
+            if (ceiling - p.y > headRoom) continue;
             farFound = true;
         }
         float room = 0.0f;
         if (start.x <= nearX && nearX <= end.x && crossAt(nearX, p)) {
-            const float d = tr.getMinY() - p.y;
+            const float d = ceiling - p.y;
             const int walls = tile->getWallBit();
             const int sideWall = rising ? kWallLeft : kWallRight;
             if (walls != Tile::kAllWalls) {
@@ -105,9 +111,9 @@ static bool scanTiles(const Slope& slope, bool rising, bool checkLimitTiles, con
                           : tr.getMaxX() - wallRect.getMinX() + margin;
         } else {
             // Where the object's bottom would meet the slope with its top at the tile's bottom.
-            const float y = tr.getMinY() - headRoom;
+            const float y = ceiling - headRoom;
             if (!slope.checkHitLine(Vec2(wallRect.getMinX(), y), Vec2(wallRect.getMaxX(), y), p)) continue;
-            if (tr.getMinY() - p.y - margin > wallRect.size.height + margin) continue;
+            if (ceiling - p.y - margin > wallRect.size.height + margin) continue;
             push = rising ? wallRect.getMaxX() - p.x + margin : p.x - wallRect.getMinX() + margin;
         }
         found = true;

@@ -42,6 +42,8 @@ TEST_F(ObjectWallContacts, AnObjectStandingOnABlockIsCarriedWhereverItGoes) {
     EXPECT_TRUE(player->getDownWallObjectList()->containsObject(block));
     EXPECT_TRUE(block->getUpWallObjectList()->containsObject(player));
     EXPECT_EQ(player->getObjectWallBit(), 8);
+    // The block is on the player's layer.
+    EXPECT_EQ(player->getObjectSameLayerWallBit(), 8);
     EXPECT_EQ(player->getTileWallBit(), 0);
     EXPECT_TRUE(player->getFloor());
     // Sideways and down the rider is carried; going up the block lifts it. Either way it stays on top,

@@ -109,3 +109,21 @@ TEST_F(ObjectSlopes, AHillThatKillsRemovesTheObjectAfterItsUpdate) {
     for (int frame = 0; frame < 20 && play->findObject(1); ++frame) play->step();
     EXPECT_EQ(play->findObject(1), nullptr);
 }
+
+TEST_F(ObjectSlopes, AnObjectAsHighAsTheGapWalksOffTheHillsTopEndUnderTheBlocks) {
+    // The blocks over the hill's top end (scene x 768 to 896, bottom y 224) leave 32 above the end (scene
+    // (832, 256)), the player's height. Walking right at 2 a frame it goes up the hill and on past the end,
+    // never pushed back.
+    player->setPosition(720, 290);
+    play->step(20);
+    ASSERT_NEAR(play->position(player).y, onHill(720), 1e-3f);
+    player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(200, 0), 2, false);
+    float x = play->position(player).x;
+    for (int frame = 0; frame < 100; ++frame) {
+        play->step();
+        ASSERT_GT(play->position(player).x, x) << "frame " << frame;
+        x = play->position(player).x;
+    }
+    // The right edge is past the top end.
+    EXPECT_GT(x + 12.0f, 860.0f);
+}

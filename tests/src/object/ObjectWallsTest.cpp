@@ -184,3 +184,57 @@ TEST_F(ObjectWalls, APlayerOutsideTheLimitAreaIsMovedInside) {
     walker->changePositionInLimitArea(scene);
     EXPECT_EQ(play->position(walker), Vec2(-20, 200));
 }
+
+TEST_F(ObjectWalls, AttacksMarkTheTilesOfTheGroupsTheyHit) {
+    // The walker's attack area (its only one) reaches from 16 left of its x to 15 right of it, from engine
+    // y 42 to 57: at x 300 it covers the pillar's lower tile (engine y 40 to 72), not the floor below.
+    walker->setPosition(300, 322);
+    walker->setOldPosition(walker->getPosition());
+    rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+    auto tileAt = [layer](const Vec2& p) -> rimo::Tile* {
+        cocos2d::__Array* tiles = layer->getCollisionTileList(p, p + Vec2(1, 1), Vec2::ZERO);
+        for (ssize_t i = 0; tiles && i < tiles->count(); ++i) {
+            auto* tile = static_cast<rimo::Tile*>(tiles->getObjectAtIndex(i));
+            if (tile->getType() == rimo::Tile::EnumType::Placed) return tile;
+        }
+        return nullptr;
+    };
+    rimo::Tile* pillar = tileAt(Vec2(270, 50));
+    rimo::Tile* floor = tileAt(Vec2(300, 20));
+    ASSERT_NE(pillar, nullptr);
+    ASSERT_NE(floor, nullptr);
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse("{}", doc));
+    rimo::data::TileData* group3 = rimo::data::TileData::create(doc);
+    ASSERT_NE(group3, nullptr);
+    group3->setGroup(3);
+    struct Case {
+        const char* name;
+        bool pillarHasSettings;
+        int bits;
+        bool marked;
+    } cases[] = {
+        {"its group hit", true, 8 | 1, true},
+        {"another group hit", true, 4, false},
+        {"a tile without settings", false, 8, false},
+    };
+    rimo::ObjectCollision* wall = walker->getObjectWallCollision();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pillar->setTileData(c.pillarHasSettings ? group3 : nullptr);
+        floor->setTileData(group3);
+        pillar->setTouchAttackBox(false);
+        floor->setTouchAttackBox(false);
+        wall->checkAttackHitWall(c.bits);
+        EXPECT_EQ(pillar->getTouchAttackBox(), c.marked);
+        EXPECT_FALSE(floor->getTouchAttackBox());
+    }
+    // The wall correction marks them with the hit-tile groups an attack command left in the play data.
+    pillar->setTileData(group3);
+    pillar->setTouchAttackBox(false);
+    walker->wallCollisionCorrection(Vec2::ZERO);
+    EXPECT_FALSE(pillar->getTouchAttackBox());
+    walker->getPlayObjectData()->setHitTileGroupBit(8);
+    walker->wallCollisionCorrection(Vec2::ZERO);
+    EXPECT_TRUE(pillar->getTouchAttackBox());
+}

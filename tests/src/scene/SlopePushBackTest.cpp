@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FixedWallTile.h"
 #include "scene/LimitTile.h"
 #include "scene/Slope.h"
 
@@ -20,24 +21,7 @@ namespace {
 
 constexpr float kMargin = 1.0f;
 
-// A wall tile with fixed wall sides at a layer rectangle.
-class WallTile : public rimo::Tile {
-public:
-    static WallTile* make(const Rect& rect, int walls) {
-        auto* tile = new WallTile();
-        tile->autorelease();
-        tile->cocos2d::Sprite::init();
-        tile->setAnchorPoint(Vec2::ZERO);
-        tile->setPosition(rect.origin);
-        tile->setContentSize(rect.size);
-        tile->_walls = walls;
-        return tile;
-    }
-    int getWallBit() const override { return _walls; }
-
-private:
-    int _walls = 0;
-};
+using WallTile = FixedWallTile;
 
 rimo::Tile* limitTile(const char* name, const Rect& rect) {
     rimo::LimitTile* tile = rimo::LimitTile::create(1, rect.size);
@@ -86,10 +70,11 @@ TEST_F(SlopePushBack, PushesSideways) {
     // Walking right up the rising slope: the object's lower left corner is on the slope at (160, 120),
     // head room L = 30 + 1; tiles over it at x 170..202, their near edge over the slope at y 130.
     const Rect up(160, 120, 20, 30);
-    const Rect tooLow(170, 160, 32, 32); // 30 of room
-    // 40 of room: with its top at the tile's bottom, the object's bottom meets the slope at (179, 139).
+    const Rect tooLow(170, 160, 32, 32); // 30.6 of room
+    // Room is measured to the tile's wall, 0.6 inside its bottom. 40.6 of room: with its top at the wall,
+    // the object's bottom meets the slope at (179.6, 139.6).
     const Rect roomy(170, 170, 32, 32);
-    const Rect exact(170, 161, 32, 32);  // exactly L
+    const Rect exact(170, 160.4f, 32, 32); // exactly L
     // The mirror image on the falling slope, walking left.
     const Rect upLeft(120, 120, 20, 30);
     const Rect tooLowLeft(98, 160, 32, 32);
@@ -103,8 +88,8 @@ TEST_F(SlopePushBack, PushesSideways) {
         {"down wall, too little room", true, up, {}, {WallTile::make(tooLow, 8)}, 2, false, false, 0},
         {"left wall, too little room", true, up, {}, {WallTile::make(tooLow, 2)}, 2, false, true, -11},
         {"upper wall only", true, up, {}, {WallTile::make(tooLow, 1)}, 2, false, false, 0},
-        {"fully walled tile, room enough", true, up, {}, {WallTile::make(roomy, 15)}, 2, false, true, -2},
-        {"down wall, room enough", true, up, {}, {WallTile::make(roomy, 8)}, 2, false, true, -2},
+        {"fully walled tile, room enough", true, up, {}, {WallTile::make(roomy, 15)}, 2, false, true, -1.4f},
+        {"down wall, room enough", true, up, {}, {WallTile::make(roomy, 8)}, 2, false, true, -1.4f},
         {"left wall, more room than L", true, up, {}, {WallTile::make(roomy, 2)}, 2, false, false, 0},
         {"left wall, exactly L", true, up, {}, {WallTile::make(exact, 2)}, 2, false, true, -11},
         {"the largest push wins", true, up, {}, {WallTile::make(roomy, 15), WallTile::make(tooLow, 15)}, 2, false,
@@ -134,8 +119,31 @@ TEST_F(SlopePushBack, PushesSideways) {
         float pushX = 99.0f;
         EXPECT_EQ(slope->checkPushBackX(c.checkLimitTiles, wall, reference, listOf(c.tiles), c.moveX, pushX, kMargin),
                   c.pushes);
-        EXPECT_FLOAT_EQ(pushX, c.pushX);
+        // The tile's wall lies 0.6 inside it: a few float steps of rounding.
+        EXPECT_NEAR(pushX, c.pushX, 1e-4f);
     }
+}
+
+TEST_F(SlopePushBack, AnObjectAsHighAsTheGapAtTheUpperEndWalksOn) {
+    // With the margin of the wall sweep (0.1): an object 30 high standing 0.1 above the rising slope's upper
+    // end (200, 160) walks right past it under tiles whose bottoms are 30 above the end. Its top reaches 0.1
+    // into them, which walls tolerate; measured to the tiles' edges the room would be 30 against the 30.1 it
+    // asks for, and it would be pushed back by 1.2 every frame, stuck at the end.
+    Rect wall(181, 160.1f, 20, 30);
+    Rect reference(179, 160.1f, 20, 30);
+    float pushX = 99.0f;
+    EXPECT_FALSE(rising->checkPushBackX(false, wall, reference,
+                                        listOf({WallTile::make(Rect(168, 190, 32, 32), 15),
+                                                WallTile::make(Rect(200, 190, 32, 32), 15)}),
+                                        2, pushX, 0.1f));
+    EXPECT_EQ(pushX, 0.0f);
+    // 0.7 lower, the tiles leave 29.9 to their walls: at the end the object's bottom would have to be at
+    // 159.8, where the slope is at x 199.8; back by its right edge's overshoot (201 - 199.8) and the margin.
+    EXPECT_TRUE(rising->checkPushBackX(false, wall, reference,
+                                       listOf({WallTile::make(Rect(168, 189.3f, 32, 32), 15),
+                                               WallTile::make(Rect(200, 189.3f, 32, 32), 15)}),
+                                       2, pushX, 0.1f));
+    EXPECT_NEAR(pushX, -1.3f, 1e-4f);
 }
 
 TEST_F(SlopePushBack, ALinkAtTheFootCarriesTheObjectOnInstead) {
