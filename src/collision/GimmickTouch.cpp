@@ -87,6 +87,8 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
     Scene* scene = GameManager::getInstance()->getCurrentScene();
     const data::ProjectData* project = GameManager::getInstance()->getProjectData();
     if (!ownLayer || !scene || !project) return;
+    // No tile of the project acts on overlap: the walk would find nothing to apply.
+    if (!scene->hasOverlapTileSettings()) return;
     const cocos2d::Vec2 c = owner->getPlayer() ? owner->getPlayer()->getCenterNodePosition()
                                                : Scene::getPositionCocos2dFromScene(owner->getCenterPosition(),
                                                                                     owner->getSceneData());
