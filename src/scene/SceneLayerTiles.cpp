@@ -82,4 +82,9 @@ __Array* SceneLayer::getCollisionTile2List(Vec2 lowerLeft, Vec2 upperRight) {
     return _collisionQueries.getCollisionTile2List(lowerLeft, upperRight);
 }
 
+void SceneLayer::collectCollisionTile2(Vec2 lowerLeft, Vec2 upperRight, bool (*keep)(const Tile*),
+                                       std::vector<Tile*>& out) {
+    _collisionQueries.collectCollisionTile2(lowerLeft, upperRight, keep, out);
+}
+
 } // namespace rimo
