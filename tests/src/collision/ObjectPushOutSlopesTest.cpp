@@ -1,10 +1,11 @@
 // A pushed object against a slope on the sample's first stage: the slope added to the ground layer rises
-// from engine (100, 60) to (200, 160), y = x - 40, its foot 20 above the floor (top at 40). The player,
+// from engine (100, 50) to (200, 150), y = x - 50, its foot 10 above the floor (top at 40). The player,
 // standing on the floor, is the pushed object: its wall area is 24 x 32 centred on its x, its bottom at
 // its position (scene y 320 is engine 40).
 #include "../object/SamplePlayerFixture.h"
 
 #include "collision/ObjectCollision.h"
+#include "collision/ObjectWallContacts.h"
 #include "scene/SceneLayer.h"
 #include "scene/Slope.h"
 
@@ -18,9 +19,9 @@ protected:
     void addSlope() {
         rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
         ASSERT_NE(ground, nullptr);
-        auto* slope = rimo::Slope::create(Vec2(100, 300), Vec2(200, 200), false, false);
+        auto* slope = rimo::Slope::create(Vec2(100, 310), Vec2(200, 210), false, false);
         slope->updateWorldSpaceRect();
-        ASSERT_EQ(slope->getWorldStart(), Vec2(100, 60));
+        ASSERT_EQ(slope->getWorldStart(), Vec2(100, 50));
         ground->getSlopeList()->addObject(slope);
     }
     // Stands the player on the floor with its wall area's left edge at left.
@@ -35,7 +36,7 @@ protected:
 } // namespace
 
 TEST_F(ObjectPushOutSlopes, ABoxPushedIntoTheSlopesFootIsHeldBackByTheMargin) {
-    // From 71, pushed 14 to the right: its right edge (109) crosses the slope at y 69, within its height,
+    // From 71, pushed 14 to the right: its right edge (109) crosses the slope at y 59, within its height,
     // and the slope pushes it back by the margin 0.1. Without the slope nothing stops it.
     struct Case {
         const char* name;
@@ -55,5 +56,40 @@ TEST_F(ObjectPushOutSlopes, ABoxPushedIntoTheSlopesFootIsHeldBackByTheMargin) {
         EXPECT_NEAR(play->position(player).x, 83.0f + c.moved, 1e-4f);
         EXPECT_EQ(play->position(player).y, 320.0f);
         EXPECT_EQ(player->getOldPosition(), play->position(player));
+    }
+}
+
+TEST_F(ObjectPushOutSlopes, APushPassedOnAlongARowIsHeldBackWhereTheRowMeetsTheSlope) {
+    // The player pushes the sample's walker, which stands on the floor ahead of it; the push is just
+    // enough to take the walker's right edge to 105, where it crosses the slope at y 55 and is pushed
+    // back by the margin. The walker's shortfall holds the player back by as much. Without the slope
+    // the walker takes all of it.
+    rimo::Object* walker = play->findObject(2);
+    ASSERT_NE(walker, nullptr);
+    for (bool slope : {false, true}) {
+        SCOPED_TRACE(slope ? "slope" : "no slope");
+        if (slope) addSlope();
+        walker->setPosition(60, 320);
+        standAt(10);
+        const Rect w = rimo::refreshWallHitInfoGroup(walker)->getRect();
+        // The slope crosses x 105 at y 55, within the walker's height.
+        ASSERT_LT(w.getMinY(), 55.0f);
+        ASSERT_GT(w.getMaxY(), 55.0f);
+        ASSERT_LT(w.getMaxX(), 100.0f);
+        Rect r = rimo::refreshWallHitInfoGroup(player)->getRect();
+        ASSERT_LT(r.getMaxX(), w.getMinX());
+        const Vec2 walkerAt = play->position(walker);
+        const Vec2 playerAt = play->position(player);
+        // The walker goes by the overlap plus 0.6.
+        const float amount = 105.0f - w.getMaxX();
+        const float push = amount + w.getMinX() - 0.6f - r.getMaxX();
+        const float held = slope ? 0.1f : 0.0f;
+        Vec2 v(push, 0);
+        player->getObjectCollision()->pushRect(v, r, cocos2d::__Array::create());
+        EXPECT_NEAR(play->position(walker).x - walkerAt.x, amount - held, 1e-3f);
+        EXPECT_EQ(play->position(walker).y, walkerAt.y);
+        EXPECT_NEAR(v.x, push - held, 1e-3f);
+        EXPECT_NEAR(play->position(player).x - playerAt.x, push - held, 1e-3f);
+        EXPECT_EQ(v.y, 0.0f);
     }
 }
