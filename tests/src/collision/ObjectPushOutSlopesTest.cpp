@@ -93,3 +93,38 @@ TEST_F(ObjectPushOutSlopes, APushPassedOnAlongARowIsHeldBackWhereTheRowMeetsTheS
         EXPECT_EQ(v.y, 0.0f);
     }
 }
+
+TEST_F(ObjectPushOutSlopes, AnObjectPushedAtTheSlopesFootRisesOntoIt) {
+    // The walker stands at the slope's foot, close enough that its own last frame met the slope. The
+    // player's box, moved 1 further than the overlap, reaches into it from the left: without the slope
+    // the walker goes right by the overlap; with it the push carries it up the slope, its leading lower
+    // corner 0.1 above the line, and the slopes in the tile sweep do not push it back off.
+    rimo::Object* walker = play->findObject(2);
+    ASSERT_NE(walker, nullptr);
+    for (bool slope : {false, true}) {
+        SCOPED_TRACE(slope ? "slope" : "no slope");
+        if (slope) addSlope();
+        walker->setPosition(87.5f, 320);
+        standAt(10);
+        const Rect w = rimo::refreshWallHitInfoGroup(walker)->getRect();
+        ASSERT_LT(w.getMinY(), 55.0f);
+        ASSERT_LT(w.getMaxX(), 101.0f);
+        // Less than half the walker's width: it is pushed right.
+        const float overlap = 105.0f - w.getMaxX();
+        ASSERT_LT(overlap, w.size.width / 2);
+        const Vec2 walkerAt = play->position(walker);
+        Rect pusher(w.getMinX() + overlap - 24.0f, 40.0f, 24.0f, 32.0f);
+        Vec2 v(overlap + 1.0f, 0);
+        walker->getObjectWallCollision()->pushObject(v, pusher, player);
+        const Rect after = rimo::refreshWallHitInfoGroup(walker)->getRect();
+        EXPECT_EQ(walker->getOldPosition(), play->position(walker));
+        if (!slope) {
+            EXPECT_NEAR(play->position(walker).x - walkerAt.x, overlap, 1e-3f);
+            EXPECT_EQ(play->position(walker).y, walkerAt.y);
+            continue;
+        }
+        EXPECT_GT(play->position(walker).x, walkerAt.x);
+        EXPECT_LT(play->position(walker).y, walkerAt.y);
+        EXPECT_NEAR(after.getMinY(), after.getMaxX() - 50.0f + 0.1f, 1e-3f);
+    }
+}
