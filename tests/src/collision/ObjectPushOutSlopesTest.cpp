@@ -30,7 +30,18 @@ protected:
         play->step();
         ASSERT_EQ(play->position(player), Vec2(left + 12.0f, 320.0f));
     }
+    // Puts the sample's walker at scene x on the floor, the player left of it (wall area from 10), and
+    // takes a frame; the walker's wall rectangle then.
+    Rect walkerBeside(float x, bool slope) {
+        walker = play->findObject(2);
+        if (!walker) return Rect::ZERO;
+        if (slope) addSlope();
+        walker->setPosition(x, 320);
+        standAt(10);
+        return rimo::refreshWallHitInfoGroup(walker)->getRect();
+    }
     Rect box() const { return Rect(play->position(player).x - 12.0f, 40.0f, 24.0f, 32.0f); }
+    rimo::Object* walker = nullptr;
 };
 
 } // namespace
@@ -64,14 +75,10 @@ TEST_F(ObjectPushOutSlopes, APushPassedOnAlongARowIsHeldBackWhereTheRowMeetsTheS
     // enough to take the walker's right edge to 105, where it crosses the slope at y 55 and is pushed
     // back by the margin. The walker's shortfall holds the player back by as much. Without the slope
     // the walker takes all of it.
-    rimo::Object* walker = play->findObject(2);
-    ASSERT_NE(walker, nullptr);
     for (bool slope : {false, true}) {
         SCOPED_TRACE(slope ? "slope" : "no slope");
-        if (slope) addSlope();
-        walker->setPosition(60, 320);
-        standAt(10);
-        const Rect w = rimo::refreshWallHitInfoGroup(walker)->getRect();
+        const Rect w = walkerBeside(60, slope);
+        ASSERT_NE(walker, nullptr);
         // The slope crosses x 105 at y 55, within the walker's height.
         ASSERT_LT(w.getMinY(), 55.0f);
         ASSERT_GT(w.getMaxY(), 55.0f);
@@ -99,14 +106,10 @@ TEST_F(ObjectPushOutSlopes, AnObjectPushedAtTheSlopesFootRisesOntoIt) {
     // player's box, moved 1 further than the overlap, reaches into it from the left: without the slope
     // the walker goes right by the overlap; with it the push carries it up the slope, its leading lower
     // corner 0.1 above the line, and the slopes in the tile sweep do not push it back off.
-    rimo::Object* walker = play->findObject(2);
-    ASSERT_NE(walker, nullptr);
     for (bool slope : {false, true}) {
         SCOPED_TRACE(slope ? "slope" : "no slope");
-        if (slope) addSlope();
-        walker->setPosition(87.5f, 320);
-        standAt(10);
-        const Rect w = rimo::refreshWallHitInfoGroup(walker)->getRect();
+        const Rect w = walkerBeside(87.5f, slope);
+        ASSERT_NE(walker, nullptr);
         ASSERT_LT(w.getMinY(), 55.0f);
         ASSERT_LT(w.getMaxX(), 101.0f);
         // Less than half the walker's width: it is pushed right.
