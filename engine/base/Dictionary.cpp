@@ -1,5 +1,6 @@
 #include "base/Dictionary.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "base/Array.h"
@@ -8,6 +9,11 @@
 NS_CC_BEGIN
 
 __Dictionary::__Dictionary() = default;
+
+uint64_t __Dictionary::nextStamp() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 __Dictionary::~__Dictionary() {
     // No walk can be in progress: a walk retains the dictionary.
@@ -50,6 +56,7 @@ void __Dictionary::detach(DictElement* e) {
     else
         _intMap.erase(e->_intKey);
     --_count;
+    _stamp = nextStamp();
     Ref* obj = e->_object;
     e->_object = nullptr;
     e->_removed = true;
@@ -140,6 +147,7 @@ void __Dictionary::put(KeyMap& keyMap, DictType type, const Key& key, Ref* objec
     auto* e = new DictElement(key, object);
     keyMap[key] = e;
     append(e);
+    _stamp = nextStamp();
 }
 
 void __Dictionary::setObject(Ref* object, const std::string& key) {

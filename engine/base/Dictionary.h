@@ -73,6 +73,11 @@ public:
     enum class DictType { UNKNOWN = 0, STRING, INT };
     DictType getDictType() const { return _dictType; }
 
+    // Renewed whenever an entry is added, replaced or removed, from one counter shared by all dictionaries:
+    // no two dictionaries (even one made where a freed one lived) ever show the same stamp, so a cache kept
+    // outside may hold (dictionary, stamp) and trust its lookups while both are unchanged.
+    uint64_t getStamp() const { return _stamp; }
+
 protected:
     __Dictionary();
 
@@ -87,6 +92,7 @@ private:
     void detach(DictElement* e);
     void unlink(DictElement* e);
     void sweep();
+    static uint64_t nextStamp();
 
     DictElement* _head = nullptr;
     DictElement* _tail = nullptr;
@@ -96,6 +102,7 @@ private:
     DictType _dictType = DictType::UNKNOWN;
     std::unordered_map<std::string, DictElement*> _strMap;
     std::unordered_map<intptr_t, DictElement*> _intMap;
+    uint64_t _stamp = nextStamp();
 
     friend class DictIterationGuard;
 };

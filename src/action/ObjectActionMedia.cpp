@@ -71,7 +71,7 @@ cocos2d::__Array* ObjectAction::getMediaRemoveTargets(int targettingType, int ob
         case 1:
             if (objectId == -2) take = object == _object;
             else if (objectId == -3) take = object != _object;
-            else take = objectId > 0 && object->getObjectData()->getId() == objectId;
+            else take = objectId > 0 && object->getObjectData()->getId() == static_cast<unsigned int>(objectId);
             break;
         case 5: take = true; break;
         default: break;

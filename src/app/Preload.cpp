@@ -87,7 +87,7 @@ void eachObjectImage(const ProjectData* project, const ObjectData* object, bool 
                                          : nullptr;
                 if (setting) named = setting->getBulletObjectId();
             }
-            if (named != object->getId() && named >= 0 && !visited.count(named))
+            if (named >= 0 && named != static_cast<int>(object->getId()) && !visited.count(named))
                 eachObjectImage(project, project->getObjectData(named), withIgnored, visited, visit);
         });
     });

@@ -22,7 +22,7 @@ struct NodeBounds {
 NodeBounds boundsOf(const CollisionNode* node) {
     NodeBounds b;
     Node* owner = node->getNode();
-    const auto* source = dynamic_cast<const CollisionOwner*>(owner);
+    const CollisionOwner* source = node->getCollisionOwner();
     const bool portal = source && source->isCollisionPortal();
     const bool object = source && !portal;
     switch (node->getType()) {
@@ -83,6 +83,7 @@ CollisionNode* CollisionNode::create(Node* owner, int type) {
     auto* node = new (std::nothrow) CollisionNode();
     if (!node) return nullptr;
     node->_owner.set(owner);
+    node->_source = dynamic_cast<const CollisionOwner*>(owner);
     node->_type = type;
     node->autorelease();
     return node;
@@ -212,13 +213,22 @@ void CollisionDetaction::takeOutOfCell(CollisionNode* node) {
     node->_filedBy = nullptr;
 }
 
+namespace {
+
+// The low 16 bits of v spread to the even bits.
+unsigned spreadBits(unsigned v) {
+    v &= 0x0000ffffu;
+    v = (v | (v << 8)) & 0x00ff00ffu;
+    v = (v | (v << 4)) & 0x0f0f0f0fu;
+    v = (v | (v << 2)) & 0x33333333u;
+    v = (v | (v << 1)) & 0x55555555u;
+    return v;
+}
+
+} // namespace
+
 unsigned CollisionDetaction::mortonCode(unsigned column, unsigned row) {
-    unsigned code = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-        code |= ((column >> i) & 1u) << (2 * i);
-        code |= ((row >> i) & 1u) << (2 * i + 1);
-    }
-    return code;
+    return spreadBits(column) | (spreadBits(row) << 1);
 }
 
 int CollisionDetaction::calcCellIndex(CollisionNode* node) const {
@@ -243,11 +253,10 @@ int CollisionDetaction::calcCellIndex(CollisionNode* node) const {
     const unsigned rt = static_cast<unsigned>(cellOf(top, _cellSize.height));
     const unsigned from = mortonCode(cr, rb);
     const unsigned to = mortonCode(cl, rt);
-    const unsigned differ = from ^ to;
-    int shared = 0;
-    for (int i = 0; i < _level; ++i) {
-        if ((differ >> (2 * i)) & 3u) shared = i + 1;
-    }
+    // One past the highest of the first _level bit pairs in which the two corners differ.
+    const unsigned pairs = _level >= 16 ? ~0u : (1u << (2 * _level)) - 1u;
+    const unsigned differ = (from ^ to) & pairs;
+    const int shared = differ == 0 ? 0 : (31 - __builtin_clz(differ)) / 2 + 1;
     const int index = static_cast<int>(from >> (2 * shared)) + levelStart(_level - shared);
     if (index < 0 || index >= _cellCount) return 0;
     return index;
@@ -388,9 +397,11 @@ void CollisionDetaction::hitTestNode(CollisionNode* node) {
 
 // ---- the component
 
-std::string getCollisionComponentName(int type) {
-    if (type >= 0 && type <= 4) return "CollisionComponent" + std::to_string(type);
-    return "CollisionComponent?";
+const std::string& getCollisionComponentName(int type) {
+    // Asked for on every search: the names are made once.
+    static const std::string names[] = {"CollisionComponent0", "CollisionComponent1", "CollisionComponent2",
+                                        "CollisionComponent3", "CollisionComponent4", "CollisionComponent?"};
+    return names[type >= 0 && type <= 4 ? type : 5];
 }
 
 CollisionComponent* CollisionComponent::create(CollisionDetaction* detection, int type) {

@@ -36,6 +36,8 @@ public:
     // The cell it was last filed in; -1 until then.
     virtual int getIndex() const { return _index; }
     virtual void setIndex(int index) { _index = index; }
+    // The owner as the bounds reader, looked up once when the node is made (null when it is not one).
+    const CollisionOwner* getCollisionOwner() const { return _source; }
 
 protected:
     CollisionNode() = default;
@@ -50,6 +52,7 @@ private:
     // searching the cell.
     const void* _filedBy = nullptr;
     unsigned _filedGeneration = 0;
+    const CollisionOwner* _source = nullptr;
 };
 
 // Nodes in insertion order, retained.
@@ -193,4 +196,4 @@ private:
 };
 
 // "CollisionComponent0" to "CollisionComponent4"; "CollisionComponent?" for any other type.
-std::string getCollisionComponentName(int type);
+const std::string& getCollisionComponentName(int type);

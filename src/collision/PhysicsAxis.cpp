@@ -32,7 +32,7 @@ bool PhysicsAxis::init(data::PhysicsPartData* part, int layerId) {
     setPhysicsData(data);
     const float w = static_cast<float>(data->getWidth()), h = static_cast<float>(data->getHeight());
     setContentSize(Size(w, h));
-    drawBoxOutline(data, w, h);
+    drawBoxOutline(data, w, h, "img/axis_tex.png");
     setRotateDirectionValue(data->getReverseDirection() ? 1.0f : -1.0f);
     _motorStopped = !data->getAddRightRotation();
     return true;

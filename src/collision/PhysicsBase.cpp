@@ -2,16 +2,57 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "2d/ClippingNode.h"
 #include "2d/DrawNode.h"
+#include "2d/Sprite.h"
+#include "app/GameManager.h"
 #include "base/Boxes.h"
+#include "collision/PhysicsPartPicture.h"
+#include "data/project/ImageData.h"
+#include "data/project/ProjectData.h"
+#include "platform/GL.h"
+#include "renderer/GLStateCache.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
 
 using namespace cocos2d;
 
 namespace rimo {
+
+namespace {
+
+// Tiled pictures stop at this many copies: a tiny picture over a huge part must not stall the game.
+constexpr int kMaxPictureCopies = 4096;
+
+// One line per picture that can't be shown; a rope's segments share theirs.
+void logMissingPicture(const std::string& what, int partId) {
+    static std::set<std::string> logged;
+    if (!logged.insert(what).second) return;
+    GameManager::actionLog(true, "The picture %s of physics part %d can't be loaded; the part shows none.",
+                           what.c_str(), partId);
+}
+
+// Copies of the picture side by side from the part's top-left corner, as many as cover size.
+Node* tiledPicture(Sprite* first, const Size& size) {
+    const Size tile = first->getContentSize();
+    const int cols = static_cast<int>(std::ceil(size.width / tile.width));
+    const int rows = static_cast<int>(std::ceil(size.height / tile.height));
+    Node* tiles = Node::create();
+    for (int i = 0; i < cols * rows && i < kMaxPictureCopies; ++i) {
+        Sprite* copy = i == 0 ? first : Sprite::createWithTexture(first->getTexture());
+        if (!copy) break;
+        copy->setAnchorPoint(Vec2(0, 1));
+        copy->setPosition(Vec2((i % cols) * tile.width, size.height - (i / cols) * tile.height));
+        tiles->addChild(copy);
+    }
+    return tiles;
+}
+
+} // namespace
 
 int PhysicsBase::layerBit(int layerId) {
     return layerId >= 1 && layerId <= 31 ? 1 << (layerId - 1) : 0;
@@ -115,19 +156,88 @@ bool PhysicsBase::initPart(data::PhysicsPartData* part, int layerId, const std::
     return true;
 }
 
-void PhysicsBase::drawBoxOutline(const data::PhysicsBaseData* look, float w, float h) {
-    drawOutline({Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)}, look->getColoring(), look->getColorR(),
-                look->getColorG(), look->getColorB(), look->getColorA(), look->getInvisible());
+void PhysicsBase::drawBoxOutline(const data::PhysicsBaseData* look, float w, float h,
+                                 const std::string& defaultFile) {
+    drawOutline({Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)}, look, defaultFile);
 }
 
-void PhysicsBase::drawOutline(const std::vector<Vec2>& points, bool coloring, int r, int g, int b, int a,
-                              bool invisible) {
-    if (invisible || !coloring || points.size() < 3) return;
-    // Later (presentation): uncoloured parts show their picture clipped to this outline.
+void PhysicsBase::drawOutline(const std::vector<Vec2>& points, const data::PhysicsBaseData* look,
+                              const std::string& defaultFile) {
+    if (!look || look->getInvisible() || points.size() < 3) return;
+    const bool coloring = look->getColoring();
+    const Color4F color = coloring ? Color4F(look->getColorR() / 255.0f, look->getColorG() / 255.0f,
+                                             look->getColorB() / 255.0f, look->getColorA() / 255.0f)
+                                   : Color4F::WHITE;
     DrawNode* draw = DrawNode::create(2.0f);
-    draw->drawPolygon(points.data(), static_cast<int>(points.size()),
-                      Color4F(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f), 0.0f, Color4F(0, 0, 0, 0));
-    addChild(draw);
+    draw->drawPolygon(points.data(), static_cast<int>(points.size()), color, 0.0f, Color4F(0, 0, 0, 0));
+    if (coloring) {
+        addChild(draw);
+        return;
+    }
+    // Uncoloured: the outline is the stencil of the picture and is not drawn itself.
+    const Vec2 offset(static_cast<float>(look->getPlacementX()), static_cast<float>(look->getPlacementY()));
+    if (Node* picture = createImageNode(look->getImageId(), draw, look->getPlacementType(),
+                                        static_cast<float>(look->getScaling()), offset, defaultFile))
+        addChild(picture);
+}
+
+Node* PhysicsBase::createImageNode(int imageId, Node* stencil, data::PhysicsBaseData::EnumPlacement placement,
+                                   float scaling, const Vec2& offset, const std::string& defaultFile) {
+    // Without a display there is nothing to draw into (headless runs).
+    if (!stencil || !GL::isContextReady()) return nullptr;
+    const Size size = getContentSize();
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    if (width < 1 || height < 1) return nullptr;
+
+    std::string file;
+    if (imageId >= 0) {
+        data::ProjectData* project = data::ProjectData::getCurrent();
+        data::ImageData* image = project ? project->getImageData(imageId) : nullptr;
+        if (image) file = image->getFilename();
+        if (file.empty()) {
+            logMissingPicture("image " + std::to_string(imageId), getScenePartsId());
+            return nullptr;
+        }
+    } else {
+        file = defaultFile;
+        if (file.empty()) return nullptr;
+    }
+    Sprite* sprite = Sprite::create(file);
+    if (!sprite || sprite->getContentSize().width <= 0 || sprite->getContentSize().height <= 0) {
+        logMissingPicture("\"" + file + "\"", getScenePartsId());
+        return nullptr;
+    }
+    if (Texture2D* texture = sprite->getTexture()) texture->setAliasTexParameters();
+    const Size natural = sprite->getContentSize();
+    sprite->setAnchorPoint(Vec2(0, 1));
+    sprite->setPosition(Vec2(0, size.height));
+
+    Node* picture = sprite;
+    switch (static_cast<int>(placement)) {
+    case 0:
+        break;
+    case 1:
+        sprite->setScale(size.width / natural.width, size.height / natural.height);
+        break;
+    case 2:
+        picture = tiledPicture(sprite, size);
+        break;
+    case 3:
+        sprite->setScale(scaling);
+        break;
+    default:
+        // An unknown placement shows no picture.
+        picture = nullptr;
+        break;
+    }
+    ClippingNode* clip = ClippingNode::create(stencil);
+    if (!clip || !picture) return nullptr;
+    clip->setAlphaThreshold(1.0f);
+    clip->addChild(picture);
+    PhysicsPartPicture* texture = PhysicsPartPicture::create(clip, width, height);
+    if (!texture) return nullptr;
+    texture->setPosition(Vec2(offset.x + size.width * 0.5f, size.height * 0.5f - offset.y));
+    return texture;
 }
 
 } // namespace rimo

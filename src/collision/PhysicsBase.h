@@ -95,12 +95,19 @@ protected:
     PhysicsControlSource* _control = nullptr;
     // The node's own init and the part's name, part id, priority, layer and centred anchor.
     bool initPart(data::PhysicsPartData* part, int layerId, const std::string& name);
-    // The outline of a w × h box drawn with the look of the data.
-    void drawBoxOutline(const data::PhysicsBaseData* look, float w, float h);
-    // Draws the part's outline in its colour when it is coloured. Parts drawn with a picture clipped to
-    // their outline are drawn plain until pictures are built.
-    void drawOutline(const std::vector<cocos2d::Vec2>& points, bool coloring, int r, int g, int b, int a,
-                     bool invisible);
+    // The outline of a w × h box drawn with the look of the data; defaultFile is the picture of an
+    // uncoloured part whose image id is negative (none when empty).
+    void drawBoxOutline(const data::PhysicsBaseData* look, float w, float h, const std::string& defaultFile);
+    // Draws the outline (points in the part's own coordinates) filled in the part's colour when it is
+    // coloured; otherwise the outline clips the part's picture.
+    void drawOutline(const std::vector<cocos2d::Vec2>& points, const data::PhysicsBaseData* look,
+                     const std::string& defaultFile);
+    // The part's picture clipped to stencil (drawn in white in the part's own coordinates), in a texture
+    // of the part's size placed at its centre moved by offset (project coordinates, y down). The picture
+    // is image imageId, or defaultFile for a negative id. Null, with one line in the action log for a
+    // picture that can't be loaded, when there is no picture or no display.
+    cocos2d::Node* createImageNode(int imageId, cocos2d::Node* stencil, data::PhysicsBaseData::EnumPlacement placement,
+                                   float scaling, const cocos2d::Vec2& offset, const std::string& defaultFile);
 };
 
 } // namespace rimo

@@ -67,8 +67,7 @@ bool PhysicsDisk::init(data::PhysicsPartData* part, int layerId) {
     std::vector<Vec2> drawn;
     for (const Vec2& p : points)
         drawn.push_back(p + Vec2(a, b));
-    drawOutline(drawn, data->getColoring(), data->getColorR(), data->getColorG(), data->getColorB(),
-                data->getColorA(), data->getInvisible());
+    drawOutline(drawn, data, "");
 
     const PhysicsMaterial material = partMaterial(data);
     // A disk of no size still gets a body, so that joints have something to hold.
@@ -102,7 +101,7 @@ bool PhysicsRectangle::init(data::PhysicsPartData* part, int layerId) {
     const float w = static_cast<float>(data->getWidth());
     const float h = static_cast<float>(data->getHeight());
     setContentSize(Size(w, h));
-    drawBoxOutline(data, w, h);
+    drawBoxOutline(data, w, h, "");
     PhysicsBody* body = w > 0.0f && h > 0.0f ? PhysicsBody::createBox(Size(w, h), partMaterial(data))
                                              : PhysicsBody::create();
     const float mass = partMass(data->getMass());

@@ -16,7 +16,7 @@ bool PhysicsPin::init(data::PhysicsPartData* part, int layerId) {
     setPhysicsData(data);
     const float w = static_cast<float>(data->getWidth()), h = static_cast<float>(data->getHeight());
     setContentSize(Size(w, h));
-    drawBoxOutline(data, w, h);
+    drawBoxOutline(data, w, h, "img/pin_tex.png");
     return true;
 }
 

@@ -86,7 +86,7 @@ void PhysicsRopeParts::addContentSizeH(float length) {
     const float width = getContentSize().width;
     const float height = getContentSize().height + length + 8.0f;
     setContentSize(Size(width, height));
-    drawBoxOutline(data, width, height);
+    drawBoxOutline(data, width, height, "img/rope_tex.png");
 
     const float w = massWidth();
     PhysicsBody* body = width > 0.0f && height > 0.0f

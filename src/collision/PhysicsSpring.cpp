@@ -25,7 +25,7 @@ void PhysicsSpring::setUp(float length) {
     if (!data) return;
     setContentSize(Size(getContentSize().width, length));
     removeAllChildren();
-    drawBoxOutline(data, getContentSize().width, length);
+    drawBoxOutline(data, getContentSize().width, length, "img/spring_tex.png");
     _drawnLength = length;
 }
 

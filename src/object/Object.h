@@ -638,6 +638,9 @@ protected:
     bool _needAbsorbToTileCorners = false;
     // The action changed by the links in this update.
     bool _actionChangedByLinks = false;
+    // While set, the union of the wall areas the wall correction has just computed: the broad-phase
+    // search it starts reads that instead of computing the areas again.
+    const cocos2d::Rect* _knownCollisionWallRect = nullptr;
 };
 
 } // namespace rimo

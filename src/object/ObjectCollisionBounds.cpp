@@ -4,6 +4,7 @@
 namespace rimo {
 
 cocos2d::Rect Object::getCollisionWallRect() const {
+    if (_knownCollisionWallRect) return *_knownCollisionWallRect;
     std::vector<Vertex4> walls;
     getTimelineList(0, walls);
     return Vertex4::getRectMerge(walls);

@@ -66,7 +66,7 @@ void addWallBoxes(PhysicsBody* body, const std::vector<WallBox>& boxes, const Ph
 bool hasWallBoxes(const PhysicsBody* body, const std::vector<WallBox>& boxes) {
     constexpr float kSame = 0.01f;
     const auto& shapes = body->getShapes();
-    if (shapes.size() != boxes.size()) return false;
+    if (static_cast<size_t>(shapes.size()) != boxes.size()) return false;
     for (size_t i = 0; i < boxes.size(); ++i) {
         const auto* box = dynamic_cast<const PhysicsShapeBox*>(shapes.at(static_cast<ssize_t>(i)));
         if (!box || std::fabs(box->getSize().width - boxes[i].size.width) > kSame ||

@@ -199,11 +199,22 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     ObjectCollision* wall = getObjectWallCollision();
     // The riders this correction carries; the list holds only this frame's.
     if (ObjectMovement* movement = getObjectMovement()) movement->getObjectMoveLiftList()->removeAllObjects();
-    // The objects whose wall areas are near; the component is emptied again when the correction ends.
-    detectNearWallObjects(this);
+    // The wall areas, computed once for the search and the correction (nothing moves in between).
     std::vector<Vertex4> quads;
-    if (wall->getObjectList()->count() > 0 || data->getGroup() == 0 || data->getCollideWithTileGroupBit() > 0)
-        getTimelineList(0, quads);
+    const bool searches = data->getCollideWithObjectGroupBit() != 0;
+    if (searches || data->getGroup() == 0 || data->getCollideWithTileGroupBit() > 0) getTimelineList(0, quads);
+    // The objects whose wall areas are near; the component is emptied again when the correction ends.
+    {
+        const Rect wallRect = Vertex4::getRectMerge(quads);
+        _knownCollisionWallRect = &wallRect;
+        struct KnownWallRectReset {
+            const Rect*& slot;
+            ~KnownWallRectReset() { slot = nullptr; }
+        } reset{_knownCollisionWallRect};
+        detectNearWallObjects(this);
+    }
+    if (!(wall->getObjectList()->count() > 0 || data->getGroup() == 0 || data->getCollideWithTileGroupBit() > 0))
+        quads.clear();
     _slopeBit = 0;
     // Without wall areas only the overlap gimmicks of the tiles at the centre apply.
     if (quads.empty()) {

@@ -82,8 +82,9 @@ cocos2d::__Array* LayerCollisionQueries::getCollisionTileList(const Vec2& lowerL
         }
         if (_limitAreaDisabled) return;
         cocos2d::__Array* limits = map->getLimitTileList();
+        // The set holds limit tiles only (it makes them).
         for (ssize_t i = 0; limits && i < limits->count(); ++i) {
-            auto* tile = dynamic_cast<Tile*>(limits->getObjectAtIndex(i));
+            auto* tile = static_cast<Tile*>(limits->getObjectAtIndex(i));
             if (!tile) break;
             if (tile->convertToLayerSpaceRect().intersectsRect(box)) found->addObject(tile);
         }

@@ -1,6 +1,7 @@
 // The scene layer's render-texture chain: made with the layer, handed the frame's capture, taken away when
 // the scene ends. Scene layers are captured in the layer form (tiles and objects apart, then combined);
 // menu layers and sub scene layers in the node form (the layer drawn whole).
+#include <algorithm>
 #include <new>
 
 #include "app/GameManager.h"
@@ -56,13 +57,10 @@ void SceneLayer::removeRenderTexture() {
 
 void SceneLayer::sortObjectByLocalZOrder(__Array* list) {
     if (!list) return;
-    const ssize_t count = list->count();
-    auto z = [list](ssize_t i) { return static_cast<Node*>(list->getObjectAtIndex(i))->getLocalZOrder(); };
-    for (ssize_t i = 0; i < count; ++i) {
-        for (ssize_t j = count - 1; j > i; --j) {
-            if (z(j) < z(j - 1)) list->exchangeObjectAtIndex(j, j - 1);
-        }
-    }
+    // Stable: objects of one z order keep their order in the list.
+    std::stable_sort(list->data.begin(), list->data.end(), [](Ref* a, Ref* b) {
+        return static_cast<Node*>(a)->getLocalZOrder() < static_cast<Node*>(b)->getLocalZOrder();
+    });
 }
 
 void SceneLayer::updateRenderer(float dt, Mat4* transform, __Array* behindObjects, bool tilesOnly) {

@@ -285,12 +285,30 @@ void PlayObjectData::adoptRecordsOf(PlayObjectData* current) {
                                    });
 }
 
+template <typename Record, int Size>
+Record* PlayObjectData::BuiltInCache<Record, Size>::find(cocos2d::__Dictionary* from, int id) {
+    static_assert(Size <= 64, "one known bit per id");
+    if (id <= 0 || id >= Size) return recordAt<Record>(from, id);
+    const uint64_t fromStamp = from ? from->getStamp() : 0;
+    if (from != list || fromStamp != stamp) {
+        list = from;
+        stamp = fromStamp;
+        known = 0;
+    }
+    const uint64_t bit = uint64_t{1} << id;
+    if (!(known & bit)) {
+        records[id] = recordAt<Record>(from, id);
+        known |= bit;
+    }
+    return records[id];
+}
+
 PlaySwitchData* PlayObjectData::getSwitchData(int id) const {
-    return recordAt<PlaySwitchData>(getSwitchList(), id);
+    return _switchCache.find(getSwitchList(), id);
 }
 
 PlayVariableData* PlayObjectData::ownVariable(int id) const {
-    return recordAt<PlayVariableData>(getVariableList(), id);
+    return _variableCache.find(getVariableList(), id);
 }
 
 PlayVariableData* PlayObjectData::sharedVariable(int id) const {

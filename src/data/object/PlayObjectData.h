@@ -179,6 +179,18 @@ private:
     // The shared record for variables 20 and 21 of an instance record, or null.
     PlayVariableData* sharedVariable(int id) const;
     void adjustSingleInstanceId(PlayVariableData* record);
+
+    // The built-in records by id, remembered from the lists' lookups while the list (and its stamp) is the
+    // one they came from: objects read several of them every frame.
+    template <typename Record, int Size> struct BuiltInCache {
+        const cocos2d::__Dictionary* list = nullptr;
+        uint64_t stamp = 0;
+        uint64_t known = 0; // bit n: records[n] holds the lookup of id n
+        Record* records[Size] = {};
+        Record* find(cocos2d::__Dictionary* from, int id);
+    };
+    mutable BuiltInCache<PlaySwitchData, DisplayAfterimageId + 1> _switchCache;
+    mutable BuiltInCache<PlayVariableData, DamageVariationValueId + 1> _variableCache;
 };
 
 } // namespace rimo::data

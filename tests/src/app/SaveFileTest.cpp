@@ -76,7 +76,9 @@ TEST(SaveFile, SlotsTruncateTowardZeroAndNonNumbersNameNoSlot) {
         SCOPED_TRACE(c.value);
         int slot = 0;
         EXPECT_EQ(rimo::saveSlotFromValue(c.value, slot), c.ok);
-        if (c.ok) EXPECT_EQ(slot, c.slot);
+        if (c.ok) {
+            EXPECT_EQ(slot, c.slot);
+        }
     }
     EXPECT_EQ(rimo::saveFileName(-1), "play_-1.json");
 }

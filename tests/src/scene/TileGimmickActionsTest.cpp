@@ -135,7 +135,9 @@ TEST_F(TileGimmickActions, ChangedPictureBringsItsSettingsAndWalls) {
         EXPECT_EQ(tile->getTextureRect(), cocos2d::Rect(c.x * 32.0f, 0, 32, 32));
         EXPECT_EQ(tile->getParent(), map);
         EXPECT_EQ(map->getTile(3, 10), tile);
-        if (c.hasSettings) EXPECT_EQ(map->getTile2(3, 10), tile);
+        if (c.hasSettings) {
+            EXPECT_EQ(map->getTile2(3, 10), tile);
+        }
     }
 }
 
@@ -166,8 +168,11 @@ TEST_F(TileGimmickActions, AQuarterBuiltTileKeepsItsQuarterPictures) {
     tile->update(kFrame);
     EXPECT_EQ(tile->getX(), 1);
     size_t i = 0;
-    for (cocos2d::Node* child : tile->getChildren())
-        if (auto* quarter = dynamic_cast<rimo::Subtile*>(child)) EXPECT_EQ(quarter->getTextureRect(), before[i++]);
+    for (cocos2d::Node* child : tile->getChildren()) {
+        if (auto* quarter = dynamic_cast<rimo::Subtile*>(child)) {
+            EXPECT_EQ(quarter->getTextureRect(), before[i++]);
+        }
+    }
 }
 
 TEST_F(TileGimmickActions, ATileThatGainsSettingsIsUpdatedByItsMapFromThenOn) {

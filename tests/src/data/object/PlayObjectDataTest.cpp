@@ -361,3 +361,42 @@ TEST(PlayObjectData, SavedRecordsWriteTheirOwnEntriesAndReadBack) {
 }
 
 } // namespace
+
+// Built-in records are looked up once and remembered: a record put in, taken out or a list swapped after
+// a lookup must show at the next one, also when a new list is made where a freed one lived.
+TEST(PlayObjectData, BuiltInLookupsFollowRecordsReplacedRemovedOrSwappedAfterBeingRead) {
+    cocos2d::AutoreleasePool pool;
+    PlayObjectData* record = PlayObjectData::create(objectType(kHero));
+    PlaySwitchData* disabled = record->getSwitchData(DisabledId);
+    ASSERT_NE(disabled, nullptr);
+    EXPECT_EQ(record->getSwitchData(DisabledId), disabled);
+
+    auto* replacement = PlaySwitchData::create(SwitchData::create(DisabledId, "Disabled", false, true, ""));
+    record->getSwitchList()->setObject(replacement, DisabledId);
+    EXPECT_EQ(record->getSwitchData(DisabledId), replacement);
+    record->getSwitchList()->removeObjectForKey(DisabledId);
+    EXPECT_EQ(record->getSwitchData(DisabledId), nullptr);
+    record->getSwitchList()->setObject(disabled, DisabledId);
+    EXPECT_EQ(record->getSwitchData(DisabledId), disabled);
+
+    // Lists swapped as a load swaps them, each old list dying before the next is made (so that a new
+    // list may take a freed one's place).
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NE(record->getVariableData(XId), nullptr);
+        record->setVariableList(nullptr);
+        PlayVariableData* own = nullptr;
+        {
+            cocos2d::AutoreleasePool inner;
+            cocos2d::__Dictionary* list = cocos2d::__Dictionary::create();
+            own = PlayVariableData::create(VariableData::create(XId, "X", 10.0 + round, true, ""));
+            list->setObject(own, XId);
+            record->setVariableList(list);
+        }
+        EXPECT_EQ(record->getVariableData(XId), own);
+        EXPECT_EQ(record->getVariableData(XId)->getValue(), 10.0 + round);
+        EXPECT_EQ(record->getVariableData(YId), nullptr);
+    }
+    record->setVariableList(nullptr);
+    EXPECT_EQ(record->getVariableData(XId), nullptr);
+}

@@ -3,28 +3,17 @@
 // program with the same picture at Caster's centre; the background plate under both stays as it is.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "object/Object.h"
-#include "platform/Image.h"
 #include "scene/Scene.h"
 #include "support/PlayHarness.h"
+#include "support/ScreenPixels.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-// Scene coordinates (y down) of a screenshot whose rows run top to bottom.
-::testing::AssertionResult showsAt(cocos2d::Image* shot, int x, int y, Rgb want) {
-    const unsigned char* p = shot->getData() + (static_cast<size_t>(y) * shot->getWidth() + x) * 4;
-    if (std::abs(p[0] - want.r) <= 6 && std::abs(p[1] - want.g) <= 6 && std::abs(p[2] - want.b) <= 6)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1])
-                                         << "," << int(p[2]) << ", not " << want.r << "," << want.g << "," << want.b;
-}
+using rimo::test::Pixel;
+using rimo::test::showsAt;
 
 } // namespace
 
@@ -43,7 +32,7 @@ TEST(SceneLayerShadersGL, AGreyLayerUnderANegativeLayerEachShowTheirOwnFilter) {
     struct Case {
         const char* what;
         int x, y;
-        Rgb want;
+        Pixel want;
     } const cases[] = {
         // The back picture in the middle, grey: red, green / blue, white by their luminance.
         {"back red", 295, 155, {76, 76, 76}},
