@@ -53,8 +53,9 @@ void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType
     for (ssize_t i = 0; i < tiles->count(); ++i) {
         auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
         if (!tile) break;
-        // Later (overlap effects): with condition type 1, a tile of a layer in front of the owner sets its
-        // overlap flag OVERLAP_EFFECT_TARGET_TILE.
+        // A tile of a layer in front of the owner covers it.
+        if (conditionType == 1 && tile->getLayerId() < owner->getLayerId())
+            owner->setOverlapFlags(owner->getOverlapFlags() | Object::OVERLAP_EFFECT_TARGET_TILE);
         data::TileData* settings = tile->getTileData();
         if (!settings) continue;
         const data::TilesetData* set = project ? project->getTilesetData(tile->getTilesetId()) : nullptr;
