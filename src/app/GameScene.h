@@ -75,6 +75,8 @@ public:
     RIMO_PROPERTY(cocos2d::LayerColor*, layerColor, LayerColor)
     RIMO_PROPERTY(cocos2d::Vec2, preSceneCameraPos, PreSceneCameraPos)
     RIMO_PROPERTY(cocos2d::Vec2, preSceneCameraScale, PreSceneCameraScale)
+    // The turn of the camera of the scene being left.
+    RIMO_PROPERTY(cocos2d::Quaternion, preSceneCameraRotationQuat, PreSceneCameraRotationQuat)
     RIMO_PROPERTY(cocos2d::__Array*, moveObjectList, MoveObjectList)
     // Seconds.
     RIMO_PROPERTY(float, moveObjectDuration, MoveObjectDuration)

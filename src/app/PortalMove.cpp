@@ -24,6 +24,12 @@ USING_NS_CC;
 
 namespace {
 
+// The x and y of (v, 0) turned by q.
+Vec2 turned(const Quaternion& q, const Vec2& v) {
+    const Vec3 r = q * Vec3(v.x, v.y, 0.0f);
+    return Vec2(r.x, r.y);
+}
+
 int typeIdOf(rimo::Object* object) {
     return object && object->getObjectData() ? static_cast<int>(object->getObjectData()->getId()) : 0;
 }
@@ -187,6 +193,7 @@ void GameScene::makeCarriedCopies(const Vec2& corner, const Vec2& /*scale*/) {
     if (!carrier || !camera) return;
     carrier->setPosition(corner);
     const Vec2 centre = camera->getCameraCenterPos();
+    const Quaternion unturn = getPreSceneCameraRotationQuat().getInversed();
     Ref* item = nullptr;
     CCARRAY_FOREACH(manager->getPortalTouchedPlayerList(), item) {
         auto* record = static_cast<rimo::PortalTouchedData*>(item);
@@ -215,7 +222,9 @@ void GameScene::makeCarriedCopies(const Vec2& corner, const Vec2& /*scale*/) {
             const Vec2 engine = rimo::Scene::getPositionCocos2dFromScene(o->getPosition(), scene);
             const Vec2 startOffset = engine - centre;
             carrier->addChild(node);
-            static_cast<rimo::Player*>(node)->setPosition(engine - corner, false);
+            // Laid out as the turned camera showed it.
+            node->setRotationQuat(unturn);
+            static_cast<rimo::Player*>(node)->setPosition(turned(unturn, engine - corner), false);
             node->setScale(o->getScaleX(), o->getScaleY());
             getMoveObjectList()->addObject(SlideLinkData::create(node, startOffset, record->getAppearPosition()));
         }
@@ -237,7 +246,10 @@ void GameScene::aimCarriedCopies(const Vec2& corner, const Vec2& scale, float se
         Node* node = link->getObject();
         const Vec2 s(node->getScaleX() * ratio.x, node->getScaleY() * ratio.y);
         node->setScale(s.x, s.y);
-        const Vec2 start = half + Vec2(link->getStartOffset().x * s.x, link->getStartOffset().y * s.y);
+        const Quaternion unturn = getPreSceneCameraRotationQuat().getInversed();
+        const Vec2 start = half + turned(unturn, Vec2(link->getStartOffset().x * s.x, link->getStartOffset().y * s.y));
+        node->setRotationQuat(unturn);
+        link->setStartRotation(unturn);
         const Vec2 end = rimo::Scene::getPositionCocos2dFromScene(link->getAppearPosition(), scene) - corner;
         static_cast<rimo::Player*>(node)->setPosition(start, false);
         link->setDuration(seconds);
@@ -265,6 +277,11 @@ void GameScene::stepCarriedCopies(float dt) {
         static_cast<rimo::Player*>(node)->setPosition(node->getPosition() + link->getMoveDelta() * share, false);
         node->setScale(node->getScaleX() + link->getScaleDelta().x * share,
                        node->getScaleY() + link->getScaleDelta().y * share);
+        // The camera's turn comes off as the picture travels.
+        Quaternion turn;
+        Quaternion::lerp(link->getStartRotation(), Quaternion::identity(),
+                         std::clamp(1.0f - getMoveObjectDuration() / total, 0.0f, 1.0f), &turn);
+        node->setRotationQuat(turn);
         node->update(dt);
     }
 }
@@ -276,8 +293,10 @@ void GameScene::alignCameraAfterSlide(int effect) {
     if (!view || !_slideCentresKnown) return;
     const Vec2 before = getPreSceneCameraScale();
     // The old camera's offset from the source portal, at the new camera's scale.
-    const Vec2 v(before.x != 0.0f ? view->getScaleX() * (getPreSceneCameraPos().x - _slideSource.x) / before.x : 0.0f,
-                 before.y != 0.0f ? view->getScaleY() * (getPreSceneCameraPos().y - _slideSource.y) / before.y : 0.0f);
+    const Vec2 v = turned(
+        getPreSceneCameraRotationQuat().getInversed(),
+        Vec2(before.x != 0.0f ? view->getScaleX() * (getPreSceneCameraPos().x - _slideSource.x) / before.x : 0.0f,
+             before.y != 0.0f ? view->getScaleY() * (getPreSceneCameraPos().y - _slideSource.y) / before.y : 0.0f));
     Vec2 centre = camera->getCameraCenterPos();
     if (effect == 7 || effect == 8) centre.x = v.x + _slideDestination.x;
     else centre.y = v.y + _slideDestination.y;

@@ -194,6 +194,7 @@ void GameScene::calcMoveEffect(bool preMove, bool portal, bool changeScene) {
     if (scene && preMove) {
         if (rimo::Camera* sceneCamera = scene->getCamera()) setPreSceneCameraPos(sceneCamera->getCameraCenterPos());
         setPreSceneCameraScale(scale);
+        setPreSceneCameraRotationQuat(camera ? camera->getRotationQuat() : Quaternion::identity());
     }
     // A sliding portal change carries copies of the touched players' pictures across with the snapshots.
     if (portal && half.slide && scene) {

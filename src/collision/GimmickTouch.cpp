@@ -43,7 +43,7 @@ void applyWallEffects(ObjectMovement* m, const Settings* settings, const data::O
 }
 
 // Whether a tile's settings can do anything to an object lying over it: overlap settings, or the touch
-// mark of a gimmick tileset.
+// mark of a gimmick tileset. (Any tile of a layer in front covers the object besides.)
 bool actsOnOverlap(const Tile* tile) {
     const data::TileData* settings = tile->getTileData();
     if (!settings) return false;
@@ -60,8 +60,9 @@ void applyTileGimmickList(Object* owner, const std::vector<Tile*>& tiles, int co
     const int group = objectData ? (1 << (objectData->getGroup() & 31)) : 0;
     std::vector<const data::TileData*> applied;
     for (Tile* tile : tiles) {
-        // Later (overlap effects): with condition type 1, a tile of a layer in front of the owner sets its
-        // overlap flag OVERLAP_EFFECT_TARGET_TILE.
+        // A tile of a layer in front of the owner covers it.
+        if (conditionType == 1 && tile->getLayerId() < owner->getLayerId())
+            owner->setOverlapFlags(owner->getOverlapFlags() | Object::OVERLAP_EFFECT_TARGET_TILE);
         data::TileData* settings = tile->getTileData();
         if (!settings) continue;
         const data::TilesetData* set = project ? project->getTilesetData(tile->getTilesetId()) : nullptr;
@@ -108,8 +109,6 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
     Scene* scene = GameManager::getInstance()->getCurrentScene();
     const data::ProjectData* project = GameManager::getInstance()->getProjectData();
     if (!ownLayer || !scene || !project) return;
-    // No tile of the project acts on overlap: the walk would find nothing to apply.
-    if (!scene->hasOverlapTileSettings()) return;
     const cocos2d::Vec2 c = owner->getPlayer() ? owner->getPlayer()->getCenterNodePosition()
                                                : Scene::getPositionCocos2dFromScene(owner->getCenterPosition(),
                                                                                     owner->getSceneData());
@@ -120,6 +119,10 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
         ownLayer->getType() == SceneLayer::kTypeMenu ? scene->getMenuLayerList() : scene->getSceneLayerList();
     // Tiles that cannot act on the owner are left out before their quads are made: the walk over the rest
     // does the same. The list's storage is kept for the next object (taken while in use).
+    const int ownLayerId = owner->getLayerId();
+    const auto keep = [ownLayerId](const Tile* tile) {
+        return tile->getLayerId() < ownLayerId || actsOnOverlap(tile);
+    };
     static std::vector<Tile*> spare;
     std::vector<Tile*> tiles;
     tiles.swap(spare);
@@ -127,7 +130,7 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
     cocos2d::DictElement* element = nullptr;
     CCDICT_FOREACH(layers, element) {
         if (auto* layer = dynamic_cast<SceneLayer*>(element->getObject()))
-            layer->collectCollisionTile2(p, p, actsOnOverlap, tiles);
+            layer->collectCollisionTile2(p, p, keep, tiles);
     }
     const int tw = project->getTileWidth();
     const int th = project->getTileHeight();

@@ -62,6 +62,14 @@ void slopeCorrect(Object* object, const Rect& box, Vec2& push, cocos2d::__Array*
     }
 }
 
+// The sweep's slope pass: the slopes around the box, minus those the object is passing through.
+void withSlopes(TileSweep& sweep, Object* object, cocos2d::__Array* slopes) {
+    if (!slopes) return;
+    sweep.slopes = slopes;
+    sweep.excludedSlopes = object->getPassableSlopeTouchedList();
+    sweep.object = object;
+}
+
 void moveObject(Object* object, const Vec2& by) {
     const Vec2 p = object->getPosition();
     object->setPosition(p.x + by.x, p.y - by.y);
@@ -109,7 +117,10 @@ void ObjectCollision::pushRect(Vec2& v, Rect& r, cocos2d::__Array* visited) {
     Object* self = getOwner();
     if (!self) return;
     visited->addObject(self);
-    cocos2d::__Array* slopes = slopesAround(self, r.origin, Vec2(r.getMaxX(), r.getMaxY()), v);
+    // The slopes around the box where the push takes it (the query sweeps back to where it was), as for
+    // the tiles: around the box before the push the slopes in its way would be missed.
+    const Rect pushed = moved(r, v);
+    cocos2d::__Array* slopes = slopesAround(self, pushed.origin, Vec2(pushed.getMaxX(), pushed.getMaxY()), v);
     slopeCorrect(self, r, v, slopes);
     if (checksTiles(self)) {
         Rect t = moved(r, v);
@@ -118,9 +129,11 @@ void ObjectCollision::pushRect(Vec2& v, Rect& r, cocos2d::__Array* visited) {
         TileSweep sweep;
         sweep.referenceRect = oldGroupRect(self);
         sweep.tiles = &tiles;
+        withSlopes(sweep, self, slopes);
+        // The box is its own slope-check area: an area at the box's offset zero, of its size (the box's
+        // layer position here would place the side push's test box at the layer's origin).
+        sweep.areaRect = Rect(Vec2::ZERO, t.size);
         Vec2 move = v;
-        // Later (push-out slopes): the slopes, the object's passable slopes as the excluded ones and the
-        // object, for the slopes' side push; its area rectangle is t itself (origin zero, t's size).
         pushBackRectFromTiles(t, move, sweep);
         if (sweep.horizontalCorrection) {
             v.x = t.origin.x - r.origin.x;
@@ -176,9 +189,8 @@ void ObjectCollision::pushObject(Vec2& v, Rect& pusherBox, Object* pusher) {
             TileSweep sweep;
             sweep.referenceRect = oldGroupRect(self);
             sweep.tiles = &tiles;
+            withSlopes(sweep, self, slopes);
             Vec2 move = out;
-            // Later (push-out slopes): the slopes, the object's passable slopes as the excluded ones and the
-            // object, for the slopes' side push.
             pushBackWallHitInfoFromTiles(w, move, sweep);
             if (sweep.horizontalCorrection) out.x = w.boundMin.x - i.boundMin.x;
             if (sweep.verticalCorrection) out.y = w.boundMin.y - i.boundMin.y;

@@ -4,6 +4,8 @@
 #include "collision/SlopePass.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
+#include "object/ObjectTemplateMove.h"
+#include "collision/ObjectCollision.h"
 #include "collision/WallGroupPushBack.h"
 
 namespace rimo {
@@ -119,8 +121,25 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         }
     }
 
-    // Later (course moves): an object on a course that stands still settles onto the tiles within the
-    // tolerance (getTileSnapOffset), or without tiles onto a slope under it.
+    // An object whose course move stands still settles onto the tiles within the tolerance.
+    if (res.owner && res.tiles && !res.tiles->empty() && !isCourseMoving(res.owner)) {
+        const ObjectTemplateMove* templateMove = res.owner->getObjectTemplateMove();
+        const int moveType = templateMove ? templateMove->getMoveType() : 7;
+        const bool noVertical = moveType == 1 || res.owner->getJumping();
+        const ObjectCollision* collision = res.owner->getObjectCollision();
+        const Rect reference = collision && collision->getOldWallHitInfoGroup()
+                                   ? collision->getOldWallHitInfoGroup()->getRect()
+                                   : res.oldGroupRect;
+        Vec2 v;
+        if (getTileSnapOffset(n, v, *res.tiles, reference, noVertical, noVertical)) {
+            n.origin -= v;
+            record.boundMin -= v;
+            record.boundMax -= v;
+            record.center -= v;
+        }
+    }
+    // Later (course moves): without tiles, an object whose course move stands still settles onto a slope
+    // under it.
     if (res.owner) carryRiders(res.owner, record, startBox, res.objects, res.tiles, res.oldGroupRect, sceneMove);
     res.buriedInWall = false;
 }

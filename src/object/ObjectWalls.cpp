@@ -174,8 +174,8 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     setObjectSameLayerWallBit(0);
     _linkConditionTileWall.clear();
     _aheadTileWall.clear();
-    // What covers the object is found again every frame: the late update sets the object bit.
-    // Later (wall search): the tile bit when tiles cover the object.
+    // What covers the object is found again every frame: the overlap settings of the tiles at its centre
+    // set the tile bit below, the late update the object bit.
     setOverlapFlags(0);
     resetWallEffectValues();
     SceneLayer* layer = getSceneLayer();

@@ -101,7 +101,8 @@ cocos2d::__Array* LayerCollisionQueries::getCollisionTile2List(const Vec2& lower
 }
 
 void LayerCollisionQueries::collectCollisionTile2(const Vec2& lowerLeft, const Vec2& upperRight,
-                                                  bool (*keep)(const Tile*), std::vector<Tile*>& out) const {
+                                                  const std::function<bool(const Tile*)>& keep,
+                                                  std::vector<Tile*>& out) const {
     const Vec2 size = upperRight - lowerLeft;
     const Rect box(lowerLeft.x, lowerLeft.y, size.x, size.y);
     forEachMap(_tileMaps.get(), [&](TileMap* map) {

@@ -8,6 +8,7 @@
 // floor((scene height - y) / tile height). Rectangles that only touch meet.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "base/Array.h"
@@ -44,7 +45,7 @@ public:
     // The same tiles, in the same order, appended to out; with keep, only those it keeps (tested before
     // their quads are made).
     void collectCollisionTile2(const cocos2d::Vec2& lowerLeft, const cocos2d::Vec2& upperRight,
-                               bool (*keep)(const Tile*), std::vector<Tile*>& out) const;
+                               const std::function<bool(const Tile*)>& keep, std::vector<Tile*>& out) const;
 
     // The box from lowerLeft to upperRight merged with the same box moved back by move.
     static cocos2d::Rect sweptBox(const cocos2d::Vec2& lowerLeft, const cocos2d::Vec2& upperRight,

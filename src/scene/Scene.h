@@ -212,11 +212,6 @@ public:
     // Live scenes, for leak checks.
     static int getSceneCount() { return s_sceneCount; }
 
-    // Whether any tile of the project can act on an object overlapping it: settings whose condition is
-    // the overlap, or a gimmick tileset's settings. Worked out once per scene (the project does not change
-    // while a scene runs).
-    bool hasOverlapTileSettings();
-
 protected:
     Scene();
     // Instance bookkeeping at creation: single instance ids and instance counts of the play state.
@@ -245,7 +240,6 @@ protected:
     int _menuObjectInstanceId = 0;
 
     static int s_sceneCount;
-    int _overlapTileSettings = -1;
 };
 
 } // namespace rimo

@@ -195,7 +195,8 @@ public:
     cocos2d::__Array* getCollisionLoopCourseList(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight);
     const LayerCollisionQueries& getCollisionQueries() const { return _collisionQueries; }
     // getCollisionTile2List's tiles appended to out, filtered by keep (see LayerCollisionQueries).
-    void collectCollisionTile2(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight, bool (*keep)(const Tile*),
+    void collectCollisionTile2(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight,
+                               const std::function<bool(const Tile*)>& keep,
                                std::vector<Tile*>& out);
 
     // ---- slopes (SceneLayerSlopes.cpp)

@@ -34,6 +34,8 @@ private:
     rimo::data::TileData* _settings = nullptr;
 };
 
+class PlainTile : public rimo::Tile {};
+
 class GimmickTouch : public SceneFixture {
 protected:
     // The movement of the first object of the sample's stage, which is its owner.
@@ -222,5 +224,29 @@ TEST_F(GimmickTouch, ASlopesMovementValuesReachTheMovementOfTheObjectsItConcerns
         EXPECT_FLOAT_EQ(m->getWallMoveX(), c.moveX);
         EXPECT_FLOAT_EQ(m->getWallGravityEffect()->getValue(), c.gravityEffect);
         EXPECT_FLOAT_EQ(m->getWallJump()->getValue(), jumpBase);
+    }
+}
+
+TEST_F(GimmickTouch, OnlyATileOfALayerInFrontCoversTheObjectItLiesOver) {
+    rimo::Object* owner = nullptr;
+    ASSERT_NE(firstObjectMovement(owner), nullptr);
+    const int own = owner->getLayerId();
+    struct Case {
+        int conditionType;
+        int tileLayer;
+        bool covered;
+    };
+    const Case cases[] = {{1, own - 1, true}, {1, own, false}, {1, own + 1, false}, {0, own - 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.conditionType << " " << c.tileLayer);
+        // Plain tiles with no settings count as well.
+        auto* tile = new PlainTile();
+        tile->autorelease();
+        tile->setLayerId(c.tileLayer);
+        auto* tiles = cocos2d::__Array::create();
+        tiles->addObject(tile);
+        owner->setOverlapFlags(0);
+        rimo::applyTileGimmicks(owner, tiles, c.conditionType, nullptr);
+        EXPECT_EQ((owner->getOverlapFlags() & rimo::Object::OVERLAP_EFFECT_TARGET_TILE) != 0, c.covered);
     }
 }

@@ -53,12 +53,13 @@ TEST_F(SamplePlay, ThePlayerWalksRightAtTheProjectsSpeeds) {
     EXPECT_EQ(player->getInputDirectionId(), 6);
 }
 
-TEST_F(SamplePlay, AJumpFromTheFloorTopsOutInItsEighteenthFrameAndLandsInItsThirtySixth) {
+TEST_F(SamplePlay, AJumpFromTheFloorTopsOutInItsEighteenthFrameAndLandsInItsThirtyFifth) {
     standReady();
     tap(GLFW_KEY_Z);
     // The jump frame gives 9 up and takes 0.5 of gravity; each frame after takes 0.5 more: up 9 - 0.5 k in
     // frame k, 0 in frame 18 (the top: 76.5 px up). Down from there 0.5 j, at most 8 a frame: 68 px in 16
-    // frames, then 8 to 319.5 and the floor.
+    // frames, then 8 to 319.5, which is within 0.6 of the floor: the wall step settles it onto the floor at
+    // 320 in the same frame, and it stands from the next.
     struct Row {
         int frame;
         float y;
@@ -68,7 +69,7 @@ TEST_F(SamplePlay, AJumpFromTheFloorTopsOutInItsEighteenthFrameAndLandsInItsThir
     const std::vector<Row> rows = {{1, 311.5f, kJump, false},  {2, 303.5f, kJump, false},
                                    {17, 243.5f, kJump, false}, {18, 243.5f, kJump, true},
                                    {19, 244.0f, kFall, false}, {34, 311.5f, kFall, false},
-                                   {35, 319.5f, kFall, false}, {36, 320.0f, kFall, false}};
+                                   {35, 320.0f, kFall, false}, {36, 320.0f, 1, false}};
     int frame = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.frame);
@@ -79,7 +80,7 @@ TEST_F(SamplePlay, AJumpFromTheFloorTopsOutInItsEighteenthFrameAndLandsInItsThir
         EXPECT_EQ(player->getJumpTop(), row.top);
         EXPECT_EQ(play->position(player).x, 64.0f);
     }
-    // Standing again from the next frame.
+    // And goes on standing.
     play->step();
     EXPECT_TRUE(player->getFloor());
     EXPECT_EQ(play->currentAction(player), 1);

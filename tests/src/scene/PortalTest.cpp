@@ -1,5 +1,7 @@
 #include "scene/Portal.h"
 
+#include <cmath>
+
 #include "SceneFixture.h"
 #include "app/GameScene.h"
 #include "data/object/PlayObjectData.h"
@@ -68,6 +70,15 @@ protected:
         rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
         if (!layer || layer->getPortalObjectList()->count() != 1) return nullptr;
         return static_cast<Portal*>(layer->getPortalObjectList()->getObjectAtIndex(0));
+    }
+    // A carried picture stands where the hero arrived, in the carrier's place on the screen.
+    void expectAtTheHerosArrival(cocos2d::Node* node, GameScene* layer) {
+        rimo::Object* arrived = play->findObject("Hero");
+        ASSERT_NE(arrived, nullptr);
+        const Vec2 target = rimo::Scene::getPositionCocos2dFromScene(play->position(arrived), play->scene()) -
+                            layer->getMoveObjectParent()->getPosition();
+        EXPECT_NEAR(node->getPosition().x, target.x, 0.01f);
+        EXPECT_NEAR(node->getPosition().y, target.y, 0.01f);
     }
 };
 
@@ -312,13 +323,7 @@ TEST_F(PortalRun, ASlideCarriesThePlayersPictureToWhereItArrives) {
     EXPECT_NEAR(node->getPosition().x, afterFirst.x + delta.x * 11.0f / 12.0f, 0.01f);
     EXPECT_NEAR(node->getPosition().y, afterFirst.y + delta.y * 11.0f / 12.0f, 0.01f);
     EXPECT_FLOAT_EQ(layer->getMoveObjectDuration(), 0.0f);
-    // That is where the hero arrived, in the carrier's place on the screen.
-    rimo::Object* arrived = play->findObject("Hero");
-    ASSERT_NE(arrived, nullptr);
-    const Vec2 target = rimo::Scene::getPositionCocos2dFromScene(play->position(arrived), play->scene()) -
-                        layer->getMoveObjectParent()->getPosition();
-    EXPECT_NEAR(node->getPosition().x, target.x, 0.01f);
-    EXPECT_NEAR(node->getPosition().y, target.y, 0.01f);
+    expectAtTheHerosArrival(node, layer);
     while (frames < 120 && layer->getMoveState() != 0) {
         play->step(1);
         ++frames;
@@ -327,4 +332,38 @@ TEST_F(PortalRun, ASlideCarriesThePlayersPictureToWhereItArrives) {
     EXPECT_EQ(layer->getMoveObjectList()->count(), 0);
     EXPECT_EQ(layer->getMoveObjectParent()->getChildrenCount(), 0);
     EXPECT_NE(play->findObject("Hero"), nullptr);
+}
+
+TEST_F(PortalRun, ASlideUnderATurnedCameraStartsTurnedAndArrivesUpright) {
+    ASSERT_NE(startFixture("portal-slide"), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    ASSERT_NE(layer, nullptr);
+    play->scene()->getCamera()->getCameraRotationZ()->setValue(90.0f, 0.0f);
+    int frames = 0;
+    while (frames < 30 && !manager->getIsPortalMoving()) {
+        play->step(1);
+        ++frames;
+    }
+    ASSERT_EQ(layer->getMoveObjectList()->count(), 1);
+    auto* link = static_cast<GameScene::SlideLinkData*>(layer->getMoveObjectList()->getObjectAtIndex(0));
+    cocos2d::Node* node = link->getObject();
+    ASSERT_NE(node, nullptr);
+    // The copy is laid out as the turned camera showed it: turned back by the camera's turn.
+    const cocos2d::Quaternion unturn = layer->getPreSceneCameraRotationQuat().getInversed();
+    ASSERT_GT(std::fabs(unturn.z), 0.5f);
+    EXPECT_NEAR(node->getRotationQuat().z, unturn.z, 1e-4f);
+    EXPECT_NEAR(node->getRotationQuat().w, unturn.w, 1e-4f);
+    while (frames < 120 && layer->getMoveState() == 1) {
+        play->step(1);
+        ++frames;
+    }
+    EXPECT_NEAR(link->getStartRotation().z, unturn.z, 1e-4f);
+    // Half-way the turn is partly off; at the arrival it is gone, and the picture is where the hero arrived.
+    play->step(6);
+    EXPECT_GT(std::fabs(node->getRotationQuat().z), 0.05f);
+    EXPECT_LT(std::fabs(node->getRotationQuat().z), std::fabs(unturn.z) - 0.05f);
+    play->step(6);
+    EXPECT_NEAR(node->getRotationQuat().z, 0.0f, 1e-4f);
+    expectAtTheHerosArrival(node, layer);
 }
