@@ -42,17 +42,24 @@ void applyWallEffects(ObjectMovement* m, const Settings* settings, const data::O
         m->getWallFriction()->setValue(static_cast<float>(settings->getPhysicsFriction()));
 }
 
-} // namespace
+// Whether a tile's settings can do anything to an object lying over it: overlap settings, or the touch
+// mark of a gimmick tileset. (Any tile of a layer in front covers the object besides.)
+bool actsOnOverlap(const Tile* tile) {
+    const data::TileData* settings = tile->getTileData();
+    if (!settings) return false;
+    if (settings->getConditionType() == 1) return true;
+    const data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    const data::TilesetData* set = project ? project->getTilesetData(tile->getTilesetId()) : nullptr;
+    return set && set->getTilesetType() == 1;
+}
 
-void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType, const cocos2d::Vec2* cell) {
-    if (!owner || !tiles) return;
+void applyTileGimmickList(Object* owner, const std::vector<Tile*>& tiles, int conditionType,
+                          const cocos2d::Vec2* cell) {
     const data::ObjectData* objectData = owner->getObjectData();
     const data::ProjectData* project = GameManager::getInstance()->getProjectData();
     const int group = objectData ? (1 << (objectData->getGroup() & 31)) : 0;
     std::vector<const data::TileData*> applied;
-    for (ssize_t i = 0; i < tiles->count(); ++i) {
-        auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
-        if (!tile) break;
+    for (Tile* tile : tiles) {
         // A tile of a layer in front of the owner covers it.
         if (conditionType == 1 && tile->getLayerId() < owner->getLayerId())
             owner->setOverlapFlags(owner->getOverlapFlags() | Object::OVERLAP_EFFECT_TARGET_TILE);
@@ -83,6 +90,20 @@ void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType
     }
 }
 
+} // namespace
+
+void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType, const cocos2d::Vec2* cell) {
+    if (!owner || !tiles) return;
+    std::vector<Tile*> list;
+    list.reserve(static_cast<size_t>(tiles->count()));
+    for (ssize_t i = 0; i < tiles->count(); ++i) {
+        auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
+        if (!tile) break;
+        list.push_back(tile);
+    }
+    applyTileGimmickList(owner, list, conditionType, cell);
+}
+
 void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bool withCell) {
     SceneLayer* ownLayer = owner ? owner->getSceneLayer() : nullptr;
     Scene* scene = GameManager::getInstance()->getCurrentScene();
@@ -96,23 +117,33 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
     const cocos2d::Vec2 p(snap(c.x + correction.x), snap(c.y + correction.y));
     cocos2d::__Dictionary* layers =
         ownLayer->getType() == SceneLayer::kTypeMenu ? scene->getMenuLayerList() : scene->getSceneLayerList();
-    auto* tiles = cocos2d::__Array::create();
+    // Tiles that cannot act on the owner are left out before their quads are made: the walk over the rest
+    // does the same. The list's storage is kept for the next object (taken while in use).
+    const int ownLayerId = owner->getLayerId();
+    const auto keep = [ownLayerId](const Tile* tile) {
+        return tile->getLayerId() < ownLayerId || actsOnOverlap(tile);
+    };
+    static std::vector<Tile*> spare;
+    std::vector<Tile*> tiles;
+    tiles.swap(spare);
+    tiles.clear();
     cocos2d::DictElement* element = nullptr;
     CCDICT_FOREACH(layers, element) {
-        auto* layer = dynamic_cast<SceneLayer*>(element->getObject());
-        cocos2d::__Array* found = layer ? layer->getCollisionTile2List(p, p) : nullptr;
-        if (found) tiles->addObjectsFromArray(found);
+        if (auto* layer = dynamic_cast<SceneLayer*>(element->getObject()))
+            layer->collectCollisionTile2(p, p, keep, tiles);
     }
     const int tw = project->getTileWidth();
     const int th = project->getTileHeight();
     if (!withCell || tw <= 0 || th <= 0) {
-        applyTileGimmicks(owner, tiles, 1, nullptr);
-        return;
+        applyTileGimmickList(owner, tiles, 1, nullptr);
+    } else {
+        const float sceneHeight = project->getSceneSize(owner->getSceneData()).height;
+        const cocos2d::Vec2 cell(static_cast<float>(static_cast<int>(p.x / static_cast<float>(tw))),
+                                 static_cast<float>(static_cast<int>((sceneHeight - p.y) / static_cast<float>(th))));
+        applyTileGimmickList(owner, tiles, 1, &cell);
     }
-    const float sceneHeight = project->getSceneSize(owner->getSceneData()).height;
-    const cocos2d::Vec2 cell(static_cast<float>(static_cast<int>(p.x / static_cast<float>(tw))),
-                             static_cast<float>(static_cast<int>((sceneHeight - p.y) / static_cast<float>(th))));
-    applyTileGimmicks(owner, tiles, 1, &cell);
+    tiles.clear();
+    spare.swap(tiles);
 }
 
 void applySlopeGimmicks(Object* owner, cocos2d::__Array* slopes) {

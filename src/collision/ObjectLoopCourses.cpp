@@ -15,9 +15,13 @@ void ObjectCollision::updateLoopCourse() {
     if (!owner) return;
     ObjectLoopMove* loopMove = owner->getObjectLoopMove();
     if (!loopMove || loopMove->getMoving()) return;
-    cocos2d::__Array* areas = owner->getAreaArray(0);
     SceneLayer* layer = owner->getSceneLayer();
-    if (!areas || areas->count() == 0 || !layer || owner->getLayerId() < 1) return;
+    if (!layer || owner->getLayerId() < 1) return;
+    // Nothing to meet: the area nodes are not worth building.
+    cocos2d::__Array* all = layer->getLoopCourseList();
+    if (!all || all->count() == 0) return;
+    cocos2d::__Array* areas = owner->getAreaArray(0);
+    if (!areas || areas->count() == 0) return;
     Vec2 centre, first, far;
     calcAreaNodeBounds(areas, centre, first, far);
     cocos2d::__Array* courses = layer->getCollisionLoopCourseList(first, far);

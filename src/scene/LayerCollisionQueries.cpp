@@ -93,7 +93,16 @@ cocos2d::__Array* LayerCollisionQueries::getCollisionTileList(const Vec2& lowerL
 }
 
 cocos2d::__Array* LayerCollisionQueries::getCollisionTile2List(const Vec2& lowerLeft, const Vec2& upperRight) const {
-    auto* found = cocos2d::__Array::create();
+    std::vector<Tile*> tiles;
+    collectCollisionTile2(lowerLeft, upperRight, nullptr, tiles);
+    auto* found = cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(tiles.size()));
+    for (Tile* tile : tiles) found->addObject(tile);
+    return found;
+}
+
+void LayerCollisionQueries::collectCollisionTile2(const Vec2& lowerLeft, const Vec2& upperRight,
+                                                  const std::function<bool(const Tile*)>& keep,
+                                                  std::vector<Tile*>& out) const {
     const Vec2 size = upperRight - lowerLeft;
     const Rect box(lowerLeft.x, lowerLeft.y, size.x, size.y);
     forEachMap(_tileMaps.get(), [&](TileMap* map) {
@@ -107,15 +116,14 @@ cocos2d::__Array* LayerCollisionQueries::getCollisionTile2List(const Vec2& lower
         for (int r = r0; r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c) {
                 Tile* tile = map->getTile2(c, r);
-                if (!tile) continue;
+                if (!tile || (keep && !keep(tile))) continue;
                 Vertex4 quad;
                 tile->convertToWorldSpaceVertex4(quad);
                 quad += offset;
-                if (quad.getRect().intersectsRect(box)) found->addObject(tile);
+                if (quad.getRect().intersectsRect(box)) out.push_back(tile);
             }
         }
     });
-    return found;
 }
 
 } // namespace rimo

@@ -8,12 +8,16 @@
 // floor((scene height - y) / tile height). Rectangles that only touch meet.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "base/Array.h"
 #include "base/RefPtr.h"
 #include "math/Geometry.h"
 
 namespace rimo {
 
+class Tile;
 class TileMap;
 
 class LayerCollisionQueries {
@@ -38,6 +42,10 @@ public:
     // Every tile of the tile grids (limit tiles included where the grid holds them) whose quad, moved with
     // the layer, meets the box; looked up with one cell of margin.
     cocos2d::__Array* getCollisionTile2List(const cocos2d::Vec2& lowerLeft, const cocos2d::Vec2& upperRight) const;
+    // The same tiles, in the same order, appended to out; with keep, only those it keeps (tested before
+    // their quads are made).
+    void collectCollisionTile2(const cocos2d::Vec2& lowerLeft, const cocos2d::Vec2& upperRight,
+                               const std::function<bool(const Tile*)>& keep, std::vector<Tile*>& out) const;
 
     // The box from lowerLeft to upperRight merged with the same box moved back by move.
     static cocos2d::Rect sweptBox(const cocos2d::Vec2& lowerLeft, const cocos2d::Vec2& upperRight,

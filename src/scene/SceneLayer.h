@@ -194,6 +194,10 @@ public:
     // The loop courses whose rectangle meets the box (engine corners).
     cocos2d::__Array* getCollisionLoopCourseList(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight);
     const LayerCollisionQueries& getCollisionQueries() const { return _collisionQueries; }
+    // getCollisionTile2List's tiles appended to out, filtered by keep (see LayerCollisionQueries).
+    void collectCollisionTile2(cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight,
+                               const std::function<bool(const Tile*)>& keep,
+                               std::vector<Tile*>& out);
 
     // ---- slopes (SceneLayerSlopes.cpp)
     // Makes a slope for every slope part of the layer and links them.

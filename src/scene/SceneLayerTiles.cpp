@@ -82,4 +82,10 @@ __Array* SceneLayer::getCollisionTile2List(Vec2 lowerLeft, Vec2 upperRight) {
     return _collisionQueries.getCollisionTile2List(lowerLeft, upperRight);
 }
 
+void SceneLayer::collectCollisionTile2(Vec2 lowerLeft, Vec2 upperRight,
+                                       const std::function<bool(const Tile*)>& keep,
+                                       std::vector<Tile*>& out) {
+    _collisionQueries.collectCollisionTile2(lowerLeft, upperRight, keep, out);
+}
+
 } // namespace rimo
