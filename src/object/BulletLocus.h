@@ -37,8 +37,7 @@ public:
     // going out, (t/T)^2 coming back, t held to T. A turn time of 0 (or less) leaves the speed at 1.
     static float getBoomerangDecelSpeed(int elapsed300, int turn300, bool comingBack);
 
-    // Later (bullets): the locus object itself (initial and next parts, start, update, getMoveSpeed),
-    // made by the bullet from its setting.
+    // The initial and next parts of a bullet's flight are run by the bullet itself (Bullet.cpp).
 };
 
 } // namespace rimo
