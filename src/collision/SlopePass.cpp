@@ -133,4 +133,20 @@ bool checkSlopeListHitObject(Object* object, bool& hitFromBelow, bool& landed, c
     return hit;
 }
 
+bool getDistToUpperSlope(const cocos2d::Rect& rect, float& distance, cocos2d::__Array* slopes) {
+    bool found = false;
+    if (!slopes) return false;
+    for (ssize_t i = 0; i < slopes->count(); ++i) {
+        auto* slope = dynamic_cast<Slope*>(slopes->getObjectAtIndex(i));
+        if (!slope) break;
+        if (slope->getPassableFromUpper()) continue;
+        float d = 0.0f;
+        if (slope->calcDistToUpper(d, rect)) {
+            distance = d;
+            found = true;
+        }
+    }
+    return found;
+}
+
 } // namespace rimo

@@ -33,4 +33,8 @@ bool checkSlopeListHitRect(const WallHitInfo& record, const cocos2d::Rect& previ
 bool checkSlopeListHitObject(Object* object, bool& hitFromBelow, bool& landed, cocos2d::__Array* slopes,
                              cocos2d::Vec2& move, bool slip);
 
+// How far the rectangle's bottom lies above the slopes that can't be passed from above (the last such
+// slope of the list that answers). False when none answers.
+bool getDistToUpperSlope(const cocos2d::Rect& rect, float& distance, cocos2d::__Array* slopes);
+
 } // namespace rimo

@@ -2,6 +2,7 @@
 
 #include "collision/ObjectWallContacts.h"
 #include "collision/SlopePass.h"
+#include "data/object/ObjectData.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
 #include "object/ObjectTemplateMove.h"
@@ -121,25 +122,35 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         }
     }
 
-    // An object whose course move stands still settles onto the tiles within the tolerance.
-    if (res.owner && res.tiles && !res.tiles->empty() && !isCourseMoving(res.owner)) {
+    // An object whose course move stands still settles onto the tiles within the tolerance, or, when it
+    // checks no tiles, onto a slope it landed on.
+    if (res.owner && !isCourseMoving(res.owner)) {
         const ObjectTemplateMove* templateMove = res.owner->getObjectTemplateMove();
-        const int moveType = templateMove ? templateMove->getMoveType() : 7;
-        const bool noVertical = moveType == 1 || res.owner->getJumping();
-        const ObjectCollision* collision = res.owner->getObjectCollision();
-        const Rect reference = collision && collision->getOldWallHitInfoGroup()
-                                   ? collision->getOldWallHitInfoGroup()->getRect()
-                                   : res.oldGroupRect;
-        Vec2 v;
-        if (getTileSnapOffset(n, v, *res.tiles, reference, noVertical, noVertical)) {
-            n.origin -= v;
-            record.boundMin -= v;
-            record.boundMax -= v;
-            record.center -= v;
+        const data::ObjectData* data = res.owner->getObjectData();
+        const bool tileCheck = data && data->getCollideWithTileGroupBit() != 0 &&
+                               !(templateMove && templateMove->isIgnoredTileWall());
+        if (tileCheck && res.tiles) {
+            const int moveType = templateMove ? templateMove->getMoveType() : 7;
+            const bool noVertical = moveType == 1 || res.owner->getJumping();
+            const ObjectCollision* collision = res.owner->getObjectCollision();
+            const Rect reference = collision && collision->getOldWallHitInfoGroup()
+                                       ? collision->getOldWallHitInfoGroup()->getRect()
+                                       : res.oldGroupRect;
+            Vec2 v;
+            if (getTileSnapOffset(n, v, *res.tiles, reference, noVertical, noVertical)) {
+                n.origin -= v;
+                record.boundMin -= v;
+                record.boundMax -= v;
+                record.center -= v;
+            }
+        } else if (!tileCheck && res.slopeStep && (res.slopeBits & 8) != 0) {
+            float d = 0.0f;
+            if (getDistToUpperSlope(n, d, res.slopes)) {
+                n.origin.y -= d;
+                record.boundMin.y -= d;
+            }
         }
     }
-    // Later (course moves): without tiles, an object whose course move stands still settles onto a slope
-    // under it.
     if (res.owner) carryRiders(res.owner, record, startBox, res.objects, res.tiles, res.oldGroupRect, sceneMove);
     res.buriedInWall = false;
 }

@@ -149,3 +149,35 @@ TEST_F(SlopePass, WalkingUpAcrossLinkedSlopesNeitherBumpsNorFallsThrough) {
         EXPECT_LT(frames, 120) << "move " << c.vx;
     }
 }
+
+TEST_F(SlopePass, TheDistanceDownToASlopeComesFromTheLastSolidSlopeThatAnswers) {
+    Slope* solid = make(Vec2(0, 100), Vec2(100, 0));
+    Slope* higher = make(Vec2(0, 90), Vec2(100, -10));
+    Slope* passable = make(Vec2(0, 80), Vec2(100, -20), true);
+    // A 20-wide box over x 30..50 is measured at the edge that leads up the slope.
+    auto edge = [](const Slope* slope) { return slope->getType() == Slope::kTypeRising ? 50.0f : 30.0f; };
+    const float onSolid = surfaceY(solid, edge(solid));
+    const float onHigher = surfaceY(higher, edge(higher));
+    const float onPassable = surfaceY(passable, edge(passable));
+    struct Case {
+        const char* name;
+        std::vector<Slope*> slopes;
+        float bottom;
+        bool found;
+        float distance;
+    } cases[] = {
+        {"above the slope", {solid}, onSolid + 3, true, 3.0f},
+        {"the last that answers wins", {solid, higher}, onHigher + 3, true, 3.0f},
+        {"a slope passable from above is left out", {solid, passable}, onPassable + 3, true, onPassable + 3 - onSolid},
+        {"below the slope", {solid}, onSolid - 10, false, -1.0f},
+        {"no slopes", {}, onSolid + 3, false, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* list = cocos2d::__Array::create();
+        for (Slope* s : c.slopes) list->addObject(s);
+        float d = -1.0f;
+        EXPECT_EQ(rimo::getDistToUpperSlope(Rect(30, c.bottom, 20, 20), d, list), c.found);
+        EXPECT_NEAR(d, c.distance, 1e-3f);
+    }
+}

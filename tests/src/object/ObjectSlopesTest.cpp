@@ -38,6 +38,17 @@ TEST_F(ObjectSlopes, AFallingObjectLandsOnTheHillAndStaysThere) {
     }
 }
 
+TEST_F(ObjectSlopes, AnObjectThatChecksNoTilesSettlesOntoTheHillsLine) {
+    // Tiles out of the player's reckoning: where it lands on the hill it is set down onto the line itself,
+    // not left 0.1 above it.
+    player->getObjectData()->setCollideWithTileGroupBit(0);
+    player->setPosition(720, 280);
+    for (int frame = 0; frame < 60; ++frame) play->step();
+    EXPECT_NEAR(play->position(player).y, onHill(720) + 0.1f, 1e-3f);
+    EXPECT_EQ(play->position(player).x, 720.0f);
+    EXPECT_EQ(player->getSlopeBit(), 8);
+}
+
 TEST_F(ObjectSlopes, AnObjectWalksUpAndDownTheHillFrameByFrame) {
     player->setPosition(720, 290);
     play->step(20);
