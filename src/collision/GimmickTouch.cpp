@@ -8,6 +8,7 @@
 #include "app/GameManager.h"
 #include "data/object/ObjectPhysicsSettingData.h"
 #include "data/object/PlayObjectData.h"
+#include "geometry/Helpers.h"
 #include "data/project/ProjectData.h"
 #include "data/project/TilesetData.h"
 #include "object/Object.h"
@@ -113,8 +114,7 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
                                                : Scene::getPositionCocos2dFromScene(owner->getCenterPosition(),
                                                                                     owner->getSceneData());
     // Snapped to 1/10000 pixel before the cell is taken.
-    auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
-    const cocos2d::Vec2 p(snap(c.x + correction.x), snap(c.y + correction.y));
+    const cocos2d::Vec2 p(snapPosition(c.x + correction.x), snapPosition(c.y + correction.y));
     cocos2d::__Dictionary* layers =
         ownLayer->getType() == SceneLayer::kTypeMenu ? scene->getMenuLayerList() : scene->getSceneLayerList();
     // Tiles that cannot act on the owner are left out before their quads are made: the walk over the rest

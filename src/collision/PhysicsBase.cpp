@@ -39,9 +39,14 @@ void logMissingPicture(const std::string& what, int partId) {
 // Copies of the picture side by side from the part's top-left corner, as many as cover size.
 Node* tiledPicture(Sprite* first, const Size& size) {
     const Size tile = first->getContentSize();
-    const int cols = static_cast<int>(std::ceil(size.width / tile.width));
-    const int rows = static_cast<int>(std::ceil(size.height / tile.height));
     Node* tiles = Node::create();
+    // Counted in doubles and held to the cap first: a part's size comes from the project.
+    auto count = [](float length, float step) {
+        const double n = step > 0.0f ? std::ceil(static_cast<double>(length) / step) : 0.0;
+        return n > 0.0 ? static_cast<int>(std::min(n, static_cast<double>(kMaxPictureCopies))) : 0;
+    };
+    const int cols = count(size.width, tile.width);
+    const int rows = count(size.height, tile.height);
     for (int i = 0; i < cols * rows && i < kMaxPictureCopies; ++i) {
         Sprite* copy = i == 0 ? first : Sprite::createWithTexture(first->getTexture());
         if (!copy) break;

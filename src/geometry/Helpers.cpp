@@ -210,4 +210,6 @@ std::string utf8ToAnsi(const std::string& text) {
     return std::string(text.c_str());
 }
 
+float snapPosition(float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); }
+
 } // namespace rimo

@@ -54,6 +54,9 @@ cocos2d::Vec2 rotateVectorNormalized(const cocos2d::Vec2& v, double radians);
 cocos2d::Vec2 getVectorFromDirection(int direction);
 // The angle of v in degrees in [0, 360), clockwise from up: up 0, right 90, down 180, left 270.
 float getDegreeFromVector(const cocos2d::Vec2& v);
+// A coordinate rounded to the nearest 1/10000 pixel, as every position is kept, so that repeated small
+// moves do not drift.
+float snapPosition(float v);
 
 // The four corners and the centre of a node's rotated box (content size times scale, placed by the
 // anchor, turned by the rotation) in its parent's space, in the order: top-right, top-left,

@@ -153,9 +153,8 @@ void Object::updatePlayer(Player* player, float dt, float scaledDt) {
     const Vec2 sceneBefore = getPosition();
     // The new position, snapped to 1/10000 pixel so that repeated small moves do not drift.
     const Vec2 p = player->getPosition();
-    auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); };
     if (!following) {
-        const Vec2 n(snap(movement->getMoveX() + p.x), snap(movement->getMoveY() + p.y));
+        const Vec2 n(snapPosition(movement->getMoveX() + p.x), snapPosition(movement->getMoveY() + p.y));
         if (!affected) {
             player->setPosition(n, false);
         } else if (PhysicsBody* body = physicsNode ? physicsNode->getPhysicsBody() : nullptr) {

@@ -40,9 +40,6 @@ WallTile::Limit limitOf(const Tile* tile) {
     return WallTile::Limit::Other;
 }
 
-// Snapped to 1/10000 pixel, as every position.
-float snapPosition(float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) * 0.0001); }
-
 // Whether the layer has a walled tile in the cell next to the hit one, looked up around the rectangle:
 // along y (before = the row above, after = the row below) or along x (left, right).
 NeighborTileTest neighborTest(SceneLayer* layer, bool alongY) {

@@ -91,7 +91,7 @@ void SceneLayer::createShader(Layer* layer) {
         auto* entry = static_cast<data::SceneFilterEffectData*>(element->getObject());
         Effect* f = entry->getFilterEffect();
         if (!f || entry->getDisabled()) continue;
-        if (entry->getLayerIndex() != -1 && entry->getLayerIndex() + 1 != getLayerId()) continue;
+        if (entry->getLayerIndex() != -1 && entry->getLayerIndex() != getLayerId() - 1) continue;
         const float seconds = static_cast<float>(f->getDuration300()) / 300.0f;
         const int type = f->getEffectType();
         for (const PictureEffect& e : kPictureEffects) {
