@@ -146,6 +146,9 @@ int GameManager::getStartSceneId(int sceneId) const {
 void GameManager::startScripts() {
     ScriptingCore* core = ScriptingCore::peekInstance();
     if (!core || !core->isStarted() || ScriptEngineManager::getInstance()->getScriptEngine() != core) return;
+    // A start over a running project (a new game canvas, a start request while playing) takes the old
+    // script side down first: plugins are never initialised twice, nor Rimo filled twice.
+    if (rimo::areJsPluginsLoaded()) stopScripts();
     JSContext* cx = core->getGlobalContext();
     FileUtils* files = FileUtils::getInstance();
     if (files->isFileExist("plugins/prepare.js")) {

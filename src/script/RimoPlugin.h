@@ -5,7 +5,7 @@
 //     #include "script/RimoPlugin.h"
 //
 //     RIMO_PLUGIN_EXPORT bool initialize(const char* application, JSContext* cx, JS::HandleObject global) {
-//         return JS_DefineProperty(cx, global, "myPluginReady", true, JSPROP_ENUMERATE);
+//         return JS_DefineProperty(cx, global, "myPluginReady", JS::TrueHandleValue, JSPROP_ENUMERATE);
 //     }
 //     RIMO_PLUGIN_EXPORT void update(float dt, JSContext* cx, JS::HandleObject global) {}
 //     RIMO_PLUGIN_EXPORT void finalize(JSContext* cx, JS::HandleObject global) {}

@@ -42,8 +42,8 @@ int idByName(__Dictionary* list, Definition* (Record::*definitionOf)() const, co
 bool switchGetValue(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     int id = 0;
-    args.rval().setNull();
     if (!thisId(cx, args, "switchId", &id)) return false;
+    args.rval().setNull();
     if (data::PlaySwitchData* record = findSwitch(id)) args.rval().setBoolean(record->getValue());
     return true;
 }
@@ -102,8 +102,8 @@ const JSFunctionSpec kSwitchesFunctions[] = {
 bool variableGetValue(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     int id = 0;
-    args.rval().setNull();
     if (!thisId(cx, args, "variableId", &id)) return false;
+    args.rval().setNull();
     if (data::PlayVariableData* record = findVariable(id)) args.rval().setDouble(record->getValue());
     return true;
 }

@@ -13,7 +13,9 @@ std::string nativeName(JSContext* cx, const JS::CallArgs& args) {
     std::string owner = "Rimo";
     if (args.thisv().isObject()) owner = JS::GetClass(&args.thisv().toObject())->name;
     std::string name = "?";
-    if (JSFunction* fn = JS_GetObjectFunction(&args.callee())) {
+    // The callee shares its slot with the result: a native that set its result first has lost it.
+    JSFunction* fn = args.calleev().isObject() ? JS_GetObjectFunction(&args.calleev().toObject()) : nullptr;
+    if (fn) {
         JS::RootedString id(cx, JS_GetFunctionId(fn));
         if (id) cocos2d::script::stringToUtf8(cx, id, &name);
     }

@@ -9,7 +9,8 @@
 //   real     an integer or a double;
 //   string   a string, read as UTF-8;
 //   flag     a boolean, or an integer (non-zero is true).
-// Missing arguments are refused like wrong kinds.
+// Missing arguments are refused like wrong kinds. Read every argument before setting the result: the
+// result shares its slot with the called function, which a failure names.
 //
 // Results and failures. A native sets its result and returns true; a record that is not there is not a
 // failure (the result is null, -1 or false as the family says). A wrong or missing argument is the only
