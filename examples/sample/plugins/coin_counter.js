@@ -1,6 +1,6 @@
 // Counts every coin of the run: each frame, what the variable named by the parameter "source" gained is
-// added to the variable named by "target" (and kept in the plugin's saved state, so a restart of the
-// stage, which resets the coins, keeps the count). Logs a line when a stage starts with a new player.
+// added to the variable named by "target", and kept in the plugin's state, which save files carry. Logs a
+// line when a stage starts with a new player.
 ({
     onLoad: function () {
         this.source = Rimo.variables.getIdByName(this.param.source);

@@ -151,7 +151,8 @@ TEST_F(RimoObjectTest, SwitchesAndVariablesAreTheGames) {
     EXPECT_TRUE(eval("Rimo.variables.get(103).setValue(9)").asBool());
     EXPECT_EQ(playData()->getCommonVariableData(103)->getValue(), 0.0);
 
-    // A script of the sample's plugin writes the count on the frame the coins change.
+    // The sample's plugin said the stage started, and writes the count on the frame the coins change.
+    EXPECT_TRUE(consoleHas("Stage start: player "));
     playData()->getCommonVariableData(101)->setValue(3);
     play.step(1);
     EXPECT_EQ(play.commonVariable(104), 3);
