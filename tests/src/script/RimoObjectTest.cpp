@@ -151,11 +151,11 @@ TEST_F(RimoObjectTest, SwitchesAndVariablesAreTheGames) {
     EXPECT_TRUE(eval("Rimo.variables.get(103).setValue(9)").asBool());
     EXPECT_EQ(playData()->getCommonVariableData(103)->getValue(), 0.0);
 
-    // The sample's plugin said the stage started, and writes the count on the frame the coins change.
-    EXPECT_TRUE(consoleHas("Stage start: player "));
+    // The sample's plugin writes the count on the frame the coins change, and says the stage started.
     playData()->getCommonVariableData(101)->setValue(3);
     play.step(1);
     EXPECT_EQ(play.commonVariable(104), 3);
+    EXPECT_TRUE(consoleHas("Stage start: player 1, 3 coins so far"));
 }
 
 TEST_F(RimoObjectTest, ErrorsBecomeConsoleAndLogLines) {
