@@ -211,7 +211,7 @@ bool registerRimoObject(JSContext* cx, JS::Handle<JSObject*> global) {
     bool ok = rimo && script::utf8ToValue(cx, versionText(), &version) && JS_SetProperty(cx, rimo, "version", version) &&
               JS_DefineFunction(cx, rimo, "log", rimoLog, 0, 0) && scriptapi::registerActionCommands(cx, rimo) &&
               scriptapi::registerControllers(cx, rimo) && scriptapi::registerSwitches(cx, rimo) &&
-              scriptapi::registerVariables(cx, rimo);
+              scriptapi::registerVariables(cx, rimo) && scriptapi::registerObjectInstances(cx, rimo);
     // Later (script API families): "settings", "scenes", "objects", "images", "fonts", "texts", "movies",
     // "bgms", "ses", "voices", "animations", "portals", "objectInstances" and "sceneInstances", in this order.
     if (!ok) {
