@@ -13,8 +13,12 @@ bool registerControllers(JSContext* cx, JS::HandleObject rimo);
 // RimoSwitchesVariables.cpp: the common switches and variables, with their id constants.
 bool registerSwitches(JSContext* cx, JS::HandleObject rimo);
 bool registerVariables(JSContext* cx, JS::HandleObject rimo);
+// RimoPortals.cpp
+bool registerPortals(JSContext* cx, JS::HandleObject rimo);
 // RimoObjectInstances.cpp: handles on running objects, with their switches, variables, commands
 // (RimoInstanceCommands.cpp) and conditions (RimoInstanceConditions.cpp).
 bool registerObjectInstances(JSContext* cx, JS::HandleObject rimo);
+// RimoSceneInstances.cpp
+bool registerSceneInstances(JSContext* cx, JS::HandleObject rimo);
 
 } // namespace rimo::scriptapi

@@ -29,7 +29,7 @@ TEST_F(RimoObjectTest, MembersAndTheirKinds) {
     start();
     EXPECT_EQ(eval("Rimo.version").asString(), "Player 1.2.3");
     EXPECT_EQ(eval("Object.keys(Rimo).join()").asString(),
-              "version,actionCommands,controllers,switches,variables,objectInstances,plugins");
+              "version,actionCommands,controllers,switches,variables,portals,objectInstances,sceneInstances,plugins");
     EXPECT_EQ(eval("[Rimo.switches.InitId, Rimo.switches.QuitTheGameId, Rimo.variables.PlayerCountId, "
                    "Rimo.variables._4PControllerId, Rimo.variables.MouseYId, Rimo.controllers.MaxControllerId].join()")
                   .asString(),
