@@ -22,7 +22,13 @@ function random(n) { seed = (seed * 1103515245 + 12345) % 2147483648; return see
 function targets() {
     var list = [Rimo.actionCommands, Rimo.controllers, Rimo.switches, Rimo.variables, Rimo.portals,
                 Rimo.objectInstances, Rimo.sceneInstances, Rimo.switches.get(101), Rimo.variables.get(101),
-                Rimo.portals.get(1), Rimo.sceneInstances.getCurrent()];
+                Rimo.portals.get(1), Rimo.sceneInstances.getCurrent(), Rimo.images, Rimo.fonts, Rimo.movies,
+                Rimo.bgms, Rimo.animations, Rimo.images.get(1), Rimo.fonts.get(1)];
+    var animation = Rimo.animations.get(4);
+    var motion = animation.motions.get(1);
+    var direction = motion.directions.get(1);
+    list.push(animation, animation.motions, motion, motion.directions, direction, direction.tracks,
+              direction.tracks.get(1));
     for (var id = -1; id < 12; ++id) {
         var handle = Rimo.objectInstances.get(id);
         if (handle === null) continue;
@@ -66,7 +72,7 @@ TEST_F(RimoFuzzTest, EveryNativeTakesAnyArguments) {
         if (round % 5 == 4) {
             ASSERT_TRUE(play.start(1)) << play.error();
         }
-        const std::string answer = eval("fuzz(" + std::to_string(round + 1) + ", 150)").asString();
+        const std::string answer = eval("fuzz(" + std::to_string(round + 1) + ", 200)").asString();
         int c = 0, t = 0;
         ASSERT_EQ(std::sscanf(answer.c_str(), "%d %d", &c, &t), 2) << answer;
         calls += c;
