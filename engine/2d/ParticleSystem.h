@@ -23,13 +23,14 @@
 #include <vector>
 
 #include "2d/Node.h"
+#include "base/Protocols.h"
 #include "base/Types.h"
 
 NS_CC_BEGIN
 
 class Texture2D;
 
-class ParticleSystem : public Node {
+class ParticleSystem : public Node, public TextureProtocol, public PlayableProtocol {
 public:
     enum class Mode { GRAVITY, RADIUS };
     enum class PositionType { FREE, RELATIVE, GROUPED };
@@ -82,6 +83,9 @@ public:
     void resetSystem();
     // No further particles; the live ones go on.
     void stopSystem();
+    // The same two as a playable thing.
+    void start() override { resetSystem(); }
+    void stop() override { stopSystem(); }
     bool isActive() const { return _isActive; }
     // Not active and no particle left.
     bool isFinish() const { return !_isActive && _particleCount == 0; }
@@ -195,11 +199,11 @@ public:
     void setRotatePerSecondVar(float var) { _rotatePerSecondVar = var; }
 
     // ---- texture and blending
-    Texture2D* getTexture() const { return _texture; }
+    Texture2D* getTexture() const override { return _texture; }
     // Null shows the white texture. The blend function follows the texture's alpha unless additive.
-    virtual void setTexture(Texture2D* texture);
-    const BlendFunc& getBlendFunc() const { return _blendFunc; }
-    void setBlendFunc(const BlendFunc& blendFunc);
+    void setTexture(Texture2D* texture) override;
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override;
     // Additive is (SRC_ALPHA, ONE).
     bool isBlendAdditive() const;
     void setBlendAdditive(bool additive);
