@@ -14,8 +14,9 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.01745329252f;
 
+// A channel from 0 to 1 as a byte, rounded to the nearest.
 GLubyte toByte(float v) {
-    return static_cast<GLubyte>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f));
+    return static_cast<GLubyte>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 } // namespace

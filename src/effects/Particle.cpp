@@ -339,30 +339,86 @@ void Particle::updateParticleData(int index, Vec2 position, Vec2 velocity) {
     if (getTouchDisappear() && p.touchCount == 0) p.timeToLive = 0.0f;
 }
 
+namespace {
+
+// A wall with the rectangle it spans (for the quick test of whether a swept box can reach it).
+struct Wall {
+    cocos2d::Rect rect;
+    BoxEdges box;
+};
+
+cocos2d::Rect rectOf(const NodeCorners& c) {
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (int k = 1; k < 4; ++k) {
+        minX = std::min(minX, c[k].x);
+        maxX = std::max(maxX, c[k].x);
+        minY = std::min(minY, c[k].y);
+        maxY = std::max(maxY, c[k].y);
+    }
+    return cocos2d::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// The objects' walls of one layer, kept for one particle-manager update (the objects stand still while
+// the groups are stepped); outside an update they are taken afresh.
+struct ObjectWallCache {
+    int epoch = 0;
+    const SceneLayer* layer = nullptr;
+    int cachedEpoch = -1;
+    std::vector<Wall> walls;
+};
+ObjectWallCache s_wallCache;
+
+const std::vector<Wall>& objectWallsOf(SceneLayer* layer) {
+    ObjectWallCache& cache = s_wallCache;
+    if (cache.epoch != 0 && cache.cachedEpoch == cache.epoch && cache.layer == layer) return cache.walls;
+    cache.walls.clear();
+    if (cocos2d::__Array* objects = layer->getObjectList()) {
+        for (ssize_t k = 0; k < objects->count(); ++k) {
+            auto* object = dynamic_cast<Object*>(objects->getObjectAtIndex(k));
+            if (!object || object->getDisabled()) continue;
+            if (cocos2d::Node* node = object->getAreaNode(Player::EnumTimelineType::Wall)) {
+                const NodeCorners corners = getNodeCorners(node);
+                cache.walls.push_back(Wall{rectOf(corners), BoxEdges(corners, 15)});
+            }
+        }
+    }
+    cache.layer = layer;
+    cache.cachedEpoch = cache.epoch;
+    return cache.walls;
+}
+
+bool reaches(const cocos2d::Rect& rect, const Vec2& boxMin, const Vec2& boxMax) {
+    return rect.getMinX() <= boxMax.x && rect.getMaxX() >= boxMin.x && rect.getMinY() <= boxMax.y &&
+           rect.getMaxY() >= boxMin.y;
+}
+
+} // namespace
+
+void Particle::setWallCacheEpoch(int epoch) {
+    s_wallCache.epoch = epoch;
+    if (epoch == 0) s_wallCache.walls.clear();
+}
+
 bool Particle::checkCollision(float dt) {
     SceneLayer* layer = collisionLayer();
     Scene* scene = layer ? GameManager::getInstance()->getCurrentScene() : nullptr;
     if (!layer || !scene) return false;
     const float width = scene->getSceneSize().x;
     const float height = scene->getSceneSize().y;
-    auto inside = [&](const Vec2& p) { return p.x >= 0.0f && p.x <= width && p.y >= 0.0f && p.y <= height; };
 
-    // The objects' wall boxes do not change while the particles are swept: they are taken once.
-    std::vector<BoxEdges> objectWalls;
-    if (cocos2d::__Array* objects = layer->getObjectList()) {
-        for (ssize_t k = 0; k < objects->count(); ++k) {
-            auto* object = dynamic_cast<Object*>(objects->getObjectAtIndex(k));
-            if (!object || object->getDisabled()) continue;
-            if (cocos2d::Node* box = object->getAreaNode(Player::EnumTimelineType::Wall))
-                objectWalls.emplace_back(getNodeCorners(box), 15);
-        }
-    }
-
-    bool result = false;
+    // Each particle inside the scene with the box it swept this step; the walls near any of them are
+    // gathered once for the emitter, and each particle tests those that reach its own box.
+    struct Sweep {
+        int index;
+        Vec2 prev, motion, boxMin, boxMax;
+        float length;
+    };
+    std::vector<Sweep> sweeps;
+    Vec2 allMin(width, height), allMax(0.0f, 0.0f);
     for (int i = 0; i < _particleCount; ++i) {
-        LiveParticle& p = getLiveParticle(i);
+        const LiveParticle& p = getLiveParticle(i);
         const Vec2 cur = p.startPos + p.pos;
-        if (!inside(cur)) continue;
+        if (cur.x < 0.0f || cur.x > width || cur.y < 0.0f || cur.y > height) continue;
         const Vec2 prev = p.startPos + p.prevPos;
         const float h = p.size * 0.5f;
         const Vec2 boxMin(std::min(cur.x, prev.x) - h, std::min(cur.y, prev.y) - h);
@@ -371,31 +427,65 @@ bool Particle::checkCollision(float dt) {
         const Vec2 motion = cur - prev;
         const float length = motion.length();
         if (!(length > 0.0f)) continue;
-        const Vec2 dir = motion / length;
-        const Vec2 velocity = p.gravityMode ? p.velocity : (dt > 0.0f ? motion / dt : Vec2::ZERO);
+        sweeps.push_back(Sweep{i, prev, motion, boxMin, boxMax, length});
+        allMin = Vec2(std::min(allMin.x, boxMin.x), std::min(allMin.y, boxMin.y));
+        allMax = Vec2(std::max(allMax.x, boxMax.x), std::max(allMax.y, boxMax.y));
+    }
+    if (sweeps.empty()) return false;
+
+    std::vector<const Wall*> objectWalls;
+    for (const Wall& wall : objectWallsOf(layer))
+        if (reaches(wall.rect, allMin, allMax)) objectWalls.push_back(&wall);
+    std::vector<Slope*> slopes;
+    if (cocos2d::__Array* list = layer->getCollisionSlopeList(allMin, allMax, Vec2::ZERO)) {
+        for (ssize_t k = 0; k < list->count(); ++k)
+            if (auto* slope = dynamic_cast<Slope*>(list->getObjectAtIndex(k))) slopes.push_back(slope);
+    }
+    std::vector<Wall> tileWalls;
+    if (cocos2d::__Array* list = layer->getCollisionTileList(allMin, allMax, Vec2::ZERO)) {
+        tileWalls.reserve(static_cast<size_t>(list->count()));
+        for (ssize_t k = 0; k < list->count(); ++k) {
+            auto* tile = dynamic_cast<Tile*>(list->getObjectAtIndex(k));
+            if (!tile || tile->getType() != Tile::EnumType::Placed) continue;
+            const int bits = tile->getWallBit();
+            if (bits == 0) continue;
+            Vertex4 quad;
+            tile->convertToLayerSpaceVertex4(quad);
+            const NodeCorners corners = cornersOfQuad(quad);
+            tileWalls.push_back(Wall{rectOf(corners), BoxEdges(corners, bits)});
+        }
+    }
+    if (objectWalls.empty() && slopes.empty() && tileWalls.empty()) return false;
+
+    bool result = false;
+    std::vector<const Wall*> nearObjects, nearTiles;
+    std::vector<Slope*> nearSlopes;
+    for (const Sweep& sweep : sweeps) {
+        const int i = sweep.index;
+        LiveParticle& p = getLiveParticle(i);
+        const Vec2& prev = sweep.prev;
+        const Vec2 dir = sweep.motion / sweep.length;
+        const Vec2 velocity = p.gravityMode ? p.velocity : (dt > 0.0f ? sweep.motion / dt : Vec2::ZERO);
         const float size = p.size;
 
-        // The slopes and walled tiles near the swept box, with their edges.
-        std::vector<Slope*> slopes;
-        if (cocos2d::__Array* list = layer->getCollisionSlopeList(boxMin, boxMax, motion)) {
-            for (ssize_t k = 0; k < list->count(); ++k)
-                if (auto* slope = dynamic_cast<Slope*>(list->getObjectAtIndex(k))) slopes.push_back(slope);
+        // The walls that can reach this particle's box, in their lists' order.
+        nearObjects.clear();
+        nearTiles.clear();
+        nearSlopes.clear();
+        for (const Wall* wall : objectWalls)
+            if (reaches(wall->rect, sweep.boxMin, sweep.boxMax)) nearObjects.push_back(wall);
+        for (const Wall& wall : tileWalls)
+            if (reaches(wall.rect, sweep.boxMin, sweep.boxMax)) nearTiles.push_back(&wall);
+        for (Slope* slope : slopes) {
+            cocos2d::Rect r = slope->getLayerSpaceRect();
+            r.origin -= Vec2(0.5f, 0.5f);
+            r.size = r.size + cocos2d::Size(1.0f, 1.0f);
+            if (reaches(r, sweep.boxMin, sweep.boxMax)) nearSlopes.push_back(slope);
         }
-        std::vector<BoxEdges> tileWalls;
-        if (cocos2d::__Array* list = layer->getCollisionTileList(boxMin, boxMax, Vec2::ZERO)) {
-            for (ssize_t k = 0; k < list->count(); ++k) {
-                auto* tile = dynamic_cast<Tile*>(list->getObjectAtIndex(k));
-                if (!tile || tile->getType() != Tile::EnumType::Placed) continue;
-                const int bits = tile->getWallBit();
-                if (bits == 0) continue;
-                Vertex4 quad;
-                tile->convertToLayerSpaceVertex4(quad);
-                tileWalls.emplace_back(cornersOfQuad(quad), bits);
-            }
-        }
+        if (nearObjects.empty() && nearTiles.empty() && nearSlopes.empty()) continue;
 
         bool hit = false;
-        for (float e = 0.0f; !hit && e < length; e += 1.0f) {
+        for (float e = 0.0f; !hit && e < sweep.length; e += 1.0f) {
             const Vec2 to = prev + dir * e;
             Vec2 outPosition, outVelocity;
             auto touch = [&]() {
@@ -403,12 +493,12 @@ bool Particle::checkCollision(float dt) {
                 hit = true;
                 result = true;
             };
-            for (const BoxEdges& wall : objectWalls) {
-                if (reflectCircleOnEdges(wall.edges, prev, to, size, wall.sideMask, getRepulsion(), velocity,
+            for (const Wall* wall : nearObjects) {
+                if (reflectCircleOnEdges(wall->box.edges, prev, to, size, wall->box.sideMask, getRepulsion(), velocity,
                                          outPosition, outVelocity, true))
                     touch();
             }
-            for (Slope* slope : slopes) {
+            for (Slope* slope : nearSlopes) {
                 const Vec2 a = slope->getWorldStart();
                 const Vec2 b = slope->getWorldEnd();
                 const std::vector<NodeEdge> edge{NodeEdge{&a, &b, 15}};
@@ -416,14 +506,14 @@ bool Particle::checkCollision(float dt) {
                                           outVelocity, false))
                     continue;
                 const Vec2 along = (b - a).getNormalized();
-                const float d = motion.dot(Vec2(-along.y, along.x));
+                const float d = sweep.motion.dot(Vec2(-along.y, along.x));
                 if ((d > 0.0f && slope->getPassableFromLower()) || (d < 0.0f && slope->getPassableFromUpper()))
                     continue;
                 touch();
                 break;
             }
-            for (const BoxEdges& wall : tileWalls) {
-                if (reflectCircleOnEdges(wall.edges, prev, to, size, wall.sideMask, getRepulsion(), velocity,
+            for (const Wall* wall : nearTiles) {
+                if (reflectCircleOnEdges(wall->box.edges, prev, to, size, wall->box.sideMask, getRepulsion(), velocity,
                                          outPosition, outVelocity, true))
                     touch();
             }

@@ -100,6 +100,9 @@ public:
     // Sweeps every moving live particle against the walls of the layer's objects, slopes and tiles; true
     // when a particle was touched.
     bool checkCollision(float dt);
+    // While not 0, the objects' walls of a layer are taken once per epoch (the particle manager sets one
+    // for each update, while no object moves) instead of once per emitter.
+    static void setWallCacheEpoch(int epoch);
     // The same test against one node's box with the side mask, over the whole motion of the frame.
     void calcCollision(cocos2d::Node* node, ObjectMovement* movement, int sideMask, float dt);
     // A touch of particle index: it moves to position (absolute), takes the velocity and counts the touch.

@@ -1,5 +1,6 @@
 #include "effects/ParticleManager.h"
 
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -142,6 +143,9 @@ void ParticleManager::update(float dt) {
     if (!list) return;
     GameManager* manager = GameManager::getInstance();
     Scene* scene = manager ? manager->getCurrentScene() : nullptr;
+    static int epoch = 0;
+    epoch = epoch == INT_MAX ? 1 : epoch + 1;
+    Particle::setWallCacheEpoch(epoch);
     for (ssize_t i = list->count() - 1; i >= 0; --i) {
         ParticleGroup* group = groupAt(list, i);
         if (group->isStopped()) {
@@ -161,6 +165,7 @@ void ParticleManager::update(float dt) {
         const float scale = scene ? scene->getGameSpeedTimeScale(type, nullptr) : 1.0f;
         group->update(dt * scale);
     }
+    Particle::setWallCacheEpoch(0);
 }
 
 void ParticleManager::setVisible(int layerId, bool visible) {
