@@ -368,3 +368,21 @@ TEST_F(ParticleOnStage, HittingTheCoinBlockThrowsSparksThatEndAndAreRemoved) {
     EXPECT_FALSE(manager()->existsParticleGroup(sparks));
     EXPECT_EQ(emitter->getParent(), nullptr);
 }
+
+TEST_F(ParticleOnStage, TheLayerCaptureDrawsAnObjectsGroupsButNotItsAdditiveOnes) {
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(player, nullptr);
+    ParticleGroup* group = manager()->addParticle(player, 1, player->getLayerId(), 77, Vec2(0, 0), -1, 0.0f, true,
+                                                  listOf(record({{"addMode", "true"}}), record({})));
+    ASSERT_EQ(group->getParticleCount(), 2);
+    // The last entry comes first: the plain emitter, then the additive one, which lives in the sub layer.
+    Particle* plain = group->getParticle(0);
+    Particle* additive = group->getParticle(1);
+    rimo::SceneLayer* layer = play->scene()->getSceneLayer(player->getLayerId());
+    EXPECT_EQ(plain->getParent(), layer);
+    EXPECT_EQ(additive->getParent(), layer->getSubSceneLayer());
+    play->step(1);
+    // The plain one was shown for the object's capture and hidden again; the additive one was left alone.
+    EXPECT_FALSE(plain->isVisible());
+    EXPECT_TRUE(additive->isVisible());
+}
