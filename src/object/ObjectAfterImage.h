@@ -11,6 +11,7 @@
 
 #include "base/Array.h"
 #include "base/Ref.h"
+#include "base/RefPtr.h"
 #include "data/Record.h"
 #include "math/Mat4.h"
 #include "math/Vec2.h"
@@ -78,7 +79,7 @@ public:
         // The last alpha of the fade, 1 before the fade starts.
         float getAlpha() const { return _alpha; }
         bool isCopyShown() const { return _copyShown; }
-        ParticleGroup* getParticles() const { return _particles; }
+        ParticleGroup* getParticles() const { return _particles.get(); }
 
     private:
         // A particle snapshot: the animation's group at the object, with the after-image program.
@@ -94,8 +95,9 @@ public:
         bool _copyShown = false;
         bool _effectKind = false;
         bool _particleKind = false;
-        // The group of the current particle snapshot; the particle manager owns it.
-        ParticleGroup* _particles = nullptr;
+        // The group of the current particle snapshot, held so that its address can't pass to a later group
+        // while the manager is asked whether it still runs.
+        cocos2d::RefPtr<ParticleGroup> _particles;
         bool _active = false;
     };
 

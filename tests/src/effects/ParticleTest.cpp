@@ -350,7 +350,8 @@ TEST_F(ParticleOnStage, HittingTheCoinBlockThrowsSparksThatEndAndAreRemoved) {
     play->step(2);
     play->pressKey(play->frame() + 1, GLFW_KEY_Z);
     play->releaseKey(play->frame() + 20, GLFW_KEY_Z);
-    ParticleGroup* sparks = nullptr;
+    // Held here, so that no later group (the fire pot smokes every second) can take its address.
+    cocos2d::RefPtr<ParticleGroup> sparks;
     for (int f = 0; f < 40 && !sparks; ++f) {
         play->step(1);
         cocos2d::__Array* loose = manager()->getParticleArray(nullptr);
