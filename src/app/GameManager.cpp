@@ -19,6 +19,7 @@
 #include "physics/PhysicsWorld.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -101,8 +102,9 @@ void GameManager::purge() {
     PoolManager::getInstance()->getCurrentPool()->clear();
     // Later (particles, effects): their managers are released here, in that order, before bullets.
     BulletManager::purge();
-    // Later (images, movies, settings menu, primitives): their managers are released here, in that order,
-    // before input.
+    // Later (images, movies): their managers are released here, in that order, before the menu.
+    rimo::DebugManager::purge();
+    // Later (primitives): the primitive manager is released here, before input.
     InputManager::purge();
     // Later (GUI, fonts, plugins): their managers are released here, in that order.
     ScriptEngineManager::getInstance()->removeScriptEngine();

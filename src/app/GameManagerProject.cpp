@@ -17,6 +17,7 @@
 #include "platform/FileUtils.h"
 #include "resource/ResourceCipher.h"
 #include "sound/AudioManager.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 using rimo::data::ProjectData;
@@ -167,17 +168,18 @@ void GameManager::startProjectData(int sceneId) {
     // Later (script API): the global script object Rimo is registered here.
     const std::string init = files->getStringFromFile("plugins/init.js");
     if (engine && !init.empty() && !engine->executeString(init.c_str())) {
-        // Later (settings menu): the action-log console takes this line too.
         actionLog(true, "Runtime error in plugins/init.js");
+        rimo::DebugExecuteLogWindow::addLog(rimo::DebugManager::getInstance()->getExecuteLogWindow(),
+                                            "Runtime error in plugins/init.js");
     }
     // Later (plugins): the native and script plugins are loaded here.
     // Later (effects): the effect manager's disabled layers are cleared here.
     // Later (particles): the particle manager's disabled layers are cleared here.
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
-    // Later (settings menu): the settings menu is made here.
+    rimo::DebugManager::getInstance();
     createAndStartScene(sceneId, true);
-    // Later (settings menu): the menu rebuilds its per-project display data.
+    rimo::DebugManager::getInstance()->createDisplayData();
     if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
 }
 
@@ -193,7 +195,11 @@ void GameManager::restartProjectData() {
     deleteScriptObject();
     if (auto* base = dynamic_cast<rimo::BaseLayer*>(getCurrentLayer())) base->reset();
     if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
-    // Later (settings menu): the menu drops its display data. Later (primitives): the primitive list empties.
+    if (rimo::DebugManager* menu = rimo::DebugManager::getInstanceIfMade()) {
+        menu->setDisplayData(nullptr);
+        menu->setScreenRenderTexture(nullptr);
+    }
+    // Later (primitives): the primitive list empties.
     clearObjectLists();
 
     ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
@@ -218,7 +224,7 @@ void GameManager::restartProjectData() {
         rimo::data::SceneData* data = scene->getSceneData();
         calcMoveBgmEffect(0.0f, 2, false, data->getBgmId(), data->getLoopBgmFlag(), false);
     }
-    // Later (settings menu): the menu rebuilds its display data.
+    rimo::DebugManager::getInstance()->createDisplayData();
 }
 
 void GameManager::endCurrentScene() {
@@ -262,7 +268,10 @@ void GameManager::stopProjectData() {
     // Later (plugins): the script and then the native plugins are unloaded here.
     deleteScriptObject();
     if (InputManager* input = InputManager::_inputManager) input->setInputMappingData(nullptr);
-    // Later (settings menu): the menu drops its per-project data here.
+    if (rimo::DebugManager* menu = rimo::DebugManager::getInstanceIfMade()) {
+        menu->setDisplayData(nullptr);
+        menu->setScreenRenderTexture(nullptr);
+    }
     clearObjectLists();
     setCurrentScene(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "input/InputManager.h"
 #include "platform/FileUtils.h"
 #include "scene/Scene.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -60,7 +61,7 @@ bool GameScene::init(int /*sceneId*/) {
     setCurSceneLinkDataList(__Array::create());
     updateCurSceneLinkDataList();
     registerInputListener(getEventDispatcher(), this);
-    // Later (settings menu): rimo::DebugManager::showDebugWindow(this).
+    rimo::DebugManager::getInstance()->showDebugWindow(this);
     setLogList(__Array::create());
     setTimer(rimo::Timer::create());
     Director::getInstance()->getScheduler()->scheduleUpdate(this, UPDATE_PRIORITY, false);
@@ -71,8 +72,9 @@ bool GameScene::init(int /*sceneId*/) {
     // Later (script API): the global script object Rimo is created here (registerRimoObject).
     const std::string initScript = files->getStringFromFile("plugins/init.js");
     if (engine && !initScript.empty() && !engine->executeString(initScript.c_str())) {
-        // Later (settings menu): the line goes to the action-log console.
         GameManager::actionLog(true, "Runtime error in plugins/init.js");
+        rimo::DebugExecuteLogWindow::addLog(rimo::DebugManager::getInstance()->getExecuteLogWindow(),
+                                            "Runtime error in plugins/init.js");
     }
     // Later (plugins): the native and then the script plugins are loaded here.
     return true;

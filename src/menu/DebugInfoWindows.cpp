@@ -1,4 +1,5 @@
 #include "menu/DebugInfoWindows.h"
+#include "menu/DebugMenuAccess.h"
 
 #include <imgui.h>
 
@@ -14,9 +15,7 @@ namespace rimo {
 
 namespace {
 
-const char* tr(const char* text) {
-    return GameManager::tr(text, "");
-}
+using menu::tr;
 
 // The ids of a dictionary, in its order.
 std::vector<int> keysOf(cocos2d::__Dictionary* list) {
@@ -162,7 +161,7 @@ void DebugObjectInfoWindow::draw() {
     }
     if (changed) {
         play->adjustData();
-        GameManager::getInstance()->updateObjectVariableAndSwitch();
+        if (GameManager* manager = GameManager::peekInstance()) manager->updateObjectVariableAndSwitch();
     }
 }
 
@@ -186,7 +185,7 @@ bool DebugResourcesCommonWindow::init() {
 }
 
 void DebugResourcesCommonWindow::readValues() {
-    data::PlayData* play = GameManager::getInstance() ? GameManager::getInstance()->getPlayData() : nullptr;
+    data::PlayData* play = GameManager::peekInstance() ? GameManager::peekInstance()->getPlayData() : nullptr;
     const std::vector<int> switches = keysOf(play ? play->getCommonSwitchList() : nullptr);
     const std::vector<int> variables = keysOf(play ? play->getCommonVariableList() : nullptr);
     if (static_cast<int>(switches.size()) != _switchCount) {
@@ -209,7 +208,7 @@ void DebugResourcesCommonWindow::readValues() {
 
 void DebugResourcesCommonWindow::draw() {
     if (!getOpen()) return;
-    data::PlayData* play = GameManager::getInstance()->getPlayData();
+    data::PlayData* play = GameManager::peekInstance() ? GameManager::peekInstance()->getPlayData() : nullptr;
     if (!play) return;
     readValues();
     const std::vector<int> switches = keysOf(play->getCommonSwitchList());
@@ -237,7 +236,7 @@ void DebugResourcesCommonWindow::draw() {
         if (record && !record->getReadOnly()) record->setValue(_variableValues[i]);
     }
     play->adjustData();
-    GameManager::getInstance()->updateObjectVariableAndSwitch();
+    if (GameManager* manager = GameManager::peekInstance()) manager->updateObjectVariableAndSwitch();
 }
 
 } // namespace rimo

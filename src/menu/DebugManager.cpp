@@ -1,4 +1,5 @@
 #include "menu/DebugManager.h"
+#include "menu/DebugMenuAccess.h"
 
 #include <imgui.h>
 
@@ -36,14 +37,9 @@ DebugManager* s_instance = nullptr;
 std::string s_fontPath = "fonts/ARIALUNI.TTF";
 float s_smoothedFrameTime = 0.016f;
 
-const char* tr(const char* text) {
-    return GameManager::tr(text, "");
-}
+using menu::tr;
 
-data::ProjectData* project() {
-    GameManager* manager = GameManager::getInstance();
-    return manager ? manager->getProjectData() : nullptr;
-}
+using menu::project;
 
 cocos2d::IMGUIGLViewImpl* imguiView() {
     return dynamic_cast<cocos2d::IMGUIGLViewImpl*>(Director::getInstance()->getOpenGLView());
@@ -149,7 +145,7 @@ std::string DebugManager::resolveFontFile(const std::string& fontPath, const std
 
 bool DebugManager::buildFontAtlas() {
     if (!ImGui::GetCurrentContext()) return false;
-    const std::string locale = GameManager::getInstance() ? GameManager::getInstance()->getEditorLocale() : "";
+    const std::string locale = GameManager::peekInstance() ? GameManager::peekInstance()->getEditorLocale() : "";
     ImGuiIO& io = ImGui::GetIO();
     ImFontConfig config;
     config.OversampleH = 1;
@@ -221,19 +217,9 @@ void DebugManager::update(float) {
         cocos2d::IMGUIGLViewImpl* view = imguiView();
         const bool wasFull = view ? view->isFullscreen() : false;
         setFullScreen(!wasFull);
-        data::ProjectData* data = project();
-        if (view && data && !view->isFullscreen()) {
-            const float zoom = data->getMagnifyWindow() ? static_cast<float>(data->getWindowMagnification()) : 1.0f;
-            const cocos2d::Size screen(static_cast<float>(data->getScreenWidth()), static_cast<float>(data->getScreenHeight()));
-            const cocos2d::Size design = view->getDesignResolutionSize();
-            const cocos2d::Size frame = view->getFrameSize();
-            if (design.width != screen.width || design.height != screen.height ||
-                frame.width != screen.width * zoom || frame.height != screen.height * zoom) {
-                setWindowMagnify(zoom, screen);
-            }
-        }
+        if (view && !view->isFullscreen()) checkWindowMagnification();
     }
-    if (getScreenRenderTexture() && GameManager::getInstance()->getCurrentScene()) updateScreenPreview();
+    if (getScreenRenderTexture() && menu::currentScene()) updateScreenPreview();
     cocos2d::Ref* item = nullptr;
     CCARRAY_FOREACH(getDeviceControllerList(), item) { static_cast<DebugDeviceController*>(item)->checkConnection(); }
     if (getTileGridVisible() && getTileGridList()->count() == 0) createTileGrid();
@@ -241,7 +227,7 @@ void DebugManager::update(float) {
 }
 
 void DebugManager::updateScreenPreview() {
-    Scene* scene = GameManager::getInstance()->getCurrentScene();
+    Scene* scene = menu::currentScene();
     if (gameScreenOpen || screenCaptured) {
         for (int layerId : sceneLayerIds(scene)) applyLayerShaders(layerId, getDisplayData());
         applyLayerShaders(0, getDisplayData());
@@ -382,6 +368,29 @@ void DebugManager::setFullScreen(bool fullScreen) {
     view->setFullScreen(fullScreen, fullScreen ? 0 : data->getScreenWidth(), fullScreen ? 0 : data->getScreenHeight());
 }
 
+void DebugManager::checkWindowMagnification() {
+    cocos2d::IMGUIGLViewImpl* view = imguiView();
+    data::ProjectData* data = project();
+    if (!view || !data) return;
+    const float zoom = data->getMagnifyWindow() ? static_cast<float>(data->getWindowMagnification()) : 1.0f;
+    const cocos2d::Size screen = data->getScreenSize();
+    const cocos2d::Size design = view->getDesignResolutionSize();
+    const cocos2d::Size frame = view->getFrameSize();
+    if (design.width != screen.width || design.height != screen.height || frame.width != screen.width * zoom ||
+        frame.height != screen.height * zoom) {
+        setWindowMagnify(zoom, screen);
+    }
+}
+
+void DebugManager::applyProjectScreenSettings() {
+    cocos2d::IMGUIGLViewImpl* view = imguiView();
+    data::ProjectData* data = project();
+    if (!view || !data) return;
+    const bool fullScreen = data->getScreenSettings() != 0;
+    if (view->isFullscreen() != fullScreen) setFullScreen(fullScreen);
+    if (!view->isFullscreen()) checkWindowMagnification();
+}
+
 void DebugManager::setWindowMagnify(float zoom, const cocos2d::Size& size) {
     cocos2d::IMGUIGLViewImpl* view = imguiView();
     if (!view) return;
@@ -439,7 +448,7 @@ void DebugManager::resetAtSceneEnd() {
 // ---- saving
 
 bool DebugManager::saveConfig() {
-    GameManager* manager = GameManager::getInstance();
+    GameManager* manager = GameManager::peekInstance();
     if (manager && manager->saveConfig()) {
         _saveError.clear();
         return true;
@@ -482,7 +491,7 @@ int DebugManager::getSceneIndexByName(const std::string& name) const {
 }
 
 void DebugManager::visitSceneTileMaps() {
-    Scene* scene = GameManager::getInstance()->getCurrentScene();
+    Scene* scene = menu::currentScene();
     if (!scene || !scene->getSceneLayerList()) return;
     cocos2d::DictElement* element = nullptr;
     CCDICT_FOREACH(scene->getSceneLayerList(), element) {
@@ -495,9 +504,9 @@ void DebugManager::visitSceneTileMaps() {
 
 void DebugManager::createTileGrid() {
     removeTileGrid();
-    Scene* scene = GameManager::getInstance()->getCurrentScene();
+    Scene* scene = menu::currentScene();
     data::ProjectData* data = project();
-    cocos2d::Node* layer = GameManager::getInstance()->getCurrentLayer();
+    cocos2d::Node* layer = GameManager::peekInstance() ? GameManager::peekInstance()->getCurrentLayer() : nullptr;
     if (!scene || !data || !layer || !scene->getSceneData()) return;
     const cocos2d::Size tile = data->getTileSize();
     if (tile.width <= 0 || tile.height <= 0) return;
@@ -600,7 +609,7 @@ void DebugManager::drawObjectInformationWindow() {
     ImGui::SetNextWindowSize(ImVec2(400, 400), ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin(tr("Object Information"), &open)) {
-        if (Scene* scene = GameManager::getInstance()->getCurrentScene()) {
+        if (Scene* scene = menu::currentScene()) {
             std::vector<cocos2d::RefPtr<Object>> objects;
             for (auto type : {SceneLayer::EnumType(0), SceneLayer::EnumType(1)}) {
                 cocos2d::Ref* item = nullptr;

@@ -71,6 +71,10 @@ public:
     static void setFullScreen(bool fullScreen);
     static void setWindowMagnify(float zoom, const cocos2d::Size& size);
     void applyWindowMagnify(bool magnify, int magnification);
+    // In a window: the project's magnification and screen size, unless the view already has them.
+    static void checkWindowMagnification();
+    // A scene that applies the project's screen settings: full screen or window, then the magnification.
+    static void applyProjectScreenSettings();
 
     void createDisplayData();
     void createTileGrid();

@@ -9,6 +9,7 @@
 #include "input/InputController.h"
 #include "input/InputManager.h"
 #include "menu/DebugManager.h"
+#include "menu/DebugMenuAccess.h"
 
 namespace rimo {
 
@@ -19,12 +20,10 @@ int s_pendingInputCode = -1;
 std::string s_pendingInputName;
 bool s_hasPendingName = false;
 
-const char* tr(const char* text) {
-    return GameManager::tr(text, "");
-}
+using menu::tr;
 
 data::InputMappingData* currentMapping() {
-    GameManager* manager = GameManager::getInstance();
+    GameManager* manager = GameManager::peekInstance();
     data::ProjectData* data = manager ? manager->getProjectData() : nullptr;
     return data ? data->getInputMapping() : nullptr;
 }

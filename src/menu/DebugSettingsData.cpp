@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 #include "data/project/ProjectData.h"
 #include "menu/DebugManager.h"
+#include "menu/DebugMenuAccess.h"
 #include "scene/Scene.h"
 
 namespace rimo {
@@ -68,7 +69,7 @@ DebugDisplayData* DebugDisplayData::create(data::ProjectData* project) {
 }
 
 bool DebugDisplayData::init(data::ProjectData* project) {
-    Scene* scene = GameManager::getInstance()->getCurrentScene();
+    Scene* scene = menu::currentScene();
     if (!scene || !project) return false;
     data::GameInformationData* info = project->getGameInformation();
     setFullScreen(project->getScreenSettings() != 0);

@@ -8,6 +8,7 @@
 #include "effects/RenderTextureCtrl.h"
 #include "imgui/CCIMGUI.h"
 #include "menu/DebugManager.h"
+#include "menu/DebugMenuAccess.h"
 #include "scene/Scene.h"
 #include "scene/SceneBackground.h"
 #include "scene/SceneLayer.h"
@@ -17,14 +18,9 @@ namespace rimo {
 
 namespace {
 
-const char* tr(const char* text) {
-    return GameManager::tr(text, "");
-}
+using menu::tr;
 
-data::ProjectData* project() {
-    GameManager* manager = GameManager::getInstance();
-    return manager ? manager->getProjectData() : nullptr;
-}
+using menu::project;
 
 } // namespace
 
@@ -127,7 +123,7 @@ void DebugManager::copyShaderList(cocos2d::__Dictionary* from, bool toSaved) {
 }
 
 void DebugManager::applyLayerShaders(int layerId, DebugDisplayData* display) {
-    Scene* scene = GameManager::getInstance()->getCurrentScene();
+    Scene* scene = menu::currentScene();
     if (!scene || !display) return;
     RenderTextureCtrl* chain = nullptr;
     if (layerId == 0) {
@@ -158,7 +154,7 @@ void DebugManager::applyLayerShaders(int layerId, DebugDisplayData* display) {
 
 void DebugManager::drawGameScreenWindow() {
     DebugDisplayData* display = getDisplayData();
-    if (!gameScreenOpen || !display || !GameManager::getInstance()->getCurrentScene()) return;
+    if (!gameScreenOpen || !display || !menu::currentScene()) return;
     data::ProjectData* data = project();
     data::GameInformationData* info = data ? data->getGameInformation() : nullptr;
     ImGui::SetNextWindowSize(ImVec2(320, 200), ImGuiCond_Appearing);
