@@ -157,7 +157,7 @@ void DebugManager::drawOperationSettingsWindow() {
                     code = type == 0 ? row->getCustom1Input() : type == 1 ? row->getCustom2Input() : row->getDiInput();
                     label = nameOfCode(listOfType(type), code);
                 }
-                label += "##" + std::to_string(key);
+                label += "###row" + std::to_string(key); // the id stays when the input changes
                 if (ImGui::Button(label.c_str(), ImVec2(200, 20))) {
                     s_reassignKeyId = key;
                     keySettingsOpen = true;
