@@ -62,7 +62,7 @@ void DebugExecuteLogWindow::draw(bool* open) {
     if (ImGui::Button("Clear")) clear();
     ImGui::SameLine();
     ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x - 10.0f);
-    ImGui::InputText("", _filter, sizeof _filter);
+    ImGui::InputText("##filter", _filter, sizeof _filter);
     ImGui::PopItemWidth();
     ImGui::Separator();
     ImGui::BeginChild("scrolling", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);

@@ -95,19 +95,19 @@ void DebugObjectInfoWindow::readValues() {
     const std::vector<int> variables = keysOf(play ? play->getVariableList() : nullptr);
     if (static_cast<int>(switches.size()) != _switchCount) {
         _switchCount = static_cast<int>(switches.size());
-        _switchValues.reset(new bool[_switchCount]());
+        switchValues.reset(new bool[_switchCount]());
     }
     if (static_cast<int>(variables.size()) != _variableCount) {
         _variableCount = static_cast<int>(variables.size());
-        _variableValues.reset(new double[_variableCount]());
+        variableValues.reset(new double[_variableCount]());
     }
     for (int i = 0; i < _switchCount; ++i) {
         data::PlaySwitchData* record = play->getSwitchData(switches[i]);
-        _switchValues[i] = record && record->getValue();
+        switchValues[i] = record && record->getValue();
     }
     for (int i = 0; i < _variableCount; ++i) {
         data::PlayVariableData* record = play->getVariableData(variables[i]);
-        _variableValues[i] = record ? record->getValue() : 0.0;
+        variableValues[i] = record ? record->getValue() : 0.0;
     }
 }
 
@@ -135,7 +135,7 @@ void DebugObjectInfoWindow::draw() {
         data::PlayVariableData* instance = play->getVariableData(data::InstanceIDId);
         ImGui::Text(tr("Instance ID: %d"), instance ? static_cast<int>(instance->getValue()) : 0);
         ImGui::Separator();
-        drawValues(_switchValues.get(), _switchCount, _variableValues.get(), _variableCount, 1.0,
+        drawValues(switchValues.get(), _switchCount, variableValues.get(), _variableCount, 1.0,
                    [&](int i) { return play->getSwitchData(switches[i]); },
                    [&](int i) { return play->getVariableData(variables[i]); });
         ImGui::Separator();
@@ -147,15 +147,15 @@ void DebugObjectInfoWindow::draw() {
     bool changed = false;
     for (int i = 0; i < _switchCount; ++i) {
         data::PlaySwitchData* record = play->getSwitchData(switches[i]);
-        if (record && !record->getReadOnly() && record->getValue() != _switchValues[i]) {
-            record->setValue(_switchValues[i]);
+        if (record && !record->getReadOnly() && record->getValue() != switchValues[i]) {
+            record->setValue(switchValues[i]);
             changed = true;
         }
     }
     for (int i = 0; i < _variableCount; ++i) {
         data::PlayVariableData* record = play->getVariableData(variables[i]);
-        if (record && !record->getReadOnly() && record->getValue() != _variableValues[i]) {
-            record->setValue(_variableValues[i]);
+        if (record && !record->getReadOnly() && record->getValue() != variableValues[i]) {
+            record->setValue(variableValues[i]);
             changed = true;
         }
     }
@@ -190,19 +190,19 @@ void DebugResourcesCommonWindow::readValues() {
     const std::vector<int> variables = keysOf(play ? play->getCommonVariableList() : nullptr);
     if (static_cast<int>(switches.size()) != _switchCount) {
         _switchCount = static_cast<int>(switches.size());
-        _switchValues.reset(new bool[_switchCount]());
+        switchValues.reset(new bool[_switchCount]());
     }
     if (static_cast<int>(variables.size()) != _variableCount) {
         _variableCount = static_cast<int>(variables.size());
-        _variableValues.reset(new double[_variableCount]());
+        variableValues.reset(new double[_variableCount]());
     }
     for (int i = 0; i < _switchCount; ++i) {
         auto* record = dynamic_cast<data::PlaySwitchData*>(play->getCommonSwitchList()->objectForKey(switches[i]));
-        _switchValues[i] = record && record->getValue();
+        switchValues[i] = record && record->getValue();
     }
     for (int i = 0; i < _variableCount; ++i) {
         auto* record = dynamic_cast<data::PlayVariableData*>(play->getCommonVariableList()->objectForKey(variables[i]));
-        _variableValues[i] = record ? record->getValue() : 0.0;
+        variableValues[i] = record ? record->getValue() : 0.0;
     }
 }
 
@@ -222,18 +222,18 @@ void DebugResourcesCommonWindow::draw() {
     ImGui::SetNextWindowSize(ImVec2(480, 0), ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin(tr("Data of Common Variables and Switches"), &open)) {
-        drawValues(_switchValues.get(), _switchCount, _variableValues.get(), _variableCount, 0.0, switchAt,
+        drawValues(switchValues.get(), _switchCount, variableValues.get(), _variableCount, 0.0, switchAt,
                    variableAt);
     }
     ImGui::End();
     if (!open) setOpen(false);
     for (int i = 0; i < _switchCount; ++i) {
         data::PlaySwitchData* record = switchAt(i);
-        if (record && !record->getReadOnly()) record->setValue(_switchValues[i]);
+        if (record && !record->getReadOnly()) record->setValue(switchValues[i]);
     }
     for (int i = 0; i < _variableCount; ++i) {
         data::PlayVariableData* record = variableAt(i);
-        if (record && !record->getReadOnly()) record->setValue(_variableValues[i]);
+        if (record && !record->getReadOnly()) record->setValue(variableValues[i]);
     }
     play->adjustData();
     if (GameManager* manager = GameManager::peekInstance()) manager->updateObjectVariableAndSwitch();

@@ -31,9 +31,9 @@ public:
 protected:
     DebugObjectInfoWindow() = default;
     void readValues();
-    std::unique_ptr<bool[]> _switchValues;
+    std::unique_ptr<bool[]> switchValues;
     int _switchCount = 0;
-    std::unique_ptr<double[]> _variableValues;
+    std::unique_ptr<double[]> variableValues;
     int _variableCount = 0;
 };
 
@@ -49,9 +49,9 @@ public:
 protected:
     DebugResourcesCommonWindow() = default;
     void readValues();
-    std::unique_ptr<bool[]> _switchValues;
+    std::unique_ptr<bool[]> switchValues;
     int _switchCount = 0;
-    std::unique_ptr<double[]> _variableValues;
+    std::unique_ptr<double[]> variableValues;
     int _variableCount = 0;
 };
 

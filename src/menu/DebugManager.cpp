@@ -72,6 +72,9 @@ void DebugManager::purge() {
     purgeNameTables();
     if (s_instance) {
         s_instance->hideDebugWindow();
+        // A scene end leaves the registrations in place; nothing may call into the manager once it is gone.
+        cocos2d::CCIMGUI::getInstance()->removeImGUI(DRAW_CALLBACK_NAME);
+        Director::getInstance()->getScheduler()->unscheduleAllForTarget(s_instance);
         s_instance->removeTileGrid();
         s_instance->release();
     }
@@ -171,26 +174,30 @@ bool DebugManager::buildFontAtlas() {
 // ---- registration
 
 void DebugManager::showDebugWindow(GameScene* layer) {
-    if (_windowShown) hideDebugWindow();
-    cocos2d::CCIMGUI::getInstance()->addImGUI([this] { draw(); }, DRAW_CALLBACK_NAME);
+    if (windowShown) hideDebugWindow();
+    cocos2d::CCIMGUI::getInstance()->addImGUI([] {
+        if (s_instance) s_instance->draw();
+    }, DRAW_CALLBACK_NAME);
     cocos2d::Scheduler* scheduler = Director::getInstance()->getScheduler();
-    scheduler->schedule([this](float dt) { checkImGuiLayer(dt); }, this, 0.0f, false, CHECK_LAYER_KEY);
+    scheduler->schedule([](float dt) {
+        if (s_instance) s_instance->checkImGuiLayer(dt);
+    }, this, 0.0f, false, CHECK_LAYER_KEY);
     scheduler->schedulePerFrame([](float dt) {
         if (s_instance) s_instance->update(dt);
     }, this, UPDATE_PRIORITY, false);
     setGameLayer(layer);
-    _windowShown = true;
+    windowShown = true;
     screenCaptured = false;
 }
 
 void DebugManager::hideDebugWindow() {
-    if (!_windowShown) return;
+    if (!windowShown) return;
     if (cocos2d::Scene* running = Director::getInstance()->getRunningScene()) {
         if (cocos2d::Node* imguiLayer = running->getChildByName(LAYER_NAME)) imguiLayer->removeFromParentAndCleanup(false);
     }
     cocos2d::CCIMGUI::getInstance()->removeImGUI(DRAW_CALLBACK_NAME);
     Director::getInstance()->getScheduler()->unscheduleUpdate(this);
-    _windowShown = false;
+    windowShown = false;
 }
 
 void DebugManager::checkImGuiLayer(float) {
@@ -437,7 +444,7 @@ void DebugManager::resetAtSceneEnd() {
     keySettingsOpen = false;
     gameScreenOpen = false;
     gameDataOpen = false;
-    _windowShown = false;
+    windowShown = false;
     setVisitTileMaps(false);
     setSceneIndex(0);
     inputDeviceIndex = 0;

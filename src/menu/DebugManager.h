@@ -63,7 +63,7 @@ public:
 
     void showDebugWindow(GameScene* layer);
     void hideDebugWindow();
-    bool isWindowShown() const { return _windowShown; }
+    bool isWindowShown() const { return windowShown; }
     virtual void update(float dt);
     // The ImGui callback: F4's script, then the menu when it is visible. Call inside an ImGui frame.
     void draw();
@@ -186,7 +186,7 @@ protected:
     static std::vector<int> sceneLayerIds(Scene* scene);
     static void purgeNameTables();
 
-    bool _windowShown = false;
+    bool windowShown = false;
     unsigned int _lastF4Frame = ~0u;
     std::string _saveError;
 };

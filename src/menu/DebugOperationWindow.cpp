@@ -15,10 +15,10 @@ namespace rimo {
 
 namespace {
 
-int s_reassignKeyId = -1;
-int s_pendingInputCode = -1;
-std::string s_pendingInputName;
-bool s_hasPendingName = false;
+int reassignKeyId = -1;
+int pendingInputCode = -1;
+std::string pendingInputName;
+bool hasPendingName = false;
 
 using menu::tr;
 
@@ -29,9 +29,9 @@ data::InputMappingData* currentMapping() {
 }
 
 void clearPending() {
-    s_pendingInputCode = -1;
-    s_pendingInputName.clear();
-    s_hasPendingName = false;
+    pendingInputCode = -1;
+    pendingInputName.clear();
+    hasPendingName = false;
 }
 
 // Every row of the project's list copies the row with the same key in the given list.
@@ -77,11 +77,11 @@ int positionOf(const DebugManager::NameList& list, int code) {
 } // namespace
 
 int DebugManager::getReassignKeyId() {
-    return s_reassignKeyId;
+    return reassignKeyId;
 }
 
 int DebugManager::getPendingInputCode() {
-    return s_pendingInputCode;
+    return pendingInputCode;
 }
 
 int DebugManager::getDeviceSlotOfEntry(int entry) const {
@@ -123,7 +123,7 @@ void DebugManager::drawOperationSettingsWindow() {
             if (controller->isConnected() && controller->getDisplayName())
                 devices.emplace_back(controller->getDisplayName()->getCString());
         }
-        ImGui::Combo("", &inputDeviceIndex, [](void* data, int i, const char** out) {
+        ImGui::Combo("##device", &inputDeviceIndex, [](void* data, int i, const char** out) {
             *out = (*static_cast<std::vector<std::string>*>(data))[i].c_str();
             return true;
         }, &devices, static_cast<int>(devices.size()));
@@ -159,7 +159,7 @@ void DebugManager::drawOperationSettingsWindow() {
                 }
                 label += "###row" + std::to_string(key); // the id stays when the input changes
                 if (ImGui::Button(label.c_str(), ImVec2(200, 20))) {
-                    s_reassignKeyId = key;
+                    reassignKeyId = key;
                     keySettingsOpen = true;
                     keySettingsMode = 1;
                     const int at = type == 3 ? positionOf(getPcInputNameList(), code) : positionOf(listOfType(type), code);
@@ -167,7 +167,7 @@ void DebugManager::drawOperationSettingsWindow() {
                 }
                 ImGui::EndChild();
             }
-            if (s_reassignKeyId >= 0 && !drawKeySettingsPopup()) s_reassignKeyId = -1;
+            if (reassignKeyId >= 0 && !drawKeySettingsPopup()) reassignKeyId = -1;
             ImGui::EndChild();
         }
         ImGui::Separator();
@@ -198,36 +198,36 @@ bool DebugManager::drawKeySettingsPopup() {
     const NameList templates = type == 3 ? reservedPcInputs() : listOfType(type);
     ImGui::Text("%s", tr("Key settings"));
     if (ImGui::RadioButton(tr("Select a template"), &keySettingsMode, 0)) {
-        s_pendingInputCode =
+        pendingInputCode =
             templateIndex >= 0 && templateIndex < static_cast<int>(templates.size()) ? templates[templateIndex].second : -1;
-        s_hasPendingName = false;
+        hasPendingName = false;
     }
     ImGui::SameLine();
-    if (ImGui::Combo("", &templateIndex, [](void* data, int i, const char** out) {
+    if (ImGui::Combo("##template", &templateIndex, [](void* data, int i, const char** out) {
             *out = (*static_cast<const NameList*>(data))[i].first.c_str();
             return true;
         }, const_cast<NameList*>(&templates), static_cast<int>(templates.size()))) {
         if (keySettingsMode == 0 && templateIndex >= 0 && templateIndex < static_cast<int>(templates.size()))
-            s_pendingInputCode = templates[templateIndex].second;
+            pendingInputCode = templates[templateIndex].second;
     }
     if (ImGui::RadioButton(type <= 1 ? tr("Controller input") : tr("Key input"), &keySettingsMode, 1))
-        s_pendingInputCode = -1;
-    s_hasPendingName = false;
+        pendingInputCode = -1;
+    hasPendingName = false;
     ImGui::SameLine();
 
     if (keySettingsMode == 1) readPressedInput(type);
-    if (s_pendingInputCode >= 0) {
+    if (pendingInputCode >= 0) {
         if (type == 3) {
-            s_pendingInputName = InputController::getKeyCodeNamePc(s_pendingInputCode);
-            s_hasPendingName = true;
+            pendingInputName = InputController::getKeyCodeNamePc(pendingInputCode);
+            hasPendingName = true;
         } else {
-            s_pendingInputName = nameOfCode(listOfType(type), s_pendingInputCode);
-            s_hasPendingName = !s_pendingInputName.empty();
-            if (!s_hasPendingName && type == 1) s_pendingInputCode = -1;
+            pendingInputName = nameOfCode(listOfType(type), pendingInputCode);
+            hasPendingName = !pendingInputName.empty();
+            if (!hasPendingName && type == 1) pendingInputCode = -1;
         }
     }
-    if (s_pendingInputCode >= 0 && keySettingsMode != 0 && s_hasPendingName) {
-        if (ImGui::Button((s_pendingInputName + "##pending").c_str(), ImVec2(200, 18))) clearPending();
+    if (pendingInputCode >= 0 && keySettingsMode != 0 && hasPendingName) {
+        if (ImGui::Button((pendingInputName + "##pending").c_str(), ImVec2(200, 18))) clearPending();
     } else {
         ImGui::Button(type <= 1 ? tr("Press a controller button...") : tr("Press a key..."));
     }
@@ -238,13 +238,13 @@ bool DebugManager::drawKeySettingsPopup() {
     if (ImGui::Button(tr("OK"))) {
         done = true;
         data::InputMappingData* mapping = currentMapping();
-        auto* row = mapping ? dynamic_cast<data::InputMapping*>(mapping->getInputMappingList()->objectForKey(s_reassignKeyId))
+        auto* row = mapping ? dynamic_cast<data::InputMapping*>(mapping->getInputMappingList()->objectForKey(reassignKeyId))
                             : nullptr;
         if (row) {
-            if (type == 0) row->setCustom1Input(s_pendingInputCode);
-            if (type == 1) row->setCustom2Input(s_pendingInputCode);
-            if (type == 2) row->setDiInput(s_pendingInputCode);
-            if (type == 3) row->setPcInput(s_pendingInputCode);
+            if (type == 0) row->setCustom1Input(pendingInputCode);
+            if (type == 1) row->setCustom2Input(pendingInputCode);
+            if (type == 2) row->setDiInput(pendingInputCode);
+            if (type == 3) row->setPcInput(pendingInputCode);
         }
     }
     ImGui::SameLine();
@@ -276,7 +276,7 @@ void DebugManager::readPressedInput(int type) {
             if (type == 1 && (code == 18 || code == 19 || code == 20 || code == 23)) continue;
             found = code;
         }
-        if (found >= 0) s_pendingInputCode = found;
+        if (found >= 0) pendingInputCode = found;
         return;
     }
     InputController* controller = input->getController(0);
@@ -290,7 +290,7 @@ void DebugManager::readPressedInput(int type) {
         if (found >= 0 || !record || !record->getPress() || record->keyCode <= 0) continue;
         found = InputKeyboardData::upperKeyCode(record->keyCode);
     }
-    if (found > 0) s_pendingInputCode = found + 32;
+    if (found > 0) pendingInputCode = found + 32;
 }
 
 } // namespace rimo

@@ -57,7 +57,7 @@ void DebugManager::drawSoundWindow() {
             void (AudioManager::*apply)(float, float);
         };
         const Row rows[] = {
-            {"BGM Volume: ", "", &DebugSoundData::getEditBgmVolume, &DebugSoundData::setEditBgmVolume,
+            {"BGM Volume: ", "##", &DebugSoundData::getEditBgmVolume, &DebugSoundData::setEditBgmVolume,
              &AudioManager::setBgmVolume},
             {"SE Volume: ", " ", &DebugSoundData::getEditSeVolume, &DebugSoundData::setEditSeVolume,
              &AudioManager::setSeVolume},

@@ -3,6 +3,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -23,7 +25,12 @@ namespace {
 
 class DebugMenuTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(startSample()); }
+    void SetUp() override {
+        ASSERT_TRUE(startSample());
+        // The sample doesn't show the bar at start (F1 does): the windows draw only while it shows.
+        EXPECT_FALSE(MenuDriver::menu()->getMenuVisible());
+        MenuDriver::menu()->setMenuVisible(true);
+    }
     void TearDown() override { play.reset(); }
 
     bool startSample() {
@@ -69,7 +76,7 @@ TEST_F(DebugMenuTest, VolumesChangeLiveAndAreSavedByOkRestoredByCancelResetByDef
     // Reset to Default loads the project's initial volumes into the edit and the channels, saving nothing.
     menu->openSoundWindow(true);
     ui.frame();
-    ASSERT_TRUE(ui.setSlider(window, "", 0.5f));
+    ASSERT_TRUE(ui.setSlider(window, "##", 0.5f));
     ASSERT_TRUE(ui.click(window, tr("Reset to Default")));
     EXPECT_FLOAT_EQ(sound->getEditBgmVolume(), sound->getInitBgmVolume());
     EXPECT_FLOAT_EQ(bgm(), sound->getInitBgmVolume() * 0.01f);
@@ -77,7 +84,7 @@ TEST_F(DebugMenuTest, VolumesChangeLiveAndAreSavedByOkRestoredByCancelResetByDef
     EXPECT_FALSE(std::filesystem::exists(configPath()));
 
     // OK keeps the edit, writes whole numbers into the project and saves config.json.
-    ASSERT_TRUE(ui.setSlider(window, "", 0.4f));
+    ASSERT_TRUE(ui.setSlider(window, "##", 0.4f));
     const float okBgm = sound->getEditBgmVolume();
     ASSERT_TRUE(ui.click(window, tr("OK")));
     EXPECT_FALSE(menu->soundWindowOpen);
@@ -108,12 +115,29 @@ TEST_F(DebugMenuTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
         << last;
 }
 
+// The player's jump height while J is held for a moment (the keyboard is made player 1's first).
+float jumpWithJ(rimo::test::PlayHarness& play, rimo::Object* player) {
+    play.pressKey(play.frame() + 1, GLFW_KEY_DOWN);
+    play.releaseKey(play.frame() + 2, GLFW_KEY_DOWN);
+    play.step(30);
+    const float ground = rimo::test::PlayHarness::position(player).y;
+    play.pressKey(play.frame() + 1, GLFW_KEY_J);
+    play.releaseKey(play.frame() + 15, GLFW_KEY_J);
+    float highest = 0;
+    for (int i = 0; i < 40; ++i) {
+        play.step(1);
+        highest = std::max(highest, std::fabs(rimo::test::PlayHarness::position(player).y - ground));
+    }
+    return highest;
+}
+
 // The key popup takes the key held while it is open; OK there and OK in the window save the mapping, and
 // the player started again from the saved settings jumps with that key.
 TEST_F(DebugMenuTest, AReassignedJumpKeyIsSavedAndJumpsAfterARestart) {
     DebugManager* menu = MenuDriver::menu();
     rimo::Object* player = play->findObject(1);
     ASSERT_NE(player, nullptr);
+    EXPECT_LT(jumpWithJ(*play, player), 1.0f);
     const int jumpKey = player->getObjectData()->getJumpInputOperationKeyId();
     int row = -1;
     cocos2d::DictElement* element = nullptr;
@@ -130,43 +154,36 @@ TEST_F(DebugMenuTest, AReassignedJumpKeyIsSavedAndJumpsAfterARestart) {
     ASSERT_NE(rows, nullptr);
     const int rowCount = static_cast<int>(project()->getInputMapping()->getInputMappingList()->count());
     ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(row + rowCount));
+    ASSERT_NE(cell, nullptr);
+    ui.scrollTo(rows, cell);
     ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(row)));
     EXPECT_EQ(DebugManager::getReassignKeyId(), row);
     EXPECT_TRUE(menu->keySettingsOpen);
 
-    // Hold X while the popup is open.
-    play->pressKey(play->frame() + 1, GLFW_KEY_X);
+    // Hold J (no key of the game) while the popup is open.
+    play->pressKey(play->frame() + 1, GLFW_KEY_J);
     play->step(2);
     ui.frame();
-    const int xId = 93 + ('X' - 'A') + 32; // key code of X plus 32
-    EXPECT_EQ(DebugManager::getPendingInputCode(), xId);
-    play->releaseKey(play->frame() + 1, GLFW_KEY_X);
+    const int jId = 93 + ('J' - 'A') + 32; // key code of J plus 32
+    EXPECT_EQ(DebugManager::getPendingInputCode(), jId);
+    play->releaseKey(play->frame() + 1, GLFW_KEY_J);
     play->step(2);
     ImGuiWindow* popup = MenuDriver::window("Keyboard & Mouse");
     ASSERT_TRUE(ui.click(popup, tr("OK")));
     EXPECT_FALSE(menu->keySettingsOpen);
     auto* mapping = static_cast<rimo::data::InputMapping*>(
         project()->getInputMapping()->getInputMappingList()->objectForKey(row));
-    EXPECT_EQ(mapping->getPcInput(), xId);
+    EXPECT_EQ(mapping->getPcInput(), jId);
     ASSERT_TRUE(ui.click(MenuDriver::window(tr("Operation settings")), tr("OK")));
     EXPECT_FALSE(menu->operationSettingsOpen);
     ASSERT_TRUE(std::filesystem::exists(configPath()));
 
-    // A new player reads config.json: X jumps.
+    // A new player reads config.json: J jumps.
     play.reset();
     ASSERT_TRUE(startSample());
     player = play->findObject(1);
     ASSERT_NE(player, nullptr);
-    play->step(30);
-    const float ground = play->position(player).y;
-    play->pressKey(play->frame() + 1, GLFW_KEY_X);
-    play->releaseKey(play->frame() + 15, GLFW_KEY_X);
-    float top = ground;
-    for (int i = 0; i < 30; ++i) {
-        play->step(1);
-        top = std::max(top, play->position(player).y);
-    }
-    EXPECT_GT(top, ground + 16.0f);
+    EXPECT_GT(jumpWithJ(*play, player), 16.0f);
 }
 
 // The device list shows only connected pads: a lone pad in slot 1 is the first controller entry.

@@ -44,6 +44,13 @@ public:
         ImFormatString(full, sizeof full, "%s/%s_%08X", parent->Name, name.c_str(), id);
         return ImGui::FindWindowByName(full);
     }
+    // Scrolls a region so that a child region inside it is in view.
+    void scrollTo(ImGuiWindow* region, ImGuiWindow* inside) {
+        if (!region || !inside) return;
+        ImGui::SetScrollY(region, region->Scroll.y + (inside->Pos.y - region->Pos.y) - 20);
+        frame();
+        frame();
+    }
     static ImGuiID idOf(ImGuiWindow* in, const std::string& label) { return in ? in->GetID(label.c_str()) : 0; }
 
     // Moves the mouse over the window until the item with the id is hovered; false when it isn't found.

@@ -57,7 +57,8 @@ protected:
         return n;
     }
     void key(const std::string& name) {
-        shell(x("xdotool search --name 'Rimo Sample' windowactivate --sync key --delay 120 " + name + " 2>/dev/null"));
+        // No window manager: focus the window directly.
+        shell(x("xdotool search --name 'Rimo Sample' windowfocus --sync key --delay 120 " + name + " 2>/dev/null"));
     }
     TempFolder dir{"menu-program"};
     std::string display;
