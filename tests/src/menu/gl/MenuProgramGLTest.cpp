@@ -35,7 +35,7 @@ protected:
         }
     }
     std::string x(const std::string& command) {
-        return "cd '" + dir.path() + "' && DISPLAY=:" + display + " " + command;
+        return "cd '" + dir.path() + "' && export DISPLAY=:" + display + " && " + command;
     }
     // The player window's size, "WxH".
     std::string windowSize() {
@@ -73,17 +73,24 @@ TEST_F(MenuProgramGLTest, F1ShowsTheMenuBarAndEscapeSwitchesToFullScreenAndBack)
         return !display.empty() && display.back() == '\n';
     }));
     display.pop_back();
-    const std::string player = std::string(RIMO_BINARY_DIR) + "/rimo-player";
-    const std::string project = std::string(RIMO_SOURCE_DIR) + "/examples/sample/data/project.json";
+    const std::string player = std::filesystem::absolute(std::string(RIMO_BINARY_DIR) + "/rimo-player").string();
+    const std::string project =
+        std::filesystem::absolute(std::string(RIMO_SOURCE_DIR) + "/examples/sample/data/project.json").string();
     ASSERT_EQ(shell(x("XDG_DATA_HOME='" + dir.path() + "data' " + player + " " + project +
                       " >/dev/null 2>err.txt & echo $! > player.pid")),
               0);
-    ASSERT_TRUE(waitFor(30, [&] { return windowSize() == "1280x720"; })) << windowSize();
+    ASSERT_TRUE(waitFor(30, [&] { return windowSize() == "1280x720"; }))
+        << windowSize() << TempFolder::read(dir / "err.txt");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_LT(menuBarPixels(), 100);
 
-    key("F1");
-    EXPECT_TRUE(waitFor(5, [&] { return menuBarPixels() > 600; })) << menuBarPixels();
+    // The menu listens once the game layer runs (after the logo screen): F1 again until it answers.
+    bool shown = false;
+    for (int attempt = 0; attempt < 8 && !shown; ++attempt) {
+        key("F1");
+        shown = waitFor(3, [&] { return menuBarPixels() > 600; });
+    }
+    ASSERT_TRUE(shown) << menuBarPixels();
 
     key("Escape");
     EXPECT_TRUE(waitFor(5, [&] { return windowSize() == "1600x1000"; })) << windowSize();
