@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <regex>
 
 #include "MenuDriver.h"
 #include "app/GameManager.h"
@@ -224,6 +225,22 @@ TEST_F(DebugMenuTest, NoChosenLanguageShowsTheFirstLanguage) {
     ASSERT_TRUE(ui.click(window, tr("Cancel")));
     EXPECT_STREQ(info->getMainLanguage()->getCString(), "xx_XX");
     EXPECT_FALSE(menu->gameScreenOpen);
+}
+
+// Every action command an object executes becomes a console line "[object->action]:command" (the console
+// is the one of this run's menu, made when the game started).
+TEST_F(DebugMenuTest, ExecutedCommandsBecomeConsoleLines) {
+    cocos2d::__Array* lines = MenuDriver::menu()->getExecuteLogWindow()->getLines();
+    const std::regex line(R"(^[0-9]{4,} \[[^\]]+->[^\]]*\]:.+$)");
+    bool allCommands = lines->count() > 0;
+    bool lift = false;
+    for (ssize_t i = 0; i < lines->count(); ++i) {
+        const std::string text = static_cast<cocos2d::__String*>(lines->getObjectAtIndex(i))->getCString();
+        allCommands = allCommands && std::regex_match(text, line);
+        lift = lift || text.find(" [Lift->Ride]:Template Move Settings") != std::string::npos;
+    }
+    EXPECT_TRUE(allCommands);
+    EXPECT_TRUE(lift);
 }
 
 } // namespace
