@@ -26,14 +26,12 @@ std::vector<int> keysOf(cocos2d::__Dictionary* list) {
     return ids;
 }
 
-template <typename Record> const char* definitionName(Record* record, bool isSwitch) {
-    if (!record) return "";
-    if constexpr (std::is_same_v<Record, data::PlaySwitchData>) {
-        (void)isSwitch;
-        return record->getSwitchData() ? record->getSwitchData()->getName() : "";
-    } else {
-        return record->getVariableData() ? record->getVariableData()->getName() : "";
-    }
+const char* definitionName(data::PlaySwitchData* record) {
+    return record && record->getSwitchData() ? record->getSwitchData()->getName() : "";
+}
+
+const char* definitionName(data::PlayVariableData* record) {
+    return record && record->getVariableData() ? record->getVariableData()->getName() : "";
 }
 
 // The checkboxes and number inputs of a set of switches and variables; the arrays are edited in place.
@@ -44,7 +42,7 @@ void drawValues(bool* switches, int switchCount, double* variables, int variable
     ImGui::BeginChild("##Switch", ImVec2(0, 160), true);
     for (int i = 0; i < switchCount; ++i) {
         ImGui::PushID(i);
-        ImGui::Checkbox(definitionName(switchAt(i), true), &switches[i]);
+        ImGui::Checkbox(definitionName(switchAt(i)), &switches[i]);
         ImGui::PopID();
     }
     ImGui::EndChild();
@@ -53,7 +51,7 @@ void drawValues(bool* switches, int switchCount, double* variables, int variable
     ImGui::BeginChild("##Variable", ImVec2(0, 180), true);
     for (int i = 0; i < variableCount; ++i) {
         ImGui::PushID(i);
-        ImGui::InputDouble(definitionName(variableAt(i), false), &variables[i], 1.0, fastStep, 2);
+        ImGui::InputDouble(definitionName(variableAt(i)), &variables[i], 1.0, fastStep, 2);
         ImGui::PopID();
     }
     ImGui::EndChild();

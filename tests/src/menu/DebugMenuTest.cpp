@@ -12,6 +12,7 @@
 #include "MenuDriver.h"
 #include "app/GameManager.h"
 #include "data/project/ProjectData.h"
+#include "effects/PrimitiveNode.h"
 #include "input/InputManager.h"
 #include "menu/DebugMenuAccess.h"
 #include "object/Object.h"
@@ -241,6 +242,27 @@ TEST_F(DebugMenuTest, ExecutedCommandsBecomeConsoleLines) {
     }
     EXPECT_TRUE(allCommands);
     EXPECT_TRUE(lift);
+}
+
+// The tile grid: a line on every tile edge of the scene, both outer edges included; gone when switched off.
+TEST_F(DebugMenuTest, TheTileGridLinesEveryTileEdge) {
+    DebugManager* menu = MenuDriver::menu();
+    rimo::data::SceneData* scene = play->scene()->getSceneData();
+    const cocos2d::Size tile = project()->getTileSize();
+    const int columns = static_cast<int>(scene->getHorzScreenCount() * project()->getScreenWidth() / tile.width);
+    const int rows = static_cast<int>(scene->getVertScreenCount() * project()->getScreenHeight() / tile.height);
+    menu->setTileGridVisible(true);
+    play->step(1);
+    ASSERT_EQ(menu->getTileGridList()->count(), columns + 1 + rows + 1);
+    cocos2d::RefPtr<rimo::PrimitiveNode> last(
+        static_cast<rimo::PrimitiveNode*>(menu->getTileGridList()->getObjectAtIndex(columns)));
+    float x1, y1, x2, y2;
+    last->getLine(&x1, &y1, &x2, &y2);
+    EXPECT_FLOAT_EQ(x1, tile.width * columns);
+    menu->setTileGridVisible(false);
+    play->step(1);
+    EXPECT_EQ(menu->getTileGridList()->count(), 0);
+    EXPECT_EQ(last->getParent(), nullptr);
 }
 
 } // namespace
