@@ -10,6 +10,7 @@
 #include "menu/DebugManager.h"
 #include "menu/DebugMenuAccess.h"
 #include "scene/Scene.h"
+#include "script/JsPluginGlue.h"
 #include "scene/SceneBackground.h"
 #include "scene/SceneLayer.h"
 #include "sound/AudioManager.h"
@@ -210,7 +211,7 @@ void DebugManager::drawGameScreenWindow() {
                 setMainLanguage(language);
                 display->setEditLanguage(language);
             }
-            // Later (plugins): the script plugins are told the main language (setLocaleJsPlugins).
+            if (info && info->getMainLanguage()) setLocaleJsPlugins(info->getMainLanguage()->getCString());
         }
         ImGui::EndGroup();
         ImGui::EndGroup();
