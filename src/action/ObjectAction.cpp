@@ -9,6 +9,7 @@
 #include "object/ObjectTemplateMove.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -380,10 +381,15 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
 }
 
 void ObjectAction::logExecAction(data::ObjectCommandData* command) {
-    // Later (settings menu): the action-log console (DebugExecuteLogWindow::addLog) takes the line
-    // "[object->action]:command", with the placed part's name (else the type's), the owner's current
-    // action's name and GameManager::tr of getCommandTypeName(command->getCommandType()).
-    (void)command;
+    if (!command || !_object) return;
+    ObjectAction* current = _object->getCurrentObjectAction();
+    data::ObjectActionData* action = current ? current->getObjectActionData() : nullptr;
+    const auto type = command->getCommandType();
+    // Plugin commands (1000 and up) all show as the custom command.
+    const char* name = static_cast<int>(type) >= 1000 ? "カスタム"
+                                                     : GameManager::tr(data::ObjectCommandData::getCommandTypeName(type), "");
+    DebugExecuteLogWindow::addLog(DebugManager::getInstance()->getExecuteLogWindow(), "[%s->%s]:%s",
+                                  debugObjectName(_object).c_str(), action ? action->getName() : "", name ? name : "");
 }
 
 } // namespace rimo

@@ -22,6 +22,7 @@
 #include "scene/SceneLayer.h"
 #include "system/Random.h"
 #include "timing/EventTimer.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -164,7 +165,14 @@ void ObjectAction::execActionObjectChange(data::ObjectCommandObjectChangeData* c
         if (data::PlayVariableData* y = to->getVariableData(data::YId)) y->setExternalValue(position.y);
     }
     if (from && to && command->getTakeOverSwitches()) to->takeOverSwitchList(from);
-    // Later (settings menu): an object information window showing the acting object moves to the new one.
+    // An information window of the acting object moves to the new one, at the same place.
+    if (DebugManager* menu = DebugManager::getInstanceIfMade()) {
+        DebugObjectInfoWindow* window = menu->getObjectInformationOpen() ? menu->getObjectInfoWindow(_object) : nullptr;
+        if (window) {
+            menu->showObjectInfoWindow(made, window->getPosition());
+            menu->removeObjectInfoWindow(_object);
+        }
+    }
     getObjCommandList()->removeAllObjects();
     _object->removeSelf(false, true);
 }

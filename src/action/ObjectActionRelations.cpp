@@ -12,6 +12,7 @@
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -182,8 +183,8 @@ bool ObjectAction::checkLinkConditionObjectFacingDirection(
 
 bool ObjectAction::checkLinkConditionAttackAreaTouched(data::ObjectActionLinkConditionAttackAreaTouchedData* c) {
     if (!c || !_object) return false;
-    // Later (settings menu): false for an owner of group 0 while the debug menu's invincible-player option is on.
     const int ownGroup = groupOf(_object);
+    if (ownGroup == 0 && DebugManager::getInstance()->getInvincible()) return false;
     Ref* item = nullptr;
     CCARRAY_FOREACH(_object->getCollisionHitAttackList(), item) {
         auto* contact = dynamic_cast<ObjectCollision::ObjectWallIntersectTemp*>(item);

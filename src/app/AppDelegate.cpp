@@ -34,6 +34,7 @@
 #include "script/ScriptWatchdog.h"
 #include "sound/AudioManager.h"
 #include "ui/RichText.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -149,7 +150,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     MenuItemFont::setFontName(fontName);
     ui::RichText::setFontName(fontName);
     GameScene::setFontName(fontName);
-    // Later (settings menu): the menu takes the font name here.
+    rimo::DebugManager::setFontName(fontName);
 
     if (!manager->loadJsonFile(projectFilePath)) {
         return failStartUp("can't load the project file " + projectFilePath + ": " + manager->getLoadError());
@@ -205,9 +206,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     view->setCursorVisible(project->getDisplayMousePointer());
     const bool fullScreen = project->getScreenSettings() != 0;
     if (view->isFullscreen() != fullScreen) {
-        // Later (settings menu): the menu's full-screen switch takes this over.
-        if (auto* window = dynamic_cast<GLViewImpl*>(view))
-            window->setFullScreen(fullScreen, fullScreen ? 0 : width, fullScreen ? 0 : height);
+        rimo::DebugManager::setFullScreen(fullScreen);
     }
 
     startScriptEngine();
@@ -221,7 +220,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     scene->addChild(logo);
     director->runWithScene(scene);
-    // Later (settings menu): the settings and debug menu is made here.
+    rimo::DebugManager::getInstance();
     return true;
 }
 

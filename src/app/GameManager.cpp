@@ -20,6 +20,7 @@
 #include "physics/PhysicsWorld.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "menu/DebugManager.h"
 #include "script/DllPluginManager.h"
 #include "script/JsPluginGlue.h"
 
@@ -104,8 +105,9 @@ void GameManager::purge() {
     rimo::ParticleManager::purge();
     // Later (effects): its manager is released here, before bullets.
     BulletManager::purge();
-    // Later (images, movies, settings menu, primitives): their managers are released here, in that order,
-    // before input.
+    // Later (images, movies): their managers are released here, in that order, before the menu.
+    rimo::DebugManager::purge();
+    // Later (primitives): the primitive manager is released here, before input.
     InputManager::purge();
     // Later (GUI, fonts): their managers are released here, in that order.
     DllPluginManagerLinux::purge();

@@ -23,6 +23,7 @@
 #include "script/ScriptWatchdog.h"
 #include "script/ScriptNatives.h"
 #include "sound/AudioManager.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 using rimo::data::ProjectData;
@@ -200,9 +201,9 @@ void GameManager::startProjectData(int sceneId) {
     rimo::ParticleManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
-    // Later (settings menu): the settings menu is made here.
+    rimo::DebugManager::getInstance();
     createAndStartScene(sceneId, true);
-    // Later (settings menu): the menu rebuilds its per-project display data.
+    rimo::DebugManager::getInstance()->createDisplayData();
     if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
 }
 
@@ -217,7 +218,11 @@ void GameManager::restartProjectData() {
     stopScripts();
     if (auto* base = dynamic_cast<rimo::BaseLayer*>(getCurrentLayer())) base->reset();
     if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
-    // Later (settings menu): the menu drops its display data. Later (primitives): the primitive list empties.
+    if (rimo::DebugManager* menu = rimo::DebugManager::getInstanceIfMade()) {
+        menu->setDisplayData(nullptr);
+        menu->setScreenRenderTexture(nullptr);
+    }
+    // Later (primitives): the primitive list empties.
     clearObjectLists();
 
     startScripts();
@@ -235,7 +240,7 @@ void GameManager::restartProjectData() {
         rimo::data::SceneData* data = scene->getSceneData();
         calcMoveBgmEffect(0.0f, 2, false, data->getBgmId(), data->getLoopBgmFlag(), false);
     }
-    // Later (settings menu): the menu rebuilds its display data.
+    rimo::DebugManager::getInstance()->createDisplayData();
 }
 
 void GameManager::endCurrentScene() {
@@ -278,7 +283,10 @@ void GameManager::stopProjectData() {
     setProjectData(nullptr);
     stopScripts();
     if (InputManager* input = InputManager::_inputManager) input->setInputMappingData(nullptr);
-    // Later (settings menu): the menu drops its per-project data here.
+    if (rimo::DebugManager* menu = rimo::DebugManager::getInstanceIfMade()) {
+        menu->setDisplayData(nullptr);
+        menu->setScreenRenderTexture(nullptr);
+    }
     clearObjectLists();
     setCurrentScene(nullptr);
 }

@@ -7,6 +7,11 @@
 #include "input/InputManager.h"
 #include "platform/FileUtils.h"
 #include "scene/Scene.h"
+#include "menu/DebugManager.h"
+#include "imgui/CCIMGUI.h"
+#include "imgui/ImGuiLayer.h"
+
+#include <imgui.h>
 
 using namespace cocos2d;
 
@@ -21,7 +26,64 @@ void GameScene::setFontName(const std::string& name) {
     mFontName = "fonts/" + name + ".ttf";
 }
 
-GameScene::~GameScene() = default;
+GameScene::~GameScene() {
+    if (debugRegistered) {
+        cocos2d::CCIMGUI::getInstance()->removeImGUI("DebugWindowId");
+        Director::getInstance()->getScheduler()->unschedule("checkImGUI", this);
+    }
+}
+
+void GameScene::debugDrawMainMenuBar() {
+    if (!ImGui::BeginMainMenuBar()) return;
+    if (ImGui::BeginMenu("設定")) {
+        ImGui::MenuItem("判定エリア表示", nullptr, &showCollisionArea);
+        if (ImGui::MenuItem("フレームレート表示", nullptr, &showFrameRate))
+            Director::getInstance()->setDisplayStats(showFrameRate);
+        ImGui::EndMenu();
+    }
+    ImGui::EndMainMenuBar();
+}
+
+void GameScene::debugDraw() {
+    if (getDebugFlag()) debugDrawMainMenuBar();
+}
+
+void GameScene::debugInit() {
+    if (ImGui::GetCurrentContext()) {
+        ImGuiIO& io = ImGui::GetIO();
+        ImFontConfig config;
+        config.OversampleH = 1;
+        config.OversampleV = 1;
+        config.PixelSnapH = true;
+        const std::string file = FileUtils::getInstance()->fullPathForFilename(mFontName);
+        // A missing file would stop ImGui: the atlas keeps its fonts then.
+        if (!file.empty() && FileUtils::getInstance()->isFileExist(file))
+            io.Fonts->AddFontFromFileTTF(file.c_str(), 16.0f, &config, io.Fonts->GetGlyphRangesChineseFull());
+        io.Fonts->Build();
+        cocos2d::CCIMGUI::getInstance()->markFontAtlasChanged();
+    }
+    cocos2d::CCIMGUI::getInstance()->addImGUI([this] { debugDraw(); }, "DebugWindowId");
+    Director::getInstance()->getScheduler()->schedule(
+        [](float) {
+            cocos2d::Scene* running = Director::getInstance()->getRunningScene();
+            if (running && !running->getChildByName("debugLayer")) {
+                if (cocos2d::ImGuiLayer* layer = cocos2d::ImGuiLayer::create())
+                    running->addChild(layer, 2147483647, "debugLayer");
+            }
+        },
+        this, 0.0f, false, "checkImGUI");
+    debugRegistered = true;
+    showFrameRate = true;
+    Director::getInstance()->setDisplayStats(true);
+}
+
+void GameScene::debugGUI() {
+    rimo::DebugManager::getInstance()->showDebugWindow(this);
+}
+
+void GameScene::close() {
+    Director::getInstance()->end();
+}
 
 bool GameScene::init(int /*sceneId*/) {
     if (!rimo::BaseLayer::init()) return false;
@@ -60,7 +122,7 @@ bool GameScene::init(int /*sceneId*/) {
     setCurSceneLinkDataList(__Array::create());
     updateCurSceneLinkDataList();
     registerInputListener(getEventDispatcher(), this);
-    // Later (settings menu): rimo::DebugManager::showDebugWindow(this).
+    rimo::DebugManager::getInstance()->showDebugWindow(this);
     setLogList(__Array::create());
     setTimer(rimo::Timer::create());
     Director::getInstance()->getScheduler()->scheduleUpdate(this, UPDATE_PRIORITY, false);

@@ -97,9 +97,19 @@ public:
     // 0 no scene change; 1 leaving effect; 2 entering effect; 3 load-data effect.
     int getMoveState() const { return moveState; }
 
+    // Debug entry points; nothing in the player calls them. debugInit adds the layer's font to the ImGui atlas
+    // and draws debugDraw every frame: with DebugFlag set, a menu bar with the collision-area and frame-rate
+    // switches. debugGUI hands the layer to the settings menu; close ends the engine.
+    void debugInit();
+    void debugDraw();
+    void debugDrawMainMenuBar();
+    void debugGUI();
+    void close();
+
 protected:
     GameScene() = default;
 
+    bool debugRegistered = false;
     bool showCollisionArea = true;
     bool showFrameRate = false;
     int curSceneId = 2;

@@ -2,6 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+
+#include <imgui.h>
 
 #include "base/Boxes.h"
 
@@ -9,6 +12,7 @@ namespace rimo {
 
 namespace {
 int s_lineCounter = 0;
+int s_lastShownCount = 0;
 } // namespace
 
 DebugExecuteLogWindow* DebugExecuteLogWindow::create() {
@@ -49,9 +53,35 @@ void DebugExecuteLogWindow::clear() {
     if (getLines()) getLines()->removeAllObjects();
 }
 
-// The window itself is drawn by the settings and debug menu's ImGui layer.
 void DebugExecuteLogWindow::draw(bool* open) {
-    (void)open;
+    ImGui::SetNextWindowSize(ImVec2(420, 200), ImGuiCond_Appearing);
+    if (!ImGui::Begin("Action Log Console", open)) {
+        ImGui::End();
+        return;
+    }
+    if (ImGui::Button("Clear")) clear();
+    ImGui::SameLine();
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x - 10.0f);
+    ImGui::InputText("##filter", _filter, sizeof _filter);
+    ImGui::PopItemWidth();
+    ImGui::Separator();
+    ImGui::BeginChild("scrolling", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
+    int shown = 0;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getLines(), item) {
+        const char* line = static_cast<cocos2d::__String*>(item)->getCString();
+        if (_filter[0] && !std::strstr(line, _filter)) continue;
+        ImGui::TextUnformatted(line); // a '%' in a line is shown as it is
+        ++shown;
+    }
+    if (shown != s_lastShownCount) {
+        // The end of the shown lines comes to the middle of the region.
+        ImGui::SetScrollFromPosY(ImGui::GetCursorScreenPos().y - ImGui::GetWindowPos().y, 0.5f);
+        s_lastShownCount = shown;
+    }
+    _shownCount = shown;
+    ImGui::EndChild();
+    ImGui::End();
 }
 
 } // namespace rimo

@@ -34,11 +34,14 @@ public:
     // Removes every line; the numbering goes on.
     void clear();
     char* getFilter() { return _filter; }
+    // How many lines the last draw showed (after the filter).
+    int getShownCount() const { return _shownCount; }
 
     RIMO_PROPERTY(cocos2d::__Array*, lines, Lines)
 
 private:
     char _filter[kFilterSize] = {};
+    int _shownCount = 0;
 };
 
 } // namespace rimo

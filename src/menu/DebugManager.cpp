@@ -1,10 +1,60 @@
 #include "menu/DebugManager.h"
+#include "menu/DebugMenuAccess.h"
+
+#include <imgui.h>
+
+#include <cstdio>
+
+#include "2d/RenderTexture.h"
+#include "app/GameManager.h"
+#include "app/GameScene.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "renderer/GLStateCache.h"
+#include "data/project/ProjectData.h"
+#include "effects/PrimitiveManager.h"
+#include "imgui/CCIMGUI.h"
+#include "imgui/IMGUIGLViewImpl.h"
+#include "imgui/ImGuiLayer.h"
+#include "input/InputManager.h"
+#include "menu/ShiftJisRanges.h"
+#include "object/Object.h"
+#include "platform/FileUtils.h"
+#include "renderer/Renderer.h"
+#include "scene/Camera.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+#include "base/ScriptEngineManager.h"
+#include "sound/AudioManager.h"
+
+using cocos2d::Director;
 
 namespace rimo {
 
 namespace {
+
 DebugManager* s_instance = nullptr;
+std::string s_fontPath = "fonts/ARIALUNI.TTF";
+float s_smoothedFrameTime = 0.016f;
+
+using menu::tr;
+
+using menu::project;
+
+cocos2d::IMGUIGLViewImpl* imguiView() {
+    return dynamic_cast<cocos2d::IMGUIGLViewImpl*>(Director::getInstance()->getOpenGLView());
+}
+
+// The installed CJK font of the system and its faces (Japanese first, then Simplified Chinese).
+constexpr const char* kSystemCjkFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr int kSystemCjkFaceJapanese = 0;
+constexpr int kSystemCjkFaceChinese = 2;
+
 } // namespace
+
+DebugManager::DebugManager() = default;
+
+DebugManager::~DebugManager() = default;
 
 DebugManager* DebugManager::getInstance() {
     if (!s_instance) {
@@ -14,14 +64,598 @@ DebugManager* DebugManager::getInstance() {
     return s_instance;
 }
 
+DebugManager* DebugManager::getInstanceIfMade() {
+    return s_instance;
+}
+
 void DebugManager::purge() {
-    if (s_instance) s_instance->release();
+    purgeNameTables();
+    if (s_instance) {
+        s_instance->hideDebugWindow();
+        // A scene end leaves the registrations in place; nothing may call into the manager once it is gone.
+        cocos2d::CCIMGUI::getInstance()->removeImGUI(DRAW_CALLBACK_NAME);
+        Director::getInstance()->getScheduler()->unscheduleAllForTarget(s_instance);
+        s_instance->removeTileGrid();
+        s_instance->release();
+    }
     s_instance = nullptr;
 }
 
 bool DebugManager::init() {
+    // The console first: its lines must be kept even when the rest of the menu can't be made.
     setExecuteLogWindow(DebugExecuteLogWindow::create());
-    return true;
+    const bool fontBuilt = buildFontAtlas();
+
+    float bgm = 1.0f, se = 1.0f, voice = 1.0f;
+    if (AudioManager* audio = AudioManager::_audioManager) {
+        bgm = audio->getBgmVolume();
+        se = audio->getSeVolume();
+        voice = audio->getVoiceVolume();
+    }
+    data::ProjectData* data = project();
+    data::SoundSettingData* sound = data ? data->getSoundSetting() : nullptr;
+    setSoundData(DebugSoundData::create(sound ? static_cast<float>(sound->getInitBgmVolume()) : 100.0f,
+                                        sound ? static_cast<float>(sound->getInitSeVolume()) : 100.0f,
+                                        sound ? static_cast<float>(sound->getInitVoiceVolume()) : 100.0f,
+                                        bgm * 100.0f, se * 100.0f, voice * 100.0f));
+
+    auto* controllers = cocos2d::__Array::create();
+    for (int slot = 0; slot < InputDataRaw::MAX_GAMEPAD; ++slot) {
+        if (DebugDeviceController* controller = DebugDeviceController::create(slot)) controllers->addObject(controller);
+    }
+    setDeviceControllerList(controllers);
+
+    auto* initRows = cocos2d::__Dictionary::create();
+    data::InputMappingData* initMapping = data ? data->getInitInputMapping() : nullptr;
+    if (initMapping && initMapping->getInputMappingList()) {
+        cocos2d::DictElement* element = nullptr;
+        CCDICT_FOREACH(initMapping->getInputMappingList(), element) {
+            auto* row = dynamic_cast<data::InputMapping*>(element->getObject());
+            if (data::InputMapping* copy = data::InputMapping::create(row)) initRows->setObject(copy, element->getIntKey());
+        }
+    }
+    setInitInputMappingList(initRows);
+    setOpenInputMappingList(cocos2d::__Dictionary::create());
+    setObjectInfoWindowList(cocos2d::__Array::create());
+    setSceneIndex(getSceneIndexByName("１面"));
+    setTileGridList(cocos2d::__Array::create());
+    setResourcesCommonWindow(DebugResourcesCommonWindow::create());
+    if (data) setMenuVisible(data->getDisplayMenuBar());
+    return fontBuilt && getSoundData();
+}
+
+// ---- the font
+
+void DebugManager::setFontName(const std::string& name) {
+    s_fontPath = "fonts/" + name + ".ttf";
+}
+
+const std::string& DebugManager::getFontPath() {
+    return s_fontPath;
+}
+
+std::string DebugManager::resolveFontFile(const std::string& fontPath, const std::string& locale, int* faceIndex) {
+    if (faceIndex) *faceIndex = 0;
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::string shipped = files->fullPathForFilename(fontPath);
+    if (!shipped.empty() && files->isFileExist(shipped)) return shipped;
+    if (files->isFileExist(kSystemCjkFont)) {
+        if (faceIndex) *faceIndex = locale == "zh_CN" ? kSystemCjkFaceChinese : kSystemCjkFaceJapanese;
+        return kSystemCjkFont;
+    }
+    return "";
+}
+
+bool DebugManager::buildFontAtlas() {
+    if (!ImGui::GetCurrentContext()) return false;
+    const std::string locale = GameManager::peekInstance() ? GameManager::peekInstance()->getEditorLocale() : "";
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontConfig config;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    config.PixelSnapH = true;
+    const ImWchar* ranges = locale == "zh_CN" ? io.Fonts->GetGlyphRangesChineseFull()
+                                              : reinterpret_cast<const ImWchar*>(kShiftJisGlyphRanges);
+    int face = 0;
+    const std::string file = resolveFontFile(s_fontPath, locale, &face);
+    config.FontNo = face;
+    ImFont* font = nullptr;
+    if (!file.empty()) font = io.Fonts->AddFontFromFileTTF(file.c_str(), 16.0f, &config, ranges);
+    if (!font) {
+        GameManager::actionLog(true, "The menu font %s can't be found; the menu uses ImGui's own font.",
+                               s_fontPath.c_str());
+        io.Fonts->AddFontDefault();
+    }
+    io.Fonts->Build();
+    cocos2d::CCIMGUI::getInstance()->markFontAtlasChanged();
+    return font != nullptr;
+}
+
+// ---- registration
+
+void DebugManager::showDebugWindow(GameScene* layer) {
+    if (windowShown) hideDebugWindow();
+    cocos2d::CCIMGUI::getInstance()->addImGUI([] {
+        if (s_instance) s_instance->draw();
+    }, DRAW_CALLBACK_NAME);
+    cocos2d::Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->schedule([](float dt) {
+        if (s_instance) s_instance->checkImGuiLayer(dt);
+    }, this, 0.0f, false, CHECK_LAYER_KEY);
+    scheduler->schedulePerFrame([](float dt) {
+        if (s_instance) s_instance->update(dt);
+    }, this, UPDATE_PRIORITY, false);
+    setGameLayer(layer);
+    windowShown = true;
+    screenCaptured = false;
+}
+
+void DebugManager::hideDebugWindow() {
+    if (!windowShown) return;
+    if (cocos2d::Scene* running = Director::getInstance()->getRunningScene()) {
+        if (cocos2d::Node* imguiLayer = running->getChildByName(LAYER_NAME)) imguiLayer->removeFromParentAndCleanup(false);
+    }
+    cocos2d::CCIMGUI::getInstance()->removeImGUI(DRAW_CALLBACK_NAME);
+    Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    windowShown = false;
+}
+
+void DebugManager::checkImGuiLayer(float) {
+    cocos2d::Scene* running = Director::getInstance()->getRunningScene();
+    if (!running) return;
+    if (!running->getChildByName(LAYER_NAME)) {
+        if (cocos2d::ImGuiLayer* layer = cocos2d::ImGuiLayer::create()) running->addChild(layer, 2147483647, LAYER_NAME);
+        Director::getInstance()->getScheduler()->unschedule(CHECK_LAYER_KEY, this);
+    }
+}
+
+// ---- the frame
+
+bool DebugManager::isKeyTriggered(int keyCode) const {
+    InputManager* input = InputManager::_inputManager;
+    InputDataRaw* raw = input ? input->getInputDataRaw() : nullptr;
+    InputKeyboardData* keyboard = raw ? raw->getKeyboard() : nullptr;
+    return keyboard && keyboard->getInputData(keyCode)->getTrigger();
+}
+
+void DebugManager::update(float) {
+    if (isKeyTriggered(KEY_F1)) setMenuVisible(!getMenuVisible());
+    if (isKeyTriggered(KEY_ESCAPE)) {
+        cocos2d::IMGUIGLViewImpl* view = imguiView();
+        const bool wasFull = view ? view->isFullscreen() : false;
+        setFullScreen(!wasFull);
+        if (view && !view->isFullscreen()) checkWindowMagnification();
+    }
+    if (getScreenRenderTexture() && menu::currentScene()) updateScreenPreview();
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getDeviceControllerList(), item) { static_cast<DebugDeviceController*>(item)->checkConnection(); }
+    if (getTileGridVisible() && getTileGridList()->count() == 0) createTileGrid();
+    if (!getTileGridVisible() && getTileGridList()->count() != 0) removeTileGrid();
+}
+
+void DebugManager::updateScreenPreview() {
+    Scene* scene = menu::currentScene();
+    if (gameScreenOpen || screenCaptured) {
+        for (int layerId : sceneLayerIds(scene)) applyLayerShaders(layerId, getDisplayData());
+        applyLayerShaders(0, getDisplayData());
+    }
+    cocos2d::Node* layer = reinterpret_cast<cocos2d::Node*>(getGameLayer());
+    if (!layer) return;
+    cocos2d::Renderer* renderer = Director::getInstance()->getRenderer();
+    if (gameScreenOpen) {
+        getScreenRenderTexture()->beginWithClear(0, 0, 0, 0);
+        cocos2d::Camera* camera = scene->getCamera() ? scene->getCamera()->getCamera() : nullptr;
+        layer->visit(renderer, camera ? camera->getViewMatrix() : cocos2d::Mat4::IDENTITY, 0);
+        getScreenRenderTexture()->end();
+        screenCaptured = true;
+    } else if (screenCaptured) {
+        cocos2d::Node* parent = layer->getParent();
+        layer->visit(renderer, parent ? parent->getNodeToParentTransform() : cocos2d::Mat4::IDENTITY, 0);
+        screenCaptured = false;
+    }
+}
+
+std::vector<int> DebugManager::sceneLayerIds(Scene* scene) {
+    std::vector<int> ids;
+    if (!scene || !scene->getSceneLayerList()) return ids;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getSceneLayerList(), element) { ids.push_back(static_cast<int>(element->getIntKey())); }
+    return ids;
+}
+
+void DebugManager::runDeveloperScript() {
+    cocos2d::ScriptEngineProtocol* engine = cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine) {
+        DebugExecuteLogWindow::addLog(getExecuteLogWindow(), "F4: there is no script host to run plugins/test.js");
+        return;
+    }
+    engine->executeString("console.log('Rimo2?: ' + Rimo)");
+    const std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile("plugins/test.js");
+    if (!text.empty()) engine->executeString(text.c_str());
+}
+
+void DebugManager::draw() {
+    if (isKeyTriggered(KEY_F4) && _lastF4Frame != Director::getInstance()->getTotalFrames()) {
+        _lastF4Frame = Director::getInstance()->getTotalFrames();
+        runDeveloperScript();
+    }
+    if (!getMenuVisible()) return;
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.Colors[ImGuiCol_WindowBg].w = 0.8f;
+    if (closePopupRequest) {
+        ImGui::ForcedClosePopup();
+        closePopupRequest = false;
+    }
+    drawMainMenuBar();
+    drawSoundWindow();
+    drawOperationSettingsWindow();
+    drawGameScreenWindow();
+    drawGameDataPopup();
+    if (getLogWindowVisible() && getExecuteLogWindow()) {
+        bool open = true;
+        getExecuteLogWindow()->draw(&open);
+        if (!open) setLogWindowVisible(false);
+    }
+    drawFrameRateWindow();
+    drawObjectInformationWindow();
+    drawObjectInfoWindows();
+    if (getResourcesCommonWindow()) getResourcesCommonWindow()->draw();
+    style.Colors[ImGuiCol_WindowBg].w = 1.0f;
+}
+
+void DebugManager::drawMainMenuBar() {
+    if (!ImGui::BeginMainMenuBar()) return;
+    if (ImGui::BeginMenu(tr("Settings"))) {
+        bool sound = soundWindowOpen;
+        if (ImGui::MenuItem(tr("Sound"), nullptr, &sound)) openSoundWindow(sound);
+        if (ImGui::MenuItem(tr("Operation settings"))) openOperationSettings();
+        bool screen = gameScreenOpen;
+        if (ImGui::MenuItem(tr("Game Screen"), nullptr, &screen)) {
+            if (screen) {
+                openGameScreenWindow();
+            } else {
+                gameScreenOpen = false;
+            }
+        }
+        ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu(tr("Game Data"))) {
+        ImGui::MenuItem(tr("Game Data"), nullptr, &gameDataOpen);
+        ImGui::EndMenu();
+    }
+    if (!_saveError.empty()) ImGui::TextColored(ImVec4(1, 0.3f, 0.3f, 1), "%s", _saveError.c_str());
+    ImGui::EndMainMenuBar();
+}
+
+void DebugManager::openSoundWindow(bool open) {
+    soundWindowOpen = open;
+    DebugSoundData* sound = getSoundData();
+    if (!sound) return;
+    if (open) {
+        sound->setEditBgmVolume(sound->getBgmVolume());
+        sound->setEditSeVolume(sound->getSeVolume());
+        sound->setEditVoiceVolume(sound->getVoiceVolume());
+    } else {
+        applyVolumes(sound->getBgmVolume(), sound->getSeVolume(), sound->getVoiceVolume());
+    }
+}
+
+void DebugManager::openOperationSettings() {
+    operationSettingsOpen = true;
+    inputDeviceIndex = 0;
+    getOpenInputMappingList()->removeAllObjects();
+    data::ProjectData* data = project();
+    data::InputMappingData* mapping = data ? data->getInputMapping() : nullptr;
+    if (!mapping || !mapping->getInputMappingList()) return;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(mapping->getInputMappingList(), element) {
+        auto* row = dynamic_cast<data::InputMapping*>(element->getObject());
+        if (data::InputMapping* copy = data::InputMapping::create(row))
+            getOpenInputMappingList()->setObject(copy, element->getIntKey());
+    }
+}
+
+void DebugManager::openGameScreenWindow() {
+    gameScreenOpen = true;
+    DebugDisplayData* display = getDisplayData();
+    if (!display) return;
+    display->setEditFullScreen(display->getFullScreen());
+    display->setEditMagnifyWindow(display->getMagnifyWindow());
+    display->setEditWindowMagnification(display->getWindowMagnification());
+    display->setEditLanguage(display->getLanguage());
+    copyShaderList(display->getShaderList(), false);
+}
+
+// ---- the window
+
+void DebugManager::setFullScreen(bool fullScreen) {
+    cocos2d::IMGUIGLViewImpl* view = imguiView();
+    data::ProjectData* data = project();
+    if (!view || !data) return;
+    view->setFullScreen(fullScreen, fullScreen ? 0 : data->getScreenWidth(), fullScreen ? 0 : data->getScreenHeight());
+}
+
+void DebugManager::checkWindowMagnification() {
+    cocos2d::IMGUIGLViewImpl* view = imguiView();
+    data::ProjectData* data = project();
+    if (!view || !data) return;
+    const float zoom = data->getMagnifyWindow() ? static_cast<float>(data->getWindowMagnification()) : 1.0f;
+    const cocos2d::Size screen = data->getScreenSize();
+    const cocos2d::Size design = view->getDesignResolutionSize();
+    const cocos2d::Size frame = view->getFrameSize();
+    if (design.width != screen.width || design.height != screen.height || frame.width != screen.width * zoom ||
+        frame.height != screen.height * zoom) {
+        setWindowMagnify(zoom, screen);
+    }
+}
+
+void DebugManager::applyProjectScreenSettings() {
+    cocos2d::IMGUIGLViewImpl* view = imguiView();
+    data::ProjectData* data = project();
+    if (!view || !data) return;
+    const bool fullScreen = data->getScreenSettings() != 0;
+    if (view->isFullscreen() != fullScreen) setFullScreen(fullScreen);
+    if (!view->isFullscreen()) checkWindowMagnification();
+}
+
+void DebugManager::setWindowMagnify(float zoom, const cocos2d::Size& size) {
+    cocos2d::IMGUIGLViewImpl* view = imguiView();
+    if (!view) return;
+    view->setFrameZoomFactor(zoom);
+    view->setFrameSize(size.width, size.height);
+    view->setDesignResolutionSize(size.width, size.height, cocos2d::ResolutionPolicy::SHOW_ALL);
+    Director::getInstance()->setContentScaleFactor(1.0f);
+}
+
+void DebugManager::applyWindowMagnify(bool magnify, int magnification) {
+    cocos2d::IMGUIGLViewImpl* view = imguiView();
+    data::ProjectData* data = project();
+    if (!view || !data) return;
+    const float zoom = magnify ? static_cast<float>(magnification) : 1.0f;
+    if (view->getFrameZoomFactor() != zoom) setWindowMagnify(zoom, data->getScreenSize());
+}
+
+// ---- scene start and end
+
+void DebugManager::createDisplayData() {
+    data::ProjectData* data = project();
+    setDisplayData(DebugDisplayData::create(data));
+    if (!data || !getDisplayData()) {
+        setScreenRenderTexture(nullptr);
+        return;
+    }
+    cocos2d::RenderTexture* texture = nullptr;
+    if (cocos2d::GL::isContextReady()) {
+        texture = cocos2d::RenderTexture::create(data->getScreenWidth(), data->getScreenHeight(),
+                                                 cocos2d::Texture2D::PixelFormat::RGBA8888);
+    }
+    if (texture) {
+        texture->setContentSize(data->getScreenSize());
+        if (texture->getSprite() && texture->getSprite()->getTexture()) texture->getSprite()->getTexture()->setAliasTexParameters();
+    }
+    setScreenRenderTexture(texture);
+}
+
+void DebugManager::resetAtSceneEnd() {
+    getObjectInfoWindowList()->removeAllObjects();
+    if (gameDataOpen || keySettingsOpen) closePopupRequest = true;
+    soundWindowOpen = false;
+    operationSettingsOpen = false;
+    keySettingsOpen = false;
+    gameScreenOpen = false;
+    gameDataOpen = false;
+    windowShown = false;
+    setVisitTileMaps(false);
+    setSceneIndex(0);
+    inputDeviceIndex = 0;
+    keySettingsMode = 0;
+    templateIndex = -1;
+}
+
+// ---- saving
+
+bool DebugManager::saveConfig() {
+    GameManager* manager = GameManager::peekInstance();
+    if (manager && manager->saveConfig()) {
+        _saveError.clear();
+        return true;
+    }
+    const std::string path = manager ? manager->getSaveConfigPath() : std::string("config.json");
+    _saveError = std::string(tr("Settings could not be saved")) + ": " + path;
+    DebugExecuteLogWindow::addLog(getExecuteLogWindow(), "Can't write the settings file %s; the old file is kept.",
+                                  path.c_str());
+    return false;
+}
+
+// ---- scenes, tiles and objects
+
+int DebugManager::getSceneIndexById(int sceneId) const {
+    data::ProjectData* data = project();
+    if (!data || !data->getSceneList()) return -1;
+    int index = 0;
+    cocos2d::DictElement* element = nullptr;
+    int found = -1;
+    CCDICT_FOREACH(data->getSceneList(), element) {
+        auto* scene = dynamic_cast<data::SceneData*>(element->getObject());
+        if (found < 0 && scene && scene->getId() == sceneId) found = index;
+        ++index;
+    }
+    return found;
+}
+
+int DebugManager::getSceneIndexByName(const std::string& name) const {
+    data::ProjectData* data = project();
+    if (!data || !data->getSceneList()) return -1;
+    int index = 0;
+    cocos2d::DictElement* element = nullptr;
+    int found = -1;
+    CCDICT_FOREACH(data->getSceneList(), element) {
+        auto* scene = dynamic_cast<data::SceneData*>(element->getObject());
+        if (found < 0 && scene && name == scene->getName()) found = index;
+        ++index;
+    }
+    return found;
+}
+
+void DebugManager::visitSceneTileMaps() {
+    Scene* scene = menu::currentScene();
+    if (!scene || !scene->getSceneLayerList()) return;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getSceneLayerList(), element) {
+        auto* layer = dynamic_cast<SceneLayer*>(element->getObject());
+        if (!layer || !layer->getTileMapList()) continue;
+        cocos2d::Ref* map = nullptr;
+        CCARRAY_FOREACH(layer->getTileMapList(), map) { (void)map; }
+    }
+}
+
+void DebugManager::createTileGrid() {
+    removeTileGrid();
+    Scene* scene = menu::currentScene();
+    data::ProjectData* data = project();
+    cocos2d::Node* layer = GameManager::peekInstance() ? GameManager::peekInstance()->getCurrentLayer() : nullptr;
+    if (!scene || !data || !layer || !scene->getSceneData()) return;
+    const cocos2d::Size tile = data->getTileSize();
+    if (tile.width <= 0 || tile.height <= 0) return;
+    const cocos2d::Vec2 size = scene->getSceneSize();
+    const cocos2d::Color4F blue(0, 0, 1, 0.7f);
+    const int columns = static_cast<int>(scene->getSceneData()->getHorzScreenCount() * data->getScreenWidth() / tile.width);
+    const int rows = static_cast<int>(scene->getSceneData()->getVertScreenCount() * data->getScreenHeight() / tile.height);
+    auto addLine = [&](float x1, float y1, float x2, float y2, const cocos2d::Vec2& at) {
+        PrimitiveNode* line = PrimitiveNode::createWithType(PrimitiveNode::kTypeLine);
+        if (!line) return;
+        line->setLine(x1, y1, x2, y2);
+        line->setRGBA(blue.r, blue.g, blue.b, blue.a);
+        line->setPosition(at);
+        PrimitiveManager::getInstance()->getPrimList()->addObject(line);
+        layer->addChild(line, 2000);
+        getTileGridList()->addObject(line);
+    };
+    for (int i = 0; i <= columns; ++i) {
+        const float x = tile.width * i;
+        addLine(x, 0, x, size.y, cocos2d::Vec2(x, 0));
+    }
+    for (int j = 0; j <= rows; ++j) {
+        const float y = size.y - tile.height * j;
+        addLine(0, y, size.x, y, cocos2d::Vec2(0, y));
+    }
+}
+
+void DebugManager::removeTileGrid() {
+    if (!getTileGridList()) return;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getTileGridList(), item) {
+        auto* line = static_cast<PrimitiveNode*>(item);
+        line->removeFromParentAndCleanup(true);
+        PrimitiveManager::getInstance()->getPrimList()->removeObject(line);
+    }
+    getTileGridList()->removeAllObjects();
+}
+
+void DebugManager::showObjectInfoWindow(Object* object, const cocos2d::Vec2& position) {
+    if (DebugObjectInfoWindow* window = getObjectInfoWindow(object)) {
+        window->setOpen(true);
+        return;
+    }
+    if (DebugObjectInfoWindow* window = DebugObjectInfoWindow::create(object, position))
+        getObjectInfoWindowList()->addObject(window);
+}
+
+void DebugManager::removeObjectInfoWindow(Object* object) {
+    cocos2d::__Array* list = getObjectInfoWindowList();
+    if (!list) return;
+    for (int i = static_cast<int>(list->count()) - 1; i >= 0; --i) {
+        auto* window = static_cast<DebugObjectInfoWindow*>(list->getObjectAtIndex(i));
+        if (window->getObject() == object) list->removeObjectAtIndex(i);
+    }
+}
+
+DebugObjectInfoWindow* DebugManager::getObjectInfoWindow(Object* object) const {
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getObjectInfoWindowList(), item) {
+        auto* window = static_cast<DebugObjectInfoWindow*>(item);
+        if (window->getObject() == object) return window;
+    }
+    return nullptr;
+}
+
+void DebugManager::drawObjectInfoWindows() {
+    cocos2d::__Array* list = getObjectInfoWindowList();
+    if (!list) return;
+    // A copy: a window's values may remove objects (and their windows) while it draws.
+    std::vector<cocos2d::RefPtr<DebugObjectInfoWindow>> windows;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(list, item) { windows.emplace_back(static_cast<DebugObjectInfoWindow*>(item)); }
+    for (auto& window : windows) window->draw();
+}
+
+void DebugManager::drawFrameRateWindow() {
+    s_smoothedFrameTime = s_smoothedFrameTime * 0.9f + Director::getInstance()->getDeltaTime() * 0.1f;
+    if (!getFrameRateVisible()) return;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2((display.x - 80) * 0.5f, 25));
+    ImGui::SetNextWindowSize(ImVec2(80, 30));
+    ImGui::SetNextWindowBgAlpha(0.5f);
+    bool open = true;
+    if (ImGui::Begin("Frame Rate", &open,
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings)) {
+        ImGui::SameLine(24);
+        ImGui::Text("%.1f fps", s_smoothedFrameTime > 0 ? 1.0f / s_smoothedFrameTime : 0.0f);
+    }
+    ImGui::End();
+    if (!open) setFrameRateVisible(false);
+}
+
+float DebugManager::getSmoothedFrameTime() {
+    return s_smoothedFrameTime;
+}
+
+void DebugManager::drawObjectInformationWindow() {
+    if (!getObjectInformationOpen()) return;
+    ImGui::SetNextWindowSize(ImVec2(400, 400), ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin(tr("Object Information"), &open)) {
+        if (Scene* scene = menu::currentScene()) {
+            std::vector<cocos2d::RefPtr<Object>> objects;
+            for (auto type : {SceneLayer::EnumType(0), SceneLayer::EnumType(1)}) {
+                cocos2d::Ref* item = nullptr;
+                CCARRAY_FOREACH(scene->getObjectAll(type), item) { objects.emplace_back(static_cast<Object*>(item)); }
+            }
+            ImGui::Text(tr("Object Count: %d"), static_cast<int>(objects.size()));
+            ImGui::Separator();
+            ImGui::BeginChild("##object list");
+            for (size_t i = 0; i < objects.size(); ++i) {
+                Object* object = objects[i].get();
+                const std::string name = debugObjectName(object);
+                cocos2d::Vec2 position = object->getDispPosition();
+                data::ObjectData* type = object->getObjectData();
+                if (object->getphysicsNode() && type && type->getPhysicsSettingFlag() && type->getPhysicsSetting() &&
+                    type->getPhysicsSetting()->getFollowConnectedPhysics()) {
+                    position = object->getphysicsNode()->getPosition();
+                }
+                const std::string id = "##" + name + std::to_string(i);
+                ImGui::BeginChild(id.c_str(), ImVec2(0, 110));
+                ImGui::Text(tr("Name: %s"), name.c_str());
+                if (ObjectAction* action = object->getCurrentObjectAction()) {
+                    data::ObjectActionData* actionData = action->getObjectActionData();
+                    ImGui::Text(tr("Action Name: %s"), actionData ? actionData->getName() : "");
+                }
+                ImGui::Text(tr("Position: (%4.2f, %4.2f)"), position.x, position.y);
+                data::PlayVariableData* instance =
+                    object->getPlayObjectData()
+                        ? object->getPlayObjectData()->getVariableData(data::InstanceIDId)
+                        : nullptr;
+                ImGui::Text(tr("Instance ID: %d"), instance ? static_cast<int>(instance->getValue()) : 0);
+                if (ImGui::Button(tr("Details"))) showObjectInfoWindow(object, cocos2d::Vec2::ZERO);
+                ImGui::Separator();
+                ImGui::EndChild();
+            }
+            ImGui::EndChild();
+        }
+    }
+    ImGui::End();
+    if (!open) setObjectInformationOpen(false);
 }
 
 } // namespace rimo

@@ -168,7 +168,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setAttackObjectList(__Array::create());
     initMovement(moveDirectionId);
     if (!getObjectMovement()) return false;
-    // Later (settings menu): setupDebugDisplayArea().
+    setupDebugDisplayArea();
     if (!initDamage()) return false;
     setTimerPauseAction(EventTimer::create());
     setTimerPauseAnimation(EventTimer::create());

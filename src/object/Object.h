@@ -364,8 +364,8 @@ public:
     bool getConnectionPoint(int id, cocos2d::Vec2* out) const;
     // Later (animation): getAreaData(id), the rotated area record made from the frame's rectangle in image
     // space, once the player hands that rectangle out.
-    // Later (settings menu): setupDebugDisplayArea() after the menu's four area-display options, and
-    // setVisibleDebugDisplayPlayer(on) for the inner player's debug node.
+    // Shows or hides the player's wall, hit, attack and connection areas after the menu's four options.
+    void setupDebugDisplayArea();
     void setVisibleDebugDisplayArea(int kind, bool visible);
     void setVisibleDebugDisplayAreaAll(bool visible);
     // Scene space. Non-const: it converts through the object's scene.

@@ -2,6 +2,7 @@
 // with merged rectangles, and as engine nodes. While object switch 6 is on the object has no areas.
 #include "object/Object.h"
 #include "scene/Scene.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -95,6 +96,16 @@ bool Object::getConnectionPoint(int id, Vec2* out) const {
 
 void Object::setVisibleDebugDisplayArea(int kind, bool visible) {
     if (Player* player = getPlayer()) player->setVisibleTimeline(static_cast<Player::EnumTimelineType>(kind), visible);
+}
+
+void Object::setupDebugDisplayArea() {
+    if (!getPlayer()) return;
+    using T = data::TimelineInfoData::EnumTimelineType;
+    DebugManager* menu = DebugManager::getInstance();
+    setVisibleDebugDisplayArea(static_cast<int>(T::Wall), menu->getShowWallArea());
+    setVisibleDebugDisplayArea(static_cast<int>(T::Attack), menu->getShowAttackArea());
+    setVisibleDebugDisplayArea(static_cast<int>(T::Hit), menu->getShowHitArea());
+    setVisibleDebugDisplayArea(static_cast<int>(T::Connection), menu->getShowConnectionArea());
 }
 
 void Object::setVisibleDebugDisplayAreaAll(bool visible) {

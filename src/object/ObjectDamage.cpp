@@ -9,6 +9,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "sound/AudioManager.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -44,7 +45,7 @@ bool Object::checkAttackableObject(Object* other) const {
 
 void Object::damaged(Object* attacker) {
     if (!attacker) return;
-    // Later (settings menu): objects of group 0 take no damage while the no-damage option is on.
+    if (static_cast<int>(getObjectData()->getGroup()) == 0 && rimo::DebugManager::getInstance()->getInvincible()) return;
     Object* parent = getOwnParentObject();
     if (parent && static_cast<int>(getObjectData()->getChildDamageType()) == 1) {
         parent->damaged(attacker);

@@ -8,6 +8,7 @@
 #include "object/ObjectTemplateMove.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -74,8 +75,7 @@ bool Object::isMovementJumpKeyPressed() const {
 }
 
 bool Object::isMovementFreeMoving() const {
-    // Later (settings menu): the free-movement option of the settings and debug menu.
-    return false;
+    return rimo::DebugManager::getInstance()->getFreeMovement();
 }
 
 Vec2 Object::getMovementCenter() const {

@@ -11,6 +11,7 @@
 #include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/SceneBackground.h"
+#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -215,14 +216,18 @@ void Scene::start(Layer* hostLayer, bool applyScreenSettings) {
     data::PlayData::setSceneInstanceSource(this);
     setLayer(hostLayer);
     if (applyScreenSettings) {
-        // Later (settings menu): the window follows the project's full-screen setting and magnification.
+        DebugManager::applyProjectScreenSettings();
         if (Camera* camera = getCamera()) {
             if (cocos2d::Camera* menu = camera->getMenuCamera()) menu->initDefault();
         }
     } else if (data::PlayData* play = GameManager::getInstance()->getPlayData()) {
         play->adjustData();
     }
-    // Later (settings menu): the settings and debug menu selects this scene and rebuilds its display data.
+    DebugManager* menu = DebugManager::getInstance();
+    menu->setSceneIndex(menu->getSceneIndexById(getSceneData() ? getSceneData()->getId() : -1));
+    menu->createDisplayData();
+    if (menu->getTileGridVisible()) menu->createTileGrid();
+    if (menu->getVisitTileMaps()) menu->visitSceneTileMaps();
     Director::getInstance()->setNextDeltaTimeZero(true);
     setScenePhase(kPhaseRunning);
 }
@@ -230,7 +235,10 @@ void Scene::start(Layer* hostLayer, bool applyScreenSettings) {
 void Scene::stop() {
     setScenePhase(kPhaseStopped);
     if (Camera* camera = getCamera()) camera->end();
-    // Later (settings menu): the menu drops its display data.
+    if (DebugManager* menu = DebugManager::getInstanceIfMade()) {
+        menu->setDisplayData(nullptr);
+        menu->setScreenRenderTexture(nullptr);
+    }
     GameManager* manager = GameManager::getInstance();
     if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
     if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
@@ -291,7 +299,7 @@ void Scene::end() {
     removeFromParentAndCleanup(true);
     if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
     if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
-    // Later (settings menu): the menu forgets the scene's object windows and selections.
+    if (DebugManager* menu = DebugManager::getInstanceIfMade()) menu->resetAtSceneEnd();
 }
 
 } // namespace rimo

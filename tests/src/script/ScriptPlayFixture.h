@@ -73,7 +73,11 @@ protected:
         cocos2d::Ref* item = nullptr;
         CCARRAY_FOREACH(rimo::DebugManager::getInstance()->getExecuteLogWindow()->getLines(), item) {
             const std::string line = static_cast<cocos2d::__String*>(item)->getCString();
-            lines.push_back(line.substr(line.find(' ') + 1));
+            const std::string text = line.substr(line.find(' ') + 1);
+            // Executed action commands ("[object->action]:command") are not the scripts' lines.
+            const bool command = text.rfind("[", 0) == 0 && text.find("->") != std::string::npos &&
+                                 text.find("]:") != std::string::npos;
+            if (!command) lines.push_back(text);
         }
         return lines;
     }

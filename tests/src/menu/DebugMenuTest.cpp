@@ -1,0 +1,268 @@
+// The settings menu driven headless through ImGui's mouse input, on the sample game run by the play harness.
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <regex>
+
+#include "MenuDriver.h"
+#include "app/GameManager.h"
+#include "data/project/ProjectData.h"
+#include "effects/PrimitiveNode.h"
+#include "input/InputManager.h"
+#include "menu/DebugMenuAccess.h"
+#include "object/Object.h"
+#include "sound/AudioManager.h"
+#include "src/app/TempFolder.h"
+#include "support/PlayHarness.h"
+
+using rimo::DebugManager;
+using rimo::menu::tr;
+
+namespace {
+
+class DebugMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(startSample());
+        // The sample doesn't show the bar at start (F1 does): the windows draw only while it shows.
+        EXPECT_FALSE(MenuDriver::menu()->getMenuVisible());
+        MenuDriver::menu()->setMenuVisible(true);
+    }
+    void TearDown() override { play.reset(); }
+
+    bool startSample() {
+        play = std::make_unique<rimo::test::PlayHarness>(dir.path());
+        if (!play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play->start(1)) {
+            ADD_FAILURE() << play->error();
+            return false;
+        }
+        return true;
+    }
+    static rimo::data::ProjectData* project() { return GameManager::getInstance()->getProjectData(); }
+    static std::string configPath() { return GameManager::getInstance()->getSaveConfigPath(); }
+    static float bgm() { return AudioManager::getInstance()->getBgmVolume(); }
+    static float voice() { return AudioManager::getInstance()->getVoiceVolume(); }
+
+    MenuDriver ui; // before the game: the menu builds its font atlas in this context
+    TempFolder dir{"debug-menu"};
+    std::unique_ptr<rimo::test::PlayHarness> play;
+};
+
+TEST_F(DebugMenuTest, VolumesChangeLiveAndAreSavedByOkRestoredByCancelResetByDefault) {
+    DebugManager* menu = MenuDriver::menu();
+    rimo::DebugSoundData* sound = menu->getSoundData();
+    ASSERT_NE(sound, nullptr);
+    const float savedBgm = sound->getBgmVolume();
+    const float savedVoice = sound->getVoiceVolume();
+
+    menu->openSoundWindow(true);
+    ui.frame();
+    ImGuiWindow* window = MenuDriver::window(tr("Sound"));
+    ASSERT_NE(window, nullptr);
+    // The voice slider moves the voice channel at once.
+    ASSERT_TRUE(ui.setSlider(window, "  ", 0.25f));
+    const float edited = sound->getEditVoiceVolume();
+    EXPECT_NEAR(edited, 25.0f, 3.0f);
+    EXPECT_FLOAT_EQ(voice(), edited * 0.01f);
+    EXPECT_FLOAT_EQ(sound->getVoiceVolume(), savedVoice);
+    // Cancel puts the saved volume back and closes the window.
+    ASSERT_TRUE(ui.click(window, tr("Cancel")));
+    EXPECT_FALSE(menu->soundWindowOpen);
+    EXPECT_FLOAT_EQ(voice(), savedVoice * 0.01f);
+
+    // Reset to Default loads the project's initial volumes into the edit and the channels, saving nothing.
+    menu->openSoundWindow(true);
+    ui.frame();
+    ASSERT_TRUE(ui.setSlider(window, "##", 0.5f));
+    ASSERT_TRUE(ui.click(window, tr("Reset to Default")));
+    EXPECT_FLOAT_EQ(sound->getEditBgmVolume(), sound->getInitBgmVolume());
+    EXPECT_FLOAT_EQ(bgm(), sound->getInitBgmVolume() * 0.01f);
+    EXPECT_FLOAT_EQ(sound->getBgmVolume(), savedBgm);
+    EXPECT_FALSE(std::filesystem::exists(configPath()));
+
+    // OK keeps the edit, writes whole numbers into the project and saves config.json.
+    ASSERT_TRUE(ui.setSlider(window, "##", 0.4f));
+    const float okBgm = sound->getEditBgmVolume();
+    ASSERT_TRUE(ui.click(window, tr("OK")));
+    EXPECT_FALSE(menu->soundWindowOpen);
+    EXPECT_FLOAT_EQ(sound->getBgmVolume(), okBgm);
+    EXPECT_FLOAT_EQ(bgm(), okBgm * 0.01f);
+    EXPECT_EQ(project()->getSoundSetting()->getBgmVolume(), static_cast<int>(okBgm));
+    const std::string saved = TempFolder::read(configPath());
+    EXPECT_NE(saved.find("\"bgmVolume\": " + std::to_string(static_cast<int>(okBgm))), std::string::npos) << saved;
+    EXPECT_TRUE(menu->getSaveError().empty());
+}
+
+// A failed write of config.json keeps what is there, and says so on the menu bar and in the console.
+TEST_F(DebugMenuTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    DebugManager* menu = MenuDriver::menu();
+    // Something config.json can't replace (a folder; a read-only folder would not stop root).
+    std::filesystem::create_directories(configPath() + "/kept");
+    menu->openSoundWindow(true);
+    ui.frame();
+    ImGuiWindow* window = MenuDriver::window(tr("Sound"));
+    ASSERT_TRUE(ui.click(window, tr("OK")));
+    EXPECT_TRUE(std::filesystem::is_directory(configPath() + "/kept"));
+    EXPECT_NE(menu->getSaveError().find(configPath()), std::string::npos);
+    cocos2d::__Array* lines = menu->getExecuteLogWindow()->getLines();
+    ASSERT_GT(lines->count(), 0);
+    const std::string last = static_cast<cocos2d::__String*>(lines->getLastObject())->getCString();
+    EXPECT_NE(last.find("Can't write the settings file " + configPath() + "; the old file is kept."),
+              std::string::npos)
+        << last;
+}
+
+// The player's jump height while J is held for a moment (the keyboard is made player 1's first).
+float jumpWithJ(rimo::test::PlayHarness& play, rimo::Object* player) {
+    play.pressKey(play.frame() + 1, GLFW_KEY_DOWN);
+    play.releaseKey(play.frame() + 2, GLFW_KEY_DOWN);
+    play.step(30);
+    const float ground = rimo::test::PlayHarness::position(player).y;
+    play.pressKey(play.frame() + 1, GLFW_KEY_J);
+    play.releaseKey(play.frame() + 15, GLFW_KEY_J);
+    float highest = 0;
+    for (int i = 0; i < 40; ++i) {
+        play.step(1);
+        highest = std::max(highest, std::fabs(rimo::test::PlayHarness::position(player).y - ground));
+    }
+    return highest;
+}
+
+// The key popup takes the key held while it is open; OK there and OK in the window save the mapping, and
+// the player started again from the saved settings jumps with that key.
+TEST_F(DebugMenuTest, AReassignedJumpKeyIsSavedAndJumpsAfterARestart) {
+    DebugManager* menu = MenuDriver::menu();
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(player, nullptr);
+    EXPECT_LT(jumpWithJ(*play, player), 1.0f);
+    const int jumpKey = player->getObjectData()->getJumpInputOperationKeyId();
+    int row = -1;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(project()->getInputMapping()->getInputMappingList(), element) {
+        auto* mapping = static_cast<rimo::data::InputMapping*>(element->getObject());
+        if (row < 0 && mapping->getKeyId() == jumpKey) row = static_cast<int>(element->getIntKey());
+    }
+    ASSERT_GE(row, 0);
+
+    menu->openOperationSettings();
+    menu->inputDeviceIndex = 1; // Keyboard/mouse
+    ui.frame();
+    ImGuiWindow* rows = MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
+    ASSERT_NE(rows, nullptr);
+    const int rowCount = static_cast<int>(project()->getInputMapping()->getInputMappingList()->count());
+    ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(row + rowCount));
+    ASSERT_NE(cell, nullptr);
+    ui.scrollTo(rows, cell);
+    ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(row)));
+    EXPECT_EQ(DebugManager::getReassignKeyId(), row);
+    EXPECT_TRUE(menu->keySettingsOpen);
+
+    // Hold J (no key of the game) while the popup is open.
+    play->pressKey(play->frame() + 1, GLFW_KEY_J);
+    play->step(2);
+    ui.frame();
+    const int jId = 93 + ('J' - 'A') + 32; // key code of J plus 32
+    EXPECT_EQ(DebugManager::getPendingInputCode(), jId);
+    play->releaseKey(play->frame() + 1, GLFW_KEY_J);
+    play->step(2);
+    ImGuiWindow* popup = MenuDriver::window("Keyboard & Mouse");
+    ASSERT_TRUE(ui.click(popup, tr("OK")));
+    EXPECT_FALSE(menu->keySettingsOpen);
+    auto* mapping = static_cast<rimo::data::InputMapping*>(
+        project()->getInputMapping()->getInputMappingList()->objectForKey(row));
+    EXPECT_EQ(mapping->getPcInput(), jId);
+    ASSERT_TRUE(ui.click(MenuDriver::window(tr("Operation settings")), tr("OK")));
+    EXPECT_FALSE(menu->operationSettingsOpen);
+    ASSERT_TRUE(std::filesystem::exists(configPath()));
+
+    // A new player reads config.json: J jumps.
+    play.reset();
+    ASSERT_TRUE(startSample());
+    player = play->findObject(1);
+    ASSERT_NE(player, nullptr);
+    EXPECT_GT(jumpWithJ(*play, player), 16.0f);
+}
+
+// The device list shows only connected pads: a lone pad in slot 1 is the first controller entry.
+TEST_F(DebugMenuTest, TheFirstListedControllerIsTheFirstConnectedSlot) {
+    DebugManager* menu = MenuDriver::menu();
+    InputManager::getInstance()->getInputDataRaw()->connected(1, "Xbox 360 Controller");
+    play->step(1);
+    EXPECT_EQ(menu->getDeviceSlotOfEntry(2), 1);
+    EXPECT_EQ(menu->getDeviceSlotOfEntry(3), -1);
+    menu->openOperationSettings();
+    menu->inputDeviceIndex = 2;
+    ui.frame();
+    EXPECT_EQ(menu->inputDeviceIndex, 2);
+    EXPECT_EQ(menu->getKeySettingsDeviceType(), 0);
+    // It goes away: the choice falls back to "Select Input Device".
+    InputManager::getInstance()->getInputDataRaw()->disconnected(1);
+    play->step(1);
+    ui.frame();
+    EXPECT_EQ(menu->inputDeviceIndex, 0);
+}
+
+// No language chosen (-1): the screen window shows the project's first language and nothing is indexed
+// outside the list; Cancel leaves the main language alone.
+TEST_F(DebugMenuTest, NoChosenLanguageShowsTheFirstLanguage) {
+    DebugManager* menu = MenuDriver::menu();
+    rimo::data::GameInformationData* info = project()->getGameInformation();
+    ASSERT_GT(info->getLanguageCount(), 0);
+    info->setMainLanguage(cocos2d::__String::create("xx_XX"));
+    menu->createDisplayData();
+    ASSERT_NE(menu->getDisplayData(), nullptr);
+    EXPECT_EQ(menu->getDisplayData()->getLanguage(), -1);
+    menu->openGameScreenWindow();
+    ui.frame();
+    ImGuiWindow* window = MenuDriver::window(tr("Game screen settings"));
+    ASSERT_NE(window, nullptr);
+    ImGuiWindow* group = window;
+    ASSERT_TRUE(ui.hover(group, MenuDriver::idOf(group, "  ")));
+    ASSERT_TRUE(ui.click(window, tr("Cancel")));
+    EXPECT_STREQ(info->getMainLanguage()->getCString(), "xx_XX");
+    EXPECT_FALSE(menu->gameScreenOpen);
+}
+
+// Every action command an object executes becomes a console line "[object->action]:command" (the console
+// is the one of this run's menu, made when the game started).
+TEST_F(DebugMenuTest, ExecutedCommandsBecomeConsoleLines) {
+    cocos2d::__Array* lines = MenuDriver::menu()->getExecuteLogWindow()->getLines();
+    const std::regex line(R"(^[0-9]{4,} \[[^\]]+->[^\]]*\]:.+$)");
+    bool allCommands = lines->count() > 0;
+    bool lift = false;
+    for (ssize_t i = 0; i < lines->count(); ++i) {
+        const std::string text = static_cast<cocos2d::__String*>(lines->getObjectAtIndex(i))->getCString();
+        allCommands = allCommands && std::regex_match(text, line);
+        lift = lift || text.find(" [Lift->Ride]:Template Move Settings") != std::string::npos;
+    }
+    EXPECT_TRUE(allCommands);
+    EXPECT_TRUE(lift);
+}
+
+// The tile grid: a line on every tile edge of the scene, both outer edges included; gone when switched off.
+TEST_F(DebugMenuTest, TheTileGridLinesEveryTileEdge) {
+    DebugManager* menu = MenuDriver::menu();
+    rimo::data::SceneData* scene = play->scene()->getSceneData();
+    const cocos2d::Size tile = project()->getTileSize();
+    const int columns = static_cast<int>(scene->getHorzScreenCount() * project()->getScreenWidth() / tile.width);
+    const int rows = static_cast<int>(scene->getVertScreenCount() * project()->getScreenHeight() / tile.height);
+    menu->setTileGridVisible(true);
+    play->step(1);
+    ASSERT_EQ(menu->getTileGridList()->count(), columns + 1 + rows + 1);
+    cocos2d::RefPtr<rimo::PrimitiveNode> last(
+        static_cast<rimo::PrimitiveNode*>(menu->getTileGridList()->getObjectAtIndex(columns)));
+    float x1, y1, x2, y2;
+    last->getLine(&x1, &y1, &x2, &y2);
+    EXPECT_FLOAT_EQ(x1, tile.width * columns);
+    menu->setTileGridVisible(false);
+    play->step(1);
+    EXPECT_EQ(menu->getTileGridList()->count(), 0);
+    EXPECT_EQ(last->getParent(), nullptr);
+}
+
+} // namespace
