@@ -19,6 +19,7 @@
 #include "physics/PhysicsWorld.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "renderer/TextureCache.h"
 
 using namespace cocos2d;
 
@@ -71,6 +72,10 @@ bool GameManager::init() {
     setLoadingTimer(loadingTimer);
     FileUtils* files = FileUtils::getInstance();
     _saveDir = saveDirFrom(files->getWritablePath(), files->getApplicationPath());
+    // A picture that passes the project load (its header is whole) but can't be decoded: one line, once.
+    TextureCache::setLoadFailureHandler([](const std::string& path, const std::string& why) {
+        actionLog(true, "The picture %s can't be shown: %s.", path.c_str(), why.c_str());
+    });
     return true;
 }
 
