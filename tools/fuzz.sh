@@ -4,7 +4,8 @@
 #
 #   tools/fuzz.sh [seconds per target] [target...]
 #
-# Targets: ProjectFile ConfigFile SaveFile EncipheredFile ImageFile GifFile SoundFile ActionRecords AnimationPlayback SpriteStudioFile TextTags
+# Targets: ProjectFile ConfigFile SaveFile SaveScene EncipheredFile ImageFile ImageHeader GifFile SoundFile ActionRecords
+# AnimationPlayback AnimationFile SpriteStudioFile TextTags
 # (default: all). FUZZ_JOBS sets the processes per target (default 3). Crashes, timeouts and inputs that
 # use too much memory land in build-fuzz/artifacts/<target>/ (emptied when that target runs again); the grown corpus stays in
 # build-fuzz/corpus/<target>/ for the next run. Reproduce one with build-fuzz/fuzz_<target> <file>.
@@ -14,7 +15,8 @@ root="$PWD"
 seconds="${1:-180}"
 shift || true
 jobs="${FUZZ_JOBS:-3}"
-all=(ProjectFile ConfigFile SaveFile EncipheredFile ImageFile GifFile SoundFile ActionRecords AnimationPlayback SpriteStudioFile TextTags)
+all=(ProjectFile ConfigFile SaveFile SaveScene EncipheredFile ImageFile ImageHeader GifFile SoundFile ActionRecords
+     AnimationPlayback AnimationFile SpriteStudioFile TextTags)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -103,7 +105,7 @@ for path in glob.glob("tests/fixtures/**/*.json", recursive=True):
         pass
 EOF
         ;;
-    ImageFile)
+    ImageFile|ImageHeader)
         cp examples/sample/img/*.png tests/fixtures/project-resources/img/*.png "$d/"
         for spec in "small.png:rgba" "gray.png:gray" "gray16.png:gray16be" "rgb48.png:rgb48be" \
                     "palette.png:pal8" "small.jpg:yuvj420p" "small.bmp:bgr24" "small.tga:bgra" \
@@ -123,6 +125,9 @@ def walk(entries):
 for i, animation in enumerate(walk(json.load(open("examples/sample/data/project.json"))["animationList"])):
     json.dump(animation, open(f"{sys.argv[1]}/animation-{i}.json", "w"), separators=(",", ":"))
 EOF
+        ;;
+    AnimationFile)
+        cp tests/fixtures/project-resources/animations/*.json "$d/"
         ;;
     GifFile)
         cp examples/sample/img/*.gif "$d/"

@@ -18,6 +18,11 @@ std::function<void(TextureCache*, bool)>& deliveryHook() {
     static std::function<void(TextureCache*, bool)> hook;
     return hook;
 }
+
+std::function<void(const std::string&, const std::string&)>& failureHandler() {
+    static std::function<void(const std::string&, const std::string&)> handler;
+    return handler;
+}
 } // namespace
 
 TextureCache* TextureCache::getInstance() {
@@ -32,6 +37,19 @@ void TextureCache::destroyInstance() {
 
 void TextureCache::setDeliveryScheduler(const std::function<void(TextureCache*, bool)>& hook) {
     deliveryHook() = hook;
+}
+
+void TextureCache::setLoadFailureHandler(
+    const std::function<void(const std::string&, const std::string&)>& handler) {
+    failureHandler() = handler;
+}
+
+void TextureCache::fileFailed(const std::string& key, const std::string& why) {
+    // A missing file may be written later (a capture, say); one that is there and fails stays failed.
+    if (FileUtils::getInstance()->isFileExist(key)) _failedFiles.insert(key);
+    if (!_reportedFiles.insert(key).second) return;
+    log("TextureCache: cannot load \"%s\" (%s)", key.c_str(), why.c_str());
+    if (failureHandler()) failureHandler()(key, why);
 }
 
 TextureCache::TextureCache() = default;
@@ -60,11 +78,12 @@ Texture2D* TextureCache::addImage(const std::string& filepath) {
     std::string key = keyForFile(filepath);
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second;
+    if (_failedFiles.count(key)) return nullptr;
     auto* image = new Image();
     Texture2D* texture = nullptr;
     if (image->initWithImageFile(key)) texture = addImage(image, key);
+    if (!texture) fileFailed(key, image->getError().empty() ? "no texture can be made of it" : image->getError());
     image->release();
-    if (!texture) log("TextureCache: cannot load \"%s\"", filepath.c_str());
     return texture;
 }
 
@@ -98,13 +117,16 @@ void TextureCache::loaderMain() {
             _loading = true;
         }
         auto* image = new Image();
+        std::string error;
         if (!image->initWithImageFile(req->fullPath)) {
+            error = image->getError();
             image->release();
             image = nullptr;
         }
         {
             std::lock_guard<std::mutex> lock(_mutex);
             req->image = image;
+            req->error = error;
             req->done = true;
             _loading = false;
         }
@@ -180,7 +202,8 @@ void TextureCache::deliverAsyncLoads(float /*dt*/) {
         }
         CC_SAFE_RELEASE(req->image);
         req->image = nullptr;
-        if (!texture) log("TextureCache: cannot load \"%s\"", req->fullPath.c_str());
+        if (!texture && !req->fullPath.empty())
+            fileFailed(req->fullPath, req->error.empty() ? "no texture can be made of it" : req->error);
         if (req->callback) req->callback(texture);
     }
     if (!hasPendingAsyncLoads()) setDeliveryActive(false);
@@ -247,6 +270,7 @@ void TextureCache::removeAllTextures() {
     for (auto& kv : _textures)
         kv.second->release();
     _textures.clear();
+    _failedFiles.clear();
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -1,5 +1,8 @@
 // Textures by key (the full path of their file). Files can also be decoded on a loader thread; their
-// textures are handed to the callbacks on the main thread, in the order they were asked for.
+// textures are handed to the callbacks on the main thread, in the order they were asked for. A file that
+// is there but can't be decoded is remembered: asking for it again gives null at once, without reading it,
+// until the cache is emptied. A file that fails is reported once (log and failure handler) for the life of
+// the cache.
 #pragma once
 
 #include <condition_variable>
@@ -8,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -56,20 +60,26 @@ public:
 
     // Called by the scheduler hook with true when deliveries must start being polled, false when idle.
     static void setDeliveryScheduler(const std::function<void(TextureCache*, bool)>& hook);
+    // Told, on the main thread, of each file that can't be decoded: its key and the reason.
+    static void setLoadFailureHandler(const std::function<void(const std::string&, const std::string&)>& handler);
 
 private:
     struct AsyncRequest {
         std::string fullPath;
         std::function<void(Texture2D*)> callback;
         Image* image = nullptr;
+        std::string error;
         bool done = false;
     };
+    void fileFailed(const std::string& key, const std::string& why);
 
     void loaderMain();
     void startLoader();
     void setDeliveryActive(bool active);
 
     std::map<std::string, Texture2D*> _textures;
+    std::set<std::string> _failedFiles;   // not read again until the cache is emptied
+    std::set<std::string> _reportedFiles; // reported once
 
     mutable std::mutex _mutex;
     std::condition_variable _cv;

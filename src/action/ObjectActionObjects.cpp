@@ -67,6 +67,7 @@ data::ObjectData* creatableType(int objectId) {
 
 // Makes an object of the type at a scene position on the layer, as the layer's own objects are made.
 Object* makeObject(SceneLayer* layer, int objectId, const Vec2& position, int moveDirection) {
+    if (!layer || !layer->canCreateObject()) return nullptr;
     Object* made = Object::create(layer, objectId, -1, position, Vec2(1, 1), 0.0f, moveDirection, -1, -1, -1);
     if (!made) return nullptr;
     made->initialize(layer->getScene(), layer);

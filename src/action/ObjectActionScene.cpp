@@ -77,7 +77,7 @@ void ObjectAction::setLayerVisible(int layerIndex, bool except, bool visible) {
     DictElement* element = nullptr;
     CCDICT_FOREACH(scene->getSceneLayerList(), element) {
         auto* layer = static_cast<SceneLayer*>(element->getObject());
-        if ((layer->getLayerId() == layerIndex + 1) != except) layer->setIsVisible(visible);
+        if ((layer->getLayerId() - 1 == layerIndex) != except) layer->setIsVisible(visible);
     }
 }
 
@@ -87,7 +87,7 @@ void ObjectAction::setLayerActive(int layerIndex, bool except, bool active) {
     DictElement* element = nullptr;
     CCDICT_FOREACH(scene->getSceneLayerList(), element) {
         auto* layer = static_cast<SceneLayer*>(element->getObject());
-        if ((layer->getLayerId() == layerIndex + 1) == except) continue;
+        if ((layer->getLayerId() - 1 == layerIndex) == except) continue;
         layer->setActiveFlg(active ? 1 : 0);
         if (__Array* parts = layer->getPhysicsObjectList()) {
             for (Ref* entry : *parts) {

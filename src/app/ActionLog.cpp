@@ -1,11 +1,47 @@
 #include "app/ActionLog.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <utility>
 #include <vector>
 
 #include "platform/FileUtils.h"
 
 namespace rimo {
+
+namespace {
+
+constexpr int kMaxCopies = 9;
+
+// name with "-copy" before its extension; copy 1 is name itself.
+std::string copyName(const std::string& name, int copy) {
+    if (copy <= 1) return name;
+    const size_t dot = name.rfind('.');
+    const std::string suffix = "-" + std::to_string(copy);
+    return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+// Opens path for appending with a lock that no other open of it holds; emptied when truncate is set. -1
+// with errno EWOULDBLOCK when another writer holds it.
+int openLocked(const std::string& path, bool truncate) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        errno = EWOULDBLOCK;
+        return -1;
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
 
 ActionLog::ActionLog(std::string fileName, std::string numberedFormat)
     : _fileName(std::move(fileName)), _numberedFormat(std::move(numberedFormat)) {}
@@ -45,7 +81,6 @@ std::string ActionLog::fileNameFor(int number) const {
 
 bool ActionLog::open(int number) {
     const std::string name = fileNameFor(number);
-    const char* mode = _wroteFirstLine ? "a" : "w";
     std::string folders[2] = {_folder, _fallbackFolder};
     if (folders[0].empty()) folders[0] = cocos2d::FileUtils::getInstance()->getApplicationPath();
     if (folders[1].empty()) folders[1] = cocos2d::FileUtils::getInstance()->getWritablePath() + "save/";
@@ -54,8 +89,19 @@ bool ActionLog::open(int number) {
             if (folders[1] == folders[0]) break;
             cocos2d::FileUtils::getInstance()->createDirectory(folders[1]);
         }
-        const std::string path = folders[i] + name;
-        if ((_file = std::fopen(path.c_str(), mode)) != nullptr) {
+        for (int copy = 1; copy <= kMaxCopies; ++copy) {
+            const std::string path = folders[i] + copyName(name, copy);
+            const int fd = openLocked(path, !_wroteFirstLine);
+            if (fd < 0 && errno == EWOULDBLOCK) continue;
+            if (fd < 0 || (_file = ::fdopen(fd, "a")) == nullptr) {
+                if (fd >= 0) ::close(fd);
+                break;
+            }
+            if (copy > 1 && !_reportedTaken) {
+                _reportedTaken = true;
+                std::fprintf(stderr, "Another player writes %s in %s; this one writes %s.\n", name.c_str(),
+                             folders[i].c_str(), copyName(name, copy).c_str());
+            }
             _path = path;
             return true;
         }

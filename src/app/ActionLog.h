@@ -2,7 +2,10 @@
 //
 // The first line a writer writes in a process replaces its file; later lines are appended. The file stays
 // open, so logging many lines costs no file opens, and each line is handed to the system as it is written:
-// a crash right after a line keeps that line, the one that may explain it.
+// a crash right after a line keeps that line, the one that may explain it. A writer holds a lock on its
+// file while it is open: a second player started from the same folder finds it taken and writes the first
+// free of "<name>-2.txt" to "<name>-9.txt" instead (saying so on stderr), so neither truncates nor
+// interleaves with the other's lines.
 #pragma once
 
 #include <cstdarg>
@@ -56,6 +59,7 @@ private:
     int _number = 0;
     bool _wroteFirstLine = false;
     bool _reportedFailure = false;
+    bool _reportedTaken = false;
     // Opening the file of _number failed: lines are dropped until the number or the folders change.
     bool _openFailed = false;
 };

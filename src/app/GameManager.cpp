@@ -21,6 +21,7 @@
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "menu/DebugManager.h"
+#include "renderer/TextureCache.h"
 #include "script/DllPluginManager.h"
 #include "script/JsPluginGlue.h"
 
@@ -75,6 +76,10 @@ bool GameManager::init() {
     setLoadingTimer(loadingTimer);
     FileUtils* files = FileUtils::getInstance();
     _saveDir = saveDirFrom(files->getWritablePath(), files->getApplicationPath());
+    // A picture that passes the project load (its header is whole) but can't be decoded: one line, once.
+    TextureCache::setLoadFailureHandler([](const std::string& path, const std::string& why) {
+        actionLog(true, "The picture %s can't be shown: %s.", path.c_str(), why.c_str());
+    });
     return true;
 }
 

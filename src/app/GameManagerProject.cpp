@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "app/GameScene.h"
@@ -40,7 +41,8 @@ std::string resolvedPath(const std::string& path) {
 // Why a project file gave no text: missing, empty, unreadable, or no file at all.
 std::string whyNoText(const std::string& path) {
     struct stat st {};
-    if (::stat(resolvedPath(path).c_str(), &st) != 0) return "the file is missing";
+    if (::stat(resolvedPath(path).c_str(), &st) != 0)
+        return errno == ELOOP ? "it is a symbolic link that leads round in a loop" : "the file is missing";
     if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
     if (S_ISFIFO(st.st_mode)) return "it is a FIFO (named pipe), not a file";
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a file";

@@ -3,6 +3,9 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -53,21 +56,48 @@ std::string saveFileName(int slot) {
     return "play_" + std::to_string(slot) + ".json";
 }
 
+std::string saveSlotKind(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ELOOP ? "a symbolic link that leads round in a loop" : "";
+    if (S_ISREG(st.st_mode)) return "";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "not a plain file";
+}
+
 bool writeSaveFile(const std::string& path, const std::string& text) {
-    if (FileUtils::getInstance()->writeStringToFile(text, path)) return true;
-    GameManager::actionLog(true, "Can't write the save file %s; the file that was there is kept.", path.c_str());
+    const std::string kind = saveSlotKind(path);
+    if (!kind.empty()) {
+        GameManager::actionLog(true, "The save slot %s is %s, not a file; nothing was written.", path.c_str(),
+                               kind.c_str());
+        return false;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    const bool existed = files->isFileExist(path);
+    if (files->writeStringToFile(text, path)) return true;
+    GameManager::actionLog(true, "Can't write the save file %s; %s.", path.c_str(),
+                           existed ? "the file that was there is kept" : "nothing was written");
     return false;
 }
 
 SaveFileRead readSaveFile(const std::string& path, JsonDocument& document, std::string* why) {
     FileUtils* files = FileUtils::getInstance();
+    const std::string kind = saveSlotKind(path);
+    if (!kind.empty()) {
+        if (why) *why = kind;
+        return SaveFileRead::kNotAFile;
+    }
     if (!files->isFileExist(path)) return SaveFileRead::kMissing;
-    const std::string text = files->getStringFromFile(path);
     std::string error;
     auto damaged = [&](const std::string& reason) {
         if (why) *why = reason;
         return SaveFileRead::kDamaged;
     };
+    if (files->getFileSize(path) > kMaxSaveFileBytes)
+        return damaged("it is larger than " + std::to_string(kMaxSaveFileBytes >> 20) + " MiB");
+    const std::string text = files->getStringFromFile(path);
     if (text.empty()) return damaged("the file is empty");
     if (!JsonReader::parse(text, document, &error)) return damaged("it is not JSON (" + error + ")");
     JsonReader root(document);
@@ -208,6 +238,9 @@ bool GameManager::getSaveDataFile(JsonDocument& document) const {
     switch (rimo::readSaveFile(path, document, &why)) {
     case rimo::SaveFileRead::kOk: return true;
     case rimo::SaveFileRead::kMissing: return false;
+    case rimo::SaveFileRead::kNotAFile:
+        actionLog(true, "The save slot %s is %s, not a file; nothing is loaded.", path.c_str(), why.c_str());
+        return false;
     case rimo::SaveFileRead::kDamaged: break;
     }
     actionLog(true, "The save file %s is damaged (%s); nothing is loaded.", path.c_str(), why.c_str());
@@ -297,7 +330,12 @@ bool GameManager::copyData() {
         return false;
     FileUtils* files = FileUtils::getInstance();
     const std::string source = getSaveFilePath(from);
-    if (!files->isFileExist(source)) return false;
+    const std::string kind = rimo::saveSlotKind(source);
+    if (!kind.empty()) {
+        actionLog(true, "The save slot %s is %s, not a file; nothing is copied.", source.c_str(), kind.c_str());
+        return false;
+    }
+    if (!files->isFileExist(source) || files->getFileSize(source) > rimo::kMaxSaveFileBytes) return false;
     const std::string text = files->getStringFromFile(source);
     if (text.empty()) return false;
     createAndGetSaveDir();
@@ -309,6 +347,11 @@ bool GameManager::deleteData() {
     if (!slotOf(this, PlayData::FileSlotId, slot)) return false;
     FileUtils* files = FileUtils::getInstance();
     const std::string path = getSaveFilePath(slot);
+    const std::string kind = rimo::saveSlotKind(path);
+    if (!kind.empty()) {
+        actionLog(true, "The save slot %s is %s, not a file; nothing is deleted.", path.c_str(), kind.c_str());
+        return false;
+    }
     return files->isFileExist(path) && files->removeFile(path);
 }
 

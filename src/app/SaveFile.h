@@ -30,12 +30,20 @@ bool saveSlotFromValue(double value, int& slot);
 // "play_<slot>.json".
 std::string saveFileName(int slot);
 
+// What stands at a slot's path when it is not a plain file: "a folder", "a FIFO", "a device", "a socket",
+// "a symbolic link that leads round in a loop"; "" for a plain file or nothing.
+std::string saveSlotKind(const std::string& path);
+// The largest save file read; a game's own saves stay far below it.
+constexpr long long kMaxSaveFileBytes = 256LL << 20;
+
 // Replaces a save file as a whole; false (with a line in the action log) when it can't, the old file kept.
+// A slot that is not a plain file is refused.
 bool writeSaveFile(const std::string& path, const std::string& text);
 
-enum class SaveFileRead { kOk, kMissing, kDamaged };
+enum class SaveFileRead { kOk, kMissing, kDamaged, kNotAFile };
 // Reads and checks a save file: an object with the objects "sceneData" (with an int "sceneId") and
-// "playData". why receives the reason for kDamaged.
+// "playData", of at most kMaxSaveFileBytes. why receives the reason for kDamaged, and what the slot is
+// for kNotAFile (nothing is opened then: a FIFO would block the game).
 SaveFileRead readSaveFile(const std::string& path, data::JsonDocument& document, std::string* why = nullptr);
 
 class Object;

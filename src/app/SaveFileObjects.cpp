@@ -5,7 +5,9 @@
 // objects that were not to reappear or its part has not been made yet, and otherwise after all layers.
 //
 // Records are read as the writer writes them; a record whose members are missing or of another kind reads
-// them as 0 (and an object type that does not exist, or a layer the scene lacks, restores nothing).
+// them as 0 (and an object type that does not exist, or a layer the scene lacks, restores nothing). A file
+// is not trusted for its size: a layer takes no more records than the objects it can hold, and the rest
+// are reported in one line; a saved instance id above kMaxSavedInstanceId leaves the scene's ids alone.
 #include <vector>
 
 #include "app/GameManager.h"
@@ -27,6 +29,9 @@ using rimo::data::JsonReader;
 using rimo::data::JsonValue;
 
 namespace {
+
+// Far below the int limit, so the ids given after the highest saved one stay in range.
+constexpr int kMaxSavedInstanceId = 1 << 30;
 
 void addNumber(JsonValue& object, const char* key, double value, JsonAllocator& a) {
     object.AddMember(rapidjson::StringRef(key), JsonValue(value), a);
@@ -118,11 +123,18 @@ void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& r
         if (rimo::SceneLayer* target = scene->getSceneLayer(layerId)) object->moveToLayer(target);
     const bool menu = scene->getSceneData() && scene->getSceneData()->getId() == rimo::Scene::MENU_SCENE_ID;
     const int instanceId = record.readInt("instanceId");
-    if (instanceId > scene->getObjectInstanceId(menu)) scene->forceUpdateObjectInstanceId(instanceId, menu);
+    if (instanceId > scene->getObjectInstanceId(menu) && instanceId <= kMaxSavedInstanceId)
+        scene->forceUpdateObjectInstanceId(instanceId, menu);
 }
 
-// Makes an object from a saved record in a layer; null when its type does not exist.
-rimo::Object* createObject(rimo::Scene* scene, rimo::SceneLayer* layer, const JsonReader& record, int typeId) {
+// Makes an object from a saved record in a layer; null when its type does not exist or the layer is full
+// (counted in leftOut).
+rimo::Object* createObject(rimo::Scene* scene, rimo::SceneLayer* layer, const JsonReader& record, int typeId,
+                           size_t& leftOut) {
+    if (layer->isObjectCapReached()) {
+        ++leftOut;
+        return nullptr;
+    }
     rimo::data::ProjectData* project = GameManager::getInstance()->getProjectData();
     rimo::data::ObjectData* type = project ? project->getObjectData(typeId) : nullptr;
     if (!type) return nullptr;
@@ -153,6 +165,14 @@ rimo::Object* createObject(rimo::Scene* scene, rimo::SceneLayer* layer, const Js
     layer->addObject(object);
     layer->createPhysicsObjectWithObject(object);
     return object;
+}
+
+void reportLeftOut(const rimo::Scene* scene, size_t leftOut, const char* what) {
+    if (leftOut == 0) return;
+    GameManager::actionLog(true, "The save file holds more %s than the layers of scene %d can take (%d a layer): "
+                           "%zu of them are left out.", what,
+                           scene->getSceneData() ? scene->getSceneData()->getId() : -1,
+                           rimo::SceneLayer::kMaxObjectCount, leftOut);
 }
 
 // Removes the first record of list for which match holds; true when there was one.
@@ -263,6 +283,7 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
 
     const JsonReader objects = root["initObjDataList"];
     std::vector<JsonReader> remembered;
+    size_t leftOut = 0;
     const std::vector<SceneLayer*> layers = sceneLayers(scene);
     for (SceneLayer* layer : layers) {
         std::vector<Object*> matched;
@@ -296,15 +317,16 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
                     return part->getObjectId() == typeId && part->getId() == partId;
                 });
             if (wasGone || waiting)
-                createObject(scene, layer, record, typeId);
+                createObject(scene, layer, record, typeId, leftOut);
             else
                 remembered.push_back(record);
         }
     }
     for (const JsonReader& record : remembered) {
         if (SceneLayer* layer = scene->getSceneLayer(record.readInt("layerId")))
-            createObject(scene, layer, record, record.readInt("id"));
+            createObject(scene, layer, record, record.readInt("id"), leftOut);
     }
+    reportLeftOut(scene, leftOut, "object records");
 }
 
 void restoreSavedPlayers(Scene* scene, GameManager* manager, const JsonReader& root) {
@@ -313,6 +335,7 @@ void restoreSavedPlayers(Scene* scene, GameManager* manager, const JsonReader& r
     if (!project || (present && present->count() > 0)) return;
     const JsonValue& players = root["playerDataList"].get();
     if (!players.IsObject()) return;
+    size_t leftOut = 0;
     for (auto member = players.MemberBegin(); member != players.MemberEnd(); ++member) {
         const JsonReader record(member->value);
         const int typeId = record.readInt("objectId");
@@ -320,8 +343,9 @@ void restoreSavedPlayers(Scene* scene, GameManager* manager, const JsonReader& r
         if (!type || type->getTestplayOnly()) continue;
         // A player whose layer the scene lacks has nowhere to be made.
         if (SceneLayer* layer = scene->getSceneLayer(record.readInt("layerId")))
-            createObject(scene, layer, record, typeId);
+            createObject(scene, layer, record, typeId, leftOut);
     }
+    reportLeftOut(scene, leftOut, "player records");
 }
 
 } // namespace rimo

@@ -104,4 +104,29 @@ bool isSceneLinkConditionMet(const FlowLinkData* link, const SceneLinkState& sta
     return all ? (v && d && s && t && w) : (v || d || s || t || w);
 }
 
+std::string startScreenDeadEnd(const data::TransitionFlowData* flow) {
+    cocos2d::__Array* screens = flow ? flow->getFlowScreenList() : nullptr;
+    if (!screens || screens->count() == 0) return "the scene flow has no screens";
+    const data::FlowScreenData* start = nullptr;
+    for (cocos2d::Ref* item : *screens) {
+        auto* screen = dynamic_cast<data::FlowScreenData*>(item);
+        if (screen && screen->getSceneMenuId() == -1) {
+            start = screen;
+            break;
+        }
+    }
+    if (!start) return "the scene flow has no start screen";
+    bool linked = false;
+    if (cocos2d::__Array* links = flow->getFlowLinkList()) {
+        for (cocos2d::Ref* item : *links) {
+            auto* link = dynamic_cast<FlowLinkData*>(item);
+            if (!link || intAt(link->getscreenIdPair(), 0) != start->getId()) continue;
+            if (flow->getFlowScreenData(intAt(link->getscreenIdPair(), 1))) return "";
+            linked = true;
+        }
+    }
+    const std::string screen = "the scene flow's start screen " + std::to_string(start->getId());
+    return linked ? screen + " links only to screens that do not exist" : screen + " has no link out";
+}
+
 } // namespace rimo

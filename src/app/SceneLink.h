@@ -5,6 +5,8 @@
 // against a threshold in 1/300 s, and holds only strictly after it.
 #pragma once
 
+#include <string>
+
 #include "base/Array.h"
 
 namespace rimo::data {
@@ -40,5 +42,8 @@ void collectSceneLinks(const data::TransitionFlowData* flow, int curSceneId, coc
 bool isInputConditionMet(const data::ObjectInputConditionData* condition, const SceneLinkState& state);
 // Whether the link's conditions hold.
 bool isSceneLinkConditionMet(const data::FlowLinkData* link, const SceneLinkState& state);
+// Why the game can never leave the flow's start screen (the first screen whose scene-or-menu id is -1): the
+// flow has no screens or no start screen, or no link leaves it for a screen that exists. "" when one does.
+std::string startScreenDeadEnd(const data::TransitionFlowData* flow);
 
 } // namespace rimo

@@ -1,5 +1,8 @@
 // The game layer's side of the scene links: the list of links leaving the current screen, and the test
 // that fires one of them, reading the running game through the game manager and the input manager.
+#include <cstdio>
+#include <string>
+
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "app/SceneLink.h"
@@ -66,8 +69,14 @@ private:
 void GameScene::updateCurSceneLinkDataList() {
     GameManager* manager = GameManager::peekInstance();
     rimo::data::ProjectData* project = manager ? manager->getProjectData() : nullptr;
-    rimo::collectSceneLinks(project ? project->getTransitionFlow() : nullptr, curSceneId,
-                            getCurSceneLinkDataList());
+    rimo::data::TransitionFlowData* flow = project ? project->getTransitionFlow() : nullptr;
+    rimo::collectSceneLinks(flow, curSceneId, getCurSceneLinkDataList());
+    // At the start screen with no way out the window would stay black with nothing said.
+    const std::string deadEnd = project && curSceneId == -1 ? rimo::startScreenDeadEnd(flow) : std::string();
+    if (!deadEnd.empty()) {
+        GameManager::actionLog(true, "No scene can start: %s.", deadEnd.c_str());
+        std::fprintf(stderr, "No scene can start: %s.\n", deadEnd.c_str());
+    }
 }
 
 bool GameScene::checkSceneLinkCondition() {

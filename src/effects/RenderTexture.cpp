@@ -14,6 +14,12 @@ RenderTexture* RenderTexture::create(int width, int height, cocos2d::Texture2D::
                               [&](RenderTexture* rt) { return rt->initPass(width, height, format); });
 }
 
+RenderTexture::~RenderTexture() {
+    Shader* shader = getShader();
+    if (shader && (shader->getTargetNode() == this || shader->getTargetNode() == getSprite()))
+        shader->setTargetNode(nullptr);
+}
+
 bool RenderTexture::initPass(int width, int height, cocos2d::Texture2D::PixelFormat format) {
     if (width <= 0 || height <= 0) return false;
     if (!initWithWidthAndHeight(width, height, format)) return false;

@@ -23,6 +23,8 @@ public:
     // A pass of the size and format, cleared to transparent black, its sprite blended as premultiplied
     // colour. Null when the engine can't make it.
     static RenderTexture* create(int width, int height, cocos2d::Texture2D::PixelFormat format);
+    // Clears its shader's target when that is this pass or its sprite and the shader outlives them.
+    ~RenderTexture() override;
 
     // The size of the display sprite.
     const cocos2d::Size& getContentSize() const override;

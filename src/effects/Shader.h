@@ -63,7 +63,10 @@ public:
     // The per-frame step: pause and resume requests, the clock, the intensity move, the "Time" uniform.
     virtual void update(float dt);
 
-    RIMO_PROPERTY(cocos2d::Node*, targetNode, TargetNode)
+    // The node the shader draws, not owned: it is usually the node that owns the shader (a pass and its
+    // sprite), and holding it would keep both alive for ever. Its owner clears it when the node goes first.
+    virtual cocos2d::Node* getTargetNode() const { return _targetNode; }
+    virtual void setTargetNode(cocos2d::Node* node) { _targetNode = node; }
     RIMO_PROPERTY(cocos2d::GLProgramState*, programState, ProgramState)
     RIMO_PROPERTY(cocos2d::GLProgram*, glProgram, GLProgram)
     RIMO_PROPERTY(cocos2d::__Dictionary*, valueList, ValueList)
@@ -122,6 +125,7 @@ protected:
     void writeKindDefaults();
     void writeIntensity();
 
+    cocos2d::Node* _targetNode = nullptr;
     ShaderKind _kind = Default;
     cocos2d::Size _shaderSize;
     int _depth = -1;

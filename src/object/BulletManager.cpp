@@ -66,7 +66,7 @@ bool FireBullet::start() {
     if (!shooter || !createBulletObject) return false;
     SceneLayer* layer = shooter->getSceneLayer();
     Scene* scene = layer ? layer->getScene() : nullptr;
-    if (!scene) return false;
+    if (!scene || !layer->canCreateObject()) return false;
     Object* bullet =
         createBulletObject(shooter, getFireBulletSettingData(), getConnectId(), getCount(), getMaxCount());
     if (!bullet) return false;

@@ -331,6 +331,7 @@ void SceneLayer::end() {
 }
 
 void SceneLayer::addObject(Object* object) {
+    if (_updatingGeneration >= 0) _madeInUpdate[object] = _updatingGeneration + 1;
     addChild(object, 0);
     getObjectList()->addObject(object);
     getCreateObjectList()->addObject(object);
@@ -458,11 +459,18 @@ void SceneLayer::updateReappearance() {
 
 void SceneLayer::updateObjects(float dt) {
     __Array* objects = getObjectList();
-    // Objects added meanwhile are updated in the same frame: the count is read at every step.
+    _madeInUpdate.clear();
+    // Objects added meanwhile are updated in the same frame (the count is read at every step), up to the
+    // generation bound: past it they wait for the next frame, when they are of the frame's start.
     for (ssize_t i = 0; i < static_cast<ssize_t>(objects->count()); ++i) {
         RefPtr<Object> object(static_cast<Object*>(objects->getObjectAtIndex(i)));
+        const auto made = _madeInUpdate.find(object.get());
+        const int generation = made == _madeInUpdate.end() ? 0 : made->second;
+        if (generation > kMaxCreationGeneration) continue;
+        _updatingGeneration = generation;
         object->update(dt);
     }
+    _updatingGeneration = -1;
 }
 
 void SceneLayer::updateDisappearance() {

@@ -10,9 +10,14 @@
 // physics masks 1 << (layer id - 1), scene part id.
 //
 // update(dt) is the layer's frame, one call per step in a fixed order; see SceneLayer.cpp.
+//
+// Runaway creation is bounded: objects made while the layer's objects update are updated in the same frame,
+// but an object whose maker was itself made this frame, more than kMaxCreationGeneration makers back from an
+// object the frame began with, waits for the next frame; and a layer holds at most kMaxObjectCount objects.
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "2d/Node.h"
@@ -151,6 +156,12 @@ public:
     void removeRenderTexture();
 
     // ---- appearance, disappearance and reappearance (SceneLayerObjects.cpp)
+    static constexpr int kMaxObjectCount = 4000;
+    static constexpr int kMaxCreationGeneration = 8;
+    // Whether the layer holds kMaxObjectCount objects.
+    bool isObjectCapReached() const;
+    // Whether the layer can take one more object; the first refusal of the layer is logged.
+    bool canCreateObject();
     // Removes the object from the layer, first recording it for reappearance unless noReappear.
     void removeObject(Object* object, bool noReappear);
     // Makes every waiting reappear record whose condition holds, until none does.
@@ -386,6 +397,11 @@ protected:
     bool _blendAdditiveRenderTexture = false;
     int _objectId = 0;
     bool _firstUpdate = false;
+    // The objects made during this frame's update of objects, with how many makers made this frame stand
+    // before them (SceneLayer.cpp); the generation of the object being updated, -1 outside that update.
+    std::unordered_map<Object*, int> _madeInUpdate;
+    int _updatingGeneration = -1;
+    bool _objectCapLogged = false;
     LayerCollisionQueries _collisionQueries;
     LayerCollisionDetections _collisionDetections;
     // Shaders fading out after removeShader, until their fade ends (SceneLayerShaders.cpp).

@@ -43,7 +43,7 @@ void SceneLayer::createPortals() {
                              ? dynamic_cast<data::AreaSettingData*>(areas->getObjectAtIndex(end))
                              : nullptr;
             // Both ends of a portal inside one layer make two nodes.
-            if (!area || area->getSceneId() != sceneData->getId() || area->getLayerIndex() + 1 != getLayerId())
+            if (!area || area->getSceneId() != sceneData->getId() || area->getLayerIndex() != getLayerId() - 1)
                 continue;
             auto* setting = settings && settings->count() > end
                                 ? dynamic_cast<data::MoveSettingData*>(settings->getObjectAtIndex(end))

@@ -47,6 +47,23 @@ bool namesPart(Ref* item, int sceneId, const ScenePartObjectData* part) {
 
 } // namespace
 
+// ------------------------------------------------------------------------------------------------ the cap
+
+bool SceneLayer::isObjectCapReached() const {
+    const __Array* objects = getObjectList();
+    return objects && objects->count() >= kMaxObjectCount;
+}
+
+bool SceneLayer::canCreateObject() {
+    if (!isObjectCapReached()) return true;
+    if (!_objectCapLogged) {
+        _objectCapLogged = true;
+        GameManager::actionLog(true, "Scene %d, layer %d holds %d objects, the most a layer can hold: no more "
+                               "objects are made in it.", getSceneId(), getLayerId(), kMaxObjectCount);
+    }
+    return false;
+}
+
 // ------------------------------------------------------------------------------------------------ look-ups
 
 bool SceneLayer::checkNotReappearObject(ScenePartObjectData* part) const {

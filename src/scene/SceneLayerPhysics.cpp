@@ -183,7 +183,7 @@ void SceneLayer::createPhysicsObject(data::SceneData* sceneData) {
     DictElement* element = nullptr;
     CCDICT_FOREACH(list, element) {
         auto* part = dynamic_cast<data::PhysicsPartData*>(element->getObject());
-        if (part && part->getLayerIndex() + 1 == getLayerId()) defs.push_back(part);
+        if (part && part->getLayerIndex() == getLayerId() - 1) defs.push_back(part);
     }
     buildPhysicsParts(defs, nullptr);
 }

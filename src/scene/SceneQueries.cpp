@@ -3,6 +3,7 @@
 // List results are new autoreleased arrays, never null, in layer order (back layer first) and each layer's
 // object order.
 #include <cstring>
+#include <limits>
 
 #include "app/GameManager.h"
 #include "object/Object.h"
@@ -189,7 +190,9 @@ __Array* Scene::getObjectAllFront(SceneLayer::EnumType type, int layerId) const 
 
 int Scene::getObjectInstanceId(int objectId, bool isMenu) {
     int& counter = isMenu ? _menuObjectInstanceId : _objectInstanceId;
-    const int id = ++counter;
+    // The counter stops at the int limit rather than overflow.
+    if (counter < std::numeric_limits<int>::max()) ++counter;
+    const int id = counter;
     data::PlayData* play = GameManager::getInstance()->getPlayData();
     data::PlayVariableData* single = play ? play->getVariableData(objectId, data::SingleInstanceIDId) : nullptr;
     if (single && static_cast<int>(single->getValue()) == 0 && !single->getReadOnly()) single->setValue(id);

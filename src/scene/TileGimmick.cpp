@@ -280,7 +280,7 @@ void Tile::appearGimmickObject(int objectId) {
     data::ObjectData* type = project ? project->getObjectData(objectId) : nullptr;
     SceneLayer* layer = getGimmickLayer();
     Scene* scene = layer ? layer->getScene() : nullptr;
-    if (!type || type->getTestplayOnly() || !scene) return;
+    if (!type || type->getTestplayOnly() || !scene || !layer->canCreateObject()) return;
     Scene* current = manager->getCurrentScene();
     const data::SceneData* sceneData = current ? current->getSceneData() : scene->getSceneData();
     const cocos2d::Vec2 centre = Scene::getPositionSceneFromCocos2d(getAnchoredPosition(), sceneData);

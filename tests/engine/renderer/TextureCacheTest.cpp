@@ -7,6 +7,7 @@
 #include "engine/renderer/TestPictures.h"
 #include "base/Director.h"
 #include "platform/FileUtils.h"
+#include "platform/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -134,4 +135,34 @@ TEST_F(TextureCacheTest, DirectorDeliversAsyncLoadsAfterTheFrameUpdates) {
     EXPECT_EQ(got->getPixelsWide(), 3);
     EXPECT_FALSE(shared->hasPendingAsyncLoads());
     shared->removeTextureForKey(file(2));
+}
+
+TEST_F(TextureCacheTest, AFileThatCantBeDecodedIsReportedOnceAndNotReadAgain) {
+    std::vector<std::string> reports;
+    TextureCache::setLoadFailureHandler(
+        [&](const std::string& path, const std::string& why) { reports.push_back(path + ": " + why); });
+    // Its header is whole, so its size reads; its picture data is cut short.
+    const Data whole = FileUtils::getInstance()->getDataFromFile(file(3));
+    const std::string cut = dir + "cut.png";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(
+        std::string(reinterpret_cast<const char*>(whole.getBytes()), 45), cut));
+    int width = 0, height = 0;
+    const Data cutBytes = FileUtils::getInstance()->getDataFromFile(cut);
+    ASSERT_TRUE(Image::readImageSize(cutBytes.getBytes(), cutBytes.getSize(), &width, &height));
+    for (int use = 0; use < 3; ++use) EXPECT_EQ(cache->addImage(cut), nullptr);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind(cut + ": ", 0), 0u) << reports[0];
+    // Mended on disk, it is read again once the cache is emptied, and not reported twice.
+    ASSERT_TRUE(FileUtils::getInstance()->writeDataToFile(whole, cut));
+    EXPECT_EQ(cache->addImage(cut), nullptr);
+    cache->removeAllTextures();
+    EXPECT_NE(cache->addImage(cut), nullptr);
+    // A missing file is reported once, and read when it appears.
+    const std::string later = dir + "later.png";
+    EXPECT_EQ(cache->addImage(later), nullptr);
+    EXPECT_EQ(cache->addImage(later), nullptr);
+    EXPECT_EQ(reports.size(), 2u);
+    ASSERT_TRUE(FileUtils::getInstance()->writeDataToFile(whole, later));
+    EXPECT_NE(cache->addImage(later), nullptr);
+    TextureCache::setLoadFailureHandler(nullptr);
 }

@@ -2,9 +2,12 @@
 // to an object, with no time), move layer, layer display and motion, attack settings, destroy, disable,
 // scene gravity and game speed.
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "ObjectCommandsFixture.h"
+#include "app/ActionLog.h"
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
 #include "collision/PhysicsBase.h"
@@ -472,4 +475,37 @@ TEST_F(ObjectCommands, GenerateObjectGivesAPhysicsTypeItsBodyAndParts) {
     // When the game ends, the part lets its carrier go: the two don't keep each other alive.
     play.reset();
     EXPECT_EQ(part->getRootObject(), nullptr);
+}
+
+TEST_F(ObjectCommands, ObjectsThatMakeTheirOwnTypeAreBoundedByGenerationAndByTheLayersCap) {
+    // Every new target makes one (then two) more of its type when its first action starts.
+    rimo::data::ObjectData* type = GameManager::getInstance()->getProjectData()->getObjectData(2);
+    ASSERT_NE(type, nullptr);
+    cocos2d::__Dictionary* commands = type->getActionData(1)->getObjCommandList();
+    const char* fields = R"("objectId": 2, "createPosition": 0, "probability": 100)";
+    commands->setObject(commandRecord<rimo::data::ObjectCommandObjectCreateData>(2, "objectCreate", fields), 90);
+    rimo::SceneLayer* layer = mover->getSceneLayer();
+    auto count = [&] { return static_cast<int>(layer->getObjectList()->count()); };
+    const int before = count();
+    // Made outside the objects' update, the first is of the frame's start.
+    run(commandRecord<rimo::data::ObjectCommandObjectCreateData>(2, "objectCreate", fields));
+    ASSERT_EQ(count(), before + 1);
+    // Each frame the one of its start and the eight generations after it are updated and make one each;
+    // the ninth generation waits for the next frame, which it begins.
+    for (int frame = 1; frame <= 3; ++frame) {
+        play->step();
+        EXPECT_EQ(count(), before + 1 + 9 * frame) << "frame " << frame;
+    }
+    // Doubling makers fill the layer to its cap within a few frames, and no further.
+    commands->setObject(commandRecord<rimo::data::ObjectCommandObjectCreateData>(2, "objectCreate", fields), 91);
+    run(commandRecord<rimo::data::ObjectCommandObjectCreateData>(2, "objectCreate", fields));
+    play->step(8);
+    EXPECT_EQ(count(), rimo::SceneLayer::kMaxObjectCount);
+    std::ifstream log(rimo::ActionLog::actionLog().currentPath());
+    std::stringstream text;
+    text << log.rdbuf();
+    const std::string lines = text.str();
+    const size_t first = lines.find("the most a layer can hold");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(lines.find("the most a layer can hold", first + 1), std::string::npos);
 }

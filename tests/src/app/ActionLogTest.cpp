@@ -142,3 +142,23 @@ TEST(ActionLogRun, FallsBackWhenTheProgramFolderCantBeWritten) {
 }
 
 } // namespace
+
+TEST(ActionLogRun, ASecondPlayerInTheSameFolderWritesItsOwnFile) {
+    TempFolder dir("shared");
+    ActionLog first("action_log.txt", ""); // two processes started from one folder
+    ActionLog second("action_log.txt", "");
+    first.setFolders(dir.path(), dir.path());
+    second.setFolders(dir.path(), dir.path());
+    first.write("first 1\n");
+    second.write("second 1\n");
+    first.write("first 2\n");
+    second.write("second 2\n");
+    EXPECT_EQ(TempFolder::read(dir / "action_log.txt"), "first 1\nfirst 2\n");
+    EXPECT_EQ(TempFolder::read(dir / "action_log-2.txt"), "second 1\nsecond 2\n");
+    // Once the first has ended, the next run takes the plain name again and replaces it.
+    first.close();
+    ActionLog next("action_log.txt", "");
+    next.setFolders(dir.path(), dir.path());
+    next.write("next\n");
+    EXPECT_EQ(TempFolder::read(dir / "action_log.txt"), "next\n");
+}

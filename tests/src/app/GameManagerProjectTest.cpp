@@ -73,6 +73,7 @@ TEST_F(GameManagerProjectTest, AFileThatIsNoProjectLeavesNoProjectAndSaysWhy) {
     TempFolder::write(dir / "enciphered/data/project.json", enciphered);
     std::filesystem::create_directories(dir / "folder.json");
     ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "loop.json", dir / "loop.json");
 
     struct Case {
         const char* name;
@@ -85,6 +86,7 @@ TEST_F(GameManagerProjectTest, AFileThatIsNoProjectLeavesNoProjectAndSaysWhy) {
         {"folder.json", nullptr, "it is a folder, not a file"},
         {"fifo.json", nullptr, "it is a FIFO (named pipe), not a file"},
         {"/dev/null", nullptr, "it is a device, not a file"},
+        {"loop.json", nullptr, "it is a symbolic link that leads round in a loop"},
         {"cut.json", "{\"screenWidth\": 640, \"screenHeight\"", "not valid JSON"},
         {"binary.json", "\x89PNG\r\n\x1a\n\x00\x00", "not valid JSON"},
         {"enciphered/data/project.json", nullptr,

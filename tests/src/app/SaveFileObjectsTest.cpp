@@ -7,6 +7,7 @@
 
 #include "../scene/SceneFixture.h"
 #include "TempFolder.h"
+#include "app/ActionLog.h"
 #include "action/ObjectAction.h"
 #include "data/object/ObjectCommandData.h"
 #include "app/GameScene.h"
@@ -209,4 +210,26 @@ TEST_F(SaveObjects, ObjectRecordsOfTheWrongKindsRestoreOnlyWhatTheyNameAndBreakN
     EXPECT_EQ(play->objectVariable(made, kWeight), 0);
     EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
     play->step(5);
+}
+
+TEST_F(SaveObjects, AFileHoldingMoreObjectsThanALayerCanFillsItAndSaysHowManyWereLeftOut) {
+    setCommon(PlayData::FileSlotId, 7);
+    const std::string path = GameManager::getInstance()->getSaveFilePath(7);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    constexpr int kRecords = rimo::SceneLayer::kMaxObjectCount + 100;
+    // The first goes back onto Crate A (part 2); the others, of part 0, are made anew.
+    std::string records = R"({"id": 2, "layerId": 1, "scenePartsId": 2, "instanceId": 2147483647})";
+    for (int i = 1; i < kRecords; ++i) records += R"(, {"id": 2, "layerId": 1})";
+    TempFolder::write(path, R"({"sceneData": {"sceneId": 1}, "playData": {}, "playerDataList": {},
+        "initObjDataList": [)" + records + R"(], "initEndTakeoverObjList": []})");
+    rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+    const int before = static_cast<int>(layer->getObjectList()->count());
+    load(8);
+    EXPECT_EQ(layer->getObjectList()->count(), rimo::SceneLayer::kMaxObjectCount);
+    const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+    const std::string line = std::to_string(kRecords - 1 - (rimo::SceneLayer::kMaxObjectCount - before)) +
+                             " of them are left out";
+    EXPECT_NE(log.find(line), std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    // An instance id at the int limit is not taken up: the ids given next stay in range.
+    EXPECT_LT(play->scene()->getObjectInstanceId(false), 1 << 30);
 }

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempFolder.h"
+#include "app/ActionLog.h"
 #include "app/GameManager.h"
 #include "2d/Camera.h"
 #include "scene/Camera.h"
@@ -106,6 +108,36 @@ TEST(SaveFile, DamagedFilesReadAsDamagedAndMissingOnesAsMissing) {
         EXPECT_EQ(readFile(folder / "play_1.json"), c.expected);
     }
     EXPECT_EQ(readFile(folder / "play_2.json"), SaveFileRead::kMissing);
+}
+
+// A slot that is a folder, a FIFO, a device or a link loop is named for what it is and never opened (a FIFO would block
+// the game); writing to it changes nothing. A write that fails where no file was says nothing was written.
+TEST(SaveFile, ASlotThatIsNotAFileIsRefusedAndNamed) {
+    TempFolder folder("savefile-kinds");
+    rimo::ActionLog::actionLog().setFolders(folder.path(), folder.path());
+    std::filesystem::create_directory(folder / "play_1.json");
+    ASSERT_EQ(mkfifo((folder / "play_2.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", folder / "play_3.json");
+    std::filesystem::create_symlink(folder / "play_5.json", folder / "play_5.json");
+    const std::pair<const char*, const char*> cases[] = {{"play_1.json", "a folder"},
+                                                         {"play_2.json", "a FIFO"},
+                                                         {"play_3.json", "a device"},
+                                                         {"play_5.json", "a symbolic link that leads round in a loop"}};
+    for (const auto& [name, kind] : cases) {
+        SCOPED_TRACE(name);
+        rimo::data::JsonDocument document;
+        std::string why;
+        EXPECT_EQ(rimo::readSaveFile(folder / name, document, &why), SaveFileRead::kNotAFile);
+        EXPECT_EQ(why, kind);
+        EXPECT_FALSE(rimo::writeSaveFile(folder / name, kValidSave));
+        EXPECT_EQ(rimo::saveSlotKind(folder / name), kind);
+    }
+    EXPECT_FALSE(rimo::writeSaveFile(folder / "no-such-folder/play_4.json", kValidSave));
+    rimo::ActionLog::actionLog().close();
+    const std::string log = TempFolder::read(folder / "action_log.txt");
+    EXPECT_NE(log.find("play_2.json is a FIFO, not a file; nothing was written."), std::string::npos) << log;
+    EXPECT_NE(log.find("play_4.json; nothing was written."), std::string::npos) << log;
+    rimo::ActionLog::actionLog().setFolders("", "");
 }
 
 // A child process saves to three slots in a loop and is killed at random moments: every slot then holds

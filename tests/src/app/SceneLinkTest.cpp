@@ -304,3 +304,31 @@ TEST(SceneLink, HigherPriorityWinsAndTimeFiresOnTheFirstFramePastIt) {
     }
     EXPECT_EQ(firedAt, 3);
 }
+
+TEST(SceneLink, AStartScreenWithNoWayOutIsNamed) {
+    const std::string screens = R"("flowScreenList": [{"id": 1, "scene": true, "sceneMenuId": -1},
+        {"id": 2, "scene": true, "sceneMenuId": 10}])";
+    struct Case {
+        std::string flow;
+        std::string why;
+    };
+    const Case cases[] = {
+        {R"({"flowLinkList": [)" + Link{1, 0, 1, 2}.json() + "], " + screens + "}", ""},
+        // a broken link beside a good one still lets the game start
+        {R"({"flowLinkList": [)" + Link{1, 0, 1, 9}.json() + ", " + Link{2, 0, 1, 2}.json() + "], " + screens + "}",
+         ""},
+        {R"({"flowLinkList": [], "flowScreenList": []})", "the scene flow has no screens"},
+        {R"({"flowLinkList": [], "flowScreenList": [{"id": 2, "scene": true, "sceneMenuId": 10}]})",
+         "the scene flow has no start screen"},
+        {R"({"flowLinkList": [)" + Link{1, 0, 2, 1}.json() + "], " + screens + "}",
+         "the scene flow's start screen 1 has no link out"},
+        {R"({"flowLinkList": [)" + Link{1, 0, 1, 9}.json() + "], " + screens + "}",
+         "the scene flow's start screen 1 links only to screens that do not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flow);
+        auto data = make<TransitionFlowData>(c.flow);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(startScreenDeadEnd(data.get()), c.why);
+    }
+}

@@ -4,12 +4,15 @@
 
 #include <GLFW/glfw3.h>
 
+#include <limits>
+
 #include "action/ObjectAction.h"
 #include "collision/PhysicsDisk.h"
 #include "collision/PhysicsForces.h"
 #include "collision/PhysicsPin.h"
 #include "collision/PhysicsRopeParts.h"
 #include "collision/PhysicsSpring.h"
+#include "data/project/PhysicsPartData.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
@@ -247,4 +250,18 @@ TEST_F(SceneLayerPhysics, LayerMotionCommandsStopAndRestartItsBodies) {
     play->step(240);
     EXPECT_TRUE(red->getPhysicsBody()->isEnabled());
     EXPECT_NEAR(red->getPositionY(), engineY(304), 1.0f);
+}
+
+TEST_F(SceneLayerPhysics, APartWhoseLayerIndexIsTheIntLimitBelongsToNoLayer) {
+    play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(fixture("physics-stage"))) << play->error();
+    rimo::data::SceneData* stage = GameManager::getInstance()->getProjectData()->getSceneData(2);
+    ASSERT_NE(stage, nullptr);
+    auto* red = dynamic_cast<rimo::data::PhysicsPartData*>(stage->getScenePartPhysicsList()->objectForKey(10));
+    ASSERT_NE(red, nullptr);
+    red->setLayerIndex(std::numeric_limits<int>::max());
+    ASSERT_TRUE(play->start()) << play->error();
+    rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+    EXPECT_EQ(partOf(layer, 10), nullptr);
+    EXPECT_EQ(layer->getPhysicsObjectList()->count(), 12);
 }
