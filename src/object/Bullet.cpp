@@ -264,11 +264,13 @@ void Bullet::updateLocus(float dt) {
             _decelMoveSpeed = BulletLocus::getBoomerangDecelSpeed(elapsed300, turn300, false);
         if (_locusDuration * 300.0f >= static_cast<float>(turn300)) {
             turnBoomerang();
-        } else if (setting->getBoomerangTurnWhenTouchingWall() &&
-                   (getCollisionAttackHitList()->count() > 0 || getTileWallBit() != 0 || getObjectWallBit() != 0 ||
-                    getSlopeBit() != 0)) {
-            // Later (walls): the ahead-tile bits turn it as well (a tile before the wall).
-            turnBoomerang();
+        } else if (setting->getBoomerangTurnWhenTouchingWall()) {
+            // A wall just ahead turns it as well as one it touches.
+            int aheadTileWallBit = 0;
+            for (const LinkWallFinding& wall : getAheadTileWall()) aheadTileWallBit |= wall.sides;
+            if (getCollisionAttackHitList()->count() > 0 || getTileWallBit() != 0 || aheadTileWallBit != 0 ||
+                getObjectWallBit() != 0 || getSlopeBit() != 0)
+                turnBoomerang();
         }
         break;
     case kLocusBack: {

@@ -213,7 +213,8 @@ void Object::lateUpdate(float dt) {
         return;
     }
     getPlayObjectData()->update(dt);
-    // Later (slopes): SlopeTouchedFrame counts while slopes touch the object.
+    const cocos2d::__Array* touched = getSlopeTouchedList();
+    setSlopeTouchedFrame(touched && touched->count() > 0 ? getSlopeTouchedFrame() + dt * 300.0f : 0.0f);
     if (_needAbsorbToTileCorners) {
         _needAbsorbToTileCorners = false;
         absorbToTileCorners();
