@@ -2,6 +2,7 @@
 // mask keeps the canvas): with or without a filter effect it shows every pixel the plain drawing shows.
 #include "../AnimationTestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "../../../engine/support/RuntimeTest.h"
@@ -26,9 +27,16 @@ protected:
         ss::ResourceManager::getInstance()->removeAll();
         ss::initPlatform();
         dir = rimo_test::scratchDir("ss-filter-gl");
-        rimo_test::writePng("red.png", 8, 8, 255, 0, 0);
-        rimo_test::writePng("blue.png", 8, 8, 0, 0, 255);
-        const std::vector<uint8_t> bytes = rimo_test::twoPartFile().build();
+        // The pictures beside the animation file.
+        std::filesystem::copy_file(rimo_test::writePng("red.png", 8, 8, 255, 0, 0), dir + "red.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(rimo_test::writePng("blue.png", 8, 8, 0, 0, 255), dir + "blue.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+        // Red near the canvas's left edge, blue near its top (the canvas reaches 50 left and 40 up).
+        rimo_test::SsbpWriter file = rimo_test::twoPartFile();
+        file.packs[0].animations[0].inits[1] = rimo_test::partAt(0, -44, 0);
+        file.packs[0].animations[0].inits[2] = rimo_test::partAt(1, 10, 34);
+        const std::vector<uint8_t> bytes = file.build();
         std::ofstream(dir + "hero.ssbp", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         previous = data::ProjectData::getCurrent();
@@ -88,7 +96,7 @@ TEST_F(SSPlayerFilterGL, TheChainShowsWhatThePlainDrawingShows) {
     ASSERT_NE(player, nullptr);
     root->addChild(player);
     player->play(1, 1, false, false);
-    player->setPosition(200.0f, 150.0f, false);
+    player->setPosition(80.0f, 60.0f, false);
     ASSERT_EQ(player->getType(), BasePlayer::Type::SpriteStudio);
     // Made with the player: the chain and its alpha mask over the SpriteStudio player's mask texture.
     RenderTextureCtrl* chain = player->getRenderTexture();
