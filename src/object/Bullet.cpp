@@ -65,6 +65,18 @@ bool Bullet::init(Object* shooter, Setting* setting, int connectId, int count, i
     setParentObject(shooter);
     setObjectFireBulletSettingData(setting);
     setBulletIgnored(false);
+    // The homing kinds draw their start dispersion when the bullet is made, from the player's generator.
+    const bool locked = setting->getNextBulletLocus() == Setting::kNextBulletLocusFollowLockedObject;
+    const bool inCamera = setting->getNextBulletLocus() == Setting::kNextBulletLocusFollowObjectInsideCamera;
+    if (locked || inCamera) {
+        _startDelay300 = locked ? setting->getFollowLockedObjectStartDelayStart300()
+                                : setting->getFollowObjectInsideCameraStartDelayStart300();
+        const int end300 = locked ? setting->getFollowLockedObjectStartDelayEnd300()
+                                  : setting->getFollowObjectInsideCameraStartDelayEnd300();
+        _startDelayDispersion300 = static_cast<int>(std::trunc(rimo::rand() / 32768.0 * end300));
+        _performance = static_cast<float>(locked ? setting->getFollowLockedObjectPerformance()
+                                                 : setting->getFollowObjectInsideCameraPerformance());
+    }
     layer->createPhysicsObjectWithObject(this);
     // A bullet drawn once and turned points its drawing the way it flies.
     if (isAutoGeneration()) getPlayer()->setCenterRotation(getDegreeFromVector(_initialDirection));
@@ -168,18 +180,6 @@ void Bullet::startLocus(int count, int maxCount) {
     _locusState = kLocusStarted;
     _count = count;
     _maxCount = maxCount;
-    // The homing kinds draw their start dispersion once, from the player's generator.
-    const bool locked = setting->getNextBulletLocus() == Setting::kNextBulletLocusFollowLockedObject;
-    const bool inCamera = setting->getNextBulletLocus() == Setting::kNextBulletLocusFollowObjectInsideCamera;
-    if (locked || inCamera) {
-        _startDelay300 = locked ? setting->getFollowLockedObjectStartDelayStart300()
-                                : setting->getFollowObjectInsideCameraStartDelayStart300();
-        const int end300 = locked ? setting->getFollowLockedObjectStartDelayEnd300()
-                                  : setting->getFollowObjectInsideCameraStartDelayEnd300();
-        _startDelayDispersion300 = static_cast<int>(std::trunc(rimo::rand() / 32768.0 * end300));
-        _performance = static_cast<float>(locked ? setting->getFollowLockedObjectPerformance()
-                                                 : setting->getFollowObjectInsideCameraPerformance());
-    }
 }
 
 void Bullet::update(float dt) {

@@ -172,7 +172,7 @@ protected:
     RIMO_PROPERTY(int, initialActionId, InitialActionId)
     // The object's own time scale; the scene's factor applies only inside update.
     RIMO_PROPERTY(float, timeScale, TimeScale)
-    // Later (connections): ConnectObject entries.
+    // The connected objects (ConnectObject) the type made for this object.
     RIMO_PROPERTY(cocos2d::__Array*, connectObjectList, ConnectObjectList)
     // The object's scaled running time, seconds.
     RIMO_PROPERTY(double, duration, Duration)

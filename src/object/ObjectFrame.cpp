@@ -58,7 +58,12 @@ void Object::update(float dt) {
     updateInputPlayerDirection();
     updateAsChildBefore(scaledDt);
 
-    if (getCurrentObjectAction()) {
+    // Without a current action nothing else happens.
+    if (!getCurrentObjectAction()) {
+        setTimeScale(ownTimeScale);
+        return;
+    }
+    {
         if (_deferredWallCorrection) {
             _deferredWallCorrection = false;
             // A correction without a move: an object placed in a wall leaves it before its first action.
