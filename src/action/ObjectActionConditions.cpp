@@ -341,6 +341,8 @@ bool ObjectAction::checkLinkConditionSwitchVariableChanged(data::ObjectActionLin
     }
     if (objectId == -2) return (isSwitch || id != -1) && passes(_object->getPlayObjectData());
     if (objectId == -5) {
+        // Only the single instances (-1) or the locked objects themselves (-2).
+        if (qualifier != -1 && qualifier != -2) return false;
         Ref* item = nullptr;
         CCARRAY_FOREACH(getTargetObjectLocked(-1), item) {
             auto* locked = static_cast<Object*>(item);

@@ -201,7 +201,7 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
     if (Scene* current = GameManager::getInstance()->getCurrentScene()) {
         if (Camera* camera = current->getCamera()) camera->resetTargetObject(this);
     }
-    finalize();
+    // The layer's removal above has finalized the object: its ties are released once.
 }
 
 void Object::moveToLayer(SceneLayer* target) {
