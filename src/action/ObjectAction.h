@@ -175,8 +175,6 @@ public:
     // ---- lock command (ObjectActionLock.cpp)
     // Locks the objects the owner perceives; false: the command is done after one run.
     bool execActionObjectLock(data::ObjectCommandObjectLockData* command);
-    // a against b by operator (0 <, 1 <=, 2 ==, 3 >=, 4 >, 5 !=); NaN equals only NaN.
-    static bool compareValueByOperator(double a, double b, int op);
 
     // ---- move, attack, destroy and disable commands (ObjectActionObjects.cpp)
     // Generate object (2) and change object (3); a missing type or a test-play-only type makes nothing.

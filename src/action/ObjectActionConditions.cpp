@@ -6,8 +6,10 @@
 #include "action/ObjectAction.h"
 #include "animation/BasePlayer.h"
 #include "app/GameManager.h"
+#include "data/object/SwitchVariableCompare.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
+#include "scene/Slope.h"
 #include "system/Random.h"
 
 using namespace cocos2d;
@@ -256,8 +258,10 @@ bool ObjectAction::checkLinkConditionSlopeTouched(data::ObjectActionLinkConditio
     const int downward = static_cast<int>(c->getDownwardType());
     if (downward == 2) return true;
     if (downward != 0 && downward != 1) return false;
-    for (int type : _object->getSlopeTouchedTypes()) {
-        if (type == downward) return true;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(_object->getSlopeTouchedList(), item) {
+        auto* slope = dynamic_cast<Slope*>(item);
+        if (slope && slope->getType() == downward) return true;
     }
     return false;
 }
@@ -286,22 +290,14 @@ bool ObjectAction::checkLinkConditionBuriedInWallData(data::ObjectActionLinkCond
 }
 
 bool ObjectAction::checkSwitchCondition(data::PlaySwitchData* record, int condition) {
-    return record && GameManager::checkSwitchCondition(condition, record->getValue(), record->isState());
+    // A test the table doesn't know always holds for a link.
+    return record && compareSwitchByTest(condition, record->getValue(), record->isState(), true);
 }
 
 bool ObjectAction::checkVariableCondition(data::PlayVariableData* record, int op, double c) {
     if (!record) return false;
     // The variable is compared in single precision.
-    const double v = static_cast<double>(static_cast<float>(record->getValue()));
-    switch (op) {
-    case 0: return v < c;
-    case 1: return v <= c;
-    case 2: return v == c;
-    case 3: return v >= c;
-    case 4: return v > c;
-    case 5: return v != c;
-    default: return false;
-    }
+    return compareValueByOperator(static_cast<double>(static_cast<float>(record->getValue())), c, op);
 }
 
 bool ObjectAction::checkLinkConditionSwitchVariableChanged(data::ObjectActionLinkConditionSwitchVariableChangedData* c) {
@@ -345,6 +341,8 @@ bool ObjectAction::checkLinkConditionSwitchVariableChanged(data::ObjectActionLin
     }
     if (objectId == -2) return (isSwitch || id != -1) && passes(_object->getPlayObjectData());
     if (objectId == -5) {
+        // Only the single instances (-1) or the locked objects themselves (-2).
+        if (qualifier != -1 && qualifier != -2) return false;
         Ref* item = nullptr;
         CCARRAY_FOREACH(getTargetObjectLocked(-1), item) {
             auto* locked = static_cast<Object*>(item);

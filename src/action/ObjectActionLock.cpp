@@ -6,6 +6,7 @@
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "data/object/SwitchVariableCompare.h"
 #include "scene/Camera.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -31,28 +32,6 @@ bool contains(const std::vector<Object*>& list, Object* o) {
 }
 
 } // namespace
-
-bool ObjectAction::compareValueByOperator(double a, double b, int op) {
-    const bool na = std::isnan(a), nb = std::isnan(b);
-    if (na || nb) {
-        switch (op) {
-        case 1:
-        case 2:
-        case 3: return na && nb;
-        case 5: return na != nb;
-        default: return false;
-        }
-    }
-    switch (op) {
-    case 0: return a < b;
-    case 1: return a <= b;
-    case 2: return a == b;
-    case 3: return a >= b;
-    case 4: return a > b;
-    case 5: return a != b;
-    default: return false;
-    }
-}
 
 bool ObjectAction::execActionObjectLock(data::ObjectCommandObjectLockData* command) {
     Scene* scene = getScene();

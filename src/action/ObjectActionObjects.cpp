@@ -124,7 +124,7 @@ void ObjectAction::execActionObjectCreate(data::ObjectCommandObjectCreateData* c
             _object->addChildObject(made, offset, atOwner && command->getUseConnect() ? command->getConnectId() : -1);
         }
         if (command->getLowerPriority()) _object->addConnectObjectDispPriority(made, true);
-        // Later (tiles): with gridMagnet the new object snaps to the tile corners (setNeedAbsorbToTileCorners).
+        if (command->getGridMagnet()) made->setNeedAbsorbToTileCorners(true);
     }
 }
 
@@ -241,18 +241,11 @@ void ObjectAction::execActionObjectMove(data::ObjectCommandObjectMoveData* comma
                 if (ObjectDamageInvincible* invincible = visible->getObjectDamageInvincible()) invincible->start(false);
             }
         }
-        if (holdAction && current && target->getTimerPauseAction()) {
-            RefPtr<ObjectAction> held = current;
-            target->getTimerPauseAction()->start(duration, [held]() { held->setIgnored(false); });
-            current->setIgnored(true);
-        }
+        // The hold ends on whatever action (and motion) is current then.
+        if (holdAction && current) target->pauseAction(duration);
         BasePlayer* base = target->getBasePlayer();
-        AnimationMotion* motion = base ? base->getCurrentAnimationMotion() : nullptr;
-        if (command->getStopAnimWhileMoving() && motion && target->getTimerPauseAnimation()) {
-            RefPtr<AnimationMotion> held = motion;
-            target->getTimerPauseAnimation()->start(duration, [held]() { held->setIgnored(false); });
-            motion->setIgnored(true);
-        }
+        if (command->getStopAnimWhileMoving() && base && base->getCurrentAnimationMotion())
+            target->pauseAnimation(duration);
     }
 }
 

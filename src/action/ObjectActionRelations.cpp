@@ -131,7 +131,8 @@ bool ObjectAction::checkLinkConditionObjectNear(data::ObjectActionLinkConditionO
     const Vec2 own = centreOf(_object, scene);
     for (Object* x : selectOthers(_object, all, c->getObjectType(), c->getObjectGroup(), c->getObjectId(), false)) {
         const Vec2 other = centreOf(x, scene);
-        if (!checkDirection(getDirectionBetween(own, other), shownDirection(_object), c->getObjectDirection(),
+        // The owner's own display direction, with no fallback to its animation's.
+        if (!checkDirection(getDirectionBetween(own, other), _object->getDispDirection(), c->getObjectDirection(),
                             c->getDirectionBit(), c->getOtherDirections()))
             continue;
         if (distanceHolds(c->getDistanceType(), c->getDistance(), own.distance(other))) return true;
@@ -236,7 +237,7 @@ bool ObjectAction::checkLinkConditionAttackAreaNear(data::ObjectActionLinkCondit
     const Vec2 own = centreOf(_object, scene);
     for (Object* x : selectOthers(_object, scene->getObjectAll(_object->getSceneLayer()->getType()), c->getObjectType(),
                                   c->getObjectGroup(), c->getObjectId(), true)) {
-        const bool direction = checkDirection(getDirectionBetween(own, centreOf(x, scene)), shownDirection(_object),
+        const bool direction = checkDirection(getDirectionBetween(own, centreOf(x, scene)), _object->getDispDirection(),
                                               c->getObjectDirection(), c->getDirectionBit(), c->getOtherDirections());
         const std::vector<Vertex4> attacks = quadsOf(x, 2);
         if (hits.empty() || attacks.empty()) continue;

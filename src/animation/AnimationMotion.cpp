@@ -135,9 +135,27 @@ void AnimationMotion::play(int directionId) {
 
 void AnimationMotion::play(int directionId, float seekSeconds) {
     start(directionId);
-    if (getCurrentDirection()) {
-        float interval = cocos2d::Director::getInstance()->getAnimationInterval();
-        for (int steps = 0; seekSeconds > 0.0f && interval > 0.0f && steps < kMaxSeekSteps; ++steps) {
+    _lastSeekSteps = 0;
+    AnimationDirection* direction = getCurrentDirection();
+    const float interval = cocos2d::Director::getInstance()->getAnimationInterval();
+    if (direction && interval > 0.0f && seekSeconds > 0.0f) {
+        data::MotionData* motion = getMotionData();
+        // An endless motion is where it was after every pass (there and back for a back-and-forth one):
+        // all but the last whole pass or two are counted without being stepped.
+        const double pass = static_cast<double>(direction->getMaxFrameCount300()) / 300.0 *
+                            (motion && motion->getReversePlay() ? 2.0 : 1.0);
+        if (motion && motion->getInfiniteLoop() && _fixedFrameNo < 0 && pass > 0.0) {
+            const double skipped = std::max(0.0, std::floor(seekSeconds / pass) - 1.0) * pass;
+            seekSeconds = static_cast<float>(static_cast<double>(seekSeconds) - skipped);
+            _elapsed300 = static_cast<float>(static_cast<double>(_elapsed300) + skipped * 300.0);
+        }
+        for (; seekSeconds > 0.0f && _lastSeekSteps < kMaxSeekSteps; ++_lastSeekSteps) {
+            // A finished motion no longer moves: the rest of the seek only counts as played.
+            if (_allAnimationFinished) {
+                const float rest = std::ceil(seekSeconds / interval) * interval;
+                _elapsed300 += rest * 300.0f;
+                break;
+            }
             skipOneFrame(interval);
             seekSeconds -= interval;
         }

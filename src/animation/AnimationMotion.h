@@ -63,8 +63,12 @@ public:
     // Starts direction directionId from its beginning (or from the kept position) and updates by 0. An
     // unknown id leaves the motion not running.
     void play(int directionId);
-    // The same, first skipping ahead by seekSeconds in steps of the engine's frame interval.
+    // The same, first skipping ahead by seekSeconds in steps of the engine's frame interval. Whole passes
+    // of an endless motion are skipped at once (the position repeats after each), and a motion that has
+    // finished stops stepping: the played time still counts all of the seek.
     void play(int directionId, float seekSeconds);
+    // The frame steps the last seek took.
+    int getLastSeekSteps() const { return _lastSeekSteps; }
     // Not running; every display callback cleared.
     void stop();
     // One step of dt seconds.
@@ -119,6 +123,7 @@ private:
     bool _frameChanged = false;
     bool _backward = false;
     float _elapsed300 = 0.0f;
+    int _lastSeekSteps = 0;
     bool _keepPosition = false;
 };
 

@@ -8,6 +8,8 @@
 #include "animation/PlayerSprite.h"
 #include "animation/SSPlayer.h"
 #include "data/project/AnimationOnlyData.h"
+#include "effects/RenderTextureCtrl.h"
+#include "effects/Shader.h"
 #include "data/project/ProjectData.h"
 
 namespace rimo {
@@ -177,8 +179,15 @@ void Player::createBasePlayer(data::ResourceInfoData* resourceInfo) {
     float side = powerOfTwoSide(maxSide);
     setRenderTextureSize(cocos2d::Size(side, side));
     if (auto* ssPlayer = dynamic_cast<SSPlayer*>(node)) {
+        // A SpriteStudio drawing always runs through the filter chain, whose alpha mask hides the parts
+        // that lie outside the animation's canvas.
         ssPlayer->createMaskTexture(static_cast<int>(side), static_cast<int>(side));
-        // Later (effects): the filter chain is made at once, with an alpha-mask shader over this mask texture.
+        if (RenderTextureCtrl* chain = RenderTextureCtrl::create(node, getRenderTextureSize(), 0)) {
+            addChild(chain);
+            setRenderTexture(chain);
+            if (Shader* mask = chain->addShader(Shader::AlphaMask, 1.0f, 0.0f))
+                mask->setMaskTexture(ssPlayer->getMaskTexture());
+        }
     }
     cocos2d::Node* centerNode = getCenterNode();
     basePlayer->setPositionFunc([centerNode](float x, float y) { centerNode->setPosition(std::trunc(x), std::trunc(y)); });

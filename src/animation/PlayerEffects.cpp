@@ -3,6 +3,7 @@
 
 #include "animation/Player.h"
 #include "animation/PlayerSprite.h"
+#include "animation/SSPlayer.h"
 #include "effects/RenderTextureCtrl.h"
 #include "timing/Function.h"
 
@@ -107,13 +108,19 @@ void Player::removeFinishedShaders() {
 void Player::updateFilterChain(float dt) {
     RenderTextureCtrl* chain = getRenderTexture();
     if (!chain || !_basePlayer) return;
-    // Later (spritestudio): a SpriteStudio player's drawing rectangle (x, y, w, h) gives the translation
-    // (w - x, 2h - y) instead.
-    cocos2d::Size c = chain->getContentSize();
-    cocos2d::Size p = getContentSize();
-    cocos2d::Vec2 anchor = _basePlayer->getPlayerAnchorPoint();
-    float x = std::trunc((c.width - p.width) * 0.5f + anchor.x * p.width);
-    float y = std::trunc((c.height - p.height) * 0.5f + anchor.y * p.height);
+    float x = 0.0f, y = 0.0f;
+    if (auto* ssPlayer = dynamic_cast<SSPlayer*>(getNodePlayer())) {
+        // The SpriteStudio drawing is placed by its own rectangle (x, y, w, h).
+        const cocos2d::Rect r = ssPlayer->getAnimationRect();
+        x = r.size.width - r.origin.x;
+        y = 2.0f * r.size.height - r.origin.y;
+    } else {
+        cocos2d::Size c = chain->getContentSize();
+        cocos2d::Size p = getContentSize();
+        cocos2d::Vec2 anchor = _basePlayer->getPlayerAnchorPoint();
+        x = std::trunc((c.width - p.width) * 0.5f + anchor.x * p.width);
+        y = std::trunc((c.height - p.height) * 0.5f + anchor.y * p.height);
+    }
     cocos2d::Mat4 view;
     cocos2d::Mat4::createTranslation(x, y, 0.0f, &view);
     chain->update(dt, &view, nullptr);

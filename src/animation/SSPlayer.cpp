@@ -9,6 +9,7 @@
 #include "animation/spritestudio/SsRender.h"
 #include "base/Director.h"
 #include "data/project/ProjectData.h"
+#include "effects/PrimitiveNode.h"
 #include "renderer/GLProgram.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -146,7 +147,11 @@ void SSPlayer::update(float dt) {
     core->setParentMatrix(getNodeToWorldTransform());
     core->setRootOpacity(getDisplayedOpacity());
     if (_showing) core->update(dt);
-    // Later (effects): the child named DebugDisplayName, a primitive rectangle, is kept at the content size.
+    // The debugging frame, when an owner hangs one, follows the content size.
+    if (auto* frame = dynamic_cast<PrimitiveNode*>(getChildByName(DebugDisplayName))) {
+        const cocos2d::Size& size = getContentSize();
+        frame->setRectangle(0.0f, 0.0f, size.width, size.height);
+    }
 }
 
 void SSPlayer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags) {

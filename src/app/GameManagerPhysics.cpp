@@ -27,6 +27,7 @@
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsShape.h"
 #include "physics/PhysicsWorld.h"
+#include "scene/Scene.h"
 #include "scene/Slope.h"
 
 using namespace cocos2d;
@@ -155,8 +156,9 @@ bool GameManager::checkPassTile(const PhysicsShape* segment, const Vec2& positio
 
 bool GameManager::checkPassSlope(const rimo::Slope* slope, const Vec2& position) {
     if (!slope) return true;
-    const Vec2 s = slope->getWorldStart();
-    const Vec2 d = slope->getWorldEnd() - s, r = position - s;
+    // The slope's own end points: the engine-space ones are only as fresh as the last wall pass.
+    const Vec2 s = rimo::Scene::getPositionCocos2dFromScene(slope->getStartPoint());
+    const Vec2 d = rimo::Scene::getPositionCocos2dFromScene(slope->getEndPoint()) - s, r = position - s;
     const float c = d.x * r.y - d.y * r.x;
     if (c < 0.0f && slope->getPassableFromLower()) return false;
     if (c > 0.0f && slope->getPassableFromUpper()) return false;

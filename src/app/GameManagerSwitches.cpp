@@ -5,6 +5,7 @@
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "data/object/SwitchVariableCompare.h"
 #include "data/project/ObjectActionExcecData.h"
 #include "data/project/SwitchVariableAssignData.h"
 #include "effects/ParticleManager.h"
@@ -74,13 +75,7 @@ void GameManager::getSwitchVariableDataList(int qualifier, int objectId, int id,
 }
 
 bool GameManager::checkSwitchCondition(int type, bool value, int state) {
-    switch (type) {
-    case 0: return value;
-    case 1: return !value;
-    case 2: return state == rimo::data::PlaySwitchData::kStateOn;
-    case 3: return state == rimo::data::PlaySwitchData::kStateOff;
-    default: return false;
-    }
+    return rimo::compareSwitchByTest(type, value, state);
 }
 
 bool GameManager::checkVariableCondition(int compareValueType, double value, int op, double comparedValue,
@@ -93,21 +88,7 @@ bool GameManager::checkVariableCondition(int compareValueType, double value, int
         getSwitchVariableDataList(qualifier, objectId, variableId, false, found);
         if (found->count() > 0) other = static_cast<rimo::data::PlayVariableData*>(found->getObjectAtIndex(0))->getValue();
     }
-    if (std::isnan(value) || std::isnan(other)) {
-        const bool both = std::isnan(value) && std::isnan(other);
-        if (op == 1 || op == 2 || op == 3) return both;
-        if (op == 5) return !both;
-        return false;
-    }
-    switch (op) {
-    case 0: return value < other;
-    case 1: return value <= other;
-    case 2: return value == other;
-    case 3: return value >= other;
-    case 4: return value > other;
-    case 5: return value != other;
-    default: return false;
-    }
+    return rimo::compareValueByOperator(value, other, op);
 }
 
 void GameManager::assignSwitchData(int value, rimo::data::PlaySwitchData* record) {

@@ -1,5 +1,6 @@
 // Attacks on tile walls: the tiles under the owner's attack areas whose group the owner's attacks hit are
 // marked as touched by an attack, for the tiles' own trigger conditions.
+#include "collision/CollisionQueries.h"
 #include "collision/AreaBounds.h"
 #include "collision/ObjectCollision.h"
 #include "data/project/TileData.h"
@@ -19,7 +20,8 @@ void ObjectCollision::checkAttackHitWall(int tileGroupBits) {
     if (!layer || !areas || areas->count() == 0) return;
     Vec2 centre, first, far;
     calcAreaNodeBounds(areas, centre, first, far);
-    cocos2d::__Array* tiles = layer->getCollisionTileList(first, far, Vec2::ZERO);
+    cocos2d::__Array* tiles =
+        getSweptCollisionTileList(layer->getType(), layer->getLayerId(), owner, first, far, Vec2::ZERO);
     if (!tiles) return;
     for (ssize_t i = 0; i < tiles->count(); ++i) {
         auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "collision/CollisionQueries.h"
 #include "collision/ObjectCollision.h"
 #include "collision/ObjectWallContacts.h"
 #include "collision/SlopePass.h"
@@ -45,7 +46,8 @@ cocos2d::__Array* slopesAround(Object* object, const Vec2& lo, const Vec2& hi, c
 void tilesAround(Object* object, const Vec2& lo, const Vec2& hi, const Vec2& move, WallTileList& out) {
     out.clear();
     if (SceneLayer* layer = object->getSceneLayer())
-        collectWallTiles(layer->getCollisionTileList(lo, hi, move), object, out);
+        collectWallTiles(getSweptCollisionTileList(layer->getType(), layer->getLayerId(), object, lo, hi, move),
+                         object, out);
 }
 
 // The push corrected by the slopes under the box: the box at box + push against the box where it was.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "collision/CollisionQueries.h"
 #include "collision/GimmickTouch.h"
 #include "collision/ObjectCollision.h"
 #include "collision/ObjectWallContacts.h"
@@ -290,7 +291,10 @@ Vec2 ObjectCollision::updateWallHitInfo(float x, float y, WallHitInfo& record, i
         c.initHit(nullptr);
         redetect();
         const Vec2 frameMove = Scene::getPositionCocos2dFromScene(owner->getPosition()) - oldWallPosition;
-        cocos2d::__Array* grownTiles = layer ? layer->getCollisionTileList(c.boundMin, c.boundMax, frameMove) : nullptr;
+        cocos2d::__Array* grownTiles = 
+            layer ? getSweptCollisionTileList(layer->getType(), layer->getLayerId(), owner, c.boundMin, c.boundMax,
+                                              frameMove)
+                  : nullptr;
         narrow(c, objects, grownTiles, false);
         const int grownBits = getWallSideBits(c);
 

@@ -117,7 +117,7 @@ bool checkSlopeListHitObject(Object* object, bool& hitFromBelow, bool& landed, c
             } else {
                 bool below = false, down = false;
                 if (slope->checkHit(newRect, oldRect, move, inPassable, object->getJumping(), below, down, pass, slip,
-                                    0.0f)) {
+                                    object->getSlopeTouchedFrame())) {
                     hit = true;
                     hitFromBelow = below;
                     landed = down;

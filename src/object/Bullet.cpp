@@ -65,6 +65,18 @@ bool Bullet::init(Object* shooter, Setting* setting, int connectId, int count, i
     setParentObject(shooter);
     setObjectFireBulletSettingData(setting);
     setBulletIgnored(false);
+    // The homing kinds draw their start dispersion when the bullet is made, from the player's generator.
+    const bool locked = setting->getNextBulletLocus() == Setting::kNextBulletLocusFollowLockedObject;
+    const bool inCamera = setting->getNextBulletLocus() == Setting::kNextBulletLocusFollowObjectInsideCamera;
+    if (locked || inCamera) {
+        _startDelay300 = locked ? setting->getFollowLockedObjectStartDelayStart300()
+                                : setting->getFollowObjectInsideCameraStartDelayStart300();
+        const int end300 = locked ? setting->getFollowLockedObjectStartDelayEnd300()
+                                  : setting->getFollowObjectInsideCameraStartDelayEnd300();
+        _startDelayDispersion300 = static_cast<int>(std::trunc(rimo::rand() / 32768.0 * end300));
+        _performance = static_cast<float>(locked ? setting->getFollowLockedObjectPerformance()
+                                                 : setting->getFollowObjectInsideCameraPerformance());
+    }
     layer->createPhysicsObjectWithObject(this);
     // A bullet drawn once and turned points its drawing the way it flies.
     if (isAutoGeneration()) getPlayer()->setCenterRotation(getDegreeFromVector(_initialDirection));
@@ -168,18 +180,6 @@ void Bullet::startLocus(int count, int maxCount) {
     _locusState = kLocusStarted;
     _count = count;
     _maxCount = maxCount;
-    // The homing kinds draw their start dispersion once, from the player's generator.
-    const bool locked = setting->getNextBulletLocus() == Setting::kNextBulletLocusFollowLockedObject;
-    const bool inCamera = setting->getNextBulletLocus() == Setting::kNextBulletLocusFollowObjectInsideCamera;
-    if (locked || inCamera) {
-        _startDelay300 = locked ? setting->getFollowLockedObjectStartDelayStart300()
-                                : setting->getFollowObjectInsideCameraStartDelayStart300();
-        const int end300 = locked ? setting->getFollowLockedObjectStartDelayEnd300()
-                                  : setting->getFollowObjectInsideCameraStartDelayEnd300();
-        _startDelayDispersion300 = static_cast<int>(std::trunc(rimo::rand() / 32768.0 * end300));
-        _performance = static_cast<float>(locked ? setting->getFollowLockedObjectPerformance()
-                                                 : setting->getFollowObjectInsideCameraPerformance());
-    }
 }
 
 void Bullet::update(float dt) {
@@ -264,11 +264,13 @@ void Bullet::updateLocus(float dt) {
             _decelMoveSpeed = BulletLocus::getBoomerangDecelSpeed(elapsed300, turn300, false);
         if (_locusDuration * 300.0f >= static_cast<float>(turn300)) {
             turnBoomerang();
-        } else if (setting->getBoomerangTurnWhenTouchingWall() &&
-                   (getCollisionAttackHitList()->count() > 0 || getTileWallBit() != 0 || getObjectWallBit() != 0 ||
-                    getSlopeBit() != 0)) {
-            // Later (walls): the ahead-tile bits turn it as well (a tile before the wall).
-            turnBoomerang();
+        } else if (setting->getBoomerangTurnWhenTouchingWall()) {
+            // A wall just ahead turns it as well as one it touches.
+            int aheadTileWallBit = 0;
+            for (const LinkWallFinding& wall : getAheadTileWall()) aheadTileWallBit |= wall.sides;
+            if (getCollisionAttackHitList()->count() > 0 || getTileWallBit() != 0 || aheadTileWallBit != 0 ||
+                getObjectWallBit() != 0 || getSlopeBit() != 0)
+                turnBoomerang();
         }
         break;
     case kLocusBack: {

@@ -159,6 +159,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setUpWallObjectList(cocos2d::__Array::create());
     setDownWallObjectList(cocos2d::__Array::create());
     setPassableSlopeTouchedList(cocos2d::__Array::create());
+    setSlopeTouchedList(cocos2d::__Array::create());
     if (!getObjectCollision() || !getObjectWallCollision()) return false;
     setCollisionAttackHitList(__Array::create());
     setCollisionHitAttackList(__Array::create());

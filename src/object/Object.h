@@ -172,7 +172,7 @@ protected:
     RIMO_PROPERTY(int, initialActionId, InitialActionId)
     // The object's own time scale; the scene's factor applies only inside update.
     RIMO_PROPERTY(float, timeScale, TimeScale)
-    // Later (connections): ConnectObject entries.
+    // The connected objects (ConnectObject) the type made for this object.
     RIMO_PROPERTY(cocos2d::__Array*, connectObjectList, ConnectObjectList)
     // The object's scaled running time, seconds.
     RIMO_PROPERTY(double, duration, Duration)
@@ -406,10 +406,13 @@ public:
 public:
     // The sides of those lists that hold an object: 1 up, 2 left, 4 right, 8 down.
     int getObjectWallBit() const;
-    int getMovementObjectWallBit() const override { return getObjectWallBit(); }
+    // The floor test counts the walls of objects in the same layer only.
+    int getMovementObjectWallBit() const override { return getObjectSameLayerWallBit(); }
     int getMovementSlopeBit() const override { return _slopeBit; }
     // The slopes the object is passing through (from their passable side).
     RIMO_PROPERTY(cocos2d::__Array*, passableSlopeTouchedList, PassableSlopeTouchedList)
+    // The slopes the wall areas touched in the last wall correction.
+    RIMO_PROPERTY(cocos2d::__Array*, slopeTouchedList, SlopeTouchedList)
 
 public:
 
@@ -423,6 +426,7 @@ public:
     void absorbToTileCorners();
     // Set when a snapping forced move ends: the late update snaps the object.
     bool getNeedAbsorbToTileCorners() const { return _needAbsorbToTileCorners; }
+    void setNeedAbsorbToTileCorners(bool need) { _needAbsorbToTileCorners = need; }
 
     // ---- parents, children, connections and removal (ObjectRelations.cpp)
     void addChildObject(Object* child, cocos2d::Vec2 offset, int connectId);
@@ -523,8 +527,10 @@ public:
     void setSlopeBit(int bits) { _slopeBit = bits; }
     int getAheadSlopeBit() const { return _aheadSlopeBit; }
     void setAheadSlopeBit(int bits) { _aheadSlopeBit = bits; }
-    // The types (0 or 1) of the slopes touched this frame.
-    std::vector<int>& getSlopeTouchedTypes() { return _slopeTouchedTypes; }
+    // How long (1/300 s) the object has been touching slopes without a break; the slope passes slide it
+    // the faster the longer it stands on one.
+    float getSlopeTouchedFrame() const { return _slopeTouchedFrame; }
+    void setSlopeTouchedFrame(float frames) { _slopeTouchedFrame = frames; }
     bool getBuriedInWallFlag() const { return _buriedInWallFlag; }
     void setBuriedInWallFlag(bool buried) { _buriedInWallFlag = buried; }
 
@@ -602,6 +608,24 @@ protected:
     // Drops this object from the collision lists of the other objects of its kind of layer.
     void removeFromOtherObjects();
 
+    // A child's player takes the parent's filter effects, image overlays and colour fill.
+    void takeOverParentEffects(Object* parent);
+
+    // The steps of the wall correction, in the order it runs them (ObjectWalls.cpp).
+    // The findings of the last correction are cleared.
+    void resetWallFindings();
+    // The wall areas (none when nothing can stop the object) and the objects whose wall areas are near.
+    void collectWallAreasAndNearObjects(std::vector<Vertex4>& quads);
+    // An object without wall areas takes only the overlap settings of the tiles at its centre.
+    void applyCentreGimmicksOnly();
+    // Each wall area against tiles, slopes and near objects: records what touches each side and returns
+    // the correction (engine coordinates).
+    cocos2d::Vec2 resolveWallAreas(const std::vector<Vertex4>& quads, const cocos2d::Vec2& sceneMove);
+    // Moves the object by the correction, or hands it to its physics body.
+    void placeByWallCorrection(const cocos2d::Vec2& correction);
+    // The tiles the attack areas touch, of the groups the object hits.
+    void markAttackedTiles();
+
     SceneLayer* _sceneLayer = nullptr;
     BasePlayer* _basePlayer = nullptr;
     // Refreshed from the player by getPosition.
@@ -633,7 +657,7 @@ protected:
     std::vector<Vertex4> _attackVertListCache;
     std::vector<LinkWallFinding> _linkConditionTileWall;
     std::vector<LinkWallFinding> _aheadTileWall;
-    std::vector<int> _slopeTouchedTypes;
+    float _slopeTouchedFrame = 0.0f;
     int _slopeBit = 0;
     int _aheadSlopeBit = 0;
     bool _buriedInWallFlag = false;

@@ -261,7 +261,7 @@ int Object::updateInputPlayerMoveTankCar() {
     int d = -1;
     if ((type->getMovableWhenJumping() && getJumping()) || (type->getMovableWhenFalling() && isFallingForInput()))
         d = _inputDirectionId;
-    else if (action && !action->getObjectActionData()->getIgnoreMoveInput())
+    else if (action && !action->getObjectActionData()->getIgnoreMoveInput() && !isMovementLoopAuto())
         d = directionOfKeys(held(type->getForwardMoveKeyId()), held(type->getBackwardMoveKeyId()),
                             held(type->getLeftTurnKeyId()), held(type->getRightTurnKeyId()));
     setInputDirectionId(d);

@@ -48,7 +48,7 @@ void Object::clearCollisionComponents() {
             emptyList(list);
     }
     for (__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
-                          getDownWallObjectList(), getPassableSlopeTouchedList()})
+                          getDownWallObjectList(), getPassableSlopeTouchedList(), getSlopeTouchedList()})
         emptyList(list);
 }
 

@@ -58,7 +58,12 @@ void Object::update(float dt) {
     updateInputPlayerDirection();
     updateAsChildBefore(scaledDt);
 
-    if (getCurrentObjectAction()) {
+    // Without a current action nothing else happens.
+    if (!getCurrentObjectAction()) {
+        setTimeScale(ownTimeScale);
+        return;
+    }
+    {
         if (_deferredWallCorrection) {
             _deferredWallCorrection = false;
             // A correction without a move: an object placed in a wall leaves it before its first action.
@@ -213,7 +218,8 @@ void Object::lateUpdate(float dt) {
         return;
     }
     getPlayObjectData()->update(dt);
-    // Later (slopes): SlopeTouchedFrame counts while slopes touch the object.
+    const cocos2d::__Array* touched = getSlopeTouchedList();
+    setSlopeTouchedFrame(touched && touched->count() > 0 ? getSlopeTouchedFrame() + dt * 300.0f : 0.0f);
     if (_needAbsorbToTileCorners) {
         _needAbsorbToTileCorners = false;
         absorbToTileCorners();

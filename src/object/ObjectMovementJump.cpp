@@ -60,7 +60,7 @@ Vec2 ObjectMovement::jump(float dt) {
 Vec2 ObjectMovement::gravity(float dt) {
     (void)dt;
     if (getIgnoredGravity() || isFreeMovingEnabled()) return Vec2::ZERO;
-    // Later (collision): the collision pass's hold flag of the object also rests gravity here.
+    // The collision pass keeps no hold flag of its own: a held customized jump alone rests gravity.
     if (_host->getMovementJumpRequest() && _host->getMovementFlags().jumping) return Vec2::ZERO;
     const double typeGravity = _host->getMovementObjectData()->getGravity();
     Vec2 g = _host->getMovementSceneGravity() *

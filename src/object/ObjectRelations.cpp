@@ -1,6 +1,9 @@
 // Parents, children, connected objects, and the two ways an object leaves the game: the disappear handling
 // that first runs the type's disappear commands, and the removal proper (removeSelf, finalize).
+#include "animation/Player.h"
+#include "animation/PlayerSprite.h"
 #include "app/GameManager.h"
+#include "effects/Shader.h"
 #include "geometry/Helpers.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
@@ -47,13 +50,48 @@ void Object::updateAsChildBefore(float /*dt*/) {
     }
 }
 
+void Object::takeOverParentEffects(Object* parent) {
+    Player* mine = getPlayer();
+    Player* theirs = parent->getPlayer();
+    if (!mine || !theirs) return;
+    for (int kind : {Shader::Noisy, Shader::Mosaic, Shader::ColorGray, Shader::ColorSepia, Shader::ColorNega,
+                     Shader::Blur, Shader::ColorChromaticAberration, Shader::ColorDark}) {
+        if (Shader* shader = theirs->getShader(kind))
+            mine->setShader(kind, shader->getIntensity(), 0.0f);
+        else
+            mine->removeShader(kind, 0.0f);
+    }
+    cocos2d::__Array* overlays = theirs->getExecActionSpriteList();
+    if (!overlays || overlays->count() == 0) {
+        if (mine->getExecActionSpriteList() && mine->getExecActionSpriteList()->count() > 0)
+            mine->removeExecActionSprite(0.0f);
+    } else {
+        for (ssize_t i = 0; i < overlays->count(); ++i) {
+            auto* overlay = static_cast<PlayerSprite*>(overlays->getObjectAtIndex(i));
+            const int opacity = overlay->getOpacityTimer() ? overlay->getOpacityTimer()->getValue() : 255;
+            mine->setExecActionSprite(overlay->getImageId(), opacity, 0.0f);
+        }
+    }
+    if (Shader* fill = theirs->getShader(Shader::ColorRgba)) {
+        if (Shader* own = mine->setShader(Shader::ColorRgba, 1.0f, 0.0f)) own->setShaderRgbaColor(fill->getShaderRgbaColor());
+    } else {
+        mine->removeShader(Shader::ColorRgba, 0.0f);
+    }
+}
+
 void Object::updateAsChild(float dt) {
     Object* parent = getOwnParentObject();
     if (!parent) return;
     data::ObjectData* type = getObjectData();
     if (type->getTakeoverScaling()) setScale(Vec2(parent->getScaleX(), parent->getScaleY()));
-    if (type->getTakeoverAngle()) setRotation(parent->getRotation());
-    // Later (effects): the parent's filter effects, overlays and colour fill pass to the player.
+    if (type->getTakeoverAngle()) {
+        Player* mine = getPlayer();
+        Player* theirs = parent->getPlayer();
+        if (mine && theirs && mine->isAutoGeneration() && theirs->isAutoGeneration())
+            mine->setCenterRotation(theirs->getCenterRotation());
+        setRotation(parent->getRotation());
+    }
+    if (type->getTakeoverIntensity()) takeOverParentEffects(parent);
     // The follow target: the parent's centre, or the first corner of its connection area, plus the offset.
     Vec2 target = parent->getCenterPosition();
     Vertex4 area;
@@ -164,7 +202,7 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
     if (Scene* current = GameManager::getInstance()->getCurrentScene()) {
         if (Camera* camera = current->getCamera()) camera->resetTargetObject(this);
     }
-    finalize();
+    // The layer's removal above has finalized the object: its ties are released once.
 }
 
 void Object::moveToLayer(SceneLayer* target) {

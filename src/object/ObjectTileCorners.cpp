@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "animation/BasePlayer.h"
+#include "data/object/PlayVariableData.h"
 #include "data/project/ProjectData.h"
 #include "object/Object.h"
 
@@ -63,6 +64,12 @@ void Object::absorbToTileCorners() {
     }
     setPosition(getPosition() + shift);
     setOldPosition(getPosition());
+    // The position variables show the snapped place (a value the game wrote since keeps its say).
+    if (data::PlayObjectData* play = getPlayObjectData()) {
+        const Vec2 p = getPosition();
+        if (data::PlayVariableData* x = play->getVariableData(data::XId)) x->setExternalValue(p.x);
+        if (data::PlayVariableData* y = play->getVariableData(data::YId)) y->setExternalValue(p.y);
+    }
 }
 
 } // namespace rimo

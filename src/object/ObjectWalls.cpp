@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "collision/CollisionQueries.h"
 #include "collision/GimmickTouch.h"
 #include "collision/ObjectCollision.h"
 #include "collision/ObjectWallContacts.h"
@@ -66,9 +67,10 @@ NeighborTileTest neighborTest(SceneLayer* layer, bool alongY) {
 int tileGroupOf(const Tile* tile) { return tile && tile->getTileData() ? tile->getTileData()->getGroup() : -1; }
 
 // The tiles near a box (grown by 1 on every side) that apply to the object.
-void nearTiles(SceneLayer* layer, const Object* object, const Rect& box, bool allTiles, WallTileList& out) {
-    collectWallTiles(layer->getCollisionTileList(box.origin - Vec2(1, 1),
-                                                 Vec2(box.getMaxX(), box.getMaxY()) + Vec2(1, 1), Vec2::ZERO),
+void nearTiles(SceneLayer* layer, Object* object, const Rect& box, bool allTiles, WallTileList& out) {
+    collectWallTiles(getSweptCollisionTileList(layer->getType(), layer->getLayerId(), object,
+                                               box.origin - Vec2(1, 1),
+                                               Vec2(box.getMaxX(), box.getMaxY()) + Vec2(1, 1), Vec2::ZERO),
                      object, out, allTiles);
 }
 
@@ -167,62 +169,68 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     // Snapped like every position: the round trip of a still object's position through the animation
     // node leaves a move of a float step, which would read as rising off a slope.
     const Vec2 sceneMove(snapPosition(rawMove.x), snapPosition(rawMove.y));
+    resetWallFindings();
+    if (!getSceneLayer()) return;
+    std::vector<Vertex4> quads;
+    collectWallAreasAndNearObjects(quads);
+    if (quads.empty()) {
+        applyCentreGimmicksOnly();
+    } else {
+        const Vec2 correction = resolveWallAreas(quads, sceneMove);
+        placeByWallCorrection(correction);
+        getObjectWallCollision()->updateLoopCourse();
+    }
+    markAttackedTiles();
+    // The next frame's move starts where the object now is (the broad phase sweeps the wall areas over it).
+    setOldPosition(getPosition());
+}
+
+void Object::resetWallFindings() {
     _tileWallBit = 0;
     setObjectSameLayerWallBit(0);
     _linkConditionTileWall.clear();
     _aheadTileWall.clear();
+    _slopeBit = 0;
     // What covers the object is found again every frame: the overlap settings of the tiles at its centre
     // set the tile bit below, the late update the object bit.
     setOverlapFlags(0);
     resetWallEffectValues();
-    SceneLayer* layer = getSceneLayer();
-    if (!layer) return;
-    // However the correction ends, the next frame's move starts where the object now is (the broad
-    // phase sweeps the wall areas over that move).
-    struct OldPositionUpdate {
-        Object* object;
-        ~OldPositionUpdate() { object->setOldPosition(object->getPosition()); }
-    } oldPositionUpdate{this};
-    // Where the correction leaves the object, its attacks mark the tiles of the groups they hit.
-    struct AttackTileMarks {
-        Object* object;
-        ~AttackTileMarks() {
-            const data::PlayObjectData* play = object->getPlayObjectData();
-            if (play && play->getHitTileGroupBit() != 0)
-                object->getObjectWallCollision()->checkAttackHitWall(play->getHitTileGroupBit());
-        }
-    } attackTileMarks{this};
-    const data::ObjectData* data = getObjectData();
-    ObjectCollision* wall = getObjectWallCollision();
+    // The area attribute holds only while the wall search finds the object in an area.
+    if (data::PlayObjectData* play = getPlayObjectData()) play->setSystemVariableData(data::AreaAttributeId, -1);
     // The riders this correction carries; the list holds only this frame's.
     if (ObjectMovement* movement = getObjectMovement()) movement->getObjectMoveLiftList()->removeAllObjects();
+    getSlopeTouchedList()->removeAllObjects();
+}
+
+void Object::collectWallAreasAndNearObjects(std::vector<Vertex4>& quads) {
     // The wall areas, computed once for the search and the correction (nothing moves in between).
-    std::vector<Vertex4> quads;
+    const data::ObjectData* data = getObjectData();
     const bool searches = data->getCollideWithObjectGroupBit() != 0;
     if (searches || data->getGroup() == 0 || data->getCollideWithTileGroupBit() > 0) getTimelineList(0, quads);
     // The objects whose wall areas are near; the component is emptied again when the correction ends.
-    {
-        const Rect wallRect = Vertex4::getRectMerge(quads);
-        _knownCollisionWallRect = &wallRect;
-        struct KnownWallRectReset {
-            const Rect*& slot;
-            ~KnownWallRectReset() { slot = nullptr; }
-        } reset{_knownCollisionWallRect};
-        detectNearWallObjects(this);
-    }
-    if (!(wall->getObjectList()->count() > 0 || data->getGroup() == 0 || data->getCollideWithTileGroupBit() > 0))
+    const Rect wallRect = Vertex4::getRectMerge(quads);
+    _knownCollisionWallRect = &wallRect;
+    detectNearWallObjects(this);
+    _knownCollisionWallRect = nullptr;
+    if (!(getObjectWallCollision()->getObjectList()->count() > 0 || data->getGroup() == 0 ||
+          data->getCollideWithTileGroupBit() > 0))
         quads.clear();
-    _slopeBit = 0;
-    // Without wall areas only the overlap gimmicks of the tiles at the centre apply.
-    if (quads.empty()) {
-        applyOverlapTileGimmicks(this, Vec2::ZERO, false);
-        for (cocos2d::__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
-                                       getDownWallObjectList()})
-            list->removeAllObjects();
-        wall->reset();
-        return;
-    }
+}
 
+void Object::applyCentreGimmicksOnly() {
+    // Without wall areas only the overlap gimmicks of the tiles at the centre apply.
+    applyOverlapTileGimmicks(this, Vec2::ZERO, false);
+    for (cocos2d::__Array* list :
+         {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(), getDownWallObjectList()})
+        list->removeAllObjects();
+    getObjectWallCollision()->reset();
+}
+
+Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sceneMove) {
+    SceneLayer* layer = getSceneLayer();
+    const data::ObjectData* data = getObjectData();
+    ObjectCollision* wall = getObjectWallCollision();
+    cocos2d::__Array* touchedSlopes = getSlopeTouchedList();
     WallHitInfoGroup group;
     group.init(this);
     group.addWallHitInfo(quads);
@@ -231,7 +239,9 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     const Vec2 lowerLeft = group.getBoundMin() - Vec2(0, 1);
     const Vec2 upperRight = group.getBoundMax() + Vec2(1, 1);
     WallTileList tiles;
-    collectWallTiles(layer->getCollisionTileList(lowerLeft, upperRight, engineMove), this, tiles);
+    collectWallTiles(getSweptCollisionTileList(layer->getType(), layer->getLayerId(), this, lowerLeft, upperRight,
+                                               engineMove),
+                     this, tiles);
     cocos2d::__Array* slopes =
         getLayerId() >= 1 ? layer->getCollisionSlopeList(group.getBoundMin(), group.getBoundMax(), engineMove) : nullptr;
 
@@ -251,12 +261,11 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     const Rect groupRect = group.getRect();
     resolution.tilesAt = [this, layer, groupRect](const Vec2& offset, WallTileList& out) {
         const Rect r(groupRect.origin + offset, groupRect.size);
-        collectWallTiles(layer->getCollisionTileList(Vec2(r.getMinX(), r.getMinY() - 1),
+        collectWallTiles(getSweptCollisionTileList(layer->getType(), layer->getLayerId(), this,
+                                                   Vec2(r.getMinX(), r.getMinY() - 1),
                                                      Vec2(r.getMaxX() + 1, r.getMaxY() + 1), Vec2::ZERO),
                          this, out);
     };
-    _slopeTouchedTypes.clear();
-    auto* touchedSlopes = cocos2d::__Array::create();
 
     Rect sweptGroup = group.getRect();
     sweptGroup.merge(resolution.oldGroupRect);
@@ -318,7 +327,6 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
                 if (touchedSlopes->containsObject(slope)) continue;
                 if (!slope->checkHitRect(grown)) continue;
                 touchedSlopes->addObject(slope);
-                _slopeTouchedTypes.push_back(slope->getType());
             }
             applySlopeGimmicks(this, touchedSlopes);
         }
@@ -361,15 +369,14 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     }
     setObjectSameLayerWallBit(sameLayer);
     wall->reset();
-    // Loop courses are met where the correction leaves the object (at the end of this function).
-    struct LoopCourseUpdate {
-        ObjectCollision* collision;
-        ~LoopCourseUpdate() { collision->updateLoopCourse(); }
-    } loopCourseUpdate{wall};
     if (ObjectMovement* movement = getObjectMovement()) {
         if (horizontalHit) movement->resetX();
         if (verticalHit) movement->resetY();
     }
+    return correction;
+}
+
+void Object::placeByWallCorrection(const Vec2& correction) {
     if (correction == Vec2::ZERO) return;
     // A body driven by physics follows the physics, which is handed the push; one that follows
     // connected parts is not placed.
@@ -381,6 +388,12 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     // Snapped to 1/10000 pixel, as every position.
     const Vec2 p = getPosition();
     setPosition(snapPosition(p.x + correction.x), snapPosition(p.y - correction.y));
+}
+
+void Object::markAttackedTiles() {
+    // Where the correction leaves the object, its attacks mark the tiles of the groups they hit.
+    const data::PlayObjectData* play = getPlayObjectData();
+    if (play && play->getHitTileGroupBit() != 0) getObjectWallCollision()->checkAttackHitWall(play->getHitTileGroupBit());
 }
 
 int Object::getObjectWallBit() const {

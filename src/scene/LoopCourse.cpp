@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kKnots = 7;
 constexpr int kSamples = (kKnots - 1) * OthersCourse::CURVE_DIVS + 1; // 49
+// How far the wall pass lowers an object that met the track from below.
+constexpr float kBelowTrack = 7.0f;
 
 // Whether two rectangles overlap or touch.
 bool meets(const Rect& a, const Rect& b) {
@@ -176,31 +178,55 @@ bool OthersLoopCourse::checkHit(Object* object, Vec2& position, Vec2 lowerLeft, 
     const Rect engineRect = rectFromCorners(lowerLeft, upperRight);
     const Rect sceneRect = rectFromCorners(Scene::getPositionSceneFromCocos2d(lowerLeft),
                                            Scene::getPositionSceneFromCocos2d(upperRight));
+    const Vec2 now = object ? Scene::getPositionCocos2dFromScene(object->getPosition()) : engineRect.origin;
+    const Vec2 before = object ? Scene::getPositionCocos2dFromScene(object->getOldPosition()) : now;
+    // The side of a slope the object comes from: where its rectangle's centre was a frame ago.
+    const Vec2 centreBefore = Vec2(engineRect.getMidX(), engineRect.getMidY()) - (now - before);
     auto zone = [&](int first, int last) {
         Rect r = slopeAt(first)->getRect();
         for (int j = first + 1; j <= last; ++j)
             r.merge(slopeAt(j)->getRect());
         return r;
     };
-    auto anyHit = [&](int first, int last) {
+    // The first slope of the range that the rectangle touches and that holds it back from its side.
+    auto blocking = [&](int first, int last) -> Slope* {
         for (int j = first; j <= last; ++j) {
-            slopeAt(j)->updateWorldSpaceRect();
-            if (slopeAt(j)->checkHitRect(engineRect)) return true;
+            Slope* slope = slopeAt(j);
+            slope->updateWorldSpaceRect();
+            if (!slope->checkHitRect(engineRect)) continue;
+            const bool fromUpper = slope->checkUpSide(centreBefore);
+            if (fromUpper ? slope->getPassableFromUpper() : slope->getPassableFromLower()) continue;
+            return slope;
         }
-        return false;
+        return nullptr;
     };
     // In the circle, an object whose last run went backwards meets the track's second half.
     const ObjectLoopMove* loopMove = object ? object->getObjectLoopMove() : nullptr;
     const bool backwards = loopMove && loopMove->getReverseMove();
-    const bool hit = (meets(zone(0, 1), sceneRect) && anyHit(0, 5)) ||
-                     (meets(zone(10, 11), sceneRect) && anyHit(6, 11)) ||
-                     (meets(zone(2, 9), sceneRect) && (backwards ? anyHit(6, 11) : anyHit(0, 5)));
-    if (hit) {
-        // The caller moves the object to `position`: keep it where it is.
-        position = object ? Scene::getPositionCocos2dFromScene(object->getPosition()) : engineRect.origin;
+    Slope* slope = nullptr;
+    if (meets(zone(0, 1), sceneRect)) slope = blocking(0, 5);
+    if (!slope && meets(zone(10, 11), sceneRect)) slope = blocking(6, 11);
+    if (!slope && meets(zone(2, 9), sceneRect)) slope = backwards ? blocking(6, 11) : blocking(0, 5);
+    if (!slope) return false;
+    // The caller moves the object to `position`, 7 pixels lower unless `flag` is set. Keep it on its own
+    // side of the track: standing on it from above, below it from underneath, and held back horizontally
+    // where the track is steeper than 45 degrees.
+    const Vec2 a = slope->getWorldStart(), b = slope->getWorldEnd();
+    if (std::fabs(b.x - a.x) < std::fabs(b.y - a.y)) {
+        position = Vec2(before.x, now.y + kBelowTrack);
+        flag = false;
+        return true;
+    }
+    const float x = std::max(std::min(a.x, b.x), std::min(std::max(a.x, b.x), engineRect.getMidX()));
+    const float lineY = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+    if (slope->checkUpSide(centreBefore)) {
+        position = now + Vec2(0.0f, lineY - engineRect.getMinY());
+        flag = true;
+    } else {
+        position = now + Vec2(0.0f, lineY - engineRect.getMaxY() + kBelowTrack);
         flag = false;
     }
-    return hit;
+    return true;
 }
 
 } // namespace rimo

@@ -34,8 +34,10 @@ public:
     // (or backwards into the exit) this frame.
     bool checkHitEnter(Object* object, cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight);
     bool checkHitExit(Object* object, cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight);
-    // Whether the wall rectangle touches the track's slopes; position (engine) and flag tell the caller
-    // where to keep the object: its current position, flag false.
+    // Whether the wall rectangle touches a track slope that holds the object back from the side it came
+    // from (a slope it may pass from that side does not count). position (engine) and flag tell the caller
+    // where to keep the object out of the track: flag set, standing on it (position as it is); flag clear,
+    // below it or held back from a steep part (the caller lowers position by 7).
     bool checkHit(Object* object, cocos2d::Vec2& position, cocos2d::Vec2 lowerLeft, cocos2d::Vec2 upperRight,
                   bool& flag);
 

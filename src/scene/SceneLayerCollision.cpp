@@ -5,6 +5,7 @@
 #include "app/GameManager.h"
 #include "data/object/ObjectData.h"
 #include "data/object/PlayObjectData.h"
+#include "data/object/PlaySwitchData.h"
 #include "data/project/TransitionPortalData.h"
 #include "object/Object.h"
 #include "scene/Portal.h"
@@ -150,9 +151,12 @@ void SceneLayer::searchCollisionCandidates(Object* object, bool firstFrame) {
     node->setIndex(savedIndex);
     node->setType(savedType);
     // The switch follows the portal list after every search, so that it goes off once the object has left
-    // the portals' cells as well as their boxes.
+    // the portals' cells as well as their boxes. It is written only when it changes, so that "just turned
+    // on" and "just turned off" last until the next change.
     ObjectCollision* component = object->getObjectCollision();
-    play->setPortalTouched(component && component->getPortalList()->count() > 0);
+    const bool touching = component && component->getPortalList()->count() > 0;
+    const data::PlaySwitchData* portalSwitch = play->getSwitchData(data::PortalTouchedId);
+    if (portalSwitch && portalSwitch->getValue() != touching) play->setPortalTouched(touching);
 }
 
 void SceneLayer::runCollisionPass(bool firstFrame) {

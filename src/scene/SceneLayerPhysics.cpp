@@ -8,6 +8,7 @@
 // whose part id is id, any other sub id the part sub id inside the object id.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/GameManager.h"
 #include "collision/PhysicsAxis.h"
@@ -303,6 +304,16 @@ Node* SceneLayer::resolveConnection(int id, int subId, __Array* parts, Object* o
     return getConnectedPhysicsPartsFromList(parts, id);
 }
 
+namespace {
+
+// Whether the object's physics follows the parts connected to it (then it is no follow object of theirs).
+bool followsConnectedPhysics(const Object* object) {
+    return object && object->getObjectData() && object->getObjectData()->getPhysicsSetting() &&
+           object->getObjectData()->getPhysicsSetting()->getFollowConnectedPhysics();
+}
+
+} // namespace
+
 void SceneLayer::createPinJoint(data::PhysicsPartData* part, data::SceneData* /*sceneData*/, int layerId,
                                 __Array* parts, Object* owner) {
     auto* data = dynamic_cast<data::PhysicsPinData*>(part->getPhysicsData());
@@ -342,9 +353,7 @@ void SceneLayer::createPinJoint(data::PhysicsPartData* part, data::SceneData* /*
         auto* object = dynamic_cast<Object*>(upper->getParent());
         anchor += playerOrigin(object);
         pin->setPosition(anchor);
-        const bool follows = object && object->getObjectData() && object->getObjectData()->getPhysicsSetting() &&
-                             object->getObjectData()->getPhysicsSetting()->getFollowConnectedPhysics();
-        if (!pin->getFollowObject() && (!owner || !follows)) pin->setFollowObject(object);
+        if (!pin->getFollowObject() && (!owner || !followsConnectedPhysics(object))) pin->setFollowObject(object);
     } else {
         pin->setPosition(anchor + Vec2(upper->getContentSize()) * 0.5f);
         if (!pin->getFollowerPhysicsBody()) pin->setFollowerPhysicsBody(upperBody);
@@ -352,6 +361,8 @@ void SceneLayer::createPinJoint(data::PhysicsPartData* part, data::SceneData* /*
     upper->addChild(pin, pin->getPriority());
 
     PhysicsBody* lowerBody = lower->getNode() ? lower->getNode()->getPhysicsBody() : nullptr;
+    // An owner draws its pins with it, held or not.
+    if (owner) registDrawListForPhysicsPartsWithObjectByDrawPriority(owner, pin);
     if (!lowerBody) {
         upperBody->setDynamic(false);
         return;
@@ -365,10 +376,7 @@ void SceneLayer::createPinJoint(data::PhysicsPartData* part, data::SceneData* /*
     }
     if (pin->getFollowObject()) {
         parts->addObject(pin);
-        if (owner) {
-            owner->getPhysicsPartsList()->addObject(pin);
-            registDrawListForPhysicsPartsWithObjectByDrawPriority(owner, pin);
-        }
+        if (owner) owner->getPhysicsPartsList()->addObject(pin);
     }
 }
 
@@ -393,8 +401,14 @@ void SceneLayer::createAxisJoint(data::PhysicsPartData* part, data::SceneData* s
         if (!lower || !lower->getPhysicsBody()) return;
         Vec2 anchor(lowerPoint.x, -lowerPoint.y);
         Vec2 position;
-        if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(lower->getParent()));
-        else checkConnectToRope(lower, data->getLowerId(), data->getLowerX(), anchor, position, parts);
+        if (isObject) {
+            auto* object = dynamic_cast<Object*>(lower->getParent());
+            anchor += playerOrigin(object);
+            if (!owner || !followsConnectedPhysics(object)) axis->setFollowObject(object);
+        } else {
+            checkConnectToRope(lower, data->getLowerId(), data->getLowerX(), anchor, position, parts);
+            axis->setFollowerPhysicsBody(lower->getPhysicsBody());
+        }
         lowerAnchor = rotateAnchor(anchor, lower->getRotation());
     }
     // The axis needs the body it turns: one whose upper end names nothing is left out.
@@ -402,8 +416,14 @@ void SceneLayer::createAxisJoint(data::PhysicsPartData* part, data::SceneData* s
     if (!upper || !upper->getPhysicsBody()) return;
     Vec2 anchor(static_cast<float>(data->getUpperX()), static_cast<float>(-data->getUpperY()));
     Vec2 position;
-    if (isObject) anchor += playerOrigin(dynamic_cast<Object*>(upper->getParent()));
-    else checkConnectToRope(upper, data->getUpperId(), data->getUpperX(), anchor, position, parts);
+    if (isObject) {
+        auto* object = dynamic_cast<Object*>(upper->getParent());
+        anchor += playerOrigin(object);
+        if (!axis->getFollowObject() && (!owner || !followsConnectedPhysics(object))) axis->setFollowObject(object);
+    } else {
+        checkConnectToRope(upper, data->getUpperId(), data->getUpperX(), anchor, position, parts);
+        if (!axis->getFollowerPhysicsBody()) axis->setFollowerPhysicsBody(upper->getPhysicsBody());
+    }
     PhysicsBody* upperBody = upper->getPhysicsBody();
     PhysicsBody* lowerBody = lower->getPhysicsBody();
     axis->setPosition(isObject ? anchor : anchor + Vec2(upper->getContentSize()) * 0.5f);
@@ -423,6 +443,7 @@ void SceneLayer::createAxisJoint(data::PhysicsPartData* part, data::SceneData* s
         if (PhysicsJoint* joint = PhysicsJointPin::construct(upperBody, lowerBody, lower->getPosition() + lowerAnchor)) {
             joint->setCollisionEnable(false);
             addJoint(joint);
+            if (owner && axis->getFollowObject()) owner->getPhysicsPartsList()->addObject(axis);
         }
     }
 }
@@ -600,8 +621,10 @@ void SceneLayer::createRopeJoint(data::PhysicsPartData* part, data::SceneData* s
                                    rope->getConnectY2());
     points.push_back(end2Found ? end2->getPosition() : q2);
 
-    // Each segment is at most the rope's length shared by its stretches (the whole length without points).
-    const float maxLength = static_cast<float>(rope->getLength()) * kUnit / static_cast<float>(std::max(m, 1));
+    // Each segment is at most the rope's length shared by the listed points; a rope without points is one
+    // segment spanning its ends.
+    const float maxLength = m > 0 ? static_cast<float>(rope->getLength()) * kUnit / static_cast<float>(m)
+                                  : std::numeric_limits<float>::infinity();
     std::vector<PhysicsRopeParts*> segments;
     ConnectTarget* start = ConnectTarget::create();
     start->setNode(end1->getNode());
@@ -615,6 +638,7 @@ void SceneLayer::createRopeJoint(data::PhysicsPartData* part, data::SceneData* s
         if (owner) {
             segment->setRootObject(owner);
             owner->getPhysicsPartsList()->addObject(segment);
+            registDrawListForPhysicsPartsWithObjectByDrawPriority(owner, segment);
         }
         const float h = std::min(a.distance(b), maxLength);
         segment->addContentSizeH(h);

@@ -10,6 +10,7 @@
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "data/object/SwitchVariableCompare.h"
 #include "base/Director.h"
 #include "base/RefPtr.h"
 #include "data/object/PlayData.h"
@@ -127,13 +128,7 @@ static cocos2d::__Array* gimmickRecords(const Tile* tile, int objectId, int qual
 }
 
 static bool checkTileSwitchCondition(int test, data::PlaySwitchData* record) {
-    switch (test) {
-    case 0: return record->getValue();
-    case 1: return !record->getValue();
-    case 2: return !record->getOldValue() && record->getValue();
-    case 3: return record->getOldValue() && !record->getValue();
-    default: return false;
-    }
+    return compareSwitchByTest(test, record->getValue(), record->isState());
 }
 
 bool Tile::checkSwitchVariableCondition(cocos2d::__Array* conditions) {
@@ -176,9 +171,8 @@ bool Tile::checkSwitchVariableCondition(cocos2d::__Array* conditions) {
         }
         bool passed = false;
         for (ssize_t r = 0; comparable && r < records->count() && !passed; ++r)
-            passed = GameManager::getInstance()->checkVariableCondition(
-                0, static_cast<data::PlayVariableData*>(records->getObjectAtIndex(r))->getValue(),
-                condition->getCompareOperator(), compared, 0, 0, 0);
+            passed = compareValueByOperator(static_cast<data::PlayVariableData*>(records->getObjectAtIndex(r))->getValue(),
+                                            compared, condition->getCompareOperator());
         if (!passed) return false;
     }
     return true;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
 #include "animation/spritestudio/SsEffectRender.h"
 #include "animation/spritestudio/SsPlatform.h"
 #include "math/Mat4.h"
+#include "system/Random.h"
 
 namespace ss {
 
@@ -17,10 +17,12 @@ namespace {
 constexpr int kMaxInstanceDepth = 8;
 constexpr int kMaxTreeParts = 4096;
 
-// Every effect instance made gets a seed of its own.
+// Every effect instance made gets a seed of its own, drawn from the game's generator so that a run
+// started from the same seed shows the same particles.
 uint32_t nextEffectSeed() {
-    static uint32_t made = 0;
-    return static_cast<uint32_t>(std::time(nullptr)) + made++;
+    const uint32_t high = static_cast<uint32_t>(rimo::rand());
+    const uint32_t low = static_cast<uint32_t>(rimo::rand());
+    return (high << 15) | low;
 }
 
 } // namespace

@@ -88,6 +88,7 @@ public:
     virtual bool isLooping() const { return _looping; }
     virtual void setModel(const SsEffectModel* model);
     virtual void setSeed(uint32_t seed) { _seed = seed * 7573u; }
+    uint32_t getSeed() const { return _seed; }
     virtual void setFrame(float frame) { _currentFrame = frame; }
     virtual float getFrame() const { return _currentFrame; }
     virtual void update();

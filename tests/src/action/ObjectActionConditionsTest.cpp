@@ -1,8 +1,14 @@
 // Link conditions on the owner's own state: walls touched and ahead, no wall, slopes, HP, waiting time,
 // probability; NOT flags and ignored conditions in the groups of a link.
+#include <cmath>
+
 #include "../scene/SceneFixture.h"
 #include "action/ObjectAction.h"
 #include "data/JsonReader.h"
+#include "data/object/PlayObjectData.h"
+#include "data/object/PlaySwitchData.h"
+#include "data/object/PlayVariableData.h"
+#include "scene/Slope.h"
 #include "system/Random.h"
 
 namespace {
@@ -34,7 +40,7 @@ protected:
     void clearFindings() {
         guard->getLinkConditionTileWall().clear();
         guard->getAheadTileWall().clear();
-        guard->getSlopeTouchedTypes().clear();
+        guard->getSlopeTouchedList()->removeAllObjects();
         guard->setSlopeBit(0);
         guard->setAheadSlopeBit(0);
     }
@@ -108,7 +114,10 @@ TEST_F(ObjectActionConditions, SlopeConditionsNeedTheSideAndTheKind) {
                                         << c.downward);
         clearFindings();
         guard->setSlopeBit(c.slopeBit);
-        guard->getSlopeTouchedTypes() = c.kinds;
+        // A rising slope (type 0) climbs to the right on screen, a falling one (type 1) drops.
+        for (int kind : c.kinds)
+            guard->getSlopeTouchedList()->addObject(
+                rimo::Slope::create(cocos2d::Vec2(0, 100), cocos2d::Vec2(100, kind == 0 ? 50 : 150), false, false));
         rimo::data::ObjectActionLinkData* l =
             link(R"({"id": 1, "type": 21, "ignored": false, "condAnd": false, "notFlag": false, "slopeTouched":
                  {"directionType": )" + std::to_string(c.direction) + R"(, "downwardType": )" +
@@ -189,4 +198,31 @@ TEST_F(ObjectActionConditions, HpAndProbability) {
         rimo::srand(static_cast<unsigned int>(i));
         EXPECT_EQ(action->checkLinkCondition(half), expected ? 1 : 0);
     }
+}
+
+TEST_F(ObjectActionConditions, SwitchAndVariableConditionsCompareAsTheWholeGameDoes) {
+    // The guard's own HP against the compare value NaN (compare type 2), and its own switch 7.
+    rimo::data::PlayObjectData* own = guard->getPlayObjectData();
+    struct Case {
+        double hp;
+        int op;
+        bool expected;
+    } cases[] = {{std::nan(""), 1, true}, {std::nan(""), 2, true}, {std::nan(""), 3, true}, {std::nan(""), 5, false},
+                 {std::nan(""), 0, false}, {1.0, 5, true}, {1.0, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hp " << c.hp << " operator " << c.op);
+        own->getVariableData(rimo::data::HPId)->setValue(c.hp);
+        rimo::data::ObjectActionLinkData* l = link(
+            R"({"id": 1, "type": 17, "ignored": false, "condAnd": false, "notFlag": false, "switchVariableChanged":
+                {"swtch": false, "variableObjectId": -2, "variableId": 2, "compareValueType": 2,
+                 "compareVariableOperator": )" +
+            std::to_string(c.op) + "}}");
+        EXPECT_EQ(action->checkLinkCondition(l), c.expected ? 1 : 0);
+    }
+    // A switch test beyond the four known ones holds whatever the switch.
+    own->getSwitchData(7)->setValue(false);
+    rimo::data::ObjectActionLinkData* l = link(
+        R"({"id": 1, "type": 17, "ignored": false, "condAnd": false, "notFlag": false, "switchVariableChanged":
+            {"swtch": true, "switchObjectId": -2, "switchId": 7, "switchCondition": 4}})");
+    EXPECT_EQ(action->checkLinkCondition(l), 1);
 }

@@ -9,6 +9,7 @@
 #include "ObjectCommandsFixture.h"
 #include "app/ActionLog.h"
 #include "app/GameManager.h"
+#include "data/object/SwitchVariableCompare.h"
 #include "base/RefPtr.h"
 #include "collision/PhysicsBase.h"
 #include "data/JsonReader.h"
@@ -123,6 +124,25 @@ TEST_F(ObjectCommands, MoveObjectSelectsByGroupAndCanHoldTheTargetsActionAndAnim
     expectNear(play->position(mover), moverBefore);
     // The 0.2 s hold and hiding have run out.
     EXPECT_FALSE(near->getCurrentObjectAction()->getIgnored());
+}
+
+TEST_F(ObjectCommands, EachHeldMoveReleasesTheActionAndMotionCurrentWhenItEnds) {
+    const std::string held = R"("moveType": 0, "angle": 0, "moveDistance": 10, "moveDuration300": 30,
+        "stopActionWhileMoving": true, "stopAnimWhileMoving": true, "dispWhileMoving": true)";
+    run(moveNear(held));
+    play->step(20);
+    ASSERT_FALSE(near->getCurrentObjectAction()->getIgnored());
+    // A second hold while Near runs its other action ends on that action.
+    near->playAction(2, -1, -1);
+    play->step(2);
+    ASSERT_EQ(near->getCurrentObjectAction()->getId(), 2);
+    run(moveNear(held));
+    EXPECT_TRUE(near->getCurrentObjectAction()->getIgnored());
+    play->step(20);
+    EXPECT_FALSE(near->getCurrentObjectAction()->getIgnored());
+    rimo::AnimationMotion* motion = near->getBasePlayer()->getCurrentAnimationMotion();
+    ASSERT_NE(motion, nullptr);
+    EXPECT_FALSE(motion->getIgnored());
 }
 
 TEST_F(ObjectCommands, AttackSettingsScaleTheTypesAttackAndSetTheHitBits) {
@@ -315,7 +335,7 @@ TEST(CompareValueByOperator, NaNEqualsOnlyNaN) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " op " << c.op << " " << c.b);
-        EXPECT_EQ(ObjectAction::compareValueByOperator(c.a, c.b, c.op), c.holds);
+        EXPECT_EQ(rimo::compareValueByOperator(c.a, c.b, c.op), c.holds);
     }
 }
 

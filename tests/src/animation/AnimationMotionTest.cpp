@@ -152,6 +152,33 @@ TEST(AnimationMotion, SeekSkipsWholeEngineFrames) {
     EXPECT_EQ(m->getFrameDataNo(), 1u);
 }
 
+TEST(AnimationMotion, ReplayingWithTheTimeKeptCostsTheSameAfterAnHour) {
+    // An endless motion replayed each minute from its played time, as a turn that keeps the time does.
+    cocos2d::Director::getInstance()->setAnimationInterval(1.0f / 60.0f);
+    for (bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "back and forth" : "looping");
+        AnimationMotion* m = motion({frame(10), frame(20)}, true, 1, reverse);
+        m->play(1);
+        std::vector<int> steps;
+        for (int minute = 0; minute < 60; ++minute) {
+            for (int i = 0; i < 3600; ++i) m->update(1.0f / 60.0f);
+            m->play(1, m->getElapsed300() / 300.0f);
+            steps.push_back(m->getLastSeekSteps());
+        }
+        // At most two passes (0.1 s, or 0.2 s there and back) are stepped, however long the play.
+        const int bound = reverse ? 25 : 13;
+        for (int s : steps) EXPECT_LE(s, bound);
+        // The played time still counts the whole hour (each replay may step up to a frame, 5/300 s, past it).
+        EXPECT_NEAR(m->getElapsed300(), 3600.0f * 300.0f, 60 * 5.0f);
+    }
+    // A motion that ends is not stepped past its end.
+    AnimationMotion* once = motion({frame(10), frame(20)}, false, 1, false);
+    once->play(1, 3600.0f);
+    EXPECT_LE(once->getLastSeekSteps(), 8);
+    EXPECT_TRUE(once->isAllAnimationFinished());
+    EXPECT_NEAR(once->getElapsed300(), 3600.0f * 300.0f, 50.0f);
+}
+
 TEST(AnimationMotion, UnknownDirectionLeavesTheMotionStill) {
     AnimationMotion* m = motion({frame(10)}, true, 1, false);
     int calls = 0;

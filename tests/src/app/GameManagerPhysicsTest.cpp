@@ -246,8 +246,8 @@ TEST_F(GameManagerSlopePass, APassableSideLetsBodiesThroughAndTheLineAlwaysStops
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "upper " << c.fromUpper << ", lower " << c.fromLower);
+        // A slope no wall pass has met: the test reads its own end points.
         rimo::Slope* slope = rimo::Slope::create(Vec2(0, 100), Vec2(100, 0), c.fromUpper, c.fromLower);
-        slope->updateWorldSpaceRect();
         EXPECT_EQ(GameManager::checkPassSlope(slope, engine(50, 20)), c.above);
         EXPECT_EQ(GameManager::checkPassSlope(slope, engine(50, 80)), c.below);
         EXPECT_EQ(GameManager::checkPassSlope(slope, engine(50, 50)), c.onLine);

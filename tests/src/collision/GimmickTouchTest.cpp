@@ -183,6 +183,10 @@ TEST_P(OverlapGimmicks, AnObjectTakesTheOverlapGimmicksOfTheTileAtItsCentre) {
         torch->setPosition(torch->getPosition() + (middle - torch->getCenterPosition()));
         play->step(1);
         EXPECT_EQ(play->objectVariable(torch, rimo::data::AreaAttributeId), c.attribute);
+        // Three tiles higher the object is out of the area again.
+        torch->setPosition(torch->getPosition() + cocos2d::Vec2(0, -96));
+        play->step(1);
+        EXPECT_EQ(play->objectVariable(torch, rimo::data::AreaAttributeId), -1);
     }
 }
 

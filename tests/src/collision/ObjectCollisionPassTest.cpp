@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include "data/object/PlaySwitchData.h"
 #include "SampleContacts.h"
 #include "base/AutoreleasePool.h"
 #include "collision/ObjectWallIntersect.h"
@@ -233,6 +234,10 @@ TEST_F(PortalPass, TheTouchSwitchGoesOffOnceTheObjectIsFarFromThePortal) {
     hero->setPosition(1200, 100);
     play->step();
     EXPECT_FALSE(play->objectSwitch(hero, rimo::data::PortalTouchedId));
+    // Left alone while it stays off, it reads as just turned off until the next change.
+    play->step(3);
+    EXPECT_EQ(hero->getPlayObjectData()->getSwitchData(rimo::data::PortalTouchedId)->isState(),
+              rimo::data::PlaySwitchData::kStateOff);
 }
 
 TEST_F(AttackPass, TheLateUpdateKeepsWallRecordsOnlyOfObjectsThatCollide) {

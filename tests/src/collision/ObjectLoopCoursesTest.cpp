@@ -2,6 +2,7 @@
 // (0, 300) and left at (400, 300) (scene coordinates). The walker's wall area is 26 x 18, 2 above its
 // feet: at y 302 it runs along the ends' level.
 #include <list>
+#include <vector>
 
 #include "../scene/SceneFixture.h"
 #include "collision/ObjectCollision.h"
@@ -54,4 +55,38 @@ TEST(ObjectLoopCourses, RunningIntoAnEndStartsTheRunThroughTheLoop) {
         walker->getObjectWallCollision()->updateLoopCourse();
         EXPECT_EQ(run->getCourse(), course);
     }
+}
+
+TEST(ObjectLoopCourses, AWalkerTooSlowForTheLoopWalksOnTheGroundBesideIt) {
+    // A loop standing on the stage's floor (y 320), needing 5 px a frame: the walker's 0.6 don't take it
+    // in, and touching the track must not sink it into the floor: it walks as it does with no loop there.
+    auto heights = [](bool withLoop) {
+        std::vector<float> ys;
+        rimo::test::PlayHarness play;
+        EXPECT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play.start(1));
+        rimo::Object* walker = play.findObject("Walker");
+        EXPECT_NE(walker, nullptr);
+        if (!walker) return ys;
+        rimo::data::JsonDocument doc;
+        EXPECT_TRUE(rimo::data::JsonReader::parse(
+            R"({"x": 300, "y": 220, "radius": 100, "rotation": 0, "startX": 100, "startY": 320,
+                "endX": 500, "endY": 320, "needMoveFlag": true, "needMove": 5})",
+            doc));
+        if (withLoop)
+            play.scene()->getSceneLayer(1)->getLoopCourseList()->addObject(rimo::OthersLoopCourse::create(
+                1, rimo::data::OthersLoopData::create(doc), play.scene()->getSceneData()));
+        walker->setPosition(Vec2(120, 320));
+        walker->setOldPosition(Vec2(120, 320));
+        for (int frame = 0; frame < 60; ++frame) {
+            play.step();
+            ys.push_back(play.position(walker).y);
+            EXPECT_FALSE(walker->getObjectLoopMove()->getMoving()) << "frame " << frame;
+        }
+        return ys;
+    };
+    const std::vector<float> plain = heights(false);
+    const std::vector<float> beside = heights(true);
+    ASSERT_EQ(plain.size(), beside.size());
+    for (size_t frame = 0; frame < plain.size(); ++frame)
+        ASSERT_NEAR(beside[frame], plain[frame], 1e-3f) << "frame " << frame;
 }

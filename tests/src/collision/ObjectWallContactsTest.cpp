@@ -65,6 +65,19 @@ TEST_F(ObjectWallContacts, AnObjectStandingOnABlockIsCarriedWhereverItGoes) {
     }
 }
 
+TEST_F(ObjectWallContacts, OnlyAWallOfTheSameLayerIsAFloorToTheMovement) {
+    player->setPosition(64, 150);
+    play->step(20);
+    ASSERT_TRUE(player->getFloor());
+    ASSERT_EQ(player->getObjectWallBit(), 8);
+    // The block below counted as an object of another layer: the movement of the next frame finds no floor
+    // (the wall correction of that frame then holds the player on the block, within its 0.6 tolerance).
+    player->setObjectSameLayerWallBit(0);
+    play->step(1);
+    EXPECT_FALSE(player->getFloor());
+    EXPECT_NEAR(play->position(player).y, 212.0f, 0.6f);
+}
+
 TEST_F(ObjectWallContacts, ABlockMovingSidewaysPushesAnObjectStandingOnTheFloor) {
     play->step(5);
     ASSERT_EQ(play->position(player), Vec2(64, 272));

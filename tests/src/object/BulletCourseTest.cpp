@@ -172,19 +172,26 @@ TEST_F(BulletCourseTest, AShotStopsAtAWallAndABoomerangTurnsThere) {
         gunner->setDispDirection(6);
         rimo::Bullet* shot = fire(c.setting);
         ASSERT_NE(shot, nullptr);
+        if (c.turns) {
+            // A wall a tile (32 px) ahead turns it before it touches the wall at x 467.
+            float x = shot->getPosition().x;
+            for (int update = 0; update < 100 && shot->getLocusState() != rimo::Bullet::kLocusBack; ++update) {
+                x = shot->getPosition().x;
+                play->step(1);
+            }
+            EXPECT_EQ(shot->getLocusState(), rimo::Bullet::kLocusBack);
+            EXPECT_LT(x, 467.0f);
+            EXPECT_GE(x, 467.0f - 32.0f - 4.0f);
+            EXPECT_LT(shot->getPosition().x, 467.0f);
+            shot->removeSelf(false, true);
+            play->step(1);
+            continue;
+        }
         // Its wall area reaches 13 px right of its position: it touches the wall at x 467, in update 67.
         expectCourse(shot, {{66, Vec2(464, 200)}, {67, Vec2(467, 200)}});
         EXPECT_NE(shot->getTileWallBit() & 4, 0);
         play->step(1);
-        if (c.turns) {
-            // Back toward the gunner's centre from its centre (467, 184).
-            const Vec2 home = Vec2(-267, 16).getNormalized();
-            EXPECT_EQ(shot->getLocusState(), rimo::Bullet::kLocusBack);
-            EXPECT_NEAR(shot->getPosition().x, 467 + home.x * 4, 1e-2f);
-            EXPECT_NEAR(shot->getPosition().y, 200 + home.y * 4, 1e-2f);
-        } else {
-            EXPECT_EQ(shot->getPosition(), Vec2(467, 200));
-        }
+        EXPECT_EQ(shot->getPosition(), Vec2(467, 200));
         shot->removeSelf(false, true);
         play->step(1);
     }

@@ -3,6 +3,8 @@
 #include "../scene/SceneFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/RefPtr.h"
+#include "animation/Player.h"
+#include "effects/Shader.h"
 
 using cocos2d::RefPtr;
 using cocos2d::Vec2;
@@ -115,4 +117,32 @@ TEST_F(ObjectRelations, AnUnknownObjectTypeMakesNothing) {
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(rimo::Object::create(scene->getSceneLayer(1), 77, -1, Vec2(), Vec2(1, 1), 0.0f, -1, -1, -1, -1),
               nullptr);
+}
+
+TEST_F(ObjectRelations, AChildTakesItsParentsFilterEffectsOverlaysAndColourFill) {
+    ASSERT_NE(startSample(), nullptr);
+    rimo::Object* parent = play->findObject("Player");
+    rimo::Object* child = play->findObject("Walker");
+    ASSERT_TRUE(parent && child && parent->getPlayer() && child->getPlayer());
+    child->getObjectData()->setTakeoverIntensity(true);
+    parent->addChildObject(child, Vec2(0, 0), -1);
+    rimo::Player* theirs = parent->getPlayer();
+    rimo::Player* mine = child->getPlayer();
+    theirs->setShader(rimo::Shader::ColorGray, 0.5f, 0.0f);
+    theirs->setShader(rimo::Shader::ColorRgba, 1.0f, 0.0f)->setShaderRgbaColor(cocos2d::Color4B(255, 0, 0, 128));
+    theirs->setExecActionSprite(3, 200, 0.0f); // the sample's title picture
+    // The parent's player brings its new intensities in with its own update.
+    play->step(2);
+    ASSERT_NE(mine->getShader(rimo::Shader::ColorGray), nullptr);
+    EXPECT_FLOAT_EQ(mine->getShader(rimo::Shader::ColorGray)->getIntensity(), 0.5f);
+    ASSERT_NE(mine->getShader(rimo::Shader::ColorRgba), nullptr);
+    EXPECT_EQ(mine->getShader(rimo::Shader::ColorRgba)->getShaderRgbaColor(), cocos2d::Color4B(255, 0, 0, 128));
+    ASSERT_EQ(mine->getExecActionSpriteList()->count(), 1);
+    // Taken off the parent, they leave the child too.
+    theirs->removeShader(rimo::Shader::ColorGray, 0.0f);
+    theirs->removeShader(rimo::Shader::ColorRgba, 0.0f);
+    for (int frame = 0; frame < 10 && mine->getShader(rimo::Shader::ColorGray); ++frame) play->step();
+    EXPECT_EQ(theirs->getShader(rimo::Shader::ColorGray), nullptr);
+    EXPECT_EQ(mine->getShader(rimo::Shader::ColorGray), nullptr);
+    EXPECT_EQ(mine->getShader(rimo::Shader::ColorRgba), nullptr);
 }

@@ -34,7 +34,8 @@ TEST_F(ObjectSlopes, AFallingObjectLandsOnTheHillAndStaysThere) {
         EXPECT_EQ(player->getSlopeBit(), 8);
         EXPECT_TRUE(player->getFloor());
         EXPECT_FALSE(player->getFalling());
-        EXPECT_EQ(player->getSlopeTouchedTypes(), std::vector<int>{0});
+        ASSERT_EQ(player->getSlopeTouchedList()->count(), 1);
+        EXPECT_EQ(static_cast<rimo::Slope*>(player->getSlopeTouchedList()->getObjectAtIndex(0))->getType(), 0);
     }
 }
 
@@ -99,7 +100,7 @@ TEST_F(ObjectSlopes, TheHillsSettingsApplyEveryFrameItIsTouched) {
         int touched = 0;
         auto step = [&] {
             play->step();
-            if (!player->getSlopeTouchedTypes().empty()) ++touched;
+            if (player->getSlopeTouchedList()->count() > 0) ++touched;
         };
         step();
         step();
@@ -137,4 +138,31 @@ TEST_F(ObjectSlopes, AnObjectAsHighAsTheGapWalksOffTheHillsTopEndUnderTheBlocks)
     }
     // The right edge is past the top end.
     EXPECT_GT(x + 12.0f, 860.0f);
+}
+
+TEST_F(ObjectSlopes, WithSlipOnAnObjectStandingOnTheHillSlidesDownTheLongerItStands) {
+    player->setPosition(720, 290);
+    play->step(20);
+    ASSERT_NEAR(play->position(player).y, onHill(720), 1e-3f);
+    // Five 1/300 s a frame while the hill is touched.
+    const float before = player->getSlopeTouchedFrame();
+    play->step();
+    EXPECT_FLOAT_EQ(player->getSlopeTouchedFrame(), before + 5.0f);
+    player->getPlayObjectData()->getSwitchData(rimo::data::SlipOnSlopeId)->setValue(true);
+    std::vector<float> steps;
+    for (int frame = 0; frame < 20; ++frame) {
+        const float x = play->position(player).x;
+        play->step();
+        steps.push_back(play->position(player).x - x);
+        ASSERT_NEAR(play->position(player).y, onHill(play->position(player).x), 2e-3f) << "frame " << frame;
+    }
+    // Downhill (to the left), never faster than the slope's slip value across a frame.
+    for (float s : steps) {
+        EXPECT_LT(s, 0.0f);
+        EXPECT_GE(s, -1.5f);
+    }
+    // In the air the count starts again.
+    player->setPosition(720, 100);
+    play->step(3);
+    EXPECT_EQ(player->getSlopeTouchedFrame(), 0.0f);
 }

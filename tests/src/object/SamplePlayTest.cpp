@@ -7,10 +7,14 @@
 // walks at speed 1 at 60 %: 0.6 px a frame.
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <vector>
 
 #include "SampleStageObjects.h"
 #include "object/ObjectMovement.h"
+#include "action/ObjectAction.h"
+#include "data/JsonReader.h"
+#include "data/object/ObjectCommandData.h"
 
 using cocos2d::Vec2;
 
@@ -51,6 +55,18 @@ TEST_F(SamplePlay, ThePlayerWalksRightAtTheProjectsSpeeds) {
         EXPECT_EQ(play->currentAction(player), kWalk);
     }
     EXPECT_EQ(player->getInputDirectionId(), 6);
+}
+
+TEST_F(SamplePlay, ThePlayerFencedInToTheScreensLeftStopsAtTheFence) {
+    // The player's restriction keeps it to the screen's left 150 px while its switch "Fenced in" is on.
+    standReady();
+    player->getPlayObjectData()->getSwitchDataByName("Fenced in")->setValue(true);
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->step(60);
+    // Its right edge, 12 right of its position, rests on the fence.
+    EXPECT_NEAR(play->position(player).x, 138.0f, 1e-3);
+    EXPECT_EQ(play->position(player).y, 320.0f);
+    EXPECT_TRUE(player->getTileWallBit() & 4);
 }
 
 TEST_F(SamplePlay, AJumpFromTheFloorTopsOutInItsEighteenthFrameAndLandsInItsThirtyFifth) {
@@ -148,4 +164,32 @@ TEST_F(SamplePlay, TheStageIsPlayableFromTheStartToTheDoor) {
     for (int k = 0; k < 120 && play->scene() && play->scene()->getSceneData()->getId() == 1; ++k) play->step();
     ASSERT_NE(play->scene(), nullptr);
     EXPECT_EQ(play->scene()->getSceneData()->getId(), kStageTwo);
+}
+
+TEST_F(SamplePlay, AWalkerMadeWithGridMagnetSnapsAndShowsItInItsVariables) {
+    play->step(2);
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(
+        R"({"id": 1, "commandType": 2, "ignored": false, "instanceConfigurable": false, "objectCreate":
+            {"objectId": 2, "createPosition": 0, "adjustX": 7, "adjustY": -45, "probability": 100,
+             "gridMagnet": true}})",
+        doc));
+    auto* command = rimo::data::ObjectCommandObjectCreateData::create(doc);
+    ASSERT_NE(command, nullptr);
+    const int before = play->scene()->getObjectInstanceCount(2);
+    player->getCurrentObjectAction()->execCommand(command);
+    ASSERT_EQ(play->scene()->getObjectInstanceCount(2), before + 1);
+    rimo::Object* made = nullptr;
+    for (rimo::Object* o : play->objects())
+        if (o->getObjectData()->getId() == 2 && o != walker) made = o;
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->getNeedAbsorbToTileCorners());
+    const cocos2d::Vec2 placed = made->getPosition();
+    play->step();
+    EXPECT_FALSE(made->getNeedAbsorbToTileCorners());
+    const cocos2d::Vec2 snapped = made->getPosition();
+    // Moved to a tile corner (the snap itself is tested with the object's tile corners).
+    EXPECT_NE(snapped, placed);
+    EXPECT_FLOAT_EQ(play->objectVariable(made, rimo::data::XId), snapped.x);
+    EXPECT_FLOAT_EQ(play->objectVariable(made, rimo::data::YId), snapped.y);
 }

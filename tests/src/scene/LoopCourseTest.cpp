@@ -133,25 +133,42 @@ TEST_F(LoopCourse, ObjectsEnterAtTheEntranceAndBackwardsAtTheExit) {
     EXPECT_FALSE(c->getMoveToRightExit());
 }
 
-TEST_F(LoopCourse, TouchingTheTrackKeepsTheObjectWhereItIs) {
+TEST_F(LoopCourse, AnObjectTouchingTheTrackIsKeptOnItsOwnSide) {
     OthersLoopCourse* c = make();
     ASSERT_NE(c, nullptr);
-    // Standing across the track near the entrance: it touches.
-    rimo::Object* o = mover({40, 300}, {40, 300});
-    Vec2 lowerLeft, upperRight;
-    corners({40, 310}, lowerLeft, upperRight);
-    Vec2 position(-1, -1);
-    bool flag = true;
-    ASSERT_TRUE(c->checkHit(o, position, lowerLeft, upperRight, flag));
-    EXPECT_EQ(position, Scene::getPositionCocos2dFromScene(o->getPosition()));
-    EXPECT_FALSE(flag);
-    // Far above the loop: no touch, nothing written.
-    corners({200, -200}, lowerLeft, upperRight);
-    position = Vec2(-1, -1);
-    flag = true;
-    EXPECT_FALSE(c->checkHit(o, position, lowerLeft, upperRight, flag));
-    EXPECT_EQ(position, Vec2(-1, -1));
-    EXPECT_TRUE(flag);
+    // The caller moves the object to the returned point, 7 lower when the flag is clear.
+    struct Case {
+        const char* what;
+        Vec2 feetBefore, feetNow;
+        bool hit, onTop;
+    } cases[] = {
+        {"standing across the entrance ramp", {40, 310}, {40, 310}, true, true},
+        {"rising into the ramp from below", {40, 328}, {40, 322}, true, false},
+        {"falling through the top, passable from above", {200, 96}, {200, 104}, false, false},
+        {"far above the loop", {200, -200}, {200, -200}, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        rimo::Object* o = mover(k.feetBefore, k.feetNow);
+        Vec2 lowerLeft, upperRight;
+        corners(k.feetNow, lowerLeft, upperRight);
+        Vec2 position(-1, -1);
+        bool flag = !k.onTop;
+        ASSERT_EQ(c->checkHit(o, position, lowerLeft, upperRight, flag), k.hit);
+        if (!k.hit) {
+            EXPECT_EQ(position, Vec2(-1, -1));
+            continue;
+        }
+        EXPECT_EQ(flag, k.onTop);
+        if (!flag) position.y -= 7;
+        const Vec2 shift = position - Scene::getPositionCocos2dFromScene(o->getPosition());
+        EXPECT_EQ(shift.x, 0.0f);
+        // The rectangle's edge that met the track ends on the line of the ramp's first slope.
+        auto* ramp = static_cast<rimo::Slope*>(c->getSlopeList()->getObjectAtIndex(0));
+        const Vec2 a = ramp->getWorldStart(), b = ramp->getWorldEnd();
+        const float line = a.y + (b.y - a.y) * (lowerLeft.x + 8 - a.x) / (b.x - a.x);
+        EXPECT_NEAR((k.onTop ? lowerLeft.y : upperRight.y) + shift.y, line, 1e-3f);
+    }
 }
 
 TEST_F(LoopCourse, InTheCircleTheLastRunsDirectionChoosesTheHalfOfTheTrack) {

@@ -5,6 +5,12 @@
 #include <GLFW/glfw3.h>
 
 #include <limits>
+#include <filesystem>
+
+#include "data/JsonReader.h"
+#include "rapidjson/stringbuffer.h"
+#include "rapidjson/writer.h"
+#include "src/app/TempFolder.h"
 
 #include "action/ObjectAction.h"
 #include "collision/PhysicsDisk.h"
@@ -264,4 +270,38 @@ TEST_F(SceneLayerPhysics, APartWhoseLayerIndexIsTheIntLimitBelongsToNoLayer) {
     rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
     EXPECT_EQ(partOf(layer, 10), nullptr);
     EXPECT_EQ(layer->getPhysicsObjectList()->count(), 12);
+}
+
+TEST_F(SceneLayerPhysics, ARopeWithoutPointsIsOneSegmentSpanningItsEnds) {
+    // The bridge with no points and one unit (48 px) of length: its single segment still spans from its
+    // first end to the post.
+    TempFolder folder("rope-without-points");
+    std::filesystem::copy(fixture("physics-stage"), folder.path(), std::filesystem::copy_options::recursive);
+    const std::string file = folder / "data/project.json";
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(file), doc));
+    bool found = false;
+    for (auto& part : doc["sceneList"][0]["scenePartList"].GetArray()) {
+        if (!part.HasMember("rope")) continue;
+        part["rope"]["length"].SetInt(1);
+        part["rope"]["pointList"].SetArray();
+        found = true;
+    }
+    ASSERT_TRUE(found);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    TempFolder::write(file, std::string(buffer.GetString()));
+    play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(folder.path()) && play->start()) << play->error();
+    rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+    auto* segment = dynamic_cast<rimo::PhysicsRopeParts*>(partOf(layer, 20, 0));
+    ASSERT_NE(segment, nullptr);
+    EXPECT_EQ(partOf(layer, 20, 1), nullptr); // no second segment
+    // Placed at the middle of its ends (and moved little by the first frame), it is as long as they are
+    // apart, plus its 8 of ends.
+    const Vec2 first(224, engineY(320));
+    const float apart = 2.0f * segment->getPosition().distance(first);
+    EXPECT_GT(apart, 96.0f);
+    EXPECT_NEAR(segment->getContentSize().height, apart + 8.0f, 2.0f);
 }

@@ -6,6 +6,7 @@
 #include "animation/spritestudio/SsEffectRender.h"
 #include "animation/spritestudio/SsPlatform.h"
 #include "data/DataLog.h"
+#include "system/Random.h"
 #include "src/animation/spritestudio/SsTestFiles.h"
 
 using namespace rimo_test;
@@ -436,6 +437,26 @@ TEST_F(AnimePlayerTest, EffectPartsDriveTheirInstanceByTheFrame) {
     EXPECT_TRUE(effect->isPlaying());
     EXPECT_EQ(effect->getFrame(), (8 - 5) * 2 + 2);
     EXPECT_EQ(effect->seedOffset, 0);
+}
+
+TEST_F(AnimePlayerTest, EffectInstancesTakeTheirSeedsFromTheGamesGenerator) {
+    SsbpWriter w = onePart(frames(20), 0);
+    w.packs[0].parts[1].effectName = "spark";
+    w.effects.push_back({"spark", 30, false, 0, 100, 100,
+                         {{0, -1, 0, -1, 0, {}}, {1, 0, 1, 0, 0, {{1, 0, 5, 1, 1, 30, 0, 0, 10, 10, 0, 0}}}}});
+    ASSERT_EQ(ss::ResourceManager::getInstance()->addDataSet("test", w.build(), ""), "test");
+    auto seedAfter = [&](bool reseed) {
+        if (reseed) rimo::srand(5);
+        ss::AnimePlayer p(nullptr, nullptr);
+        EXPECT_TRUE(p.setDataSet("test"));
+        EXPECT_TRUE(p.play("p/a"));
+        ss::SsEffectRenderV2* effect = p.getParts()[1]->effect.get();
+        EXPECT_NE(effect, nullptr);
+        return effect ? effect->getSeed() : 0u;
+    };
+    const uint32_t first = seedAfter(true);
+    EXPECT_EQ(seedAfter(true), first);
+    EXPECT_NE(seedAfter(false), first);
 }
 
 // Opacities beyond a byte used to multiply up through nested players until the integers overflowed.
