@@ -221,6 +221,12 @@ public:
     // object, a type id), 5 every object; anything else none.
     cocos2d::__Array* getMediaRemoveTargets(int targettingType, int objectId, int group) const;
 
+    // ---- text windows (ObjectActionMessages.cpp)
+    // Show Text and Show Scrolling Text: one window at the acting object, or with position type 1 one at each
+    // object it has locked.
+    void execActionMessageShow(data::ObjectCommandMessageShowData* command);
+    void execActionScrollMessageShow(data::ObjectCommandScrollMessageShowData* command);
+
     // ---- scripts (ObjectActionScript.cpp)
     // Evaluates a script expression; false (and a log line) when it fails.
     static bool evalScriptNumber(const std::string& source, double& out, bool& isNumber);

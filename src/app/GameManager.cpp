@@ -13,6 +13,8 @@
 #include "base/ScriptEngineManager.h"
 #include "data/UiText.h"
 #include "data/object/ObjectTakeoverStatesData.h"
+#include "gui/FontManager.h"
+#include "gui/GuiManager.h"
 #include "input/InputEventListener.h"
 #include "input/InputManager.h"
 #include "physics/EventListenerPhysicsContact.h"
@@ -104,7 +106,9 @@ void GameManager::purge() {
     // Later (images, movies, settings menu, primitives): their managers are released here, in that order,
     // before input.
     InputManager::purge();
-    // Later (GUI, fonts, plugins): their managers are released here, in that order.
+    GuiManager::purge();
+    FontManager::purge();
+    // Later (plugins): the native plugin manager is released here.
     ScriptEngineManager::getInstance()->removeScriptEngine();
     Director::getInstance()->getScheduler()->unscheduleUpdate(manager);
     _gameManager = nullptr;

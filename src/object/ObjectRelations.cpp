@@ -2,6 +2,7 @@
 // that first runs the type's disappear commands, and the removal proper (removeSelf, finalize).
 #include "app/GameManager.h"
 #include "geometry/Helpers.h"
+#include "gui/GuiManager.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
 #include "collision/ObjectCollision.h"
@@ -186,7 +187,7 @@ void Object::moveToLayer(SceneLayer* target) {
 }
 
 void Object::finalize() {
-    // Later (gui): unless RemoveLayerMoveFlag is set, the GUI manager removes the parameter displays.
+    if (!getRemoveLayerMoveFlag()) GuiManager::getInstance()->removeGui(this);
     // Later (effects): the effect manager's effects, Later (images): the movies and images, Later
     // (settings menu): the information windows, Later (particles): the followed particles, of this object.
     clearCollision();
