@@ -7,7 +7,7 @@
 
 #include "app/GameManager.h"
 #include "base/Configuration.h"
-#include "base/Director.h"
+#include "renderer/Renderer.h"
 #include "base/StringUtils.h"
 #include "data/project/ImageData.h"
 #include "data/project/ProjectData.h"
@@ -182,7 +182,7 @@ void TextGui::drawLine(cocos2d::Node* line, float x, float y) {
     CCARRAY_FOREACH(node->getNodeList(), label) {
         static_cast<cocos2d::Node*>(label)->setOpacity(_opacity);
     }
-    node->visit(cocos2d::Director::getInstance()->getRenderer(), cocos2d::Mat4::IDENTITY,
+    node->visit(cocos2d::Renderer::getInstance(), cocos2d::Mat4::IDENTITY,
                 cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
 }
 
