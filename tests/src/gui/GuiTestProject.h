@@ -23,19 +23,25 @@ public:
     explicit GuiTestProject(const std::string& texts = "[]") : _folder("gui") {
         // The player's fonts, then the project's files.
         _savedSearchPaths = cocos2d::FileUtils::getInstance()->getSearchPaths();
-        cocos2d::FileUtils::getInstance()->setSearchPaths({std::string(RIMO_SOURCE_DIR) + "/resources/", _folder.path()});
+        cocos2d::FileUtils::getInstance()->setSearchPaths(
+            {std::string(RIMO_SOURCE_DIR) + "/resources/", _folder.path()});
         writeGlyphs(_folder / "img/glyphs.png");
         using rimo::data::test::withMember;
         std::string text = rimo::data::test::minimalProjectText();
         text = withMember(text, "imageList", R"([{"id": 1, "name": "Glyphs", "filename": "img/glyphs.png",
             "horzDivCount": 4, "vertDivCount": 1}])");
-        const std::string image = R"("imageFontFlag": true, "imageId": 1, "letterLayout": "ABあC", "fontSize": 10)";
-        text = withMember(text, "fontList", R"([
+        const std::string image =
+            R"("imageFontFlag": true, "imageId": 1, "letterLayout": "ABあC", "fontSize": 10)";
+        text = withMember(text, "fontList",
+                          R"([
             {"id": 1, "name": "Text", "imageFontFlag": false, "fontName": "mplus-1m-regular", "fontSize": 16},
-            {"id": 2, "name": "Narrow", )" + image + R"(, "fixedWidth": false, "hankakuWidth": 10, "zenkakuWidth": 20},
-            {"id": 3, "name": "Wide", )" + image + R"(, "fixedWidth": false, "hankakuWidth": 20, "zenkakuWidth": 20},
+            {"id": 2, "name": "Narrow", )" +
+                              image + R"(, "fixedWidth": false, "hankakuWidth": 10, "zenkakuWidth": 20},
+            {"id": 3, "name": "Wide", )" +
+                              image + R"(, "fixedWidth": false, "hankakuWidth": 20, "zenkakuWidth": 20},
             {"id": 4, "name": "Missing", "imageFontFlag": false, "fontName": "no-such-font", "fontSize": 16},
-            {"id": 5, "name": "Fixed", )" + image + R"(, "fixedWidth": true, "hankakuWidth": 4, "zenkakuWidth": 4}])");
+            {"id": 5, "name": "Fixed", )" +
+                              image + R"(, "fixedWidth": true, "hankakuWidth": 4, "zenkakuWidth": 4}])");
         text = withMember(text, "textList", texts);
         rimo::data::JsonDocument doc;
         if (!rimo::data::JsonReader::parse(text, doc)) return;

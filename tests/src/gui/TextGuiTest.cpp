@@ -27,7 +27,8 @@ Size textureSize(TextGui* gui) {
 std::vector<Vec2> linePositions(TextGui* gui) {
     std::vector<Vec2> out;
     cocos2d::Ref* line = nullptr;
-    CCARRAY_FOREACH(gui->getLineNodeList(), line) out.push_back(static_cast<cocos2d::Node*>(line)->getPosition());
+    CCARRAY_FOREACH(gui->getLineNodeList(), line)
+    out.push_back(static_cast<cocos2d::Node*>(line)->getPosition());
     return out;
 }
 
@@ -122,7 +123,8 @@ TEST_F(TextGuiTest, TheScrollingRedrawKeepsItsTextureUntilTheBoxChanges) {
 TEST_F(TextGuiTest, HugeTextsAreCutAndTheirTextureCapped) {
     GuiTestProject project;
     std::string lines;
-    while (lines.size() < 1000000) lines += "AB\n";
+    while (lines.size() < 1000000)
+        lines += "AB\n";
     TextGui* gui = block(GuiTestProject::kImageNarrow);
     gui->updateText(lines, 0, 0, -1, -1, 0, 0);
     EXPECT_LE(gui->getLineNodeList()->count(), static_cast<ssize_t>(TextGui::kMaxTextChars / 2));

@@ -28,7 +28,8 @@ std::vector<Shown> shownOf(TextLineNode* line) {
     std::vector<Shown> out;
     for (cocos2d::Node* child : line->getChildren()) {
         auto* label = static_cast<Label*>(child);
-        out.push_back({label->getString(), static_cast<int>(label->getTTFConfig().fontSize), label->getColor()});
+        out.push_back(
+            {label->getString(), static_cast<int>(label->getTTFConfig().fontSize), label->getColor()});
     }
     return out;
 }
@@ -36,8 +37,8 @@ std::vector<Shown> shownOf(TextLineNode* line) {
 std::string describe(const std::vector<Shown>& shown) {
     std::ostringstream out;
     for (const Shown& s : shown)
-        out << "[" << s.text << " " << s.size << " " << int(s.color.r) << "," << int(s.color.g) << "," << int(s.color.b)
-            << "]";
+        out << "[" << s.text << " " << s.size << " " << int(s.color.r) << "," << int(s.color.g) << ","
+            << int(s.color.b) << "]";
     return out.str();
 }
 
@@ -119,7 +120,8 @@ TEST_F(TextLineNodeTest, LetterSpacingFollowsEveryCharacterButTheTextsLast) {
     EXPECT_EQ(a->getPosition().x, 0.0f);
     EXPECT_EQ(b->getPosition().x, wa + 3);
     EXPECT_EQ(line->getContentSize().width, wa + 3 + wb);
-    EXPECT_EQ(line->getContentSize().height, std::max(a->getContentSize().height, b->getContentSize().height));
+    EXPECT_EQ(line->getContentSize().height,
+              std::max(a->getContentSize().height, b->getContentSize().height));
     // A trailing tag makes the spacing count after the last shown character.
     line->init("ab\\S[]", font, 3, 16, kDefaultColor, &size, &color);
     EXPECT_EQ(line->getContentSize().width, wa + 3 + wb + 3);
@@ -147,9 +149,11 @@ TEST_F(TextLineNodeTest, ImageFontCharactersAdvanceByTheirOwnWidthOnce) {
         SCOPED_TRACE(c.text);
         int size = 10;
         Color3B color = kDefaultColor;
-        TextLineNode* line = TextLineNode::create(c.text, project.font(c.font), 0, 10, kDefaultColor, &size, &color);
+        TextLineNode* line =
+            TextLineNode::create(c.text, project.font(c.font), 0, 10, kDefaultColor, &size, &color);
         ASSERT_EQ(line->getChildrenCount(), c.xs.size());
-        for (size_t i = 0; i < c.xs.size(); ++i) EXPECT_FLOAT_EQ(line->getChildren().at(i)->getPosition().x, c.xs[i]);
+        for (size_t i = 0; i < c.xs.size(); ++i)
+            EXPECT_FLOAT_EQ(line->getChildren().at(i)->getPosition().x, c.xs[i]);
         EXPECT_FLOAT_EQ(line->getContentSize().width, c.width);
         EXPECT_FLOAT_EQ(line->getContentSize().height, c.text[0] == '\\' ? 20.0f : 10.0f);
     }
@@ -159,7 +163,8 @@ TEST_F(TextLineNodeTest, EmptyLinesAreOneCellHighOnlyInImageFonts) {
     GuiTestProject project;
     int size = 16;
     Color3B color = kDefaultColor;
-    EXPECT_EQ(layOut("", project.font(GuiTestProject::kTrueType), size, color)->getContentSize(), cocos2d::Size(0, 0));
+    EXPECT_EQ(layOut("", project.font(GuiTestProject::kTrueType), size, color)->getContentSize(),
+              cocos2d::Size(0, 0));
     EXPECT_EQ(layOut("", project.font(GuiTestProject::kImageNarrow), size, color)->getContentSize(),
               cocos2d::Size(0, 10));
 }
@@ -178,6 +183,7 @@ TEST_F(TextLineNodeTest, AFontFileThatCantBeLoadedShowsNothingAndIsLoggedOnce) {
     std::ifstream log(rimo::ActionLog::actionLog().currentPath());
     std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     size_t count = 0;
-    for (size_t at = all.find("no-such-font"); at != std::string::npos; at = all.find("no-such-font", at + 1)) ++count;
+    for (size_t at = all.find("no-such-font"); at != std::string::npos; at = all.find("no-such-font", at + 1))
+        ++count;
     EXPECT_EQ(count, 1u);
 }
