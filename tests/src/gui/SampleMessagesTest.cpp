@@ -3,14 +3,19 @@
 #include <GLFW/glfw3.h>
 
 #include "../scene/SceneFixture.h"
+#include "../app/TempFolder.h"
 
 // Our JSON header goes first: it sets up RapidJSON's checks.
 #include "data/JsonReader.h"
 
+#include "app/ActionLog.h"
 #include "data/object/ObjectCommandData.h"
 #include "gui/ActionCommandMessageTextUi.h"
 #include "gui/ActionCommandScrollMessageTextUi.h"
 #include "gui/GuiManager.h"
+#include "gui/ObjectParameterUi.h"
+#include "data/object/PlayData.h"
+#include "data/object/PlayVariableData.h"
 
 namespace {
 
@@ -193,4 +198,83 @@ TEST_F(SampleMessages, TheCreditsRollAtStageTwosDoor) {
     ASSERT_EQ(credits.size(), 1u);
     EXPECT_EQ(credits[0]->getTextGui()->getString().substr(0, 11), "Rimo Sample");
     EXPECT_GT(play->position(play->findObject(1)).x, 340.0f);
+}
+
+TEST_F(SampleMessages, WindowsNamingAMissingTextAreNotMadeAndTheGameGoesOn) {
+    ASSERT_NE(startStage(1), nullptr);
+    rimo::Object* walker = play->findObject(2);
+    auto* scroll = command<rimo::data::ObjectCommandScrollMessageShowData>(27, "scrollMessageShow", R"(
+        "textId": 999, "backgroundType": 0, "templateId": 1, "imageId": -1, "backgroundTransparency": 0,
+        "backgroundWidth": 100, "backgroundHeight": 100, "positionType": 0, "useConnect": false, "connectId": -1,
+        "horzAlign": 1, "scrollSpeed": 1, "scrollUp": true, "actionChangeHide": false, "speedUpByKey": false,
+        "keyId": -1, "objectStop": false, "gameStop": true, "priorityMostFront": false)");
+    auto* text = command<rimo::data::ObjectCommandMessageShowData>(
+        26, "messageShow",
+        std::string(kWindow) + R"("duration300": 0, "durationUnlimited": true, "actionChangeHide": false,
+        "closeByKey": false, "objectStop": true, "gameStop": true)");
+    text->setTextId(999);
+    EXPECT_EQ(rimo::ActionCommandScrollMessageTextUi::create(walker, nullptr, scroll), nullptr);
+    EXPECT_EQ(rimo::ActionCommandMessageTextUi::create(walker, nullptr, text), nullptr);
+    // A text id of -1 names no text: no window either, and no line about it.
+    text->setTextId(-1);
+    EXPECT_EQ(rimo::ActionCommandMessageTextUi::create(walker, nullptr, text), nullptr);
+    const float x = play->position(walker).x;
+    play->step();
+    EXPECT_NE(play->position(walker).x, x);
+    const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+    EXPECT_NE(log.find("Show Scrolling Text names text 999"), std::string::npos);
+    EXPECT_NE(log.find("Show Text names text 999"), std::string::npos);
+}
+
+TEST_F(SampleMessages, AMostFrontWindowWithoutALayerOneJoinsItsObjectsLayer) {
+    rimo::Scene* scene = startStage(1);
+    ASSERT_NE(scene, nullptr);
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(scene->getSceneLayer(1), nullptr);
+    ASSERT_EQ(scene->getMenuLayer(1), nullptr);
+    cocos2d::Node* onScene = cocos2d::Node::create();
+    rimo::ActionCommandMessageTextUi::attach(onScene, player, true, false);
+    EXPECT_EQ(onScene->getParent(), scene->getSceneLayer(1));
+    // Among the menu layers there is no layer 1: the window joins the player's own layer, above its objects.
+    cocos2d::Node* onMenu = cocos2d::Node::create();
+    rimo::ActionCommandMessageTextUi::attach(onMenu, player, true, true);
+    EXPECT_EQ(onMenu->getParent(), player->getSceneLayer());
+    EXPECT_EQ(onMenu->getLocalZOrder(), 1001);
+}
+
+TEST_F(SampleMessages, ThePlayersDisplaysFollowItAndShowTheCoins) {
+    ASSERT_NE(startStage(1), nullptr);
+    rimo::Object* player = play->findObject(1);
+    rimo::ObjectParameterTextUi* coins = nullptr;
+    rimo::ObjectParameterGaugeUi* gauge = nullptr;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(GuiManager::getInstance()->getGuiList(), item) {
+        auto* gui = static_cast<rimo::Gui*>(item);
+        if (gui->getTargetObject() != player) continue;
+        if (!coins) coins = dynamic_cast<rimo::ObjectParameterTextUi*>(gui);
+        if (!gauge) gauge = dynamic_cast<rimo::ObjectParameterGaugeUi*>(gui);
+    }
+    ASSERT_NE(coins, nullptr);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(coins->getParent(), player);
+    EXPECT_EQ(coins->getTextGui()->getString(), "0");
+    rimo::data::PlayData::getCurrent()->getCommonVariableData(101)->setValue(1234.5678);
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->step(20);
+    EXPECT_EQ(coins->getTextGui()->getString(), "1234.56");
+    // 58 pixels above the player's feet, in engine coordinates.
+    const cocos2d::Vec2 feet =
+        rimo::Scene::getPositionCocos2dFromScene(play->position(player), play->scene());
+    EXPECT_EQ(coins->getTextGui()->getPosition(), feet + cocos2d::Vec2(0, 58));
+    EXPECT_EQ(gauge->getDrawNode()->getPosition(), feet + cocos2d::Vec2(0, 44));
+
+    // A display naming a text that doesn't exist is not made.
+    auto* setting = static_cast<rimo::data::ObjectAdditionalDisplayData*>(
+        player->getObjectData()->getAdditionalDisplayList()->objectForKey(2));
+    const bool showText = setting->getShowText();
+    setting->setShowText(true);
+    setting->setTextId(999);
+    EXPECT_EQ(rimo::ObjectParameterTextUi::create(player, setting), nullptr);
+    setting->setShowText(showText);
+    setting->setTextId(-1);
 }
