@@ -63,21 +63,36 @@ FontManager::~FontManager() {
 }
 
 std::string FontManager::getFontFilePath(const std::string& name) {
-    std::string base = name;
-    for (const char* ext : {".ttf", ".ttc"}) {
-        if (endsWithIgnoringCase(base, ext)) base.resize(base.size() - 4);
-    }
     GameManager* manager = GameManager::peekInstance();
     const std::string project =
         manager
             ? GameManager::getProjectPathFromProjectFile(rimo::data::textChars(manager->getProjectFilePath()))
             : std::string();
+    // Files are looked up once per name and project folder while the manager exists.
+    std::string key;
+    if (s_instance) {
+        key = project + '\n' + name;
+        auto found = s_instance->_resolvedFiles.find(key);
+        if (found != s_instance->_resolvedFiles.end()) return found->second;
+    }
+    std::string base = name;
+    for (const char* ext : {".ttf", ".ttc"}) {
+        if (endsWithIgnoringCase(base, ext)) base.resize(base.size() - 4);
+    }
+    std::string file = name;
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     for (const char* ext : {".ttf", ".ttc"}) {
-        if (files->isFileExist(base + ext)) return base + ext;
-        if (!project.empty() && files->isFileExist(project + base + ext)) return project + base + ext;
+        if (files->isFileExist(base + ext)) {
+            file = base + ext;
+            break;
+        }
+        if (!project.empty() && files->isFileExist(project + base + ext)) {
+            file = project + base + ext;
+            break;
+        }
     }
-    return name;
+    if (s_instance) s_instance->_resolvedFiles[key] = file;
+    return file;
 }
 
 Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data::FontData* font, int baseSize,
@@ -104,9 +119,15 @@ Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data:
         const std::string file = getFontFilePath(std::string("fonts/") + font->getFontName());
         if (_failedFiles.count(file)) return nullptr;
         cocos2d::TTFConfig config(file, static_cast<float>(size));
+        // A label already set up in this file and size only takes the new text.
+        const bool same = label && label->getLabelType() == Label::LabelType::TTF &&
+                          label->getTTFConfig().fontFilePath == file &&
+                          label->getTTFConfig().fontSize == config.fontSize;
+        if (same) label->setString(text);
         const bool made =
-            label ? label->initWithTTF(config, text, TextHAlignment::LEFT, 0)
-                  : (label = Label::createWithTTF(config, text, TextHAlignment::LEFT, 0)) != nullptr;
+            same ||
+            (label ? label->initWithTTF(config, text, TextHAlignment::LEFT, 0)
+                   : (label = Label::createWithTTF(config, text, TextHAlignment::LEFT, 0)) != nullptr);
         if (!made) {
             _failedFiles.insert(file);
             GameManager::actionLog(true,

@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "2d/Label.h"
 #include "base/Ref.h"
@@ -47,4 +48,6 @@ private:
     std::string (*_previousResolver)(const std::string&) = nullptr;
     // TrueType files that failed to load: not tried again.
     std::set<std::string> _failedFiles;
+    // Font files found, by project folder and name.
+    std::unordered_map<std::string, std::string> _resolvedFiles;
 };

@@ -7,6 +7,7 @@
 
 #include "app/GameManager.h"
 #include "base/Configuration.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "base/StringUtils.h"
 #include "data/project/ImageData.h"
@@ -175,6 +176,19 @@ void TextGui::placeRenderTex(float w, float h, int marginX, int marginY) {
     _renderTex->setPosition(outwards(_horzAlign, w, marginX), outwards(_vertAlign, h, marginY));
 }
 
+void TextGui::beginDrawing() {
+    // Without a GL context the lines are only placed: queued draws would outlive the nodes they name.
+    _drawing = cocos2d::GL::isContextReady();
+    if (!_drawing) return;
+    _renderTex->setKeepMatrix(false);
+    _renderTex->beginWithClear(0, 0, 0, 0);
+}
+
+void TextGui::endDrawing() {
+    if (_drawing) _renderTex->end();
+    _drawing = false;
+}
+
 void TextGui::drawLine(cocos2d::Node* line, float x, float y) {
     auto* node = static_cast<TextLineNode*>(line);
     node->setPosition(x, y);
@@ -182,8 +196,9 @@ void TextGui::drawLine(cocos2d::Node* line, float x, float y) {
     CCARRAY_FOREACH(node->getNodeList(), label) {
         static_cast<cocos2d::Node*>(label)->setOpacity(_opacity);
     }
-    node->visit(cocos2d::Renderer::getInstance(), cocos2d::Mat4::IDENTITY,
-                cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+    if (_drawing)
+        node->visit(cocos2d::Renderer::getInstance(), cocos2d::Mat4::IDENTITY,
+                    cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
 }
 
 void TextGui::updateText(const std::string& rawText, int letterSpace, int lineSpace, float width,
@@ -224,8 +239,7 @@ void TextGui::updateText(const std::string& rawText, int letterSpace, int lineSp
     if (!_renderTex) return;
     placeRenderTex(w, h, marginX, marginY);
     _renderTex->setVisible(true);
-    _renderTex->setKeepMatrix(false);
-    _renderTex->beginWithClear(0, 0, 0, 0);
+    beginDrawing();
     float y = std::round(static_cast<float>(getRealHeight()) * (0.5f + _vertAlign) + (0.5f - _vertAlign) * h);
     __Array* lines = getLineNodeList();
     for (ssize_t i = 0; i < lines->count(); ++i) {
@@ -235,7 +249,7 @@ void TextGui::updateText(const std::string& rawText, int letterSpace, int lineSp
         y -= extent.height;
         if (i + 1 < lines->count()) y -= static_cast<float>(getLineSpace());
     }
-    _renderTex->end();
+    endDrawing();
 }
 
 void TextGui::updateText(const std::string& rawText, int letterSpace, int lineSpace, float width,
@@ -264,8 +278,7 @@ void TextGui::updateText(const std::string& rawText, int letterSpace, int lineSp
     placeRenderTex(w, h, marginX, marginY);
     const float centre = (h - _laidOutSize.height) * 0.5f;
     _renderTex->setVisible(true);
-    _renderTex->setKeepMatrix(false);
-    _renderTex->beginWithClear(0, 0, 0, 0);
+    beginDrawing();
     float y = total;
     __Array* lines = getLineNodeList();
     for (ssize_t i = 0; i < lines->count(); ++i) {
@@ -278,7 +291,7 @@ void TextGui::updateText(const std::string& rawText, int letterSpace, int lineSp
         y -= extent.height;
         if (i + 1 < lines->count()) y -= static_cast<float>(getLineSpace());
     }
-    _renderTex->end();
+    endDrawing();
 }
 
 } // namespace rimo

@@ -75,6 +75,8 @@ private:
     void dropRenderTex();
     void makeRenderTex(float w, float h);
     void placeRenderTex(float w, float h, int marginX, int marginY);
+    void beginDrawing();
+    void endDrawing();
     void drawLine(cocos2d::Node* line, float x, float y);
     float capSide(float side) const;
 
@@ -86,6 +88,8 @@ private:
     cocos2d::Size _laidOutSize;
     std::string _text;
     cocos2d::RenderTexture* _renderTex = nullptr;
+    // Between beginDrawing and endDrawing with a GL context.
+    bool _drawing = false;
 };
 
 } // namespace rimo
