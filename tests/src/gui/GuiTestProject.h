@@ -10,6 +10,7 @@
 
 #include "src/app/TempFolder.h"
 #include "src/data/project/ProjectTestSupport.h"
+#include "gui/FontManager.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "renderer/TextureCache.h"
@@ -52,6 +53,8 @@ public:
     }
     ~GuiTestProject() {
         rimo::data::ProjectData::setCurrent(nullptr);
+        // Font files found for this project are forgotten with it.
+        FontManager::purge();
         cocos2d::FileUtils::getInstance()->setSearchPaths(_savedSearchPaths);
         if (project) project->release();
         cocos2d::TextureCache::getInstance()->removeAllTextures();
