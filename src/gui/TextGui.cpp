@@ -43,6 +43,8 @@ TextGui* TextGui::create(int fontId, const Color3B& color, GLubyte opacity) {
 }
 
 TextGui::~TextGui() {
+    // The lines may have been drawn into the texture this frame: both live until the frame ends.
+    keepUntilFrameEnd(getLineNodeList());
     setRenderTex(nullptr);
 }
 
