@@ -21,6 +21,7 @@
 #include "gui/TextGui.h"
 #include "object/Object.h"
 #include "platform/GL.h"
+#include "renderer/Renderer.h"
 #include "support/PlayHarness.h"
 
 namespace {
@@ -36,12 +37,14 @@ rimo::data::ObjectCommandMessageShowData* window(int positionType) {
     rimo::data::JsonDocument doc;
     const std::string json = R"({"id": 1, "commandType": 26, "messageShow": {"textFlag": true, "textId": 5,
         "windowType": 0, "templateId": 0, "windowWidth": 440, "windowHeight": 72, "positionType": )" +
-                             std::to_string(positionType) + R"(, "adjustX": 320, "adjustY": 60, "horzAlign": 1,
+                             std::to_string(positionType) +
+                             R"(, "adjustX": 320, "adjustY": 60, "horzAlign": 1,
         "vertAlign": 1, "durationUnlimited": true, "closeByKey": false, "objectStop": false, "gameStop": false,
         "priorityMostFront": true, "variableObjectId": -1, "variableQualifierId": -1, "variableId": -1,
         "fontId": -1}})";
     if (!rimo::data::JsonReader::parse(json, doc)) return nullptr;
-    return dynamic_cast<rimo::data::ObjectCommandMessageShowData*>(rimo::data::ObjectCommandData::create(doc));
+    return dynamic_cast<rimo::data::ObjectCommandMessageShowData*>(
+        rimo::data::ObjectCommandData::create(doc));
 }
 
 // The sample stage, with its GUI items (three displays changing every frame, two windows) or with none.
@@ -89,12 +92,16 @@ void BM_StageFrameText(benchmark::State& state) {
     rimo::Object* player = play.findObject(1);
     int frame = 0;
     if (drawn) glFinish();
+    const bool changing = state.range(2) != 0;
     for (auto _ : state) {
-        changeValues(player, ++frame);
+        if (changing) changeValues(player, ++frame);
         play.step(1);
         if (drawn) glFinish();
     }
     state.counters["items"] = static_cast<double>(GuiManager::getInstance()->getGuiList()->count());
+    cocos2d::Renderer::getInstance()->clearDrawStats();
+    play.step(1);
+    state.counters["batches"] = static_cast<double>(cocos2d::Renderer::getInstance()->getDrawnBatches());
 }
 
 // Laying a block of 200 characters (four lines of 50) out and drawing it into its texture.
@@ -107,20 +114,27 @@ void BM_LayOut200Characters(benchmark::State& state) {
     std::string texts[2];
     for (int t = 0; t < 2; ++t) {
         for (int line = 0; line < 4; ++line) {
-            for (int i = 0; i < 50; ++i) texts[t] += static_cast<char>('a' + (i * 7 + line + t) % 26);
+            for (int i = 0; i < 50; ++i)
+                texts[t] += static_cast<char>('a' + (i * 7 + line + t) % 26);
             if (line < 3) texts[t] += '\n';
         }
     }
     cocos2d::RefPtr<rimo::TextGui> block(rimo::TextGui::create(1, cocos2d::Color3B::WHITE, 255));
     int n = 0;
-    for (auto _ : state) block->updateText(texts[++n % 2], 0, 2, -1, -1, 0, 0);
+    for (auto _ : state)
+        block->updateText(texts[++n % 2], 0, 2, -1, -1, 0, 0);
 }
 
 } // namespace
 
-// Arguments: with the text items (0: none), drawn in a window (0: headless).
-BENCHMARK(BM_StageFrameText)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StageFrameText)->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+// Arguments: with the text items (0: none), drawn in a window (0: headless), the displayed values changing
+// every frame (0: still).
+BENCHMARK(BM_StageFrameText)->Args({0, 0, 1})->Args({1, 0, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageFrameText)
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 0})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayOut200Characters)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
