@@ -372,9 +372,13 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     // Later (effect manager): show effect (28) of an animation of type 1 at getMediaBaseObjects(positionType)
     // (EffectManager::addEffectAnimation, with the connection point only at the acting object) and hide
     // effects (44) on getMediaRemoveTargets (removeEffectAll for effect id -2, else removeEffect; nothing
-    // for -1). Later (images): video and image (29, 30) through the movie and
-    // image managers. Later (particles): particles (41) at getMediaBaseObjects(positionType) and hide
-    // particles (45) on getMediaRemoveTargets (nothing for particle id -1).
+    // for -1). Later (images): video and image (29, 30) through the movie and image managers.
+    case C::kCommandParticleShow:
+        execActionParticleShow(dynamic_cast<data::ObjectCommandParticleShowData*>(command));
+        break;
+    case C::kCommandParticleRemove:
+        execActionParticleRemove(dynamic_cast<data::ObjectCommandParticleRemoveData*>(command));
+        break;
     default: break;
     }
     return out;

@@ -230,6 +230,14 @@ public:
     // object it has locked.
     void execActionMessageShow(data::ObjectCommandMessageShowData* command);
     void execActionScrollMessageShow(data::ObjectCommandScrollMessageShowData* command);
+    // ---- particle commands (ObjectActionParticles.cpp)
+    // Show Particles (41): the animation's particles follow each base object (particle id 0 or more).
+    void execActionParticleShow(data::ObjectCommandParticleShowData* command);
+    // Hide Particles (45): the selected objects' groups of the particle id stop at once (-1: none).
+    void execActionParticleRemove(data::ObjectCommandParticleRemoveData* command);
+    // Where the particles start for a base object (scene coordinates, before the adjustment); false when
+    // the connection point asked for is missing in the current frame.
+    bool calcParticlePosition(data::ObjectCommandParticleShowData* command, Object* base, cocos2d::Vec2& out) const;
 
     // ---- scripts (ObjectActionScript.cpp)
     // Evaluates a script expression; false (and a log line) when it fails.

@@ -13,6 +13,7 @@
 #include "data/FolderTree.h"
 #include "data/JsonReader.h"
 #include "data/project/TransitionFlowData.h"
+#include "effects/ParticleManager.h"
 #include "input/InputManager.h"
 #include "platform/FileUtils.h"
 #include "resource/ResourceCipher.h"
@@ -196,7 +197,7 @@ void GameManager::startProjectData(int sceneId) {
 
     startScripts();
     // Later (effects): the effect manager's disabled layers are cleared here.
-    // Later (particles): the particle manager's disabled layers are cleared here.
+    rimo::ParticleManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
     // Later (settings menu): the settings menu is made here.

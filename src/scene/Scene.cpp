@@ -9,6 +9,7 @@
 #include "base/RefPtr.h"
 #include "base/Director.h"
 #include "data/object/ObjectTakeoverStatesData.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/SceneBackground.h"
 
@@ -284,7 +285,7 @@ void Scene::end() {
     CCARRAY_FOREACH(getCameraObjectList(), part) {
         static_cast<CameraObject*>(part)->removeFromParentAndCleanup(true);
     }
-    // Later (particles): all particles are cleared here.
+    ParticleManager::getInstance()->removeAllParticles();
     GuiManager::getInstance()->clearGui(this);
     // Later (effects): the effect list and disabled layer ids are cleared here.
     BulletManager::getInstance()->removeAllBullet();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../../engine/support/RuntimeTest.h"
+#include "../app/TempFolder.h"
 #include "2d/Label.h"
 #include "app/ActionLog.h"
 #include "gui/TextLineNode.h"
@@ -174,6 +175,9 @@ TEST_F(TextLineNodeTest, AFontFileThatCantBeLoadedShowsNothingAndIsLoggedOnce) {
     rimo::data::FontData* font = project.font(GuiTestProject::kMissingFile);
     int size = 16;
     Color3B color = kDefaultColor;
+    // A log of its own: the default one may hold lines of earlier tests and runs.
+    TempFolder folder("rimo-text-log");
+    rimo::ActionLog::actionLog().setFolders(folder.path(), folder.path());
     for (int i = 0; i < 3; ++i) {
         TextLineNode* line = layOut("abc", font, size, color);
         ASSERT_NE(line, nullptr);
@@ -185,5 +189,6 @@ TEST_F(TextLineNodeTest, AFontFileThatCantBeLoadedShowsNothingAndIsLoggedOnce) {
     size_t count = 0;
     for (size_t at = all.find("no-such-font"); at != std::string::npos; at = all.find("no-such-font", at + 1))
         ++count;
+    rimo::ActionLog::actionLog().setFolders("", "");
     EXPECT_EQ(count, 1u);
 }
