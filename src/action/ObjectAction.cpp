@@ -4,6 +4,7 @@
 
 #include "animation/BasePlayer.h"
 #include "app/GameManager.h"
+#include "gui/GuiManager.h"
 #include "object/BulletManager.h"
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
@@ -107,7 +108,7 @@ void ObjectAction::registActionLink(__Array* links) {
 
 int ObjectAction::checkActionLinkCondition() {
     if (getIgnored() || !getNextObjectActionLinkList() || !_object) return -1;
-    // Later (gui): -1 while GuiManager::getObjectStop() holds (shown GUI items stop objects).
+    if (GuiManager::isObjectStopped()) return -1;
     DictElement* element = nullptr;
     CCDICT_FOREACH(getNextObjectActionLinkList(), element) {
         Ref* item = nullptr;
@@ -363,12 +364,16 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandMenuShow: execActionMenuShow(dynamic_cast<data::ObjectCommandMenuShowData*>(command)); break;
     case C::kCommandMenuHide: execActionMenuHide(dynamic_cast<data::ObjectCommandMenuHideData*>(command)); break;
     case C::kCommandFileLoad: execActionFileLoad(dynamic_cast<data::ObjectCommandFileLoadData*>(command)); break;
+    case C::kCommandMessageShow:
+        execActionMessageShow(dynamic_cast<data::ObjectCommandMessageShowData*>(command));
+        break;
+    case C::kCommandScrollMessageShow:
+        execActionScrollMessageShow(dynamic_cast<data::ObjectCommandScrollMessageShowData*>(command));
+        break;
     // Later (effect manager): show effect (28) of an animation of type 1 at getMediaBaseObjects(positionType)
     // (EffectManager::addEffectAnimation, with the connection point only at the acting object) and hide
     // effects (44) on getMediaRemoveTargets (removeEffectAll for effect id -2, else removeEffect; nothing
-    // for -1). Later (message windows): text (26, 27) opens one window at the acting object, or with position
-    // type 1 one per getMediaBaseObjects(1). Later (images): video and image (29, 30) through the movie and
-    // image managers.
+    // for -1). Later (images): video and image (29, 30) through the movie and image managers.
     case C::kCommandParticleShow:
         execActionParticleShow(dynamic_cast<data::ObjectCommandParticleShowData*>(command));
         break;

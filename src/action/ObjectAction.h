@@ -223,6 +223,11 @@ public:
     // object, a type id), 5 every object; anything else none.
     cocos2d::__Array* getMediaRemoveTargets(int targettingType, int objectId, int group) const;
 
+    // ---- text windows (ObjectActionMessages.cpp)
+    // Show Text and Show Scrolling Text: one window at the acting object, or with position type 1 one at each
+    // object it has locked.
+    void execActionMessageShow(data::ObjectCommandMessageShowData* command);
+    void execActionScrollMessageShow(data::ObjectCommandScrollMessageShowData* command);
     // ---- particle commands (ObjectActionParticles.cpp)
     // Show Particles (41): the animation's particles follow each base object (particle id 0 or more).
     void execActionParticleShow(data::ObjectCommandParticleShowData* command);

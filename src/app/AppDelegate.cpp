@@ -23,6 +23,7 @@
 #include "base/Director.h"
 #include "data/DataLog.h"
 #include "effects/PrimitiveManager.h"
+#include "gui/FontManager.h"
 #include "imgui/IMGUIGLViewImpl.h"
 #include "platform/DisplayLoss.h"
 #include "input/InputManager.h"
@@ -210,7 +211,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
 
     startScriptEngine();
-    // Later (fonts): the font manager is made here.
+    FontManager::getInstance();
 
     Scene* scene = Scene::create();
     LogoScene* logo = LogoScene::create(manager->getEditorLocale());

@@ -14,6 +14,8 @@
 #include "data/UiText.h"
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "effects/ParticleManager.h"
+#include "gui/FontManager.h"
+#include "gui/GuiManager.h"
 #include "input/InputEventListener.h"
 #include "input/InputManager.h"
 #include "physics/EventListenerPhysicsContact.h"
@@ -114,7 +116,8 @@ void GameManager::purge() {
     rimo::DebugManager::purge();
     // Later (primitives): the primitive manager is released here, before input.
     InputManager::purge();
-    // Later (GUI, fonts): their managers are released here, in that order.
+    GuiManager::purge();
+    FontManager::purge();
     DllPluginManagerLinux::purge();
     ScriptEngineManager::getInstance()->removeScriptEngine();
     Director::getInstance()->getScheduler()->unscheduleUpdate(manager);

@@ -5,6 +5,7 @@
 #include "actions/ActionInterval.h"
 #include "app/GameManager.h"
 #include "base/Director.h"
+#include "gui/FontManager.h"
 
 using namespace cocos2d;
 
@@ -20,8 +21,7 @@ LoadingScene* LoadingScene::create() {
 
 bool LoadingScene::init() {
     if (!Layer::init()) return false;
-    // Later (fonts): the font manager's Arial label takes this over.
-    if (Label* label = Label::createWithSystemFont("Loading", "Arial", 24)) {
+    if (Label* label = FontManager::getInstance()->createWithArialFont("Loading", 24)) {
         label->setPosition(Vec2(16, 32));
         addChild(label, 0, 0);
     }

@@ -11,6 +11,7 @@
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "data/object/PlayObjectData.h"
+#include "gui/GuiManager.h"
 #include "object/Object.h"
 #include "action/ObjectAction.h"
 #include "animation/Player.h"
@@ -214,7 +215,7 @@ void GameScene::makeCarriedCopies(const Vec2& corner, const Vec2& /*scale*/) {
                                                       o->getRotation(), o->getDispDirection(), -1, -1, motion);
             Node* node = copy ? copy->getPlayer() : nullptr;
             if (!node) continue;
-            // Later (gui): the copy's GUI items are removed.
+            GuiManager::getInstance()->removeGui(copy);
             RefPtr<Node> keep(node);
             node->removeFromParentAndCleanup(false);
             Node* shown = o->getPlayer();

@@ -1,6 +1,7 @@
 // The object's creation: the creator hooks, init, creation from a placed part and from a reappear record,
 // the first-update task, and the queries on its play record.
 #include "collision/PhysicsBase.h"
+#include "gui/GuiManager.h"
 #include "object/Object.h"
 
 #include "action/ObjectAction.h"
@@ -173,7 +174,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     if (!initDamage()) return false;
     setTimerPauseAction(EventTimer::create());
     setTimerPauseAnimation(EventTimer::create());
-    // Later (gui): the GUI manager adds the object's parameter displays.
+    GuiManager::getInstance()->addObjectParameterGui(this);
     setChildrenObjectList(__Array::create());
     setConnectObjectList(__Array::create());
     setLocalZOrder(layer->getLayerId() * 1000 + layer->getObjectId() + 1);

@@ -4,6 +4,7 @@
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "geometry/Helpers.h"
+#include "gui/GuiManager.h"
 #include "input/InputManager.h"
 #include "object/Bullet.h"
 #include "object/Object.h"
@@ -215,9 +216,8 @@ int Object::updateInputPlayerMoveNormal() {
     auto held = [&](InputController::EnumMove move, int key) {
         return key >= 0 && input->isPressed(move, centre, key, controller);
     };
-    // Later (gui): no key is read while GuiManager::getObjectStop() holds.
     int d = -1;
-    if (!action->getObjectActionData()->getIgnoreMoveInput() && !isMovementLoopAuto()) {
+    if (!GuiManager::isObjectStopped() && !action->getObjectActionData()->getIgnoreMoveInput() && !isMovementLoopAuto()) {
         const int up = type->getUpMoveKeyId();
         const int down = type->getDownMoveKeyId();
         const int left = type->getLeftMoveKeyId();
@@ -261,7 +261,8 @@ int Object::updateInputPlayerMoveTankCar() {
     int d = -1;
     if ((type->getMovableWhenJumping() && getJumping()) || (type->getMovableWhenFalling() && isFallingForInput()))
         d = _inputDirectionId;
-    else if (action && !action->getObjectActionData()->getIgnoreMoveInput() && !isMovementLoopAuto())
+    else if (action && !GuiManager::isObjectStopped() && !action->getObjectActionData()->getIgnoreMoveInput() &&
+             !isMovementLoopAuto())
         d = directionOfKeys(held(type->getForwardMoveKeyId()), held(type->getBackwardMoveKeyId()),
                             held(type->getLeftTurnKeyId()), held(type->getRightTurnKeyId()));
     setInputDirectionId(d);

@@ -5,6 +5,7 @@
 #include "app/GameManager.h"
 #include "effects/Shader.h"
 #include "geometry/Helpers.h"
+#include "gui/GuiManager.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
 #include "collision/ObjectCollision.h"
@@ -233,7 +234,7 @@ void Object::stopEmitteParticles(int particleId, bool immediately) {
 }
 
 void Object::finalize() {
-    // Later (gui): unless RemoveLayerMoveFlag is set, the GUI manager removes the parameter displays.
+    if (!getRemoveLayerMoveFlag()) GuiManager::getInstance()->removeGui(this);
     // Later (effects): the effect manager's effects, Later (images): the movies and images, Later
     // (settings menu): the information windows, of this object.
     ParticleManager::getInstance()->detachParticlesOfFollowed(this, -2);

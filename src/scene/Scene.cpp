@@ -1,5 +1,6 @@
 // The scene's creation, start, stop and end.
 #include "scene/Scene.h"
+#include "gui/GuiManager.h"
 #include "object/BulletManager.h"
 
 #include <algorithm>
@@ -293,8 +294,8 @@ void Scene::end() {
         static_cast<CameraObject*>(part)->removeFromParentAndCleanup(true);
     }
     ParticleManager::getInstance()->removeAllParticles();
-    // Later (gui): the GUI items of this scene, Later (effects): the effect list and disabled layer ids, are
-    // cleared here.
+    GuiManager::getInstance()->clearGui(this);
+    // Later (effects): the effect list and disabled layer ids are cleared here.
     BulletManager::getInstance()->removeAllBullet();
     removeFromParentAndCleanup(true);
     if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);

@@ -2,6 +2,7 @@
 // the same frame (the camera follows positions after all objects moved; late updates run after the camera).
 #include <cmath>
 
+#include "gui/GuiManager.h"
 #include "scene/Scene.h"
 #include "effects/ParticleManager.h"
 #include "object/BulletManager.h"
@@ -26,8 +27,7 @@ template <typename Fn> void forEachLayer(__Dictionary* layers, Fn&& fn) {
 
 void Scene::update(float dt) {
     setElapsedTime(getElapsedTime() + dt);
-    // Later (gui): t is 0 while the GUI manager stops the game (GuiManager::getGameStop).
-    const float t = dt;
+    const float t = GuiManager::getInstance()->getGameStop() ? 0.0f : dt;
 
     // A negative wait pauses until it is cleared; the frame in which a wait runs out is already full.
     bool paused = _waitDuration300 < 0;
@@ -69,7 +69,7 @@ void Scene::update(float dt) {
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
     procLoop();
-    // Later (gui): GuiManager::update(dt) with the raw dt.
+    GuiManager::getInstance()->update(dt);
     // Later (primitives): the PrimitiveManager's update(t).
     updateSceneRenderTextureList(t, false);
 }

@@ -1,4 +1,5 @@
 #include "scene/SceneGameSpeed.h"
+#include "gui/GuiManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +121,8 @@ std::vector<SceneGameSpeed::Data>::iterator SceneGameSpeed::find(const Target& t
 }
 
 float SceneGameSpeed::getTimeScale(Type type, const Object* object) const {
-    // Later (gui): objects get 0 while the GUI manager stops the objects (GuiManager::getObjectStop).
+    // Objects stand still while a GUI item stops them.
+    if (type == kTypeObject && GuiManager::isObjectStopped()) return 0.0f;
     for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
         if (it->target.type != type) continue;
         if (type == kTypeObject && !it->target.matches(object)) continue;

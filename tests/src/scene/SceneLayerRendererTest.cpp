@@ -41,6 +41,11 @@ TEST_F(SceneFixture, ACapturedLayerShowsOnlyTheLastPassOfItsChain) {
     for (cocos2d::Ref* item : *layer->getObjectList()) {
         auto* object = static_cast<rimo::Object*>(item);
         SCOPED_TRACE(object->getObjectData()->getName());
+        // The sign is its label alone: it has no animation node.
+        if (object->getObjectData()->getAnimationId() < 0) {
+            EXPECT_EQ(object->getPlayer(), nullptr);
+            continue;
+        }
         ASSERT_NE(object->getPlayer(), nullptr);
         EXPECT_TRUE(hidden(object->getPlayer()));
         EXPECT_TRUE(object->isVisible());

@@ -69,8 +69,9 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
                    {4, "Fall", 4, false, 0},
                    {5, "Attack", 5, false, 1},
                    {6, "Dash", 2, false, 1},
-                   {7, "Dash end", 2, false, 1}};
-    EXPECT_EQ(player->getActionList()->count(), 7u);
+                   {7, "Dash end", 2, false, 1},
+                   {8, "Read", 1, false, 1}};
+    EXPECT_EQ(player->getActionList()->count(), 8u);
     for (const auto& a : actions) {
         ObjectActionData* action = player->getActionData(a.id);
         ASSERT_NE(action, nullptr) << a.id;
@@ -107,7 +108,7 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
         {10, 6, 7, {}},
         {11, 7, 2, {}},
     };
-    EXPECT_EQ(player->getActionLinkList()->count(), 11u);
+    EXPECT_EQ(player->getActionLinkList()->count(), 13u);
     for (const auto& l : links) {
         ObjectActionLinkData* link = player->getActionLinkData(l.id);
         ASSERT_NE(link, nullptr) << l.id;

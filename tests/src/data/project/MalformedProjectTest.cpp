@@ -80,7 +80,9 @@ TEST(MalformedProject, TruncatedAndCorruptedSampleLoadsOrFailsCleanly) {
     ASSERT_FALSE(sample.empty());
     LogCapture log;
     int loaded = 0;
-    for (size_t cut = 0; cut < sample.size(); cut += 61) {
+    // Cuts that leave out only the final white space are whole documents.
+    const size_t end = sample.find_last_not_of(" \n\r\t") + 1;
+    for (size_t cut = 0; cut < end; cut += 61) {
         if (loadProject(sample.substr(0, cut))) ++loaded;
     }
     EXPECT_EQ(loaded, 0); // a cut document never parses

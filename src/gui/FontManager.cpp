@@ -1,0 +1,166 @@
+#include "gui/FontManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/GameManager.h"
+#include "data/project/FontData.h"
+#include "data/project/ImageData.h"
+#include "data/project/ProjectData.h"
+#include "platform/FileUtils.h"
+#include "script/ScriptingCore.h"
+
+using cocos2d::Label;
+using cocos2d::TextHAlignment;
+using cocos2d::TextVAlignment;
+
+namespace {
+
+bool endsWithIgnoringCase(const std::string& text, const char* ext) {
+    const size_t n = std::char_traits<char>::length(ext);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) !=
+            std::tolower(static_cast<unsigned char>(ext[i])))
+            return false;
+    }
+    return true;
+}
+
+void setUpLabel(Label* label) {
+    label->setAnchorPoint(cocos2d::Vec2::ZERO);
+    label->setAlignment(TextHAlignment::LEFT, TextVAlignment::TOP);
+    label->setAliasTexParameters();
+}
+
+rimo::data::ImageData* imageOf(rimo::data::FontData* font) {
+    rimo::data::ProjectData* project = rimo::data::ProjectData::getCurrent();
+    if (!font || !project || font->getImageId() < 0) return nullptr;
+    return project->getImageData(font->getImageId());
+}
+
+} // namespace
+
+FontManager* FontManager::s_instance = nullptr;
+
+FontManager* FontManager::getInstance() {
+    if (!s_instance) s_instance = new FontManager();
+    return s_instance;
+}
+
+void FontManager::purge() {
+    FontManager* manager = s_instance;
+    s_instance = nullptr;
+    CC_SAFE_RELEASE(manager);
+}
+
+FontManager::FontManager() {
+    _previousResolver = cocos2d::ScriptingCore::setFontNameResolver(&FontManager::getFontFilePath);
+}
+
+FontManager::~FontManager() {
+    cocos2d::ScriptingCore::setFontNameResolver(_previousResolver);
+}
+
+std::string FontManager::getFontFilePath(const std::string& name) {
+    GameManager* manager = GameManager::peekInstance();
+    const std::string project =
+        manager
+            ? GameManager::getProjectPathFromProjectFile(rimo::data::textChars(manager->getProjectFilePath()))
+            : std::string();
+    // Files are looked up once per name and project folder while the manager exists.
+    std::string key;
+    if (s_instance) {
+        key = project + '\n' + name;
+        auto found = s_instance->_resolvedFiles.find(key);
+        if (found != s_instance->_resolvedFiles.end()) return found->second;
+    }
+    std::string base = name;
+    for (const char* ext : {".ttf", ".ttc"}) {
+        if (endsWithIgnoringCase(base, ext)) base.resize(base.size() - 4);
+    }
+    std::string file = name;
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    for (const char* ext : {".ttf", ".ttc"}) {
+        if (files->isFileExist(base + ext)) {
+            file = base + ext;
+            break;
+        }
+        if (!project.empty() && files->isFileExist(project + base + ext)) {
+            file = project + base + ext;
+            break;
+        }
+    }
+    if (s_instance) s_instance->_resolvedFiles[key] = file;
+    return file;
+}
+
+Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data::FontData* font, int baseSize,
+                                            int size, Label* label) {
+    if (size == 0 || !font) return nullptr;
+    if (font->getImageFontFlag()) {
+        rimo::data::ImageData* image = imageOf(font);
+        if (!image) return nullptr;
+        const int width = font->getHorzDivCount() != 0 ? image->getTexWidth() / font->getHorzDivCount() : 0;
+        const int height = font->getVertDivCount() != 0 ? image->getTexHeight() / font->getVertDivCount() : 0;
+        const std::string file = image->getFilename();
+        const std::string layout = font->getLetterLayoutWithoutLF();
+        if (label) {
+            if (!label->setCharMap(file, width, height, layout)) return nullptr;
+        } else {
+            label = Label::createWithCharMap(file, width, height, layout);
+            if (!label) return nullptr;
+        }
+        label->setString(text);
+        // A font without a cell height has no unscaled size: it is drawn as it is.
+        const float scale = baseSize > 0 ? static_cast<float>(size) / static_cast<float>(baseSize) : 1.0f;
+        label->setScale(scale, scale);
+    } else {
+        const std::string file = getFontFilePath(std::string("fonts/") + font->getFontName());
+        if (_failedFiles.count(file)) return nullptr;
+        cocos2d::TTFConfig config(file, static_cast<float>(size));
+        // A label already set up in this file and size only takes the new text.
+        const bool same = label && label->getLabelType() == Label::LabelType::TTF &&
+                          label->getTTFConfig().fontFilePath == file &&
+                          label->getTTFConfig().fontSize == config.fontSize;
+        if (same) label->setString(text);
+        const bool made =
+            same ||
+            (label ? label->initWithTTF(config, text, TextHAlignment::LEFT, 0)
+                   : (label = Label::createWithTTF(config, text, TextHAlignment::LEFT, 0)) != nullptr);
+        if (!made) {
+            _failedFiles.insert(file);
+            GameManager::actionLog(true,
+                                   "The font file \"%s\" of font %d can't be loaded; its text is not shown.",
+                                   file.c_str(), static_cast<int>(font->getId()));
+            return nullptr;
+        }
+    }
+    setUpLabel(label);
+    return label;
+}
+
+Label* FontManager::createWithArialFont(const std::string& text, int size) {
+    Label* label = Label::createWithSystemFont(text, "Arial", static_cast<float>(size));
+    if (label) setUpLabel(label);
+    return label;
+}
+
+Label* FontManager::createWithTTF(const std::string& text, const std::string& name, int size) {
+    (void)name;
+    Label* label = Label::createWithTTF(text, "fonts/arial.ttf", static_cast<float>(size));
+    if (label) setUpLabel(label);
+    return label;
+}
+
+float FontManager::getImageFontWidth(rimo::data::FontData* font) {
+    if (!font || !font->getImageFontFlag() || font->getHorzDivCount() == 0) return 0.0f;
+    rimo::data::ImageData* image = imageOf(font);
+    return image ? static_cast<float>(image->getTexWidth() / font->getHorzDivCount()) : 0.0f;
+}
+
+float FontManager::getImageFontHeight(rimo::data::FontData* font) {
+    if (!font || !font->getImageFontFlag() || font->getVertDivCount() == 0) return 0.0f;
+    rimo::data::ImageData* image = imageOf(font);
+    return image ? static_cast<float>(image->getTexHeight() / font->getVertDivCount()) : 0.0f;
+}

@@ -1,0 +1,53 @@
+// Makes the engine labels of GUI text: from a project font (a TrueType file, or an image font whose glyphs
+// are cells of a project image) or from the system font. Font names resolve to files as "fonts/<name>.ttf",
+// then ".ttc", first where the engine finds files (the player's folder before the game's), then in the
+// project folder. While the manager exists it is the font-name resolver of labels made by scripts.
+//
+// The player ships no font of its own: "resources/fonts" links the names games and the menu ask for to
+// fonts installed from Debian packages, and the system font is the engine's installed default.
+#pragma once
+
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "2d/Label.h"
+#include "base/Ref.h"
+
+namespace rimo::data {
+class FontData;
+}
+
+class FontManager : public cocos2d::Ref {
+public:
+    static FontManager* getInstance();
+    static FontManager* peekInstance() { return s_instance; }
+    static void purge();
+
+    ~FontManager() override;
+
+    // A label showing text in the project font at size; a passed label is set up again instead. baseSize is
+    // the size at which an image font is drawn unscaled. Null for size 0, an image font without its image,
+    // or a TrueType file that can't be loaded (one action-log line per such file, once).
+    cocos2d::Label* createOrSetWithFontData(const std::string& text, rimo::data::FontData* font, int baseSize,
+                                            int size, cocos2d::Label* label = nullptr);
+    // A label in the system font "Arial".
+    cocos2d::Label* createWithArialFont(const std::string& text, int size);
+    // A label from "fonts/arial.ttf"; name is not used.
+    cocos2d::Label* createWithTTF(const std::string& text, const std::string& name, int size);
+    // The file of a font name (a trailing ".ttf" or ".ttc" is ignored); the name itself when none exists.
+    static std::string getFontFilePath(const std::string& name);
+    // An image font's cell width and height (0 for a TrueType font or a division count of 0).
+    float getImageFontWidth(rimo::data::FontData* font);
+    float getImageFontHeight(rimo::data::FontData* font);
+
+private:
+    FontManager();
+
+    static FontManager* s_instance;
+    std::string (*_previousResolver)(const std::string&) = nullptr;
+    // TrueType files that failed to load: not tried again.
+    std::set<std::string> _failedFiles;
+    // Font files found, by project folder and name.
+    std::unordered_map<std::string, std::string> _resolvedFiles;
+};

@@ -1,0 +1,280 @@
+// Text windows in the sample game, frame by frame: the sign's window (opened and closed by Up, stopping the
+// objects), windows closing by time and by an action change, the game stop, and the scrolling credits.
+#include <GLFW/glfw3.h>
+
+#include "../scene/SceneFixture.h"
+#include "../app/TempFolder.h"
+
+// Our JSON header goes first: it sets up RapidJSON's checks.
+#include "data/JsonReader.h"
+
+#include "app/ActionLog.h"
+#include "data/object/ObjectCommandData.h"
+#include "gui/ActionCommandMessageTextUi.h"
+#include "gui/ActionCommandScrollMessageTextUi.h"
+#include "gui/GuiManager.h"
+#include "gui/ObjectParameterUi.h"
+#include "data/object/PlayData.h"
+#include "data/object/PlayVariableData.h"
+
+namespace {
+
+template <typename Window> std::vector<Window*> windows() {
+    std::vector<Window*> out;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(GuiManager::getInstance()->getGuiList(), item) {
+        if (auto* window = dynamic_cast<Window*>(item)) out.push_back(window);
+    }
+    return out;
+}
+
+// A command record from the members of its settings.
+template <typename Record> Record* command(int type, const char* key, const std::string& members) {
+    rimo::data::JsonDocument doc;
+    const std::string text = std::string(R"({"id": 1, "commandType": )") + std::to_string(type) + R"(, ")" +
+                             key + R"(": {)" + members + "}}";
+    EXPECT_TRUE(rimo::data::JsonReader::parse(text, doc)) << text;
+    auto* record = dynamic_cast<Record*>(rimo::data::ObjectCommandData::create(doc));
+    EXPECT_NE(record, nullptr) << text;
+    return record;
+}
+
+const char* kWindow = R"("textFlag": true, "textId": 5, "variableObjectId": -1, "variableQualifierId": -1,
+    "variableId": -1, "fontId": -1, "digitFlag": false, "digits": 0, "zeroPadding": false, "comma": false,
+    "windowType": 0, "templateId": 1, "imageId": -1, "windowTransparency": 0, "windowWidth": 300,
+    "windowHeight": 60, "positionType": 0, "useConnect": false, "connectId": -1, "horzAlign": 1,
+    "vertAlign": 1, "keyId": -1, "priorityMostFront": false, )";
+
+class SampleMessages : public SceneFixture {
+protected:
+    rimo::Scene* startStage(int sceneId) {
+        play = std::make_unique<rimo::test::PlayHarness>();
+        if (!play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play->start(sceneId)) {
+            ADD_FAILURE() << play->error();
+            return nullptr;
+        }
+        return play->scene();
+    }
+};
+
+} // namespace
+
+TEST_F(SampleMessages, TheSignOpensOnUpStopsTheObjectsAndClosesOnTheNextUp) {
+    ASSERT_NE(startStage(1), nullptr);
+    rimo::Object* player = play->findObject(1);
+    rimo::Object* walker = play->findObject(2);
+    ASSERT_NE(play->findObject("Sign"), nullptr);
+    // Walk to the sign (at x 192) and stand there.
+    play->pressKey(3, GLFW_KEY_RIGHT);
+    play->releaseKey(44, GLFW_KEY_RIGHT);
+    play->pressKey(60, GLFW_KEY_UP);
+    play->releaseKey(62, GLFW_KEY_UP);
+    play->pressKey(80, GLFW_KEY_UP);
+    play->releaseKey(82, GLFW_KEY_UP);
+    play->step(59 - play->frame());
+    EXPECT_EQ(play->currentAction(player), 1);
+    EXPECT_TRUE(windows<rimo::ActionCommandMessageTextUi>().empty());
+
+    // Frame 60: Up opens the window; the press that opened it does not close it.
+    play->step();
+    auto open = windows<rimo::ActionCommandMessageTextUi>();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_FALSE(open[0]->isDelete());
+    EXPECT_EQ(open[0]->getTextGui()->getString(),
+              "Welcome to Rimo Sample!\nCollect the coins and find the warp pipe.");
+    EXPECT_EQ(play->currentAction(player), 8);
+    const float walkerX = play->position(walker).x;
+
+    // The objects stand still from the next frame until the frame after the window is swept.
+    for (int frame = 61; frame <= 81; ++frame) {
+        play->step();
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(play->position(walker).x, walkerX);
+        EXPECT_EQ(play->currentAction(player), 8);
+        const auto now = windows<rimo::ActionCommandMessageTextUi>();
+        EXPECT_EQ(now.size(), frame <= 80 ? 1u : 0u);
+        if (!now.empty()) EXPECT_EQ(now[0]->isDelete(), frame == 80);
+    }
+    play->step();
+    EXPECT_NE(play->position(walker).x, walkerX);
+    // The player reads on for the rest of its 0.1 s and stands again.
+    for (int i = 0; i < 10 && play->currentAction(player) == 8; ++i)
+        play->step();
+    EXPECT_EQ(play->currentAction(player), 1);
+}
+
+TEST_F(SampleMessages, AWindowClosesAfterItsDurationAndStopsTheGameMeanwhile) {
+    ASSERT_NE(startStage(1), nullptr);
+    rimo::Object* walker = play->findObject(2);
+    play->step(10);
+    // 30/300 s: six frames.
+    auto* data = command<rimo::data::ObjectCommandMessageShowData>(
+        26, "messageShow",
+        std::string(kWindow) + R"("duration300": 30, "durationUnlimited": false, "actionChangeHide": false,
+        "closeByKey": false, "objectStop": false, "gameStop": true)");
+    GuiManager::getInstance()->addActionCommandMessageGui(walker, data);
+    const int f = play->frame();
+    play->step();
+    const float walkerX = play->position(walker).x;
+    for (int frame = f + 2; frame <= f + 7; ++frame) {
+        SCOPED_TRACE(frame);
+        const auto before = windows<rimo::ActionCommandMessageTextUi>();
+        ASSERT_EQ(before.size(), 1u);
+        EXPECT_EQ(before[0]->isDelete(), frame == f + 7);
+        EXPECT_TRUE(GuiManager::getInstance()->getGameStop());
+        play->step();
+        EXPECT_EQ(play->position(walker).x, walkerX);
+    }
+    EXPECT_TRUE(windows<rimo::ActionCommandMessageTextUi>().empty());
+    EXPECT_FALSE(GuiManager::getInstance()->getGameStop());
+    play->step();
+    EXPECT_NE(play->position(walker).x, walkerX);
+}
+
+TEST_F(SampleMessages, AWindowClosesInTheFrameItsObjectChangesAction) {
+    ASSERT_NE(startStage(1), nullptr);
+    rimo::Object* player = play->findObject(1);
+    play->step(10);
+    auto* data = command<rimo::data::ObjectCommandMessageShowData>(
+        26, "messageShow",
+        std::string(kWindow) + R"("duration300": 0, "durationUnlimited": true, "actionChangeHide": true,
+        "closeByKey": false, "objectStop": false, "gameStop": false)");
+    GuiManager::getInstance()->addActionCommandMessageGui(player, data);
+    play->pressKey(play->frame() + 3, GLFW_KEY_RIGHT);
+    bool changed = false;
+    for (int i = 0; i < 10 && !changed; ++i) {
+        play->step();
+        changed = play->currentAction(player) != 1;
+        const auto now = windows<rimo::ActionCommandMessageTextUi>();
+        ASSERT_EQ(now.size(), 1u);
+        EXPECT_EQ(now[0]->isDelete(), changed);
+    }
+    EXPECT_TRUE(changed);
+}
+
+TEST_F(SampleMessages, ScrollingTextMovesPerFrameAndSpeedsUpOnlyAfterItsKeyWasLetGo) {
+    ASSERT_NE(startStage(1), nullptr);
+    rimo::Object* walker = play->findObject(2);
+    play->pressKey(play->frame() + 1, GLFW_KEY_Z);
+    play->step(5);
+    auto* data = command<rimo::data::ObjectCommandScrollMessageShowData>(27, "scrollMessageShow", R"(
+        "textId": 6, "backgroundType": 0, "templateId": 1, "imageId": -1, "backgroundTransparency": 0,
+        "backgroundWidth": 360, "backgroundHeight": 160, "positionType": 2, "useConnect": false, "connectId": -1,
+        "adjustX": 320, "adjustY": 120, "horzAlign": 1, "topBottomMargin": 8, "leftRightMargin": 8,
+        "scrollSpeed": 1.5, "scrollUp": true, "actionChangeHide": false, "speedUpByKey": true, "keyId": 1,
+        "objectStop": false, "gameStop": false, "priorityMostFront": false)");
+    GuiManager::getInstance()->addActionCommandScrollMessageGui(walker, data);
+    auto list = windows<rimo::ActionCommandScrollMessageTextUi>();
+    ASSERT_EQ(list.size(), 1u);
+    rimo::ActionCommandScrollMessageTextUi* scroll = list[0];
+    // Starts the box's height less the margin below: -(160 - 8).
+    EXPECT_EQ(scroll->getScrollPosition(), -152.0f);
+    const int f = play->frame();
+    play->releaseKey(f + 3, GLFW_KEY_Z);
+    play->pressKey(f + 5, GLFW_KEY_Z);
+    const std::vector<float> expected = {-150.5f, -149.0f, -147.5f, -146.0f, -143.0f, -140.0f};
+    for (float position : expected) {
+        play->step();
+        EXPECT_EQ(scroll->getScrollPosition(), position);
+    }
+    play->releaseKey(play->frame() + 1, GLFW_KEY_Z);
+    // It ends in the first update that reaches the end: the text's height plus the margin above the box.
+    EXPECT_EQ(scroll->getScrollEnd(), 8.0f + static_cast<float>(scroll->getTextGui()->getRealHeight()));
+    while (!scroll->isDelete() && play->frame() < f + 400)
+        play->step();
+    EXPECT_TRUE(scroll->isDelete());
+    EXPECT_GE(scroll->getScrollPosition(), scroll->getScrollEnd());
+    EXPECT_LT(scroll->getScrollPosition() - 1.5f, scroll->getScrollEnd());
+}
+
+TEST_F(SampleMessages, TheCreditsRollAtStageTwosDoor) {
+    ASSERT_NE(startStage(3), nullptr);
+    ASSERT_NE(play->findObject("Exit door"), nullptr);
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    int frames = 0;
+    while (windows<rimo::ActionCommandScrollMessageTextUi>().empty() && ++frames < 240)
+        play->step();
+    const auto credits = windows<rimo::ActionCommandScrollMessageTextUi>();
+    ASSERT_EQ(credits.size(), 1u);
+    EXPECT_EQ(credits[0]->getTextGui()->getString().substr(0, 11), "Rimo Sample");
+    EXPECT_GT(play->position(play->findObject(1)).x, 340.0f);
+}
+
+TEST_F(SampleMessages, WindowsNamingAMissingTextAreNotMadeAndTheGameGoesOn) {
+    ASSERT_NE(startStage(1), nullptr);
+    rimo::Object* walker = play->findObject(2);
+    auto* scroll = command<rimo::data::ObjectCommandScrollMessageShowData>(27, "scrollMessageShow", R"(
+        "textId": 999, "backgroundType": 0, "templateId": 1, "imageId": -1, "backgroundTransparency": 0,
+        "backgroundWidth": 100, "backgroundHeight": 100, "positionType": 0, "useConnect": false, "connectId": -1,
+        "horzAlign": 1, "scrollSpeed": 1, "scrollUp": true, "actionChangeHide": false, "speedUpByKey": false,
+        "keyId": -1, "objectStop": false, "gameStop": true, "priorityMostFront": false)");
+    auto* text = command<rimo::data::ObjectCommandMessageShowData>(
+        26, "messageShow",
+        std::string(kWindow) + R"("duration300": 0, "durationUnlimited": true, "actionChangeHide": false,
+        "closeByKey": false, "objectStop": true, "gameStop": true)");
+    text->setTextId(999);
+    EXPECT_EQ(rimo::ActionCommandScrollMessageTextUi::create(walker, nullptr, scroll), nullptr);
+    EXPECT_EQ(rimo::ActionCommandMessageTextUi::create(walker, nullptr, text), nullptr);
+    // A text id of -1 names no text: no window either, and no line about it.
+    text->setTextId(-1);
+    EXPECT_EQ(rimo::ActionCommandMessageTextUi::create(walker, nullptr, text), nullptr);
+    const float x = play->position(walker).x;
+    play->step();
+    EXPECT_NE(play->position(walker).x, x);
+    const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+    EXPECT_NE(log.find("Show Scrolling Text names text 999"), std::string::npos);
+    EXPECT_NE(log.find("Show Text names text 999"), std::string::npos);
+}
+
+TEST_F(SampleMessages, AMostFrontWindowWithoutALayerOneJoinsItsObjectsLayer) {
+    rimo::Scene* scene = startStage(1);
+    ASSERT_NE(scene, nullptr);
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(scene->getSceneLayer(1), nullptr);
+    ASSERT_EQ(scene->getMenuLayer(1), nullptr);
+    cocos2d::Node* onScene = cocos2d::Node::create();
+    rimo::ActionCommandMessageTextUi::attach(onScene, player, true, false);
+    EXPECT_EQ(onScene->getParent(), scene->getSceneLayer(1));
+    // Among the menu layers there is no layer 1: the window joins the player's own layer, above its objects.
+    cocos2d::Node* onMenu = cocos2d::Node::create();
+    rimo::ActionCommandMessageTextUi::attach(onMenu, player, true, true);
+    EXPECT_EQ(onMenu->getParent(), player->getSceneLayer());
+    EXPECT_EQ(onMenu->getLocalZOrder(), 1001);
+}
+
+TEST_F(SampleMessages, ThePlayersDisplaysFollowItAndShowTheCoins) {
+    ASSERT_NE(startStage(1), nullptr);
+    rimo::Object* player = play->findObject(1);
+    rimo::ObjectParameterTextUi* coins = nullptr;
+    rimo::ObjectParameterGaugeUi* gauge = nullptr;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(GuiManager::getInstance()->getGuiList(), item) {
+        auto* gui = static_cast<rimo::Gui*>(item);
+        if (gui->getTargetObject() != player) continue;
+        if (!coins) coins = dynamic_cast<rimo::ObjectParameterTextUi*>(gui);
+        if (!gauge) gauge = dynamic_cast<rimo::ObjectParameterGaugeUi*>(gui);
+    }
+    ASSERT_NE(coins, nullptr);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(coins->getParent(), player);
+    EXPECT_EQ(coins->getTextGui()->getString(), "0");
+    rimo::data::PlayData::getCurrent()->getCommonVariableData(101)->setValue(1234.5678);
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->step(20);
+    EXPECT_EQ(coins->getTextGui()->getString(), "1234.56");
+    // 58 pixels above the player's feet, in engine coordinates.
+    const cocos2d::Vec2 feet =
+        rimo::Scene::getPositionCocos2dFromScene(play->position(player), play->scene());
+    EXPECT_EQ(coins->getTextGui()->getPosition(), feet + cocos2d::Vec2(0, 58));
+    EXPECT_EQ(gauge->getDrawNode()->getPosition(), feet + cocos2d::Vec2(0, 44));
+
+    // A display naming a text that doesn't exist is not made.
+    auto* setting = static_cast<rimo::data::ObjectAdditionalDisplayData*>(
+        player->getObjectData()->getAdditionalDisplayList()->objectForKey(2));
+    const bool showText = setting->getShowText();
+    setting->setShowText(true);
+    setting->setTextId(999);
+    EXPECT_EQ(rimo::ObjectParameterTextUi::create(player, setting), nullptr);
+    setting->setShowText(showText);
+    setting->setTextId(-1);
+}

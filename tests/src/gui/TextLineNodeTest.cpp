@@ -1,0 +1,194 @@
+// Lines of GUI text: the markup table, letter spacing, image-font widths, and characters that get no label.
+#include "GuiTestProject.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "../../engine/support/RuntimeTest.h"
+#include "../app/TempFolder.h"
+#include "2d/Label.h"
+#include "app/ActionLog.h"
+#include "gui/TextLineNode.h"
+
+using cocos2d::Color3B;
+using cocos2d::Label;
+using rimo::TextLineNode;
+using rimo_test::GuiTestProject;
+
+namespace {
+
+struct Shown {
+    std::string text;
+    int size;
+    Color3B color;
+};
+
+const Color3B kDefaultColor(0, 200, 0);
+
+std::vector<Shown> shownOf(TextLineNode* line) {
+    std::vector<Shown> out;
+    for (cocos2d::Node* child : line->getChildren()) {
+        auto* label = static_cast<Label*>(child);
+        out.push_back(
+            {label->getString(), static_cast<int>(label->getTTFConfig().fontSize), label->getColor()});
+    }
+    return out;
+}
+
+std::string describe(const std::vector<Shown>& shown) {
+    std::ostringstream out;
+    for (const Shown& s : shown)
+        out << "[" << s.text << " " << s.size << " " << int(s.color.r) << "," << int(s.color.g) << ","
+            << int(s.color.b) << "]";
+    return out.str();
+}
+
+// A line at default size 16 and colour kDefaultColor; size and colour carry in and out.
+TextLineNode* layOut(const std::string& text, rimo::data::FontData* font, int& size, Color3B& color,
+                     int letterSpacing = 0) {
+    return TextLineNode::create(text, font, letterSpacing, 16, kDefaultColor, &size, &color);
+}
+
+class TextLineNodeTest : public RuntimeTest {};
+
+} // namespace
+
+TEST_F(TextLineNodeTest, MarkupGivesEachCharacterItsSizeAndColour) {
+    GuiTestProject project;
+    ASSERT_NE(project.project, nullptr);
+    const Color3B d = kDefaultColor;
+    const Color3B white = Color3B::WHITE;
+    struct Case {
+        const char* text;
+        std::vector<Shown> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a\\S[12]b\\S[]c", {{"a", 16, d}, {"b", 12, d}, {"c", 16, d}}},
+        {"\\S[+4]x\\S[-2]y", {{"x", 20, d}, {"y", 18, d}}},
+        {"\\S[abc]q", {{"q", 16, d}}},
+        // The escape comes first: no tag is seen after it.
+        {"\\\\S[2]", {{"\\", 16, d}, {"S", 16, d}, {"[", 16, d}, {"2", 16, d}, {"]", 16, d}}},
+        // Unclosed and lower-case tags are shown as written.
+        {"\\S[+4", {{"\\", 16, d}, {"S", 16, d}, {"[", 16, d}, {"+", 16, d}, {"4", 16, d}}},
+        {"\\s[9]", {{"\\", 16, d}, {"s", 16, d}, {"[", 16, d}, {"9", 16, d}, {"]", 16, d}}},
+        {"\\C[#f00]r\\C[#FF8000]o", {{"r", 16, Color3B(255, 0, 0)}, {"o", 16, Color3B(255, 128, 0)}}},
+        {"\\C[#12]a\\C[#ggg]b\\C[#1234567]c", {{"a", 16, white}, {"b", 16, white}, {"c", 16, white}}},
+        {"\\C[300,-1,x]g\\C[10,20,30,40]k\\C[1,2]m",
+         {{"g", 16, white}, {"k", 16, Color3B(10, 20, 30)}, {"m", 16, white}}},
+        {"\\C[#00f]\\S[20]a\\C[]b\\S[]c", {{"a", 20, Color3B(0, 0, 255)}, {"b", 20, d}, {"c", 16, d}}},
+        // Size 0 shows nothing (a character without a label is left out); huge sizes are capped.
+        {"\\S[0]z\\S[]y", {{"y", 16, d}}},
+        {"\\S[-30]z\\S[100000]w", {{"w", TextLineNode::kMaxTextSize, d}}},
+        {"日本\\S[+2]語", {{"日", 16, d}, {"本", 16, d}, {"語", 18, d}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int size = 16;
+        Color3B color = d;
+        TextLineNode* line = layOut(c.text, project.font(GuiTestProject::kTrueType), size, color);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(describe(shownOf(line)), describe(c.expected));
+    }
+}
+
+TEST_F(TextLineNodeTest, SizeAndColourCarryToTheNextLineAndLabelsAreReused) {
+    GuiTestProject project;
+    rimo::data::FontData* font = project.font(GuiTestProject::kTrueType);
+    int size = 16;
+    Color3B color = kDefaultColor;
+    TextLineNode* line = layOut("ab\\S[12]\\C[#fff]", font, size, color);
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(color, Color3B::WHITE);
+    auto* first = line->getNodeList()->getObjectAtIndex(0);
+    line->init("c", font, 0, 16, kDefaultColor, &size, &color);
+    EXPECT_EQ(describe(shownOf(line)), describe({{"c", 12, Color3B::WHITE}}));
+    EXPECT_EQ(line->getNodeList()->getObjectAtIndex(0), first);
+    EXPECT_EQ(line->getNodeList()->count(), 2);
+}
+
+TEST_F(TextLineNodeTest, LetterSpacingFollowsEveryCharacterButTheTextsLast) {
+    GuiTestProject project;
+    rimo::data::FontData* font = project.font(GuiTestProject::kTrueType);
+    int size = 16;
+    Color3B color = kDefaultColor;
+    TextLineNode* line = layOut("ab", font, size, color, 3);
+    ASSERT_EQ(line->getChildrenCount(), 2);
+    auto* a = static_cast<Label*>(line->getChildren().at(0));
+    auto* b = static_cast<Label*>(line->getChildren().at(1));
+    const float wa = a->getContentSize().width;
+    const float wb = b->getContentSize().width;
+    ASSERT_GT(wa, 0.0f);
+    EXPECT_EQ(a->getPosition().x, 0.0f);
+    EXPECT_EQ(b->getPosition().x, wa + 3);
+    EXPECT_EQ(line->getContentSize().width, wa + 3 + wb);
+    EXPECT_EQ(line->getContentSize().height,
+              std::max(a->getContentSize().height, b->getContentSize().height));
+    // A trailing tag makes the spacing count after the last shown character.
+    line->init("ab\\S[]", font, 3, 16, kDefaultColor, &size, &color);
+    EXPECT_EQ(line->getContentSize().width, wa + 3 + wb + 3);
+}
+
+TEST_F(TextLineNodeTest, ImageFontCharactersAdvanceByTheirOwnWidthOnce) {
+    GuiTestProject project;
+    struct Case {
+        GuiTestProject::Font font;
+        const char* text;
+        float width;
+        std::vector<float> xs;
+    };
+    // Cells are 10 wide; the narrow font's half-width is 10 and full-width 20; the wide font's half-width
+    // is 20 (each drawn and advanced twice as wide, not four times); a fixed-width font keeps the cell.
+    const std::vector<Case> cases = {
+        {GuiTestProject::kImageNarrow, "AB", 20, {0, 10}},
+        {GuiTestProject::kImageNarrow, "AあB", 40, {0, 10, 30}},
+        {GuiTestProject::kImageWide, "AB", 40, {0, 20}},
+        {GuiTestProject::kImageFixed, "AあC", 30, {0, 10, 20}},
+        // At twice the unscaled size everything doubles.
+        {GuiTestProject::kImageNarrow, "\\S[20]AあB", 80, {0, 20, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int size = 10;
+        Color3B color = kDefaultColor;
+        TextLineNode* line =
+            TextLineNode::create(c.text, project.font(c.font), 0, 10, kDefaultColor, &size, &color);
+        ASSERT_EQ(line->getChildrenCount(), c.xs.size());
+        for (size_t i = 0; i < c.xs.size(); ++i)
+            EXPECT_FLOAT_EQ(line->getChildren().at(i)->getPosition().x, c.xs[i]);
+        EXPECT_FLOAT_EQ(line->getContentSize().width, c.width);
+        EXPECT_FLOAT_EQ(line->getContentSize().height, c.text[0] == '\\' ? 20.0f : 10.0f);
+    }
+}
+
+TEST_F(TextLineNodeTest, EmptyLinesAreOneCellHighOnlyInImageFonts) {
+    GuiTestProject project;
+    int size = 16;
+    Color3B color = kDefaultColor;
+    EXPECT_EQ(layOut("", project.font(GuiTestProject::kTrueType), size, color)->getContentSize(),
+              cocos2d::Size(0, 0));
+    EXPECT_EQ(layOut("", project.font(GuiTestProject::kImageNarrow), size, color)->getContentSize(),
+              cocos2d::Size(0, 10));
+}
+
+TEST_F(TextLineNodeTest, AFontFileThatCantBeLoadedShowsNothingAndIsLoggedOnce) {
+    GuiTestProject project;
+    rimo::data::FontData* font = project.font(GuiTestProject::kMissingFile);
+    int size = 16;
+    Color3B color = kDefaultColor;
+    // A log of its own: the default one may hold lines of earlier tests and runs.
+    TempFolder folder("rimo-text-log");
+    rimo::ActionLog::actionLog().setFolders(folder.path(), folder.path());
+    for (int i = 0; i < 3; ++i) {
+        TextLineNode* line = layOut("abc", font, size, color);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->getChildrenCount(), 0u);
+        EXPECT_EQ(line->getContentSize().width, 0.0f);
+    }
+    std::ifstream log(rimo::ActionLog::actionLog().currentPath());
+    std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    size_t count = 0;
+    for (size_t at = all.find("no-such-font"); at != std::string::npos; at = all.find("no-such-font", at + 1))
+        ++count;
+    rimo::ActionLog::actionLog().setFolders("", "");
+    EXPECT_EQ(count, 1u);
+}

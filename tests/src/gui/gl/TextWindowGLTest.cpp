@@ -1,0 +1,104 @@
+// Text windows and the hit-point gauge drawn in a window: English and Japanese text in its frame, and the
+// gauge filled by the player's share of its hit points.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// Our JSON header goes first: it sets up RapidJSON's checks.
+#include "data/JsonReader.h"
+
+#include "data/object/ObjectCommandData.h"
+#include "data/object/PlayObjectData.h"
+#include "data/object/PlayVariableData.h"
+#include "data/project/ProjectData.h"
+#include "data/project/TextData.h"
+#include "gui/GuiManager.h"
+#include "object/Object.h"
+#include "platform/Image.h"
+#include "support/PlayHarness.h"
+#include "support/ScreenPixels.h"
+
+namespace {
+
+using rimo::test::at;
+using rimo::test::Pixel;
+
+// A Show Text window of text 5 with its centre 320 across and down from the view's top-left corner.
+rimo::data::ObjectCommandMessageShowData* window(int down) {
+    rimo::data::JsonDocument doc;
+    const std::string json = R"({"id": 1, "commandType": 26, "messageShow": {"textFlag": true, "textId": 5,
+        "windowType": 0, "templateId": 0, "windowTransparency": 0, "windowWidth": 400, "windowHeight": 60,
+        "positionType": 2, "adjustX": 320, "adjustY": )" +
+                             std::to_string(down) + R"(, "horzAlign": 1, "vertAlign": 1, "topBottomMargin": 8,
+        "leftRightMargin": 8, "durationUnlimited": true, "closeByKey": false, "objectStop": false,
+        "gameStop": false, "priorityMostFront": true, "variableObjectId": -1, "variableQualifierId": -1,
+        "variableId": -1, "fontId": -1, "colorA": 255, "colorR": 255, "colorG": 255, "colorB": 255}})";
+    EXPECT_TRUE(rimo::data::JsonReader::parse(json, doc));
+    return dynamic_cast<rimo::data::ObjectCommandMessageShowData*>(
+        rimo::data::ObjectCommandData::create(doc));
+}
+
+// Pixels of the rectangle (screen, y down) whose channels are all at least 200.
+int brightPixels(cocos2d::Image* image, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Pixel p = at(image, x, y);
+            if (p.r >= 200 && p.g >= 200 && p.b >= 200) ++n;
+        }
+    }
+    return n;
+}
+
+bool dark(Pixel p) {
+    return p.r < 30 && p.g < 30 && p.b < 30;
+}
+
+} // namespace
+
+TEST(TextWindowGL, EnglishAndJapaneseTextShowInTheirFramesAndTheGaugeFollowsTheHitPoints) {
+    rimo::test::PlayHarness play;
+    ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
+    ASSERT_TRUE(play.openWindow());
+    ASSERT_TRUE(play.start(1)) << play.error();
+    rimo::Object* player = play.findObject(1);
+    ASSERT_NE(player, nullptr);
+    rimo::data::TextData* text = rimo::data::ProjectData::getCurrent()->getTextData(5);
+    ASSERT_NE(text, nullptr);
+    // The first window in English, the second in Japanese (the text is laid out when the window opens).
+    text->getTextList()->setObject(cocos2d::__String::create("Hello, world"), "en_US");
+    GuiManager::getInstance()->addActionCommandMessageGui(player, window(60));
+    text->getTextList()->setObject(cocos2d::__String::create("日本語のテキスト"), "en_US");
+    GuiManager::getInstance()->addActionCommandMessageGui(player, window(160));
+    player->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(2);
+    play.step(3);
+    cocos2d::Image* image = play.screenshot();
+    ASSERT_NE(image, nullptr);
+
+    // Frames 400 x 60 centred at (320, 60) and (320, 160): a white border, a black inside, white text in
+    // the middle.
+    for (int centre : {60, 160}) {
+        SCOPED_TRACE(centre);
+        EXPECT_GE(brightPixels(image, 119, centre - 20, 122, centre + 20), 60) << "left border";
+        EXPECT_GE(brightPixels(image, 519, centre - 20, 522, centre + 20), 60) << "right border";
+        EXPECT_TRUE(dark(at(image, 130, centre)));
+        EXPECT_TRUE(dark(at(image, 510, centre)));
+        EXPECT_GE(brightPixels(image, 200, centre - 12, 440, centre + 12), 40) << "text";
+        EXPECT_EQ(brightPixels(image, 124, centre - 26, 180, centre + 26), 0) << "nothing but text inside";
+    }
+    // The Japanese line: each of its eight characters is drawn (its 16-pixel cells hold bright pixels).
+    const int left = 320 - 4 * 16;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_GT(brightPixels(image, left + 16 * i, 150, left + 16 * (i + 1), 170), 3) << i;
+
+    // The gauge 44 pixels over the player's feet, 36 wide: 2 of 5 hit points fill its left 40 %.
+    const cocos2d::Vec2 feet = play.position(player);
+    const int gx = static_cast<int>(feet.x);
+    const int gy = static_cast<int>(feet.y) - 44;
+    const Pixel green{80, 220, 80};
+    EXPECT_TRUE(rimo::test::showsAt(image, gx - 16, gy, green, 40));
+    EXPECT_TRUE(rimo::test::showsAt(image, gx - 6, gy, green, 40));
+    EXPECT_TRUE(dark(at(image, gx + 4, gy)));
+    EXPECT_TRUE(dark(at(image, gx + 16, gy)));
+    image->release();
+}
