@@ -362,10 +362,13 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandMenuShow: execActionMenuShow(dynamic_cast<data::ObjectCommandMenuShowData*>(command)); break;
     case C::kCommandMenuHide: execActionMenuHide(dynamic_cast<data::ObjectCommandMenuHideData*>(command)); break;
     case C::kCommandFileLoad: execActionFileLoad(dynamic_cast<data::ObjectCommandFileLoadData*>(command)); break;
-    // Later (effect manager): show effect (28) of an animation of type 1 at getMediaBaseObjects(positionType)
-    // (EffectManager::addEffectAnimation, with the connection point only at the acting object) and hide
-    // effects (44) on getMediaRemoveTargets (removeEffectAll for effect id -2, else removeEffect; nothing
-    // for -1). Later (message windows): text (26, 27) opens one window at the acting object, or with position
+    case C::kCommandEffectShow:
+        execActionEffectShow(dynamic_cast<data::ObjectCommandEffectShowData*>(command));
+        break;
+    case C::kCommandEffectRemove:
+        execActionEffectRemove(dynamic_cast<data::ObjectCommandEffectRemoveData*>(command));
+        break;
+    // Later (message windows): text (26, 27) opens one window at the acting object, or with position
     // type 1 one per getMediaBaseObjects(1). Later (images): video and image (29, 30) through the movie and
     // image managers. Later (particles): particles (41) at getMediaBaseObjects(positionType) and hide
     // particles (45) on getMediaRemoveTargets (nothing for particle id -1).

@@ -210,9 +210,12 @@ public:
     void execActionSceneTerminate(data::ObjectCommandSceneTerminateData* command);
     void execActionTimer(data::ObjectCommandTimerData* command);
 
-    // ---- sound commands (ObjectActionMedia.cpp)
+    // ---- sound and effect commands (ObjectActionMedia.cpp)
     void execActionSoundPlay(data::ObjectCommandSoundPlayData* command);
     void execActionSoundStop(data::ObjectCommandSoundStopData* command);
+    // Show Effect (28) and Hide Effects (44), through the effect manager.
+    void execActionEffectShow(data::ObjectCommandEffectShowData* command);
+    void execActionEffectRemove(data::ObjectCommandEffectRemoveData* command);
     // Where text windows, effects and particles start: position type 0 the acting object, 1 the objects it
     // locked (in scene order); other types none.
     cocos2d::__Array* getMediaBaseObjects(int positionType) const;

@@ -1,4 +1,5 @@
 #include "app/GameManager.h"
+#include "effects/EffectManager.h"
 #include "object/BulletManager.h"
 
 #include <chrono>
@@ -99,7 +100,8 @@ void GameManager::purge() {
     deleteScriptObject();
     manager->setCurrentLayer(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
-    // Later (particles, effects): their managers are released here, in that order, before bullets.
+    // Later (particles): its manager is released here, before effects.
+    rimo::EffectManager::purge();
     BulletManager::purge();
     // Later (images, movies, settings menu, primitives): their managers are released here, in that order,
     // before input.

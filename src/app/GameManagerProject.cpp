@@ -1,6 +1,7 @@
 // The game manager's project lifecycle: loading the project file, starting, restarting and stopping the
 // project, and the scene requests that the next frame carries out.
 #include "app/GameManager.h"
+#include "effects/EffectManager.h"
 
 #include <sys/stat.h>
 
@@ -171,7 +172,7 @@ void GameManager::startProjectData(int sceneId) {
         actionLog(true, "Runtime error in plugins/init.js");
     }
     // Later (plugins): the native and script plugins are loaded here.
-    // Later (effects): the effect manager's disabled layers are cleared here.
+    rimo::EffectManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     // Later (particles): the particle manager's disabled layers are cleared here.
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
@@ -203,8 +204,9 @@ void GameManager::restartProjectData() {
     const std::string init = files->getStringFromFile("plugins/init.js");
     if (engine && !init.empty() && !engine->executeString(init.c_str()))
         actionLog(true, "Runtime error in plugins/init.js");
-    // Later (plugins): the native and script plugins are loaded here. Later (effects): the effect and
-    // particle managers' disabled layer ids are emptied here.
+    // Later (plugins): the native and script plugins are loaded here.
+    rimo::EffectManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
+    // Later (particles): the particle manager's disabled layer ids are emptied here.
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
     if (!createAndStartScene(sceneId, false)) return;

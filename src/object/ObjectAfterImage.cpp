@@ -9,6 +9,7 @@
 #include "data/object/ObjectActionData.h"
 #include "data/object/ObjectData.h"
 #include "data/object/PlayObjectData.h"
+#include "effects/EffectManager.h"
 #include "effects/Shader.h"
 #include "object/Object.h"
 #include "action/ObjectAction.h"
@@ -37,6 +38,8 @@ public:
     }
     Player* getAfterImageSourcePlayer() const override { return _object->getPlayer(); }
     Node* getAfterImageParent() const override { return _object; }
+    int getAfterImageLayerId() const override { return _object->getLayerId(); }
+    Vec2 getAfterImageScenePosition() const override { return _object->getPosition(); }
     int getAfterImageMotionId() const override {
         ObjectAction* action = _object->getCurrentObjectAction();
         return action && action->getObjectActionData() ? action->getObjectActionData()->getAnimMotionId() : -1;
@@ -150,8 +153,14 @@ void ObjectAfterImage::AfterImage::start() {
             }
         }
     }
-    // Later (effect manager): an effect-animation snapshot starts the after-image animation in the object's
-    // layer at the object's display position, with the fill colour.
+    if (_effectKind && _host->getAfterImageLayerId() >= 0) {
+        _effect = EffectManager::getInstance()->addEffectAnimation(
+            _host->getAfterImageScenePosition(), _host->getAfterImageLayerId(), -1,
+            _host->getAfterImageAnimation(type->getAfterimageAnimationId()));
+        if (_effect && type->getFillAfterimage())
+            _effect->setFillColor(Color4B(type->getFillAfterimageR(), type->getFillAfterimageG(),
+                                          type->getFillAfterimageB(), type->getFillAfterimageA()));
+    }
     // Later (particle manager): a particle snapshot starts the animation's particle group at the object
     // player's position, unless its previous group still runs, with the after-image program and fill colour.
 }
@@ -169,7 +178,8 @@ void ObjectAfterImage::AfterImage::update(float dt) {
             if (_copy && _copyShown) {
                 if (Shader* shader = copyShader(_copy)) shader->setShaderAlpha(_alpha);
             }
-            // Later (effect manager, particle manager): the same alpha on a running effect or particle group.
+            if (EffectManager::getInstance()->existsEffect(_effect.get())) _effect->setAlpha(_alpha);
+            // Later (particle manager): the same alpha on a running particle group.
         }
     }
     if (_copy && _copyShown) _copy->update(type->getUseAnimationAfterimage() ? dt : 0.0f);
@@ -181,7 +191,9 @@ void ObjectAfterImage::AfterImage::reset() {
     _active = false;
     _remaining300 = 0;
     if (_copy) _copy->setVisible(false);
-    // Later (effect manager, particle manager): a running effect is deleted and a running group stopped.
+    if (EffectManager::getInstance()->existsEffect(_effect.get())) _effect->deleteEffect();
+    _effect = nullptr;
+    // Later (particle manager): a running group is stopped.
 }
 
 void ObjectAfterImage::AfterImage::draw(Renderer* renderer, const Mat4& transform) {

@@ -11,8 +11,11 @@
 
 #include "base/Array.h"
 #include "base/Ref.h"
+#include "base/RefPtr.h"
 #include "data/Record.h"
+#include "effects/EffectAnimation.h"
 #include "math/Mat4.h"
+#include "math/Vec2.h"
 
 namespace cocos2d {
 class Node;
@@ -44,6 +47,9 @@ public:
     // The motion of the current action and its animation direction; -1 when unknown.
     virtual int getAfterImageMotionId() const = 0;
     virtual int getAfterImageDirectionId() const = 0;
+    // Where effect-animation snapshots start: the object's layer id (below 0: none) and its scene position.
+    virtual int getAfterImageLayerId() const { return -1; }
+    virtual cocos2d::Vec2 getAfterImageScenePosition() const { return cocos2d::Vec2::ZERO; }
 };
 
 // Plays motion in direction on copy and, when both have a concrete player, gives the copy's current motion
@@ -76,6 +82,8 @@ public:
         AfterImageHost* _host = nullptr;
         // Owned by the node tree (a hidden child of the object).
         Player* _copy = nullptr;
+        // The effect of an effect-animation snapshot; the effect manager shows it and takes it away.
+        cocos2d::RefPtr<EffectAnimation> _effect;
         int _motionId = -1;
         int _directionId = -1;
         int _remaining300 = 0;

@@ -6,6 +6,7 @@
 #include "base/RefPtr.h"
 #include "collision/ObjectCollision.h"
 #include "collision/PhysicsBase.h"
+#include "effects/EffectManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -187,8 +188,9 @@ void Object::moveToLayer(SceneLayer* target) {
 
 void Object::finalize() {
     // Later (gui): unless RemoveLayerMoveFlag is set, the GUI manager removes the parameter displays.
-    // Later (effects): the effect manager's effects, Later (images): the movies and images, Later
-    // (settings menu): the information windows, Later (particles): the followed particles, of this object.
+    EffectManager::getInstance()->removeEffectAll(this, true);
+    // Later (images): the movies and images, Later (settings menu): the information windows, Later
+    // (particles): the followed particles, of this object.
     clearCollision();
     clearCollisionComponents();
     removeFromOtherObjects();

@@ -1,5 +1,6 @@
 // The scene's creation, start, stop and end.
 #include "scene/Scene.h"
+#include "effects/EffectManager.h"
 #include "object/BulletManager.h"
 
 #include <algorithm>
@@ -283,8 +284,8 @@ void Scene::end() {
     CCARRAY_FOREACH(getCameraObjectList(), part) {
         static_cast<CameraObject*>(part)->removeFromParentAndCleanup(true);
     }
-    // Later (particles): all particles, Later (gui): the GUI items of this scene, Later (effects): the
-    // effect list and disabled layer ids, are cleared here.
+    // Later (particles): all particles, Later (gui): the GUI items of this scene, are cleared here.
+    EffectManager::getInstance()->clearEffect();
     BulletManager::getInstance()->removeAllBullet();
     removeFromParentAndCleanup(true);
     if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);

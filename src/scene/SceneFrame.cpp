@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/Scene.h"
+#include "effects/EffectManager.h"
 #include "object/BulletManager.h"
 #include "scene/SceneBackground.h"
 
@@ -59,7 +60,8 @@ void Scene::update(float dt) {
     if (SceneBackground* background = getBackground()) background->update(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });
-    // Later (particles): ParticleManager::update(t); Later (effects): EffectManager::update(t).
+    // Later (particles): ParticleManager::update(t).
+    EffectManager::getInstance()->update(t);
     BulletManager::getInstance()->update(t);
     // Later (lights): the viewport light's update.
     // Later (images): ImageManager::update(t) and MovieManager::update(t).
