@@ -175,6 +175,9 @@ public:
     // ---- lock command (ObjectActionLock.cpp)
     // Locks the objects the owner perceives; false: the command is done after one run.
     bool execActionObjectLock(data::ObjectCommandObjectLockData* command);
+    // Appends the objects of all (other than the owner, not yet chosen) inside a switched-on fan of the
+    // owner's viewport light settings, the fan turned with the owner's display direction.
+    void appendInViewportLights(std::vector<Object*>& chosen, cocos2d::__Array* all) const;
     // a against b by operator (0 <, 1 <=, 2 ==, 3 >=, 4 >, 5 !=); NaN equals only NaN.
     static bool compareValueByOperator(double a, double b, int op);
 

@@ -5,10 +5,13 @@
 #include "effects/RenderTextureCtrl.h"
 
 #include "base/RefPtr.h"
+#include "effects/EffectManager.h"
 #include "object/Object.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "scene/SceneLayer.h"
+
+using cocos2d::Ref;
 
 namespace rimo {
 
@@ -100,11 +103,17 @@ void drawPhysicsParts(Capture& capture, cocos2d::__Array* parts) {
 }
 
 // What follows the object and is drawn just behind it (behind) or just in front of it.
-void drawCompanions(Capture& /*capture*/, Object* /*object*/, bool /*behind*/) {
+void drawCompanions(Capture& capture, Object* object, bool behind) {
     // Later (particles): the object's particle groups whose behind flag equals behind: each particle
     // system that is not additively blended and has a parent, drawn in its parent with the
     // transform-changed flag.
-    // Later (effect animations): the object's effect animations whose TargetObjctBackside equals behind.
+    // The object's effect animations on its side (read off the manager's list: no array per object).
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(EffectManager::getInstance()->getEffectList(), item) {
+        auto* effect = static_cast<EffectAnimation*>(item);
+        if (effect->getTargetObject() == object && effect->getTargetObjctBackside() == behind)
+            capture.inParent(effect, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+    }
     // Later (images): the sprites of the object's shown images without priority whose behind flag equals
     // behind.
     // Later (movies): the object's movies without priority whose behind flag equals behind: the black fill

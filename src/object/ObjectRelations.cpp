@@ -197,7 +197,10 @@ void Object::finalize() {
     // The bullet manager forgets the object as a shooter, and as a bullet frees its slot.
     BulletManager::getInstance()->removeParentObject(this);
     BulletManager::getInstance()->removeBullet(this);
-    // Later (lights): the viewport light of the object's layer drops it.
+    if (ViewportLight* lights = getScene() ? getScene()->getViewportLight() : nullptr) {
+        if (ViewportLightSceneLayer* layer = lights->getViewportLightSceneLayer(getLayerId()))
+            layer->removeObject(this);
+    }
     if (getParent()) removeFromParentAndCleanup(true);
     // Relations end with the object: its parent forgets it and its children lose their parent.
     if (Object* parent = getOwnParentObject()) parent->removeChildObject(this);

@@ -1,6 +1,7 @@
 // The scene's creation, start, stop and end.
 #include "scene/Scene.h"
 #include "effects/EffectManager.h"
+#include "effects/ViewportLight.h"
 #include "object/BulletManager.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
         // Later (effects): the layer's render-texture chain is stored under the key i.
     }
     setSceneLayerList(layers);
-    // Later (lights): ViewportLight::create(this) is stored here.
+    setViewportLight(ViewportLight::create(this));
     Camera* camera = Camera::create(this);
     if (!camera) return false;
     camera->setLayerList(layers);
