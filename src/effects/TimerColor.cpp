@@ -1,5 +1,6 @@
 #include "effects/TimerColor.h"
 
+#include <algorithm>
 #include <new>
 
 #include "data/Record.h"
@@ -10,9 +11,13 @@ namespace rimo {
 
 namespace {
 
+// The whole part of the channel at elapsed of duration; the tiny allowance keeps float noise in the frame
+// times (1/60 s is not exact) from dropping a whole step.
 GLubyte between(GLubyte from, GLubyte to, float duration, float elapsed) {
     if (from == to || duration <= 0.0f) return to;
-    return static_cast<GLubyte>(static_cast<int>(((duration - elapsed) * from + elapsed * to) / duration));
+    const double value =
+        ((static_cast<double>(duration) - elapsed) * from + static_cast<double>(elapsed) * to) / duration;
+    return static_cast<GLubyte>(std::clamp(static_cast<int>(value + 1e-3), 0, 255));
 }
 
 } // namespace
