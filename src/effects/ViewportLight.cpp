@@ -149,7 +149,7 @@ void ViewportLightSceneLayer::update(float dt) {
     Mat4 transform = scene ? scene->getSceneLayerView() : Mat4::IDENTITY;
     if (layer->getParent()) transform = transform * layer->getNodeToParentTransform(layer->getParent());
     mask->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
-    Renderer* renderer = Director::getInstance()->getRenderer();
+    Renderer* renderer = Renderer::getInstance();
     forEachLightObject(list, [&](ViewportLightObject* o) { o->visit(renderer, transform); });
     mask->end();
 }

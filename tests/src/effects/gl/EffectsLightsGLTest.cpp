@@ -89,7 +89,7 @@ TEST_F(EffectsLightsGL, ALightCutsATintedHoleIntoItsLayersDarkness) {
     EXPECT_GT(lit.r, 60) << lit.r << "," << lit.g << "," << lit.b;
     // Beyond the fan's reach it stays dark; the empty part of the fan shows the tint alone.
     EXPECT_TRUE(showsAt(image.get(), 212, 120, Pixel{0, 0, 0}, 12));
-    const Pixel tint = at(image.get(), 172, 120);
+    const Pixel tint = at(image.get(), 180, 120);
     EXPECT_GT(tint.r, 60);
     EXPECT_LT(tint.b, 20);
 }
