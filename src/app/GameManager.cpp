@@ -14,6 +14,7 @@
 #include "base/ScriptEngineManager.h"
 #include "data/UiText.h"
 #include "data/object/ObjectTakeoverStatesData.h"
+#include "effects/ParticleManager.h"
 #include "input/InputEventListener.h"
 #include "input/InputManager.h"
 #include "physics/EventListenerPhysicsContact.h"
@@ -101,7 +102,7 @@ void GameManager::purge() {
     stopScripts();
     manager->setCurrentLayer(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
-    // Later (particles): its manager is released here, before effects.
+    rimo::ParticleManager::purge();
     rimo::EffectManager::purge();
     BulletManager::purge();
     // Later (images, movies, settings menu, primitives): their managers are released here, in that order,

@@ -14,6 +14,7 @@
 #include "data/FolderTree.h"
 #include "data/JsonReader.h"
 #include "data/project/TransitionFlowData.h"
+#include "effects/ParticleManager.h"
 #include "input/InputManager.h"
 #include "platform/FileUtils.h"
 #include "resource/ResourceCipher.h"
@@ -197,7 +198,7 @@ void GameManager::startProjectData(int sceneId) {
 
     startScripts();
     rimo::EffectManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
-    // Later (particles): the particle manager's disabled layers are cleared here.
+    rimo::ParticleManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
     // Later (settings menu): the settings menu is made here.
@@ -222,7 +223,7 @@ void GameManager::restartProjectData() {
 
     startScripts();
     rimo::EffectManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
-    // Later (particles): the particle manager's disabled layer ids are emptied here.
+    rimo::ParticleManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
     if (!createAndStartScene(sceneId, false)) return;

@@ -1,11 +1,13 @@
 // What an object keeps for one effect setting of its type: the setting, its switch's value this frame and
-// the frame before (the edges start and stop the show), and the effect animation it shows for it.
+// the frame before (the edges start and stop the show), and the effect animation or particle group it
+// shows for it.
 #pragma once
 
 #include "base/Ref.h"
 #include "data/Record.h"
 #include "data/object/ObjectEffectSettingData.h"
 #include "effects/EffectAnimation.h"
+#include "effects/ParticleGroup.h"
 
 namespace rimo {
 
@@ -18,6 +20,7 @@ public:
     RIMO_PROPERTY(bool, switchValueOld, SwitchValueOld)
     RIMO_PROPERTY(bool, switchValue, SwitchValue)
     RIMO_PROPERTY(EffectAnimation*, effectAnimation, EffectAnimation)
+    RIMO_PROPERTY(ParticleGroup*, particleGroup, ParticleGroup)
 
 protected:
     ObjectEffect() = default;

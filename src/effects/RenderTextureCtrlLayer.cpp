@@ -6,6 +6,7 @@
 
 #include "base/RefPtr.h"
 #include "effects/EffectManager.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
@@ -102,11 +103,26 @@ void drawPhysicsParts(Capture& capture, cocos2d::__Array* parts) {
     }
 }
 
+// The object's particle groups whose behind flag equals behind: each emitter that is not additively
+// blended (those reach the screen through the sub scene layer) and has a parent.
+void drawParticleCompanions(Capture& capture, Object* object, bool behind) {
+    ParticleManager* manager = ParticleManager::getInstance();
+    if (manager->getParticleGroupList()->count() == 0) return;
+    cocos2d::__Array* groups = manager->getParticleArray(object);
+    for (ssize_t i = 0; i < groups->count(); ++i) {
+        auto* group = static_cast<ParticleGroup*>(groups->getObjectAtIndex(i));
+        if (group->getTargetObjctBackside() != behind) continue;
+        for (ssize_t k = 0; k < group->getParticleCount(); ++k) {
+            Particle* emitter = group->getParticle(k);
+            if (!emitter->isBlendAdditive() && emitter->getParent())
+                capture.inParent(emitter, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+        }
+    }
+}
+
 // What follows the object and is drawn just behind it (behind) or just in front of it.
 void drawCompanions(Capture& capture, Object* object, bool behind) {
-    // Later (particles): the object's particle groups whose behind flag equals behind: each particle
-    // system that is not additively blended and has a parent, drawn in its parent with the
-    // transform-changed flag.
+    drawParticleCompanions(capture, object, behind);
     // The object's effect animations on its side (read off the manager's list: no array per object).
     Ref* item = nullptr;
     CCARRAY_FOREACH(EffectManager::getInstance()->getEffectList(), item) {

@@ -10,6 +10,7 @@
 #include "data/object/ObjectData.h"
 #include "data/object/PlayObjectData.h"
 #include "effects/EffectManager.h"
+#include "effects/ParticleManager.h"
 #include "effects/Shader.h"
 #include "object/Object.h"
 #include "action/ObjectAction.h"
@@ -38,8 +39,6 @@ public:
     }
     Player* getAfterImageSourcePlayer() const override { return _object->getPlayer(); }
     Node* getAfterImageParent() const override { return _object; }
-    int getAfterImageLayerId() const override { return _object->getLayerId(); }
-    Vec2 getAfterImageScenePosition() const override { return _object->getPosition(); }
     int getAfterImageMotionId() const override {
         ObjectAction* action = _object->getCurrentObjectAction();
         return action && action->getObjectActionData() ? action->getObjectActionData()->getAnimMotionId() : -1;
@@ -49,6 +48,9 @@ public:
         return _object->getAnimDirectionId(_object->getObjectData(),
                                            action ? action->getObjectActionData() : nullptr, -1);
     }
+    int getAfterImageSceneId() const override { return _object->getSceneIdOfFirstCreated(); }
+    int getAfterImageLayerId() const override { return _object->getLayerId(); }
+    Vec2 getAfterImageScenePosition() const override { return _object->getPosition(); }
 
 private:
     Object* _object;
@@ -161,8 +163,24 @@ void ObjectAfterImage::AfterImage::start() {
             _effect->setFillColor(Color4B(type->getFillAfterimageR(), type->getFillAfterimageG(),
                                           type->getFillAfterimageB(), type->getFillAfterimageA()));
     }
-    // Later (particle manager): a particle snapshot starts the animation's particle group at the object
-    // player's position, unless its previous group still runs, with the after-image program and fill colour.
+    if (_particleKind) startParticles(type);
+}
+
+void ObjectAfterImage::AfterImage::startParticles(data::ObjectData* type) {
+    ParticleManager* manager = ParticleManager::getInstance();
+    const int layerId = _host->getAfterImageLayerId();
+    if (manager->existsParticleGroup(_particles) || layerId < 0) return;
+    data::AnimationData* animation = _host->getAfterImageAnimation(type->getAfterimageAnimationId());
+    if (!animation) return;
+    _particles = manager->addParticle(nullptr, _host->getAfterImageSceneId(), layerId, animation->getId(),
+                                      _host->getAfterImageScenePosition(), 0, 300.0f, true,
+                                      animation->getParticleList());
+    if (!_particles) return;
+    if (type->getFillAfterimage() || type->getFadeoutAfterimage()) _particles->setShaderAfterimage();
+    if (type->getFillAfterimage()) {
+        _particles->setAfterimageColor(Color4B(type->getFillAfterimageR(), type->getFillAfterimageG(),
+                                               type->getFillAfterimageB(), type->getFillAfterimageA()));
+    }
 }
 
 void ObjectAfterImage::AfterImage::update(float dt) {
@@ -179,7 +197,7 @@ void ObjectAfterImage::AfterImage::update(float dt) {
                 if (Shader* shader = copyShader(_copy)) shader->setShaderAlpha(_alpha);
             }
             if (EffectManager::getInstance()->existsEffect(_effect.get())) _effect->setAlpha(_alpha);
-            // Later (particle manager): the same alpha on a running particle group.
+            if (ParticleManager::getInstance()->existsParticleGroup(_particles)) _particles->setAfterimageAlpha(_alpha);
         }
     }
     if (_copy && _copyShown) _copy->update(type->getUseAnimationAfterimage() ? dt : 0.0f);
@@ -193,7 +211,9 @@ void ObjectAfterImage::AfterImage::reset() {
     if (_copy) _copy->setVisible(false);
     if (EffectManager::getInstance()->existsEffect(_effect.get())) _effect->deleteEffect();
     _effect = nullptr;
-    // Later (particle manager): a running group is stopped.
+    if (ParticleManager::getInstance()->existsParticleGroup(_particles))
+        _particles->changeProccess(ParticleGroup::STOP, true);
+    _particles = nullptr;
 }
 
 void ObjectAfterImage::AfterImage::draw(Renderer* renderer, const Mat4& transform) {
@@ -270,7 +290,11 @@ void ObjectAfterImage::update(float dt) {
 }
 
 void ObjectAfterImage::stop() {
-    // Later (particle manager): every particle of a snapshot's running group stops emitting.
+    __Array* list = getAfterImageList();
+    for (ssize_t i = 0; list && i < list->count(); ++i) {
+        ParticleGroup* group = static_cast<AfterImage*>(list->getObjectAtIndex(i))->getParticles();
+        if (ParticleManager::getInstance()->existsParticleGroup(group)) group->changeProccess(ParticleGroup::STOP, true);
+    }
 }
 
 void ObjectAfterImage::drawAfterimage(Renderer* renderer, Mat4& transform) {

@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "effects/EffectManager.h"
 #include "effects/ObjectEffect.h"
+#include "effects/ParticleManager.h"
 #include "geometry/Helpers.h"
 #include "physics/PhysicsBody.h"
 #include "object/Object.h"
@@ -269,10 +270,23 @@ void Object::updateObjectEffects() {
                     this, offset + adjust, connectId, duration,
                     project ? project->getAnimationData(setting->getEffectId()) : nullptr));
             }
-            // Later (particles): a particle setting shows its particle effect and keeps the group.
+            if (!effectKind && setting->getParticleId() >= 0) {
+                data::ProjectData* project = GameManager::getInstance()->getProjectData();
+                data::AnimationData* particles = project ? project->getAnimationData(setting->getParticleId()) : nullptr;
+                Vec2 offset;
+                if (setting->getPositionType() == 0) offset = getCenterPosition() - getPosition();
+                else if (setting->getPositionType() == 1) offset = getFootPosition() - getPosition();
+                if (particles) {
+                    entry->setParticleGroup(ParticleManager::getInstance()->addParticle(
+                        this, getSceneIdOfFirstCreated(), getLayerId(), particles->getId(), offset + adjust, connectId,
+                        static_cast<float>(setting->getDispDuration300()), setting->getDispDurationUnlimited(),
+                        particles->getParticleList()));
+                }
+            }
         } else if (entry->getSwitchValueOld() && !entry->getSwitchValue()) {
             if (effectKind && effects->existsEffect(entry->getEffectAnimation())) entry->getEffectAnimation()->stopEffect();
-            // Later (particles): a particle setting's group stops emitting.
+            if (!effectKind && ParticleManager::getInstance()->existsParticleGroup(entry->getParticleGroup()))
+                entry->getParticleGroup()->changeProccess(ParticleGroup::STOP, false);
         }
     }
 }

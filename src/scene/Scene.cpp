@@ -10,6 +10,7 @@
 #include "base/RefPtr.h"
 #include "base/Director.h"
 #include "data/object/ObjectTakeoverStatesData.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/SceneBackground.h"
 
@@ -285,7 +286,8 @@ void Scene::end() {
     CCARRAY_FOREACH(getCameraObjectList(), part) {
         static_cast<CameraObject*>(part)->removeFromParentAndCleanup(true);
     }
-    // Later (particles): all particles, Later (gui): the GUI items of this scene, are cleared here.
+    ParticleManager::getInstance()->removeAllParticles();
+    // Later (gui): the GUI items of this scene are cleared here.
     EffectManager::getInstance()->clearEffect();
     BulletManager::getInstance()->removeAllBullet();
     removeFromParentAndCleanup(true);

@@ -4,6 +4,7 @@
 
 #include "scene/Scene.h"
 #include "effects/EffectManager.h"
+#include "effects/ParticleManager.h"
 #include "effects/ViewportLight.h"
 #include "object/BulletManager.h"
 #include "scene/SceneBackground.h"
@@ -61,7 +62,7 @@ void Scene::update(float dt) {
     if (SceneBackground* background = getBackground()) background->update(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });
-    // Later (particles): ParticleManager::update(t).
+    ParticleManager::getInstance()->update(t);
     EffectManager::getInstance()->update(t);
     BulletManager::getInstance()->update(t);
     if (ViewportLight* lights = getViewportLight()) lights->update(t);

@@ -4,6 +4,7 @@
 #include "app/GameManager.h"
 #include "effects/EffectManager.h"
 #include "base/RefPtr.h"
+#include "effects/ParticleManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -53,7 +54,7 @@ void SceneLayer::updateMenuFadeAndSlide(float dt) {
     // The layer reaches the screen only through its chain: its tiles and objects fade alike.
     if (first && first->getSprite()) first->getSprite()->setOpacity(opacity);
     EffectManager::getInstance()->setAlpha(this, a / 255.0f);
-    // Later (particles): ParticleManager::setAlpha(layer, a / 255).
+    ParticleManager::getInstance()->setAlpha(this, a / 255.0f);
 
     if (!getRemoveSelfFlag() || a != 0.0f) return;
     // The dictionary and the game layer may hold the last references; the layer finishes this update.

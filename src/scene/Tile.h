@@ -116,6 +116,8 @@ protected:
     void appearGimmickObject(int objectId);
     // The effect animation plays once at the tile's centre on its layer.
     void showGimmickEffect(int animationId);
+    // The particles of the animation at the tile's centre, on the tile's scene and layer.
+    void showGimmickParticles(int particleId);
     // Change type 0: the tile leaves the grids of every map of its layer and its map.
     void vanishFromLayer();
     // Change type 2: picture (x, y) of the tileset, with its settings; the walls follow the new picture.

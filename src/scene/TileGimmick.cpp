@@ -16,6 +16,7 @@
 #include "data/project/ProjectData.h"
 #include "data/project/TilesetData.h"
 #include "effects/EffectManager.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/TileMap.h"
@@ -252,8 +253,7 @@ void Tile::runGimmickActions(data::TileData* d) {
     if (d->getPlaySe()) AudioManager::getInstance()->playSe(d->getPlaySeId());
     if (d->getAppearObject()) appearGimmickObject(d->getAppearObjectId());
     if (d->getShowEffect()) showGimmickEffect(d->getShowEffectId());
-    // Later (particles): with getShowParticle, ParticleManager::addParticle shows the particles of the
-    // animation getShowParticleId at the tile's centre (scene coordinates) on the tile's scene and layer.
+    if (d->getShowParticle()) showGimmickParticles(d->getShowParticleId());
     if (d->getSwitchVariableAssign() != 0) changeSwitchVariableAssign(d->getSwitchVariableAssignList());
     switch (d->getChangeTileType()) {
     case 0: vanishFromLayer(); break;
@@ -269,6 +269,17 @@ void Tile::showGimmickEffect(int animationId) {
     if (!project || !current) return;
     const cocos2d::Vec2 centre = Scene::getPositionSceneFromCocos2d(getAnchoredPosition(), current->getSceneData());
     EffectManager::getInstance()->addEffectAnimation(centre, getLayerId(), -1, project->getAnimationData(animationId));
+}
+
+void Tile::showGimmickParticles(int particleId) {
+    GameManager* manager = GameManager::getInstance();
+    data::ProjectData* project = manager->getProjectData();
+    data::AnimationData* animation = project ? project->getAnimationData(particleId) : nullptr;
+    Scene* current = manager->getCurrentScene();
+    if (!animation || !current) return;
+    const cocos2d::Vec2 centre = Scene::getPositionSceneFromCocos2d(getAnchoredPosition(), current->getSceneData());
+    ParticleManager::getInstance()->addParticle(nullptr, getsceneId(), getLayerId(), particleId, centre, 0, 0.0f, true,
+                                                animation->getParticleList());
 }
 
 void Tile::appearGimmickObject(int objectId) {
