@@ -4,11 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "app/GameManager.h"
 #include "base/Director.h"
 #include "data/JsonReader.h"
 #include "data/object/ObjectData.h"
+#include "data/project/ProjectData.h"
+#include "effects/EffectManager.h"
+#include "effects/Shader.h"
+#include "effects/ViewportLight.h"
 #include "object/BulletManager.h"
 #include "object/Object.h"
 #include "platform/GL.h"
@@ -91,8 +96,84 @@ void BM_SceneFrameBullets(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(BulletManager::getInstance()->getFireBulletList()->count());
 }
 
+bool giveWalkersALight() {
+    rimo::data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    rimo::data::ObjectData* type = project ? project->getObjectData(2) : nullptr;
+    rimo::data::JsonDocument doc;
+    rimo::data::JsonReader::parse(R"({"id": 1, "viewport": true, "systemSwitchId": -1, "angleRange": 90,)"
+                                  R"( "radius": 64, "scaleX": 100, "scaleY": 100, "rotation": 90.0,)"
+                                  R"( "coloring": true, "a": 40, "r": 255, "g": 220, "b": 150})",
+                                  doc);
+    auto* setting = rimo::data::ObjectViewportLightSettingData::create(doc);
+    if (!type || !setting) return false;
+    auto* list = cocos2d::__Dictionary::create();
+    list->setObject(setting, 1);
+    type->setViewportLightSettingFlag(true);
+    type->setViewportLightSettingList(list);
+    return true;
+}
+
+// The stage with 30 walkers, against the same stage where each walker carries a light (a 90-degree fan of
+// radius 64) on its layer darkened to 70 percent and 50 effect animations follow them (range 1); headless,
+// or drawn in a hidden window (the light mask's drawing included).
+void runLightsAndEffects(benchmark::State& state, bool drawn) {
+    constexpr int kWalkers = 30;
+    constexpr int kEffects = 50;
+    rimo::test::PlayHarness play;
+    const bool lit = state.range(0) != 0;
+    if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) {
+        state.SkipWithError(play.error().c_str());
+        return;
+    }
+    // The walker type carries the light before any walker is made.
+    if (lit && !giveWalkersALight()) {
+        state.SkipWithError("no walker type");
+        return;
+    }
+    if ((drawn && !play.openWindow()) || !play.start(1)) {
+        state.SkipWithError(play.error().c_str());
+        return;
+    }
+    rimo::Scene* scene = play.scene();
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    std::vector<rimo::Object*> walkers;
+    for (int i = 0; i < kWalkers; ++i) {
+        const cocos2d::Vec2 at(static_cast<float>(20 + (i * 37) % 1240), static_cast<float>(40 + (i * 53) % 300));
+        rimo::Object* walker = rimo::Object::create(layer, 2, -1, at, cocos2d::Vec2(1, 1), 0.0f, -1, -1, -1, -1);
+        if (!walker) {
+            state.SkipWithError("the walker can't be made");
+            return;
+        }
+        walker->initialize(scene, layer);
+        layer->addObject(walker);
+        rimo::ViewportLight::addObject(walker);
+        walkers.push_back(walker);
+    }
+    if (lit) {
+        layer->setShader(rimo::Shader::ColorDarkMask, 0.7f, 0.0f);
+        rimo::data::AnimationData* sparkle = GameManager::getInstance()->getProjectData()->getAnimationData(2);
+        for (int i = 0; i < kEffects; ++i)
+            rimo::EffectManager::getInstance()->addEffectAnimation(walkers[i % kWalkers], cocos2d::Vec2(0, -8), -1,
+                                                                    3000000, sparkle);
+    }
+    play.step(2);
+    if (drawn) glFinish();
+    for (auto _ : state) {
+        play.step(1);
+        if (drawn) glFinish();
+    }
+    rimo::ViewportLightSceneLayer* lights = scene->getViewportLight()->getViewportLightSceneLayer(1);
+    state.counters["lights"] = lights ? static_cast<double>(lights->getViewportLightObjectList()->count()) : 0.0;
+    state.counters["effects"] = static_cast<double>(rimo::EffectManager::getInstance()->getEffectList()->count());
+}
+
+void BM_SceneFrameLightsEffects(benchmark::State& state) { runLightsAndEffects(state, false); }
+void BM_SceneFrameLightsEffectsDrawn(benchmark::State& state) { runLightsAndEffects(state, true); }
+
 } // namespace
 
+BENCHMARK(BM_SceneFrameLightsEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrameLightsEffectsDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneFrameDrawn)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneFrameBullets)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);

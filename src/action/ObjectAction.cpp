@@ -370,10 +370,13 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandScrollMessageShow:
         execActionScrollMessageShow(dynamic_cast<data::ObjectCommandScrollMessageShowData*>(command));
         break;
-    // Later (effect manager): show effect (28) of an animation of type 1 at getMediaBaseObjects(positionType)
-    // (EffectManager::addEffectAnimation, with the connection point only at the acting object) and hide
-    // effects (44) on getMediaRemoveTargets (removeEffectAll for effect id -2, else removeEffect; nothing
-    // for -1). Later (images): video and image (29, 30) through the movie and image managers.
+    case C::kCommandEffectShow:
+        execActionEffectShow(dynamic_cast<data::ObjectCommandEffectShowData*>(command));
+        break;
+    case C::kCommandEffectRemove:
+        execActionEffectRemove(dynamic_cast<data::ObjectCommandEffectRemoveData*>(command));
+        break;
+    // Later (images): video and image (29, 30) through the movie and image managers.
     case C::kCommandParticleShow:
         execActionParticleShow(dynamic_cast<data::ObjectCommandParticleShowData*>(command));
         break;

@@ -175,6 +175,9 @@ public:
     // ---- lock command (ObjectActionLock.cpp)
     // Locks the objects the owner perceives; false: the command is done after one run.
     bool execActionObjectLock(data::ObjectCommandObjectLockData* command);
+    // Appends the objects of all (other than the owner, not yet chosen) inside a switched-on fan of the
+    // owner's viewport light settings, the fan turned with the owner's display direction.
+    void appendInViewportLights(std::vector<Object*>& chosen, cocos2d::__Array* all) const;
 
     // ---- move, attack, destroy and disable commands (ObjectActionObjects.cpp)
     // Generate object (2) and change object (3); a missing type or a test-play-only type makes nothing.
@@ -212,9 +215,12 @@ public:
     void execActionSceneTerminate(data::ObjectCommandSceneTerminateData* command);
     void execActionTimer(data::ObjectCommandTimerData* command);
 
-    // ---- sound commands (ObjectActionMedia.cpp)
+    // ---- sound and effect commands (ObjectActionMedia.cpp)
     void execActionSoundPlay(data::ObjectCommandSoundPlayData* command);
     void execActionSoundStop(data::ObjectCommandSoundStopData* command);
+    // Show Effect (28) and Hide Effects (44), through the effect manager.
+    void execActionEffectShow(data::ObjectCommandEffectShowData* command);
+    void execActionEffectRemove(data::ObjectCommandEffectRemoveData* command);
     // Where text windows, effects and particles start: position type 0 the acting object, 1 the objects it
     // locked (in scene order); other types none.
     cocos2d::__Array* getMediaBaseObjects(int positionType) const;

@@ -7,6 +7,9 @@
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "data/object/SwitchVariableCompare.h"
+#include "base/RefPtr.h"
+#include "collision/PolygonShape.h"
+#include "geometry/Helpers.h"
 #include "scene/Camera.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -33,6 +36,49 @@ bool contains(const std::vector<Object*>& list, Object* o) {
 
 } // namespace
 
+void ObjectAction::appendInViewportLights(std::vector<Object*>& chosen, __Array* all) const {
+    data::ObjectData* type = _object->getObjectData();
+    data::PlayData* common = GameManager::getInstance()->getPlayData();
+    Scene* scene = _object->getScene();
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(type->getViewportLightSettingList(), element) {
+        auto* light = dynamic_cast<data::ObjectViewportLightSettingData*>(element->getObject());
+        if (!light) continue;
+        data::PlaySwitchData* gate = nullptr;
+        bool holds = false;
+        if (light->getObjectSwitch()) {
+            holds = light->getObjectSwitchId() < 0;
+            if (!holds && _object->getPlayObjectData()) gate = _object->getPlayObjectData()->getSwitchData(light->getObjectSwitchId());
+        } else {
+            holds = light->getSystemSwitchId() < 0;
+            if (!holds && common) gate = common->getCommonSwitchData(light->getSystemSwitchId());
+        }
+        if (!holds && !(gate && gate->getValue())) continue;
+        Vec2 origin = _object->getCenterPosition();
+        switch (static_cast<int>(light->getPositionType())) {
+        case 1: origin.y += _object->getContentSize().height * 0.5f; break;
+        case 2: origin = _object->getAreaRect(light->getConnectionId()).origin; break;
+        default: break;
+        }
+        origin += Vec2(static_cast<float>(light->getAdjustX()), static_cast<float>(light->getAdjustY()));
+        float sx = light->getScaleX() * 0.01f;
+        const float sy = light->getScaleY() * 0.01f;
+        if (getVectorFromDirection(_object->getDispDirection()).x < 0.0f) sx = -sx;
+        RefPtr<PolygonShape> fan(PolygonShape::createFan(
+            Scene::getPositionCocos2dFromScene(origin, scene), static_cast<float>(light->getRadius()),
+            static_cast<float>(light->getRotation()) - 90.0f, static_cast<float>(light->getAngleRange()), sx, sy, 32));
+        if (!fan) continue;
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(all, item) {
+            auto* o = static_cast<Object*>(item);
+            if (o->getId() == _object->getId() || contains(chosen, o)) continue;
+            RefPtr<PolygonShape> box(
+                PolygonShape::createRectangle(Scene::getRectCocos2dFromScene(o->getRect(), scene), o->getRotation()));
+            if (box && PolygonShape::intersectsFunPolygonShape(fan.get(), box.get())) chosen.push_back(o);
+        }
+    }
+}
+
 bool ObjectAction::execActionObjectLock(data::ObjectCommandObjectLockData* command) {
     Scene* scene = getScene();
     if (!command || !_object || !scene || !_object->getSceneLayer()) return false;
@@ -44,8 +90,7 @@ bool ObjectAction::execActionObjectLock(data::ObjectCommandObjectLockData* comma
                               _object->getUpWallObjectList(), _object->getDownWallObjectList()})
             appendAll(chosen, side);
     }
-    // Later (viewport lights): with lockViewportLightObject, the objects inside the owner's switched-on
-    // lights join (never the owner itself).
+    if (command->getLockViewportLightObject()) appendInViewportLights(chosen, all);
     if (command->getLockObjectOnScreen()) {
         Ref* item = nullptr;
         CCARRAY_FOREACH(all, item) {

@@ -1,6 +1,10 @@
-// Audio Playback (25) and Stop Audio Item (51), through the sound manager. Fades are in 1/300 s. Also the
-// objects at which the text, effect and particle commands start and from which they remove effects.
+// Audio Playback (25) and Stop Audio Item (51), through the sound manager; Show Effect (28) and Hide
+// Effects (44), through the effect manager. Fades and durations are in 1/300 s. Also the objects at which
+// the text, effect and particle commands start and from which they remove effects.
 #include "action/ObjectAction.h"
+#include "app/GameManager.h"
+#include "data/project/ProjectData.h"
+#include "effects/EffectManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -38,6 +42,39 @@ void ObjectAction::execActionSoundStop(data::ObjectCommandSoundStopData* command
     case data::ObjectCommandSoundPlayData::kSoundVoice: audio->stopAllVoice(fade); break;
     case data::ObjectCommandSoundPlayData::kSoundBgm: audio->stopAllBgm(fade); break;
     default: break;
+    }
+}
+
+// ------------------------------------------------------------------------------------------------ effects
+
+void ObjectAction::execActionEffectShow(data::ObjectCommandEffectShowData* command) {
+    data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    if (!command || !_object || !project || command->getEffectId() < 0) return;
+    data::AnimationData* animation = project->getAnimationData(command->getEffectId());
+    if (!animation || animation->getType() != data::AnimationData::EnumAnimType::Effect) return;
+    const int duration = command->getDurationUnlimited() ? -1 : command->getDuration300();
+    const cocos2d::Vec2 offset(static_cast<float>(command->getAdjustX()), static_cast<float>(command->getAdjustY()));
+    EffectManager* effects = EffectManager::getInstance();
+    // A connection point only at the acting object.
+    const int connectId = command->getPositionType() == 0 && command->getUseConnect() ? command->getConnectId() : -1;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getMediaBaseObjects(command->getPositionType()), item) {
+        effects->addEffectAnimation(static_cast<Object*>(item), offset, connectId, duration, animation);
+    }
+}
+
+void ObjectAction::execActionEffectRemove(data::ObjectCommandEffectRemoveData* command) {
+    if (!command || command->getEffectId() == -1) return;
+    EffectManager* effects = EffectManager::getInstance();
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getMediaRemoveTargets(command->getTargettingType(), command->getTargetObjectId(),
+                                          command->getTargetObjectGroup()),
+                    item) {
+        auto* object = static_cast<Object*>(item);
+        if (command->getEffectId() == -2)
+            effects->removeEffectAll(object, true);
+        else
+            effects->removeEffect(object, command->getEffectId(), true);
     }
 }
 

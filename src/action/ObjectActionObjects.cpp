@@ -71,8 +71,8 @@ Object* makeObject(SceneLayer* layer, int objectId, const Vec2& position, int mo
     Object* made = Object::create(layer, objectId, -1, position, Vec2(1, 1), 0.0f, moveDirection, -1, -1, -1);
     if (!made) return nullptr;
     made->initialize(layer->getScene(), layer);
-    // Later (viewport lights): a type with lights adds a light object to the layer's light layer.
     layer->addObject(made);
+    ViewportLight::addObject(made);
     layer->createPhysicsObjectWithObject(made);
     return made;
 }

@@ -1,6 +1,7 @@
 // Commands on the acting object's scene: its gravity, its game speeds, and its layers' display and motion. Durations stay in 1/300 s;
 // an unlimited game speed has the duration -1.
 #include "action/ObjectAction.h"
+#include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "physics/PhysicsBody.h"
@@ -96,12 +97,14 @@ void ObjectAction::setLayerActive(int layerIndex, bool except, bool active) {
             }
         }
     }
-    // Later (effects): the effect manager's disabled-layer id list is rebuilt alike.
-    __Array* disabled = ParticleManager::getInstance()->getDisabledLayerIdList();
-    disabled->removeAllObjects();
-    CCDICT_FOREACH(scene->getSceneLayerList(), element) {
-        auto* layer = static_cast<SceneLayer*>(element->getObject());
-        if (layer->getActiveFlg() == 0) disabled->addObject(__Integer::create(layer->getLayerId()));
+    // Both managers' disabled-layer lists hold the ids of the inactive layers.
+    for (__Array* disabled : {EffectManager::getInstance()->getDisabledLayerIdList(),
+                              ParticleManager::getInstance()->getDisabledLayerIdList()}) {
+        disabled->removeAllObjects();
+        CCDICT_FOREACH(scene->getSceneLayerList(), element) {
+            auto* layer = static_cast<SceneLayer*>(element->getObject());
+            if (layer->getActiveFlg() == 0) disabled->addObject(__Integer::create(layer->getLayerId()));
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 // Link conditions on what stopped or shows the owner: another object's wall touched (4) or not (23), objects
-// out of the camera's view (13), and an object found in one of the owner's lights (10).
+// out of the camera's view (13), and an object found in one of the owner's viewport lights (10).
 //
 // The wall conditions walk the owner's wall-object lists of its last wall correction, side by side in the
 // order up (bit 1), left (2), right (4), down (8). Object ids: -1 none, -2 the owner, -3 every object other
@@ -106,11 +106,28 @@ bool ObjectAction::checkLinkConditionCameraOutOfRange(data::ObjectActionLinkCond
 }
 
 bool ObjectAction::checkLinkConditionObjectFound(data::ObjectActionLinkConditionObjectFoundData* c) {
-    // Later (viewport lights): with a viewport id of 0 or more, the owner's light object in the light layer of
-    // its layer (ViewportLightSceneLayer::getViewportLightObject) and its sprite for the id decide; the
-    // condition holds at the first candidate the sprite intersects. Until lights exist the owner has no
-    // light, and an owner without a light finds nothing.
-    (void)c;
+    Scene* scene = getScene();
+    SceneLayer* layer = getSceneLayer();
+    if (!c || !_object || !scene || !layer || c->getViewportId() < 0) return false;
+    ViewportLightSprite* light = ViewportLight::findSprite(_object, c->getViewportId());
+    data::ObjectViewportLightSettingData* setting = light ? light->getObjectViewportLightSettingData() : nullptr;
+    if (!setting || !setting->getViewport()) return false;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(layer->getType()), item) {
+        auto* x = dynamic_cast<Object*>(item);
+        if (!x) break;
+        bool candidate = false;
+        switch (c->getObjectType()) {
+        case 0: candidate = x != _object && (c->getObjectGroup() == -1 || groupOf(x) == c->getObjectGroup()); break;
+        case 1:
+            if (c->getObjectId() == -3) candidate = x != _object;
+            else if (c->getObjectId() == -2) candidate = x == _object;
+            else candidate = c->getObjectId() >= 0 && typeOf(x) == c->getObjectId();
+            break;
+        default: break;
+        }
+        if (candidate && light->intersects(x)) return true;
+    }
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "app/GameManager.h"
+#include "effects/EffectManager.h"
 #include "object/BulletManager.h"
 
 #include <chrono>
@@ -110,7 +111,7 @@ void GameManager::purge() {
     manager->setCurrentLayer(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
     rimo::ParticleManager::purge();
-    // Later (effects): its manager is released here, before bullets.
+    rimo::EffectManager::purge();
     BulletManager::purge();
     // Later (images, movies): their managers are released here, in that order, before the menu.
     rimo::DebugManager::purge();

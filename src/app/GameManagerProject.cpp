@@ -1,6 +1,7 @@
 // The game manager's project lifecycle: loading the project file, starting, restarting and stopping the
 // project, and the scene requests that the next frame carries out.
 #include "app/GameManager.h"
+#include "effects/EffectManager.h"
 
 #include <sys/stat.h>
 
@@ -199,7 +200,7 @@ void GameManager::startProjectData(int sceneId) {
     if (sceneId < 0) return;
 
     startScripts();
-    // Later (effects): the effect manager's disabled layers are cleared here.
+    rimo::EffectManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     rimo::ParticleManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
@@ -228,7 +229,8 @@ void GameManager::restartProjectData() {
     clearObjectLists();
 
     startScripts();
-    // Later (effects): the effect and particle managers' disabled layer ids are emptied here.
+    rimo::EffectManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
+    rimo::ParticleManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
     if (!createAndStartScene(sceneId, false)) return;

@@ -5,11 +5,14 @@
 #include "effects/RenderTextureCtrl.h"
 
 #include "base/RefPtr.h"
+#include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "scene/SceneLayer.h"
+
+using cocos2d::Ref;
 
 namespace rimo {
 
@@ -120,7 +123,13 @@ void drawParticleCompanions(Capture& capture, Object* object, bool behind) {
 // What follows the object and is drawn just behind it (behind) or just in front of it.
 void drawCompanions(Capture& capture, Object* object, bool behind) {
     drawParticleCompanions(capture, object, behind);
-    // Later (effect animations): the object's effect animations whose TargetObjctBackside equals behind.
+    // The object's effect animations on its side (read off the manager's list: no array per object).
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(EffectManager::getInstance()->getEffectList(), item) {
+        auto* effect = static_cast<EffectAnimation*>(item);
+        if (effect->getTargetObject() == object && effect->getTargetObjctBackside() == behind)
+            capture.inParent(effect, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+    }
     // Later (images): the sprites of the object's shown images without priority whose behind flag equals
     // behind.
     // Later (movies): the object's movies without priority whose behind flag equals behind: the black fill

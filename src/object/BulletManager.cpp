@@ -74,10 +74,10 @@ bool FireBullet::start() {
     // Its course starts: first direction and start point.
     if (auto* own = dynamic_cast<Bullet*>(bullet); own && !own->getBulletIgnored())
         own->startLocus(getCount(), getMaxCount());
-    // Later (lights): a viewport light object for bullets of a type with viewport light settings.
     // Broad phase, object id, instance id and the type's instance count, as for any object a layer takes in.
     bullet->initialize(scene, layer);
     layer->addObject(bullet);
+    ViewportLight::addObject(bullet);
     return true;
 }
 

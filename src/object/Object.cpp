@@ -7,6 +7,7 @@
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "data/object/ObjectCommonActionSettingData.h"
+#include "effects/ObjectEffect.h"
 #include "geometry/Helpers.h"
 #include "input/InputManager.h"
 #include "object/ObjectTemplateMove.h"
@@ -183,7 +184,15 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setObjectAfterImage(ObjectAfterImage::create(this));
     setObjectLoopMove(ObjectLoopMove::create(this));
     setConnectObjectDispPriorityList(__Array::create());
-    // Later (effects): one ObjectEffect per effect setting when the type's effect setting flag is on.
+    setObjectEffectList(__Array::create());
+    if (objectData->getEffectSettingFlag()) {
+        DictElement* element = nullptr;
+        CCDICT_FOREACH(objectData->getEffectSettingList(), element) {
+            auto* setting = dynamic_cast<data::ObjectEffectSettingData*>(element->getObject());
+            if (ObjectEffect* effect = setting ? ObjectEffect::create(setting) : nullptr)
+                getObjectEffectList()->addObject(effect);
+        }
+    }
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };
     setIsPortalWarped(false);
     setHitPhysicsObjList(__Array::create());

@@ -191,7 +191,8 @@ protected:
     RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
     // -1: follow the parent's centre.
     RIMO_PROPERTY(int, parentFollowConnectId, ParentFollowConnectId)
-    // Later (effects): ObjectEffect entries.
+    // rimo::ObjectEffect, one per effect setting of the type while its effect setting flag is on.
+    RIMO_PROPERTY(cocos2d::__Array*, objectEffectList, ObjectEffectList)
     // Null until the object first crosses the edge of a horizontally looping scene.
     RIMO_PROPERTY(ObjectSceneLoop*, objectSceneLoop, ObjectSceneLoop)
     RIMO_PROPERTY(bool, lateRemove, LateRemove)
@@ -243,6 +244,9 @@ public:
     void update(float dt) override;
     // Virtual, so that the kinds of object (bullets, connected objects) can add to it.
     virtual void lateUpdate(float dt);
+    // The effects of the type's effect settings start on their switches' rising edges and stop on the
+    // falling ones.
+    void updateObjectEffects();
     void updateVisible(float dt);
     void setVisible(bool visible) override;
     virtual bool isVisible() const override;

@@ -9,6 +9,7 @@
 #include "data/object/ObjectActionData.h"
 #include "data/object/ObjectData.h"
 #include "data/object/PlayObjectData.h"
+#include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
 #include "effects/Shader.h"
 #include "object/Object.h"
@@ -154,8 +155,14 @@ void ObjectAfterImage::AfterImage::start() {
             }
         }
     }
-    // Later (effect manager): an effect-animation snapshot starts the after-image animation in the object's
-    // layer at the object's display position, with the fill colour.
+    if (_effectKind && _host->getAfterImageLayerId() >= 0) {
+        _effect = EffectManager::getInstance()->addEffectAnimation(
+            _host->getAfterImageScenePosition(), _host->getAfterImageLayerId(), -1,
+            _host->getAfterImageAnimation(type->getAfterimageAnimationId()));
+        if (_effect && type->getFillAfterimage())
+            _effect->setFillColor(Color4B(type->getFillAfterimageR(), type->getFillAfterimageG(),
+                                          type->getFillAfterimageB(), type->getFillAfterimageA()));
+    }
     if (_particleKind) startParticles(type);
 }
 
@@ -189,7 +196,7 @@ void ObjectAfterImage::AfterImage::update(float dt) {
             if (_copy && _copyShown) {
                 if (Shader* shader = copyShader(_copy)) shader->setShaderAlpha(_alpha);
             }
-            // Later (effect manager): the same alpha on a running effect.
+            if (EffectManager::getInstance()->existsEffect(_effect.get())) _effect->setAlpha(_alpha);
             if (ParticleManager::getInstance()->existsParticleGroup(_particles)) _particles->setAfterimageAlpha(_alpha);
         }
     }
@@ -202,7 +209,8 @@ void ObjectAfterImage::AfterImage::reset() {
     _active = false;
     _remaining300 = 0;
     if (_copy) _copy->setVisible(false);
-    // Later (effect manager): a running effect is deleted.
+    if (EffectManager::getInstance()->existsEffect(_effect.get())) _effect->deleteEffect();
+    _effect = nullptr;
     if (ParticleManager::getInstance()->existsParticleGroup(_particles))
         _particles->changeProccess(ParticleGroup::STOP, true);
     _particles = nullptr;

@@ -13,6 +13,7 @@
 #include "base/Ref.h"
 #include "base/RefPtr.h"
 #include "data/Record.h"
+#include "effects/EffectAnimation.h"
 #include "math/Mat4.h"
 #include "math/Vec2.h"
 
@@ -47,8 +48,8 @@ public:
     // The motion of the current action and its animation direction; -1 when unknown.
     virtual int getAfterImageMotionId() const = 0;
     virtual int getAfterImageDirectionId() const = 0;
-    // Where particle snapshots start: the object's scene of first creation, its layer id (below 0: none)
-    // and its scene position.
+    // Where effect-animation and particle snapshots start: the object's scene of first creation, its layer id
+    // (below 0: none) and its scene position.
     virtual int getAfterImageSceneId() const { return 0; }
     virtual int getAfterImageLayerId() const { return -1; }
     virtual cocos2d::Vec2 getAfterImageScenePosition() const { return cocos2d::Vec2::ZERO; }
@@ -88,6 +89,8 @@ public:
         AfterImageHost* _host = nullptr;
         // Owned by the node tree (a hidden child of the object).
         Player* _copy = nullptr;
+        // The effect of an effect-animation snapshot; the effect manager shows it and takes it away.
+        cocos2d::RefPtr<EffectAnimation> _effect;
         int _motionId = -1;
         int _directionId = -1;
         int _remaining300 = 0;

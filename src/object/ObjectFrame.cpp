@@ -5,6 +5,9 @@
 #include "collision/ObjectCollision.h"
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "effects/EffectManager.h"
+#include "effects/ObjectEffect.h"
+#include "effects/ParticleManager.h"
 #include "geometry/Helpers.h"
 #include "physics/PhysicsBody.h"
 #include "object/Object.h"
@@ -224,13 +227,74 @@ void Object::lateUpdate(float dt) {
         _needAbsorbToTileCorners = false;
         absorbToTileCorners();
     }
-    // Later (effects): the attached effects start and stop on their switches' edges.
+    updateObjectEffects();
     if (ObjectCollision* component = getObjectCollision()) component->lateUpdateWallHitInfoGroup();
     // An object fixed in the camera moves with the camera between its update and this late update.
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu &&
         isFirstUpdateDone())
         setPosition(_cameraOffset + (_lateAnchor - _updateAnchor) + getConvertedCameraPosition());
     updateOverlapByObjects();
+}
+
+namespace {
+
+// The gate of an effect setting: the object's switch or the common switch; -1 is always on, and a switch
+// that doesn't exist leaves the value as it was.
+bool readEffectSwitch(Object* object, data::ObjectEffectSettingData* setting, bool current) {
+    const int id = setting->getObjectSwitch() ? setting->getObjectSwitchId() : setting->getSystemSwitchId();
+    if (id == -1) return true;
+    data::PlaySwitchData* value = nullptr;
+    if (setting->getObjectSwitch()) {
+        value = object->getPlayObjectData() ? object->getPlayObjectData()->getSwitchData(id) : nullptr;
+    } else if (data::PlayData* play = GameManager::getInstance()->getPlayData()) {
+        value = play->getCommonSwitchData(id);
+    }
+    return value ? value->getValue() : current;
+}
+
+} // namespace
+
+void Object::updateObjectEffects() {
+    data::ObjectData* type = getObjectData();
+    if (!type->getEffectSettingFlag()) return;
+    EffectManager* effects = EffectManager::getInstance();
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getObjectEffectList(), item) {
+        auto* entry = static_cast<ObjectEffect*>(item);
+        data::ObjectEffectSettingData* setting = entry->getEffectSettingData();
+        entry->setSwitchValueOld(entry->getSwitchValue());
+        entry->setSwitchValue(readEffectSwitch(this, setting, entry->getSwitchValue()));
+        const bool effectKind = setting->getAnimationType() == 0;
+        const int connectId = setting->getPositionType() == 2 ? setting->getConnectionId() : -1;
+        const Vec2 adjust(static_cast<float>(setting->getAdjustX()), static_cast<float>(setting->getAdjustY()));
+        if (!entry->getSwitchValueOld() && entry->getSwitchValue()) {
+            if (effectKind && setting->getEffectId() >= 0) {
+                data::ProjectData* project = GameManager::getInstance()->getProjectData();
+                Vec2 offset = setting->getPositionType() == 1 ? getFootPosition() - getCenterPosition() : Vec2::ZERO;
+                const int duration = setting->getDispDurationUnlimited() ? -1 : setting->getDispDuration300();
+                entry->setEffectAnimation(effects->addEffectAnimation(
+                    this, offset + adjust, connectId, duration,
+                    project ? project->getAnimationData(setting->getEffectId()) : nullptr));
+            }
+            if (!effectKind && setting->getParticleId() >= 0) {
+                data::ProjectData* project = GameManager::getInstance()->getProjectData();
+                data::AnimationData* particles = project ? project->getAnimationData(setting->getParticleId()) : nullptr;
+                Vec2 offset;
+                if (setting->getPositionType() == 0) offset = getCenterPosition() - getPosition();
+                else if (setting->getPositionType() == 1) offset = getFootPosition() - getPosition();
+                if (particles) {
+                    entry->setParticleGroup(ParticleManager::getInstance()->addParticle(
+                        this, getSceneIdOfFirstCreated(), getLayerId(), particles->getId(), offset + adjust, connectId,
+                        static_cast<float>(setting->getDispDuration300()), setting->getDispDurationUnlimited(),
+                        particles->getParticleList()));
+                }
+            }
+        } else if (entry->getSwitchValueOld() && !entry->getSwitchValue()) {
+            if (effectKind && effects->existsEffect(entry->getEffectAnimation())) entry->getEffectAnimation()->stopEffect();
+            if (!effectKind && ParticleManager::getInstance()->existsParticleGroup(entry->getParticleGroup()))
+                entry->getParticleGroup()->changeProccess(ParticleGroup::STOP, false);
+        }
+    }
 }
 
 // ------------------------------------------------------------------------------------------------ visibility

@@ -10,6 +10,7 @@
 #include "base/RefPtr.h"
 #include "collision/ObjectCollision.h"
 #include "collision/PhysicsBase.h"
+#include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -235,8 +236,8 @@ void Object::stopEmitteParticles(int particleId, bool immediately) {
 
 void Object::finalize() {
     if (!getRemoveLayerMoveFlag()) GuiManager::getInstance()->removeGui(this);
-    // Later (effects): the effect manager's effects, Later (images): the movies and images, Later
-    // (settings menu): the information windows, of this object.
+    EffectManager::getInstance()->removeEffectAll(this, true);
+    // Later (images): the movies and images, Later (settings menu): the information windows, of this object.
     ParticleManager::getInstance()->detachParticlesOfFollowed(this, -2);
     clearCollision();
     clearCollisionComponents();
@@ -244,7 +245,10 @@ void Object::finalize() {
     // The bullet manager forgets the object as a shooter, and as a bullet frees its slot.
     BulletManager::getInstance()->removeParentObject(this);
     BulletManager::getInstance()->removeBullet(this);
-    // Later (lights): the viewport light of the object's layer drops it.
+    if (ViewportLight* lights = getScene() ? getScene()->getViewportLight() : nullptr) {
+        if (ViewportLightSceneLayer* layer = lights->getViewportLightSceneLayer(getLayerId()))
+            layer->removeObject(this);
+    }
     if (getParent()) removeFromParentAndCleanup(true);
     // Relations end with the object: its parent forgets it and its children lose their parent.
     if (Object* parent = getOwnParentObject()) parent->removeChildObject(this);

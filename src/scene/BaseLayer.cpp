@@ -209,14 +209,17 @@ void BaseLayer::attachScene(Scene* scene) {
             addChild(static_cast<SceneLayer*>(element->getObject()), order, -1);
         }
     }
-    // Later (lights): the viewport lights are made and their shaders put on this layer.
+    if (ViewportLight* lights = scene->getViewportLight()) {
+        lights->createViewportLight();
+        lights->createShader(this);
+    }
 }
 
 void BaseLayer::detachScene(Scene* scene) {
     if (!scene) return;
     scene->detachCamera();
     if (SceneBackground* background = scene->getBackground()) removeChild(background, true);
-    // Later (lights): the viewport lights' scene-layer list is emptied.
+    if (ViewportLight* lights = scene->getViewportLight()) lights->removeViewportLight();
     DictElement* element = nullptr;
     CCDICT_FOREACH(scene->getMenuLayerList(), element) {
         removeChild(static_cast<SceneLayer*>(element->getObject()), true);

@@ -1,6 +1,8 @@
 // The scene's creation, start, stop and end.
 #include "scene/Scene.h"
 #include "gui/GuiManager.h"
+#include "effects/EffectManager.h"
+#include "effects/ViewportLight.h"
 #include "object/BulletManager.h"
 
 #include <algorithm>
@@ -71,7 +73,7 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
         // Later (effects): the layer's render-texture chain is stored under the key i.
     }
     setSceneLayerList(layers);
-    // Later (lights): ViewportLight::create(this) is stored here.
+    setViewportLight(ViewportLight::create(this));
     Camera* camera = Camera::create(this);
     if (!camera) return false;
     camera->setLayerList(layers);
@@ -295,7 +297,7 @@ void Scene::end() {
     }
     ParticleManager::getInstance()->removeAllParticles();
     GuiManager::getInstance()->clearGui(this);
-    // Later (effects): the effect list and disabled layer ids are cleared here.
+    EffectManager::getInstance()->clearEffect();
     BulletManager::getInstance()->removeAllBullet();
     removeFromParentAndCleanup(true);
     if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);

@@ -18,6 +18,7 @@
 #include "data/object/ObjectData.h"
 #include "data/object/PlayData.h"
 #include "data/project/SceneData.h"
+#include "effects/ViewportLight.h"
 #include "math/Geometry.h"
 #include "math/Vec2.h"
 #include "scene/Camera.h"
@@ -87,7 +88,8 @@ public:
     RIMO_PROPERTY(SceneWater*, sceneWater, SceneWater)
     RIMO_PROPERTY(SceneGameSpeed*, sceneGameSpeed, SceneGameSpeed)
     RIMO_PROPERTY(SceneShake*, shake, Shake)
-    // Later (lights): the viewport light.
+    // The lights of the scene's layers.
+    RIMO_PROPERTY(ViewportLight*, viewportLight, ViewportLight)
     RIMO_PROPERTY(cocos2d::Vec2, sceneSize, SceneSize)
     // SceneVariableTimer entries, in the order they were made.
     RIMO_PROPERTY(cocos2d::__Array*, variableTimerList, VariableTimerList)
@@ -116,6 +118,8 @@ public:
     // One frame of the scene, in a fixed order; dt is the fixed frame interval.
     void update(float dt) override;
     void updateSceneRenderTextureList(float dt, bool flag);
+    // The transform the scene layers are captured with: the scene's placement moved by the camera's scroll.
+    cocos2d::Mat4 getSceneLayerView() const;
     void pauseShader();
     void resumeShader();
     void procLoop();

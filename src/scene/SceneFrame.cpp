@@ -4,7 +4,9 @@
 
 #include "gui/GuiManager.h"
 #include "scene/Scene.h"
+#include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
+#include "effects/ViewportLight.h"
 #include "object/BulletManager.h"
 #include "scene/SceneBackground.h"
 
@@ -61,9 +63,9 @@ void Scene::update(float dt) {
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     ParticleManager::getInstance()->update(t);
-    // Later (effects): EffectManager::update(t).
+    EffectManager::getInstance()->update(t);
     BulletManager::getInstance()->update(t);
-    // Later (lights): the viewport light's update.
+    if (ViewportLight* lights = getViewportLight()) lights->update(t);
     // Later (images): ImageManager::update(t) and MovieManager::update(t).
     updateCamera(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
@@ -74,9 +76,7 @@ void Scene::update(float dt) {
     updateSceneRenderTextureList(t, false);
 }
 
-void Scene::updateSceneRenderTextureList(float dt, bool flag) {
-    // The chains draw their sources with the transform that places them in the host layer, moved by the
-    // camera's scroll: a pass captures what the camera shows and is itself placed where the camera looks.
+Mat4 Scene::getSceneLayerView() const {
     Mat4 view = getNodeToParentTransform();
     if (Camera* camera = getCamera(); camera && camera->getCamera()) {
         cocos2d::Camera* node = camera->getCamera();
@@ -88,6 +88,13 @@ void Scene::updateSceneRenderTextureList(float dt, bool flag) {
         Mat4::createTranslation(-scroll.x, -scroll.y, 0.0f, &shift);
         view = shift * view;
     }
+    return view;
+}
+
+void Scene::updateSceneRenderTextureList(float dt, bool flag) {
+    // The chains draw their sources with the transform that places them in the host layer, moved by the
+    // camera's scroll: a pass captures what the camera shows and is itself placed where the camera looks.
+    Mat4 view = getSceneLayerView();
     if (SceneBackground* background = getBackground()) background->updateRenderer(dt, &view);
     // Each layer sees the objects of the visible layers behind it (their silhouettes show through it).
     auto* behind = __Array::create();

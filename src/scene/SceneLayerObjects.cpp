@@ -200,8 +200,8 @@ void SceneLayer::appearObject(ScenePartObjectData* part) {
     setUpObject(object, part->getId());
     createPhysicsObjectWithObject(object);
     addCollisionDetaction(object);
-    // Later (lights): a ViewportLightObject joins the light layer of this layer for a type with lights.
     addObject(object);
+    ViewportLight::addObject(object);
 }
 
 Object* SceneLayer::addOtherSceneObject(Object* object, Vec2 position) {
@@ -234,9 +234,9 @@ Object* SceneLayer::addOtherSceneObject(Object* object, Vec2 position) {
         _scene->updateObjectInstanceCount(typeId);
     }
     copy->setVisible(object->isVisible());
-    // Later (lights): a ViewportLightObject joins the light layer of this layer for a type with lights.
     addCollisionDetaction(copy);
     addObject(copy);
+    ViewportLight::addObject(copy);
     return copy;
 }
 
@@ -340,8 +340,8 @@ void SceneLayer::reappearObject(ObjectReappearData* record) {
     createPhysicsObjectWithObject(object);
     object->getObjectReappearData()->setScenePartsId(record->getScenePartsId());
     addCollisionDetaction(object);
-    // Later (lights): a ViewportLightObject joins the light layer of this layer for a type with lights.
     addObject(object);
+    ViewportLight::addObject(object);
 }
 
 void SceneLayer::createReappearObject() {

@@ -82,9 +82,17 @@ void SceneLayer::updateSubRenderer(float dt, Mat4* transform, cocos2d::Camera* c
     RenderTextureCtrl* chain = sub ? sub->getRenderTexture() : nullptr;
     if (!chain) return;
     // A sub layer that holds nothing but its chain would capture an empty picture and cover the screen
-    // with it: without filter passes its pass is hidden instead, at no cost.
-    if (sub->getChildrenCount() <= 1 && chain->getRenderTextureList()->count() == 1) {
-        chain->getFirstRenderTexture()->getSprite()->setVisible(false);
+    // with it: without filter passes, or with only the lights' dark-mask pass (which leaves transparent
+    // pixels out), its passes are hidden instead, at no cost.
+    __Array* passes = chain->getRenderTextureList();
+    bool onlyDarkMasks = true;
+    for (ssize_t i = 1; i < passes->count() && onlyDarkMasks; ++i) {
+        Shader* shader = static_cast<RenderTexture*>(passes->getObjectAtIndex(i))->getShader();
+        onlyDarkMasks = shader && shader->getKind() == Shader::ColorDarkMask;
+    }
+    if (sub->getChildrenCount() <= 1 && onlyDarkMasks) {
+        for (ssize_t i = 0; i < passes->count(); ++i)
+            static_cast<RenderTexture*>(passes->getObjectAtIndex(i))->getSprite()->setVisible(false);
         return;
     }
     chain->update(dt, transform, camera);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/GameManager.h"
+#include "effects/EffectManager.h"
 #include "base/RefPtr.h"
 #include "effects/ParticleManager.h"
 #include "scene/Scene.h"
@@ -52,7 +53,7 @@ void SceneLayer::updateMenuFadeAndSlide(float dt) {
     RenderTexture* first = chain ? chain->getFirstRenderTexture() : nullptr;
     // The layer reaches the screen only through its chain: its tiles and objects fade alike.
     if (first && first->getSprite()) first->getSprite()->setOpacity(opacity);
-    // Later (effects): EffectManager::setAlpha(layer, a / 255).
+    EffectManager::getInstance()->setAlpha(this, a / 255.0f);
     ParticleManager::getInstance()->setAlpha(this, a / 255.0f);
 
     if (!getRemoveSelfFlag() || a != 0.0f) return;

@@ -16,6 +16,7 @@
 #include "data/object/PlayData.h"
 #include "data/project/ProjectData.h"
 #include "data/project/TilesetData.h"
+#include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -245,9 +246,7 @@ SceneLayer* Tile::getGimmickLayer() const {
 void Tile::runGimmickActions(data::TileData* d) {
     if (d->getPlaySe()) AudioManager::getInstance()->playSe(d->getPlaySeId());
     if (d->getAppearObject()) appearGimmickObject(d->getAppearObjectId());
-    // Later (effects): with getShowEffect, the animation getShowEffectId goes to the effect manager on
-    // the tile's layer (EffectManager::addEffectAnimation(layer id, -1, animation, 0)), placed at the tile's
-    // centre.
+    if (d->getShowEffect()) showGimmickEffect(d->getShowEffectId());
     if (d->getShowParticle()) showGimmickParticles(d->getShowParticleId());
     if (d->getSwitchVariableAssign() != 0) changeSwitchVariableAssign(d->getSwitchVariableAssignList());
     switch (d->getChangeTileType()) {
@@ -255,6 +254,15 @@ void Tile::runGimmickActions(data::TileData* d) {
     case 2: changePicture(d->getChangeTileX(), d->getChangeTileY()); break;
     default: break;
     }
+}
+
+void Tile::showGimmickEffect(int animationId) {
+    GameManager* manager = GameManager::getInstance();
+    data::ProjectData* project = manager->getProjectData();
+    Scene* current = manager->getCurrentScene();
+    if (!project || !current) return;
+    const cocos2d::Vec2 centre = Scene::getPositionSceneFromCocos2d(getAnchoredPosition(), current->getSceneData());
+    EffectManager::getInstance()->addEffectAnimation(centre, getLayerId(), -1, project->getAnimationData(animationId));
 }
 
 void Tile::showGimmickParticles(int particleId) {

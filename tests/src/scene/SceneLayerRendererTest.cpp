@@ -52,11 +52,14 @@ TEST_F(SceneFixture, ACapturedLayerShowsOnlyTheLastPassOfItsChain) {
     }
     EXPECT_TRUE(hidden(chain->getTileRenderTexture()));
     EXPECT_TRUE(hidden(chain->getObjRenderTexture()));
-    EXPECT_FALSE(hidden(chain->getFirstRenderTexture()->getSprite()));
-    // The sub layer holds nothing: its pass is hidden, not drawn. Once it holds a node it is captured.
+    // The lights' dark-mask pass (at intensity 0) follows the first pass: the first feeds it, it shows.
+    ASSERT_NE(chain->getShader(rimo::Shader::ColorDarkMask), nullptr);
+    EXPECT_TRUE(hidden(chain->getFirstRenderTexture()->getSprite()));
+    EXPECT_FALSE(hidden(chain->getLastRenderTexture()->getSprite()));
+    // The sub layer holds nothing: its passes are hidden, not drawn. Once it holds a node it is captured.
     SceneLayer* sub = layer->getSubSceneLayer();
     ASSERT_NE(sub, nullptr);
-    cocos2d::Sprite* subPass = sub->getRenderTexture()->getFirstRenderTexture()->getSprite();
+    cocos2d::Sprite* subPass = sub->getRenderTexture()->getLastRenderTexture()->getSprite();
     EXPECT_TRUE(hidden(subPass));
     sub->addChild(Node::create());
     play->step(1);

@@ -1,0 +1,192 @@
+#include "effects/EffectManager.h"
+
+#include <new>
+
+#include "animation/Player.h"
+#include "app/GameManager.h"
+#include "base/RefPtr.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneGameSpeed.h"
+#include "scene/SceneLayer.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+namespace {
+
+EffectManager* s_instance = nullptr;
+
+EffectAnimation* effectAt(__Array* list, ssize_t index) {
+    return dynamic_cast<EffectAnimation*>(list->getObjectAtIndex(index));
+}
+
+int animationIdOf(EffectAnimation* effect) {
+    Player* player = effect->getPlayer();
+    data::AnimationData* animation = player ? player->getAnimationData() : nullptr;
+    return animation ? animation->getId() : -1;
+}
+
+} // namespace
+
+EffectManager* EffectManager::getInstance() {
+    if (!s_instance) {
+        s_instance = new (std::nothrow) EffectManager();
+        if (s_instance && !s_instance->init()) {
+            delete s_instance;
+            s_instance = nullptr;
+        }
+    }
+    return s_instance;
+}
+
+void EffectManager::purge() {
+    CC_SAFE_RELEASE_NULL(s_instance);
+}
+
+bool EffectManager::init() {
+    setEffectList(__Array::create());
+    setDisabledLayerIdList(__Array::create());
+    return true;
+}
+
+EffectAnimation* EffectManager::addEffectAnimation(SceneLayer* layer, int layerId, int duration300,
+                                                   data::AnimationData* animation, int zOrder) {
+    if (!animation || animation->getType() != data::AnimationData::EnumAnimType::Effect) return nullptr;
+    EffectAnimation* effect = layer ? EffectAnimation::create(layer, animation, zOrder)
+                                    : EffectAnimation::create(layerId, animation, zOrder);
+    if (!effect) return nullptr;
+    effect->setDuration300(duration300);
+    effect->setIsCheckDuration(duration300 >= 0);
+    getEffectList()->addObject(effect);
+    return effect;
+}
+
+EffectAnimation* EffectManager::addEffectAnimation(Vec2 position, int layerId, int duration300,
+                                                   data::AnimationData* animation) {
+    EffectAnimation* effect = addEffectAnimation(nullptr, layerId, duration300, animation, 0);
+    if (effect) effect->setPosition(Scene::getPositionCocos2dFromScene(position));
+    return effect;
+}
+
+EffectAnimation* EffectManager::addEffectAnimation(Object* object, Vec2 offset, int connectId, int duration300,
+                                                   data::AnimationData* animation) {
+    if (!object || !object->getSceneLayer()) return nullptr;
+    // In the object's own layer, which for an object of a menu layer is that menu layer.
+    EffectAnimation* effect = addEffectAnimation(object->getSceneLayer(), object->getLayerId(), duration300,
+                                                 animation, object->getLocalZOrder());
+    if (!effect) return nullptr;
+    effect->setTargetObject(object);
+    effect->setTargetObjectConnectId(connectId);
+    effect->setOffset(offset);
+    if (Player* player = object->getPlayer()) effect->setTargetObjctBackside(player->getTimelineBackside(connectId));
+    // The capture draws it with its object, showing it for that draw only.
+    effect->setVisible(false);
+    effect->updatePosition();
+    return effect;
+}
+
+void EffectManager::removeEffectsOf(Object* object, const int* effectId, bool remove) {
+    __Array* list = getEffectList();
+    for (ssize_t i = list->count() - 1; i >= 0; --i) {
+        EffectAnimation* effect = effectAt(list, i);
+        if (!effect) {
+            list->removeObjectAtIndex(i);
+            continue;
+        }
+        if (effect->getTargetObject() != object || (effectId && animationIdOf(effect) != *effectId)) continue;
+        effect->setTargetObject(nullptr);
+        if (remove) {
+            effect->remove();
+            list->removeObjectAtIndex(i);
+        } else {
+            // No capture draws it now: it shows through its layer where it stands.
+            effect->setVisible(true);
+        }
+    }
+}
+
+void EffectManager::removeEffect(Object* object, int effectId, bool remove) {
+    removeEffectsOf(object, &effectId, remove);
+}
+
+void EffectManager::removeEffectAll(Object* object, bool remove) {
+    removeEffectsOf(object, nullptr, remove);
+}
+
+void EffectManager::clearEffect() {
+    getEffectList()->removeAllObjects();
+    getDisabledLayerIdList()->removeAllObjects();
+}
+
+bool EffectManager::existsEffect(EffectAnimation* effect) const {
+    __Array* list = getEffectList();
+    return effect && list->count() > 0 && list->containsObject(effect);
+}
+
+__Array* EffectManager::getEffectArray(Object* object) const {
+    auto* out = __Array::create();
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getEffectList(), item) {
+        auto* effect = static_cast<EffectAnimation*>(item);
+        if (effect->getTargetObject() == object) out->addObject(effect);
+    }
+    return out;
+}
+
+__Array* EffectManager::getEffectArray(SceneLayer* layer) const {
+    auto* out = __Array::create();
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getEffectList(), item) {
+        auto* effect = static_cast<EffectAnimation*>(item);
+        Object* target = effect->getTargetObject();
+        if (target && target->getSceneLayer() == layer) out->addObject(effect);
+    }
+    return out;
+}
+
+void EffectManager::setAlpha(SceneLayer* layer, float alpha) {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getEffectArray(layer), item) {
+        static_cast<EffectAnimation*>(item)->setMainAlpha(alpha);
+    }
+}
+
+bool EffectManager::isLayerDisabled(int layerId) const {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getDisabledLayerIdList(), item) {
+        auto* id = dynamic_cast<__Integer*>(item);
+        if (id && id->getValue() == layerId) return true;
+    }
+    return false;
+}
+
+void EffectManager::update(float dt) {
+    __Array* list = getEffectList();
+    RefPtr<__Array> keep(list);
+    Scene* scene = GameManager::getInstance()->getCurrentScene();
+    for (ssize_t i = list->count() - 1; i >= 0; --i) {
+        if (i >= list->count()) continue;
+        RefPtr<EffectAnimation> effect(effectAt(list, i));
+        if (!effect) {
+            list->removeObjectAtIndex(i);
+            continue;
+        }
+        if (effect->isDeletable()) {
+            effect->remove();
+            list->removeObjectAtIndex(i);
+            continue;
+        }
+        // Frozen while its layer is inactive.
+        if (isLayerDisabled(effect->getLayerId())) continue;
+        Object* target = effect->getTargetObject();
+        SceneLayer* layer = target ? target->getSceneLayer() : dynamic_cast<SceneLayer*>(effect->getParent());
+        if (!layer) continue;
+        const auto kind = layer->getType() == SceneLayer::kTypeMenu ? SceneGameSpeed::kTypeMenu
+                                                                      : SceneGameSpeed::kTypeEffect;
+        effect->update(dt * (scene ? scene->getGameSpeedTimeScale(kind, nullptr) : 1.0f));
+    }
+}
+
+} // namespace rimo

@@ -1,0 +1,97 @@
+// Effect animations and lights as the game draws them (tests/fixtures/scenes/effects-lights): an effect behind
+// its object is covered where the object is opaque, one in front covers it; a light cuts a tinted hole into
+// its layer's darkness. One game per test: a window per process.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/GameManager.h"
+#include "data/object/PlayData.h"
+#include "data/project/ProjectData.h"
+#include "effects/EffectManager.h"
+#include "effects/Shader.h"
+#include "object/Object.h"
+#include "platform/Image.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+#include "support/PlayHarness.h"
+#include "support/ScreenPixels.h"
+
+namespace {
+
+using rimo::test::Pixel;
+using rimo::test::at;
+using rimo::test::showsAt;
+
+const Pixel kBlue{0, 0, 255}, kRed{255, 0, 0};
+
+class EffectsLightsGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        play = std::make_unique<rimo::test::PlayHarness>();
+        ASSERT_TRUE(play->load(std::string(RIMO_TEST_FIXTURES) + "/scenes/effects-lights") && play->openWindow() &&
+                    play->start(1))
+            << play->error();
+        carrier = play->findObject("Carrier");
+        ASSERT_NE(carrier, nullptr);
+    }
+    void TearDown() override { play.reset(); }
+    // A screenshot after the frame; the caller's pointer owns it.
+    std::unique_ptr<cocos2d::Image, void (*)(cocos2d::Image*)> shot() {
+        play->step();
+        return {play->screenshot(), [](cocos2d::Image* i) { CC_SAFE_RELEASE(i); }};
+    }
+    static rimo::data::AnimationData* flash() {
+        return GameManager::getInstance()->getProjectData()->getAnimationData(80);
+    }
+    std::unique_ptr<rimo::test::PlayHarness> play;
+    rimo::Object* carrier = nullptr;
+};
+
+TEST_F(EffectsLightsGL, AnEffectBehindItsObjectIsCoveredWhereTheObjectIsOpaque) {
+    // Layer 1 without its darkness; the carrier (blue, 84..116 both ways) shows its point 3 at (112, 92).
+    play->scene()->getSceneLayer(1)->setShader(rimo::Shader::ColorDarkMask, 0.0f, 0.0f);
+    carrier->playAction(3, -1, -1);
+    play->step();
+    rimo::EffectAnimation* behind =
+        rimo::EffectManager::getInstance()->addEffectAnimation(carrier, cocos2d::Vec2(), 3, 3000, flash());
+    ASSERT_TRUE(behind && behind->getTargetObjctBackside());
+    auto image = shot();
+    ASSERT_TRUE(image);
+    // The red square (96..128 by 76..108) lies behind: blue where both are, red only outside the body.
+    EXPECT_TRUE(showsAt(image.get(), 105, 95, kBlue));
+    EXPECT_TRUE(showsAt(image.get(), 122, 80, kRed));
+    EXPECT_TRUE(showsAt(image.get(), 90, 110, kBlue));
+    // In front (point 3 of motion 1 is on the front side) the same square covers the body.
+    rimo::EffectManager::getInstance()->removeEffectAll(carrier, true);
+    carrier->playAction(1, -1, -1);
+    play->step();
+    rimo::EffectAnimation* front =
+        rimo::EffectManager::getInstance()->addEffectAnimation(carrier, cocos2d::Vec2(), 3, 3000, flash());
+    ASSERT_TRUE(front && !front->getTargetObjctBackside());
+    image = shot();
+    EXPECT_TRUE(showsAt(image.get(), 105, 95, kRed));
+    EXPECT_TRUE(showsAt(image.get(), 90, 110, kBlue));
+}
+
+TEST_F(EffectsLightsGL, ALightCutsATintedHoleIntoItsLayersDarkness) {
+    // The target (blue, 184..216 by 104..136) under a darkness of 100 percent: black while the lamp is off.
+    auto image = shot();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(showsAt(image.get(), 195, 120, Pixel{0, 0, 0}, 12));
+    GameManager::getInstance()->getPlayData()->getCommonSwitchData(101)->setValue(true);
+    play->step();
+    image = shot();
+    // In the lamp's fan (radius 48 to the right of (160, 120)) the target shows, tinted orange (alpha 96).
+    const Pixel lit = at(image.get(), 195, 120);
+    EXPECT_GT(lit.b, 120) << lit.r << "," << lit.g << "," << lit.b;
+    EXPECT_GT(lit.r, 60) << lit.r << "," << lit.g << "," << lit.b;
+    // Beyond the fan's reach it stays dark; the empty part of the fan shows the tint alone.
+    EXPECT_TRUE(showsAt(image.get(), 212, 120, Pixel{0, 0, 0}, 12));
+    const Pixel tint = at(image.get(), 180, 120);
+    EXPECT_GT(tint.r, 60);
+    EXPECT_LT(tint.b, 20);
+}
+
+} // namespace
