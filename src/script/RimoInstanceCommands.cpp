@@ -39,17 +39,13 @@ int runOnCurrentAction(Object* object, ObjectCommandData* record) {
 template <class Record>
 bool commandWithParameters(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    if (args.length() < 1 || !args[0].isObject()) return fail(cx, args, "argument 1 must be an object");
-    JS::RootedObject parameters(cx, &args[0].toObject());
     Object* object = nullptr;
-    if (!thisInstance(cx, args, &object)) return false;
+    Record* record = nullptr;
+    if (!instanceWithRecord(cx, args, &object, &record)) return false;
     if (!object) {
         args.rval().setNull();
         return true;
     }
-    Record* record = Record::create(cx, parameters.address());
-    // A property getter of the parameter object threw.
-    if (JS_IsExceptionPending(cx)) return false;
     args.rval().setInt32(runOnCurrentAction(object, record));
     return true;
 }

@@ -26,17 +26,13 @@ bool answer(Object* object, Record* record) {
 template <class Record, Test<Record> test>
 bool conditionWithParameters(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    if (args.length() < 1 || !args[0].isObject()) return fail(cx, args, "argument 1 must be an object");
-    JS::RootedObject parameters(cx, &args[0].toObject());
     Object* object = nullptr;
-    if (!thisInstance(cx, args, &object)) return false;
+    Record* record = nullptr;
+    if (!instanceWithRecord(cx, args, &object, &record)) return false;
     if (!object) {
         args.rval().setNull();
         return true;
     }
-    Record* record = Record::create(cx, parameters.address());
-    // A property getter of the parameter object threw.
-    if (JS_IsExceptionPending(cx)) return false;
     args.rval().setBoolean(answer<Record, test>(object, record));
     return true;
 }
