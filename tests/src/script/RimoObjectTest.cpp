@@ -15,11 +15,6 @@ namespace {
 
 class RimoObjectTest : public ScriptPlayFixture {
 protected:
-    // What a call expression gives: its result, or "TypeError" when it throws one.
-    ScriptValue attempt(const std::string& expression) {
-        return eval("(function(){ try { return (" + expression +
-                    "); } catch (e) { return e instanceof TypeError ? 'TypeError' : 'other: ' + e; } })()");
-    }
     static rimo::data::PlayData* playData() { return GameManager::getInstance()->getPlayData(); }
 };
 
