@@ -1,8 +1,11 @@
 // Rimo.scenes and Rimo.settings in the running sample game: scenes and their layers as the project has
-// them, the project's sizes and path, the players' characters, and the calls that stop the script.
+// them, the project's sizes and path, the players' characters, and the calls that stop the script; and
+// what they answer when no game runs.
 #include <gtest/gtest.h>
 
 #include "data/project/ProjectData.h"
+#include "script/RimoObject.h"
+#include "script/ScriptNatives.h"
 #include "src/script/ScriptPlayFixture.h"
 
 using cocos2d::ScriptValue;
@@ -91,6 +94,34 @@ TEST_F(RimoScenesTest, SettingsAreReadWhenRimoIsMade) {
     // a new start builds Rimo again
     start();
     EXPECT_EQ(eval("Rimo.settings.tileWidth").asInt(), 48);
+}
+
+} // namespace
+
+namespace {
+
+// Rimo made by a host that runs no game: the families find nothing, and the player-character calls, which
+// need a project, stop the script.
+class RimoWithoutAGameTest : public ScriptPlayFixture {};
+
+TEST_F(RimoWithoutAGameTest, FamiliesFindNothingAndPlayerCharactersStop) {
+    ASSERT_EQ(GameManager::peekInstance(), nullptr);
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    ASSERT_TRUE(rimo::registerRimoObject(cx, global));
+    const ScriptValue typeError = ScriptValue::string("TypeError");
+    expectCases({
+        {"[Rimo.settings.tileWidth, Rimo.settings.screenHeight, Rimo.settings.projectPath].join()",
+         ScriptValue::string("0,0,")},
+        {"Rimo.settings.playerCharacters.getCount()", typeError},
+        {"Rimo.settings.playerCharacters.get(0)", typeError},
+        {"Rimo.scenes.get(1)", ScriptValue::null()},
+        {"Rimo.scenes.getIdList().length", ScriptValue::integer(0)},
+        {"Rimo.texts.getIdByName('Banner')", ScriptValue::integer(-1)},
+        {"Rimo.ses.getIdList().length", ScriptValue::integer(0)},
+        {"Rimo.objects.get(1)", ScriptValue::null()},
+        {"Rimo.objects.getIdList().length", ScriptValue::integer(0)},
+    });
 }
 
 } // namespace
