@@ -79,11 +79,17 @@ __Array* Scene::getObjectAll(SceneLayer::EnumType type) const {
 }
 
 __Array* Scene::getObjectAll(int objectId, SceneLayer::EnumType type) const {
+    // Picked while walking the layers, in getObjectAll's order, without building the whole list first.
     __Array* result = __Array::create();
-    Ref* item = nullptr;
-    __Array* objects = getObjectAll(type);
-    CCARRAY_FOREACH(objects, item) {
-        if (typeId(static_cast<Object*>(item)) == objectId) result->addObject(item);
+    auto pick = [&](Object* object) {
+        if (typeId(object) == objectId) result->addObject(object);
+        return false;
+    };
+    if (type == SceneLayer::kTypeAll) {
+        visitObjects(getSceneLayerList(), pick);
+        visitObjects(getMenuLayerList(), pick);
+    } else {
+        visitObjects(type == SceneLayer::kTypeScene ? getSceneLayerList() : getMenuLayerList(), pick);
     }
     return result;
 }
