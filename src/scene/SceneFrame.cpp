@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/Scene.h"
+#include "effects/PrimitiveManager.h"
 #include "object/BulletManager.h"
 #include "scene/SceneBackground.h"
 
@@ -68,7 +69,7 @@ void Scene::update(float dt) {
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
     procLoop();
     // Later (gui): GuiManager::update(dt) with the raw dt.
-    // Later (primitives): the PrimitiveManager's update(t).
+    PrimitiveManager::getInstance()->update(t);
     updateSceneRenderTextureList(t, false);
 }
 
@@ -102,6 +103,22 @@ void Scene::updateSceneRenderTextureList(float dt, bool flag) {
         menuView = shift * menuView;
     }
     forEachLayer(getMenuLayerList(), [&](SceneLayer* layer) { layer->updateRenderer(dt, &menuView, menuCamera); });
+}
+
+void Scene::setShader(int layerId, Shader::ShaderKind kind, float value, float seconds) {
+    if (layerId == 0) {
+        if (SceneBackground* background = getBackground()) background->setShader(kind, value, seconds);
+    } else if (SceneLayer* layer = getSceneLayer(layerId)) {
+        layer->setShader(kind, value, seconds);
+    }
+}
+
+void Scene::removeShader(int layerId, Shader::ShaderKind kind, float seconds) {
+    if (layerId == 0) {
+        if (SceneBackground* background = getBackground()) background->removeShader(kind, seconds);
+    } else if (SceneLayer* layer = getSceneLayer(layerId)) {
+        layer->removeShader(kind, seconds);
+    }
 }
 
 void Scene::pauseShader() {

@@ -37,11 +37,15 @@ protected:
 } // namespace
 
 TEST_F(SceneChangeRun, EachHalfTakesItsSecondAndTheLinksAssignmentComesWithTheSwap) {
-    // The flow's first change, out of the start screen, takes no time: it is over in the next frame.
+    // The flow's first change, out of the start screen, takes no time: the link fires in frame 1, the swap
+    // makes the scene in frame 2 and settles it with updates of no time; the entering half ends in frame 3,
+    // whose game-layer update is the scene's first.
     EXPECT_EQ(sceneId(), 1);
-    // Frame 3 is the scene's second: 2/60 s is not more than 10/300 s. Frame 4: 3/60 s is.
+    EXPECT_EQ(play->frame(), 2);
+    EXPECT_EQ(play->scene()->getElapsedTime(), 0.0f);
     ASSERT_EQ(stepWhile(2, 1), 1);
-    EXPECT_EQ(moveState(), 0);
+    EXPECT_FLOAT_EQ(play->scene()->getElapsedTime(), rimo::test::PlayHarness::kFrame);
+    // Frame 4 is the scene's second: two single-precision frame times make 10.0000005/300 s, past 10/300 s.
     EXPECT_EQ(stepWhile(0, 10), 1);
     EXPECT_EQ(moveState(), 1);
     EXPECT_EQ(play->frame(), 4);
@@ -55,7 +59,9 @@ TEST_F(SceneChangeRun, EachHalfTakesItsSecondAndTheLinksAssignmentComesWithTheSw
     EXPECT_EQ(sceneId(), 2);
     EXPECT_EQ(GameManager::getInstance()->getPrevSceneId(), 1);
     EXPECT_EQ(play->commonVariable(kArrivals), 5);
+    // Settled with updates of no time: the new scene's clock has not started.
     const float madeAt = play->scene()->getElapsedTime();
+    EXPECT_EQ(madeAt, 0.0f);
     EXPECT_EQ(stepWhile(2, 100), 62);
     EXPECT_EQ(moveState(), 0);
     EXPECT_FALSE(GameManager::getInstance()->isSceneChanging());

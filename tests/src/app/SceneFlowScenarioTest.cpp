@@ -117,9 +117,14 @@ TEST_F(SampleFlow, AGameSavedInTheStageComesBackInTheStageAndFromTheTitle) {
     ASSERT_NE(play->position(play->findObject(1)), savedAt);
     request(PlayData::LoadFileId);
     play->step(1);
+    // The request is served in this frame; the rebuild lands at the start of the next one.
+    EXPECT_GT(play->scene()->getElapsedTime(), 0.5f);
+    EXPECT_EQ(play->commonVariable(kCoins), 9);
+    play->step(1);
     EXPECT_EQ(sceneId(), kStage);
     EXPECT_EQ(moveState(), 0); // the saved scene is the running one: no fades
-    EXPECT_LT(play->scene()->getElapsedTime(), 0.1f); // a new scene, not the one that ran half a second
+    // A new scene, settled at no time with its objects restored, then stepped once in this frame.
+    EXPECT_FLOAT_EQ(play->scene()->getElapsedTime(), rimo::test::PlayHarness::kFrame);
     EXPECT_EQ(play->commonVariable(kCoins), 5);
     player = play->findObject(1);
     ASSERT_NE(player, nullptr);

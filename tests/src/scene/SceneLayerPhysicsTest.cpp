@@ -188,6 +188,8 @@ TEST_F(SceneLayerPhysics, APartsSwitchOfAnotherObjectTypeIsPickedByItsQualifier)
 TEST_F(SceneLayerPhysics, PartsNameTheBridgesPointsByNumber) {
     rimo::Scene* scene = startFixture("rope-links");
     ASSERT_NE(scene, nullptr);
+    // The scene's first frame: the parts stand where the world's first step put them.
+    play->step(1);
     rimo::SceneLayer* layer = scene->getSceneLayer(1);
     // The spring hangs the weight from point 3, the start of segment 3; its anchor is unrotated.
     auto* spring = dynamic_cast<rimo::PhysicsSpring*>(partOf(layer, 51));
