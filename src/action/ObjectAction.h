@@ -182,6 +182,10 @@ public:
     // Generate object (2) and change object (3); a missing type or a test-play-only type makes nothing.
     void execActionObjectCreate(data::ObjectCommandObjectCreateData* command);
     void execActionObjectChange(data::ObjectCommandObjectChangeData* command);
+    // An object of the type made by a script at the scene position (x, y) in the current scene's layer with
+    // that id (1: the front layer); its instance id, or -1 when nothing is made (no such type or layer, or a
+    // test-play-only type).
+    static int execActionObjectCreateForScript(int objectId, int x, int y, int layerId);
     // Where a generated object appears beside base (scene coordinates).
     cocos2d::Vec2 calcObjectCreatePosition(data::ObjectCommandObjectCreateData* command, Object* base) const;
     // Where a changed object appears; false when the asked connection point is missing.

@@ -125,6 +125,14 @@ void ObjectAction::execActionObjectCreate(data::ObjectCommandObjectCreateData* c
     }
 }
 
+int ObjectAction::execActionObjectCreateForScript(int objectId, int x, int y, int layerId) {
+    Scene* scene = GameManager::getInstance()->getCurrentScene();
+    SceneLayer* layer = scene ? scene->getSceneLayer(layerId) : nullptr;
+    if (!layer || !creatableType(objectId)) return -1;
+    Object* made = makeObject(layer, objectId, Vec2(static_cast<float>(x), static_cast<float>(y)), -1);
+    return made ? made->getInstanceId() : -1;
+}
+
 void ObjectAction::execActionObjectChange(data::ObjectCommandObjectChangeData* command) {
     if (!command || !_object || !_object->getSceneLayer()) return;
     if (command->getObjectId() == -1) {

@@ -31,6 +31,7 @@
 #include "system/UiLanguage.h"
 #include "system/VersionInfo.h"
 #include "script/ScriptingCore.h"
+#include "script/ScriptWatchdog.h"
 #include "sound/AudioManager.h"
 #include "ui/RichText.h"
 
@@ -254,7 +255,8 @@ void AppDelegate::writeLogHeader() {
 void AppDelegate::startScriptEngine() {
     ScriptingCore* core = ScriptingCore::getInstance();
     ScriptEngineManager::getInstance()->setScriptEngine(core);
-    // Later (script API): its binding modules are registered here.
+    // The time limit on the calls into the game's scripts and plugins.
+    core->addRegisterCallback(rimo::ScriptWatchdog::install);
     if (!core->start()) {
         GameManager::actionLog(true, "The script engine could not be started; scripts will not run.");
         return;

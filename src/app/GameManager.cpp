@@ -19,6 +19,8 @@
 #include "physics/PhysicsWorld.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "script/DllPluginManager.h"
+#include "script/JsPluginGlue.h"
 
 using namespace cocos2d;
 
@@ -95,8 +97,7 @@ void GameManager::purge() {
     // tr() would make a new manager.
     rimo::data::UiText::setTranslate(nullptr);
     manager->endCurrentScene();
-    // Later (plugins): the script and then the native plugins are unloaded here.
-    deleteScriptObject();
+    stopScripts();
     manager->setCurrentLayer(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
     // Later (particles, effects): their managers are released here, in that order, before bullets.
@@ -104,7 +105,8 @@ void GameManager::purge() {
     // Later (images, movies, settings menu, primitives): their managers are released here, in that order,
     // before input.
     InputManager::purge();
-    // Later (GUI, fonts, plugins): their managers are released here, in that order.
+    // Later (GUI, fonts): their managers are released here, in that order.
+    DllPluginManagerLinux::purge();
     ScriptEngineManager::getInstance()->removeScriptEngine();
     Director::getInstance()->getScheduler()->unscheduleUpdate(manager);
     _gameManager = nullptr;
@@ -118,7 +120,7 @@ double GameManager::wallClockSeconds() const {
     return static_cast<double>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
 }
 
-void GameManager::update(float /*dt*/) {
+void GameManager::update(float dt) {
     const double now = wallClockSeconds();
     const double diff = now - lastTime;
     // A stopwatch that is idle takes no lap.
@@ -128,7 +130,8 @@ void GameManager::update(float /*dt*/) {
     updateLoadResources();
     setCurrentTime(getCurrentTime() + diff);
     lastTime = now;
-    // Later (plugins): the native and then the script plugins are updated here.
+    DllPluginManagerLinux::getInstance()->update(dt);
+    rimo::updateJsPlugins(dt);
 }
 
 // ------------------------------------------------------------------------------------------------ properties

@@ -296,6 +296,11 @@ public:
     virtual void loadAndStartProjectData(const std::string& projectFilePath, int sceneId);
     // Ends the current scene, if there is one.
     void endCurrentScene();
+    // The script side of a project start, in order: "plugins/prepare.js", the global script object Rimo,
+    // "plugins/init.js", the native plugins, the JavaScript plugins. Nothing without a script host.
+    static void startScripts();
+    // Its teardown at a stop, restart or program end: the JavaScript plugins, the native plugins, Rimo.
+    static void stopScripts();
     // The project start's scene: makes the scene of sceneId (negative: the start of the flow), adds it to
     // the current layer, starts it, runs the layer's enter handler and steps it once by the frame interval
     // with the camera in place. False when the scene can't be made.

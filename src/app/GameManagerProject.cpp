@@ -18,6 +18,11 @@
 #include "renderer/Renderer.h"
 #include "platform/FileUtils.h"
 #include "resource/ResourceCipher.h"
+#include "script/DllPluginManager.h"
+#include "script/JsPluginGlue.h"
+#include "script/RimoObject.h"
+#include "script/ScriptWatchdog.h"
+#include "script/ScriptNatives.h"
 #include "sound/AudioManager.h"
 
 using namespace cocos2d;
@@ -140,6 +145,34 @@ int GameManager::getStartSceneId(int sceneId) const {
     return first ? first->getId() : sceneId;
 }
 
+void GameManager::startScripts() {
+    ScriptingCore* core = ScriptingCore::peekInstance();
+    if (!core || !core->isStarted() || ScriptEngineManager::getInstance()->getScriptEngine() != core) return;
+    // A start over a running project (a new game canvas, a start request while playing) takes the old
+    // script side down first: plugins are never initialised twice, nor Rimo filled twice.
+    if (rimo::areJsPluginsLoaded()) stopScripts();
+    JSContext* cx = core->getGlobalContext();
+    FileUtils* files = FileUtils::getInstance();
+    if (files->isFileExist("plugins/prepare.js")) {
+        rimo::ScriptWatchdog::Scope limit(cx, "plugins/prepare.js");
+        core->runScript("plugins/prepare.js");
+    }
+    rimo::registerRimoObject(cx, core->getGlobalHandle());
+    const std::string init = files->getStringFromFile("plugins/init.js");
+    if (!init.empty()) {
+        rimo::ScriptWatchdog::Scope limit(cx, "plugins/init.js");
+        if (!core->evalString(init.c_str())) rimo::logScriptLine("Runtime error in plugins/init.js");
+    }
+    DllPluginManagerLinux::getInstance()->loadPlugins();
+    rimo::loadJsPlugins();
+}
+
+void GameManager::stopScripts() {
+    rimo::unloadJsPlugins();
+    if (DllPluginManagerLinux* plugins = DllPluginManagerLinux::peekInstance()) plugins->unloadPlugins();
+    deleteScriptObject();
+}
+
 void GameManager::deleteScriptObject() {
     ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
     if (!engine) return;
@@ -163,16 +196,7 @@ void GameManager::startProjectData(int sceneId) {
     sceneId = getStartSceneId(sceneId);
     if (sceneId < 0) return;
 
-    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-    FileUtils* files = FileUtils::getInstance();
-    if (engine && files->isFileExist("plugins/prepare.js")) engine->executeScriptFile("plugins/prepare.js");
-    // Later (script API): the global script object Rimo is registered here.
-    const std::string init = files->getStringFromFile("plugins/init.js");
-    if (engine && !init.empty() && !engine->executeString(init.c_str())) {
-        // Later (settings menu): the action-log console takes this line too.
-        actionLog(true, "Runtime error in plugins/init.js");
-    }
-    // Later (plugins): the native and script plugins are loaded here.
+    startScripts();
     // Later (effects): the effect manager's disabled layers are cleared here.
     // Later (particles): the particle manager's disabled layers are cleared here.
     resetInputDataRaw();
@@ -191,23 +215,15 @@ void GameManager::restartProjectData() {
     // The start of the flow when its start screen has a link out, else the scene that ran.
     const int start = flowStartSceneId(getProjectData());
     if (start >= 0) sceneId = start;
-    // Later (plugins): the script and then the native plugins are unloaded here.
-    deleteScriptObject();
+    stopScripts();
     if (auto* base = dynamic_cast<rimo::BaseLayer*>(getCurrentLayer())) base->reset();
     if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
     // Later (settings menu): the menu drops its display data.
     rimo::PrimitiveManager::getInstance()->removeAll();
     clearObjectLists();
 
-    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-    FileUtils* files = FileUtils::getInstance();
-    if (engine && files->isFileExist("plugins/prepare.js")) engine->executeScriptFile("plugins/prepare.js");
-    // Later (script API): the global script object Rimo is registered here.
-    const std::string init = files->getStringFromFile("plugins/init.js");
-    if (engine && !init.empty() && !engine->executeString(init.c_str()))
-        actionLog(true, "Runtime error in plugins/init.js");
-    // Later (plugins): the native and script plugins are loaded here. Later (effects): the effect and
-    // particle managers' disabled layer ids are emptied here.
+    startScripts();
+    // Later (effects): the effect and particle managers' disabled layer ids are emptied here.
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
     // The restarted scene is made and started, not stepped: its first update is the game layer's.
@@ -287,8 +303,7 @@ void GameManager::stopProjectData() {
     if (!getProjectData()) return;
     endCurrentScene();
     setProjectData(nullptr);
-    // Later (plugins): the script and then the native plugins are unloaded here.
-    deleteScriptObject();
+    stopScripts();
     if (InputManager* input = InputManager::_inputManager) input->setInputMappingData(nullptr);
     // Later (settings menu): the menu drops its per-project data here.
     clearObjectLists();

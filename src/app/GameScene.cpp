@@ -67,16 +67,7 @@ bool GameScene::init(int /*sceneId*/) {
     setTimer(rimo::Timer::create());
     Director::getInstance()->getScheduler()->scheduleUpdate(this, UPDATE_PRIORITY, false);
 
-    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-    FileUtils* files = FileUtils::getInstance();
-    if (engine && files->isFileExist("plugins/prepare.js")) engine->executeScriptFile("plugins/prepare.js");
-    // Later (script API): the global script object Rimo is created here (registerRimoObject).
-    const std::string initScript = files->getStringFromFile("plugins/init.js");
-    if (engine && !initScript.empty() && !engine->executeString(initScript.c_str())) {
-        // Later (settings menu): the line goes to the action-log console.
-        GameManager::actionLog(true, "Runtime error in plugins/init.js");
-    }
-    // Later (plugins): the native and then the script plugins are loaded here.
+    GameManager::startScripts();
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "scene/Camera.h"
 #include "scene/SceneBackground.h"
 #include "scene/SceneLayer.h"
+#include "script/JsPluginGlue.h"
 #include "sound/AudioManager.h"
 
 using cocos2d::FileUtils;
@@ -207,8 +208,8 @@ bool GameManager::saveData() {
     document.AddMember("sceneData", sceneData, a);
     document.AddMember("playData", play->saveData(a), a);
     rimo::addSavedObjectRecords(scene, this, document, a);
-    // Later (plugins): the script plugins' internal state.
-    document.AddMember("scriptPluginInternals", "{}", a);
+    const std::string internals = rimo::getJsPluginInternals();
+    document.AddMember("scriptPluginInternals", rimo::data::JsonValue(internals.c_str(), static_cast<rapidjson::SizeType>(internals.size()), a), a);
 
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
@@ -246,7 +247,8 @@ bool GameManager::loadData() {
     const rimo::LoadTargets targets = rimo::loadTargetsFromBits(getLoadBit());
     play->loadData(root["playData"].get(), targets.switches, targets.variables, targets.objects);
     if (targets.scene) setLoadSceneId(root["sceneData"]["sceneId"].toInt());
-    // Later (plugins): "scriptPluginInternals" (or "{}") goes to the script plugins.
+    JsonReader internals = root["scriptPluginInternals"];
+    rimo::setJsPluginInternals(internals.isString() ? internals.toString() : "{}");
     return true;
 }
 

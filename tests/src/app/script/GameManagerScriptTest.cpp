@@ -4,7 +4,12 @@
 
 #include <filesystem>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "app/AppDelegate.h"
+#include "data/JsonReader.h"
+#include "menu/DebugManager.h"
 #include "script/ScriptNatives.h"
 #include "script/ScriptingCore.h"
 #include "src/app/GameManagerFixture.h"
@@ -18,8 +23,15 @@ protected:
         core = cocos2d::ScriptingCore::getInstance();
         cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(core);
         ASSERT_TRUE(core->start());
-        core->setErrorReporter([this](const cocos2d::ScriptError& e) { errors.push_back(e); });
-        TempFolder::write(projectFile(), TempFolder::read(sampleProject()));
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        // The sample without its plugin: these tests bring their own scripts.
+        rimo::data::JsonDocument project;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(sampleProject()), project, nullptr));
+        project["pluginList"].SetArray();
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        project.Accept(writer);
+        TempFolder::write(projectFile(), text.GetString());
         AppDelegate::setSearchPaths(projectFile());
     }
     // The game manager's teardown also removes the script engine.
@@ -31,8 +43,16 @@ protected:
         return result;
     }
 
+    // Script errors go to the console once Rimo is made.
+    static std::vector<std::string> consoleLines() {
+        std::vector<std::string> lines;
+        cocos2d::Ref* item = nullptr;
+        CCARRAY_FOREACH(rimo::DebugManager::getInstance()->getExecuteLogWindow()->getLines(), item)
+            lines.push_back(std::string(static_cast<cocos2d::__String*>(item)->getCString()).substr(5));
+        return lines;
+    }
+
     cocos2d::ScriptingCore* core = nullptr;
-    std::vector<cocos2d::ScriptError> errors;
 };
 
 TEST_F(GameManagerScriptTest, StartRunsThePluginScriptsAndStopRemovesRimo) {
@@ -52,7 +72,7 @@ TEST_F(GameManagerScriptTest, StartRunsThePluginScriptsAndStopRemovesRimo) {
     step();
     EXPECT_TRUE(eval("Rimo === null").asBool());
     EXPECT_EQ(eval("logged").asString(), "Rimo: [object Object]");
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(consoleLines().empty());
 }
 
 TEST_F(GameManagerScriptTest, FailingInitScriptIsReportedAndTheStartGoesOn) {
@@ -64,12 +84,12 @@ TEST_F(GameManagerScriptTest, FailingInitScriptIsReportedAndTheStartGoesOn) {
     EXPECT_EQ(eval("before").asInt(), 1);
     EXPECT_EQ(actionLogLines().back(), "Runtime error in plugins/init.js");
 
-    // a game without plugins starts without any script error
+    // a game without plugins starts without any script error (the old Rimo is logged as it goes)
     std::filesystem::remove_all(dir / "game/plugins");
-    errors.clear();
+    rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     manager->startScene(1);
     step();
-    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(consoleLines(), std::vector<std::string>{"Rimo: [object Object]"});
     EXPECT_EQ(manager->getSceneRequest(), GameManager::kSceneRequestNone);
 }
 

@@ -1,0 +1,184 @@
+#include "script/DllPluginManager.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "app/GameManager.h"
+#include "platform/FileUtils.h"
+#include "script/RimoObject.h"
+#include "script/ScriptingCore.h"
+#include "script/ScriptWatchdog.h"
+
+#define RIMO_PLUGIN_HOST
+#include "script/RimoPlugin.h"
+
+using namespace cocos2d;
+
+struct DllPluginManagerLinux::Plugin {
+    void* handle = nullptr;
+    RimoPluginInitialize initialize = nullptr;
+    RimoPluginUpdate update = nullptr; // null: the plugin has none
+    RimoPluginFinalize finalize = nullptr;
+    std::string name;
+};
+
+namespace {
+
+DllPluginManagerLinux* s_instance = nullptr;
+
+// The host's context and global object, or null when no script host runs.
+ScriptingCore* startedHost() {
+    ScriptingCore* core = ScriptingCore::peekInstance();
+    return core && core->isStarted() ? core : nullptr;
+}
+
+std::string applicationText() {
+    GameManager* manager = GameManager::peekInstance();
+    const char* name = manager && manager->getAppName() ? manager->getAppName()->getCString() : "";
+    const char* version = manager && manager->getAppVersion() ? manager->getAppVersion()->getCString() : "";
+    return std::string(name) + " " + version;
+}
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+template <typename Fn> Fn symbol(void* handle, const char* name) {
+    return reinterpret_cast<Fn>(dlsym(handle, name));
+}
+
+} // namespace
+
+DllPluginManagerLinux* DllPluginManagerLinux::getInstance() {
+    if (!s_instance) s_instance = new DllPluginManagerLinux();
+    return s_instance;
+}
+
+DllPluginManagerLinux* DllPluginManagerLinux::peekInstance() {
+    return s_instance;
+}
+
+void DllPluginManagerLinux::purge() {
+    DllPluginManagerLinux* manager = s_instance;
+    s_instance = nullptr;
+    if (manager) manager->release();
+}
+
+DllPluginManagerLinux::~DllPluginManagerLinux() {
+    unloadPlugins();
+}
+
+size_t DllPluginManagerLinux::getPluginCount() const {
+    return _plugins.size();
+}
+
+std::string DllPluginManagerLinux::getPluginFolder() {
+    return FileUtils::getInstance()->getDefaultResourceRootPath() + "plugins/linux/";
+}
+
+std::vector<std::string> DllPluginManagerLinux::findPluginFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() < 3 || strcasecmp(name.c_str() + name.size() - 3, ".so") != 0) continue;
+        struct stat st {};
+        if (stat((folder + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool DllPluginManagerLinux::loadPlugins() {
+    ScriptingCore* core = startedHost();
+    const std::string folder = getPluginFolder();
+    const std::vector<std::string> names = findPluginFiles(folder);
+    if (names.empty()) return true;
+    if (!core) {
+        rimo::logScriptLine("Native plugins need the script engine, which is not running; none is loaded.");
+        return false;
+    }
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    JSAutoRealm realm(cx, global);
+    bool all = true;
+    for (const std::string& name : names)
+        all = loadPlugin(folder + name, cx, global) && all;
+    return all;
+}
+
+bool DllPluginManagerLinux::loadPlugin(const std::string& path, JSContext* cx, JS::HandleObject global) {
+    Plugin plugin;
+    plugin.name = baseName(path);
+    plugin.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!plugin.handle) {
+        const char* why = dlerror();
+        rimo::logScriptLine("Native plugin " + plugin.name + " can't be loaded: " + (why ? why : "") + ".");
+        return false;
+    }
+    plugin.initialize = symbol<RimoPluginInitialize>(plugin.handle, "initialize");
+    plugin.update = symbol<RimoPluginUpdate>(plugin.handle, "update");
+    plugin.finalize = symbol<RimoPluginFinalize>(plugin.handle, "finalize");
+    if (!plugin.initialize || !plugin.finalize) {
+        rimo::logScriptLine("Native plugin " + plugin.name + " is not loaded: it lacks \"" +
+                            (plugin.initialize ? "finalize" : "initialize") + "\".");
+        dlclose(plugin.handle);
+        return false;
+    }
+    bool stays = false;
+    {
+        rimo::ScriptWatchdog::Scope limit(cx, "the native plugin " + plugin.name);
+        stays = plugin.initialize(applicationText().c_str(), cx, global);
+    }
+    if (!stays) {
+        rimo::logScriptLine("Native plugin " + plugin.name + " is not loaded: its initialize returned false.");
+        dlclose(plugin.handle);
+        return false;
+    }
+    _plugins.push_back(plugin);
+    return true;
+}
+
+void DllPluginManagerLinux::update(float dt) {
+    ScriptingCore* core = startedHost();
+    if (_plugins.empty() || !core) return;
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    JSAutoRealm realm(cx, global);
+    for (const Plugin& plugin : _plugins) {
+        if (!plugin.update) continue;
+        rimo::ScriptWatchdog::Scope limit(cx, "the native plugin " + plugin.name);
+        plugin.update(dt, cx, global);
+    }
+}
+
+void DllPluginManagerLinux::unloadPlugins() {
+    if (_plugins.empty()) return;
+    ScriptingCore* core = startedHost();
+    JSContext* cx = core ? core->getGlobalContext() : nullptr;
+    std::vector<Plugin> plugins;
+    plugins.swap(_plugins);
+    if (!cx) {
+        // The context is gone (program end after the engine's shutdown): nothing to finalise against.
+        for (const Plugin& plugin : plugins)
+            dlclose(plugin.handle);
+        return;
+    }
+    JS::RootedObject global(cx, core->getGlobalObject());
+    JSAutoRealm realm(cx, global);
+    for (const Plugin& plugin : plugins) {
+        {
+            rimo::ScriptWatchdog::Scope limit(cx, "the native plugin " + plugin.name);
+            plugin.finalize(cx, global);
+        }
+        dlclose(plugin.handle);
+    }
+}

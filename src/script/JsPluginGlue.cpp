@@ -1,0 +1,206 @@
+#include "script/JsPluginGlue.h"
+
+#include <js/JSON.h>
+
+#include <strings.h>
+
+#include "app/GameManager.h"
+#include "data/JsonReader.h"
+#include "platform/FileUtils.h"
+#include "script/RimoObject.h"
+#include "script/ScriptNatives.h"
+#include "script/ScriptWatchdog.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+namespace {
+
+bool s_pluginsLoaded = false;
+
+ScriptingCore* startedHost() {
+    ScriptingCore* core = ScriptingCore::peekInstance();
+    return core && core->isStarted() ? core : nullptr;
+}
+
+// Rimo.plugins and its function `name`; false, silently, when one of them is not there.
+bool findManagerFunction(ScriptingCore* core, const char* name, JS::MutableHandleValue plugins,
+                         JS::MutableHandleValue function) {
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    JS::RootedObject rimo(cx);
+    JS::RootedObject manager(cx);
+    if (!script::getObjectProperty(cx, global, "Rimo", &rimo) ||
+        !script::getObjectProperty(cx, rimo, "plugins", &manager) ||
+        !script::getProperty(cx, manager, name, function) || !function.isObject()) {
+        // A getter that threw is the script's error: reported, and the call is not made.
+        core->reportPendingException(cx);
+        return false;
+    }
+    plugins.setObject(*manager);
+    return true;
+}
+
+// Calls Rimo.plugins[name](args) under the watchdog. False when it is not there or the call failed.
+bool callManager(ScriptingCore* core, const char* name, const JS::HandleValueArray& args,
+                 JS::MutableHandleValue result) {
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedValue plugins(cx);
+    JS::RootedValue function(cx);
+    if (!findManagerFunction(core, name, &plugins, &function)) return false;
+    ScriptWatchdog::Scope limit(cx, std::string("Rimo.plugins.") + name);
+    return core->callFunction(plugins, function, args, result);
+}
+
+// A call with one argument made by `makeArg`, while the plugins are loaded.
+template <typename MakeArg> bool callWithOneArg(const char* name, MakeArg makeArg, JS::MutableHandleValue result) {
+    ScriptingCore* core = startedHost();
+    if (!s_pluginsLoaded || !core) return false;
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedValue arg(cx);
+    if (!makeArg(cx, &arg)) return false;
+    return callManager(core, name, JS::HandleValueArray(arg), result);
+}
+
+bool parseJson(JSContext* cx, const std::string& json, JS::MutableHandleValue out) {
+    JS::RootedString text(cx, script::utf8ToString(cx, json));
+    return text && JS_ParseJSON(cx, text, out);
+}
+
+// Hands one plugin to Rimo.plugins.reload. Failures are reported, and the plugin stays out.
+void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::string& locale) {
+    const std::string path = jsPluginFileName(plugin->getFilename());
+    const int pluginId = static_cast<int>(plugin->getId());
+    const std::string internal = plugin->getInternalJson();
+    const std::string param = plugin->getParamValueJson();
+    const std::string text = FileUtils::getInstance()->getStringFromFile(path);
+    if (text.empty()) {
+        logScriptLine("Plugin " + std::to_string(pluginId) + ": the file " + path +
+                      " is missing or empty; the plugin is not loaded.");
+        return;
+    }
+    auto failed = [&] {
+        logScriptLine("Runtime error in Rimo.plugins.reload(script: " + text + ", pluginId: " +
+                      std::to_string(pluginId) + ", locale: " + locale + ", internal: " + internal +
+                      ", param: " + param + ").");
+    };
+    JSContext* cx = core->getGlobalContext();
+    ScriptWatchdog::Scope limit(cx, "the plugin " + path);
+    // The file is one expression; its text keeps its own lines, so errors name the file and the right line.
+    const std::string source = "(function(){ var obj = " + text + "\n; return obj; })()";
+    JS::RootedValue object(cx);
+    if (!core->evalString(source.c_str(), &object, path.c_str())) return failed();
+    if (object.isNullOrUndefined()) return;
+
+    JS::RootedValueArray<5> args(cx);
+    args[0].set(object);
+    args[1].setInt32(pluginId);
+    if (!script::utf8ToValue(cx, locale, args[2]) || !parseJson(cx, internal, args[3]) ||
+        !parseJson(cx, param, args[4])) {
+        core->reportPendingException(cx);
+        return failed();
+    }
+    JS::RootedValue plugins(cx);
+    JS::RootedValue reload(cx);
+    if (!findManagerFunction(core, "reload", &plugins, &reload)) {
+        JS_ReportErrorUTF8(cx, "Rimo.plugins.reload is not a function");
+        core->reportPendingException(cx);
+        return failed();
+    }
+    JS::RootedValue ignored(cx);
+    if (!core->callFunction(plugins, reload, args, &ignored)) failed();
+}
+
+} // namespace
+
+std::string jsPluginFileName(const std::string& filename) {
+    static const char kCoffee[] = ".coffee";
+    const size_t n = sizeof kCoffee - 1;
+    if (filename.size() >= n && strcasecmp(filename.c_str() + filename.size() - n, kCoffee) == 0)
+        return filename.substr(0, filename.size() - n) + ".js";
+    return filename;
+}
+
+bool loadJsPlugins() {
+    GameManager* manager = GameManager::peekInstance();
+    data::ProjectData* project = manager ? manager->getProjectData() : nullptr;
+    ScriptingCore* core = startedHost();
+    if (project && core) {
+        data::GameInformationData* info = project->getGameInformation();
+        const std::string locale = info && info->getMainLanguage() ? info->getMainLanguage()->getCString() : "";
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(project->getPluginArray(), item) {
+            auto* plugin = dynamic_cast<data::PluginData*>(item);
+            if (plugin && plugin->getEnabled()) loadJsPlugin(core, plugin, locale);
+        }
+    }
+    s_pluginsLoaded = true;
+    return true;
+}
+
+void unloadJsPlugins() {
+    ScriptingCore* core = startedHost();
+    if (s_pluginsLoaded && core) {
+        JS::RootedValue ignored(core->getGlobalContext());
+        callManager(core, "unloadPlugins", JS::HandleValueArray::empty(), &ignored);
+    }
+    s_pluginsLoaded = false;
+}
+
+void updateJsPlugins(float dt) {
+    ScriptingCore* core = startedHost();
+    if (!core) return;
+    JS::RootedValue ignored(core->getGlobalContext());
+    callWithOneArg(
+        "updatePlugins",
+        [dt](JSContext*, JS::MutableHandleValue arg) {
+            arg.setDouble(static_cast<double>(dt));
+            return true;
+        },
+        &ignored);
+}
+
+void setLocaleJsPlugins(const std::string& locale) {
+    ScriptingCore* core = startedHost();
+    if (!core) return;
+    JS::RootedValue ignored(core->getGlobalContext());
+    callWithOneArg(
+        "setLocalePlugins",
+        [&locale](JSContext* cx, JS::MutableHandleValue arg) { return script::utf8ToValue(cx, locale, arg); },
+        &ignored);
+}
+
+std::string getJsPluginInternals() {
+    ScriptingCore* core = startedHost();
+    if (!s_pluginsLoaded || !core) return "{}";
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedValue result(cx);
+    std::string json;
+    if (!callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result) ||
+        !script::valueToUtf8(cx, result, &json)) {
+        return "{}";
+    }
+    data::JsonDocument document;
+    std::string why;
+    if (!data::JsonReader::parse(json, document, &why)) {
+        logScriptLine("The plugins' internal state is not valid JSON (" + why + "); \"{}\" is saved instead.");
+        return "{}";
+    }
+    return json;
+}
+
+void setJsPluginInternals(const std::string& json) {
+    ScriptingCore* core = startedHost();
+    if (!core) return;
+    JS::RootedValue ignored(core->getGlobalContext());
+    callWithOneArg(
+        "setPluginInternals",
+        [&json](JSContext* cx, JS::MutableHandleValue arg) { return script::utf8ToValue(cx, json, arg); }, &ignored);
+}
+
+bool areJsPluginsLoaded() {
+    return s_pluginsLoaded;
+}
+
+} // namespace rimo

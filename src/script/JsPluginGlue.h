@@ -1,0 +1,38 @@
+// The host side of the project's JavaScript plugins. The plugins themselves are managed by the project's
+// scripts: "plugins/prepare.js" or "plugins/init.js" define the plugin manager Rimo.plugins, and the host
+// only calls it, with `this` = Rimo.plugins:
+//   reload(plugin, pluginId, locale, internal, param)  once per enabled plugin at project start
+//   updatePlugins(dt)                                  every frame, dt in seconds (the measured frame time)
+//   setLocalePlugins(locale)                           when the player picks another language
+//   getPluginInternals() -> JSON text                  when the game is saved
+//   setPluginInternals(jsonText)                       when a save is loaded
+//   unloadPlugins()                                    when the project stops
+// A missing Rimo.plugins or manager function makes a call do nothing. Between unloadJsPlugins and the next
+// loadJsPlugins nothing reaches the script side.
+//
+// A plugin file holds one expression, the plugin object (null skips the plugin). The file name of the
+// project's plugin record is already resolved against the project folder; a name ending in ".coffee" (any
+// case) is read as ".js". The plugin's locale, internal state and parameters reach reload as values, never
+// as script text. Every call runs under the script watchdog (script/ScriptWatchdog.h).
+#pragma once
+
+#include <string>
+
+namespace rimo {
+
+// Hands every enabled plugin of the project to Rimo.plugins.reload; sets the plugins-loaded flag. True.
+bool loadJsPlugins();
+// Rimo.plugins.unloadPlugins(); clears the flag.
+void unloadJsPlugins();
+void updateJsPlugins(float dt);
+void setLocaleJsPlugins(const std::string& locale);
+// The plugins' internal state as JSON text: "{}" when there is none, the manager gives no string, or the
+// string is not valid JSON (logged).
+std::string getJsPluginInternals();
+void setJsPluginInternals(const std::string& json);
+bool areJsPluginsLoaded();
+
+// The plugin's script file: a name ending in ".coffee" (any case) ends in ".js" instead.
+std::string jsPluginFileName(const std::string& filename);
+
+} // namespace rimo

@@ -1,0 +1,111 @@
+// Native plugins through the real manager: the three test plugins the build makes (test-plugins/) copied
+// under several names into a plugin folder, loaded with dlopen, updated, finalised and unloaded; and their
+// life in the running sample game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/GameManager.h"
+#include "platform/FileUtils.h"
+#include "script/DllPluginManager.h"
+#include "src/script/ScriptPlayFixture.h"
+
+using cocos2d::ScriptValue;
+
+namespace {
+
+class DllPluginManagerTest : public ScriptPlayFixture {
+protected:
+    void SetUp() override {
+        ScriptPlayFixture::SetUp();
+        savedRoot = cocos2d::FileUtils::getInstance()->getDefaultResourceRootPath();
+        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(dir / "root");
+        std::filesystem::create_directories(folder());
+    }
+    void TearDown() override {
+        DllPluginManagerLinux::purge();
+        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(savedRoot);
+        ScriptPlayFixture::TearDown();
+    }
+
+    std::string folder() { return dir / "root/plugins/linux/"; }
+    // A built test plugin copied into the plugin folder under a name.
+    void install(const std::string& plugin, const std::string& name) {
+        std::filesystem::copy_file(std::string(RIMO_BINARY_DIR) + "/test-plugins/" + plugin + ".so", folder() + name);
+    }
+    static DllPluginManagerLinux* manager() { return DllPluginManagerLinux::getInstance(); }
+
+    std::string savedRoot;
+};
+
+TEST_F(DllPluginManagerTest, LoadsTheFolderInNameOrderAndKeepsOutBadPlugins) {
+    install("counting", "a.so");
+    install("counting", "B.SO");
+    install("refusing", "refusing.so");
+    install("unfinished", "unfinished.so");
+    std::filesystem::create_directories(folder() + "c.so");
+    TempFolder::write(folder() + "notes.txt", "not a plugin");
+    TempFolder::write(folder() + "broken.so", "not a shared object");
+    EXPECT_EQ(DllPluginManagerLinux::findPluginFiles(folder()),
+              (std::vector<std::string>{"B.SO", "a.so", "broken.so", "refusing.so", "unfinished.so"}));
+
+    EXPECT_FALSE(manager()->loadPlugins());
+    EXPECT_EQ(manager()->getPluginCount(), 2u);
+    EXPECT_EQ(eval("nativeLoadOrder").asString(), "B.SO,a.so");
+    EXPECT_EQ(eval("nativePlugins['a.so'].application").asString(), " "); // no game manager: no name, no version
+    EXPECT_TRUE(eval("nativeRefused").asBool()); // its initialize ran ...
+    EXPECT_EQ(eval("typeof nativeRefusedFinalized").asString(), "undefined"); // ... and it was not finalised
+    EXPECT_EQ(eval("typeof nativeUnfinishedInitialized").asString(), "undefined"); // never initialised
+    const std::vector<std::string> lines = consoleLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("Native plugin broken.so can't be loaded: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "Native plugin refusing.so is not loaded: its initialize returned false.");
+    EXPECT_EQ(lines[2], "Native plugin unfinished.so is not loaded: it lacks \"finalize\".");
+
+    // an empty or missing folder loads nothing and is no failure
+    manager()->unloadPlugins();
+    cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(dir / "nowhere");
+    EXPECT_TRUE(manager()->loadPlugins());
+    EXPECT_EQ(manager()->getPluginCount(), 0u);
+}
+
+TEST_F(DllPluginManagerTest, UpdatedAndFinalisedInLoadOrderThenLoadedAfresh) {
+    install("counting", "b.so");
+    install("counting", "a.so");
+    ASSERT_TRUE(manager()->loadPlugins());
+    for (int i = 0; i < 3; ++i)
+        manager()->update(1.0f / 60);
+    EXPECT_EQ(eval("nativePlugins['a.so'].updates + ',' + nativePlugins['b.so'].updates").asString(), "3,3");
+
+    manager()->unloadPlugins();
+    EXPECT_EQ(manager()->getPluginCount(), 0u);
+    EXPECT_EQ(eval("nativeFinalizeOrder").asString(), "a.so,b.so");
+    EXPECT_TRUE(eval("nativePlugins['a.so'].finalized").asBool());
+    manager()->update(1.0f / 60);
+    EXPECT_EQ(eval("nativePlugins['a.so'].updates").asInt(), 3);
+
+    // unloaded for real: a second load starts the plugin's own count again
+    ASSERT_TRUE(manager()->loadPlugins());
+    EXPECT_EQ(eval("nativeLoadOrder").asString(), "a.so,b.so,a.so,b.so");
+    EXPECT_EQ(eval("nativePlugins['a.so'].initializations").asInt(), 1);
+}
+
+TEST_F(DllPluginManagerTest, AGameStartLoadsThemEachFrameUpdatesThemAndTheStopFinalisesThem) {
+    install("counting", "counting.so");
+    start();
+    EXPECT_EQ(eval("nativePlugins['counting.so'].application").asString(), eval("Rimo.version").asString());
+    const int updates = eval("nativePlugins['counting.so'].updates").asInt();
+    play.step(5);
+    EXPECT_EQ(eval("nativePlugins['counting.so'].updates").asInt(), updates + 5);
+
+    GameManager::getInstance()->restartScene();
+    play.step(1);
+    EXPECT_EQ(eval("nativeFinalizeOrder + '|' + nativeLoadOrder").asString(), "counting.so|counting.so,counting.so");
+
+    GameManager::getInstance()->stopScene();
+    play.step(1);
+    EXPECT_EQ(manager()->getPluginCount(), 0u);
+    EXPECT_EQ(eval("nativeFinalizeOrder").asString(), "counting.so,counting.so");
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// The project's JavaScript plugins in the running sample game, managed by the sample's own
+// "plugins/init.js": handed over at the start with their values, updated every frame, told of a language
+// change, their state kept in save files, and bad plugins (throwing, missing, endless) kept out or stopped.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "app/GameManager.h"
+#include "data/object/PlayData.h"
+#include "script/JsPluginGlue.h"
+#include "src/script/ScriptPlayFixture.h"
+
+using cocos2d::ScriptValue;
+
+namespace {
+
+// One plugin record of the project file.
+std::string pluginRecord(int id, const std::string& file, bool enabled, const std::string& internal = "{}",
+                         const std::string& param = "{}") {
+    return "{\"id\": " + std::to_string(id) + ", \"name\": \"p" + std::to_string(id) +
+           "\", \"folder\": false, \"filename\": \"" + file + "\", \"enabled\": " + (enabled ? "true" : "false") +
+           ", \"internalJson\": " + internal + ", \"paramValueJson\": " + param + "}";
+}
+
+class JsPluginGlueTest : public ScriptPlayFixture {
+protected:
+    // The sample's plugins replaced by these records, and the locale.
+    void setPlugins(const std::vector<std::string>& records, const std::string& locale = "en_US") {
+        std::string list = "[";
+        for (const std::string& record : records)
+            list += (list.size() > 1 ? "," : "") + record;
+        list += "]";
+        editProject([&](rimo::data::JsonDocument& document) {
+            rimo::data::JsonDocument plugins;
+            ASSERT_TRUE(rimo::data::JsonReader::parse(list, plugins, nullptr));
+            document["pluginList"].CopyFrom(plugins, document.GetAllocator());
+            // the only language, so that the user's own can't take its place
+            auto& info = document["gameInformation"];
+            info["mainLanguage"].SetString(locale.c_str(), document.GetAllocator());
+            info["language"].SetArray().PushBack(rimo::data::JsonValue(locale.c_str(), document.GetAllocator()),
+                                                 document.GetAllocator());
+        });
+    }
+    // A plugin that adds its parameter "step" to its internal "count" every frame.
+    void writeCounter() {
+        writeGameFile("plugins/counter.js", "({ update: function (dt) { this.internal.count += this.param.step;"
+                                            " this.dt = dt; } })\n");
+    }
+    int count() { return eval("Rimo.plugins.getById(1).internal.count").asInt(); }
+};
+
+TEST_F(JsPluginGlueTest, EnabledPluginsAreHandedOverWithTheirValues) {
+    writeCounter();
+    writeGameFile("plugins/UPPER.js", "({ name: 'upper' });");
+    writeGameFile("plugins/skipped.js", "null");
+    writeGameFile("plugins/throws.js", "(function () {\n  throw new Error('broken plugin');\n})()");
+    writeGameFile("plugins/disabled.js", "this is not a script");
+    // The locale is a value: a quote in it neither breaks the start nor runs as code.
+    const std::string locale = "en\"); injected = true; (\"";
+    setPlugins({pluginRecord(1, "plugins/counter.js", true, "{\"count\": 5}", "{\"step\": 2}"),
+                pluginRecord(2, "plugins/disabled.js", false), pluginRecord(3, "plugins/skipped.js", true),
+                pluginRecord(4, "plugins/throws.js", true), pluginRecord(5, "plugins/UPPER.Coffee", true),
+                pluginRecord(6, "plugins/missing.js", true)},
+               locale);
+    start();
+    EXPECT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "1,5");
+    EXPECT_EQ(eval("Rimo.plugins.getById(1).locale").asString(), locale);
+    EXPECT_EQ(eval("typeof injected").asString(), "undefined");
+    EXPECT_EQ(eval("Rimo.plugins.getById(1).param.step").asInt(), 2);
+    EXPECT_TRUE(rimo::areJsPluginsLoaded());
+
+    const std::string game = gameFile("");
+    std::vector<std::string> expected = {
+        game + "plugins/throws.js:2:Error: broken plugin\n",
+        "Runtime error in Rimo.plugins.reload(script: (function () {\n  throw new Error('broken plugin');\n})(), "
+        "pluginId: 4, locale: " + locale + ", internal: {}, param: {}).",
+        "Plugin 6: the file " + game + "plugins/missing.js is missing or empty; the plugin is not loaded.",
+    };
+    EXPECT_EQ(consoleLines(), expected);
+}
+
+TEST_F(JsPluginGlueTest, PluginsFoundFromAbsoluteAndRelativeProjectPaths) {
+    writeCounter();
+    setPlugins({pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}", "{\"step\": 1}")});
+    // Started from the folder that holds the game, with the project file's relative path.
+    struct InFolder {
+        char previous[4096] = {};
+        explicit InFolder(const std::string& folder) {
+            EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
+            EXPECT_EQ(chdir(folder.c_str()), 0);
+        }
+        ~InFolder() { EXPECT_EQ(chdir(previous), 0); }
+    } inFolder(dir.path());
+    start("game/data/project.json");
+    EXPECT_EQ(eval("Rimo.plugins.list.length").asInt(), 1);
+    // the absolute path is the other tests' way
+}
+
+TEST_F(JsPluginGlueTest, UpdatedEveryFrameAndToldOfTheLanguage) {
+    writeCounter();
+    setPlugins({pluginRecord(1, "plugins/counter.js", true, "{\"count\": 5}", "{\"step\": 2}")});
+    start();
+    const int before = count();
+    play.step(3);
+    EXPECT_EQ(count(), before + 6);
+    EXPECT_GT(eval("Rimo.plugins.getById(1).dt").asDouble(), 0.0);
+    rimo::setLocaleJsPlugins("ja_JP");
+    EXPECT_EQ(eval("Rimo.plugins.getById(1).locale").asString(), "ja_JP");
+
+    // after the stop nothing reaches the script side
+    GameManager::getInstance()->stopScene();
+    play.step(1);
+    EXPECT_FALSE(rimo::areJsPluginsLoaded());
+    EXPECT_EQ(rimo::getJsPluginInternals(), "{}");
+}
+
+TEST_F(JsPluginGlueTest, InternalsSurviveASaveAndALoad) {
+    writeCounter();
+    setPlugins({pluginRecord(1, "plugins/counter.js", true, "{\"count\": 5}", "{\"step\": 2}")});
+    start();
+    GameManager* manager = GameManager::getInstance();
+    rimo::data::PlayData* play_ = manager->getPlayData();
+    play_->getCommonVariableData(rimo::data::PlayData::FileSlotId)->setValue(3);
+    const int saved = count();
+    ASSERT_TRUE(manager->saveData());
+    eval("Rimo.plugins.getById(1).internal.count = -100;");
+    ASSERT_TRUE(manager->loadData());
+    EXPECT_EQ(count(), saved);
+
+    // A state that is no JSON, or no string, is saved as "{}" (the first with a line saying so).
+    eval("Rimo.plugins.getPluginInternals = function () { return '{broken'; };");
+    EXPECT_EQ(rimo::getJsPluginInternals(), "{}");
+    EXPECT_TRUE(consoleHas("is not valid JSON"));
+    eval("Rimo.plugins.getPluginInternals = function () { return {}; };");
+    EXPECT_EQ(rimo::getJsPluginInternals(), "{}");
+    ASSERT_TRUE(manager->saveData());
+    EXPECT_NE(TempFolder::read(manager->getSaveFilePath(3)).find("\"scriptPluginInternals\": \"{}\""),
+              std::string::npos);
+}
+
+TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedAndTheGameGoesOn) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    writeGameFile("plugins/endless.js", "({ update: function () { for (;;) {} } })");
+    writeCounter();
+    setPlugins({pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}", "{\"step\": 1}"),
+                pluginRecord(2, "plugins/endless.js", true)});
+    start();
+    const int frame = play.frame();
+    play.step(2);
+    EXPECT_EQ(play.frame(), frame + 2);
+    EXPECT_TRUE(consoleHas("The script in Rimo.plugins.updatePlugins ran longer than 0.2 s and was stopped."));
+    // a script that ends in time is not stopped
+    EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
+}
+
+} // namespace

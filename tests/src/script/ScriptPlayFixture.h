@@ -1,0 +1,89 @@
+// A copy of the sample game, with files added or replaced, run by the play harness with a started script
+// host (its calls limited by the script watchdog): the game builds Rimo and loads its plugins when it
+// starts. The action-log console is emptied first.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/GameManager.h"
+#include "base/ScriptEngineManager.h"
+#include "data/JsonReader.h"
+#include "menu/DebugManager.h"
+#include "script/ScriptWatchdog.h"
+#include "script/ScriptingCore.h"
+#include "src/app/TempFolder.h"
+#include "support/PlayHarness.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+class ScriptPlayFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core = cocos2d::ScriptingCore::getInstance();
+        cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(core);
+        core->addRegisterCallback(rimo::ScriptWatchdog::install);
+        ASSERT_TRUE(core->start());
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        std::filesystem::copy(std::string(RIMO_SOURCE_DIR) + "/examples/sample", dir / "game",
+                              std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override {
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+        // A game's end removes the host; without a game it goes here.
+        if (!GameManager::peekInstance()) cocos2d::ScriptEngineManager::getInstance()->removeScriptEngine();
+    }
+
+    std::string gameFile(const std::string& name) { return dir / ("game/" + name); }
+    void writeGameFile(const std::string& name, const std::string& text) { TempFolder::write(gameFile(name), text); }
+
+    // Changes the copy's project file.
+    void editProject(const std::function<void(rimo::data::JsonDocument&)>& edit) {
+        rimo::data::JsonDocument document;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(gameFile("data/project.json")), document, nullptr));
+        edit(document);
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        document.Accept(writer);
+        writeGameFile("data/project.json", buffer.GetString());
+    }
+
+    // Loads the copy (by the given project file path, default its absolute one) and starts a scene (default
+    // stage 1).
+    void start(const std::string& projectFile = std::string(), int sceneId = 1) {
+        ASSERT_TRUE(play.load(projectFile.empty() ? gameFile("data/project.json") : projectFile)) << play.error();
+        ASSERT_TRUE(play.start(sceneId)) << play.error();
+    }
+
+    cocos2d::ScriptValue eval(const std::string& source) {
+        cocos2d::ScriptValue result;
+        EXPECT_TRUE(core->evalString(source.c_str(), result)) << source;
+        return result;
+    }
+
+    // The console's lines without their numbers.
+    static std::vector<std::string> consoleLines() {
+        std::vector<std::string> lines;
+        cocos2d::Ref* item = nullptr;
+        CCARRAY_FOREACH(rimo::DebugManager::getInstance()->getExecuteLogWindow()->getLines(), item) {
+            const std::string line = static_cast<cocos2d::__String*>(item)->getCString();
+            lines.push_back(line.substr(line.find(' ') + 1));
+        }
+        return lines;
+    }
+    static bool consoleHas(const std::string& part) {
+        for (const std::string& line : consoleLines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    TempFolder dir{"script-play"};
+    rimo::test::PlayHarness play{dir / "work"};
+    cocos2d::ScriptingCore* core = nullptr;
+};
