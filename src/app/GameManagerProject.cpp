@@ -197,7 +197,7 @@ void GameManager::startProjectData(int sceneId) {
     if (sceneId < 0) return;
 
     startScripts();
-    // Later (effects): the effect manager's disabled layers are cleared here.
+    // Later (effect manager): the effect manager's disabled layers are cleared here.
     // Later (particles): the particle manager's disabled layers are cleared here.
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
@@ -223,7 +223,7 @@ void GameManager::restartProjectData() {
     clearObjectLists();
 
     startScripts();
-    // Later (effects): the effect and particle managers' disabled layer ids are emptied here.
+    // Later (effect manager): the effect and particle managers' disabled layer ids are emptied here.
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
     // The restarted scene is made and started, not stepped: its first update is the game layer's.

@@ -181,7 +181,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     setObjectAfterImage(ObjectAfterImage::create(this));
     setObjectLoopMove(ObjectLoopMove::create(this));
     setConnectObjectDispPriorityList(__Array::create());
-    // Later (effects): one ObjectEffect per effect setting when the type's effect setting flag is on.
+    // Later (effect manager): one ObjectEffect per effect setting when the type's effect setting flag is on.
     _firstUpdateTask = [this, courseId, coursePointId]() { setupOnFirstUpdate(courseId, coursePointId); };
     setIsPortalWarped(false);
     setHitPhysicsObjList(__Array::create());

@@ -191,7 +191,7 @@ protected:
     RIMO_PROPERTY(cocos2d::Vec2, parentFollowPosOffset, ParentFollowPosOffset)
     // -1: follow the parent's centre.
     RIMO_PROPERTY(int, parentFollowConnectId, ParentFollowConnectId)
-    // Later (effects): ObjectEffect entries.
+    // Later (effect manager): ObjectEffect entries.
     // Null until the object first crosses the edge of a horizontally looping scene.
     RIMO_PROPERTY(ObjectSceneLoop*, objectSceneLoop, ObjectSceneLoop)
     RIMO_PROPERTY(bool, lateRemove, LateRemove)

@@ -218,7 +218,7 @@ void Object::lateUpdate(float dt) {
         _needAbsorbToTileCorners = false;
         absorbToTileCorners();
     }
-    // Later (effects): the attached effects start and stop on their switches' edges.
+    // Later (effect manager): the attached effects start and stop on their switches' edges.
     if (ObjectCollision* component = getObjectCollision()) component->lateUpdateWallHitInfoGroup();
     // An object fixed in the camera moves with the camera between its update and this late update.
     if (getObjectData()->getFixedInCamera() && _sceneLayer && _sceneLayer->getType() != SceneLayer::kTypeMenu &&

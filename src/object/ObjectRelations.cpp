@@ -187,7 +187,7 @@ void Object::moveToLayer(SceneLayer* target) {
 
 void Object::finalize() {
     // Later (gui): unless RemoveLayerMoveFlag is set, the GUI manager removes the parameter displays.
-    // Later (effects): the effect manager's effects, Later (images): the movies and images, Later
+    // Later (effect manager): the effect manager's effects, Later (images): the movies and images, Later
     // (settings menu): the information windows, Later (particles): the followed particles, of this object.
     clearCollision();
     clearCollisionComponents();

@@ -289,7 +289,7 @@ void Scene::end() {
     CCARRAY_FOREACH(getCameraObjectList(), part) {
         static_cast<CameraObject*>(part)->removeFromParentAndCleanup(true);
     }
-    // Later (particles): all particles, Later (gui): the GUI items of this scene, Later (effects): the
+    // Later (particles): all particles, Later (gui): the GUI items of this scene, Later (effect manager): the
     // effect list and disabled layer ids, are cleared here.
     BulletManager::getInstance()->removeAllBullet();
     removeFromParentAndCleanup(true);

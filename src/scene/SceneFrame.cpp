@@ -60,7 +60,7 @@ void Scene::update(float dt) {
     if (SceneBackground* background = getBackground()) background->update(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });
-    // Later (particles): ParticleManager::update(t); Later (effects): EffectManager::update(t).
+    // Later (particles): ParticleManager::update(t); Later (effect manager): EffectManager::update(t).
     BulletManager::getInstance()->update(t);
     // Later (lights): the viewport light's update.
     // Later (images): ImageManager::update(t) and MovieManager::update(t).

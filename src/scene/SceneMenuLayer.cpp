@@ -51,7 +51,7 @@ void SceneLayer::updateMenuFadeAndSlide(float dt) {
     RenderTexture* first = chain ? chain->getFirstRenderTexture() : nullptr;
     // The layer reaches the screen only through its chain: its tiles and objects fade alike.
     if (first && first->getSprite()) first->getSprite()->setOpacity(opacity);
-    // Later (effects): EffectManager::setAlpha(layer, a / 255); Later (particles): ParticleManager::setAlpha.
+    // Later (effect manager): EffectManager::setAlpha(layer, a / 255); Later (particles): ParticleManager::setAlpha.
 
     if (!getRemoveSelfFlag() || a != 0.0f) return;
     // The dictionary and the game layer may hold the last references; the layer finishes this update.

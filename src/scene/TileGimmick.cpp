@@ -244,7 +244,7 @@ SceneLayer* Tile::getGimmickLayer() const {
 void Tile::runGimmickActions(data::TileData* d) {
     if (d->getPlaySe()) AudioManager::getInstance()->playSe(d->getPlaySeId());
     if (d->getAppearObject()) appearGimmickObject(d->getAppearObjectId());
-    // Later (effects): with getShowEffect, the animation getShowEffectId goes to the effect manager on
+    // Later (effect manager): with getShowEffect, the animation getShowEffectId goes to the effect manager on
     // the tile's layer (EffectManager::addEffectAnimation(layer id, -1, animation, 0)), placed at the tile's
     // centre.
     // Later (particles): with getShowParticle, ParticleManager::addParticle shows the particles of the

@@ -6,6 +6,9 @@
 
 #include "app/GameManager.h"
 #include "app/GameScene.h"
+#include "base/RefPtr.h"
+#include "data/project/FlowLinkData.h"
+#include "scene/Scene.h"
 #include "support/PlayHarness.h"
 
 namespace {
@@ -68,4 +71,51 @@ TEST_F(SceneChangeRun, EachHalfTakesItsSecondAndTheLinksAssignmentComesWithTheSw
     EXPECT_EQ(dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer())->getCurSceneId(), 2);
     // Neither scene was stepped while a half ran; the second one only in the frame the change ended.
     EXPECT_FLOAT_EQ(madeAt + rimo::test::PlayHarness::kFrame, play->scene()->getElapsedTime());
+}
+
+TEST_F(SceneChangeRun, TheSceneThatRanEndsAfterTheLoadingScreenStoppedIt) {
+    GameManager* manager = GameManager::getInstance();
+    manager->setLoadingScene(
+        rimo::Scene::create(manager->getProjectData()->getSceneData(2), -1, rimo::Scene::kCreateTypeCanvas));
+    ASSERT_NE(manager->getLoadingScene(), nullptr);
+    ASSERT_EQ(stepWhile(2, 1), 1);
+    cocos2d::RefPtr<rimo::Scene> first(play->scene());
+    ASSERT_EQ(stepWhile(0, 10), 1);
+    // As if the preloading had outlasted a second: the wait stops the running scene and shows the loading
+    // scene, which goes once nothing is loading any more.
+    manager->setStateLoading(GameManager::kStateLoadingShowScene);
+    bool shown = false;
+    for (int n = 0; n < 100 && moveState() == 1; ++n) {
+        play->step(1);
+        shown = shown || manager->getLoadingScene()->getParent() != nullptr;
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(manager->getLoadingScene()->getParent(), nullptr);
+    ASSERT_EQ(sceneId(), 2);
+    EXPECT_EQ(first->getScenePhase(), rimo::Scene::kPhaseEnded);
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(manager->getPreMoveBgmId(), first->getSceneData()->getBgmId());
+    EXPECT_EQ(manager->getCurrentLayer()->getChildByTag(GameScene::SCENE_TAG), play->scene());
+}
+
+TEST_F(SceneChangeRun, ASceneEndRequestIsTakenOnlyInTheFrameItIsSeen) {
+    GameManager* manager = GameManager::getInstance();
+    auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    ASSERT_EQ(stepWhile(2, 1), 1);
+    auto* link = static_cast<rimo::data::FlowLinkData*>(layer->getCurSceneLinkDataList()->getObjectAtIndex(0));
+    link->setTimeElapsed300(100000);
+    // No link waits for it: nothing happens and the request lapses.
+    manager->setNeedTerminateScene(true);
+    play->step(1);
+    EXPECT_FALSE(manager->getNeedTerminateScene());
+    EXPECT_EQ(moveState(), 0);
+    // A link that waits for it fires in the frame it is seen, not before.
+    link->setTimeElapsed(false);
+    link->setSceneTerminated(true);
+    play->step(3);
+    EXPECT_EQ(moveState(), 0);
+    manager->setNeedTerminateScene(true);
+    play->step(1);
+    EXPECT_EQ(moveState(), 1);
+    EXPECT_FALSE(manager->getNeedTerminateScene());
 }
