@@ -182,7 +182,7 @@ TEST_F(SampleFlow, APreloadOfMoreThanASecondShowsTheLoadingSceneAndTheTitleStill
     play->setWaitForLoads(false);
     cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
     cache->removeAllTextures();
-    cache->setLoaderDelay(0.4f);
+    cache->setLoaderDelay(1.2f);
     cocos2d::RefPtr<rimo::Scene> title(play->scene());
     pressJump();
     ASSERT_EQ(moveState(), 1);

@@ -202,6 +202,7 @@ TEST_F(SceneLife, EachLayersChainIsFoundByItsIdAndAFilterGoesWhereItsIdSays) {
     EXPECT_EQ(scene->getSceneLayer(2)->getShader(rimo::Shader::ColorGray), nullptr);
     // The end takes every chain out of the picture.
     cocos2d::RefPtr<rimo::RenderTextureCtrl> chain(scene->getRenderTextureCtrl(1));
+    cocos2d::RefPtr<rimo::Scene> kept(scene);
     GameManager::getInstance()->endCurrentScene();
     EXPECT_EQ(chain->getParent(), nullptr);
     EXPECT_EQ(scene->getRenderTextureCtrlList(), nullptr);
