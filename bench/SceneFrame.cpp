@@ -4,6 +4,10 @@
 // red disk, ten dropped on each floor), against the scene without them. Each walker walks 2 pixels a frame and turns when a wall stops it
 // (the walking is driven from here until action programs drive it). Reported: the median frame time of
 // the measured frames, wall-clock and CPU, in milliseconds, against the 16.7 ms frame (the goal is 2 ms).
+// Last, the scene without disks with 20 particle emitters of 200 live particles each, the odd ones bouncing
+// on the floors' tiles, against the same scene without them, and the particle manager's step alone: the
+// cost per emitter and the render commands each emitter queues (one quad command, drawn in one call when
+// nothing breaks the batch).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,10 +20,14 @@
 #include "SampleCopy.h"
 #include "app/GameManager.h"
 #include "collision/PhysicsBase.h"
+#include "data/JsonReader.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
 #include "physics/PhysicsShape.h"
 #include "physics/PhysicsWorld.h"
+#include "renderer/Renderer.h"
+#include "scene/Scene.h"
 #include "support/PlayHarness.h"
 
 namespace {
@@ -40,6 +48,14 @@ rapidjson::Value tileAt(int x, int y, rapidjson::Document::AllocatorType& a) {
 void setTile(rapidjson::Value& layer, int column, int row, int pictureX, rapidjson::Document::AllocatorType& a) {
     const std::string key = std::to_string(column) + "," + std::to_string(row);
     layer.AddMember(rapidjson::Value(key.c_str(), a), tileAt(pictureX, 0, a), a);
+}
+
+// Columns at least one column from a wall, where walkers start.
+std::vector<int> freeColumnsOfTheScene() {
+    std::vector<int> freeColumns;
+    for (int column = 1; column < kCells - 2; ++column)
+        if (column % 25 > 1 && column % 25 < 24) freeColumns.push_back(column);
+    return freeColumns;
 }
 
 // A copy of the sample whose first stage is the typical scene, with that many physics disks; its folder.
@@ -79,10 +95,7 @@ std::string makeTypicalScene(int disks) {
         rapidjson::Value walker;
         for (auto& part : parts.GetArray())
             if (std::string(part["name"].GetString()) == "Walker") walker.CopyFrom(part, a);
-        // Walkers start in free columns, at least one column from a wall.
-        std::vector<int> freeColumns;
-        for (int column = 1; column < kCells - 2; ++column)
-            if (column % 25 > 1 && column % 25 < 24) freeColumns.push_back(column);
+        const std::vector<int> freeColumns = freeColumnsOfTheScene();
         for (int i = 0; i < kWalkers; ++i) {
             rapidjson::Value part;
             part.CopyFrom(walker, a);
@@ -133,13 +146,54 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void runFrames(benchmark::State& state, const std::string& project, bool walk) {
+constexpr int kEmitters = 20;
+
+// A looping emitter of 200 live particles (200 a second, living 1 s, full from its first frame) falling
+// at 300 px/s² from a spread of 64 px; with collision they bounce on the tiles (repulsion 0.4).
+rimo::data::AnimeParticleData* emitterRecord(bool collide) {
+    static rapidjson::Document doc;
+    const std::string text = std::string(R"({"id":1,"duration300":300,"loop":true,"emitVolume":200,
+        "instantEmit":false,"previousEmit":true,"lifetime300":300,"lifetimeDispersion":60,"direction":0,
+        "directionDispersion":70,"speed":80,"speedDispersion":30,"startSize":4,"endSize":2,
+        "gravityDirection":180,"gravity":300,"xDispersion":32,"startAlpha":255,"startR":255,"startG":200,
+        "startB":80,"middlePercent":50,"endAlpha":0,"endR":255,"endG":80,"endB":20,"templateId":-1,
+        "touchBound":true,"repulsion":0.4,"check":)") + (collide ? "true}" : "false}");
+    rimo::data::JsonReader::parse(text, doc);
+    return rimo::data::AnimeParticleData::create(doc);
+}
+
+// kEmitters groups on layer 1, two above each floor; returns the render commands the emitters queue.
+double addEmitters(rimo::test::PlayHarness& play, const std::vector<int>& columns) {
+    rimo::Scene* scene = play.scene();
+    const int sceneId = scene->getSceneData()->getId();
+    std::vector<rimo::ParticleGroup*> groups;
+    for (int i = 0; i < kEmitters; ++i) {
+        auto* list = cocos2d::__Dictionary::create();
+        list->setObject(emitterRecord(i % 2 == 1), 1);
+        const int floor = i / 2;
+        const cocos2d::Vec2 at(16.0f + 32.0f * columns[((i % 2) * 15 + 7) * columns.size() / 30],
+                               static_cast<float>((floor * 10 + 9) * 32 - 48));
+        groups.push_back(
+            rimo::ParticleManager::getInstance()->addParticle(nullptr, sceneId, 1, 1, at, 0, 0.0f, true, list));
+    }
+    cocos2d::Renderer* renderer = cocos2d::Renderer::getInstance();
+    renderer->clean();
+    for (rimo::ParticleGroup* group : groups)
+        for (ssize_t k = 0; group && k < group->getParticleCount(); ++k)
+            group->getParticle(k)->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
+    const double commands = static_cast<double>(renderer->getQueuedCommandCount()) / kEmitters;
+    renderer->clean();
+    return commands;
+}
+
+void runFrames(benchmark::State& state, const std::string& project, bool walk, bool particles = false) {
     rimo::test::PlayHarness play;
     if (!play.load(project) || !play.start(1)) {
         state.SkipWithError(play.error().c_str());
         return;
     }
     std::vector<int> directions;
+    if (particles) state.counters["commands_per_emitter"] = addEmitters(play, freeColumnsOfTheScene());
     // Stage 1 (the flow starts at the title). Let everything land first.
     for (int i = 0; i < 60; ++i) {
         if (walk) drive(play, directions);
@@ -167,6 +221,25 @@ void runFrames(benchmark::State& state, const std::string& project, bool walk) {
         for (cocos2d::PhysicsBody* body : world->getAllBodies())
             if (body->getFirstShape() && body->getFirstShape()->getGroup() == rimo::kPhysicsGroupPart) ++disks;
     state.counters["disks"] = disks;
+    if (particles) {
+        int live = 0;
+        cocos2d::__Array* groups = rimo::ParticleManager::getInstance()->getParticleGroupList();
+        for (ssize_t i = 0; i < groups->count(); ++i) {
+            auto* group = static_cast<rimo::ParticleGroup*>(groups->getObjectAtIndex(i));
+            for (ssize_t k = 0; k < group->getParticleCount(); ++k) live += group->getParticle(k)->getParticleCount();
+        }
+        // Shows that the emitters are full.
+        state.counters["live_particles"] = live;
+        // The particles' own step, measured alone: the manager steps every group once more per round while
+        // the rest of the scene stands still.
+        std::vector<double> steps;
+        for (int i = 0; i < 600; ++i) {
+            const double cpuStart = threadCpuMs();
+            rimo::ParticleManager::getInstance()->update(1.0f / 60.0f);
+            steps.push_back(threadCpuMs() - cpuStart);
+        }
+        state.counters["particles_median_cpu_ms"] = median(steps);
+    }
 }
 
 void BM_SampleStageFrame(benchmark::State& state) { runFrames(state, kSample, false); }
@@ -183,6 +256,12 @@ void BM_TypicalSceneFramePhysics(benchmark::State& state) {
     runFrames(state, project, true);
 }
 BENCHMARK(BM_TypicalSceneFramePhysics)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_TypicalSceneFrameParticles(benchmark::State& state) {
+    static const std::string project = makeTypicalScene(0);
+    runFrames(state, project, true, true);
+}
+BENCHMARK(BM_TypicalSceneFrameParticles)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -367,8 +367,13 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     // effects (44) on getMediaRemoveTargets (removeEffectAll for effect id -2, else removeEffect; nothing
     // for -1). Later (message windows): text (26, 27) opens one window at the acting object, or with position
     // type 1 one per getMediaBaseObjects(1). Later (images): video and image (29, 30) through the movie and
-    // image managers. Later (particles): particles (41) at getMediaBaseObjects(positionType) and hide
-    // particles (45) on getMediaRemoveTargets (nothing for particle id -1).
+    // image managers.
+    case C::kCommandParticleShow:
+        execActionParticleShow(dynamic_cast<data::ObjectCommandParticleShowData*>(command));
+        break;
+    case C::kCommandParticleRemove:
+        execActionParticleRemove(dynamic_cast<data::ObjectCommandParticleRemoveData*>(command));
+        break;
     default: break;
     }
     return out;

@@ -225,6 +225,15 @@ public:
     // object, a type id), 5 every object; anything else none.
     cocos2d::__Array* getMediaRemoveTargets(int targettingType, int objectId, int group) const;
 
+    // ---- particle commands (ObjectActionParticles.cpp)
+    // Show Particles (41): the animation's particles follow each base object (particle id 0 or more).
+    void execActionParticleShow(data::ObjectCommandParticleShowData* command);
+    // Hide Particles (45): the selected objects' groups of the particle id stop at once (-1: none).
+    void execActionParticleRemove(data::ObjectCommandParticleRemoveData* command);
+    // Where the particles start for a base object (scene coordinates, before the adjustment); false when
+    // the connection point asked for is missing in the current frame.
+    bool calcParticlePosition(data::ObjectCommandParticleShowData* command, Object* base, cocos2d::Vec2& out) const;
+
     // ---- scripts (ObjectActionScript.cpp)
     // Evaluates a script expression; false (and a log line) when it fails.
     static bool evalScriptNumber(const std::string& source, double& out, bool& isNumber);

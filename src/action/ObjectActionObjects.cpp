@@ -12,6 +12,7 @@
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
+#include "effects/ParticleManager.h"
 #include "geometry/Helpers.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
@@ -294,8 +295,7 @@ void ObjectAction::execActionDisable(data::ObjectCommandDisableData* command) {
     if (!_object) return;
     if (data::PlayObjectData* play = _object->getPlayObjectData()) play->setSystemSwitchData(data::DisabledId, true);
     _object->setVisible(false);
-    // Later (particles): ParticleManager::removeParticlesOfFollowed(object, -2) removes the particle groups
-    // that follow the object.
+    ParticleManager::getInstance()->removeParticlesOfFollowed(_object, -2);
 }
 
 void ObjectAction::execActionDisableObjectEnable(data::ObjectCommandDisableObjectEnableData* command) {

@@ -1,6 +1,7 @@
 // Commands on the acting object's scene: its gravity, its game speeds, and its layers' display and motion. Durations stay in 1/300 s;
 // an unlimited game speed has the duration -1.
 #include "action/ObjectAction.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Scene.h"
@@ -95,8 +96,13 @@ void ObjectAction::setLayerActive(int layerIndex, bool except, bool active) {
             }
         }
     }
-    // Later (effects, particles): the disabled-layer id lists of the effect and particle managers are
-    // emptied and refilled with the id of every layer whose active flag is 0.
+    // Later (effect manager): the effect manager's disabled-layer id list is rebuilt alike.
+    __Array* disabled = ParticleManager::getInstance()->getDisabledLayerIdList();
+    disabled->removeAllObjects();
+    CCDICT_FOREACH(scene->getSceneLayerList(), element) {
+        auto* layer = static_cast<SceneLayer*>(element->getObject());
+        if (layer->getActiveFlg() == 0) disabled->addObject(__Integer::create(layer->getLayerId()));
+    }
 }
 
 } // namespace rimo

@@ -13,6 +13,7 @@
 #include "base/ScriptEngineManager.h"
 #include "data/UiText.h"
 #include "data/object/ObjectTakeoverStatesData.h"
+#include "effects/ParticleManager.h"
 #include "input/InputEventListener.h"
 #include "input/InputManager.h"
 #include "physics/EventListenerPhysicsContact.h"
@@ -100,7 +101,8 @@ void GameManager::purge() {
     stopScripts();
     manager->setCurrentLayer(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
-    // Later (particles, effects): their managers are released here, in that order, before bullets.
+    rimo::ParticleManager::purge();
+    // Later (effect manager): its manager is released here, before bullets.
     BulletManager::purge();
     // Later (images, movies, settings menu, primitives): their managers are released here, in that order,
     // before input.

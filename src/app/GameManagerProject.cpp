@@ -14,6 +14,7 @@
 #include "data/FolderTree.h"
 #include "data/JsonReader.h"
 #include "data/project/TransitionFlowData.h"
+#include "effects/ParticleManager.h"
 #include "input/InputManager.h"
 #include "renderer/Renderer.h"
 #include "platform/FileUtils.h"
@@ -198,7 +199,7 @@ void GameManager::startProjectData(int sceneId) {
 
     startScripts();
     // Later (effect manager): the effect manager's disabled layers are cleared here.
-    // Later (particles): the particle manager's disabled layers are cleared here.
+    rimo::ParticleManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
     // Later (settings menu): the settings menu is made here.

@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "data/project/ObjectActionExcecData.h"
 #include "data/project/SwitchVariableAssignData.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "system/Random.h"
 
@@ -240,7 +241,7 @@ void GameManager::updateObjectVariableAndSwitch() {
         const bool disabled = object->getDisabled();
         if (disabled && object->isVisible()) {
             object->setVisible(false);
-            // Later (particles): the object's particles are removed (removeParticles(-2)).
+            object->removeParticles(-2);
         } else if (!disabled && !object->isVisible()) {
             object->setVisible(true);
         }

@@ -5,6 +5,7 @@
 #include "effects/RenderTextureCtrl.h"
 
 #include "base/RefPtr.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
@@ -99,11 +100,26 @@ void drawPhysicsParts(Capture& capture, cocos2d::__Array* parts) {
     }
 }
 
+// The object's particle groups whose behind flag equals behind: each emitter that is not additively
+// blended (those reach the screen through the sub scene layer) and has a parent.
+void drawParticleCompanions(Capture& capture, Object* object, bool behind) {
+    ParticleManager* manager = ParticleManager::getInstance();
+    if (manager->getParticleGroupList()->count() == 0) return;
+    cocos2d::__Array* groups = manager->getParticleArray(object);
+    for (ssize_t i = 0; i < groups->count(); ++i) {
+        auto* group = static_cast<ParticleGroup*>(groups->getObjectAtIndex(i));
+        if (group->getTargetObjctBackside() != behind) continue;
+        for (ssize_t k = 0; k < group->getParticleCount(); ++k) {
+            Particle* emitter = group->getParticle(k);
+            if (!emitter->isBlendAdditive() && emitter->getParent())
+                capture.inParent(emitter, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+        }
+    }
+}
+
 // What follows the object and is drawn just behind it (behind) or just in front of it.
-void drawCompanions(Capture& /*capture*/, Object* /*object*/, bool /*behind*/) {
-    // Later (particles): the object's particle groups whose behind flag equals behind: each particle
-    // system that is not additively blended and has a parent, drawn in its parent with the
-    // transform-changed flag.
+void drawCompanions(Capture& capture, Object* object, bool behind) {
+    drawParticleCompanions(capture, object, behind);
     // Later (effect animations): the object's effect animations whose TargetObjctBackside equals behind.
     // Later (images): the sprites of the object's shown images without priority whose behind flag equals
     // behind.

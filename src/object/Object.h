@@ -442,6 +442,10 @@ public:
     void moveToLayer(SceneLayer* target);
     // Releases the object's ties to the managers and to other objects; the last step of removal.
     void finalize();
+    // The particle groups following the object with the particle id (-2 any) end, or stop emitting
+    // (immediately: their particles end too).
+    void removeParticles(int particleId);
+    void stopEmitteParticles(int particleId, bool immediately);
     // Empties the collision lists of the frame.
     void clearCollision();
     // The keep-collision flag: the collision lists are kept for one frame.

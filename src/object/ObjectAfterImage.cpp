@@ -9,6 +9,7 @@
 #include "data/object/ObjectActionData.h"
 #include "data/object/ObjectData.h"
 #include "data/object/PlayObjectData.h"
+#include "effects/ParticleManager.h"
 #include "effects/Shader.h"
 #include "object/Object.h"
 #include "action/ObjectAction.h"
@@ -46,6 +47,9 @@ public:
         return _object->getAnimDirectionId(_object->getObjectData(),
                                            action ? action->getObjectActionData() : nullptr, -1);
     }
+    int getAfterImageSceneId() const override { return _object->getSceneIdOfFirstCreated(); }
+    int getAfterImageLayerId() const override { return _object->getLayerId(); }
+    Vec2 getAfterImageScenePosition() const override { return _object->getPosition(); }
 
 private:
     Object* _object;
@@ -152,8 +156,24 @@ void ObjectAfterImage::AfterImage::start() {
     }
     // Later (effect manager): an effect-animation snapshot starts the after-image animation in the object's
     // layer at the object's display position, with the fill colour.
-    // Later (particle manager): a particle snapshot starts the animation's particle group at the object
-    // player's position, unless its previous group still runs, with the after-image program and fill colour.
+    if (_particleKind) startParticles(type);
+}
+
+void ObjectAfterImage::AfterImage::startParticles(data::ObjectData* type) {
+    ParticleManager* manager = ParticleManager::getInstance();
+    const int layerId = _host->getAfterImageLayerId();
+    if (manager->existsParticleGroup(_particles) || layerId < 0) return;
+    data::AnimationData* animation = _host->getAfterImageAnimation(type->getAfterimageAnimationId());
+    if (!animation) return;
+    _particles = manager->addParticle(nullptr, _host->getAfterImageSceneId(), layerId, animation->getId(),
+                                      _host->getAfterImageScenePosition(), 0, 300.0f, true,
+                                      animation->getParticleList());
+    if (!_particles) return;
+    if (type->getFillAfterimage() || type->getFadeoutAfterimage()) _particles->setShaderAfterimage();
+    if (type->getFillAfterimage()) {
+        _particles->setAfterimageColor(Color4B(type->getFillAfterimageR(), type->getFillAfterimageG(),
+                                               type->getFillAfterimageB(), type->getFillAfterimageA()));
+    }
 }
 
 void ObjectAfterImage::AfterImage::update(float dt) {
@@ -169,7 +189,8 @@ void ObjectAfterImage::AfterImage::update(float dt) {
             if (_copy && _copyShown) {
                 if (Shader* shader = copyShader(_copy)) shader->setShaderAlpha(_alpha);
             }
-            // Later (effect manager, particle manager): the same alpha on a running effect or particle group.
+            // Later (effect manager): the same alpha on a running effect.
+            if (ParticleManager::getInstance()->existsParticleGroup(_particles)) _particles->setAfterimageAlpha(_alpha);
         }
     }
     if (_copy && _copyShown) _copy->update(type->getUseAnimationAfterimage() ? dt : 0.0f);
@@ -181,7 +202,10 @@ void ObjectAfterImage::AfterImage::reset() {
     _active = false;
     _remaining300 = 0;
     if (_copy) _copy->setVisible(false);
-    // Later (effect manager, particle manager): a running effect is deleted and a running group stopped.
+    // Later (effect manager): a running effect is deleted.
+    if (ParticleManager::getInstance()->existsParticleGroup(_particles))
+        _particles->changeProccess(ParticleGroup::STOP, true);
+    _particles = nullptr;
 }
 
 void ObjectAfterImage::AfterImage::draw(Renderer* renderer, const Mat4& transform) {
@@ -258,7 +282,11 @@ void ObjectAfterImage::update(float dt) {
 }
 
 void ObjectAfterImage::stop() {
-    // Later (particle manager): every particle of a snapshot's running group stops emitting.
+    __Array* list = getAfterImageList();
+    for (ssize_t i = 0; list && i < list->count(); ++i) {
+        ParticleGroup* group = static_cast<AfterImage*>(list->getObjectAtIndex(i))->getParticles();
+        if (ParticleManager::getInstance()->existsParticleGroup(group)) group->changeProccess(ParticleGroup::STOP, true);
+    }
 }
 
 void ObjectAfterImage::drawAfterimage(Renderer* renderer, Mat4& transform) {

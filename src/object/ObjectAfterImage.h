@@ -11,8 +11,10 @@
 
 #include "base/Array.h"
 #include "base/Ref.h"
+#include "base/RefPtr.h"
 #include "data/Record.h"
 #include "math/Mat4.h"
+#include "math/Vec2.h"
 
 namespace cocos2d {
 class Node;
@@ -27,6 +29,7 @@ class ObjectData;
 }  // namespace data
 
 class Object;
+class ParticleGroup;
 class Player;
 
 // What the after-images need of their object.
@@ -44,6 +47,11 @@ public:
     // The motion of the current action and its animation direction; -1 when unknown.
     virtual int getAfterImageMotionId() const = 0;
     virtual int getAfterImageDirectionId() const = 0;
+    // Where particle snapshots start: the object's scene of first creation, its layer id (below 0: none)
+    // and its scene position.
+    virtual int getAfterImageSceneId() const { return 0; }
+    virtual int getAfterImageLayerId() const { return -1; }
+    virtual cocos2d::Vec2 getAfterImageScenePosition() const { return cocos2d::Vec2::ZERO; }
 };
 
 // Plays motion in direction on copy and, when both have a concrete player, gives the copy's current motion
@@ -71,8 +79,12 @@ public:
         // The last alpha of the fade, 1 before the fade starts.
         float getAlpha() const { return _alpha; }
         bool isCopyShown() const { return _copyShown; }
+        ParticleGroup* getParticles() const { return _particles.get(); }
 
     private:
+        // A particle snapshot: the animation's group at the object, with the after-image program.
+        void startParticles(data::ObjectData* type);
+
         AfterImageHost* _host = nullptr;
         // Owned by the node tree (a hidden child of the object).
         Player* _copy = nullptr;
@@ -83,6 +95,9 @@ public:
         bool _copyShown = false;
         bool _effectKind = false;
         bool _particleKind = false;
+        // The group of the current particle snapshot, held so that its address can't pass to a later group
+        // while the manager is asked whether it still runs.
+        cocos2d::RefPtr<ParticleGroup> _particles;
         bool _active = false;
     };
 

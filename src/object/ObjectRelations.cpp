@@ -6,6 +6,7 @@
 #include "base/RefPtr.h"
 #include "collision/ObjectCollision.h"
 #include "collision/PhysicsBase.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -185,10 +186,19 @@ void Object::moveToLayer(SceneLayer* target) {
     if (Scene* scene = target->getScene()) getPlayObjectData()->setInstanceId(scene->getObjectInstanceId(this));
 }
 
+void Object::removeParticles(int particleId) {
+    ParticleManager::getInstance()->removeParticlesOfFollowed(this, particleId);
+}
+
+void Object::stopEmitteParticles(int particleId, bool immediately) {
+    ParticleManager::getInstance()->stopEmitteParticlesOfFollowed(this, particleId, immediately, false);
+}
+
 void Object::finalize() {
     // Later (gui): unless RemoveLayerMoveFlag is set, the GUI manager removes the parameter displays.
     // Later (effect manager): the effect manager's effects, Later (images): the movies and images, Later
-    // (settings menu): the information windows, Later (particles): the followed particles, of this object.
+    // (settings menu): the information windows, of this object.
+    ParticleManager::getInstance()->detachParticlesOfFollowed(this, -2);
     clearCollision();
     clearCollisionComponents();
     removeFromOtherObjects();

@@ -8,6 +8,7 @@
 #include "base/RefPtr.h"
 #include "base/Director.h"
 #include "data/object/ObjectTakeoverStatesData.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/SceneBackground.h"
 
@@ -289,8 +290,9 @@ void Scene::end() {
     CCARRAY_FOREACH(getCameraObjectList(), part) {
         static_cast<CameraObject*>(part)->removeFromParentAndCleanup(true);
     }
-    // Later (particles): all particles, Later (gui): the GUI items of this scene, Later (effect manager): the
-    // effect list and disabled layer ids, are cleared here.
+    ParticleManager::getInstance()->removeAllParticles();
+    // Later (gui): the GUI items of this scene, Later (effect manager): the effect list and disabled layer ids, are
+    // cleared here.
     BulletManager::getInstance()->removeAllBullet();
     removeFromParentAndCleanup(true);
     if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);

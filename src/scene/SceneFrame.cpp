@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/Scene.h"
+#include "effects/ParticleManager.h"
 #include "effects/PrimitiveManager.h"
 #include "object/BulletManager.h"
 #include "scene/SceneBackground.h"
@@ -60,7 +61,8 @@ void Scene::update(float dt) {
     if (SceneBackground* background = getBackground()) background->update(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });
-    // Later (particles): ParticleManager::update(t); Later (effect manager): EffectManager::update(t).
+    ParticleManager::getInstance()->update(t);
+    // Later (effect manager): EffectManager::update(t).
     BulletManager::getInstance()->update(t);
     // Later (lights): the viewport light's update.
     // Later (images): ImageManager::update(t) and MovieManager::update(t).

@@ -12,6 +12,8 @@
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
 #include "data/object/ObjectTakeoverStatesData.h"
+#include "effects/Particle.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/TileMap.h"
@@ -356,7 +358,7 @@ void SceneLayer::setIsVisible(bool visible) {
     _isVisible = visible;
     setVisible(visible);
     if (SceneLayer* sub = getSubSceneLayer()) sub->setIsVisible(visible);
-    // Later (particles): the particles of the layer id are shown or hidden (ParticleManager::setVisible).
+    ParticleManager::getInstance()->setVisible(getLayerId(), visible);
 }
 
 void SceneLayer::setScale(float x, float y) {
@@ -365,14 +367,22 @@ void SceneLayer::setScale(float x, float y) {
 }
 
 void SceneLayer::addChild(Node* child, int localZOrder, int tag) {
-    // Later (particles): an additively blended particle system goes to the sub scene layer.
+    SceneLayer* layer = layerForChild(child);
     if (getType() == kTypeMenu) child->setCameraMask(2, true);
-    Node::addChild(child, localZOrder, tag);
+    layer->Node::addChild(child, localZOrder, tag);
 }
 
 void SceneLayer::addChild(Node* child, int localZOrder, const std::string& name) {
+    SceneLayer* layer = layerForChild(child);
     if (getType() == kTypeMenu) child->setCameraMask(2, true);
-    Node::addChild(child, localZOrder, name);
+    layer->Node::addChild(child, localZOrder, name);
+}
+
+SceneLayer* SceneLayer::layerForChild(Node* child) {
+    // Additively blended particles are drawn through the sub scene layer's own chain.
+    auto* particle = dynamic_cast<Particle*>(child);
+    SceneLayer* sub = getSubSceneLayer();
+    return particle && particle->isBlendAdditive() && sub ? sub : this;
 }
 
 void SceneLayer::removeChild(Node* child, bool cleanup) {

@@ -142,6 +142,8 @@ public:
     void setScale(float x, float y) override;
     void addChild(cocos2d::Node* child, int localZOrder, int tag) override;
     void addChild(cocos2d::Node* child, int localZOrder, const std::string& name) override;
+    // The layer a child is added to: the sub scene layer for an additively blended particle emitter.
+    SceneLayer* layerForChild(cocos2d::Node* child);
     using cocos2d::Node::addChild;
     void removeChild(cocos2d::Node* child, bool cleanup = true) override;
     void removeChildByTag(int tag, bool cleanup = true) override;

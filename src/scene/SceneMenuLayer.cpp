@@ -3,6 +3,7 @@
 
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
+#include "effects/ParticleManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -51,7 +52,8 @@ void SceneLayer::updateMenuFadeAndSlide(float dt) {
     RenderTexture* first = chain ? chain->getFirstRenderTexture() : nullptr;
     // The layer reaches the screen only through its chain: its tiles and objects fade alike.
     if (first && first->getSprite()) first->getSprite()->setOpacity(opacity);
-    // Later (effect manager): EffectManager::setAlpha(layer, a / 255); Later (particles): ParticleManager::setAlpha.
+    // Later (effect manager): EffectManager::setAlpha(layer, a / 255).
+    ParticleManager::getInstance()->setAlpha(this, a / 255.0f);
 
     if (!getRemoveSelfFlag() || a != 0.0f) return;
     // The dictionary and the game layer may hold the last references; the layer finishes this update.

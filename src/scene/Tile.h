@@ -114,6 +114,8 @@ protected:
     void runGimmickActions(data::TileData* settings);
     // An object of the type at the tile's centre, made in the tile's layer with the layer's object set-up.
     void appearGimmickObject(int objectId);
+    // The particles of the animation at the tile's centre, on the tile's scene and layer.
+    void showGimmickParticles(int particleId);
     // Change type 0: the tile leaves the grids of every map of its layer and its map.
     void vanishFromLayer();
     // Change type 2: picture (x, y) of the tileset, with its settings; the walls follow the new picture.

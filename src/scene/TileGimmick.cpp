@@ -15,6 +15,7 @@
 #include "data/object/PlayData.h"
 #include "data/project/ProjectData.h"
 #include "data/project/TilesetData.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/TileMap.h"
@@ -247,14 +248,24 @@ void Tile::runGimmickActions(data::TileData* d) {
     // Later (effect manager): with getShowEffect, the animation getShowEffectId goes to the effect manager on
     // the tile's layer (EffectManager::addEffectAnimation(layer id, -1, animation, 0)), placed at the tile's
     // centre.
-    // Later (particles): with getShowParticle, ParticleManager::addParticle shows the particles of the
-    // animation getShowParticleId at the tile's centre (scene coordinates) on the tile's scene and layer.
+    if (d->getShowParticle()) showGimmickParticles(d->getShowParticleId());
     if (d->getSwitchVariableAssign() != 0) changeSwitchVariableAssign(d->getSwitchVariableAssignList());
     switch (d->getChangeTileType()) {
     case 0: vanishFromLayer(); break;
     case 2: changePicture(d->getChangeTileX(), d->getChangeTileY()); break;
     default: break;
     }
+}
+
+void Tile::showGimmickParticles(int particleId) {
+    GameManager* manager = GameManager::getInstance();
+    data::ProjectData* project = manager->getProjectData();
+    data::AnimationData* animation = project ? project->getAnimationData(particleId) : nullptr;
+    Scene* current = manager->getCurrentScene();
+    if (!animation || !current) return;
+    const cocos2d::Vec2 centre = Scene::getPositionSceneFromCocos2d(getAnchoredPosition(), current->getSceneData());
+    ParticleManager::getInstance()->addParticle(nullptr, getsceneId(), getLayerId(), particleId, centre, 0, 0.0f, true,
+                                                animation->getParticleList());
 }
 
 void Tile::appearGimmickObject(int objectId) {

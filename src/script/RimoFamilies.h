@@ -13,5 +13,19 @@ bool registerControllers(JSContext* cx, JS::HandleObject rimo);
 // RimoSwitchesVariables.cpp: the common switches and variables, with their id constants.
 bool registerSwitches(JSContext* cx, JS::HandleObject rimo);
 bool registerVariables(JSContext* cx, JS::HandleObject rimo);
+// RimoResources.cpp: resource definitions by id and name.
+bool registerImages(JSContext* cx, JS::HandleObject rimo);
+bool registerFonts(JSContext* cx, JS::HandleObject rimo);
+bool registerMovies(JSContext* cx, JS::HandleObject rimo);
+bool registerBgms(JSContext* cx, JS::HandleObject rimo);
+// RimoAnimations.cpp: animations down to their motions, directions and tracks.
+bool registerAnimations(JSContext* cx, JS::HandleObject rimo);
+// RimoPortals.cpp
+bool registerPortals(JSContext* cx, JS::HandleObject rimo);
+// RimoObjectInstances.cpp: handles on running objects, with their switches, variables, commands
+// (RimoInstanceCommands.cpp) and conditions (RimoInstanceConditions.cpp).
+bool registerObjectInstances(JSContext* cx, JS::HandleObject rimo);
+// RimoSceneInstances.cpp
+bool registerSceneInstances(JSContext* cx, JS::HandleObject rimo);
 
 } // namespace rimo::scriptapi

@@ -30,8 +30,8 @@ TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
     EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId), player->getInstanceId());
     // The torch waits for the camera: its placed point (128, 288) is on the first screen, so it is there too,
     // as are the fire pot, the lift and the lantern the lift carries, and the platform on the lift course
-    // (640, 224), within the camera's margin.
-    EXPECT_EQ(play->objects().size(), 7u);
+    // (640, 224), within the camera's margin; the door to stage 2 stands from the start.
+    EXPECT_EQ(play->objects().size(), 8u);
     EXPECT_NE(play->findObject("Torch"), nullptr);
 
     // Both show their animations: each has an animation node with a concrete player and areas.

@@ -29,7 +29,8 @@ TEST_F(RimoObjectTest, MembersAndTheirKinds) {
     start();
     EXPECT_EQ(eval("Rimo.version").asString(), "Player 1.2.3");
     EXPECT_EQ(eval("Object.keys(Rimo).join()").asString(),
-              "version,actionCommands,controllers,switches,variables,plugins");
+              "version,actionCommands,controllers,switches,variables,images,fonts,movies,bgms,animations,portals,"
+              "objectInstances,sceneInstances,plugins");
     EXPECT_EQ(eval("[Rimo.switches.InitId, Rimo.switches.QuitTheGameId, Rimo.variables.PlayerCountId, "
                    "Rimo.variables._4PControllerId, Rimo.variables.MouseYId, Rimo.controllers.MaxControllerId].join()")
                   .asString(),

@@ -1,0 +1,141 @@
+// Rimo.objectInstances in the running sample game: handles found by id and by name, the instance's own
+// switches and variables read and written, and handles that outlive their object.
+#include <gtest/gtest.h>
+
+#include "data/object/PlayObjectData.h"
+#include "object/Object.h"
+#include "src/script/ScriptPlayFixture.h"
+
+using cocos2d::ScriptValue;
+
+namespace {
+
+class RimoObjectInstancesTest : public ScriptPlayFixture {
+protected:
+    void SetUp() override {
+        ScriptPlayFixture::SetUp();
+        start();
+        walker = play.findObject(2);
+        ASSERT_NE(walker, nullptr);
+        eval("var walker = Rimo.objectInstances.get(" + std::to_string(walker->getInstanceId()) + ");");
+    }
+    ScriptValue attempt(const std::string& expression) {
+        return eval("(function(){ try { return (" + expression +
+                    "); } catch (e) { return e instanceof TypeError ? 'TypeError' : 'other: ' + e; } })()");
+    }
+    rimo::Object* walker = nullptr;
+};
+
+TEST_F(RimoObjectInstancesTest, HandlesFoundByIdAndByName) {
+    const int id = walker->getInstanceId();
+    EXPECT_EQ(eval("[walker.id, walker.objectId, Object.keys(walker).join()].join()").asString(),
+              std::to_string(id) + ",2,id,objectId,switches,variables");
+    EXPECT_TRUE(eval("Rimo.objectInstances.objectInstance === walker").asBool());
+    EXPECT_EQ(eval("typeof walker.execCommandObjectMove + typeof walker.execCommandDFileLoad + typeof walker.isObjectHit")
+                  .asString(),
+              "functionfunctionfunction");
+
+    const int fireball = eval("Rimo.actionCommands.objectCreate(5, 200, 100, 0)").asInt();
+    ASSERT_GT(fireball, 0);
+    const ScriptValue typeError = ScriptValue::string("TypeError");
+    struct Case {
+        std::string call;
+        ScriptValue result;
+    } cases[] = {
+        {"Rimo.objectInstances.get(" + std::to_string(id) + ".9).id", ScriptValue::integer(id)},
+        {"Rimo.objectInstances.get(9999)", ScriptValue::null()},
+        {"Rimo.objectInstances.get('1')", typeError},
+        {"Rimo.objectInstances.get()", typeError},
+        // -1 takes the first object of any kind and keeps -1 as its id
+        {"Rimo.objectInstances.get(-1).id", ScriptValue::integer(-1)},
+        // placed objects by their part's name, objects made at run time by their type's name
+        {"Rimo.objectInstances.getIdByName(-1, 'Walker')", ScriptValue::integer(id)},
+        {"Rimo.objectInstances.getIdByName(2, 'Walker')", ScriptValue::integer(id)},
+        {"Rimo.objectInstances.getIdByName(3, 'Walker')", ScriptValue::integer(-1)},
+        {"Rimo.objectInstances.getIdByName(-1, 'Fireball')", ScriptValue::integer(fireball)},
+        {"Rimo.objectInstances.getIdByName(-1, 'walker')", ScriptValue::integer(-1)},
+        {"Rimo.objectInstances.getIdByName(-1)", typeError},
+        {"Rimo.objectInstances.getIdByName('x', 'Walker')", typeError},
+        {"walker.switches.DisabledId + walker.switches.DisplayAfterimageId", ScriptValue::integer(17)},
+        {"walker.variables.DamageVariationValueId + walker.variables.InitialJumpSpeedId", ScriptValue::integer(71)},
+        {"Object.keys(walker.variables).slice(0, 8).join()",
+         ScriptValue::string("ObjectIDId,HPId,MaxHPId,MinimumAttackId,MaximumAttackId,DamageRatioId,"
+                             "DamageVariationValueId,AttackAttributeId")},
+        {"walker.variables.instanceId === walker.id && walker.switches.objectId === 2", ScriptValue::boolean(true)},
+        {"walker.variables.getIdByName('Steps')",
+         ScriptValue::integer(static_cast<int>(walker->getPlayObjectData()->getVariableDataByName("Steps")->getId()))},
+        {"walker.switches.getIdByName('Steps')", ScriptValue::integer(-1)},
+        {"walker.switches.getIdByName(6)", typeError},
+        {"walker.variables.get(9999)", ScriptValue::null()},
+        {"walker.variables.get(19).getValue()", ScriptValue::number(id)},
+        {"walker.switches.get('6')", typeError},
+        // a native taken off its object has no ids to read
+        {"(function(){ var f = walker.switches.get(6).getValue; return f(); })()", typeError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(attempt(c.call), c.result);
+    }
+}
+
+TEST_F(RimoObjectInstancesTest, SwitchesAndVariablesAreTheInstances) {
+    using namespace rimo::data;
+    PlayObjectData* own = walker->getPlayObjectData();
+    // an integer switches, a double is refused
+    EXPECT_EQ(attempt("walker.switches.get(6).setValue(1)"), ScriptValue::boolean(true));
+    EXPECT_TRUE(own->getSwitchData(DisabledId)->getValue());
+    EXPECT_EQ(attempt("walker.switches.get(6).setValue(1.5)"), ScriptValue::string("TypeError"));
+    EXPECT_TRUE(eval("walker.switches.get(6).getValue()").asBool());
+    // a read-only switch answers true and keeps its value
+    EXPECT_EQ(attempt("walker.switches.get(4).setValue(true)"), ScriptValue::boolean(true));
+    EXPECT_FALSE(own->getSwitchData(PortalTouchedId)->getValue());
+
+    // HP stays within its maximum; a string is refused, a boolean too
+    own->getVariableData(MaxHPId)->setValue(5);
+    EXPECT_EQ(attempt("walker.variables.get(2).setValue(50)"), ScriptValue::boolean(true));
+    EXPECT_EQ(own->getVariableData(HPId)->getValue(), 5.0);
+    EXPECT_EQ(attempt("walker.variables.get(2).setValue('1')"), ScriptValue::string("TypeError"));
+    EXPECT_EQ(attempt("walker.variables.get(2).setValue(true)"), ScriptValue::string("TypeError"));
+    EXPECT_EQ(eval("walker.variables.get(2).setValue(2.5); walker.variables.get(2).getValue()"), ScriptValue::number(2.5));
+
+    // the game's writes are seen at the next read
+    own->getVariableData(XId)->setValue(321);
+    EXPECT_EQ(eval("walker.variables.variable.getValue()"), ScriptValue::number(2.5));
+    EXPECT_EQ(eval("walker.variables.get(9).getValue()"), ScriptValue::number(321));
+}
+
+TEST_F(RimoObjectInstancesTest, HandlesOutliveTheirObject) {
+    const int torch = play.findObject(3)->getInstanceId();
+    // ids are read back at every call: another id addresses another instance
+    eval("var moved = Rimo.objectInstances.get(" + std::to_string(walker->getInstanceId()) + "); moved.id = " +
+         std::to_string(torch) + "; moved.objectId = -1; moved.execCommandDisable();");
+    EXPECT_TRUE(play.objectSwitch(play.findObjectByInstance(torch), rimo::data::DisabledId));
+    EXPECT_FALSE(play.objectSwitch(walker, rimo::data::DisabledId));
+
+    eval("var kept = walker.switches.get(6); Rimo.actionCommands.objectDestroy(walker.id);");
+    play.step(2);
+    ASSERT_EQ(play.findObjectByInstance(static_cast<int>(eval("walker.id").asInt())), nullptr);
+    struct Case {
+        const char* call;
+        ScriptValue result;
+    } cases[] = {
+        {"Rimo.objectInstances.get(walker.id)", ScriptValue::null()},
+        {"walker.switches.get(6)", ScriptValue::null()},
+        // the family's child is replaced all the same, without its switch id
+        {"walker.switches.switch !== kept && walker.switches.switch.switchId === undefined", ScriptValue::boolean(true)},
+        {"kept.getValue()", ScriptValue::null()},
+        {"kept.setValue(false)", ScriptValue::null()},
+        {"walker.variables.getIdByName('Steps')", ScriptValue::integer(-1)},
+        {"walker.execCommandObjectMove({})", ScriptValue::null()},
+        {"walker.execCommandDisappear()", ScriptValue::null()},
+        {"walker.isHpZero({})", ScriptValue::null()},
+        {"walker.isJumpTop()", ScriptValue::null()},
+        {"walker.execCommandObjectMove(1)", ScriptValue::string("TypeError")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(attempt(c.call), c.result);
+    }
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// Rimo.portals and Rimo.sceneInstances in the running sample game: portals with their two ends as the
+// project has them, a portal missing an end, and the current scene's layers as the engine's script objects.
+#include <gtest/gtest.h>
+
+#include "data/project/ProjectData.h"
+#include "data/project/TransitionPortalData.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+#include "script/ScriptNatives.h"
+#include "src/script/ScriptPlayFixture.h"
+
+using cocos2d::ScriptValue;
+
+namespace {
+
+class RimoPortalsTest : public ScriptPlayFixture {
+protected:
+    void SetUp() override {
+        ScriptPlayFixture::SetUp();
+        start();
+    }
+    ScriptValue attempt(const std::string& expression) {
+        return eval("(function(){ try { return (" + expression +
+                    "); } catch (e) { return e instanceof TypeError ? 'TypeError' : 'other: ' + e; } })()");
+    }
+    void expectCases(const std::vector<std::pair<std::string, ScriptValue>>& cases) {
+        for (const auto& [call, result] : cases) {
+            SCOPED_TRACE(call);
+            EXPECT_EQ(attempt(call), result);
+        }
+    }
+};
+
+TEST_F(RimoPortalsTest, PortalsAndTheirEnds) {
+    const ScriptValue typeError = ScriptValue::string("TypeError");
+    eval("var p;");
+    expectCases({
+        {"Rimo.portals.getIdList().join()", ScriptValue::string("1,2")},
+        {"Rimo.portals.getIdByName('Door to Stage 2')", ScriptValue::integer(2)},
+        {"Rimo.portals.getIdByName('door to stage 2')", ScriptValue::integer(-1)},
+        {"Rimo.portals.getIdByName()", typeError},
+        {"Rimo.portals.get(9)", ScriptValue::null()},
+        {"Rimo.portals.get('2')", typeError},
+        {"(p = Rimo.portals.get(2.8), [p.id, p.name, p.portalId, Object.keys(p).join('/')].join())",
+         ScriptValue::string("2,Door to Stage 2,2,id/name/a/b/portalId")},
+        {"[p.a.sceneId, p.a.x, p.a.y, p.a.width, p.a.height, p.a.movable, p.a.portalId].join()",
+         ScriptValue::string("1,1184,256,32,64,1,2")},
+        {"[p.b.sceneId, p.b.x, p.b.movable, p.b.movable === false, p.a.movable === true].join()",
+         ScriptValue::string("3,96,0,false,false")},
+        {"Rimo.portals.portal === p", ScriptValue::boolean(true)},
+    });
+
+    // A portal that lost an end answers null instead of reading past its list.
+    GameManager::getInstance()->getProjectData()->getTransitionPortalData(1)->getAreaSettingList()->removeLastObject();
+    GameManager::getInstance()->getProjectData()->getTransitionPortalData(2)->getMovableList()->removeLastObject();
+    expectCases({
+        {"Rimo.portals.get(1)", ScriptValue::null()},
+        {"Rimo.portals.get(2)", ScriptValue::null()},
+        {"Rimo.portals.getIdList().length", ScriptValue::integer(2)},
+    });
+}
+
+TEST_F(RimoPortalsTest, TheCurrentSceneAndItsLayers) {
+    rimo::Scene* scene = play.scene();
+    int menuLayer = -1;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getMenuLayerList(), element) {
+        menuLayer = static_cast<rimo::SceneLayer*>(element->getObject())->getLayerId();
+    }
+    const ScriptValue typeError = ScriptValue::string("TypeError");
+    eval("var s;");
+    expectCases({
+        {"(s = Rimo.sceneInstances.getCurrent(), [s.sceneId, Object.keys(s).join()].join())",
+         ScriptValue::string("1,sceneId")},
+        {"s.getLayerByIndex(0) !== null && s.getLayerByIndex(0) === s.getLayerByIndex(0)", ScriptValue::boolean(true)},
+        {"s.getLayerByIndex(0) === s.getLayerByIndex(1)", ScriptValue::boolean(false)},
+        {"s.getLayerByIndex(2)", ScriptValue::null()},
+        {"s.getLayerByIndex(-1)", ScriptValue::null()},
+        {"s.getLayerByIndex(1.5)", typeError},
+        {"s.getLayerByIndex()", typeError},
+        {"s.getMenuLayerById(12345)", ScriptValue::null()},
+        {"s.getMenuLayerById('1')", typeError},
+    });
+    ASSERT_GT(menuLayer, 0);
+    EXPECT_EQ(attempt("s.getMenuLayerById(" + std::to_string(menuLayer) + ") !== null"), ScriptValue::boolean(true));
+    // the layer objects stand for the scene's own layers
+    JS::RootedValue value(core->getGlobalContext());
+    ASSERT_TRUE(core->evalString("s.getLayerByIndex(1)", &value));
+    ASSERT_TRUE(value.isObject());
+    JS::RootedObject object(core->getGlobalContext(), &value.toObject());
+    EXPECT_EQ(core->getProxiedObject(object), scene->getSceneLayer(2));
+
+    // an old child answers for the scene that is current now
+    ASSERT_TRUE(play.start(3)) << play.error();
+    EXPECT_EQ(attempt("s.sceneId"), ScriptValue::integer(1));
+    EXPECT_EQ(attempt("s.getLayerByIndex(1)"), ScriptValue::null());
+    EXPECT_EQ(attempt("Rimo.sceneInstances.getCurrent().sceneId"), ScriptValue::integer(3));
+}
+
+} // namespace
