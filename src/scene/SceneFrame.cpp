@@ -7,6 +7,7 @@
 #include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
 #include "effects/ViewportLight.h"
+#include "effects/PrimitiveManager.h"
 #include "object/BulletManager.h"
 #include "scene/SceneBackground.h"
 
@@ -72,7 +73,7 @@ void Scene::update(float dt) {
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
     procLoop();
     GuiManager::getInstance()->update(dt);
-    // Later (primitives): the PrimitiveManager's update(t).
+    PrimitiveManager::getInstance()->update(t);
     updateSceneRenderTextureList(t, false);
 }
 
@@ -111,6 +112,22 @@ void Scene::updateSceneRenderTextureList(float dt, bool flag) {
         menuView = shift * menuView;
     }
     forEachLayer(getMenuLayerList(), [&](SceneLayer* layer) { layer->updateRenderer(dt, &menuView, menuCamera); });
+}
+
+void Scene::setShader(int layerId, Shader::ShaderKind kind, float value, float seconds) {
+    if (layerId == 0) {
+        if (SceneBackground* background = getBackground()) background->setShader(kind, value, seconds);
+    } else if (SceneLayer* layer = getSceneLayer(layerId)) {
+        layer->setShader(kind, value, seconds);
+    }
+}
+
+void Scene::removeShader(int layerId, Shader::ShaderKind kind, float seconds) {
+    if (layerId == 0) {
+        if (SceneBackground* background = getBackground()) background->removeShader(kind, seconds);
+    } else if (SceneLayer* layer = getSceneLayer(layerId)) {
+        layer->removeShader(kind, seconds);
+    }
 }
 
 void Scene::pauseShader() {

@@ -35,9 +35,11 @@ protected:
     void moveTo(rimo::Object* object, float x) {
         object->getPlayObjectData()->getVariableData(rimo::data::XId)->setValue(x);
     }
+    // The request is served in one frame; the load itself lands at the start of the next.
     void load(int bits) {
         GameManager::getInstance()->setLoadBit(bits);
         request(PlayData::LoadFileId);
+        play->step(1);
     }
 };
 
@@ -182,6 +184,8 @@ TEST_F(SaveObjects, TheFileLoadCommandAsksForItsBitsAndTheNextFrameLoadsThem) {
     EXPECT_TRUE(play->commonSwitch(PlayData::LoadFileId));
     play->step(1);
     EXPECT_FALSE(play->commonSwitch(PlayData::LoadFileId));
+    // The load lands at the start of the next frame.
+    play->step(1);
     EXPECT_FLOAT_EQ(play->position(a).x, 150.0f);
     EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
 }

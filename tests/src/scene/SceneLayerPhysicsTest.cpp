@@ -211,10 +211,11 @@ TEST_F(SceneLayerPhysics, PartsNameTheBridgesPointsByNumber) {
     EXPECT_EQ(blast->getConnectedAnchor(), Vec2(0, -20));
     EXPECT_NEAR(blast->getPositionX(), 420.0f, 1.0f);
     EXPECT_NEAR(blast->getPositionY(), 40.0f, 1.0f);
-    // The vine starts at point 2, the start of segment 2 at x 284, and is tied to that segment's body.
+    // The vine starts at point 2, the start of segment 2 at x 284, and is tied to that segment's body. The
+    // new scene's two settling updates have run the rope's pull twice (it does not depend on time).
     rimo::PhysicsBase* vineTop = partOf(layer, 70, 0);
     ASSERT_NE(vineTop, nullptr);
-    EXPECT_NEAR(vineTop->getPositionX(), 284.0f, 1.0f);
+    EXPECT_NEAR(vineTop->getPositionX(), 284.0f, 2.0f);
     // Its first stretch runs from there down to scene y 340 (engine 20): 20 long, plus 8.
     EXPECT_FLOAT_EQ(vineTop->getContentSize().height, 28.0f);
     cocos2d::PhysicsBody* bridge2 = partOf(layer, 20, 2)->getPhysicsBody();
