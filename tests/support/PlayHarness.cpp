@@ -107,6 +107,8 @@ bool PlayHarness::start(int sceneId) {
         _error = "no project is loaded";
         return false;
     }
+    // A start made over a running game begins as the first one does, on a canvas with no scene yet.
+    game->endCurrentScene();
     game->startCanvas(false);
     auto* layer = dynamic_cast<GameScene*>(game->getCurrentLayer());
     // A chosen scene is asked for as the settings menu asks for one: the game manager serves the request at
