@@ -154,7 +154,7 @@ void ObjectAction::applySceneFilterEffect(Scene* scene, int layerId, data::Filte
         }
         return;
     }
-    SceneBackground* background = scene->getBackground();
+    SceneBackground* background = scene->getSceneBackground();
     if (!background) return;
     if (type == Effect::kEffectTypeImage) {
         if (effect->getImageId() < 0 || !_object) return;
@@ -181,7 +181,7 @@ void ObjectAction::removeSceneFilterEffect(Scene* scene, int layerId, int remove
         }
         return;
     }
-    SceneBackground* background = scene->getBackground();
+    SceneBackground* background = scene->getSceneBackground();
     if (!background) return;
     for (int type = 0; type < Effect::kEffectTypeMax; ++type) {
         if (!(removeBit & (1 << type))) continue;

@@ -190,7 +190,7 @@ bool GameManager::saveData() {
 
     rimo::data::JsonValue sceneData(rapidjson::kObjectType);
     sceneData.AddMember("sceneId", scene->getSceneData()->getId(), a);
-    rimo::SceneBackground* background = scene->getBackground();
+    rimo::SceneBackground* background = scene->getSceneBackground();
     sceneData.AddMember("bgShaderList", shaderEntries(background ? background->getRenderTexture() : nullptr, a), a);
     rimo::data::JsonValue layerEffects(rapidjson::kObjectType);
     cocos2d::DictElement* element = nullptr;
@@ -313,7 +313,7 @@ bool GameManager::attachLoadData() {
         }
     }
     if (rimo::loadTargetsFromBits(getLoadBit()).scene) {
-        if (rimo::SceneBackground* background = scene->getBackground())
+        if (rimo::SceneBackground* background = scene->getSceneBackground())
             restoreShaders(saved["bgShaderList"], background);
         const JsonReader layerEffects = saved["sceneLayerEffectList"];
         cocos2d::DictElement* element = nullptr;

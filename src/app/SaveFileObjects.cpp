@@ -19,7 +19,6 @@
 #include "collision/ObjectCollision.h"
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
-#include "object/ObjectMovement.h"
 #include "animation/Player.h"
 #include "action/ObjectAction.h"
 #include "scene/Scene.h"
@@ -118,10 +117,7 @@ void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& r
     int action = initialActionOf(record);
     if (action < 0 && type) action = type->getInitialActionId();
     if (rimo::ObjectAction* started = object->setup(action, -1, -1, false)) {
-        if (started->getObjectActionData() && started->getObjectActionData()->getJumpable()) {
-            object->setJumpActionFlag(true);
-            if (rimo::ObjectMovement* movement = object->getObjectMovement()) movement->setJumpDuration(0.0f);
-        }
+        if (started->getObjectActionData() && started->getObjectActionData()->getJumpable()) object->setJumpAction(true);
     }
     object->playActionSwitched();
     placeObject(object, positionOf(record));

@@ -246,7 +246,7 @@ void GameScene::RenderSceneToFadeSprite(Camera* camera, RenderTexture* target, r
         shown->visit(renderer, transform, Node::FLAGS_DIRTY_MASK);
         shown->setVisible(wasVisible);
     };
-    if (rimo::SceneBackground* background = scene->getBackground())
+    if (rimo::SceneBackground* background = scene->getSceneBackground())
         draw(background, background->getRenderTexture());
     // Highest layer id first, so that layer 1 ends on top.
     __Dictionary* layers = scene->getSceneLayerList();

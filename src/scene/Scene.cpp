@@ -58,7 +58,7 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
     setContentSize(size);
     SceneBackground* background = SceneBackground::create(this);
     if (!background) return false;
-    setBackground(background);
+    setSceneBackground(background);
     addChild(background);
 
     // Scene layers, from the back layer to layer 1.
@@ -270,7 +270,7 @@ void Scene::end() {
         if (ObjectTakeoverStatesData* states = ObjectTakeoverStatesData::create(object))
             manager->getSceneEndTakeoverStatesObjectList()->addObject(states);
     }
-    if (SceneBackground* background = getBackground()) {
+    if (SceneBackground* background = getSceneBackground()) {
         background->removeFromParentAndCleanup(true);
         background->removeRenderTexture();
     }

@@ -72,7 +72,7 @@ public:
     RIMO_PROPERTY(cocos2d::Layer*, layer, Layer)
     RIMO_PROPERTY(data::SceneData*, sceneData, SceneData)
     // The scene background (colour and image), made by init and taken down by end.
-    RIMO_PROPERTY(SceneBackground*, background, Background)
+    RIMO_PROPERTY(SceneBackground*, sceneBackground, SceneBackground)
 public:
     // The camera takes the host layer and its menu camera joins the running engine scene; undone by detach.
     // The host layer calls them when it attaches and detaches the scene.

@@ -317,7 +317,7 @@ void Scene::setScale(float sx, float sy) {
     CCDICT_FOREACH(getSceneLayerList(), element) {
         static_cast<SceneLayer*>(element->getObject())->setScale(sx, sy);
     }
-    if (SceneBackground* background = getBackground()) background->setScale(sx, sy);
+    if (SceneBackground* background = getSceneBackground()) background->setScale(sx, sy);
     Node::setScale(sx, sy);
 }
 

@@ -347,7 +347,7 @@ TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedCameraBack) {
 }
 
 TEST_F(SaveRoundTrip, TheSceneBitBringsTheBackgroundsShadersBack) {
-    rimo::SceneBackground* background = play->scene()->getBackground();
+    rimo::SceneBackground* background = play->scene()->getSceneBackground();
     ASSERT_NE(background, nullptr);
     background->setShader(rimo::Shader::ColorSepia, 0.5f, 0.0f);
     background->setShader(rimo::Shader::Blur, 0.8f, 0.0f);
@@ -370,7 +370,7 @@ TEST_F(SaveRoundTrip, TheSceneBitBringsTheBackgroundsShadersBack) {
     GameManager::getInstance()->setLoadBit(15);
     request(PlayData::LoadFileId);
     play->step(1);
-    background = play->scene()->getBackground();
+    background = play->scene()->getSceneBackground();
     rimo::Shader* sepia = background->getShader(rimo::Shader::ColorSepia);
     rimo::Shader* blur = background->getShader(rimo::Shader::Blur);
     ASSERT_TRUE(sepia && blur);

@@ -119,3 +119,23 @@ TEST_F(SceneChangeRun, ASceneEndRequestIsTakenOnlyInTheFrameItIsSeen) {
     EXPECT_EQ(moveState(), 1);
     EXPECT_FALSE(manager->getNeedTerminateScene());
 }
+
+TEST_F(SceneChangeRun, APortalRequestWaitsForASceneToGoTo) {
+    GameManager* manager = GameManager::getInstance();
+    ASSERT_EQ(stepWhile(2, 1), 1);
+    auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    auto* link = static_cast<rimo::data::FlowLinkData*>(layer->getCurSceneLinkDataList()->getObjectAtIndex(0));
+    link->setTimeElapsed300(100000);
+    manager->setNextSceneId(-1);
+    manager->setNeedPortalMove(true);
+    play->step(2);
+    EXPECT_EQ(moveState(), 0);
+    EXPECT_TRUE(manager->getNeedPortalMove());
+    EXPECT_FALSE(manager->getIsPortalMoving());
+    // Given one, the leaving half starts.
+    manager->setNextSceneId(sceneId());
+    play->step(1);
+    EXPECT_EQ(moveState(), 1);
+    EXPECT_FALSE(manager->getNeedPortalMove());
+    EXPECT_TRUE(manager->getIsPortalMoving());
+}

@@ -15,7 +15,7 @@ class SceneBackgroundTest : public SceneFixture {
 protected:
     SceneBackground* startBackground(int sceneId) {
         rimo::Scene* scene = startFixture("backgrounds", sceneId);
-        return scene ? scene->getBackground() : nullptr;
+        return scene ? scene->getSceneBackground() : nullptr;
     }
     static cocos2d::Node* sprite(SceneBackground* background, int i) {
         return static_cast<cocos2d::Node*>(background->getSpriteBackgroundList()->getObjectAtIndex(i));

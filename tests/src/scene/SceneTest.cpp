@@ -194,7 +194,7 @@ TEST_F(SceneLife, EachLayersChainIsFoundByItsIdAndAFilterGoesWhereItsIdSays) {
     scene->setShader(0, rimo::Shader::ColorSepia, 0.5f, 0.0f);
     scene->setShader(2, rimo::Shader::ColorGray, 1.0f, 0.0f);
     scene->setShader(7, rimo::Shader::ColorGray, 1.0f, 0.0f); // no such layer: nothing
-    EXPECT_NE(scene->getBackground()->getShader(rimo::Shader::ColorSepia), nullptr);
+    EXPECT_NE(scene->getSceneBackground()->getShader(rimo::Shader::ColorSepia), nullptr);
     EXPECT_EQ(scene->getSceneLayer(1)->getShader(rimo::Shader::ColorGray), nullptr);
     ASSERT_NE(scene->getSceneLayer(2)->getShader(rimo::Shader::ColorGray), nullptr);
     scene->removeShader(2, rimo::Shader::ColorGray, 0.0f);
