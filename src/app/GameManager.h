@@ -365,6 +365,8 @@ public:
     // Reads and checks the file of slot FileSlotId; a damaged one is reported in the log. False when there
     // is no usable file.
     bool getSaveDataFile(rimo::data::JsonDocument& document) const;
+    // Whether the slot FileSlotId has a file whose text parses as JSON.
+    bool isExistsSaveData() const;
     // The saved scene of slot FileSlotId, or -1.
     int getSceneIdFromSaveDataFile() const;
     // The play state from slot FileSlotId, as LoadBit selects; with its scene bit, LoadSceneId. False, and

@@ -380,6 +380,10 @@ void GameManager::checkRequestCopy() {
 
 bool GameManager::checkRequestLoad() {
     if (!takeRequest(this, PlayData::LoadFileId)) return false;
+    return isExistsSaveData();
+}
+
+bool GameManager::isExistsSaveData() const {
     JsonDocument document;
     return getSaveDataFile(document);
 }

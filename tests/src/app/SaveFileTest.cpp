@@ -257,6 +257,7 @@ TEST_F(SaveRoundTrip, ADamagedSaveLoadsNothingAndTheGameGoesOn) {
         SCOPED_TRACE(text);
         std::filesystem::create_directories(std::filesystem::path(slotPath(4)).parent_path());
         TempFolder::write(slotPath(4), text);
+        EXPECT_FALSE(GameManager::getInstance()->isExistsSaveData());
         setVariable(kCoins, 42);
         rimo::Scene* before = play->scene();
         request(PlayData::LoadFileId);
@@ -276,8 +277,10 @@ TEST_F(SaveRoundTrip, CopyAndDeleteWorkOnWholeSlots) {
     EXPECT_EQ(cocos2d::FileUtils::getInstance()->getStringFromFile(slotPath(-2)),
               cocos2d::FileUtils::getInstance()->getStringFromFile(slotPath(1)));
 
+    EXPECT_TRUE(GameManager::getInstance()->isExistsSaveData());
     request(PlayData::DeleteFileId);
     EXPECT_FALSE(std::filesystem::exists(slotPath(1)));
+    EXPECT_FALSE(GameManager::getInstance()->isExistsSaveData());
     // Copying a slot that has no file writes nothing; loading it changes nothing.
     setVariable(PlayData::CopyDestinationFileSlotId, 5);
     request(PlayData::CopyFileId);
