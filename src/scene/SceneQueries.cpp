@@ -2,6 +2,7 @@
 // lock or rectangle; the instance ids and counts; the conversions between scene and engine coordinates.
 // List results are new autoreleased arrays, never null, in layer order (back layer first) and each layer's
 // object order.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -47,6 +48,26 @@ SceneLayer* Scene::getSceneLayer(int layerId) const {
 
 SceneLayer* Scene::getSceneLayerFront() const {
     return getSceneLayer(1);
+}
+
+RenderTextureCtrl* Scene::getRenderTextureCtrl(int key) const {
+    __Dictionary* chains = getRenderTextureCtrlList();
+    return chains ? dynamic_cast<RenderTextureCtrl*>(chains->objectForKey(key)) : nullptr;
+}
+
+int Scene::getTopPrioritySceneLayer() const {
+    int result = -1;
+    for (__Dictionary* list : {getSceneLayerList(), getMenuLayerList()}) {
+        DictElement* element = nullptr;
+        CCDICT_FOREACH(list, element) {
+            auto* layer = static_cast<SceneLayer*>(element->getObject());
+            RenderTextureCtrl* chain = layer->getRenderTexture();
+            RenderTexture* first = chain ? chain->getFirstRenderTexture() : nullptr;
+            // A layer without a chain stands in the host layer by itself.
+            result = std::max(result, first ? first->getLocalZOrder() : layer->getLocalZOrder());
+        }
+    }
+    return result;
 }
 
 BaseLayer* Scene::getBaseLayer() const {
@@ -201,7 +222,7 @@ int Scene::getObjectInstanceId(int objectId, bool isMenu) {
     const int id = counter;
     data::PlayData* play = GameManager::getInstance()->getPlayData();
     data::PlayVariableData* single = play ? play->getVariableData(objectId, data::SingleInstanceIDId) : nullptr;
-    if (single && static_cast<int>(single->getValue()) == 0 && !single->getReadOnly()) single->setValue(id);
+    if (single && play->getSingleInstanceId(objectId) == 0 && !single->getReadOnly()) single->setValue(id);
     return id;
 }
 
@@ -302,7 +323,7 @@ void Scene::setScale(float sx, float sy) {
     CCDICT_FOREACH(getSceneLayerList(), element) {
         static_cast<SceneLayer*>(element->getObject())->setScale(sx, sy);
     }
-    if (SceneBackground* background = getBackground()) background->setScale(sx, sy);
+    if (SceneBackground* background = getSceneBackground()) background->setScale(sx, sy);
     Node::setScale(sx, sy);
 }
 
