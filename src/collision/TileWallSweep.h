@@ -6,9 +6,10 @@
 //
 // The sweep goes axis by axis: along x with the rectangle at its new x and its old y, then along y with the
 // corrected x and the new y. A face that is a wall on one side only blocks only what came from that side
-// (judged against the reference rectangle, where the object was before its move). A rectangle that went
-// right through a tile in one go is put back at its reference edge. A walking object may climb (or duck
-// under) a step no higher than its step height instead of stopping.
+// (judged against the reference rectangle, where the object was before its move, by the one-way edge rule
+// of collision/OneWayEdge.h). A rectangle that went right through a tile in one go is put back at its
+// reference edge. A walking object may climb (or duck under) a step no higher than its step height instead
+// of stopping.
 #pragma once
 
 #include <functional>
