@@ -265,6 +265,17 @@ float getTileListPushBackY(const Rect& rect, const WallTileList& tiles, float mo
     return pushBackAlong(Axis{false}, rect, tiles, moveY);
 }
 
+void collectTouchedSlopes(const WallHitInfo& record, cocos2d::__Array* slopes, cocos2d::__Array* touched) {
+    if (!slopes || !touched) return;
+    const Rect box(record.boundMin, cocos2d::Size(record.boundMax - record.boundMin));
+    const Rect grown(box.origin - Vec2(kInset, kInset), box.size + cocos2d::Size(2.0f * kInset, 2.0f * kInset));
+    for (ssize_t k = 0; k < slopes->count(); ++k) {
+        auto* slope = dynamic_cast<Slope*>(slopes->getObjectAtIndex(k));
+        if (!slope) break;
+        if (!touched->containsObject(slope) && slope->checkHitRect(grown)) touched->addObject(slope);
+    }
+}
+
 bool getTileSnapOffset(const Rect& r, Vec2& offset, const WallTileList& tiles, const Rect& ref, bool topView,
                        bool noVertical) {
     offset = Vec2::ZERO;

@@ -90,6 +90,10 @@ void pushBackRectFromTiles(cocos2d::Rect& rect, cocos2d::Vec2& move, TileSweep& 
 // the limits stay.
 void pushBackWallHitInfoFromTiles(WallHitInfo& info, cocos2d::Vec2& move, TileSweep& sweep);
 
+// Adds to touched every slope of the list (up to its first null entry) that the record's box grown by 0.6
+// on every side meets, each slope once.
+void collectTouchedSlopes(const WallHitInfo& record, cocos2d::__Array* slopes, cocos2d::__Array* touched);
+
 // Whether rect meets the wall rectangle of any tile.
 bool checkHitTileList(const cocos2d::Rect& rect, const WallTileList& tiles);
 // Whether rect meets any tile's full rectangle grown by 1 in width and height.
