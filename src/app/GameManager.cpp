@@ -16,6 +16,7 @@
 #include "data/UiText.h"
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "effects/ParticleManager.h"
+#include "effects/PrimitiveManager.h"
 #include "gui/FontManager.h"
 #include "gui/GuiManager.h"
 #include "input/InputEventListener.h"
@@ -125,7 +126,7 @@ void GameManager::purge() {
     BulletManager::purge();
     // Later (images, movies): their managers are released here, in that order, before the menu.
     rimo::DebugManager::purge();
-    // Later (primitives): the primitive manager is released here, before input.
+    rimo::PrimitiveManager::purge();
     InputManager::purge();
     GuiManager::purge();
     FontManager::purge();
