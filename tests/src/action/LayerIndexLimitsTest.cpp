@@ -40,7 +40,7 @@ TEST_F(LayerIndexLimits, AnIndexAtEitherIntLimitNamesNoLayerOnAnyPath) {
         rimo::Scene* scene = play->scene();
         rimo::SceneLayer* one = scene->getSceneLayer(1);
         rimo::SceneLayer* two = scene->getSceneLayer(2);
-        rimo::SceneBackground* background = scene->getBackground();
+        rimo::SceneBackground* background = scene->getSceneBackground();
         rimo::Object* hero = play->findObject("Hero");
         ASSERT_TRUE(one && two && background && hero);
         ASSERT_EQ(hero->getLayerId(), 1);
