@@ -172,9 +172,13 @@ for t in "${targets[@]}"; do
     mkdir -p "$corpus" "$artifacts" "$logs"
     log="$logs/run.log"
     echo "== $t: ${seconds}s on $jobs processes"
-    # Fork mode goes on past a crash, so one run collects every fault it finds.
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/fuzz/ubsan.supp" \
-        "$build/fuzz_$t" "$corpus" "$seeds/$t" \
+    # Fork mode goes on past a crash, so one run collects every fault it finds. Leak checks are off (the
+    # harnesses keep a project or a scene between inputs, and libFuzzer runs every input whose allocations
+    # don't balance a second time to look for a leak); ASan fills no new memory and keeps a small quarantine,
+    # which makes the harnesses two to three times as fast.
+    ASAN_OPTIONS=detect_leaks=0:max_malloc_fill_size=0:quarantine_size_mb=8 \
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/fuzz/ubsan.supp" \
+        "$build/fuzz_$t" "$corpus" "$seeds/$t" -detect_leaks=0 \
         -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
         -close_fd_mask=3 -timeout=10 -rss_limit_mb=3072 -artifact_prefix="$artifacts/" >"$log" 2>&1 || true
     execs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')

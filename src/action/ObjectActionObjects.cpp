@@ -12,6 +12,7 @@
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
+#include "data/project/LayerIndex.h"
 #include "effects/ParticleManager.h"
 #include "geometry/Helpers.h"
 #include "object/Object.h"
@@ -250,10 +251,10 @@ void ObjectAction::execActionObjectMove(data::ObjectCommandObjectMoveData* comma
 }
 
 void ObjectAction::execActionLayerMove(data::ObjectCommandLayerMoveData* command) {
-    if (!command || !_object || command->getLayerIndex() < 0) return;
-    const int layerId = command->getLayerIndex() + 1;
+    if (!command || !_object) return;
+    const int layerId = data::layerIdOfIndex(command->getLayerIndex());
     Scene* scene = getScene();
-    if (layerId == _object->getLayerId() || !scene) return;
+    if (layerId == data::kNoLayerId || layerId == _object->getLayerId() || !scene) return;
     // The layer is looked up before the object leaves its own: a missing one must not cost the object.
     SceneLayer* target = scene->getSceneLayer(layerId);
     if (!target) return;

@@ -9,6 +9,7 @@
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "data/project/LayerIndex.h"
 #include "effects/Shader.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -113,7 +114,7 @@ void ObjectAction::execActionSceneEffect(data::ObjectCommandSceneEffectData* com
             applySceneFilterEffect(scene, static_cast<int>(element->getIntKey()), command->getFilterEffect());
         }
     } else {
-        applySceneFilterEffect(scene, index == -2 ? 0 : index + 1, command->getFilterEffect());
+        applySceneFilterEffect(scene, index == -2 ? 0 : data::layerIdOfIndex(index), command->getFilterEffect());
     }
 }
 
@@ -129,7 +130,7 @@ void ObjectAction::execActionSceneEffectRemove(data::ObjectCommandSceneEffectRem
         }
         removeSceneFilterEffect(scene, 0, command->getRemoveBit(), s);
     } else {
-        removeSceneFilterEffect(scene, index == -2 ? 0 : index + 1, command->getRemoveBit(), s);
+        removeSceneFilterEffect(scene, index == -2 ? 0 : data::layerIdOfIndex(index), command->getRemoveBit(), s);
     }
 }
 

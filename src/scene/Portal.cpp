@@ -6,6 +6,7 @@
 #include "base/StringUtils.h"
 #include "data/object/ObjectData.h"
 #include "data/object/PlayObjectData.h"
+#include "data/project/LayerIndex.h"
 #include "data/project/TransitionPortalData.h"
 #include "input/InputManager.h"
 #include "object/Object.h"
@@ -85,7 +86,7 @@ bool Portal::init(int number, int areaIndex, __Array* areaSettingList, __Array* 
     setPosition(corner);
     setContentSize(Size(a->getWidth(), a->getHeight()));
 
-    setSceneLayerId(a->getLayerIndex() + 1);
+    setSceneLayerId(data::layerIdOfIndex(a->getLayerIndex()));
     setKeepHorzPosition(a->getKeepHorzPosition());
     setKeepVertPosition(a->getKeepVertPosition());
     setName(StringUtils::format("potal_%d_%d_%d", a->getSceneId(), getSceneLayerId(), number));
@@ -93,7 +94,7 @@ bool Portal::init(int number, int areaIndex, __Array* areaSettingList, __Array* 
 
     setMoveToSceneId(o->getSceneId());
     setIsSameScene(a->getSceneId() == o->getSceneId());
-    setMoveToSceneLayerId(o->getLayerIndex() + 1);
+    setMoveToSceneLayerId(data::layerIdOfIndex(o->getLayerIndex()));
     setMoveToPortalSize(Size(o->getWidth(), o->getHeight()));
     setMoveToPortalPosition(Vec2(o->getX(), o->getY()));
 

@@ -1,7 +1,9 @@
 // The scene half of save files: any bytes stand in a save slot of the save-restore fixture, and the scene's
 // records (gravity, camera, background and layer filters, then the objects and players) are put back into
 // the running scene, which then runs a frame. Making the scene costs far more than a load, so the scene is
-// made anew only after an input that changed its number of objects, and after every 64 inputs.
+// made anew only after an input that changed its number of objects, and after every 64 inputs; and most of
+// that cost is the layers' screen-sized render textures, so the screen is made a tenth as wide and high
+// while each scene spans ten times as many screens: the scenes keep their size, the textures shrink.
 #include "FuzzSupport.h"
 
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include <sstream>
 
 #include "app/GameManager.h"
+#include "base/Director.h"
+#include "data/project/SceneData.h"
 #include "data/object/PlayData.h"
 #include "support/PlayHarness.h"
 
@@ -19,6 +23,7 @@ namespace {
 constexpr int kScene = 1;
 constexpr int kSlot = 3;
 constexpr int kRunsPerScene = 64;
+constexpr int kScreenDivisor = 10;
 rimo::test::PlayHarness* s_play = nullptr;
 size_t s_objects = 0;
 int s_runs = 0;
@@ -32,8 +37,21 @@ std::string slotPath() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rimo::fuzz::setUp();
     s_play = new rimo::test::PlayHarness();
-    if (!s_play->load(std::string(RIMO_SOURCE_DIR) + "/tests/fixtures/scenes/save-restore") ||
-        !s_play->start(kScene)) {
+    if (!s_play->load(std::string(RIMO_SOURCE_DIR) + "/tests/fixtures/scenes/save-restore")) {
+        std::fprintf(stderr, "the save-restore fixture can't be loaded: %s\n", s_play->error().c_str());
+        std::abort();
+    }
+    rimo::data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    project->setScreenWidth(project->getScreenWidth() / kScreenDivisor);
+    project->setScreenHeight(project->getScreenHeight() / kScreenDivisor);
+    cocos2d::Director::getInstance()->setWinSize(project->getScreenSize());
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(project->getSceneList(), element) {
+        auto* scene = static_cast<rimo::data::SceneData*>(element->getObject());
+        scene->setHorzScreenCount(scene->getHorzScreenCount() * kScreenDivisor);
+        scene->setVertScreenCount(scene->getVertScreenCount() * kScreenDivisor);
+    }
+    if (!s_play->start(kScene)) {
         std::fprintf(stderr, "the save-restore fixture can't start: %s\n", s_play->error().c_str());
         std::abort();
     }
