@@ -17,6 +17,8 @@
 #include "effects/ParticleManager.h"
 #include "gui/FontManager.h"
 #include "gui/GuiManager.h"
+#include "media/ImageManager.h"
+#include "media/MovieManager.h"
 #include "input/InputEventListener.h"
 #include "input/InputManager.h"
 #include "physics/EventListenerPhysicsContact.h"
@@ -113,7 +115,8 @@ void GameManager::purge() {
     rimo::ParticleManager::purge();
     rimo::EffectManager::purge();
     BulletManager::purge();
-    // Later (images, movies): their managers are released here, in that order, before the menu.
+    ImageManager::purge();
+    MovieManager::purge();
     rimo::DebugManager::purge();
     // Later (primitives): the primitive manager is released here, before input.
     InputManager::purge();
