@@ -69,8 +69,8 @@ bool VideoSprite::initWithFilename(std::string filename, cocos2d::Size size, boo
         GameManager::actionLog(true, "The video file \"%s\" can't be opened.", filename.c_str());
         return false;
     }
+    if (loop) libvlc_media_add_option(media, ":input-repeat=65535");
     _mediaPlayer = libvlc_media_player_new_from_media(media);
-    if (loop) libvlc_media_add_option(media, "input-repeat=-1");
     libvlc_media_release(media);
     if (!_mediaPlayer) return false;
     libvlc_video_set_callbacks(_mediaPlayer, &VideoSprite::lock, &VideoSprite::unlock, &VideoSprite::display, this);
@@ -108,6 +108,9 @@ bool VideoSprite::initWithFilename(std::string filename, cocos2d::Size size, boo
 }
 
 void VideoSprite::play(float volume) {
+    // A player that reached the end (or gave up) starts over only from a stop.
+    const libvlc_state_t state = libvlc_media_player_get_state(_mediaPlayer);
+    if (state == libvlc_Ended || state == libvlc_Error) libvlc_media_player_stop(_mediaPlayer);
     libvlc_media_player_play(_mediaPlayer);
     _endReached.store(false);
     _failed.store(false);
