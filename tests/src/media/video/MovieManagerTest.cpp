@@ -4,11 +4,15 @@
 #include <chrono>
 #include <thread>
 
+#include <GLFW/glfw3.h>
+
 #include "../../scene/SceneFixture.h"
 #include "src/media/MediaTestSupport.h"
 #include "src/media/video/VideoTestSupport.h"
 
 #include "data/project/ProjectData.h"
+#include "gui/ActionCommandScrollMessageTextUi.h"
+#include "gui/GuiManager.h"
 #include "media/ImageManager.h"
 #include "media/MovieManager.h"
 
@@ -180,6 +184,55 @@ TEST_F(MovieDisplay, AMovieWithNoLayerToGoToNeitherPlaysNorStops) {
     walker->setLayerId(layerId);
     EXPECT_TRUE(movies().empty());
     EXPECT_EQ(scene->getWaitDuration300(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class SampleMovie : public rimo_test::VideoTest {
+protected:
+    void TearDown() override {
+        play.reset();
+        rimo_test::VideoTest::TearDown();
+    }
+    std::unique_ptr<rimo::test::PlayHarness> play;
+};
+
+rimo::ActionCommandScrollMessageTextUi* credits() {
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(GuiManager::getInstance()->getGuiList(), item) {
+        if (auto* scroll = dynamic_cast<rimo::ActionCommandScrollMessageTextUi*>(item)) return scroll;
+    }
+    return nullptr;
+}
+
+TEST_F(SampleMovie, TheEndingPlaysOverABlackPlateBeforeTheCreditsRoll) {
+    play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start(3)) << play->error();
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    cocos2d::__Array* list = MovieManager::getInstance()->getMovieList();
+    for (int i = 0; i < 300 && list->count() == 0; ++i)
+        play->step();
+    ASSERT_EQ(list->count(), 1);
+    auto* movie = static_cast<rimo::Movie*>(list->getObjectAtIndex(0));
+    EXPECT_EQ(movie->getMovieData()->getId(), 101);
+    ASSERT_NE(movie->getFillBlackNode(), nullptr);
+    EXPECT_EQ(movie->getVideoSprite()->getParent(), play->scene()->getSceneLayerFront());
+    EXPECT_EQ(play->scene()->getWaitDuration300(), -1);
+    rimo::ActionCommandScrollMessageTextUi* scroll = credits();
+    ASSERT_NE(scroll, nullptr);
+    // The credits stand while the ending plays, and roll once it has ended.
+    const float start = scroll->getScrollPosition();
+    for (int i = 0; i < 6 * 60 && list->count() > 0; ++i) {
+        play->step();
+        EXPECT_EQ(scroll->getScrollPosition(), start);
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    }
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(play->scene()->getWaitDuration300(), 0);
+    play->step(3);
+    EXPECT_NE(scroll->getScrollPosition(), start);
 }
 
 } // namespace
