@@ -166,7 +166,9 @@ void* VideoSprite::lock(void* opaque, void** planes) {
 }
 
 void VideoSprite::unlock(void* opaque, void* /*picture*/, void* const* /*planes*/) {
-    static_cast<VideoSprite*>(opaque)->_bufferMutex.unlock();
+    auto* sprite = static_cast<VideoSprite*>(opaque);
+    ++sprite->_decodedPictures;
+    sprite->_bufferMutex.unlock();
 }
 
 void VideoSprite::display(void* /*opaque*/, void* /*picture*/) {}

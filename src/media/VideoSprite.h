@@ -68,6 +68,8 @@ public:
     libvlc_state_t getVlcState() const;
     // A copy of the frame buffer as it stands (the latest decoded picture), taken under the buffer's lock.
     std::vector<unsigned char> copyFrame();
+    // The pictures libvlc has written into the buffer since the sprite was made.
+    unsigned int getDecodedPictureCount() const { return _decodedPictures.load(); }
     // The volume last handed to libvlc (-1 before the first update).
     int getAppliedVolume() const { return _appliedVolume; }
 
@@ -92,6 +94,7 @@ private:
     unsigned int _texHeight = 0;
     std::atomic<bool> _endReached{false};
     std::atomic<bool> _failed{false};
+    std::atomic<unsigned int> _decodedPictures{0};
     bool _paused = false;
     int _appliedVolume = -1;
     // Held by libvlc's decoding thread while it writes a picture and by draw() while it uploads.
