@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "2d/Scene.h"
+#include "app/GameManagerTextVariables.h"
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "base/AutoreleasePool.h"
@@ -32,6 +33,12 @@
 
 using namespace cocos2d;
 
+namespace {
+
+GameManagerTextVariables s_textVariables;
+
+} // namespace
+
 GameManager* GameManager::_gameManager = nullptr;
 
 GameManager::IgnoreCreateObjectData* GameManager::IgnoreCreateObjectData::create(int playerNo, int objectId) {
@@ -47,10 +54,13 @@ GameManager::GameManager() {
     _loadSceneId.set(-1);
     _preMoveBgmId.set(-1);
     _editorLocale.set("en_US");
+    // "\V[" tags of texts show the values of this game's variables.
+    rimo::data::ProjectData::setTextVariableSource(&s_textVariables);
 }
 
 GameManager::~GameManager() {
     if (InputGameState::getCurrent() == &_inputState) InputGameState::setCurrent(nullptr);
+    rimo::data::ProjectData::setTextVariableSource(nullptr);
 }
 
 GameManager* GameManager::getInstance() {

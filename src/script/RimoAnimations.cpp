@@ -2,7 +2,6 @@
 // it, carrying the ids of its owners ("animationId", "motionId", "directionId") that its natives read back
 // from `this` at every call. getIdList of the animations lists the top level of the animation tree only,
 // folders included; the levels below list their whole lists. Read only.
-#include "app/GameManager.h"
 #include "data/project/AnimationData.h"
 #include "data/project/DirectionData.h"
 #include "data/project/MotionData.h"
@@ -18,8 +17,7 @@ namespace rimo::scriptapi {
 namespace {
 
 data::AnimationData* findAnimation(int id) {
-    GameManager* manager = GameManager::peekInstance();
-    data::ProjectData* project = manager ? manager->getProjectData() : nullptr;
+    data::ProjectData* project = projectData();
     return project ? project->getAnimationData(id) : nullptr;
 }
 data::MotionData* findMotion(int animationId, int id) {
@@ -31,32 +29,6 @@ data::DirectionData* findDirection(int animationId, int motionId, int id) {
     return motion ? motion->getDirectionData(id) : nullptr;
 }
 
-// The ids of the records in a list, in its order.
-template <class Record> std::vector<int> listIds(__Dictionary* list) {
-    std::vector<int> ids;
-    DictElement* element = nullptr;
-    CCDICT_FOREACH(list, element) {
-        if (auto* record = dynamic_cast<Record*>(element->getObject())) ids.push_back(static_cast<int>(record->getId()));
-    }
-    return ids;
-}
-// The id of the first record of that name (bytes), or -1.
-template <class Record> int idByName(__Dictionary* list, const std::string& name) {
-    DictElement* element = nullptr;
-    CCDICT_FOREACH(list, element) {
-        auto* record = dynamic_cast<Record*>(element->getObject());
-        if (record && name == record->getName()) return static_cast<int>(record->getId());
-    }
-    return -1;
-}
-
-bool setIntArray(JSContext* cx, const JS::CallArgs& args, const std::vector<int>& ids) {
-    JSObject* list = cocos2d::script::newIntArray(cx, ids);
-    if (!list) return false;
-    args.rval().setObject(*list);
-    return true;
-}
-
 // The owner ids a nested family carries, read from `this`; false with a TypeError when one is no number.
 template <size_t N> bool ownerIds(JSContext* cx, const JS::CallArgs& args, const char* const (&names)[N], int (&ids)[N]) {
     for (size_t i = 0; i < N; ++i)
@@ -65,41 +37,9 @@ template <size_t N> bool ownerIds(JSContext* cx, const JS::CallArgs& args, const
 }
 // The same without failing: false (and no exception) when one is missing or no number.
 template <size_t N> bool ownerIdsIfAny(JSContext* cx, const JS::CallArgs& args, const char* const (&names)[N], int (&ids)[N]) {
-    if (!args.thisv().isObject()) return false;
-    JS::RootedObject self(cx, &args.thisv().toObject());
-    for (size_t i = 0; i < N; ++i) {
-        JS::RootedValue value(cx);
-        if (!JS_GetProperty(cx, self, names[i], &value) || !value.isNumber() ||
-            !cocos2d::script::valueToInt(value, &ids[i])) {
-            JS_ClearPendingException(cx);
-            return false;
-        }
-    }
+    for (size_t i = 0; i < N; ++i)
+        if (!thisIdIfAny(cx, args, names[i], &ids[i])) return false;
     return true;
-}
-
-// Makes a nested family on child, copying the given properties of child onto it under the same names.
-bool defineNested(JSContext* cx, JS::HandleObject child, const JSClass* cls, const JSFunctionSpec* functions,
-                  std::initializer_list<std::pair<const char*, const char*>> copies) {
-    JS::RootedObject family(cx, defineFamily(cx, child, cls, functions));
-    if (!family) return false;
-    for (const auto& [to, from] : copies) {
-        JS::RootedValue value(cx);
-        int id = 0;
-        if (!JS_GetProperty(cx, child, from, &value) || !value.isNumber() || !cocos2d::script::valueToInt(value, &id) ||
-            !defineChildProperty(cx, family, to, id))
-            return false;
-    }
-    return true;
-}
-
-JSObject* newChild(JSContext* cx, const JS::CallArgs& args, const JSClass* cls) {
-    if (!args.thisv().isObject()) {
-        fail(cx, args, "called without its object");
-        return nullptr;
-    }
-    JS::RootedObject family(cx, &args.thisv().toObject());
-    return makeChild(cx, family, cls, nullptr);
 }
 
 // ---------------------------------------------------------------- tracks
@@ -277,8 +217,7 @@ bool animationsGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     std::string name;
     if (!stringArg(cx, args, 0, &name)) return false;
-    GameManager* manager = GameManager::peekInstance();
-    data::ProjectData* project = manager ? manager->getProjectData() : nullptr;
+    data::ProjectData* project = projectData();
     data::AnimationData* animation = project ? project->getAnimationDataByName(name.c_str()) : nullptr;
     args.rval().setInt32(animation ? static_cast<int>(animation->getId()) : -1);
     return true;
@@ -287,8 +226,7 @@ bool animationsGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
 // The top level of the animation tree, folders included.
 bool animationsGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    GameManager* manager = GameManager::peekInstance();
-    data::ProjectData* project = manager ? manager->getProjectData() : nullptr;
+    data::ProjectData* project = projectData();
     return setIntArray(cx, args, project ? listIds<data::AnimationData>(project->getAnimationList()) : std::vector<int>());
 }
 

@@ -13,11 +13,21 @@ bool registerControllers(JSContext* cx, JS::HandleObject rimo);
 // RimoSwitchesVariables.cpp: the common switches and variables, with their id constants.
 bool registerSwitches(JSContext* cx, JS::HandleObject rimo);
 bool registerVariables(JSContext* cx, JS::HandleObject rimo);
+// RimoSettings.cpp: the project's sizes and path, and the players' characters.
+bool registerSettings(JSContext* cx, JS::HandleObject rimo);
+// RimoScenes.cpp: scene definitions with their layers.
+bool registerScenes(JSContext* cx, JS::HandleObject rimo);
+// RimoObjects.cpp: object definitions with their bullets, actions, viewports, switches and variables.
+bool registerObjects(JSContext* cx, JS::HandleObject rimo);
 // RimoResources.cpp: resource definitions by id and name.
 bool registerImages(JSContext* cx, JS::HandleObject rimo);
 bool registerFonts(JSContext* cx, JS::HandleObject rimo);
 bool registerMovies(JSContext* cx, JS::HandleObject rimo);
 bool registerBgms(JSContext* cx, JS::HandleObject rimo);
+bool registerSes(JSContext* cx, JS::HandleObject rimo);
+bool registerVoices(JSContext* cx, JS::HandleObject rimo);
+// RimoTexts.cpp: texts in every language, and expanded.
+bool registerTexts(JSContext* cx, JS::HandleObject rimo);
 // RimoAnimations.cpp: animations down to their motions, directions and tracks.
 bool registerAnimations(JSContext* cx, JS::HandleObject rimo);
 // RimoPortals.cpp

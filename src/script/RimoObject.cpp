@@ -211,13 +211,14 @@ bool registerRimoObject(JSContext* cx, JS::Handle<JSObject*> global) {
     bool ok = rimo && script::utf8ToValue(cx, versionText(), &version) && JS_SetProperty(cx, rimo, "version", version) &&
               JS_DefineFunction(cx, rimo, "log", rimoLog, 0, 0) && scriptapi::registerActionCommands(cx, rimo) &&
               scriptapi::registerControllers(cx, rimo) && scriptapi::registerSwitches(cx, rimo) &&
-              scriptapi::registerVariables(cx, rimo) && scriptapi::registerImages(cx, rimo) &&
-              scriptapi::registerFonts(cx, rimo) && scriptapi::registerMovies(cx, rimo) &&
-              scriptapi::registerBgms(cx, rimo) && scriptapi::registerAnimations(cx, rimo) &&
-              scriptapi::registerPortals(cx, rimo) &&
-              scriptapi::registerObjectInstances(cx, rimo) && scriptapi::registerSceneInstances(cx, rimo);
-    // Later (script API families): "settings", "scenes" and "objects" before "images", "texts" between
-    // "fonts" and "movies", "ses" and "voices" between "bgms" and "animations".
+              scriptapi::registerVariables(cx, rimo) && scriptapi::registerSettings(cx, rimo) &&
+              scriptapi::registerScenes(cx, rimo) && scriptapi::registerObjects(cx, rimo) &&
+              scriptapi::registerImages(cx, rimo) && scriptapi::registerFonts(cx, rimo) &&
+              scriptapi::registerTexts(cx, rimo) && scriptapi::registerMovies(cx, rimo) &&
+              scriptapi::registerBgms(cx, rimo) && scriptapi::registerSes(cx, rimo) &&
+              scriptapi::registerVoices(cx, rimo) && scriptapi::registerAnimations(cx, rimo) &&
+              scriptapi::registerPortals(cx, rimo) && scriptapi::registerObjectInstances(cx, rimo) &&
+              scriptapi::registerSceneInstances(cx, rimo);
     if (!ok) {
         logScriptLine("Rimo could not be made in full.");
         core->reportPendingException(cx);

@@ -2,7 +2,6 @@
 // and "b", each the area of one end (scene, place, size) and whether the portal can be entered from there
 // (0 or 1). A portal that lacks an area or a movable flag for either end answers null: its ends are read by
 // position and are not made up.
-#include "app/GameManager.h"
 #include "data/project/ProjectData.h"
 #include "data/project/TransitionPortalData.h"
 #include "script/RimoFamilies.h"
@@ -13,11 +12,6 @@ using namespace cocos2d;
 namespace rimo::scriptapi {
 
 namespace {
-
-data::ProjectData* projectData() {
-    GameManager* manager = GameManager::peekInstance();
-    return manager ? manager->getProjectData() : nullptr;
-}
 
 // The portal with both of its ends, or null.
 data::TransitionPortalData* findPortal(int id) {
@@ -86,10 +80,7 @@ bool portalsGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
     CCARRAY_FOREACH(project ? project->getTransitionPortalList() : nullptr, item) {
         if (auto* portal = dynamic_cast<data::TransitionPortalData*>(item)) ids.push_back(portal->getId());
     }
-    JSObject* list = cocos2d::script::newIntArray(cx, ids);
-    if (!list) return false;
-    args.rval().setObject(*list);
-    return true;
+    return setIntArray(cx, args, ids);
 }
 
 bool portalsGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {

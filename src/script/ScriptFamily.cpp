@@ -4,6 +4,8 @@
 #include <js/Object.h>
 #include <jsfriendapi.h>
 
+#include "app/GameManager.h"
+
 namespace rimo::scriptapi {
 
 namespace {
@@ -105,6 +107,54 @@ bool thisId(JSContext* cx, const JS::CallArgs& args, const char* name, int* out)
     if (!JS_GetProperty(cx, self, name, &value)) return false;
     if (!value.isNumber()) return fail(cx, args, std::string("its \"") + name + "\" is not a number");
     return cocos2d::script::valueToInt(value, out);
+}
+
+bool thisIdIfAny(JSContext* cx, const JS::CallArgs& args, const char* name, int* out) {
+    if (!args.thisv().isObject()) return false;
+    JS::RootedObject self(cx, &args.thisv().toObject());
+    JS::RootedValue value(cx);
+    if (!JS_GetProperty(cx, self, name, &value) || !value.isNumber() || !cocos2d::script::valueToInt(value, out)) {
+        JS_ClearPendingException(cx);
+        return false;
+    }
+    return true;
+}
+
+JSObject* newChild(JSContext* cx, const JS::CallArgs& args, const JSClass* childClass,
+                   const JSFunctionSpec* functions) {
+    if (!args.thisv().isObject()) {
+        fail(cx, args, "called without its object");
+        return nullptr;
+    }
+    JS::RootedObject family(cx, &args.thisv().toObject());
+    return makeChild(cx, family, childClass, functions);
+}
+
+JSObject* defineNested(JSContext* cx, JS::HandleObject child, const JSClass* familyClass,
+                       const JSFunctionSpec* functions,
+                       std::initializer_list<std::pair<const char*, const char*>> copies) {
+    JS::RootedObject family(cx, defineFamily(cx, child, familyClass, functions));
+    if (!family) return nullptr;
+    for (const auto& [to, from] : copies) {
+        JS::RootedValue value(cx);
+        int id = 0;
+        if (!JS_GetProperty(cx, child, from, &value) || !value.isNumber() || !cocos2d::script::valueToInt(value, &id) ||
+            !defineChildProperty(cx, family, to, id))
+            return nullptr;
+    }
+    return family;
+}
+
+data::ProjectData* projectData() {
+    GameManager* manager = GameManager::peekInstance();
+    return manager ? manager->getProjectData() : nullptr;
+}
+
+bool setIntArray(JSContext* cx, const JS::CallArgs& args, const std::vector<int>& ids) {
+    JSObject* list = cocos2d::script::newIntArray(cx, ids);
+    if (!list) return false;
+    args.rval().setObject(*list);
+    return true;
 }
 
 } // namespace rimo::scriptapi

@@ -32,14 +32,22 @@
 // the child's kind until the next successful get; the child's descriptive properties are defined with
 // defineChildProperty (enumerable, permanent) and its identifying property ("switchId") is set with
 // setIdProperty (a plain assignment). Child natives keep no native state: they read the identifying
-// property back from `this` at every call with thisId. getIdByName compares names byte for byte;
-// getIdList returns newIntArray of the ids.
+// property back from `this` at every call with thisId. getIdByName compares names byte for byte (idByName);
+// getIdList answers an array of the ids (setIntArray) taken from a list (listIds) or a folder tree (treeIds).
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/Dictionary.h"
+#include "data/FolderTree.h"
 #include "script/ScriptNatives.h"
+
+namespace rimo::data {
+class ProjectData;
+}
 
 namespace rimo::scriptapi {
 
@@ -77,5 +85,53 @@ bool setIdProperty(JSContext* cx, JS::HandleObject child, const char* name, int 
 // Reads the identifying property back from `this` by the number rule; fails (TypeError) when `this` is no
 // object or the property is no number.
 bool thisId(JSContext* cx, const JS::CallArgs& args, const char* name, int* out);
+// The same without failing, for the natives that answer an empty list instead: false, with no exception
+// pending, when `this` is no object or the property is missing or no number.
+bool thisIdIfAny(JSContext* cx, const JS::CallArgs& args, const char* name, int* out);
+// makeChild on the family `this`; null, with a TypeError pending, when `this` is no object.
+JSObject* newChild(JSContext* cx, const JS::CallArgs& args, const JSClass* childClass,
+                   const JSFunctionSpec* functions = nullptr);
+// A nested family: a family object on a child (defineFamily) that carries the ids of its owners. Each pair
+// {to, from} copies the child's property `from`, which must be a number, to the family's property `to`
+// (enumerable, permanent). Null when the family can't be made or a property is no number.
+JSObject* defineNested(JSContext* cx, JS::HandleObject child, const JSClass* familyClass,
+                       const JSFunctionSpec* functions,
+                       std::initializer_list<std::pair<const char*, const char*>> copies);
+
+// ---- the records the families read
+// The running game's project data; null when no game has one.
+data::ProjectData* projectData();
+// A new array of the ids as the result; false only when the array could not be made.
+bool setIntArray(JSContext* cx, const JS::CallArgs& args, const std::vector<int>& ids);
+
+// The id of every record of a list (a dictionary in list order), folders included.
+template <class Record> std::vector<int> listIds(cocos2d::__Dictionary* list) {
+    std::vector<int> ids;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(list, element) {
+        if (auto* record = dynamic_cast<Record*>(element->getObject())) ids.push_back(static_cast<int>(record->getId()));
+    }
+    return ids;
+}
+// Appends the id of every entry of a folder tree that is not a folder: depth first, each entry before its
+// children, in list order.
+template <class Record> void treeIds(cocos2d::__Dictionary* list, std::vector<int>& ids, int depth = 0) {
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(list, element) {
+        auto* record = dynamic_cast<Record*>(element->getObject());
+        if (!record) continue;
+        if (!record->getFolder()) ids.push_back(static_cast<int>(record->getId()));
+        if (depth < data::MaxFolderDepth) treeIds<Record>(record->getChildren(), ids, depth + 1);
+    }
+}
+// The id of the first record of a list whose name has the same bytes, or -1.
+template <class Record> int idByName(cocos2d::__Dictionary* list, const std::string& name) {
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(list, element) {
+        auto* record = dynamic_cast<Record*>(element->getObject());
+        if (record && name == record->getName()) return static_cast<int>(record->getId());
+    }
+    return -1;
+}
 
 } // namespace rimo::scriptapi

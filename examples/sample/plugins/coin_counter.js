@@ -1,7 +1,9 @@
 // Counts every coin of the run: each frame, what the variable named by the parameter "source" gained is
 // added to the variable named by "target", and kept in the plugin's state, which save files carry. Logs a
 // line when a stage starts with a new player. When the door to stage 2 opens (its own link condition waits
-// for every coin), the stage shakes and the console says so.
+// for every coin), the stage shakes and the console says so. When stage 2 starts, a window at the top of the
+// screen greets the player with the coins of the run so far: the text, found by its name, in the game's
+// language with its tags filled in.
 ({
     onLoad: function () {
         this.source = Rimo.variables.getIdByName(this.param.source);
@@ -10,6 +12,9 @@
         this.player = -1;
         this.door = -1;
         this.sceneId = -1;
+        this.greeted = false;
+        this.greeting = Rimo.texts.getIdByName('Stage 2 greeting');
+        this.stage2 = Rimo.scenes.getIdByName('Stage 2');
     },
     update: function (dt) {
         var coins = Rimo.variables.get(this.source);
@@ -23,7 +28,21 @@
         if (player > 0 && player !== this.player)
             Rimo.log('Stage start: player ' + player + ', ' + this.internal.collected + ' coins so far');
         this.player = player;
+        this.greet(player);
         this.watchDoor(player);
+    },
+    // Once each time the game enters stage 2.
+    greet: function (player) {
+        var scene = Rimo.sceneInstances.getCurrent();
+        var onStage2 = scene !== null && scene.sceneId === this.stage2;
+        var playerHandle = Rimo.objectInstances.get(player);
+        if (!onStage2) this.greeted = false;
+        if (!onStage2 || this.greeted || this.greeting < 0 || playerHandle === null) return;
+        this.greeted = true;
+        playerHandle.execCommandMessageShow({textId: this.greeting, windowWidth: 440, windowHeight: 40,
+                                             windowTransparency: 15, positionType: 2, adjustX: 320, adjustY: 40,
+                                             horzAlign: 1, vertAlign: 1, duration300: 900, priorityMostFront: true});
+        Rimo.log(Rimo.texts.get(this.greeting).getText(this.locale));
     },
     watchDoor: function (player) {
         var scene = Rimo.sceneInstances.getCurrent();

@@ -2,6 +2,8 @@
 // stage 2 the player carries a lamp and the watch lantern in the corner sparkles while the player is in view.
 #include <GLFW/glfw3.h>
 
+#include <cmath>
+
 #include "../object/SampleStageObjects.h"
 #include "data/object/PlayData.h"
 #include "effects/EffectManager.h"
@@ -43,6 +45,46 @@ TEST_F(SampleEffects, TheWalkerSparklesWhenTheAttackHitsIt) {
     play->step(30);
     EXPECT_EQ(effectsOf(walker), 0);
     EXPECT_EQ(play->currentAction(walker), 1);
+}
+
+TEST_F(SampleEffects, TheWalkerLosesHitPointsToTheAttackBlinksBetweenHitsAndFallsAtNone) {
+    standReady();
+    player->setPosition(cocos2d::Vec2(play->position(walker).x - 60, play->position(player).y));
+    tap(GLFW_KEY_RIGHT);
+    play->step(2);
+    const int instance = walker->getInstanceId();
+    const int playerInstance = player->getInstanceId();
+    double hp = play->objectVariable(walker, rimo::data::HPId);
+    ASSERT_EQ(hp, 3.0);
+    int hits = 0;
+    bool blinked = false, hitWhileInvincible = false;
+    for (int k = 0; k < 900; ++k) {
+        rimo::Object* w = play->findObjectByInstance(instance);
+        ASSERT_NE(play->findObjectByInstance(playerInstance), nullptr);
+        if (!w) break;
+        // Attack whenever the walker is close, keeping the player in its way.
+        if (play->currentAction(player) != 5 && std::abs(play->position(w).x - play->position(player).x) < 30)
+            tap(GLFW_KEY_X);
+        const bool wasInvincible = w->isInvincible();
+        play->step();
+        w = play->findObjectByInstance(instance);
+        const double now = w ? play->objectVariable(w, rimo::data::HPId) : 0.0;
+        if (w && now < hp) {
+            ++hits;
+            // Minimum attack 1, maximum 2, the walker's damage ratio 100.
+            EXPECT_GE(hp - now, 1.0);
+            EXPECT_LE(hp - now, 2.0);
+            hitWhileInvincible = hitWhileInvincible || wasInvincible;
+            hp = now;
+        }
+        if (w && w->isInvincible()) blinked = blinked || !w->isVisible();
+    }
+    // Three hit points at one or two a hit: two or three hits, the last one removing it.
+    EXPECT_EQ(play->findObjectByInstance(instance), nullptr);
+    EXPECT_GE(hits, 1);
+    EXPECT_LE(hits, 2);
+    EXPECT_TRUE(blinked);
+    EXPECT_FALSE(hitWhileInvincible);
 }
 
 class SampleDarkStage : public SceneFixture {};

@@ -19,10 +19,6 @@ protected:
         ASSERT_NE(walker, nullptr);
         eval("var walker = Rimo.objectInstances.get(" + std::to_string(walker->getInstanceId()) + ");");
     }
-    ScriptValue attempt(const std::string& expression) {
-        return eval("(function(){ try { return (" + expression +
-                    "); } catch (e) { return e instanceof TypeError ? 'TypeError' : 'other: ' + e; } })()");
-    }
     rimo::Object* walker = nullptr;
 };
 

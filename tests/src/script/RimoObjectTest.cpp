@@ -15,11 +15,6 @@ namespace {
 
 class RimoObjectTest : public ScriptPlayFixture {
 protected:
-    // What a call expression gives: its result, or "TypeError" when it throws one.
-    ScriptValue attempt(const std::string& expression) {
-        return eval("(function(){ try { return (" + expression +
-                    "); } catch (e) { return e instanceof TypeError ? 'TypeError' : 'other: ' + e; } })()");
-    }
     static rimo::data::PlayData* playData() { return GameManager::getInstance()->getPlayData(); }
 };
 
@@ -29,8 +24,8 @@ TEST_F(RimoObjectTest, MembersAndTheirKinds) {
     start();
     EXPECT_EQ(eval("Rimo.version").asString(), "Player 1.2.3");
     EXPECT_EQ(eval("Object.keys(Rimo).join()").asString(),
-              "version,actionCommands,controllers,switches,variables,images,fonts,movies,bgms,animations,portals,"
-              "objectInstances,sceneInstances,plugins");
+              "version,actionCommands,controllers,switches,variables,settings,scenes,objects,images,fonts,texts,"
+              "movies,bgms,ses,voices,animations,portals,objectInstances,sceneInstances,plugins");
     EXPECT_EQ(eval("[Rimo.switches.InitId, Rimo.switches.QuitTheGameId, Rimo.variables.PlayerCountId, "
                    "Rimo.variables._4PControllerId, Rimo.variables.MouseYId, Rimo.controllers.MaxControllerId].join()")
                   .asString(),

@@ -19,16 +19,6 @@ protected:
         ScriptPlayFixture::SetUp();
         start();
     }
-    ScriptValue attempt(const std::string& expression) {
-        return eval("(function(){ try { return (" + expression +
-                    "); } catch (e) { return e instanceof TypeError ? 'TypeError' : 'other: ' + e; } })()");
-    }
-    void expectCases(const std::vector<std::pair<std::string, ScriptValue>>& cases) {
-        for (const auto& [call, result] : cases) {
-            SCOPED_TRACE(call);
-            EXPECT_EQ(attempt(call), result);
-        }
-    }
 };
 
 TEST_F(RimoPortalsTest, PortalsAndTheirEnds) {

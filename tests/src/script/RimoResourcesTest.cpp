@@ -1,5 +1,5 @@
-// The resource families in the running sample game: ids, names, lists and nested tracks as the project has
-// them, and the failures of nested families whose owner ids were overwritten.
+// The resource and sound families in the running sample game: ids, names, lists and nested tracks as the
+// project has them, and the failures of nested families whose owner ids were overwritten.
 #include <gtest/gtest.h>
 
 #include "data/project/ImageData.h"
@@ -16,21 +16,12 @@ protected:
         ScriptPlayFixture::SetUp();
         start();
     }
-    ScriptValue attempt(const std::string& expression) {
-        return eval("(function(){ try { return (" + expression +
-                    "); } catch (e) { return e instanceof TypeError ? 'TypeError' : 'other: ' + e; } })()");
-    }
-    void expectCases(const std::vector<std::pair<std::string, ScriptValue>>& cases) {
-        for (const auto& [call, result] : cases) {
-            SCOPED_TRACE(call);
-            EXPECT_EQ(attempt(call), result);
-        }
-    }
 };
 
 TEST_F(RimoResourcesTest, ResourcesAsTheProjectHasThem) {
     rimo::data::ProjectData* project = GameManager::getInstance()->getProjectData();
     const std::string tilesFile = project->getImageData(1)->getFilename();
+    const std::string coinFile = project->getSeData(2)->getFilename();
     const ScriptValue typeError = ScriptValue::string("TypeError");
     expectCases({
         // the tree depth first, without its folders
@@ -53,6 +44,18 @@ TEST_F(RimoResourcesTest, ResourcesAsTheProjectHasThem) {
         {"(a = Rimo.bgms.get(1), b = Rimo.bgms.get(1), a !== b && Rimo.bgms.bgm === b)", ScriptValue::boolean(true)},
         {"Rimo.movies.getIdList().length", ScriptValue::integer(0)},
         {"Rimo.movies.get(1)", ScriptValue::null()},
+        {"Rimo.ses.getIdList().join()", ScriptValue::string("1,2")},
+        {"(s = Rimo.ses.get(Rimo.ses.getIdByName('Coin')), [Object.keys(s).join('/'), s.id, s.name, s.filename, s.seId]"
+         ".join())",
+         ScriptValue::string("id/name/filename/seId,2,Coin," + coinFile + ",2")},
+        {"Rimo.ses.get(3)", ScriptValue::null()},
+        {"Rimo.ses.get()", typeError},
+        {"Rimo.ses.getIdByName(2)", typeError},
+        {"Rimo.voices.getIdList().length", ScriptValue::integer(0)},
+        {"Rimo.voices.get(1)", ScriptValue::null()},
+        {"Rimo.voices.getIdByName('Coin')", ScriptValue::integer(-1)},
+        {"Rimo.voices.get(NaN)", ScriptValue::null()},
+        {"Rimo.voices.get({})", typeError},
     });
 }
 

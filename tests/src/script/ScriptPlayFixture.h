@@ -67,6 +67,19 @@ protected:
         return result;
     }
 
+    // What an expression gives: its value, or "TypeError" when it throws one ("other: ..." for another error).
+    cocos2d::ScriptValue attempt(const std::string& expression) {
+        return eval("(function(){ try { return (" + expression +
+                    "); } catch (e) { return e instanceof TypeError ? 'TypeError' : 'other: ' + e; } })()");
+    }
+    // A table of expressions and what each must give, in order (one may set globals the next ones use).
+    void expectCases(const std::vector<std::pair<std::string, cocos2d::ScriptValue>>& cases) {
+        for (const auto& [expression, result] : cases) {
+            SCOPED_TRACE(expression);
+            EXPECT_EQ(attempt(expression), result);
+        }
+    }
+
     // The console's lines without their numbers.
     static std::vector<std::string> consoleLines() {
         std::vector<std::string> lines;

@@ -1,0 +1,44 @@
+// The sample's greeting on stage 2: its plugin finds the text and the scene by name and shows the text, with
+// the coins of the run filled in, in a window at the top of the screen, and writes it on the console.
+#include <gtest/gtest.h>
+
+#include "data/object/ObjectCommandData.h"
+#include "data/object/PlayData.h"
+#include "data/object/PlayVariableData.h"
+#include "gui/ActionCommandMessageTextUi.h"
+#include "gui/GuiManager.h"
+#include "src/script/ScriptPlayFixture.h"
+
+namespace {
+
+class SampleGreetingTest : public ScriptPlayFixture {
+protected:
+    static std::vector<rimo::ActionCommandMessageTextUi*> windows() {
+        std::vector<rimo::ActionCommandMessageTextUi*> out;
+        cocos2d::Ref* item = nullptr;
+        CCARRAY_FOREACH(GuiManager::getInstance()->getGuiList(), item) {
+            if (auto* window = dynamic_cast<rimo::ActionCommandMessageTextUi*>(item)) out.push_back(window);
+        }
+        return out;
+    }
+};
+
+TEST_F(SampleGreetingTest, StageTwoGreetsWithTheCoinsSoFar) {
+    start();
+    play.step(5);
+    EXPECT_TRUE(windows().empty());
+    EXPECT_FALSE(consoleHas("stage 2,"));
+
+    GameManager::getInstance()->getPlayData()->getCommonVariableData(101)->setValue(3);
+    ASSERT_TRUE(play.start(3)) << play.error();
+    play.step(2);
+    const auto shown = windows();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->getData()->getTextId(), 201);
+    EXPECT_TRUE(consoleHas("Rimo Sample: stage 2, 3 coins so far"));
+    // it goes after its three seconds
+    play.step(200);
+    EXPECT_TRUE(windows().empty());
+}
+
+} // namespace
