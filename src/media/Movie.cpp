@@ -60,7 +60,11 @@ bool Movie::init(Object* object, data::ObjectCommandMovieShowData* settings) {
         const cocos2d::Size area = media::sceneArea();
         PrimitiveNode* plate = PrimitiveManager::getInstance()->createPlate(0, 0, area.width, area.height,
                                                                             cocos2d::Color4F::BLACK);
-        if (plate) plate->setAnchorPoint(cocos2d::Vec2::ZERO);
+        if (plate) {
+            plate->setAnchorPoint(cocos2d::Vec2::ZERO);
+            // Drawn now: the plate never changes, so it needs no step of the primitive manager.
+            plate->redraw();
+        }
         setFillBlackNode(plate);
     }
     if (settings->getHideOnObjectActionChange()) _startActionId = media::currentActionId(object);
