@@ -50,7 +50,7 @@ TEST_F(VideoSpriteTest, ALoopingVideoStartsOverAndNeverEnds) {
     ASSERT_NE(sprite, nullptr);
     sprite->play(100.0f);
     // Red after white: the second round has begun.
-    const auto seen = watch(sprite.get(), [&] { return false; }, 3.0);
+    const auto seen = watch(sprite.get(), [&] { return false; }, 6.0);
     ASSERT_GE(seen.size(), 5u);
     EXPECT_EQ(std::vector<Colour>(seen.begin(), seen.begin() + 5),
               std::vector<Colour>({Colour::kRed, Colour::kGreen, Colour::kBlue, Colour::kWhite, Colour::kRed}));

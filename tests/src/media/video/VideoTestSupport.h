@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioEngine.h"
+#include "base/AutoreleasePool.h"
 #include "media/VideoSprite.h"
 #include "support/TestPaths.h"
 
@@ -64,6 +65,8 @@ protected:
             GTEST_SKIP() << "libvlc on this machine decodes no picture of the H.264 test video";
     }
     void TearDown() override {
+        // The sprites made here go with the pool, and their players with them.
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         cocos2d::experimental::AudioEngine::setOutput(cocos2d::experimental::AudioEngine::Output::DEVICE);
     }
 
@@ -77,6 +80,7 @@ protected:
             sprite->play(0.0f);
             const bool seen = waitFor([&] { return middleColour(sprite->copyFrame(), 64, 48) != Colour::kNone; });
             sprite->release();
+            cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
             return seen;
         }();
         return decodes;
