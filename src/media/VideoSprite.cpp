@@ -69,8 +69,8 @@ bool VideoSprite::initWithFilename(std::string filename, cocos2d::Size size, boo
         GameManager::actionLog(true, "The video file \"%s\" can't be opened.", filename.c_str());
         return false;
     }
-    // libvlc 3 repeats a media only for a positive count ("-1" plays it once): the largest count it takes
-    // plays a looping video for as long as any game runs.
+    // libvlc 3 repeats a media only for a positive count ("-1" plays it once): 65535 repeats keep a looping
+    // video going for as long as a game runs.
     if (loop) libvlc_media_add_option(media, ":input-repeat=65535");
     _mediaPlayer = libvlc_media_player_new_from_media(media);
     libvlc_media_release(media);
