@@ -8,14 +8,29 @@
 // on the floors' tiles, against the same scene without them, and the particle manager's step alone: the
 // cost per emitter and the render commands each emitter queues (one quad command, drawn in one call when
 // nothing breaks the batch).
+//
+// Run as `bench_SceneFrame --instructions FRAMES WALKERS` under callgrind (bench/callgrind-frames.sh), it
+// plays the typical scene with that many walkers for a fixed number of frames, no timing loop, collecting
+// the frames' steps only and dumping the counts after each frame: the instructions per frame and per
+// object, and the worst frame against the median, are read from the dumps.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <time.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include "SampleCopy.h"
 #include "app/GameManager.h"
@@ -59,8 +74,9 @@ std::vector<int> freeColumnsOfTheScene() {
 }
 
 // A copy of the sample whose first stage is the typical scene, with that many physics disks; its folder.
-std::string makeTypicalScene(int disks) {
-    return bench::copySample("scene-" + std::to_string(disks), [disks](rapidjson::Document& doc) {
+std::string makeTypicalScene(int disks, int walkers = kWalkers) {
+    const std::string tag = "scene-" + std::to_string(disks) + "-" + std::to_string(walkers);
+    return bench::copySample(tag, [disks, walkers](rapidjson::Document& doc) {
         auto& a = doc.GetAllocator();
         rapidjson::Value& scene = doc["sceneList"][0]["children"][0];
         scene["horzScreenCount"] = kCells * 32 / 640;
@@ -90,19 +106,24 @@ std::string makeTypicalScene(int disks) {
         layer3.AddMember("name", "Far", a);
         layer3.AddMember("tile", clouds3, a);
         scene.AddMember("layer3", layer3, a);
-        // The walkers: 30 on each floor, copies of the sample's walker.
+        // The walkers: a tenth on each floor (30 in the typical scene), copies of the sample's walker,
+        // spread evenly over the free columns (several to a column, a few pixels apart, past 88 a floor).
         rapidjson::Value& parts = scene["scenePartList"];
         rapidjson::Value walker;
         for (auto& part : parts.GetArray())
             if (std::string(part["name"].GetString()) == "Walker") walker.CopyFrom(part, a);
         const std::vector<int> freeColumns = freeColumnsOfTheScene();
-        for (int i = 0; i < kWalkers; ++i) {
+        const int perFloor = std::max(1, walkers / 10);
+        const int columns = static_cast<int>(freeColumns.size());
+        for (int i = 0; i < walkers; ++i) {
             rapidjson::Value part;
             part.CopyFrom(walker, a);
             part["id"] = 1000 + i;
             part["name"] = rapidjson::Value(("Walker" + std::to_string(i)).c_str(), a);
-            const int floor = i / 30;
-            part["x"] = 16 + 32 * freeColumns[(i % 30) * freeColumns.size() / 30];
+            const int floor = (i / perFloor) % 10;
+            const int k = i % perFloor;
+            const int offset = perFloor > columns ? (k * columns % perFloor) * 16 / perFloor : 0;
+            part["x"] = 16 + 32 * freeColumns[k * columns / perFloor] + offset;
             part["y"] = (floor * 10 + 9) * 32 - 8;
             parts.PushBack(part, a);
         }
@@ -263,6 +284,41 @@ void BM_TypicalSceneFrameParticles(benchmark::State& state) {
 }
 BENCHMARK(BM_TypicalSceneFrameParticles)->Iterations(600)->Unit(benchmark::kMillisecond);
 
+// The instruction-count mode: the typical scene with walkers walkers, 60 frames to land (not collected),
+// then frames frames, each step collected alone and dumped as "frame N". Prints the objects and turns.
+int countInstructions(int frames, int walkers) {
+    const std::string project = makeTypicalScene(0, walkers);
+    rimo::test::PlayHarness play;
+    if (!play.load(project) || !play.start(1)) {
+        std::fprintf(stderr, "%s\n", play.error().c_str());
+        return 1;
+    }
+    std::vector<int> directions;
+    for (int i = 0; i < 60; ++i) {
+        drive(play, directions);
+        play.step();
+    }
+    CALLGRIND_START_INSTRUMENTATION;
+    int turns = 0;
+    for (int i = 0; i < frames; ++i) {
+        turns += drive(play, directions);
+        CALLGRIND_TOGGLE_COLLECT;
+        play.step();
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(i)).c_str());
+    }
+    std::printf("objects %zu turns %d frames %d\n", play.objects().size(), turns, frames);
+    return 0;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--instructions")
+        return countInstructions(std::max(1, std::atoi(argv[2])), std::max(1, std::atoi(argv[3])));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

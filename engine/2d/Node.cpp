@@ -363,8 +363,9 @@ void Node::setAdditionalTransform(const AffineTransform& additionalTransform) {
 
 Mat4 Node::getNodeToParentTransform(Node* ancestor) const {
     Mat4 t(getNodeToParentTransform());
+    // Multiplied in place (the product is made aside before it is stored).
     for (Node* p = _parent; p != nullptr && p != ancestor; p = p->getParent())
-        t = p->getNodeToParentTransform() * t;
+        Mat4::multiply(p->getNodeToParentTransform(), t, &t);
     return t;
 }
 

@@ -139,6 +139,10 @@ public:
     virtual const Vector<Node*>& getChildren() const { return _children; }
     virtual ssize_t getChildrenCount() const { return _children.size(); }
 
+    // Render textures are drawn by the chains that own them: per-frame walks that leave them alone tell
+    // them apart by this, without a cast.
+    bool isRenderTexture() const { return _renderTextureNode; }
+
     virtual void setParent(Node* parent);
     virtual Node* getParent() { return _parent; }
     virtual const Node* getParent() const { return _parent; }
@@ -367,6 +371,7 @@ protected:
     Vec2 _anchorPoint;
     Size _contentSize;
     bool _contentSizeDirty = true;
+    bool _renderTextureNode = false;
 
     Mat4 _modelViewTransform;
     mutable Mat4 _transform;

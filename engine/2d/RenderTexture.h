@@ -65,7 +65,7 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
-    RenderTexture() = default;
+    RenderTexture() { _renderTextureNode = true; }
     ~RenderTexture() override;
 
     void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue,

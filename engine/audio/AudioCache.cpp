@@ -140,6 +140,7 @@ void AudioCache::workerLoop() {
         lock.lock();
         job->result = std::move(source);
         job->finished = true;
+        _jobFinished.notify_all();
     }
 }
 
@@ -157,6 +158,16 @@ std::vector<std::pair<AudioCache::LoadCallback, bool>> AudioCache::collect() {
     return ready;
 }
 
+void AudioCache::waitForLoads() {
+    std::unique_lock<std::mutex> lock(_jobMutex);
+    _jobFinished.wait(lock, [&] {
+        if (_quit) return true;
+        for (auto& j : _jobs)
+            if (!j->finished) return false;
+        return true;
+    });
+}
+
 void AudioCache::stopLoading() {
     {
         std::lock_guard<std::mutex> lock(_jobMutex);
@@ -164,6 +175,7 @@ void AudioCache::stopLoading() {
         _jobs.clear();
     }
     _jobReady.notify_all();
+    _jobFinished.notify_all();
     if (_worker.joinable()) _worker.join();
 }
 

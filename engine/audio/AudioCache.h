@@ -63,6 +63,8 @@ public:
     // Installs the finished loads (main thread) and returns their callbacks with the outcome, in request
     // order, for the caller to run.
     std::vector<std::pair<LoadCallback, bool>> collect();
+    // Blocks until every load asked for so far has finished (their callbacks still wait for collect()).
+    void waitForLoads();
     // Stops the worker (the load under way finishes) and forgets pending callbacks.
     void stopLoading();
 
@@ -80,6 +82,7 @@ private:
 
     std::mutex _jobMutex; // guards _jobs and _quit
     std::condition_variable _jobReady;
+    std::condition_variable _jobFinished;
     std::deque<std::shared_ptr<Job>> _jobs; // in request order; unfinished ones wait for the worker
     bool _quit = false;
     std::thread _worker;

@@ -151,6 +151,10 @@ void AudioEngine::uncache(const std::string& filePath) {
     if (s_impl) s_impl->uncache(filePath);
 }
 
+void AudioEngine::waitForPreloads() {
+    if (s_impl) s_impl->waitForPreloads();
+}
+
 void AudioEngine::uncacheAll() {
     if (s_impl) s_impl->uncacheAll();
 }

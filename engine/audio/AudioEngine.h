@@ -98,6 +98,8 @@ public:
     // Stops the instances of a file and drops it from the cache.
     static void uncache(const std::string& filePath);
     static void uncacheAll();
+    // Blocks until every preload asked for so far has been read (their callbacks run in a later update()).
+    static void waitForPreloads();
 
     static AudioProfile* getProfile(int audioID);
     static AudioProfile* getProfile(const std::string& profileName);

@@ -49,6 +49,7 @@ public:
     void preload(const std::string& file, std::function<void(bool)> callback);
     void uncache(const std::string& file);
     void uncacheAll();
+    void waitForPreloads() { _cache.waitForLoads(); }
 
     AudioProfile* getProfile(int id);
     AudioProfile* getProfile(const std::string& name);

@@ -73,20 +73,40 @@ protected:
     __Array();
 };
 
+// Holds the array a loop walks for the whole loop: the loop takes its array expression once (it may be a
+// query that builds a new array), and a body that replaces or drops the array it came from (a member
+// list, say) leaves the walk on the array it started with.
+class ArrayLoopHold {
+public:
+    explicit ArrayLoopHold(const __Array* array) : array(const_cast<__Array*>(array)) {
+        if (this->array) this->array->retain();
+    }
+    ~ArrayLoopHold() {
+        if (array) array->release();
+    }
+    ArrayLoopHold(const ArrayLoopHold&) = delete;
+    ArrayLoopHold& operator=(const ArrayLoopHold&) = delete;
+
+    __Array* const array;
+    bool pending = true;
+};
+
 NS_CC_END
 
 // Walks the array from the front and stops at the first null slot. Elements added during the walk are not
-// visited; removals during the walk are safe.
+// visited; removals during the walk are safe. The array expression is evaluated once.
 #define CCARRAY_FOREACH(__array__, __object__)                                                               \
-    if (__array__)                                                                                           \
-        for (ssize_t __i__ = 0, __n__ = (__array__)->count();                                                \
-             __i__ < __n__ && __i__ < (__array__)->count() &&                                               \
-             (((__object__) = (__array__)->data[__i__]) != nullptr);                                         \
+    for (::cocos2d::ArrayLoopHold __hold__(__array__); __hold__.pending && __hold__.array;                   \
+         __hold__.pending = false)                                                                           \
+        for (ssize_t __i__ = 0, __n__ = __hold__.array->count();                                             \
+             __i__ < __n__ && __i__ < __hold__.array->count() &&                                             \
+             (((__object__) = __hold__.array->data[__i__]) != nullptr);                                      \
              ++__i__)
 
 #define CCARRAY_FOREACH_REVERSE(__array__, __object__)                                                       \
-    if (__array__)                                                                                           \
-        for (ssize_t __i__ = (__array__)->count() - 1;                                                       \
-             __i__ >= 0 && __i__ < (__array__)->count() &&                                                   \
-             (((__object__) = (__array__)->data[__i__]) != nullptr);                                         \
+    for (::cocos2d::ArrayLoopHold __hold__(__array__); __hold__.pending && __hold__.array;                   \
+         __hold__.pending = false)                                                                           \
+        for (ssize_t __i__ = __hold__.array->count() - 1;                                                    \
+             __i__ >= 0 && __i__ < __hold__.array->count() &&                                                \
+             (((__object__) = __hold__.array->data[__i__]) != nullptr);                                      \
              --__i__)

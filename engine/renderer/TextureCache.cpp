@@ -1,5 +1,6 @@
 #include "renderer/TextureCache.h"
 
+#include <chrono>
 #include <vector>
 
 #include "base/Director.h"
@@ -116,6 +117,8 @@ void TextureCache::loaderMain() {
             _toLoad.pop_front();
             _loading = true;
         }
+        if (const float delay = _loaderDelay.load(); delay > 0.0f)
+            std::this_thread::sleep_for(std::chrono::duration<float>(delay));
         auto* image = new Image();
         std::string error;
         if (!image->initWithImageFile(req->fullPath)) {

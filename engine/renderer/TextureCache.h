@@ -5,6 +5,7 @@
 // the cache.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -46,6 +47,8 @@ public:
     bool hasPendingAsyncLoads() const;
     // Blocks until the loader thread has finished everything asked of it (for tests and shutdown).
     void waitForQuit();
+    // The loader thread waits this long before reading each file, as a slow disk would (tests of slow loads).
+    void setLoaderDelay(float seconds) { _loaderDelay = seconds; }
 
     Texture2D* getTextureForKey(const std::string& key) const;
     bool reloadTexture(const std::string& fileName);
@@ -90,6 +93,7 @@ private:
     bool _quit = false;
     bool _loading = false;
     bool _deliveryActive = false;
+    std::atomic<float> _loaderDelay{0.0f};
 };
 
 NS_CC_END

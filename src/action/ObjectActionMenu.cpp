@@ -4,7 +4,6 @@
 // Menu layers are layers of the menu scene; the menu area is the screen times the menu scene's screen
 // counts. Slides move a layer's position timer (engine coordinates) and fades its alpha timer (0 to 255);
 // durations are 1/300 s in the records.
-#include <algorithm>
 #include <vector>
 
 #include "action/ObjectAction.h"
@@ -35,27 +34,6 @@ Size menuAreaSize(data::ProjectData* project, data::SceneData* menu) {
 template <typename F> void forBoth(SceneLayer* layer, F&& f) {
     f(layer);
     if (SceneLayer* sub = layer->getSubSceneLayer()) f(sub);
-}
-
-// Where a node drawn through a render-texture chain stands in the game layer: its chain's first pass, else
-// itself.
-int drawOrder(Node* node, RenderTextureCtrl* chain) {
-    RenderTexture* first = chain ? chain->getFirstRenderTexture() : nullptr;
-    return first ? first->getLocalZOrder() : node->getLocalZOrder();
-}
-
-// The largest drawing order among the scene's background, own layers and menu layers.
-int topLayerOrder(Scene* scene) {
-    SceneBackground* background = scene->getBackground();
-    int top = background ? drawOrder(background, background->getRenderTexture()) : 0;
-    for (__Dictionary* list : {scene->getSceneLayerList(), scene->getMenuLayerList()}) {
-        DictElement* element = nullptr;
-        CCDICT_FOREACH(list, element) {
-            auto* layer = static_cast<SceneLayer*>(element->getObject());
-            top = std::max(top, drawOrder(layer, layer->getRenderTexture()));
-        }
-    }
-    return top;
 }
 
 // Once a menu layer brought new objects: the play state's counts and single instances, and every instance
@@ -103,7 +81,7 @@ void ObjectAction::execActionMenuShow(data::ObjectCommandMenuShowData* command) 
     } else {
         layer = scene->createMenuLayer(menu, layerId, area);
         if (!layer) return;
-        const int order = topLayerOrder(scene) + 1;
+        const int order = scene->getTopPrioritySceneLayer() + 1;
         scene->getMenuLayerList()->setObject(layer, layerId);
         if (Layer* host = manager->getCurrentLayer()) host->addChild(layer, order, -1);
         recountInstances(scene);
@@ -131,7 +109,8 @@ void ObjectAction::execActionMenuShow(data::ObjectCommandMenuShowData* command) 
         layer->setFade(0.0f, 0.0f, false);
         layer->setFade(255.0f, s, false);
     }
-    // The layer's own update in this frame places it where its slide and fade start before it is drawn.
+    // Placed where its slide and fade start before anything of it is drawn.
+    if (command->getUseEffect() || command->getFadein()) layer->update(0.0f);
 }
 
 void ObjectAction::execActionMenuHide(data::ObjectCommandMenuHideData* command) {

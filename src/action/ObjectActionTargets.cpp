@@ -44,9 +44,8 @@ Object* ObjectAction::getTargetObjectInstanceId(int instanceId, int type) const 
 
 Object* ObjectAction::getSingleInstance(int objectId, int type) const {
     data::PlayData* play = GameManager::getInstance()->getPlayData();
-    data::PlayVariableData* single = play ? play->getVariableData(objectId, data::SingleInstanceIDId) : nullptr;
-    if (!single || !std::isfinite(single->getValue())) return nullptr;
-    return getTargetObjectInstanceId(static_cast<int>(single->getValue()), type);
+    const int single = play ? play->getSingleInstanceId(objectId) : -1;
+    return single < 0 ? nullptr : getTargetObjectInstanceId(single, type);
 }
 
 __Array* ObjectAction::getTargetObjectLocked(int type) const {

@@ -150,11 +150,11 @@ void ObjectAction::applySceneFilterEffect(Scene* scene, int layerId, data::Filte
             if (Shader* shader = layer->getShader(Shader::ColorRgba)) shader->setShaderRgbaColor(fillColorOf(effect));
             if (Shader* shader = layer->getShaderSub(Shader::ColorRgba)) shader->setShaderRgbaColor(fillColorOf(effect));
         } else if (const int kind = shaderKindOf(type, true); kind >= 0) {
-            layer->setShader(static_cast<Shader::ShaderKind>(kind), intensityOf(effect), s);
+            scene->setShader(layerId, static_cast<Shader::ShaderKind>(kind), intensityOf(effect), s);
         }
         return;
     }
-    SceneBackground* background = scene->getBackground();
+    SceneBackground* background = scene->getSceneBackground();
     if (!background) return;
     if (type == Effect::kEffectTypeImage) {
         if (effect->getImageId() < 0 || !_object) return;
@@ -165,7 +165,7 @@ void ObjectAction::applySceneFilterEffect(Scene* scene, int layerId, data::Filte
         background->setShader(Shader::ColorRgba, 1.0f, s);
         if (Shader* shader = background->getShader(Shader::ColorRgba)) shader->setShaderRgbaColor(fillColorOf(effect));
     } else if (const int kind = shaderKindOf(type, false); kind >= 0) {
-        background->setShader(static_cast<Shader::ShaderKind>(kind), intensityOf(effect), s);
+        scene->setShader(0, static_cast<Shader::ShaderKind>(kind), intensityOf(effect), s);
     }
 }
 
@@ -177,16 +177,16 @@ void ObjectAction::removeSceneFilterEffect(Scene* scene, int layerId, int remove
         for (int type = 0; type < Effect::kEffectTypeMax; ++type) {
             if (!(removeBit & (1 << type))) continue;
             if (type == Effect::kEffectTypeImage) layer->removeSceneSprite(seconds);
-            else layer->removeShader(static_cast<Shader::ShaderKind>(shaderKindOf(type, true)), seconds);
+            else scene->removeShader(layerId, static_cast<Shader::ShaderKind>(shaderKindOf(type, true)), seconds);
         }
         return;
     }
-    SceneBackground* background = scene->getBackground();
+    SceneBackground* background = scene->getSceneBackground();
     if (!background) return;
     for (int type = 0; type < Effect::kEffectTypeMax; ++type) {
         if (!(removeBit & (1 << type))) continue;
         if (type == Effect::kEffectTypeImage) background->removeSceneSprite(seconds);
-        else background->removeShader(static_cast<Shader::ShaderKind>(shaderKindOf(type, false)), seconds);
+        else scene->removeShader(0, static_cast<Shader::ShaderKind>(shaderKindOf(type, false)), seconds);
     }
 }
 

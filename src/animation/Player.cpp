@@ -31,7 +31,7 @@ void updateDescendants(cocos2d::Node* root, float dt) {
     auto& children = root->getChildren();
     for (ssize_t i = 0; i < static_cast<ssize_t>(children.size()); ++i) {
         cocos2d::Node* child = children.at(i);
-        if (dynamic_cast<cocos2d::RenderTexture*>(child)) continue;
+        if (child->isRenderTexture()) continue;
         child->update(dt);
         updateDescendants(child, dt);
     }
@@ -264,6 +264,11 @@ const cocos2d::Mat4& Player::getNodeToParentTransform() const {
     self->_position = nodePosition;
     _transformRecomputed = true;
     return transform;
+}
+
+void Player::setParent(cocos2d::Node* parent) {
+    cocos2d::Node::setParent(parent);
+    _host = dynamic_cast<PlayerHost*>(parent);
 }
 
 void Player::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags) {

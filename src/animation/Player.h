@@ -73,6 +73,8 @@ public:
     void update(float dt) override;
     void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags) override;
     using cocos2d::Node::visit;
+    // Keeps the parent as a host (or none) for the area conversions.
+    void setParent(cocos2d::Node* parent) override;
     // The standard transform, from the stored position with its fractions.
     const cocos2d::Mat4& getNodeToParentTransform() const override;
     using cocos2d::Node::getNodeToParentTransform;
@@ -197,7 +199,9 @@ private:
     AnimationDirection* getCurrentDirection() const;
     // PlayerDebug.cpp
     void createDisplayTimeline();
+    // Brings the shown drawings up to date; the transforms are worked out only when one is shown.
     void updateDisplayTimeline();
+    bool anyDrawingShown() const;
     void removeDisplayTimeline(EnumTimelineType kind);
     void removeDisplayTimelineAll();
     cocos2d::__Array* getTimelineList(EnumTimelineType kind) const;
@@ -209,6 +213,8 @@ private:
     cocos2d::Mat4 _areaWorldMatrix;
     cocos2d::Mat4 _areaLayerMatrix;
     bool _changed = true;
+    // The parent as a host, kept by setParent; read only while there is a parent.
+    PlayerHost* _host = nullptr;
     data::PropertyValue<cocos2d::Node*> _renderTexture;
     mutable bool _transformRecomputed = false;
 };

@@ -37,8 +37,9 @@ void Player::refreshAreaMatrices(bool wall) {
     if (wall) markTransformDirty();
     _areaWorldMatrix = getTransformNode()->getNodeToWorldTransform();
     cocos2d::Vec3 layerPosition;
-    if (auto* host = dynamic_cast<PlayerHost*>(getParent()))
-        if (cocos2d::Node* layer = host->getAreaLayerNode()) layerPosition = layer->getPosition3D();
+    // (A parent that goes away clears the children's parent without setParent.)
+    if (_host && getParent())
+        if (cocos2d::Node* layer = _host->getAreaLayerNode()) layerPosition = layer->getPosition3D();
     cocos2d::Mat4::createTranslation(-layerPosition.x, -layerPosition.y, -layerPosition.z, &_areaLayerMatrix);
     _changed = false;
 }

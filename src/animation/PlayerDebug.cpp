@@ -140,7 +140,7 @@ void Player::createDisplayTimeline() {
 
 void Player::updateDisplayTimeline() {
     AnimationDirection* direction = getCurrentDirection();
-    if (!direction) return;
+    if (!direction || !anyDrawingShown()) return;
     DrawingSpace space;
     space.toPlayer = getWorldToNodeTransform() * getTransformNode()->getNodeToWorldTransform();
     space.originOffset = _basePlayer ? _basePlayer->getOriginOffset() : cocos2d::Vec2::ZERO;
@@ -155,6 +155,15 @@ void Player::updateDisplayTimeline() {
         if (drawing->isVisible())
             drawArea(drawing, kind, timeline->getRect(), space, wallScale, getWallAreaAttackFlag());
     });
+}
+
+bool Player::anyDrawingShown() const {
+    for (TimelineType kind : kKinds) {
+        cocos2d::__Array* list = getTimelineList(kind);
+        for (ssize_t i = 0; list && i < list->count(); ++i)
+            if (static_cast<cocos2d::Node*>(list->getObjectAtIndex(i))->isVisible()) return true;
+    }
+    return false;
 }
 
 void Player::removeDisplayTimeline(EnumTimelineType kind) {

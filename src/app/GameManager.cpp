@@ -16,6 +16,7 @@
 #include "data/UiText.h"
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "effects/ParticleManager.h"
+#include "effects/PrimitiveManager.h"
 #include "gui/FontManager.h"
 #include "gui/GuiManager.h"
 #include "media/ImageManager.h"
@@ -128,7 +129,7 @@ void GameManager::purge() {
     ImageManager::purge();
     MovieManager::purge();
     rimo::DebugManager::purge();
-    // Later (primitives): the primitive manager is released here, before input.
+    rimo::PrimitiveManager::purge();
     InputManager::purge();
     GuiManager::purge();
     FontManager::purge();

@@ -301,10 +301,18 @@ public:
     static void startScripts();
     // Its teardown at a stop, restart or program end: the JavaScript plugins, the native plugins, Rimo.
     static void stopScripts();
-    // Makes the scene of sceneId (negative: the start of the flow), adds it to the current layer, starts
-    // it and steps it once with the camera in place. False when the scene can't be made.
-    bool createAndStartScene(int sceneId, bool applyScreenSettings, int startPointGroupIdx = 0,
-                             rimo::Scene::EnumCreateType createType = rimo::Scene::kCreateTypeChange);
+    // The project start's scene: makes the scene of sceneId (negative: the start of the flow), adds it to
+    // the current layer, starts it, runs the layer's enter handler and steps it once by the frame interval
+    // with the camera in place. False when the scene can't be made.
+    bool createAndStartScene(int sceneId, bool applyScreenSettings);
+    // The part every path shares (start, restart, scene change, load): the scene is made, added to the
+    // current layer (z 0, tag 1000) and started. Null, with a line in the log, when it can't be made.
+    rimo::Scene* createScene(int sceneId, int startPointGroupIdx, rimo::Scene::EnumCreateType createType,
+                             bool applyScreenSettings);
+    // Settles a scene that a change or a load has made: with its camera's move duration 0 and its action
+    // links ignored, it is updated by 0 and drawn, twice; then the links are restored, the camera is
+    // stepped by cameraStep seconds (when above 0) and its move duration restored.
+    void settleScene(rimo::Scene* scene, float cameraStep);
 
     // Requests, carried out by the next update. A later request replaces an earlier one.
     void startScene(int sceneId);
@@ -357,6 +365,8 @@ public:
     // Reads and checks the file of slot FileSlotId; a damaged one is reported in the log. False when there
     // is no usable file.
     bool getSaveDataFile(rimo::data::JsonDocument& document) const;
+    // Whether the slot FileSlotId has a file whose text parses as JSON.
+    bool isExistsSaveData() const;
     // The saved scene of slot FileSlotId, or -1.
     int getSceneIdFromSaveDataFile() const;
     // The play state from slot FileSlotId, as LoadBit selects; with its scene bit, LoadSceneId. False, and

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/GameScene.h"
+#include "effects/PrimitiveManager.h"
 #include "base/Director.h"
 #include "base/RefPtr.h"
 #include "base/ScriptEngineManager.h"
@@ -17,6 +18,7 @@
 #include "data/project/TransitionFlowData.h"
 #include "effects/ParticleManager.h"
 #include "input/InputManager.h"
+#include "renderer/Renderer.h"
 #include "platform/FileUtils.h"
 #include "resource/ResourceCipher.h"
 #include "script/DllPluginManager.h"
@@ -225,7 +227,7 @@ void GameManager::restartProjectData() {
         menu->setDisplayData(nullptr);
         menu->setScreenRenderTexture(nullptr);
     }
-    // Later (primitives): the primitive list empties.
+    rimo::PrimitiveManager::getInstance()->removeAll();
     clearObjectLists();
 
     startScripts();
@@ -233,7 +235,9 @@ void GameManager::restartProjectData() {
     rimo::ParticleManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
-    if (!createAndStartScene(sceneId, false)) return;
+    // The restarted scene is made and started, not stepped: its first update is the game layer's.
+    if (!createScene(sceneId, 0, rimo::Scene::kCreateTypeChange, false)) return;
+    getCurrentLayer()->onEnter();
     // The restarted scene starts from silence with its own music.
     if (AudioManager* audio = AudioManager::_audioManager) {
         audio->stopAllBgm(0.0f);
@@ -253,25 +257,31 @@ void GameManager::endCurrentScene() {
     setCurrentScene(nullptr);
 }
 
-bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings, int startPointGroupIdx,
-                                      rimo::Scene::EnumCreateType createType) {
+rimo::Scene* GameManager::createScene(int sceneId, int startPointGroupIdx, rimo::Scene::EnumCreateType createType,
+                                      bool applyScreenSettings) {
     sceneId = getStartSceneId(sceneId);
     rimo::data::SceneData* data = getProjectData() ? getProjectData()->getSceneData(sceneId) : nullptr;
     Layer* layer = getCurrentLayer();
     // Without a game layer (no canvas yet) there is nowhere to show a scene.
-    if (!layer) return false;
+    if (!layer) return nullptr;
     if (!data) {
         actionLog(true, "Scene %d can't be started: the project has no such scene.", sceneId);
-        return false;
+        return nullptr;
     }
     rimo::Scene* scene = rimo::Scene::create(data, startPointGroupIdx, createType);
     if (!scene) {
         actionLog(true, "Scene %d can't be made.", sceneId);
-        return false;
+        return nullptr;
     }
     layer->addChild(scene, 0, GameScene::SCENE_TAG);
     scene->start(layer, applyScreenSettings);
-    layer->onEnter();
+    return scene;
+}
+
+bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings) {
+    rimo::Scene* scene = createScene(sceneId, 0, rimo::Scene::kCreateTypeChange, applyScreenSettings);
+    if (!scene) return false;
+    getCurrentLayer()->onEnter();
     // The camera starts in place: no eased move in this first update.
     rimo::Camera* camera = scene->getCamera();
     const float moveDuration = camera ? camera->getMoveDuration() : 0.0f;
@@ -279,6 +289,23 @@ bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings, int
     scene->update(Director::getInstance()->getAnimationInterval());
     if (camera) camera->setMoveDuration(moveDuration);
     return true;
+}
+
+void GameManager::settleScene(rimo::Scene* scene, float cameraStep) {
+    if (!scene) return;
+    rimo::Camera* camera = scene->getCamera();
+    const float moveDuration = camera ? camera->getMoveDuration() : 0.0f;
+    if (camera) camera->setMoveDuration(0.0f);
+    const bool ignored = scene->getIgnoredUpdateActionFlag();
+    scene->setIgnoredUpdateActionFlag(true);
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    for (int i = 0; i < 2; ++i) {
+        scene->update(0.0f);
+        if (renderer) renderer->render();
+    }
+    scene->setIgnoredUpdateActionFlag(ignored);
+    if (camera && cameraStep > 0.0f) camera->update(cameraStep);
+    if (camera) camera->setMoveDuration(moveDuration);
 }
 
 void GameManager::stopProjectData() {

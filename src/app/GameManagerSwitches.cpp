@@ -16,12 +16,9 @@ using namespace cocos2d;
 
 namespace {
 
-// The instance id that qualifier -1 names: object variable 21 of the type in the play data.
+// The instance id that qualifier -1 names: the type's single instance.
 int singleInstanceId(rimo::data::PlayData* play, int objectId) {
-    rimo::data::PlayVariableData* single = play ? play->getVariableData(objectId, rimo::data::SingleInstanceIDId)
-                                                : nullptr;
-    if (!single || !std::isfinite(single->getValue())) return -1;
-    return static_cast<int>(single->getValue());
+    return play ? play->getSingleInstanceId(objectId) : -1;
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "base/ScriptEngineManager.h"
+#include "effects/PrimitiveManager.h"
 #include "input/InputManager.h"
 #include "platform/FileUtils.h"
+#include "object/Object.h"
 #include "scene/Scene.h"
 #include "menu/DebugManager.h"
 #include "imgui/CCIMGUI.h"
@@ -87,7 +89,7 @@ void GameScene::close() {
 
 bool GameScene::init(int /*sceneId*/) {
     if (!rimo::BaseLayer::init()) return false;
-    // Later (primitives): the PrimitiveManager singleton is made here.
+    rimo::PrimitiveManager::getInstance();
     const Size size = Director::getInstance()->getVisibleSize();
     LayerColor* backdrop = LayerColor::create(Color4B::BLACK, size.width, size.height);
     backdrop->setVisible(false);
@@ -185,8 +187,14 @@ void GameScene::update(float /*dt*/) {
         }
         if (checkSceneLinkCondition()) {
             changeToNextScene();
-        } else if (manager->getNeedPortalMove()) {
-            changeByPortal();
+        } else {
+            // A scene-end request is served in the frame it is seen: the links that wait for it have been
+            // tested above; when none fired, it lapses.
+            if (manager->getNeedTerminateScene()) {
+                manager->setNeedTerminateScene(false);
+                GameManager::actionLog(true, "The scene asked to end, but no scene link fired; the scene goes on.");
+            }
+            if (manager->getNeedPortalMove() && manager->getNextSceneId() >= 0) changeByPortal();
         }
     } else {
         if (_enteringPending) {

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "2d/Layer.h"
 #include "2d/RenderTexture.h"
 #include "base/Array.h"
+#include "base/RefPtr.h"
 #include "data/Record.h"
 #include "data/project/BaseSceneChangeEffectData.h"
 #include "input/InputEventListener.h"
@@ -19,6 +21,7 @@
 #include "timing/Timer.h"
 
 namespace rimo {
+class Object;
 class Scene;
 }
 
@@ -175,6 +178,12 @@ private:
     void stepCarriedCopies(float dt);
     void alignCameraAfterSlide(int effect);
 
+    // The objects a portal move placed in this swap. The settling updates find no portal around them yet
+    // (hidden and disabled, they search nothing), which would take their portal-warped mark away and let
+    // them walk back through the area they stand in: the swap gives it back after settling.
+    std::vector<cocos2d::RefPtr<rimo::Object>> _arrivals;
+    // The scene that ran when the leaving half started; the swap ends it.
+    cocos2d::RefPtr<rimo::Scene> _leavingScene;
     // Set by the swap: the game layer's update of the same frame starts the entering half.
     bool _enteringPending = false;
     bool _enteringPortal = false;

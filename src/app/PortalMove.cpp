@@ -75,6 +75,7 @@ void placeArrival(rimo::Object* object, const Vec2& position, float hiddenSecond
 void GameScene::changeByPortal() {
     GameManager* manager = GameManager::getInstance();
     manager->setNeedPortalMove(false);
+    manager->setIsPortalMoving(true);
     setMoveRecord(manager->getPortalData());
     calcMoveEffect(true, true, manager->getNeedSceneChange());
 }
@@ -113,6 +114,7 @@ void GameScene::arriveCarriedPlayers(bool created) {
     const int postMove300 = setting ? std::max(0, setting->getPostMoveDuration300()) : 0;
     std::vector<RefPtr<rimo::Object>> arrived, sources;
     _slideCentresKnown = false;
+    _arrivals.clear();
     int k = 1;
     Ref* item = nullptr;
     CCARRAY_FOREACH(touched.get(), item) {
@@ -150,7 +152,10 @@ void GameScene::arriveCarriedPlayers(bool created) {
         const float hidden =
             (static_cast<float>(postMove300) + static_cast<float>(std::max(0, record->getVisibleDelay300())) * k) /
             300.0f;
-        for (rimo::Object* o : placed) placeArrival(o, record->getAppearPosition(), hidden, created);
+        for (rimo::Object* o : placed) {
+            placeArrival(o, record->getAppearPosition(), hidden, created);
+            _arrivals.emplace_back(o);
+        }
         _slideSource = record->getSrcPortalCenterPos();
         _slideDestination = rimo::Scene::getPositionCocos2dFromScene(record->getDstPortalCenterPos(), scene);
         _slideCentresKnown = true;

@@ -155,6 +155,25 @@ rimo::data::JsonValue shaderEntries(rimo::RenderTextureCtrl* chain, rimo::data::
     return list;
 }
 
+// Puts saved shader entries back on a background or a scene layer: each kind at its value and transition
+// time, then its ignored flag as saved. A kind the player does not know is skipped.
+template <typename Target> void restoreShaders(const JsonReader& entries, Target* target) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const JsonReader entry = entries.at(i);
+        const int kind = entry.readInt("kind");
+        if (kind < 0 || kind >= rimo::Shader::kKindCount) continue;
+        const auto shaderKind = static_cast<rimo::Shader::ShaderKind>(kind);
+        target->setShader(shaderKind, static_cast<float>(entry.readDouble("value")),
+                          static_cast<float>(entry.readDouble("seconds")));
+        rimo::Shader* shader = target->getShader(shaderKind);
+        rimo::ShaderValue* value = shader ? shader->getValue() : nullptr;
+        if (value && value->getIgnored() != entry.readBool("ignored")) {
+            value->setIgnored(entry.readBool("ignored"));
+            shader->updateIntensity();
+        }
+    }
+}
+
 } // namespace
 
 std::string GameManager::getSaveFilePath(int slot) const {
@@ -171,7 +190,7 @@ bool GameManager::saveData() {
 
     rimo::data::JsonValue sceneData(rapidjson::kObjectType);
     sceneData.AddMember("sceneId", scene->getSceneData()->getId(), a);
-    rimo::SceneBackground* background = scene->getBackground();
+    rimo::SceneBackground* background = scene->getSceneBackground();
     sceneData.AddMember("bgShaderList", shaderEntries(background ? background->getRenderTexture() : nullptr, a), a);
     rimo::data::JsonValue layerEffects(rapidjson::kObjectType);
     cocos2d::DictElement* element = nullptr;
@@ -269,7 +288,9 @@ bool GameManager::loadData() {
 bool GameManager::attachLoadData() {
     JsonDocument document;
     rimo::Scene* scene = getCurrentScene();
-    if (!scene || !getSaveDataFile(document)) return false;
+    if (!scene) return false;
+    if (rimo::Camera* camera = scene->getCamera()) camera->update(0.0f);
+    if (!getSaveDataFile(document)) return false;
     JsonReader saved = JsonReader(document)["sceneData"];
     if (rimo::loadTargetsFromBits(getLoadBit()).scene) {
         setLoadedBgmId(saved["bgmId"].isInt() ? saved["bgmId"].toInt() : -1);
@@ -292,25 +313,15 @@ bool GameManager::attachLoadData() {
         }
     }
     if (rimo::loadTargetsFromBits(getLoadBit()).scene) {
-        rimo::SceneBackground* background = scene->getBackground();
-        const JsonReader entries = saved["bgShaderList"];
-        for (size_t i = 0; background && i < entries.size(); ++i) {
-            const JsonReader entry = entries.at(i);
-            const int kind = entry.readInt("kind");
-            // A kind the player does not know is skipped.
-            if (kind < 0 || kind >= rimo::Shader::kKindCount) continue;
-            const auto shaderKind = static_cast<rimo::Shader::ShaderKind>(kind);
-            background->setShader(shaderKind, static_cast<float>(entry.readDouble("value")),
-                                  static_cast<float>(entry.readDouble("seconds")));
-            rimo::Shader* shader = background->getShader(shaderKind);
-            rimo::ShaderValue* value = shader ? shader->getValue() : nullptr;
-            if (value && value->getIgnored() != entry.readBool("ignored")) {
-                value->setIgnored(entry.readBool("ignored"));
-                shader->updateIntensity();
-            }
+        if (rimo::SceneBackground* background = scene->getSceneBackground())
+            restoreShaders(saved["bgShaderList"], background);
+        const JsonReader layerEffects = saved["sceneLayerEffectList"];
+        cocos2d::DictElement* element = nullptr;
+        CCDICT_FOREACH(scene->getSceneLayerList(), element) {
+            auto* layer = dynamic_cast<rimo::SceneLayer*>(element->getObject());
+            const std::string name = layer ? "layer" + std::to_string(layer->getLayerId()) : std::string();
+            if (layer && layerEffects.has(name.c_str())) restoreShaders(layerEffects[name.c_str()], layer);
         }
-        // Later (effects): the scene layers' shaders of "sceneLayerEffectList" are put back, once scene layers
-        // have filter chains of their own.
     }
     if (rimo::loadTargetsFromBits(getLoadBit()).objects) rimo::restoreSavedObjects(scene, this, JsonReader(document));
     if (rimo::loadTargetsFromBits(getLoadBit()).scene) rimo::restoreSavedPlayers(scene, this, JsonReader(document));
@@ -369,6 +380,10 @@ void GameManager::checkRequestCopy() {
 
 bool GameManager::checkRequestLoad() {
     if (!takeRequest(this, PlayData::LoadFileId)) return false;
+    return isExistsSaveData();
+}
+
+bool GameManager::isExistsSaveData() const {
     JsonDocument document;
     return getSaveDataFile(document);
 }
@@ -378,21 +393,28 @@ void GameScene::calcLoadDataEffect() {
     const rimo::LoadTargets targets = rimo::loadTargetsFromBits(manager->getLoadBit());
     const int saved = manager->getSceneIdFromSaveDataFile();
     rimo::data::ProjectData* project = manager->getProjectData();
+    // Every form runs as a sequence on the game layer: the work lands in the engine's next action step,
+    // at the start of the next frame, not in the frame of the request.
+    auto* inPlace = cocos2d::CallFunc::create([manager] {
+        if (manager->loadData()) manager->attachLoadData();
+    });
     if (!targets.scene || saved < 0 || !project || !project->getSceneData(saved)) {
         if (targets.scene && saved >= 0)
             GameManager::actionLog(true, "The saved scene %d is not in the project; the running scene stays.",
                                    saved);
         // The running scene stays; the play state and the objects are restored into it.
-        if (manager->loadData()) manager->attachLoadData();
+        runAction(cocos2d::Sequence::create(inPlace, nullptr));
         return;
     }
     rimo::Scene* current = manager->getCurrentScene();
     const bool sameScene = current && current->getSceneData() && current->getSceneData()->getId() == saved;
     cocos2d::RenderTexture* snap = getFadeSpriteBefore();
+    auto* endStep = cocos2d::CallFunc::create([this] { endLoadedScene(); });
+    auto* finishStep = cocos2d::CallFunc::create([this] { finishLoadEffect(); });
     if (sameScene || !snap) {
-        // The saved scene is the running one: it is rebuilt at once, without fades.
-        endLoadedScene();
-        if (startLoadedScene()) finishLoadEffect();
+        // The saved scene is the running one: it is rebuilt without fades.
+        auto* loadStep = cocos2d::CallFunc::create([this] { startLoadedScene(); });
+        runAction(cocos2d::Sequence::create(endStep, loadStep, finishStep, nullptr));
         return;
     }
     // Another scene: the running one fades to black over a second, the saved one is built behind the black
@@ -400,18 +422,13 @@ void GameScene::calcLoadDataEffect() {
     moveState = 3;
     takeLoadSnapshot();
     snap->setOpacity(255);
-    snap->runAction(cocos2d::Sequence::create(cocos2d::FadeOut::create(1.0f), cocos2d::CallFunc::create([this] {
-                                                  endLoadedScene();
-                                                  if (!startLoadedScene()) {
-                                                      // Nothing could be built: the game goes on as it can.
-                                                      finishLoadEffect();
-                                                      return;
-                                                  }
-                                                  takeLoadSnapshot();
-                                                  getFadeSpriteBefore()->setOpacity(0);
-                                              }),
-                                              cocos2d::FadeIn::create(1.0f),
-                                              cocos2d::CallFunc::create([this] { finishLoadEffect(); }), nullptr));
+    auto* loadStep = cocos2d::CallFunc::create([this] {
+        if (!startLoadedScene()) return;
+        takeLoadSnapshot();
+        getFadeSpriteBefore()->setOpacity(0);
+    });
+    snap->runAction(cocos2d::Sequence::create(cocos2d::FadeOut::create(1.0f), endStep, loadStep,
+                                              cocos2d::FadeIn::create(1.0f), finishStep, nullptr));
 }
 
 void GameScene::takeLoadSnapshot() {
@@ -454,15 +471,19 @@ bool GameScene::startLoadedScene() {
     GameManager* manager = GameManager::getInstance();
     if (manager->getSceneChangeReappearObjectList()) manager->getSceneChangeReappearObjectList()->removeAllObjects();
     manager->loadData();
-    if (!manager->createAndStartScene(manager->getLoadSceneId(), false, getStartPointGroupIdx(),
-                                      rimo::Scene::kCreateTypeLoadEffect)) {
+    rimo::Scene* scene = manager->createScene(manager->getLoadSceneId(), getStartPointGroupIdx(),
+                                              rimo::Scene::kCreateTypeLoadEffect, false);
+    if (!scene) {
         // The saved scene could not be made (the log says why): the flow waits on the saved scene's screen.
         initCurSceneLinkDataList(manager->getLoadSceneId());
         return false;
     }
+    onEnter();
     manager->attachLoadData();
-    manager->setNextSceneId(manager->getLoadSceneId());
-    initCurSceneLinkDataList(manager->getLoadSceneId());
+    manager->setNextSceneId(scene->getSceneData()->getId()); // the previous id takes the next one
+    // The restored scene is settled before anything of it is drawn or stepped.
+    manager->settleScene(scene, 0.1f);
+    initCurSceneLinkDataList(scene->getSceneData()->getId());
     return true;
 }
 

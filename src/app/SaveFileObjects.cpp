@@ -19,6 +19,7 @@
 #include "collision/ObjectCollision.h"
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
+#include "animation/Player.h"
 #include "action/ObjectAction.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -78,8 +79,11 @@ void placeObject(rimo::Object* object, const Vec2& p) {
         play->setSystemVariableData(rimo::data::XId, p.x);
         play->setSystemVariableData(rimo::data::YId, p.y);
     }
+    // The physics node follows the picture where there is one (it stands where the object is drawn).
     if (Node* body = object->getphysicsNode())
-        body->setPosition(rimo::Scene::getPositionCocos2dFromScene(p, static_cast<rimo::Scene*>(nullptr)));
+        body->setPosition(object->getPlayer()
+                              ? object->getPlayer()->getPosition()
+                              : rimo::Scene::getPositionCocos2dFromScene(p, static_cast<rimo::Scene*>(nullptr)));
     if (play) {
         rimo::data::PlayVariableData* sx = play->getVariableData(rimo::data::ScalingXId);
         rimo::data::PlayVariableData* sy = play->getVariableData(rimo::data::ScalingYId);
@@ -113,8 +117,7 @@ void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& r
     int action = initialActionOf(record);
     if (action < 0 && type) action = type->getInitialActionId();
     if (rimo::ObjectAction* started = object->setup(action, -1, -1, false)) {
-        if (started->getObjectActionData() && started->getObjectActionData()->getJumpable())
-            object->setJumpActionFlag(true);
+        if (started->getObjectActionData() && started->getObjectActionData()->getJumpable()) object->setJumpAction(true);
     }
     object->playActionSwitched();
     placeObject(object, positionOf(record));

@@ -18,6 +18,7 @@
 #include "base/Director.h"
 #include "data/project/FlowLinkData.h"
 #include "data/project/TransitionFlowData.h"
+#include "object/Object.h"
 #include "renderer/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
@@ -102,6 +103,7 @@ void GameScene::calcMoveEffect(bool preMove, bool portal, bool changeScene) {
     screenCorner(camera, corner, scale);
     const Size visible = Director::getInstance()->getVisibleSize();
     moveState = preMove ? 1 : 2;
+    if (preMove) _leavingScene = scene;
 
     rimo::data::BaseSceneChangeEffectData* record = getMoveRecord();
     HalfSettings half;
@@ -244,7 +246,7 @@ void GameScene::RenderSceneToFadeSprite(Camera* camera, RenderTexture* target, r
         shown->visit(renderer, transform, Node::FLAGS_DIRTY_MASK);
         shown->setVisible(wasVisible);
     };
-    if (rimo::SceneBackground* background = scene->getBackground())
+    if (rimo::SceneBackground* background = scene->getSceneBackground())
         draw(background, background->getRenderTexture());
     // Highest layer id first, so that layer 1 ends on top.
     __Dictionary* layers = scene->getSceneLayerList();
@@ -314,22 +316,35 @@ void GameScene::swapScenes(bool portal, bool changeScene, const HalfSettings& ha
             RefPtr<__Array> menuObjects;
             // The old scene's end parts parents from children: the carried players' children are noted first.
             if (portal) noteCarriedChildren();
-            if (rimo::Scene* old = manager->getCurrentScene()) {
+            // The scene that ran when the half started: the loading screen may have stopped it since, so it
+            // is no longer the current scene, but it still ends here.
+            if (RefPtr<rimo::Scene> old = _leavingScene) {
                 rimo::data::SceneData* data = old->getSceneData();
                 manager->setPreMoveBgmId(data ? data->getBgmId() : -1);
                 manager->setPreMoveBgmLoopFlag(data && data->getLoopBgmFlag() ? 1 : 0);
                 menuObjects = old->getObjectAll(rimo::SceneLayer::kTypeMenu);
-                manager->endCurrentScene();
+                old->end();
+                if (manager->getCurrentScene() == old.get()) manager->setCurrentScene(nullptr);
             }
             if (portal) prepareCarriedPlayers();
-            created = manager->createAndStartScene(
-                next, half.start, getStartPointGroupIdx(),
-                portal ? rimo::Scene::kCreateTypeChangeCarry : rimo::Scene::kCreateTypeChange);
-            if (created && menuObjects) manager->getCurrentScene()->setTakeOverMenuObject(menuObjects);
+            rimo::Scene* made = manager->createScene(
+                next, getStartPointGroupIdx(),
+                portal ? rimo::Scene::kCreateTypeChangeCarry : rimo::Scene::kCreateTypeChange, half.start);
+            created = made != nullptr;
+            if (made && menuObjects) made->setTakeOverMenuObject(menuObjects);
         }
+        _leavingScene = nullptr;
         if (portal) arriveCarriedPlayers(created);
         rimo::Scene* current = manager->getCurrentScene();
         if (current && current->getCamera()) current->getCamera()->update(0.1f);
+        if (created) onEnter();
+        const bool portalMovePending = manager->getNeedPortalMove();
+        manager->settleScene(current, 0.0f);
+        for (const RefPtr<rimo::Object>& arrival : _arrivals) arrival->setIsPortalWarped(true);
+        _arrivals.clear();
+        // A portal hand-over made by the settling updates of a portal change would carry the players that
+        // have just arrived straight back: it is dropped.
+        if (portal && !portalMovePending && manager->getNeedPortalMove()) manager->setNeedPortalMove(false);
         if (portal) {
             if (half.slide) alignCameraAfterSlide(half.effect);
             manager->setPortalTouchedPlayerList(nullptr);

@@ -86,12 +86,11 @@ bool isSceneLinkConditionMet(const FlowLinkData* link, const SceneLinkState& sta
     bool s = all;
     if (link->getSceneTerminated()) s = state.isSceneTerminated();
     bool t = all;
-    // Strictly after the threshold: equal does not hold. The scene's elapsed time is a sum of single-precision
-    // frame times that drifts off the 1/300 s grid (two frames of 1/60 s make 10.0000005/300 s); it is
-    // counted in whole 1/300 s first, so a threshold on a frame boundary is not passed a frame early.
+    // Strictly after the threshold: equal does not hold. The elapsed time is the scene's own single-precision
+    // sum of frame times, compared as it is.
     if (link->getTimeElapsed())
-        t = state.hasScene() &&
-            std::llround(state.getElapsedTime() * 300.0) > static_cast<long long>(link->getTimeElapsed300());
+        t = state.hasScene() && static_cast<float>(state.getElapsedTime()) * 300.0f >
+                                    static_cast<float>(link->getTimeElapsed300());
     bool w = all;
     cocos2d::__Array* conditions = link->getSwitchVariableConditionList();
     if (link->getSwitchVariableChanged() && conditions && conditions->count() > 0) {

@@ -161,6 +161,7 @@ bool CollisionDetaction::init(Node* owner, int level, bool hookExit, const HitCa
     _cellSize = Size(space.width / side, space.height / side);
     for (int i = 0; i < _cellCount; ++i)
         _cells.get()->addList();
+    _filed.assign(static_cast<size_t>(_cellCount), 0);
     return true;
 }
 
@@ -177,6 +178,7 @@ void CollisionDetaction::clear() {
     _nodes.set(nullptr);
     _owner.set(nullptr);
     _cells.set(nullptr);
+    _filed.clear();
     _savedExitCallback = nullptr;
     _hitCallback = nullptr;
 }
@@ -208,9 +210,21 @@ void CollisionDetaction::takeOutOfCell(CollisionNode* node) {
     if (CollisionNodeList* list = cells->getList(node->getIndex())) {
         auto& nodes = list->getNodes();
         auto it = nodes.find(node);
-        if (it != nodes.end()) nodes.erase(it);
+        if (it != nodes.end()) {
+            nodes.erase(it);
+            countFiled(node->getIndex(), -1);
+        }
     }
     node->_filedBy = nullptr;
+}
+
+void CollisionDetaction::countFiled(int cell, int by) {
+    if (cell < 0 || cell >= static_cast<int>(_filed.size())) return;
+    // A cell's parent is (cell - 1) / 4.
+    for (;; cell = (cell - 1) / 4) {
+        _filed[static_cast<size_t>(cell)] += by;
+        if (cell == 0) return;
+    }
 }
 
 namespace {
@@ -273,6 +287,7 @@ void CollisionDetaction::addNodeToCell(CollisionNode* node) {
     CollisionNodeList* list = cells->getList(index);
     if (!list) return;
     list->getNodes().pushBack(node);
+    countFiled(index, 1);
     node->_filedBy = this;
     node->_filedGeneration = _generation;
 }
@@ -289,6 +304,7 @@ void CollisionDetaction::refill(int minimumNodes) {
     CollisionNodeList* nodes = _nodes.get();
     if (!cells || !nodes) return;
     cells->clearLists();
+    std::fill(_filed.begin(), _filed.end(), 0);
     ++_generation;
     if (nodes->getNodes().size() < minimumNodes) return;
     // The node list may hold the same node twice; the generation mark files it once.
@@ -346,7 +362,7 @@ void CollisionDetaction::hitTestCell(int cell, CollisionNodeList* stack) {
     ssize_t pushed = 0;
     for (int j = 1; j <= 4; ++j) {
         const int child = 4 * cell + j;
-        if (child < 0 || child >= _cellCount) continue;
+        if (child < 0 || child >= _cellCount || !filedBelow(child)) continue;
         if (pushed == 0 && !list->getNodes().empty()) {
             for (CollisionNode* node : list->getNodes())
                 stack->getNodes().pushBack(node);
@@ -371,7 +387,7 @@ void CollisionDetaction::hitTestNodeCell(int cell, CollisionNode* node, bool wit
     if (!withDescendants) return;
     for (int j = 1; j <= 4; ++j) {
         const int child = 4 * cell + j;
-        if (child >= 0 && child < _cellCount) hitTestNodeCell(child, node, true);
+        if (child >= 0 && child < _cellCount && filedBelow(child)) hitTestNodeCell(child, node, true);
     }
 }
 

@@ -151,6 +151,10 @@ private:
     // Takes the node out of the cell its index names.
     void takeOutOfCell(CollisionNode* node);
     void refill(int minimumNodes);
+    // Counts the node in (by +1) or out of (by -1) the cell and the cells above it.
+    void countFiled(int cell, int by);
+    // Whether any node is filed in the cell or below it.
+    bool filedBelow(int cell) const { return _filed[static_cast<size_t>(cell)] > 0; }
     // First cell index of level k.
     int levelStart(int k) const { return (_powers[k] - 1) / 3; }
 
@@ -164,6 +168,8 @@ private:
     int _cellCount = 0;
     int _level = 0;
     int _powers[10];
+    // Per cell, the nodes filed in it and in the cells below it: the walks skip empty branches.
+    std::vector<int> _filed;
     unsigned _generation = 1;
     bool _hooked = false;
 };

@@ -38,10 +38,15 @@ SceneLayer* findCollisionLayer(int kind, int layerId, Object* owner) {
     return nullptr;
 }
 
-void appendEnabledLimitTiles(Object* object, Scene* scene, const Rect& box, __Array* tiles) {
+namespace {
+
+void appendTile(__Array& tiles, Tile* tile) { tiles.addObject(tile); }
+void appendTile(std::vector<Tile*>& tiles, Tile* tile) { tiles.push_back(tile); }
+
+template <typename Tiles> void appendLimitTiles(Object* object, Scene* scene, const Rect& box, Tiles& tiles) {
     LimitTileSetList* sets = object ? object->getLimitTileSetList() : nullptr;
     LimitTileSet* set = sets ? sets->getEnableLimitTileSet() : nullptr;
-    if (!set || !tiles) return;
+    if (!set) return;
     if (Camera* camera = scene ? scene->getCamera() : nullptr) {
         const Vec2 half = camera->getHalfScreenSize();
         set->UpdatePosByCamera(camera->getPosition(), cocos2d::Size(half.x, half.y));
@@ -50,31 +55,48 @@ void appendEnabledLimitTiles(Object* object, Scene* scene, const Rect& box, __Ar
     for (ssize_t i = 0; limits && i < limits->count(); ++i) {
         auto* tile = dynamic_cast<LimitTile*>(limits->getObjectAtIndex(i));
         if (!tile) break;
-        if (tile->convertToLayerSpaceRect().intersectsRect(box)) tiles->addObject(tile);
+        if (tile->convertToLayerSpaceRect().intersectsRect(box)) appendTile(tiles, tile);
     }
 }
 
-__Array* getSweptCollisionTileList(int kind, int layerId, Object* owner, Vec2 min, Vec2 max, Vec2 move) {
+} // namespace
+
+void appendEnabledLimitTiles(Object* object, Scene* scene, const Rect& box, __Array* tiles) {
+    if (tiles) appendLimitTiles(object, scene, box, *tiles);
+}
+
+void appendEnabledLimitTiles(Object* object, Scene* scene, const Rect& box, std::vector<Tile*>& tiles) {
+    appendLimitTiles(object, scene, box, tiles);
+}
+
+bool collectSweptCollisionTiles(int kind, int layerId, Object* owner, Vec2 min, Vec2 max, Vec2 move,
+                                std::vector<Tile*>& out) {
     Rect swept = boxOf(min, max);
     swept.merge(boxOf(min - move, max - move));
     Scene* scene = sceneOf(owner);
     if (layerId > 0) {
         SceneLayer* layer = findCollisionLayer(kind, layerId, owner);
-        if (!layer) return nullptr;
-        __Array* tiles = layer->getCollisionTileList(min, max, move);
-        if (!tiles) tiles = __Array::create();
-        appendEnabledLimitTiles(owner, scene, swept, tiles);
-        return tiles;
+        if (!layer) return false;
+        layer->getCollisionQueries().collectCollisionTiles(min, max, move, out);
+        appendEnabledLimitTiles(owner, scene, swept, out);
+        return true;
     }
-    if (!scene || (kind != SceneLayer::kTypeScene && kind != SceneLayer::kTypeMenu)) return nullptr;
-    __Array* tiles = __Array::create();
+    if (!scene || (kind != SceneLayer::kTypeScene && kind != SceneLayer::kTypeMenu)) return false;
     cocos2d::DictElement* element = nullptr;
     CCDICT_FOREACH(kind == SceneLayer::kTypeScene ? scene->getSceneLayerList() : scene->getMenuLayerList(), element) {
         auto* layer = static_cast<SceneLayer*>(element->getObject());
-        if (__Array* found = layer->getCollisionTile2List(min, max)) tiles->addObjectsFromArray(found);
-        appendEnabledLimitTiles(owner, scene, swept, tiles);
+        layer->collectCollisionTile2(min, max, nullptr, out);
+        appendEnabledLimitTiles(owner, scene, swept, out);
     }
-    return tiles;
+    return true;
+}
+
+__Array* getSweptCollisionTileList(int kind, int layerId, Object* owner, Vec2 min, Vec2 max, Vec2 move) {
+    std::vector<Tile*> tiles;
+    if (!collectSweptCollisionTiles(kind, layerId, owner, min, max, move, tiles)) return nullptr;
+    __Array* found = __Array::createWithCapacity(static_cast<ssize_t>(tiles.size()));
+    for (Tile* tile : tiles) found->addObject(tile);
+    return found;
 }
 
 } // namespace rimo

@@ -128,7 +128,7 @@ void DebugManager::applyLayerShaders(int layerId, DebugDisplayData* display) {
     if (!scene || !display) return;
     RenderTextureCtrl* chain = nullptr;
     if (layerId == 0) {
-        chain = scene->getBackground() ? scene->getBackground()->getRenderTexture() : nullptr;
+        chain = scene->getSceneBackground() ? scene->getSceneBackground()->getRenderTexture() : nullptr;
     } else if (scene->getSceneLayerList()) {
         auto* layer = dynamic_cast<SceneLayer*>(scene->getSceneLayerList()->objectForKey(layerId));
         chain = layer ? layer->getRenderTexture() : nullptr;

@@ -189,7 +189,7 @@ void Object::removeSelf(bool withDisappear, bool noReappear) {
     if (scene && play) {
         __Array* others = scene->getObjectAll(typeId, kind);
         data::PlayVariableData* single = play->getVariableData(typeId, data::SingleInstanceIDId);
-        if (single && static_cast<int>(single->getValue()) == getInstanceId() && !single->getReadOnly()) {
+        if (single && play->getSingleInstanceId(typeId) == getInstanceId() && !single->getReadOnly()) {
             int lowest = 0;
             bool found = false;
             Ref* item = nullptr;

@@ -41,18 +41,43 @@ WallTile::Limit limitOf(const Tile* tile) {
     return WallTile::Limit::Other;
 }
 
+// The buffer the tile queries below fill and read at once (nothing queries again in between).
+std::vector<Tile*>& tileBuffer() {
+    static thread_local std::vector<Tile*> buffer;
+    buffer.clear();
+    return buffer;
+}
+
+// The layer's tiles near the box from min to max swept by move, as wall tiles for the object.
+void layerWallTiles(SceneLayer* layer, const Object* object, const Vec2& min, const Vec2& max, const Vec2& move,
+                    WallTileList& out, bool allTiles) {
+    std::vector<Tile*>& tiles = tileBuffer();
+    layer->getCollisionQueries().collectCollisionTiles(min, max, move, tiles);
+    collectWallTiles(tiles, object, out, allTiles);
+}
+
+// getSweptCollisionTileList's tiles as wall tiles for the object.
+void sweptWallTiles(SceneLayer* layer, Object* object, const Vec2& min, const Vec2& max, const Vec2& move,
+                    WallTileList& out, bool allTiles = false) {
+    std::vector<Tile*>& tiles = tileBuffer();
+    if (!collectSweptCollisionTiles(layer->getType(), layer->getLayerId(), object, min, max, move, tiles)) {
+        out.clear();
+        return;
+    }
+    collectWallTiles(tiles, object, out, allTiles);
+}
+
 // Whether the layer has a walled tile in the cell next to the hit one, looked up around the rectangle:
 // along y (before = the row above, after = the row below) or along x (left, right).
 NeighborTileTest neighborTest(SceneLayer* layer, bool alongY) {
     return [layer, alongY](const WallTile& hit, const Rect& r, bool& before, bool& after) {
         before = after = false;
         const Vec2 grow = alongY ? Vec2(0, r.size.height) : Vec2(r.size.width, 0);
-        cocos2d::__Array* near =
-            layer->getCollisionTileList(r.origin - grow, Vec2(r.getMaxX(), r.getMaxY()) + grow, Vec2::ZERO);
-        if (!near || near->count() < 2) return;
-        for (ssize_t i = 0; i < near->count(); ++i) {
-            auto* tile = dynamic_cast<Tile*>(near->getObjectAtIndex(i));
-            if (!tile) break;
+        std::vector<Tile*>& near = tileBuffer();
+        layer->getCollisionQueries().collectCollisionTiles(r.origin - grow, Vec2(r.getMaxX(), r.getMaxY()) + grow,
+                                                           Vec2::ZERO, near);
+        if (near.size() < 2) return;
+        for (const Tile* tile : near) {
             if (tile->getType() != Tile::EnumType::Placed) continue;
             const int along = alongY ? tile->getTileX() - hit.tileX : tile->getTileY() - hit.tileY;
             const int across = alongY ? tile->getTileY() - hit.tileY : tile->getTileX() - hit.tileX;
@@ -68,10 +93,8 @@ int tileGroupOf(const Tile* tile) { return tile && tile->getTileData() ? tile->g
 
 // The tiles near a box (grown by 1 on every side) that apply to the object.
 void nearTiles(SceneLayer* layer, Object* object, const Rect& box, bool allTiles, WallTileList& out) {
-    collectWallTiles(getSweptCollisionTileList(layer->getType(), layer->getLayerId(), object,
-                                               box.origin - Vec2(1, 1),
-                                               Vec2(box.getMaxX(), box.getMaxY()) + Vec2(1, 1), Vec2::ZERO),
-                     object, out, allTiles);
+    sweptWallTiles(layer, object, box.origin - Vec2(1, 1), Vec2(box.getMaxX(), box.getMaxY()) + Vec2(1, 1),
+                   Vec2::ZERO, out, allTiles);
 }
 
 // The four contact probes: the box grown by 1 on one side at a time, narrowed by the tiles. Returns the
@@ -123,7 +146,7 @@ void probeAhead(SceneLayer* layer, const Object* object, int k, const Vec2& posi
     record.size = size;
     record.initHit(nullptr);
     WallTileList tiles;
-    collectWallTiles(layer->getCollisionTileList(position, max, Vec2::ZERO), object, tiles, true);
+    layerWallTiles(layer, object, position, max, Vec2::ZERO, tiles, true);
     updateWallHitInfoBounds(record, sceneMove, old, tiles);
     const int sides = getWallSideBits(record);
     const int bits = (left ? sides & 2 : 0) | (down ? sides & 8 : 0) | (right ? sides & 4 : 0) | (up ? sides & 1 : 0);
@@ -143,26 +166,40 @@ bool isTileWallTarget(const Object* object, const Tile* tile, bool skipGroupTest
     return (object->getObjectData()->getCollideWithTileGroupBit() & tile->getTileData()->getGroupBit()) != 0;
 }
 
+namespace {
+
+void addWallTile(Tile* tile, const Object* object, WallTileList& out, bool allTiles) {
+    if (!isTileWallTarget(object, tile, allTiles)) return;
+        // An object that collides with no tile group meets only limit tiles.
+    if (!allTiles && tile->getType() != Tile::EnumType::Limit &&
+        object->getObjectData()->getCollideWithTileGroupBit() == 0)
+        return;
+    WallTile wall;
+    if (tile->getType() == Tile::EnumType::Limit) wall.limit = limitOf(tile);
+    wall.full = tile->convertToLayerSpaceRect();
+    wall.wallBits = tile->getWallBit();
+    wall.tileX = tile->getTileX();
+    wall.tileY = tile->getTileY();
+    wall.tile = tile;
+    out.push_back(wall);
+}
+
+} // namespace
+
 void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out, bool allTiles) {
     out.clear();
     if (!tiles) return;
     for (ssize_t i = 0; i < tiles->count(); ++i) {
         auto* tile = dynamic_cast<Tile*>(tiles->getObjectAtIndex(i));
         if (!tile) break;
-        if (!isTileWallTarget(object, tile, allTiles)) continue;
-        // An object that collides with no tile group meets only limit tiles.
-        if (!allTiles && tile->getType() != Tile::EnumType::Limit &&
-            object->getObjectData()->getCollideWithTileGroupBit() == 0)
-            continue;
-        WallTile wall;
-        if (tile->getType() == Tile::EnumType::Limit) wall.limit = limitOf(tile);
-        wall.full = tile->convertToLayerSpaceRect();
-        wall.wallBits = tile->getWallBit();
-        wall.tileX = tile->getTileX();
-        wall.tileY = tile->getTileY();
-        wall.tile = tile;
-        out.push_back(wall);
+        addWallTile(tile, object, out, allTiles);
     }
+}
+
+void collectWallTiles(const std::vector<Tile*>& tiles, const Object* object, WallTileList& out, bool allTiles) {
+    out.clear();
+    for (Tile* tile : tiles)
+        addWallTile(tile, object, out, allTiles);
 }
 
 void Object::wallCollisionCorrection(const Vec2& rawMove) {
@@ -239,9 +276,7 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
     const Vec2 lowerLeft = group.getBoundMin() - Vec2(0, 1);
     const Vec2 upperRight = group.getBoundMax() + Vec2(1, 1);
     WallTileList tiles;
-    collectWallTiles(getSweptCollisionTileList(layer->getType(), layer->getLayerId(), this, lowerLeft, upperRight,
-                                               engineMove),
-                     this, tiles);
+    sweptWallTiles(layer, this, lowerLeft, upperRight, engineMove, tiles);
     cocos2d::__Array* slopes =
         getLayerId() >= 1 ? layer->getCollisionSlopeList(group.getBoundMin(), group.getBoundMax(), engineMove) : nullptr;
 
@@ -261,10 +296,8 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
     const Rect groupRect = group.getRect();
     resolution.tilesAt = [this, layer, groupRect](const Vec2& offset, WallTileList& out) {
         const Rect r(groupRect.origin + offset, groupRect.size);
-        collectWallTiles(getSweptCollisionTileList(layer->getType(), layer->getLayerId(), this,
-                                                   Vec2(r.getMinX(), r.getMinY() - 1),
-                                                     Vec2(r.getMaxX() + 1, r.getMaxY() + 1), Vec2::ZERO),
-                         this, out);
+        sweptWallTiles(layer, this, Vec2(r.getMinX(), r.getMinY() - 1), Vec2(r.getMaxX() + 1, r.getMaxY() + 1),
+                       Vec2::ZERO, out);
     };
 
     Rect sweptGroup = group.getRect();

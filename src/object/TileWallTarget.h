@@ -3,6 +3,8 @@
 // group (every object when the tile has no settings record, or when the group test is skipped).
 #pragma once
 
+#include <vector>
+
 #include "base/Array.h"
 #include "collision/TileWallSweep.h"
 
@@ -18,5 +20,8 @@ bool isTileWallTarget(const Object* object, const Tile* tile, bool skipGroupTest
 // allTiles those of any tile group, as the link conditions see them. An object that collides with no
 // tile group meets only limit tiles.
 void collectWallTiles(cocos2d::__Array* tiles, const Object* object, WallTileList& out, bool allTiles = false);
+// The same from a list of tiles (no null entries).
+void collectWallTiles(const std::vector<Tile*>& tiles, const Object* object, WallTileList& out,
+                      bool allTiles = false);
 
 } // namespace rimo

@@ -200,7 +200,7 @@ void BaseLayer::attachScene(Scene* scene) {
     // The scene's gravity comes back at full strength in its current direction, without a time limit (a
     // change under way when the scene was left is dropped), and the physics world takes it.
     if (SceneGravity* gravity = scene->getSceneGravity()) gravity->set(100.0f, gravity->getRotation(), 0, true, true);
-    if (SceneBackground* background = scene->getBackground()) addChild(background, z, -1);
+    if (SceneBackground* background = scene->getSceneBackground()) addChild(background, z, -1);
     int order = z;
     for (__Dictionary* list : {scene->getSceneLayerList(), scene->getMenuLayerList()}) {
         DictElement* element = nullptr;
@@ -218,7 +218,7 @@ void BaseLayer::attachScene(Scene* scene) {
 void BaseLayer::detachScene(Scene* scene) {
     if (!scene) return;
     scene->detachCamera();
-    if (SceneBackground* background = scene->getBackground()) removeChild(background, true);
+    if (SceneBackground* background = scene->getSceneBackground()) removeChild(background, true);
     if (ViewportLight* lights = scene->getViewportLight()) lights->removeViewportLight();
     DictElement* element = nullptr;
     CCDICT_FOREACH(scene->getMenuLayerList(), element) {

@@ -12,10 +12,10 @@ using cocos2d::Vec2;
 
 namespace {
 
-// The maps of the list up to the first entry that is no map.
+// The maps of the list up to the first empty entry (the layer fills the list with its maps only).
 template <typename Visit> void forEachMap(cocos2d::__Array* maps, Visit&& visit) {
     for (ssize_t i = 0; maps && i < maps->count(); ++i) {
-        auto* map = dynamic_cast<TileMap*>(maps->getObjectAtIndex(i));
+        auto* map = static_cast<TileMap*>(maps->getObjectAtIndex(i));
         if (!map) return;
         visit(map);
     }
@@ -68,7 +68,15 @@ Rect LayerCollisionQueries::sweptBox(const Vec2& lowerLeft, const Vec2& upperRig
 
 cocos2d::__Array* LayerCollisionQueries::getCollisionTileList(const Vec2& lowerLeft, const Vec2& upperRight,
                                                               const Vec2& move) const {
-    auto* found = cocos2d::__Array::create();
+    std::vector<Tile*> tiles;
+    collectCollisionTiles(lowerLeft, upperRight, move, tiles);
+    auto* found = cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(tiles.size()));
+    for (Tile* tile : tiles) found->addObject(tile);
+    return found;
+}
+
+void LayerCollisionQueries::collectCollisionTiles(const Vec2& lowerLeft, const Vec2& upperRight, const Vec2& move,
+                                                  std::vector<Tile*>& out) const {
     const Rect box = sweptBox(lowerLeft, upperRight, move);
     forEachMap(_tileMaps.get(), [&](TileMap* map) {
         int c0 = 0, c1 = -1, r0 = 0, r1 = -1;
@@ -76,7 +84,7 @@ cocos2d::__Array* LayerCollisionQueries::getCollisionTileList(const Vec2& lowerL
             rowRange(box.getMinY(), box.getMaxY(), map->getTileMapHeiht(), 0, r0, r1)) {
             for (int r = r0; r <= r1; ++r) {
                 for (int c = c0; c <= c1; ++c) {
-                    if (Tile* tile = map->getTile(c, r)) found->addObject(tile);
+                    if (Tile* tile = map->getTile(c, r)) out.push_back(tile);
                 }
             }
         }
@@ -86,10 +94,9 @@ cocos2d::__Array* LayerCollisionQueries::getCollisionTileList(const Vec2& lowerL
         for (ssize_t i = 0; limits && i < limits->count(); ++i) {
             auto* tile = static_cast<Tile*>(limits->getObjectAtIndex(i));
             if (!tile) break;
-            if (tile->convertToLayerSpaceRect().intersectsRect(box)) found->addObject(tile);
+            if (tile->convertToLayerSpaceRect().intersectsRect(box)) out.push_back(tile);
         }
     });
-    return found;
 }
 
 cocos2d::__Array* LayerCollisionQueries::getCollisionTile2List(const Vec2& lowerLeft, const Vec2& upperRight) const {

@@ -39,6 +39,9 @@ public:
     // tiles whose rectangles meet the swept box. Grid tiles are not tested by rectangle.
     cocos2d::__Array* getCollisionTileList(const cocos2d::Vec2& lowerLeft, const cocos2d::Vec2& upperRight,
                                            const cocos2d::Vec2& move) const;
+    // The same tiles, in the same order, appended to out (a buffer the caller keeps: no array is made).
+    void collectCollisionTiles(const cocos2d::Vec2& lowerLeft, const cocos2d::Vec2& upperRight,
+                               const cocos2d::Vec2& move, std::vector<Tile*>& out) const;
     // Every tile of the tile grids (limit tiles included where the grid holds them) whose quad, moved with
     // the layer, meets the box; looked up with one cell of margin.
     cocos2d::__Array* getCollisionTile2List(const cocos2d::Vec2& lowerLeft, const cocos2d::Vec2& upperRight) const;

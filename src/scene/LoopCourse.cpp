@@ -220,7 +220,9 @@ bool OthersLoopCourse::checkHit(Object* object, Vec2& position, Vec2 lowerLeft, 
     const float x = std::max(std::min(a.x, b.x), std::min(std::max(a.x, b.x), engineRect.getMidX()));
     const float lineY = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
     if (slope->checkUpSide(centreBefore)) {
-        position = now + Vec2(0.0f, lineY - engineRect.getMinY());
+        // Lifted onto the line, never pulled down to it: where the track dips into the ground under the loop,
+        // an object walking on that ground stays on it.
+        position = now + Vec2(0.0f, std::max(0.0f, lineY - engineRect.getMinY()));
         flag = true;
     } else {
         position = now + Vec2(0.0f, lineY - engineRect.getMaxY() + kBelowTrack);

@@ -260,7 +260,10 @@ void Portal::update(float dt) {
     data::MoveSettingData* setting = getMoveSettingData();
     if (getWaitingFlag()) {
         setWaitElapsed(getWaitElapsed() + dt);
-        if (setting && getWaitElapsed() * 300.0f >= static_cast<float>(setting->getPreMoveConditionDuration300()))
+        // Counted in whole 1/300 s: a single-precision sum of frame times falls just short of a wait that
+        // ends on a frame (120 frames of 1/60 s make 599.9996/300 s), which would hold it a frame longer.
+        if (setting && std::llround(static_cast<double>(getWaitElapsed()) * 300.0) >=
+                           static_cast<long long>(setting->getPreMoveConditionDuration300()))
             setMoveFlag(true);
     }
     if (getMoveFlag()) handOver();

@@ -58,21 +58,24 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
     setContentSize(size);
     SceneBackground* background = SceneBackground::create(this);
     if (!background) return false;
-    setBackground(background);
+    setSceneBackground(background);
     addChild(background);
 
     // Scene layers, from the back layer to layer 1.
     auto* layers = __Dictionary::create();
+    auto* chains = __Dictionary::create();
     __Dictionary* layerData = sceneData->getLayerList();
     const int layerCount = layerData ? static_cast<int>(layerData->count()) : 0;
     for (int i = layerCount; i >= 1; --i) {
         auto* record = dynamic_cast<data::LayerData*>(layerData->objectForKey(i));
         if (!record) continue;
-        if (SceneLayer* layer = createSceneLayer(sceneData, i, size, startPointGroupIdx))
-            layers->setObject(layer, i);
-        // Later (effects): the layer's render-texture chain is stored under the key i.
+        SceneLayer* layer = createSceneLayer(sceneData, i, size, startPointGroupIdx);
+        if (!layer) continue;
+        layers->setObject(layer, i);
+        if (RenderTextureCtrl* chain = layer->getRenderTexture()) chains->setObject(chain, i);
     }
     setSceneLayerList(layers);
+    setRenderTextureCtrlList(chains);
     setViewportLight(ViewportLight::create(this));
     Camera* camera = Camera::create(this);
     if (!camera) return false;
@@ -267,7 +270,7 @@ void Scene::end() {
         if (ObjectTakeoverStatesData* states = ObjectTakeoverStatesData::create(object))
             manager->getSceneEndTakeoverStatesObjectList()->addObject(states);
     }
-    if (SceneBackground* background = getBackground()) {
+    if (SceneBackground* background = getSceneBackground()) {
         background->removeFromParentAndCleanup(true);
         background->removeRenderTexture();
     }
@@ -288,7 +291,10 @@ void Scene::end() {
         layer->clearCollisionDetections();
         layer->end();
     }
-    // Later (effects): every render-texture chain is removed from its parent.
+    CCDICT_FOREACH(getRenderTextureCtrlList(), element) {
+        static_cast<RenderTextureCtrl*>(element->getObject())->removeFromParentAndCleanup(true);
+    }
+    setRenderTextureCtrlList(nullptr);
     if (Camera* camera = getCamera()) camera->end();
     detachCamera();
     Ref* part = nullptr;

@@ -72,7 +72,7 @@ public:
     RIMO_PROPERTY(cocos2d::Layer*, layer, Layer)
     RIMO_PROPERTY(data::SceneData*, sceneData, SceneData)
     // The scene background (colour and image), made by init and taken down by end.
-    RIMO_PROPERTY(SceneBackground*, background, Background)
+    RIMO_PROPERTY(SceneBackground*, sceneBackground, SceneBackground)
 public:
     // The camera takes the host layer and its menu camera joins the running engine scene; undone by detach.
     // The host layer calls them when it attaches and detaches the scene.
@@ -82,7 +82,8 @@ public:
     RIMO_PROPERTY(cocos2d::__Dictionary*, sceneLayerList, SceneLayerList)
     // SceneLayer by layer id, in the order they were added.
     RIMO_PROPERTY(cocos2d::__Dictionary*, menuLayerList, MenuLayerList)
-    // Later (effects): the render-texture chains of the scene layers (renderTextureCtrlList).
+    // RenderTextureCtrl by key: each scene layer's render-texture chain, under the layer id.
+    RIMO_PROPERTY(cocos2d::__Dictionary*, renderTextureCtrlList, RenderTextureCtrlList)
     RIMO_PROPERTY(Camera*, camera, Camera)
     RIMO_PROPERTY(SceneGravity*, sceneGravity, SceneGravity)
     RIMO_PROPERTY(SceneWater*, sceneWater, SceneWater)
@@ -123,8 +124,10 @@ public:
     void pauseShader();
     void resumeShader();
     void procLoop();
-    // Later (effects): setShader(layerId, kind, value, seconds) and removeShader(layerId, kind, seconds),
-    // dispatching to the background (layer id 0) or a scene layer.
+    // A filter effect on the background (layer id 0) or on the scene layer of that id; an id without a
+    // layer does nothing.
+    void setShader(int layerId, Shader::ShaderKind kind, float value, float seconds);
+    void removeShader(int layerId, Shader::ShaderKind kind, float seconds);
 
     // ---- gravity, water and game speed (SceneGravity.cpp)
     // Advances the gravity, the water and the game speed by a full frame.
@@ -139,7 +142,12 @@ public:
     SceneLayer* getSceneLayer(int layerId) const;
     SceneLayer* getSceneLayerFront() const;
     SceneLayer* getMenuLayer(int layerId) const;
-    // Later (effects): getRenderTextureCtrl(key) and getTopPrioritySceneLayer().
+    // The render-texture chain of the scene layer stored under key (its layer id); null when none.
+    RenderTextureCtrl* getRenderTextureCtrl(int key) const;
+    // The highest drawing order (the local z order of the first pass of each chain) among the scene layers
+    // and the menu layers, the HUD layer 9999 included, so that a menu shown above it covers it; -1 when
+    // there is no layer.
+    int getTopPrioritySceneLayer() const;
     // The host layer when it is a base layer (the game layer); null otherwise.
     BaseLayer* getBaseLayer() const;
     // The first course with that id; null for a negative id or none.

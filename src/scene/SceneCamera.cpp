@@ -136,11 +136,7 @@ bool Scene::checkChangeCamera() {
             part->setSwitchValue(common && common->getValue());
         } else {
             int qualifier = data->getSwitchQualifierId();
-            if (qualifier == -1) {
-                data::PlayVariableData* single =
-                    play ? play->getVariableData(objectId, data::SingleInstanceIDId) : nullptr;
-                if (single) qualifier = static_cast<int>(std::trunc(single->getValue()));
-            }
+            if (qualifier == -1 && play) qualifier = play->getSingleInstanceId(objectId);
             if (qualifier <= 0) continue;
             Ref* other = nullptr;
             CCARRAY_FOREACH(getObjectAll(objectId, SceneLayer::kTypeAll), other) {

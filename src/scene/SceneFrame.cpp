@@ -9,6 +9,7 @@
 #include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
 #include "effects/ViewportLight.h"
+#include "effects/PrimitiveManager.h"
 #include "object/BulletManager.h"
 #include "scene/SceneBackground.h"
 
@@ -62,7 +63,7 @@ void Scene::update(float dt) {
         layer->setWallCollisionInit(true);
     });
     GameManager::getInstance()->updatePhysics(t);
-    if (SceneBackground* background = getBackground()) background->update(t);
+    if (SceneBackground* background = getSceneBackground()) background->update(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->update(t); });
     ParticleManager::getInstance()->update(t);
@@ -76,7 +77,7 @@ void Scene::update(float dt) {
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
     procLoop();
     GuiManager::getInstance()->update(dt);
-    // Later (primitives): the PrimitiveManager's update(t).
+    PrimitiveManager::getInstance()->update(t);
     updateSceneRenderTextureList(t, false);
 }
 
@@ -99,7 +100,7 @@ void Scene::updateSceneRenderTextureList(float dt, bool flag) {
     // The chains draw their sources with the transform that places them in the host layer, moved by the
     // camera's scroll: a pass captures what the camera shows and is itself placed where the camera looks.
     Mat4 view = getSceneLayerView();
-    if (SceneBackground* background = getBackground()) background->updateRenderer(dt, &view);
+    if (SceneBackground* background = getSceneBackground()) background->updateRenderer(dt, &view);
     // Each layer sees the objects of the visible layers behind it (their silhouettes show through it).
     auto* behind = __Array::create();
     forEachLayer(getSceneLayerList(), [&](SceneLayer* layer) {
@@ -117,8 +118,24 @@ void Scene::updateSceneRenderTextureList(float dt, bool flag) {
     forEachLayer(getMenuLayerList(), [&](SceneLayer* layer) { layer->updateRenderer(dt, &menuView, menuCamera); });
 }
 
+void Scene::setShader(int layerId, Shader::ShaderKind kind, float value, float seconds) {
+    if (layerId == 0) {
+        if (SceneBackground* background = getSceneBackground()) background->setShader(kind, value, seconds);
+    } else if (SceneLayer* layer = getSceneLayer(layerId)) {
+        layer->setShader(kind, value, seconds);
+    }
+}
+
+void Scene::removeShader(int layerId, Shader::ShaderKind kind, float seconds) {
+    if (layerId == 0) {
+        if (SceneBackground* background = getSceneBackground()) background->removeShader(kind, seconds);
+    } else if (SceneLayer* layer = getSceneLayer(layerId)) {
+        layer->removeShader(kind, seconds);
+    }
+}
+
 void Scene::pauseShader() {
-    if (SceneBackground* background = getBackground(); background && background->getRenderTexture())
+    if (SceneBackground* background = getSceneBackground(); background && background->getRenderTexture())
         background->getRenderTexture()->pauseShader();
     forEachLayer(getSceneLayerList(), [](SceneLayer* layer) {
         if (RenderTextureCtrl* chain = layer->getRenderTexture()) chain->pauseShader();
@@ -126,7 +143,7 @@ void Scene::pauseShader() {
 }
 
 void Scene::resumeShader() {
-    if (SceneBackground* background = getBackground(); background && background->getRenderTexture())
+    if (SceneBackground* background = getSceneBackground(); background && background->getRenderTexture())
         background->getRenderTexture()->resumeShader();
     forEachLayer(getSceneLayerList(), [](SceneLayer* layer) {
         if (RenderTextureCtrl* chain = layer->getRenderTexture()) chain->resumeShader();

@@ -156,6 +156,8 @@ bool SceneLayer::initMenu(Scene* scene, data::SceneData* sceneData, int layerId,
     setPortalObjectList(__Array::create());
     setSlopeList(__Array::create());
     setLoopCourseList(__Array::create());
+    // The menu's physics parts (joints, ropes, bodies of its own); its objects get no physics parts.
+    createPhysicsObject(sceneData);
     createGroupCollisionDetections(false);
     addCollisionDetection();
     setSceneSpriteList(__Array::create());

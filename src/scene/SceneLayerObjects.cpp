@@ -2,12 +2,15 @@
 // stay in uncreateObjectList; records of removed objects that wait to reappear stay in deleteObjectList;
 // the records that outlive the scene wait in the game manager's lists (not-reappear, command-reappear,
 // scene-change) and its scene-end take-over list.
+#include <cmath>
+
 #include "collision/PhysicsBase.h"
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "object/ConnectObject.h"
 #include "object/Object.h"
+#include "object/ObjectMovement.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -19,6 +22,16 @@ using rimo::data::ScenePartObjectData;
 namespace rimo {
 
 namespace {
+
+// The type's single instance becomes the copy that arrived through a portal. The type's instance count
+// has already been raised for the copy, so it is not raised again here.
+void takeOverSingleInstance(int typeId, data::PlayObjectData* copy) {
+    data::PlayData* play = GameManager::getInstance()->getPlayData();
+    data::PlayObjectData* type = play ? play->getObjectData(typeId) : nullptr;
+    data::PlayVariableData* single = type ? type->getVariableData(data::SingleInstanceIDId) : nullptr;
+    data::PlayVariableData* instance = copy->getVariableData(data::InstanceIDId);
+    if (single && instance) single->setValue(std::trunc(instance->getValue()));
+}
 
 ObjectData* objectType(int objectId) {
     data::ProjectData* project = data::ProjectData::getCurrent();
@@ -224,19 +237,41 @@ Object* SceneLayer::addOtherSceneObject(Object* object, Vec2 position) {
     data::PlayObjectData* from = object->getPlayObjectData();
     data::PlayObjectData* to = copy->getPlayObjectData();
     if (from && to) {
-        to->takeOverVariableList(from);
-        to->takeOverSwitchList(from);
         if (data::PlaySwitchData* disabled = from->getSwitchData(data::DisabledId))
             to->setSystemSwitchData(data::DisabledId, disabled->getValue());
+    }
+    copy->setVisible(object->isVisible());
+    addObject(copy);
+    ViewportLight::addObject(copy);
+    // A jump under way goes on in the new scene.
+    copy->setJumpActionFlag(object->getJumpActionFlag());
+    copy->setJumping(object->getJumping());
+    ObjectMovement* fromMove = object->getObjectMovement();
+    if (ObjectMovement* toMove = copy->getObjectMovement()) {
+        toMove->setJumpDuration(0.0f);
+        if (fromMove) toMove->setVertVelocity(fromMove->getVertVelocity());
+    }
+    if (from && to) {
+        to->takeOverVariableList(from);
+        to->takeOverSwitchList(from);
         to->setInstanceId(_scene->getObjectInstanceId(typeId, getSceneId() == Scene::MENU_SCENE_ID));
         _scene->setObjectInstanceCount(typeId, _scene->getObjectInstanceCount(typeId) + 1);
         to->setInstanceCount(_scene->getObjectInstanceCount(typeId));
         _scene->updateObjectInstanceCount(typeId);
+        // A player made from a start point: the player's instance variable names the arriving copy.
+        data::ScenePartObjectData* part = copy->getScenePartObjectData();
+        data::PlayVariableData* player = to->getVariableData(data::PlayerIDId);
+        const int playerId = player ? static_cast<int>(player->getValue()) : 0;
+        data::PlayData* play = GameManager::getInstance()->getPlayData();
+        if (play && part && part->getObjectId() == data::ScenePartObjectData::StartPointObjectId && playerId >= 1 &&
+            playerId <= 4) {
+            if (data::PlayVariableData* instance = play->getCommonVariableData(playerId + 13))
+                instance->setValue(to->getVariableData(data::InstanceIDId)->getValue());
+        }
     }
-    copy->setVisible(object->isVisible());
     addCollisionDetaction(copy);
-    addObject(copy);
-    ViewportLight::addObject(copy);
+    copy->setIsPortalWarped(object->getIsPortalWarped());
+    if (from && to) takeOverSingleInstance(typeId, to);
     return copy;
 }
 

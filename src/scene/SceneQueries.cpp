@@ -2,6 +2,7 @@
 // lock or rectangle; the instance ids and counts; the conversions between scene and engine coordinates.
 // List results are new autoreleased arrays, never null, in layer order (back layer first) and each layer's
 // object order.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -49,6 +50,26 @@ SceneLayer* Scene::getSceneLayerFront() const {
     return getSceneLayer(1);
 }
 
+RenderTextureCtrl* Scene::getRenderTextureCtrl(int key) const {
+    __Dictionary* chains = getRenderTextureCtrlList();
+    return chains ? dynamic_cast<RenderTextureCtrl*>(chains->objectForKey(key)) : nullptr;
+}
+
+int Scene::getTopPrioritySceneLayer() const {
+    int result = -1;
+    for (__Dictionary* list : {getSceneLayerList(), getMenuLayerList()}) {
+        DictElement* element = nullptr;
+        CCDICT_FOREACH(list, element) {
+            auto* layer = static_cast<SceneLayer*>(element->getObject());
+            RenderTextureCtrl* chain = layer->getRenderTexture();
+            RenderTexture* first = chain ? chain->getFirstRenderTexture() : nullptr;
+            // A layer without a chain stands in the host layer by itself.
+            result = std::max(result, first ? first->getLocalZOrder() : layer->getLocalZOrder());
+        }
+    }
+    return result;
+}
+
 BaseLayer* Scene::getBaseLayer() const {
     return dynamic_cast<BaseLayer*>(getLayer());
 }
@@ -79,11 +100,17 @@ __Array* Scene::getObjectAll(SceneLayer::EnumType type) const {
 }
 
 __Array* Scene::getObjectAll(int objectId, SceneLayer::EnumType type) const {
+    // Picked while walking the layers, in getObjectAll's order, without building the whole list first.
     __Array* result = __Array::create();
-    Ref* item = nullptr;
-    __Array* objects = getObjectAll(type);
-    CCARRAY_FOREACH(objects, item) {
-        if (typeId(static_cast<Object*>(item)) == objectId) result->addObject(item);
+    auto pick = [&](Object* object) {
+        if (typeId(object) == objectId) result->addObject(object);
+        return false;
+    };
+    if (type == SceneLayer::kTypeAll) {
+        visitObjects(getSceneLayerList(), pick);
+        visitObjects(getMenuLayerList(), pick);
+    } else {
+        visitObjects(type == SceneLayer::kTypeScene ? getSceneLayerList() : getMenuLayerList(), pick);
     }
     return result;
 }
@@ -195,7 +222,7 @@ int Scene::getObjectInstanceId(int objectId, bool isMenu) {
     const int id = counter;
     data::PlayData* play = GameManager::getInstance()->getPlayData();
     data::PlayVariableData* single = play ? play->getVariableData(objectId, data::SingleInstanceIDId) : nullptr;
-    if (single && static_cast<int>(single->getValue()) == 0 && !single->getReadOnly()) single->setValue(id);
+    if (single && play->getSingleInstanceId(objectId) == 0 && !single->getReadOnly()) single->setValue(id);
     return id;
 }
 
@@ -296,7 +323,7 @@ void Scene::setScale(float sx, float sy) {
     CCDICT_FOREACH(getSceneLayerList(), element) {
         static_cast<SceneLayer*>(element->getObject())->setScale(sx, sy);
     }
-    if (SceneBackground* background = getBackground()) background->setScale(sx, sy);
+    if (SceneBackground* background = getSceneBackground()) background->setScale(sx, sy);
     Node::setScale(sx, sy);
 }
 

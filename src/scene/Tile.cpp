@@ -1,5 +1,6 @@
 #include "scene/Tile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -216,9 +217,21 @@ void Tile::convertToLayerSpaceVertex4(Vertex4& quad) const {
 }
 
 Rect Tile::convertToLayerSpaceRect() const {
-    Vertex4 quad;
-    convertToLayerSpaceVertex4(quad);
-    return quad.getRect();
+    // The bounds of convertToLayerSpaceVertex4's corners, taken in the same order as getRectOfPoints takes
+    // them (the same floats), without making the quad.
+    const Vec2& p = getPosition();
+    const Size& size = getContentSize();
+    const float left = p.x, right = p.x + size.width, bottom = p.y, top = p.y + size.height;
+    const float xs[4] = {left, right, right, left};
+    const float ys[4] = {top, top, bottom, bottom};
+    float minX = xs[0], maxX = xs[0], minY = ys[0], maxY = ys[0];
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, xs[i]);
+        maxX = std::max(maxX, xs[i]);
+        minY = std::min(minY, ys[i]);
+        maxY = std::max(maxY, ys[i]);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 // ---- quarters

@@ -35,12 +35,6 @@ constexpr int kTouchingObjects = -6;
 constexpr int kSingle = -1;
 constexpr int kEvery = -2;
 
-int singleInstanceOf(data::PlayData* play, int objectId) {
-    data::PlayVariableData* single = play ? play->getVariableData(objectId, data::SingleInstanceIDId) : nullptr;
-    if (!single || !std::isfinite(single->getValue())) return -1;
-    return static_cast<int>(single->getValue());
-}
-
 // Every tile map of the layer: the map and its copies of a looping scene.
 template <typename F>
 void forEachMap(SceneLayer* layer, F&& visit) {
@@ -117,7 +111,7 @@ static cocos2d::__Array* gimmickRecords(const Tile* tile, int objectId, int qual
         auto* object = static_cast<Object*>(item);
         if (qualifier == kSingle) {
             const int type = static_cast<int>(object->getObjectData()->getId());
-            if (object->getInstanceId() != singleInstanceOf(play, type)) continue;
+            if (object->getInstanceId() != (play ? play->getSingleInstanceId(type) : -1)) continue;
         }
         data::PlayObjectData* record = object->getPlayObjectData();
         cocos2d::Ref* found = !record ? nullptr

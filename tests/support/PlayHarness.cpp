@@ -20,6 +20,7 @@
 #include "platform/GLViewImpl.h"
 #include "platform/InputFeed.h"
 #include "platform/Screenshot.h"
+#include "renderer/TextureCache.h"
 #include "scene/Scene.h"
 #include "system/Random.h"
 
@@ -106,31 +107,25 @@ bool PlayHarness::start(int sceneId) {
         _error = "no project is loaded";
         return false;
     }
+    // A start made over a running game begins as the first one does, on a canvas with no scene yet.
+    game->endCurrentScene();
     game->startCanvas(false);
     auto* layer = dynamic_cast<GameScene*>(game->getCurrentLayer());
-    if (sceneId >= 0) {
-        // The canvas becomes the running scene in a first frame (frame 1, of no time), in which the game
-        // layer already stands on the chosen scene's screen: the flow's start link does not lead elsewhere.
-        if (layer) layer->initCurSceneLinkDataList(sceneId);
-        Director::getInstance()->stepFrames(1, 0.0f);
-        if (layer && layer->getMoveState() != 0) {
-            _error = "a link of scene " + std::to_string(sceneId) + " fired before the scene was made";
-            return false;
-        }
-        game->endCurrentScene();
-        if (!game->createAndStartScene(sceneId, false)) {
-            _error = "scene " + std::to_string(sceneId) + " can't be started";
-            return false;
-        }
-        if (layer) layer->initCurSceneLinkDataList(sceneId);
-    } else {
-        // The flow's first link runs a scene change, whose halves take no time out of the start screen: the
-        // link fires in frame 1 and the swap makes the scene in frame 2. The entering half then ends at the
-        // start of the next frame, before the game layer steps the scene again.
-        for (int i = 0; i < kStartFrames && !scene(); ++i) step(1);
-    }
+    // A chosen scene is asked for as the settings menu asks for one: the game manager serves the request at
+    // the start of frame 1 (play state reset, scene made and stepped once, its links current), and the game
+    // layer steps the scene again in the same frame. Without one, the flow's start screen leads on through
+    // its links: the link fires in frame 1 and the swap makes and settles the scene in frame 2; the
+    // entering half (of no time) ends at the start of frame 3, whose game-layer update is the scene's
+    // first. A flow without a link out of its start screen starts its first scene through the request.
+    const bool flowStarts = layer && layer->getCurSceneLinkDataList() && layer->getCurSceneLinkDataList()->count() > 0;
+    if (sceneId >= 0 || !flowStarts) game->startScene(sceneId);
+    for (int i = 0; i < kStartFrames && !scene(); ++i) step(1);
     if (!scene()) {
-        _error = "no scene is running";
+        _error = sceneId >= 0 ? "scene " + std::to_string(sceneId) + " can't be started" : "no scene is running";
+        return false;
+    }
+    if (sceneId >= 0 && scene()->getSceneData()->getId() != sceneId) {
+        _error = "a link of scene " + std::to_string(sceneId) + " led elsewhere before the scene ran";
         return false;
     }
     return true;
@@ -188,15 +183,16 @@ void PlayHarness::feedInput(int frame) {
 
 void PlayHarness::step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        feedInput(frame() + 1);
+        // What the loader threads were asked for arrives in the frame after the request in every run, not
+        // whenever the wall clock lets it.
+        if (_waitForLoads) {
+            Director::getInstance()->getTextureCache()->waitForQuit();
+            experimental::AudioEngine::waitForPreloads();
+        }
+        ++_frame;
+        feedInput(_frame);
         Director::getInstance()->stepFrames(1, kFrame);
     }
-}
-
-int PlayHarness::frame() const {
-    GameManager* game = manager();
-    auto* layer = game ? dynamic_cast<GameScene*>(game->getCurrentLayer()) : nullptr;
-    return layer ? layer->getFrameCount() : 0;
 }
 
 rimo::Scene* PlayHarness::scene() const {

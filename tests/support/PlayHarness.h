@@ -40,15 +40,17 @@ public:
     // Loads the project in a folder (or the path of its "data/project.json") and starts input and silent
     // sound; the random generator is seeded with seed. False, with the reason in error(), on failure.
     bool load(const std::string& project, unsigned int seed = 1);
-    // Builds the game canvas and starts a scene: a negative id starts the scene the flow's start screen
-    // leads to, by stepping frames (at most kStartFrames) until the flow's first scene change has made it;
-    // a chosen scene starts at once. Either way the scene has run exactly its first frame when this
-    // returns, and the next step() runs its second (the first change's entering half takes no time).
-    // False when no scene is running.
+    // Builds the game canvas and steps frames (at most kStartFrames) until a scene is running, as the game
+    // gets there: a chosen scene through a scene request served at the start of frame 1 (the play state is
+    // reset, the scene made and stepped once by the project start, then stepped again by the game layer in
+    // that frame: frame() is 1); a negative id through the links out of the flow's start screen (the link
+    // fires in frame 1, the swap makes and settles the scene, at no time, in frame 2: frame() is 2, and the
+    // next step() runs the scene's first frame). Input set for frame 1 and on is fed. False when no scene
+    // runs.
     bool start(int sceneId = -1);
     const std::string& error() const { return _error; }
 
-    // ---- input: events are fed before the given frame runs (frame numbers as frame() counts them)
+    // ---- input: events are fed before the given frame runs (frames numbered as frame() counts them)
     // GLFW key codes (GLFW_KEY_*).
     void pressKey(int frame, int glfwKey);
     void releaseKey(int frame, int glfwKey);
@@ -60,8 +62,13 @@ public:
     // ---- frames
     // Steps frames of exactly 1/60 s.
     void step(int frames = 1);
-    // Frames the game layer has stepped.
-    int frame() const;
+    // Frames stepped since the harness was made, by the harness's own count (the game layer's count
+    // restarts when the canvas is replaced).
+    int frame() const { return _frame; }
+    // On (the default): before each frame, the loader threads finish what they were asked for (textures
+    // queued by the preloading, sounds by the music changes), so what they load arrives in the same frame
+    // in every run. Off: they run against the wall clock, as in the player (tests of a slow load).
+    void setWaitForLoads(bool wait) { _waitForLoads = wait; }
     rimo::Scene* scene() const;
 
     // ---- objects, in scene order (scene layers back to front, then menu layers)
@@ -109,6 +116,8 @@ private:
     std::multimap<int, Event> _events;
     std::map<int, PadState> _pads;
     bool _window = false;
+    bool _waitForLoads = true;
+    int _frame = 0;
 };
 
 } // namespace rimo::test

@@ -1,5 +1,8 @@
 #include "data/object/PlayData.h"
 
+#include <cmath>
+#include <limits>
+
 #include "data/DataLog.h"
 #include "data/project/ProjectData.h"
 #include "data/project/RecordFields.h"
@@ -202,6 +205,15 @@ PlayVariableData* PlayData::getVariableData(int objectId, int variableId) const 
     if (objectId == COMMON_PLAY_DATA_ID) return getCommonVariableData(variableId);
     PlayObjectData* object = getObjectData(objectId);
     return object ? object->getVariableData(variableId) : nullptr;
+}
+
+int PlayData::getSingleInstanceId(int objectId) const {
+    PlayObjectData* type = getObjectData(objectId);
+    PlayVariableData* single = type ? type->getVariableData(SingleInstanceIDId) : nullptr;
+    const double value = single ? std::trunc(single->getValue()) : -1.0;
+    if (!std::isfinite(value) || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return -1;
+    return static_cast<int>(value);
 }
 
 bool PlayData::isSwitchGateOpen(bool objectSwitch, int objectSwitchId, int systemSwitchId,

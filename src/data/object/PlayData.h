@@ -102,6 +102,9 @@ public:
     // Object id 0: the project-wide record; otherwise the record of that object type. Null when absent.
     PlaySwitchData* getSwitchData(int objectId, int switchId) const;
     PlayVariableData* getVariableData(int objectId, int variableId) const;
+    // The instance meant when one instance of a type is meant: the instance id in the type's variable 21,
+    // truncated; -1 when the type has no record or the value names no int.
+    int getSingleInstanceId(int objectId) const;
 
     // Whether a setting gated by a switch is active: the instance's own switch objectSwitchId when
     // objectSwitch is set, else the project-wide switch systemSwitchId; an id of -1 is always on, a switch

@@ -87,6 +87,48 @@ TEST(Array, RemovalDuringWalkIsSafeAndAdditionsAreNotVisited) {
     EXPECT_GT(visits, 0);
 }
 
+// The array expression is a query that builds a new array (asked for once, not at every step), and a body
+// that drops the array it walks (a member list replaced) neither ends the walk nor frees the array under it;
+// the array goes when the walk ends, after a break as well.
+TEST(Array, ForEachTakesItsArrayOnceAndHoldsItForTheWalk) {
+    int deaths = 0;
+    int queries = 0;
+    RefPtr<__Array> member;
+    auto query = [&]() {
+        ++queries;
+        // Held by the member alone once the pool that made it is gone.
+        AutoreleasePool inner;
+        __Array* made = __Array::create();
+        for (int i = 0; i < 4; ++i) {
+            auto* probe = new Probe(&deaths, i);
+            made->addObject(probe);
+            probe->release();
+        }
+        member = made;
+        return made;
+    };
+    std::vector<int> seen;
+    Ref* obj = nullptr;
+    CCARRAY_FOREACH(query(), obj) {
+        seen.push_back(static_cast<Probe*>(obj)->id);
+        member = nullptr;
+        EXPECT_EQ(deaths, 0);
+    }
+    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(deaths, 4);
+
+    seen.clear();
+    CCARRAY_FOREACH(query(), obj) {
+        seen.push_back(static_cast<Probe*>(obj)->id);
+        member = nullptr;
+        if (seen.size() == 2) break;
+    }
+    EXPECT_EQ(queries, 2);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+    EXPECT_EQ(deaths, 8);
+}
+
 TEST(Array, RetainsAndReleasesAndComparesByContent) {
     int deaths = 0;
     __Array* a = __Array::create();

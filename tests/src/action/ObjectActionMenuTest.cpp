@@ -69,6 +69,9 @@ TEST_F(MenuCommands, ShowSlidesAndFadesInFromWhereTheEffectStarts) {
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->getPositionValue()->getValue(), c.from);
         EXPECT_FLOAT_EQ(alphaOf(layer), 0.0f);
+        // The command's own update of no time placed it and cleared its picture before anything is drawn.
+        EXPECT_EQ(layer->getPosition(), c.from);
+        EXPECT_EQ(layer->getRenderTexture()->getFirstRenderTexture()->getSprite()->getOpacity(), 0);
         play->step(10);
         EXPECT_EQ(layer->getPositionValue()->getValue(), Vec2::ZERO);
         EXPECT_FLOAT_EQ(alphaOf(layer), 255.0f);

@@ -89,7 +89,7 @@ TEST_F(ViewCommands, ObjectFilterEffectsGoOnTheAnimationNodeAndLeaveByTheirBits)
 }
 
 TEST_F(ViewCommands, ScreenEffectsReachTheBackgroundAsLayerZero) {
-    rimo::SceneBackground* background = play->scene()->getBackground();
+    rimo::SceneBackground* background = play->scene()->getSceneBackground();
     ASSERT_NE(background, nullptr);
     // The background alone, then the background and every layer: darkness is the plain kind on the
     // background, never the layers' mask kind.
@@ -131,7 +131,7 @@ TEST_F(ViewCommands, ScreenEffectsReachTheBackgroundAsLayerZero) {
 TEST_F(ViewCommands, ScreenEffectsReachSceneLayersWithDarknessAsTheirMaskKind) {
     rimo::SceneLayer* one = play->scene()->getSceneLayer(1);
     rimo::SceneLayer* two = play->scene()->getSceneLayer(2);
-    rimo::SceneBackground* background = play->scene()->getBackground();
+    rimo::SceneBackground* background = play->scene()->getSceneBackground();
     ASSERT_TRUE(one && two && background);
     // Index 0 is layer 1 alone; -1 is the background and every layer.
     run(sceneEffect(0, R"("effectType": 2, "monochrome": 100, "duration300": 0)"));

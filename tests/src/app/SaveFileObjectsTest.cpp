@@ -11,7 +11,11 @@
 #include "action/ObjectAction.h"
 #include "data/object/ObjectCommandData.h"
 #include "app/GameScene.h"
+#include "data/object/ObjectActionData.h"
+#include "data/object/ObjectData.h"
 #include "data/object/PlayData.h"
+#include "data/project/ProjectData.h"
+#include "object/ObjectMovement.h"
 #include "scene/SceneLayer.h"
 
 using rimo::data::PlayData;
@@ -35,9 +39,11 @@ protected:
     void moveTo(rimo::Object* object, float x) {
         object->getPlayObjectData()->getVariableData(rimo::data::XId)->setValue(x);
     }
+    // The request is served in one frame; the load itself lands at the start of the next.
     void load(int bits) {
         GameManager::getInstance()->setLoadBit(bits);
         request(PlayData::LoadFileId);
+        play->step(1);
     }
 };
 
@@ -182,6 +188,8 @@ TEST_F(SaveObjects, TheFileLoadCommandAsksForItsBitsAndTheNextFrameLoadsThem) {
     EXPECT_TRUE(play->commonSwitch(PlayData::LoadFileId));
     play->step(1);
     EXPECT_FALSE(play->commonSwitch(PlayData::LoadFileId));
+    // The load lands at the start of the next frame.
+    play->step(1);
     EXPECT_FLOAT_EQ(play->position(a).x, 150.0f);
     EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
 }
@@ -232,4 +240,17 @@ TEST_F(SaveObjects, AFileHoldingMoreObjectsThanALayerCanFillsItAndSaysHowManyWer
     EXPECT_NE(log.find(line), std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
     // An instance id at the int limit is not taken up: the ids given next stay in range.
     EXPECT_LT(play->scene()->getObjectInstanceId(false), 1 << 30);
+}
+
+TEST_F(SaveObjects, AJumpableActionComesBackReadyForANewJump) {
+    rimo::Object* hero = play->findObject(kHero, 0);
+    ASSERT_NE(hero, nullptr);
+    GameManager::getInstance()->getProjectData()->getObjectData(kHero)->getActionData(1)->setJumpable(true);
+    setCommon(PlayData::FileSlotId, 3);
+    request(PlayData::SaveFileId);
+    hero->setJumpActionFlag(false);
+    hero->getObjectMovement()->setJumpDuration(0.7f);
+    load(8);
+    EXPECT_TRUE(hero->getJumpActionFlag());
+    EXPECT_EQ(hero->getObjectMovement()->getJumpDuration(), 0.0f);
 }

@@ -21,6 +21,7 @@
 #include "data/object/PlayData.h"
 #include "scene/Scene.h"
 #include "scene/SceneBackground.h"
+#include "scene/SceneLayer.h"
 #include "effects/Shader.h"
 #include "platform/FileUtils.h"
 #include "support/PlayHarness.h"
@@ -256,6 +257,7 @@ TEST_F(SaveRoundTrip, ADamagedSaveLoadsNothingAndTheGameGoesOn) {
         SCOPED_TRACE(text);
         std::filesystem::create_directories(std::filesystem::path(slotPath(4)).parent_path());
         TempFolder::write(slotPath(4), text);
+        EXPECT_FALSE(GameManager::getInstance()->isExistsSaveData());
         setVariable(kCoins, 42);
         rimo::Scene* before = play->scene();
         request(PlayData::LoadFileId);
@@ -275,8 +277,10 @@ TEST_F(SaveRoundTrip, CopyAndDeleteWorkOnWholeSlots) {
     EXPECT_EQ(cocos2d::FileUtils::getInstance()->getStringFromFile(slotPath(-2)),
               cocos2d::FileUtils::getInstance()->getStringFromFile(slotPath(1)));
 
+    EXPECT_TRUE(GameManager::getInstance()->isExistsSaveData());
     request(PlayData::DeleteFileId);
     EXPECT_FALSE(std::filesystem::exists(slotPath(1)));
+    EXPECT_FALSE(GameManager::getInstance()->isExistsSaveData());
     // Copying a slot that has no file writes nothing; loading it changes nothing.
     setVariable(PlayData::CopyDestinationFileSlotId, 5);
     request(PlayData::CopyFileId);
@@ -301,6 +305,7 @@ TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedGravityBack) {
         play->scene()->getSceneGravity()->setGravity(cocos2d::Vec2(0, -1));
         GameManager::getInstance()->setLoadBit(bit);
         request(PlayData::LoadFileId);
+        play->step(1);
         EXPECT_EQ(play->scene()->getSceneGravity()->getGravity(), bit == 4 ? saved : cocos2d::Vec2(0, -1));
     }
 }
@@ -334,6 +339,7 @@ TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedCameraBack) {
         play->step(1);
         GameManager::getInstance()->setLoadBit(bit);
         request(PlayData::LoadFileId);
+        play->step(1);
         camera = play->scene()->getCamera();
         const bool restored = bit == 4;
         EXPECT_FLOAT_EQ(camera->getCameraRotationZ()->getTargetValue(), restored ? 30.0f : 0.0f);
@@ -344,7 +350,7 @@ TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedCameraBack) {
 }
 
 TEST_F(SaveRoundTrip, TheSceneBitBringsTheBackgroundsShadersBack) {
-    rimo::SceneBackground* background = play->scene()->getBackground();
+    rimo::SceneBackground* background = play->scene()->getSceneBackground();
     ASSERT_NE(background, nullptr);
     background->setShader(rimo::Shader::ColorSepia, 0.5f, 0.0f);
     background->setShader(rimo::Shader::Blur, 0.8f, 0.0f);
@@ -366,11 +372,40 @@ TEST_F(SaveRoundTrip, TheSceneBitBringsTheBackgroundsShadersBack) {
     // The scene is rebuilt without them; the load puts them back, the ignored one still ignored.
     GameManager::getInstance()->setLoadBit(15);
     request(PlayData::LoadFileId);
-    background = play->scene()->getBackground();
+    play->step(1);
+    background = play->scene()->getSceneBackground();
     rimo::Shader* sepia = background->getShader(rimo::Shader::ColorSepia);
     rimo::Shader* blur = background->getShader(rimo::Shader::Blur);
     ASSERT_TRUE(sepia && blur);
     EXPECT_FLOAT_EQ(sepia->getValue()->getTarget(), 0.5f);
     EXPECT_FALSE(sepia->getValue()->getIgnored());
     EXPECT_TRUE(blur->getValue()->getIgnored());
+}
+
+TEST_F(SaveRoundTrip, TheSceneBitBringsTheLayersShadersBack) {
+    rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->getRenderTexture(), nullptr);
+    layer->setShader(rimo::Shader::ColorSepia, 0.5f, 0.0f);
+    play->step(1);
+    setVariable(PlayData::FileSlotId, 9);
+    request(PlayData::SaveFileId);
+    // Without the scene bit the running layer keeps what it has; with it the rebuilt layer gets the saved one.
+    layer->removeShader(rimo::Shader::ColorSepia, 0.0f);
+    play->step(2);
+    ASSERT_EQ(layer->getShader(rimo::Shader::ColorSepia), nullptr);
+    for (int bit : {8, 15}) {
+        SCOPED_TRACE(bit);
+        GameManager::getInstance()->setLoadBit(bit);
+        request(PlayData::LoadFileId);
+        play->step(1);
+        rimo::Shader* sepia = play->scene()->getSceneLayer(1)->getShader(rimo::Shader::ColorSepia);
+        if (bit == 8) {
+            EXPECT_EQ(sepia, nullptr);
+            continue;
+        }
+        ASSERT_NE(sepia, nullptr);
+        EXPECT_FLOAT_EQ(sepia->getValue()->getTarget(), 0.5f);
+        EXPECT_FALSE(sepia->getValue()->getIgnored());
+    }
 }

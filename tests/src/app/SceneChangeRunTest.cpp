@@ -6,6 +6,9 @@
 
 #include "app/GameManager.h"
 #include "app/GameScene.h"
+#include "base/RefPtr.h"
+#include "data/project/FlowLinkData.h"
+#include "scene/Scene.h"
 #include "support/PlayHarness.h"
 
 namespace {
@@ -37,11 +40,15 @@ protected:
 } // namespace
 
 TEST_F(SceneChangeRun, EachHalfTakesItsSecondAndTheLinksAssignmentComesWithTheSwap) {
-    // The flow's first change, out of the start screen, takes no time: it is over in the next frame.
+    // The flow's first change, out of the start screen, takes no time: the link fires in frame 1, the swap
+    // makes the scene in frame 2 and settles it with updates of no time; the entering half ends in frame 3,
+    // whose game-layer update is the scene's first.
     EXPECT_EQ(sceneId(), 1);
-    // Frame 3 is the scene's second: 2/60 s is not more than 10/300 s. Frame 4: 3/60 s is.
+    EXPECT_EQ(play->frame(), 2);
+    EXPECT_EQ(play->scene()->getElapsedTime(), 0.0f);
     ASSERT_EQ(stepWhile(2, 1), 1);
-    EXPECT_EQ(moveState(), 0);
+    EXPECT_FLOAT_EQ(play->scene()->getElapsedTime(), rimo::test::PlayHarness::kFrame);
+    // Frame 4 is the scene's second: two single-precision frame times make 10.0000005/300 s, past 10/300 s.
     EXPECT_EQ(stepWhile(0, 10), 1);
     EXPECT_EQ(moveState(), 1);
     EXPECT_EQ(play->frame(), 4);
@@ -55,11 +62,80 @@ TEST_F(SceneChangeRun, EachHalfTakesItsSecondAndTheLinksAssignmentComesWithTheSw
     EXPECT_EQ(sceneId(), 2);
     EXPECT_EQ(GameManager::getInstance()->getPrevSceneId(), 1);
     EXPECT_EQ(play->commonVariable(kArrivals), 5);
+    // Settled with updates of no time: the new scene's clock has not started.
     const float madeAt = play->scene()->getElapsedTime();
+    EXPECT_EQ(madeAt, 0.0f);
     EXPECT_EQ(stepWhile(2, 100), 62);
     EXPECT_EQ(moveState(), 0);
     EXPECT_FALSE(GameManager::getInstance()->isSceneChanging());
     EXPECT_EQ(dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer())->getCurSceneId(), 2);
     // Neither scene was stepped while a half ran; the second one only in the frame the change ended.
     EXPECT_FLOAT_EQ(madeAt + rimo::test::PlayHarness::kFrame, play->scene()->getElapsedTime());
+}
+
+TEST_F(SceneChangeRun, TheSceneThatRanEndsAfterTheLoadingScreenStoppedIt) {
+    GameManager* manager = GameManager::getInstance();
+    manager->setLoadingScene(
+        rimo::Scene::create(manager->getProjectData()->getSceneData(2), -1, rimo::Scene::kCreateTypeCanvas));
+    ASSERT_NE(manager->getLoadingScene(), nullptr);
+    ASSERT_EQ(stepWhile(2, 1), 1);
+    cocos2d::RefPtr<rimo::Scene> first(play->scene());
+    ASSERT_EQ(stepWhile(0, 10), 1);
+    // As if the preloading had outlasted a second: the wait stops the running scene and shows the loading
+    // scene, which goes once nothing is loading any more.
+    manager->setStateLoading(GameManager::kStateLoadingShowScene);
+    bool shown = false;
+    for (int n = 0; n < 100 && moveState() == 1; ++n) {
+        play->step(1);
+        shown = shown || manager->getLoadingScene()->getParent() != nullptr;
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(manager->getLoadingScene()->getParent(), nullptr);
+    ASSERT_EQ(sceneId(), 2);
+    EXPECT_EQ(first->getScenePhase(), rimo::Scene::kPhaseEnded);
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(manager->getPreMoveBgmId(), first->getSceneData()->getBgmId());
+    EXPECT_EQ(manager->getCurrentLayer()->getChildByTag(GameScene::SCENE_TAG), play->scene());
+}
+
+TEST_F(SceneChangeRun, ASceneEndRequestIsTakenOnlyInTheFrameItIsSeen) {
+    GameManager* manager = GameManager::getInstance();
+    auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    ASSERT_EQ(stepWhile(2, 1), 1);
+    auto* link = static_cast<rimo::data::FlowLinkData*>(layer->getCurSceneLinkDataList()->getObjectAtIndex(0));
+    link->setTimeElapsed300(100000);
+    // No link waits for it: nothing happens and the request lapses.
+    manager->setNeedTerminateScene(true);
+    play->step(1);
+    EXPECT_FALSE(manager->getNeedTerminateScene());
+    EXPECT_EQ(moveState(), 0);
+    // A link that waits for it fires in the frame it is seen, not before.
+    link->setTimeElapsed(false);
+    link->setSceneTerminated(true);
+    play->step(3);
+    EXPECT_EQ(moveState(), 0);
+    manager->setNeedTerminateScene(true);
+    play->step(1);
+    EXPECT_EQ(moveState(), 1);
+    EXPECT_FALSE(manager->getNeedTerminateScene());
+}
+
+TEST_F(SceneChangeRun, APortalRequestWaitsForASceneToGoTo) {
+    GameManager* manager = GameManager::getInstance();
+    ASSERT_EQ(stepWhile(2, 1), 1);
+    auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    auto* link = static_cast<rimo::data::FlowLinkData*>(layer->getCurSceneLinkDataList()->getObjectAtIndex(0));
+    link->setTimeElapsed300(100000);
+    manager->setNextSceneId(-1);
+    manager->setNeedPortalMove(true);
+    play->step(2);
+    EXPECT_EQ(moveState(), 0);
+    EXPECT_TRUE(manager->getNeedPortalMove());
+    EXPECT_FALSE(manager->getIsPortalMoving());
+    // Given one, the leaving half starts.
+    manager->setNextSceneId(sceneId());
+    play->step(1);
+    EXPECT_EQ(moveState(), 1);
+    EXPECT_FALSE(manager->getNeedPortalMove());
+    EXPECT_TRUE(manager->getIsPortalMoving());
 }

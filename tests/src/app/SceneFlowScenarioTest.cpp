@@ -3,10 +3,15 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/GameManager.h"
 #include "app/GameScene.h"
+#include "base/Director.h"
+#include "base/RefPtr.h"
+#include "renderer/TextureCache.h"
 #include "data/object/PlayData.h"
 #include "object/Object.h"
 #include "TempFolder.h"
@@ -117,9 +122,14 @@ TEST_F(SampleFlow, AGameSavedInTheStageComesBackInTheStageAndFromTheTitle) {
     ASSERT_NE(play->position(play->findObject(1)), savedAt);
     request(PlayData::LoadFileId);
     play->step(1);
+    // The request is served in this frame; the rebuild lands at the start of the next one.
+    EXPECT_GT(play->scene()->getElapsedTime(), 0.5f);
+    EXPECT_EQ(play->commonVariable(kCoins), 9);
+    play->step(1);
     EXPECT_EQ(sceneId(), kStage);
     EXPECT_EQ(moveState(), 0); // the saved scene is the running one: no fades
-    EXPECT_LT(play->scene()->getElapsedTime(), 0.1f); // a new scene, not the one that ran half a second
+    // A new scene, settled at no time with its objects restored, then stepped once in this frame.
+    EXPECT_FLOAT_EQ(play->scene()->getElapsedTime(), rimo::test::PlayHarness::kFrame);
     EXPECT_EQ(play->commonVariable(kCoins), 5);
     player = play->findObject(1);
     ASSERT_NE(player, nullptr);
@@ -161,4 +171,33 @@ TEST_F(SampleFlow, AGameSavedInTheStageComesBackInTheStageAndFromTheTitle) {
     player = play->findObject(1);
     ASSERT_NE(player, nullptr);
     EXPECT_NEAR(play->position(player).x, savedAt.x, 0.01f);
+}
+
+TEST_F(SampleFlow, APreloadOfMoreThanASecondShowsTheLoadingSceneAndTheTitleStillEnds) {
+    GameManager* manager = GameManager::getInstance();
+    manager->setLoadingScene(
+        rimo::Scene::create(manager->getProjectData()->getSceneData(kTitle), -1, rimo::Scene::kCreateTypeCanvas));
+    ASSERT_NE(manager->getLoadingScene(), nullptr);
+    // Every file of the stage is read again, slowly, on the loader thread, against the wall clock.
+    play->setWaitForLoads(false);
+    cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
+    cache->removeAllTextures();
+    cache->setLoaderDelay(1.2f);
+    cocos2d::RefPtr<rimo::Scene> title(play->scene());
+    pressJump();
+    ASSERT_EQ(moveState(), 1);
+    bool shown = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (moveState() == 1 && std::chrono::steady_clock::now() < giveUp) {
+        play->step(1);
+        shown = shown || manager->getLoadingScene()->getParent() != nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    cache->setLoaderDelay(0.0f);
+    cache->waitForQuit();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(sceneId(), kStage);
+    EXPECT_EQ(title->getScenePhase(), rimo::Scene::kPhaseEnded);
+    EXPECT_EQ(title->getParent(), nullptr);
+    EXPECT_EQ(manager->getPreMoveBgmId(), title->getSceneData()->getBgmId());
 }

@@ -290,8 +290,8 @@ TEST(SceneLink, HigherPriorityWinsAndTimeFiresOnTheFirstFramePastIt) {
     EXPECT_EQ(firedAt, 21);
     EXPECT_EQ(firedLink({low, high}, s), 2);
 
-    // The scene's clock is a sum of single-precision frame times, a little off the 1/300 s grid: a threshold
-    // on a frame boundary still holds only in the frame after it.
+    // The scene's clock is a sum of single-precision frame times, a little off the 1/300 s grid, and it is
+    // compared as it is: two frames make 10.0000005/300 s, past a threshold of 10.
     Link soon{3, 0, 2, 3};
     soon.time = true;
     soon.time300 = 10;
@@ -302,7 +302,7 @@ TEST(SceneLink, HigherPriorityWinsAndTimeFiresOnTheFirstFramePastIt) {
         s.elapsed = clock;
         if (firedLink({soon}, s) != 0) firedAt = frame;
     }
-    EXPECT_EQ(firedAt, 3);
+    EXPECT_EQ(firedAt, 2);
 }
 
 TEST(SceneLink, AStartScreenWithNoWayOutIsNamed) {

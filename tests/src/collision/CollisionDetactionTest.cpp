@@ -248,6 +248,17 @@ TEST_F(CollisionDetactionTest, NodeQueryWalksItsCellTheCellsBelowThenTheCellsAbo
     EXPECT_EQ(moving->getIndex(), 21);
     EXPECT_TRUE(detection->getCells()->getList(84)->getNodes().empty());
     EXPECT_EQ(detection->getCells()->getList(21)->getNodes().size(), 2);
+    // From the top cell down, the walk meets the moved node in its new branch, and a removed node nowhere
+    // (the walk skips branches that hold no node: moves and removals keep that right).
+    node->setIndex(0);
+    detection->hitTestNode(node);
+    EXPECT_EQ(reported, (std::vector<Pair>{{top, probe}, {quarter, probe}, {sixteenth, probe}, {corner, probe},
+                                           {far, probe}}));
+    reported.clear();
+    detection->removeNodeByOwner(corner);
+    detection->removeNodeByOwner(sixteenth);
+    detection->hitTestNode(node);
+    EXPECT_EQ(reported, (std::vector<Pair>{{top, probe}, {quarter, probe}, {far, probe}}));
 
     // A stale index outside the cells reports nothing.
     reported.clear();

@@ -163,6 +163,7 @@ protected:
                      ? static_cast<rimo::Portal*>(layer->getPortalObjectList()->getObjectAtIndex(0))
                      : nullptr;
         if (!hero || !portal) return false;
+        dropPendingPortalMove();
         hero->getCollisionPortalHitList()->removeAllObjects();
         return true;
     }
@@ -223,7 +224,7 @@ TEST_F(PortalPass, OnlyAPlayerObjectEntersAndAWarpedOneLeavesByItsPortalsDirecti
 
 TEST_F(PortalPass, TheTouchSwitchGoesOffOnceTheObjectIsFarFromThePortal) {
     ASSERT_TRUE(start());
-    // The first frame collected the hero: start again from nothing, with a move that waits for a key.
+    // The settling updates collected the hero: start again from nothing, with a move that waits for a key.
     portal->getTouchedObjectIdList()->removeAllObjects();
     portal->setMoveFlag(false);
     portal->setWaitingFlag(false);
@@ -313,10 +314,15 @@ TEST_F(AttackPass, ALayersFirstFrameHitsBeforeAnythingMoves) {
     player = play->findObject("Player");
     walker = play->findObject("Walker");
     ASSERT_TRUE(player && walker);
-    // start() ran the first frame: the hit came before the objects' update, which counted one frame of the
-    // invincibility; the frame's own pass then found the player invincible and emptied the contacts.
+    // start() made the scene and settled it with updates of no time: the first one's first-frame pass hit
+    // before the objects' update, which counted nothing of the invincibility; the frame's own pass then
+    // found the player invincible and emptied the contacts.
     EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), 4.0);
-    EXPECT_EQ(player->getObjectVisible()->getObjectDamageInvincible()->getElapsed300(), 5);
+    EXPECT_EQ(player->getObjectVisible()->getObjectDamageInvincible()->getElapsed300(), 0);
     EXPECT_EQ(player->getCollisionHitAttackList()->count(), 0);
     EXPECT_TRUE(walker->getAttackObjectList()->containsObject(player));
+    // The scene's first frame of time counts the first 1/60 s of it.
+    play->step();
+    EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), 4.0);
+    EXPECT_EQ(player->getObjectVisible()->getObjectDamageInvincible()->getElapsed300(), 5);
 }

@@ -59,8 +59,10 @@ TEST(ObjectLoopCourses, RunningIntoAnEndStartsTheRunThroughTheLoop) {
 
 TEST(ObjectLoopCourses, AWalkerTooSlowForTheLoopWalksOnTheGroundBesideIt) {
     // A loop standing on the stage's floor (y 320), needing 5 px a frame: the walker's 0.6 don't take it
-    // in, and touching the track must not sink it into the floor: it walks as it does with no loop there.
-    auto heights = [](bool withLoop) {
+    // in, and touching the track (which dips into the floor between the entrance and the circle) must not
+    // sink it into the floor: it walks as it does with no loop there.
+    bool touched = false;
+    auto heights = [&touched](bool withLoop) {
         std::vector<float> ys;
         rimo::test::PlayHarness play;
         EXPECT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play.start(1));
@@ -81,11 +83,14 @@ TEST(ObjectLoopCourses, AWalkerTooSlowForTheLoopWalksOnTheGroundBesideIt) {
             play.step();
             ys.push_back(play.position(walker).y);
             EXPECT_FALSE(walker->getObjectLoopMove()->getMoving()) << "frame " << frame;
+            touched = touched || walker->getSlopeBit() == 8;
         }
         return ys;
     };
     const std::vector<float> plain = heights(false);
+    ASSERT_FALSE(touched);
     const std::vector<float> beside = heights(true);
+    EXPECT_TRUE(touched) << "the walker never stood on the track";
     ASSERT_EQ(plain.size(), beside.size());
     for (size_t frame = 0; frame < plain.size(); ++frame)
         ASSERT_NEAR(beside[frame], plain[frame], 1e-3f) << "frame " << frame;

@@ -39,8 +39,8 @@ float fallOf(int frames) {
 } // namespace
 
 TEST_F(SampleMovement, ObjectsFallAtTheProjectsGravityAndLimit) {
-    // The first frame ran with start(): 1 + 5 frames, before the floor.
-    play->step(5);
+    // Two frames ran with start() (the project start's own step and frame 1): 2 + 4 frames, before the floor.
+    play->step(4);
     EXPECT_EQ(play->position(player), Vec2(64, 288 + fallOf(6)));
     // The walker walks left at 0.6 px a frame (speed 1 at 60 %) while it falls.
     EXPECT_NEAR(play->position(walker).x, 400 - 0.6f * 6, 1e-3);
@@ -64,10 +64,10 @@ TEST_F(SampleMovement, GameSpeedOfOneTypeSlowsOnlyThatType) {
     const Vec2 walkerStart = play->position(walker);
     const Vec2 playerStart = play->position(player);
     play->step(4);
-    // The walker fell 0.5 in the first frame; at half speed that velocity is halved once (0.25), then
-    // 0.125 more per frame: 0.375 + 0.5 + 0.625 + 0.75.
-    EXPECT_FLOAT_EQ(play->position(walker).y - walkerStart.y, 2.25f);
-    EXPECT_FLOAT_EQ(play->position(player).y - playerStart.y, fallOf(5) - fallOf(1));
+    // The walker fell 0.5 and 1 in the two frames start() ran; at half speed that velocity is halved once
+    // (0.5), then 0.125 more per frame: 0.625 + 0.75 + 0.875 + 1.
+    EXPECT_FLOAT_EQ(play->position(walker).y - walkerStart.y, 3.25f);
+    EXPECT_FLOAT_EQ(play->position(player).y - playerStart.y, fallOf(6) - fallOf(2));
 }
 
 TEST_F(SampleMovement, ForcedMoveByTimeCarriesThePlayerAgainstGravity) {

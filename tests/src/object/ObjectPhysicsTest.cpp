@@ -165,7 +165,9 @@ TEST_F(ObjectPhysics, TheTouchOfADiskLastsWhileTheyOverlap) {
     ASSERT_NE(disk, nullptr);
     // The red disk is 32 pixels wide.
     const float radius = 16.0f;
-    int overlapping = 0;
+    // The frames of each meeting in which the two overlap.
+    std::vector<int> meetings;
+    bool wasOverlapping = false;
     // The world's step at the start of a frame meets the body where the last frame left it, and the disk
     // where the step takes it.
     cocos2d::Rect stepArea = wallArea(walker);
@@ -180,11 +182,13 @@ TEST_F(ObjectPhysics, TheTouchOfADiskLastsWhileTheyOverlap) {
         const float d = depth(area, disk, radius);
         stepArea = wallArea(walker);
         if (d > 0.5f) {
-            ++overlapping;
+            if (!wasOverlapping) meetings.push_back(0);
+            ++meetings.back();
             EXPECT_NE(touchOf(walker, disk), nullptr) << "overlapping by " << d;
         } else if (d < -2.0f) {
             EXPECT_EQ(touchOf(walker, disk), nullptr) << "apart by " << -d;
         }
+        wasOverlapping = d > 0.5f;
         // A touch begins with its normal pointing from the walker to the disk: down as the walker falls into
         // it, up when the disk lands on the walker's head (still below the walker's body position).
         rimo::Object::HitPhysicsObjData* touch = touchOf(walker, disk);
@@ -209,8 +213,11 @@ TEST_F(ObjectPhysics, TheTouchOfADiskLastsWhileTheyOverlap) {
         ASSERT_EQ(own->getShapes().size(), 1u);
         EXPECT_EQ(own->getShapes().at(0), box);
     }
-    // Both meetings: the walker falling through the disk, and the disk falling onto the walker.
-    EXPECT_GE(overlapping, 10);
+    // Both meetings, each overlapping over more than one frame: the walker falling through the disk, and the
+    // disk falling onto the walker.
+    ASSERT_EQ(meetings.size(), 2u);
+    EXPECT_GE(meetings[0], 2);
+    EXPECT_GE(meetings[1], 2);
     EXPECT_GE(began, 2);
     EXPECT_GE(stood, 2);
 }

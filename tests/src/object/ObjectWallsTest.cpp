@@ -28,9 +28,9 @@ protected:
 } // namespace
 
 TEST_F(ObjectWalls, DroppedObjectsLandOnTheFloorsTopEdge) {
-    // Falling 0.5 more per frame from 288 (the first frame ran with start()): after 10 frames 27.5 down,
-    // still in the air; the 11th frame's 5.5 would reach 321.
-    play->step(9);
+    // Falling 0.5 more per frame from 288 (two frames ran with start(): the project start's own step and
+    // frame 1): after 10 frames 27.5 down, still in the air; the 11th frame's 5.5 would reach 321.
+    play->step(8);
     EXPECT_EQ(play->position(player), Vec2(64, 315.5f));
     EXPECT_TRUE(player->getFalling());
     EXPECT_EQ(player->getTileWallBit(), 0);

@@ -47,8 +47,9 @@ TEST_F(SampleBehaviours, TheFirePotThrowsAFanOfThreeFireballsEverySecond) {
     rimo::Object* pot = play->findObject(kFirePot);
     ASSERT_NE(pot, nullptr);
     const Vec2 centre = pot->getCenterPosition();
-    // Nothing before the pot has smouldered for a second.
-    while (play->frame() < 58) {
+    // Nothing before the pot has smouldered for a second (the scene ran its first frame in the project
+    // start, before the game's frame 1).
+    while (play->frame() < 57) {
         play->step(1);
         ASSERT_TRUE(fireballs().empty()) << "frame " << play->frame();
     }

@@ -103,9 +103,10 @@ TEST_F(SamplePlay, AJumpFromTheFloorTopsOutInItsEighteenthFrameAndLandsInItsThir
 }
 
 TEST_F(SamplePlay, TheWalkerTurnsAtThePillarAndWalksBack) {
-    // Left at 0.6 a frame from x 400 (frame n at 400 - 0.6 n) until the pillar shows one tile ahead; the
-    // turn stands for a frame, the walk back starts at the stand's 0 % and its rate climbs to 60 % in 12
-    // frames: 0.05 more each frame up to 0.6.
+    // Left at 0.6 a frame from x 400 (the scene's frame n at 400 - 0.6 n) until the pillar shows one tile
+    // ahead; the turn stands for a frame, the walk back starts at the stand's 0 % and its rate climbs to 60 %
+    // in 12 frames: 0.05 more each frame up to 0.6. The project start steps the scene once before the
+    // game's frame 1, so the scene's frame n is the game's frame n - 1.
     struct Row {
         int frame;
         float x;
@@ -116,7 +117,7 @@ TEST_F(SamplePlay, TheWalkerTurnsAtThePillarAndWalksBack) {
                                    {128, 336.7f, 3},  {140, 343.9f, 3}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.frame);
-        play->step(row.frame - play->frame());
+        play->step(row.frame - 1 - play->frame());
         EXPECT_NEAR(play->position(walker).x, row.x, 1e-3);
         EXPECT_EQ(play->currentAction(walker), row.action);
     }

@@ -14,7 +14,7 @@ TEST_F(SceneFixture, AttachingASceneOrdersBackgroundLayersAndMenuLayersInStepsOf
     auto* host = dynamic_cast<BaseLayer*>(scene->getParent());
     ASSERT_NE(host, nullptr);
     const int z = scene->getLocalZOrder();
-    rimo::RenderTexture* background = scene->getBackground()->getRenderTexture()->getFirstRenderTexture();
+    rimo::RenderTexture* background = scene->getSceneBackground()->getRenderTexture()->getFirstRenderTexture();
     EXPECT_EQ(background->getParent(), host);
     EXPECT_EQ(background->getLocalZOrder(), z);
     struct Case {

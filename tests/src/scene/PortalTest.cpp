@@ -5,6 +5,7 @@
 #include "SceneFixture.h"
 #include "app/GameScene.h"
 #include "data/object/PlayObjectData.h"
+#include "object/ObjectMovement.h"
 
 using cocos2d::Size;
 using cocos2d::Vec2;
@@ -111,10 +112,19 @@ TEST_F(PortalRun, APlayerInsideIsCarriedToTheSecondStage) {
     ASSERT_NE(hero, nullptr);
     EXPECT_TRUE(play->objectSwitch(hero, rimo::data::PortalTouchedId));
     const double hp = play->objectVariable(hero, rimo::data::HPId);
-    // The move is handed over in the next frame: the leaving half (a fade of 90/300 s) starts.
+    // The settling updates of the new scene collected the hero and handed the move over; the game layer
+    // starts it in the scene's first frame: the leaving half (a fade of 90/300 s) starts.
     play->step(1);
     EXPECT_FALSE(manager->getNeedPortalMove());
     EXPECT_TRUE(manager->getIsPortalMoving());
+    // Player 1 from a start point, in the middle of a jump: the arrival goes on with the jump and becomes
+    // player 1's instance.
+    hero->getScenePartObjectData()->setObjectId(rimo::data::ScenePartObjectData::StartPointObjectId);
+    hero->getPlayObjectData()->setPlayerId(1);
+    hero->setJumpActionFlag(true);
+    hero->setJumping(true);
+    hero->getObjectMovement()->setVertVelocity(Vec2(0, 6));
+    hero->getObjectMovement()->setJumpDuration(0.25f);
     EXPECT_EQ(play->scene()->getSceneData()->getId(), 1);
     int frames = 0;
     while (frames < 60 && play->scene() && play->scene()->getSceneData()->getId() == 1) {
@@ -132,6 +142,11 @@ TEST_F(PortalRun, APlayerInsideIsCarriedToTheSecondStage) {
     EXPECT_NEAR(play->position(arrived).y, 225.0f, 2.0f);
     EXPECT_TRUE(arrived->getIsPortalWarped());
     EXPECT_EQ(play->objectVariable(arrived, rimo::data::HPId), hp);
+    EXPECT_TRUE(arrived->getJumpActionFlag());
+    EXPECT_TRUE(arrived->getJumping());
+    EXPECT_EQ(arrived->getObjectMovement()->getVertVelocity(), Vec2(0, 6));
+    EXPECT_EQ(arrived->getObjectMovement()->getJumpDuration(), 0.0f);
+    EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId), arrived->getInstanceId());
     EXPECT_EQ(arrived->getLayerId(), 1);
     // Hidden and disabled while the entering half (90/300 s) runs, shown when it is over.
     EXPECT_FALSE(arrived->isVisible());
@@ -152,7 +167,7 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
         int duration300;
         bool keyInput;
         // The touch is collected at the end of a frame and the move handed over to the game layer (whose
-        // leaving half starts) in the next; -1: never in 30 frames.
+        // leaving half starts) in the next; -1: never in 70 frames.
         int framesUntilMove;
     };
     const Case cases[] = {
@@ -160,6 +175,7 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
         {"the only player touching is everyone", Type::AllTouched, 0, false, 2},
         {"a wait of 0.1 s (six frames) after the touch", Type::AnyTouchedAfterTime, 30, false, 7},
         {"a wait of 0.1 s after all touched", Type::AllTouchedAfterTime, 30, false, 7},
+        {"a wait of a second ends on the frame it is over", Type::AnyTouchedAfterTime, 300, false, 61},
         {"a key that is not pressed", Type::AnyTouched, 0, true, -1},
     };
     for (const Case& c : cases) {
@@ -167,7 +183,9 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
         ASSERT_NE(startFixture("portal"), nullptr);
         Portal* portal = portalOfStage();
         ASSERT_NE(portal, nullptr);
-        // The first frame already collected the hero under the file's setting: start again from nothing.
+        // The settling updates already collected the hero under the file's setting and handed the move over:
+        // start again from nothing.
+        dropPendingPortalMove();
         portal->getTouchedObjectIdList()->removeAllObjects();
         portal->setMoveFlag(false);
         portal->setWaitingFlag(false);
@@ -176,7 +194,7 @@ TEST_F(PortalRun, ConditionsDecideWhenTheMoveIsHandedOver) {
         setting->setPreMoveConditionDuration300(c.duration300);
         setting->setPreMoveKeyInput(c.keyInput);
         int frames = -1;
-        for (int f = 1; f <= 30 && frames < 0; ++f) {
+        for (int f = 1; f <= 70 && frames < 0; ++f) {
             play->step(1);
             if (GameManager::getInstance()->getIsPortalMoving()) frames = f;
         }
@@ -294,8 +312,9 @@ TEST_F(PortalRun, ASlideCarriesThePlayersPictureToWhereItArrives) {
     GameManager* manager = GameManager::getInstance();
     auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
     ASSERT_NE(layer, nullptr);
+    // The settling updates of the new scene collected the hero; the leaving half starts in its first frame.
     int frames = 0;
-    while (frames < 30 && !manager->getIsPortalMoving()) {
+    while (frames < 30 && layer->getMoveState() != 1) {
         play->step(1);
         ++frames;
     }
@@ -340,8 +359,9 @@ TEST_F(PortalRun, ASlideUnderATurnedCameraStartsTurnedAndArrivesUpright) {
     auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
     ASSERT_NE(layer, nullptr);
     play->scene()->getCamera()->getCameraRotationZ()->setValue(90.0f, 0.0f);
+    // The settling updates of the new scene collected the hero; the leaving half starts in its first frame.
     int frames = 0;
-    while (frames < 30 && !manager->getIsPortalMoving()) {
+    while (frames < 30 && layer->getMoveState() != 1) {
         play->step(1);
         ++frames;
     }

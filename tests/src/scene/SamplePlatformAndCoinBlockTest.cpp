@@ -42,7 +42,9 @@ protected:
 } // namespace
 
 // The platform goes 1.5 pixels a frame from (640, 288) to (704, 288) and turns back at each end; every frame's
-// place is the distance travelled folded into the 64-pixel run.
+// place is the distance travelled folded into the 64-pixel run. The project start steps the scene once before
+// the game's frame 1 (a first update, in which the platform does not move yet), so after frame f the
+// platform has moved in f updates.
 TEST_F(SampleStageOne, ThePlatformShuttlesAlongTheLiftCourse) {
     ASSERT_NE(startSample(), nullptr);
     rimo::Object* platform = play->findObject("Platform");
@@ -50,7 +52,7 @@ TEST_F(SampleStageOne, ThePlatformShuttlesAlongTheLiftCourse) {
     EXPECT_EQ(platform->getObjectData()->getId(), 8u);
     while (play->frame() < 200) {
         SCOPED_TRACE(play->frame());
-        const float travelled = 1.5f * static_cast<float>(play->frame() - 1);
+        const float travelled = 1.5f * static_cast<float>(play->frame());
         const float folded = std::fmod(travelled, 128.0f);
         const float x = 640.0f + (folded <= 64.0f ? folded : 128.0f - folded);
         EXPECT_FLOAT_EQ(play->position(platform).x, x);

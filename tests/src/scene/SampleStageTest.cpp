@@ -21,11 +21,11 @@ TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
     ASSERT_NE(walker, nullptr);
     EXPECT_EQ(player->getPlayerId(), 1);
     EXPECT_EQ(player->getLayerId(), 1);
-    // The scene's first frame has run: gravity 1 at 50 % pulled both by half a pixel (the floor is
-    // still 31.5 below them).
-    EXPECT_EQ(play->position(player), Vec2(64, 288.5f));
-    EXPECT_NEAR(play->position(walker).x, 400 - 0.6f, 1e-3);
-    EXPECT_EQ(play->position(walker).y, 288.5f);
+    // The scene has run two frames (the project start's own step, then the game's frame 1): gravity 1 at
+    // 50 % pulled both by half a pixel and then by one (the floor is still 30.5 below them).
+    EXPECT_EQ(play->position(player), Vec2(64, 289.5f));
+    EXPECT_NEAR(play->position(walker).x, 400 - 0.6f * 2, 1e-3);
+    EXPECT_EQ(play->position(walker).y, 289.5f);
     EXPECT_EQ(play->currentAction(walker), 1);
     EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId), player->getInstanceId());
     // The torch waits for the camera: its placed point (128, 288) is on the first screen, so it is there too,
@@ -41,7 +41,7 @@ TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
         EXPECT_GT(object->getContentSize().width, 0.0f);
     }
     // The player's engine position is the scene position with y turned over (scene height 360).
-    EXPECT_EQ(player->getPlayer()->getPosition(), Vec2(64, 360 - 288.5f));
+    EXPECT_EQ(player->getPlayer()->getPosition(), Vec2(64, 360 - 289.5f));
 }
 
 TEST_F(SampleStage, TheObjectsAnimateFrameAfterFrameAndFall) {

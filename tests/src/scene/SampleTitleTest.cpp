@@ -12,7 +12,7 @@ TEST_F(SceneFixture, TheSampleTitleShowsItsPictureUnderItsMenuLayerAndTheHud) {
     rimo::Scene* scene = play->scene();
 
     // The 320 x 80 title, centred on the 640 x 360 screen.
-    rimo::SceneBackground* background = scene->getBackground();
+    rimo::SceneBackground* background = scene->getSceneBackground();
     ASSERT_NE(background, nullptr);
     ASSERT_EQ(background->getSpriteBackgroundList()->count(), 1);
     auto* title = static_cast<cocos2d::Sprite*>(background->getSpriteBackgroundList()->getObjectAtIndex(0));

@@ -15,7 +15,7 @@ class SceneBackgroundTest : public SceneFixture {
 protected:
     SceneBackground* startBackground(int sceneId) {
         rimo::Scene* scene = startFixture("backgrounds", sceneId);
-        return scene ? scene->getBackground() : nullptr;
+        return scene ? scene->getSceneBackground() : nullptr;
     }
     static cocos2d::Node* sprite(SceneBackground* background, int i) {
         return static_cast<cocos2d::Node*>(background->getSpriteBackgroundList()->getObjectAtIndex(i));
@@ -99,13 +99,14 @@ TEST_F(SceneBackgroundTest, AScrollingPictureWrapsAtBothEndsByWholeBackgroundWid
         SCOPED_TRACE("right");
         SceneBackground* background = startBackground(6);
         ASSERT_NE(background, nullptr);
-        // The scene's first frame moved it from 0 to 50, past the left end of the scene: one width back
-        // (not to 2 x 50 - 700, which would leave the scene's right end uncovered).
-        EXPECT_FLOAT_EQ(sprite(background, 0)->getPosition().x, -650);
-        background->update(1 / 60.0f);
+        // The scene's first frame (the project start's own step) moved it from 0 to 50, past the left end of
+        // the scene: one width back (not to 2 x 50 - 700, which would leave the scene's right end uncovered),
+        // to -650; the game's frame 1 then on to -600.
         EXPECT_FLOAT_EQ(sprite(background, 0)->getPosition().x, -600);
-        EXPECT_FLOAT_EQ(sprite(background, 1)->getPosition().x, 100);
-        for (int i = 0; i < 12; ++i) background->update(1 / 60.0f);
+        background->update(1 / 60.0f);
+        EXPECT_FLOAT_EQ(sprite(background, 0)->getPosition().x, -550);
+        EXPECT_FLOAT_EQ(sprite(background, 1)->getPosition().x, 150);
+        for (int i = 0; i < 11; ++i) background->update(1 / 60.0f);
         EXPECT_FLOAT_EQ(sprite(background, 0)->getPosition().x, 0);
         background->update(1 / 60.0f);
         EXPECT_FLOAT_EQ(sprite(background, 0)->getPosition().x, -650);

@@ -37,6 +37,14 @@ protected:
         }
         return play->scene();
     }
+    // A player placed in a portal is collected by the new scene's settling updates, which hand the move
+    // over at once: this drops that move, for tests that start the portal's work from nothing.
+    static void dropPendingPortalMove() {
+        GameManager* manager = GameManager::getInstance();
+        manager->setNeedPortalMove(false);
+        manager->setIsPortalMoving(false);
+        manager->setPortalTouchedPlayerList(nullptr);
+    }
     // The placed part names of a layer's objects, in the layer's update order.
     static std::vector<std::string> namesOf(cocos2d::__Array* objects) {
         std::vector<std::string> names;

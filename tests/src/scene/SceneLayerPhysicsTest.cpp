@@ -211,16 +211,23 @@ TEST_F(SceneLayerPhysics, PartsNameTheBridgesPointsByNumber) {
     EXPECT_EQ(blast->getConnectedAnchor(), Vec2(0, -20));
     EXPECT_NEAR(blast->getPositionX(), 420.0f, 1.0f);
     EXPECT_NEAR(blast->getPositionY(), 40.0f, 1.0f);
-    // The vine starts at point 2, the start of segment 2 at x 284, and is tied to that segment's body.
+    // The vine starts at point 2, the start of segment 2 (20 up its axis from the centre), and is tied to
+    // that segment's body there by its own start (its first stretch runs down to scene y 340, engine 20:
+    // 20 long, plus 8, so 14 up its axis).
     rimo::PhysicsBase* vineTop = partOf(layer, 70, 0);
     ASSERT_NE(vineTop, nullptr);
-    EXPECT_NEAR(vineTop->getPositionX(), 284.0f, 1.0f);
-    // Its first stretch runs from there down to scene y 340 (engine 20): 20 long, plus 8.
     EXPECT_FLOAT_EQ(vineTop->getContentSize().height, 28.0f);
     cocos2d::PhysicsBody* bridge2 = partOf(layer, 20, 2)->getPhysicsBody();
     int ties = 0;
-    for (cocos2d::PhysicsJoint* joint : vineTop->getPhysicsBody()->getJoints())
-        if (joint->getBodyA() == bridge2 || joint->getBodyB() == bridge2) ++ties;
+    for (cocos2d::PhysicsJoint* joint : vineTop->getPhysicsBody()->getJoints()) {
+        if (joint->getBodyA() != bridge2 && joint->getBodyB() != bridge2) continue;
+        ++ties;
+        if (auto* link = dynamic_cast<cocos2d::PhysicsJointLimit*>(joint)) {
+            const bool bridgeFirst = link->getBodyA() == bridge2;
+            EXPECT_EQ(bridgeFirst ? link->getAnchr1() : link->getAnchr2(), Vec2(0, 20));
+            EXPECT_EQ(bridgeFirst ? link->getAnchr2() : link->getAnchr1(), Vec2(0, 14));
+        }
+    }
     EXPECT_EQ(ties, 2); // the pin and the limit of the link
     // A segment the vine hangs from is not one of the bodies it ignores.
     EXPECT_FALSE(static_cast<rimo::PhysicsRopeParts*>(vineTop)->isIgnoreBody(bridge2));
@@ -298,10 +305,14 @@ TEST_F(SceneLayerPhysics, ARopeWithoutPointsIsOneSegmentSpanningItsEnds) {
     auto* segment = dynamic_cast<rimo::PhysicsRopeParts*>(partOf(layer, 20, 0));
     ASSERT_NE(segment, nullptr);
     EXPECT_EQ(partOf(layer, 20, 1), nullptr); // no second segment
-    // Placed at the middle of its ends (and moved little by the first frame), it is as long as they are
-    // apart, plus its 8 of ends.
+    // It is as long as its ends are apart, plus its 8 of ends: from (224, 320) to the post's tie, 8 left of
+    // and 8 below the post's centre (424, 312), at (416, 320).
     const Vec2 first(224, engineY(320));
-    const float apart = 2.0f * segment->getPosition().distance(first);
-    EXPECT_GT(apart, 96.0f);
-    EXPECT_NEAR(segment->getContentSize().height, apart + 8.0f, 2.0f);
+    const Vec2 post(416, engineY(320));
+    EXPECT_FLOAT_EQ(segment->getContentSize().height, first.distance(post) + 8.0f);
+    // Placed at their middle, x 320, it has had the new scene's two settling updates, each of which pulls
+    // its start (x - 100) to the middle of it and 224, then its end (x + 100) to the middle of it and the
+    // post's tie at 416 (the post, pinned to the scene, stays): 320 -> 322 -> 319, then 321.5 -> 318.75.
+    EXPECT_FLOAT_EQ(segment->getPositionX(), 318.75f);
+    EXPECT_FLOAT_EQ(segment->getPositionY(), first.y);
 }

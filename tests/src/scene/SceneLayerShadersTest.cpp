@@ -79,7 +79,7 @@ TEST_F(LayerFilters, StartUpEffectsProgramEffectsAndScreenEffectsReachTheirLayer
     EXPECT_FLOAT_EQ(front->getShader(Shader::ColorNega)->getIntensity(), 1.0f);
     EXPECT_NE(front->getShaderSub(Shader::ColorNega), nullptr);
     EXPECT_EQ(front->getShader(Shader::ColorGray), nullptr);
-    EXPECT_EQ(play->scene()->getBackground()->getShader(Shader::ColorNega), nullptr);
+    EXPECT_EQ(play->scene()->getSceneBackground()->getShader(Shader::ColorNega), nullptr);
     ASSERT_EQ(front->getSceneSpriteList()->count(), 1);
     EXPECT_EQ(overlay(front, 0)->getPosition(),
               rimo::Scene::getPositionCocos2dFromScene(caster->getCenterPosition(), play->scene()));

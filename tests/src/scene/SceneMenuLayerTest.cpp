@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "effects/RenderTextureCtrl.h"
 #include "base/RefPtr.h"
 #include "base/AutoreleasePool.h"
 
@@ -128,4 +129,25 @@ TEST_F(SceneMenuLayerTest, HidingAMenuLayerHidesItsSubLayerToo) {
     EXPECT_FALSE(hud->getSubSceneLayer()->getIsVisible());
     hud->setIsVisible(true);
     EXPECT_TRUE(hud->getSubSceneLayer()->isVisible());
+}
+
+TEST_F(SceneMenuLayerTest, AMenuLayerMakesThePhysicsPartsOfItsLayer) {
+    rimo::Scene* scene = startFixture("rope-links");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_GT(scene->getSceneLayer(1)->getPhysicsObjectList()->count(), 0);
+    // The same layer built as a menu layer: its joints, ropes and bodies are made as well.
+    cocos2d::RefPtr<SceneLayer> menu(
+        SceneLayer::createMenu(scene, scene->getSceneData(), 1, cocos2d::Size(640, 360), false));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GT(menu->getPhysicsObjectList()->count(), 0);
+}
+
+TEST_F(SceneMenuLayerTest, TheTopDrawingOrderCountsTheHudLayerToo) {
+    SceneLayer* hud = startHud();
+    ASSERT_NE(hud, nullptr);
+    rimo::Scene* scene = play->scene();
+    rimo::RenderTexture* first = hud->getRenderTexture()->getFirstRenderTexture();
+    ASSERT_NE(first, nullptr);
+    first->setLocalZOrder(500);
+    EXPECT_EQ(scene->getTopPrioritySceneLayer(), 500);
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "effects/PrimitiveManager.h"
+#include "effects/RenderTextureCtrl.h"
+#include "effects/Shader.h"
 #include "SceneFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/RefPtr.h"
@@ -178,4 +181,44 @@ TEST_F(SceneLife, ASceneBuiltWhileAnotherRunsBindsWhatItMakesToItself) {
     CCARRAY_FOREACH(objects, item) {
         EXPECT_EQ(static_cast<rimo::Object*>(item)->getScene(), next.get());
     }
+}
+
+TEST_F(SceneLife, EachLayersChainIsFoundByItsIdAndAFilterGoesWhereItsIdSays) {
+    rimo::Scene* scene = startFixture("two-layers");
+    ASSERT_NE(scene, nullptr);
+    for (int id : {1, 2}) {
+        ASSERT_NE(scene->getSceneLayer(id), nullptr);
+        EXPECT_EQ(scene->getRenderTextureCtrl(id), scene->getSceneLayer(id)->getRenderTexture());
+    }
+    EXPECT_EQ(scene->getRenderTextureCtrl(3), nullptr);
+    scene->setShader(0, rimo::Shader::ColorSepia, 0.5f, 0.0f);
+    scene->setShader(2, rimo::Shader::ColorGray, 1.0f, 0.0f);
+    scene->setShader(7, rimo::Shader::ColorGray, 1.0f, 0.0f); // no such layer: nothing
+    EXPECT_NE(scene->getSceneBackground()->getShader(rimo::Shader::ColorSepia), nullptr);
+    EXPECT_EQ(scene->getSceneLayer(1)->getShader(rimo::Shader::ColorGray), nullptr);
+    ASSERT_NE(scene->getSceneLayer(2)->getShader(rimo::Shader::ColorGray), nullptr);
+    scene->removeShader(2, rimo::Shader::ColorGray, 0.0f);
+    play->step(2);
+    EXPECT_EQ(scene->getSceneLayer(2)->getShader(rimo::Shader::ColorGray), nullptr);
+    // The end takes every chain out of the picture.
+    cocos2d::RefPtr<rimo::RenderTextureCtrl> chain(scene->getRenderTextureCtrl(1));
+    cocos2d::RefPtr<rimo::Scene> kept(scene);
+    GameManager::getInstance()->endCurrentScene();
+    EXPECT_EQ(chain->getParent(), nullptr);
+    EXPECT_EQ(scene->getRenderTextureCtrlList(), nullptr);
+}
+
+TEST_F(SceneLife, ATimedShapeLeavesOnceItsTimeIsOver) {
+    ASSERT_NE(startFixture("two-layers"), nullptr);
+    rimo::PrimitiveManager* shapes = rimo::PrimitiveManager::getInstance();
+    rimo::PrimitiveNode* disk = shapes->createDisk(10, 10, 5, cocos2d::Color4F::RED);
+    ASSERT_NE(disk, nullptr);
+    cocos2d::RefPtr<rimo::PrimitiveNode> kept(disk);
+    play->scene()->addChild(disk);
+    shapes->setTimer(disk, 0.1); // six frames
+    play->step(3);
+    EXPECT_TRUE(shapes->getPrimList()->containsObject(disk));
+    play->step(6);
+    EXPECT_FALSE(shapes->getPrimList()->containsObject(disk));
+    EXPECT_EQ(disk->getParent(), nullptr);
 }

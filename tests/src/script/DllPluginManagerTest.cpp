@@ -98,14 +98,17 @@ TEST_F(DllPluginManagerTest, AGameStartLoadsThemEachFrameUpdatesThemAndTheStopFi
     play.step(5);
     EXPECT_EQ(eval("nativePlugins['counting.so'].updates").asInt(), updates + 5);
 
+    // The game layer loaded it when the canvas was made, the project start of the chosen scene afresh, and
+    // the restart afresh again.
     GameManager::getInstance()->restartScene();
     play.step(1);
-    EXPECT_EQ(eval("nativeFinalizeOrder + '|' + nativeLoadOrder").asString(), "counting.so|counting.so,counting.so");
+    EXPECT_EQ(eval("nativeFinalizeOrder + '|' + nativeLoadOrder").asString(),
+              "counting.so,counting.so|counting.so,counting.so,counting.so");
 
     GameManager::getInstance()->stopScene();
     play.step(1);
     EXPECT_EQ(manager()->getPluginCount(), 0u);
-    EXPECT_EQ(eval("nativeFinalizeOrder").asString(), "counting.so,counting.so");
+    EXPECT_EQ(eval("nativeFinalizeOrder").asString(), "counting.so,counting.so,counting.so");
 }
 
 } // namespace

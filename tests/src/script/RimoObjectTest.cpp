@@ -130,6 +130,9 @@ TEST_F(RimoObjectTest, ObjectsMadeAndRemovedByScript) {
 
 TEST_F(RimoObjectTest, SwitchesAndVariablesAreTheGames) {
     start();
+    // The sample's plugin, loaded afresh by the start of the chosen scene, meets the new player in the
+    // first frame's plugin update, before any coin.
+    EXPECT_TRUE(consoleHas("Stage start: player 1, 0 coins so far"));
     // The fault: a second get of a child used to fail on the child defined once already.
     EXPECT_EQ(eval("var a = Rimo.switches.get(101); var b = Rimo.switches.get(102); var c = Rimo.switches.get(101);"
                    "[a.switchId, b.switchId, c.switchId, Rimo.switches.switch === c].join()")
@@ -147,11 +150,12 @@ TEST_F(RimoObjectTest, SwitchesAndVariablesAreTheGames) {
     EXPECT_TRUE(eval("Rimo.variables.get(103).setValue(9)").asBool());
     EXPECT_EQ(playData()->getCommonVariableData(103)->getValue(), 0.0);
 
-    // The sample's plugin writes the count on the frame the coins change, and says the stage started.
+    // The sample's plugin writes the count on the frame the coins change; the player is the same one.
+    rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     playData()->getCommonVariableData(101)->setValue(3);
     play.step(1);
     EXPECT_EQ(play.commonVariable(104), 3);
-    EXPECT_TRUE(consoleHas("Stage start: player 1, 3 coins so far"));
+    EXPECT_FALSE(consoleHas("Stage start"));
 }
 
 TEST_F(RimoObjectTest, ErrorsBecomeConsoleAndLogLines) {

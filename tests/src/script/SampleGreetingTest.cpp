@@ -2,11 +2,15 @@
 // the coins of the run filled in, in a window at the top of the screen, and writes it on the console.
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include "data/object/ObjectCommandData.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayVariableData.h"
 #include "gui/ActionCommandMessageTextUi.h"
 #include "gui/GuiManager.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
 #include "src/script/ScriptPlayFixture.h"
 
 namespace {
@@ -29,8 +33,18 @@ TEST_F(SampleGreetingTest, StageTwoGreetsWithTheCoinsSoFar) {
     EXPECT_TRUE(windows().empty());
     EXPECT_FALSE(consoleHas("stage 2,"));
 
+    // Three coins in the run (the door opens), then up at the door to stage 2, in the same run: a start of
+    // stage 2 would begin a new run, with its coins and the plugin's count reset.
     GameManager::getInstance()->getPlayData()->getCommonVariableData(101)->setValue(3);
-    ASSERT_TRUE(play.start(3)) << play.error();
+    play.step(5);
+    rimo::Object* player = play.findObject(1);
+    ASSERT_NE(player, nullptr);
+    player->setPosition(cocos2d::Vec2(1200, 320));
+    player->setOldPosition(cocos2d::Vec2(1200, 320));
+    play.pressKey(play.frame() + 2, GLFW_KEY_UP);
+    for (int k = 0; k < 120 && play.scene() && play.scene()->getSceneData()->getId() == 1; ++k) play.step();
+    ASSERT_NE(play.scene(), nullptr);
+    ASSERT_EQ(play.scene()->getSceneData()->getId(), 3);
     play.step(2);
     const auto shown = windows();
     ASSERT_EQ(shown.size(), 1u);

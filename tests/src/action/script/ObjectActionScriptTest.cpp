@@ -148,7 +148,8 @@ TEST_F(ObjectActionScript, AKeptCommandRunsFirstEachFrameAndAHeldOneStopsTheRest
     rimo::Object* holder = play->findObject("Holder");
     ASSERT_NE(keeper, nullptr);
     ASSERT_NE(holder, nullptr);
-    // Frame 1 ran when the scene started: the keeper's script kept itself, the +1 behind it ran once.
+    // The scene's first two frames ran when it started (the project start's own step and frame 1): the
+    // keeper's script kept itself, the +1 behind it ran once.
     EXPECT_EQ(play->objectVariable(keeper, 2000), 1);
     play->step(5);
     cocos2d::ScriptValue kept;
@@ -161,7 +162,7 @@ TEST_F(ObjectActionScript, AKeptCommandRunsFirstEachFrameAndAHeldOneStopsTheRest
     // The holder's script runs once per frame; the +1 never runs and its immediate link is never taken.
     cocos2d::ScriptValue held;
     ASSERT_TRUE(core->evalString("globalThis.held", held));
-    EXPECT_EQ(held.asInt(), 6);
+    EXPECT_EQ(held.asInt(), 7);
     EXPECT_EQ(play->objectVariable(holder, 2000), 0);
     EXPECT_EQ(play->currentAction(holder), 1);
 }

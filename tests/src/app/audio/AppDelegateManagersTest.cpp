@@ -13,6 +13,7 @@
 #include "base/Controller.h"
 #include "base/Scheduler.h"
 #include "data/object/PlayData.h"
+#include "effects/PrimitiveManager.h"
 #include "data/object/PlayVariableData.h"
 #include "input/InputManager.h"
 #include "platform/InputFeed.h"
@@ -160,9 +161,14 @@ TEST_F(AppDelegateManagersTest, ShutdownReleasesInputWithTheGameManagerThenSound
     ASSERT_NE(InputManager::_inputManager, nullptr);
     ASSERT_NE(AudioManager::_audioManager, nullptr);
 
+    // A shape drawn by the game goes with it.
+    ASSERT_NE(rimo::PrimitiveManager::getInstance()->createDisk(10, 10, 4, cocos2d::Color4F::RED), nullptr);
+
     GameManager::purge();
     EXPECT_EQ(InputManager::_inputManager, nullptr);
     EXPECT_EQ(InputGameState::getCurrent(), nullptr);
+    EXPECT_EQ(rimo::PrimitiveManager::getInstance()->getPrimList()->count(), 0);
+    rimo::PrimitiveManager::purge();
     EXPECT_NE(AudioManager::_audioManager, nullptr); // sound outlives the game's teardown
 
     AppDelegate::shutdown();

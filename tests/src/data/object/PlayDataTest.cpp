@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -250,6 +252,24 @@ TEST(PlayData, EachFrameStepsTypeRecordsAndDelayedCommonWrites) {
     play->getObjectData(1)->setHp(-4);
     play->adjustVariableData(1, play->getVariableData(1, HPId));
     EXPECT_DOUBLE_EQ(play->getObjectData(1)->getHp(), 0);
+}
+
+TEST(PlayData, TheSingleInstanceIsTheTypesVariable21AsAnInt) {
+    cocos2d::AutoreleasePool pool;
+    PlayData* play = PlayData::create(sampleProject());
+    const struct {
+        double value;
+        int expected;
+    } cases[] = {{7, 7}, {7.9, 7}, {-2.5, -2}, {std::nan(""), -1}, {1e12, -1}, {-1e12, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        play->getVariableData(2, SingleInstanceIDId)->setValue(c.value);
+        EXPECT_EQ(play->getSingleInstanceId(2), c.expected);
+    }
+    // A type without a record, and object id 0 (the project-wide records, which name no type).
+    EXPECT_EQ(play->getSingleInstanceId(987654), -1);
+    play->getCommonVariableData(SingleInstanceIDId)->setValue(3);
+    EXPECT_EQ(play->getSingleInstanceId(0), -1);
 }
 
 TEST(PlayData, SwitchGatesOpenOnTheirSwitchOrWithoutOne) {

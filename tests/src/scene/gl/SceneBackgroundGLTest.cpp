@@ -95,8 +95,9 @@ TEST_F(SceneBackgroundGL, ACoveringPictureIsCutEvenlyOnItsLongSide) {
 }
 
 TEST_F(SceneBackgroundGL, APictureScrollingLeftKeepsTheRightEndCovered) {
-    // 50 a frame: after the scene's first frame and two more, the tiles stand 150 to the left.
-    cocos2d::Image* shot = shoot(5, 2);
+    // 50 a frame: after the scene's first two frames (the project start's own step and frame 1) and one
+    // more, the tiles stand 150 to the left.
+    cocos2d::Image* shot = shoot(5, 1);
     ASSERT_NE(shot, nullptr);
     EXPECT_TRUE(shows(shot, {10, 10, kGreen})); // x 10 + 150 = 160: the right half of a tile
     EXPECT_TRUE(shows(shot, {60, 10, kRed}));
@@ -105,9 +106,10 @@ TEST_F(SceneBackgroundGL, APictureScrollingLeftKeepsTheRightEndCovered) {
 }
 
 TEST_F(SceneBackgroundGL, APictureScrollingRightWrapsByItsWidthAndKeepsTheLeftEndCovered) {
-    cocos2d::Image* shot = shoot(6, 2);
+    cocos2d::Image* shot = shoot(6, 1);
     ASSERT_NE(shot, nullptr);
-    // 50, wrapped to -650 in the first frame, then -600 and -550: x 10 is 560 into the block.
+    // 50, wrapped to -650 in the scene's first frame (the project start's own step), then -600 in frame 1
+    // and -550 in frame 2: x 10 is 560 into the block.
     EXPECT_TRUE(shows(shot, {10, 10, kGreen}));
     EXPECT_TRUE(shows(shot, {60, 10, kRed}));
     EXPECT_TRUE(shows(shot, {635, 10, kGreen})); // 1185 into the block: the second sprite
