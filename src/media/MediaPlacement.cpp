@@ -79,7 +79,7 @@ int pictureLayerId(Object* object, bool priority, bool mostFront) {
 cocos2d::Node* sceneLayerNode(int layerId) {
     Scene* scene = currentScene();
     if (!scene || layerId < 0) return nullptr;
-    if (layerId == 0) return scene->getBackground();
+    if (layerId == 0) return scene->getSceneBackground();
     return scene->getSceneLayer(layerId);
 }
 
