@@ -34,8 +34,9 @@ TEST(ImageCaptureGL, AnObjectsImageAndAPriorityImageAreDrawnWhereTheyStand) {
     ASSERT_NE(image, nullptr);
     const int x = static_cast<int>(centre.x), y = static_cast<int>(centre.y);
     EXPECT_TRUE(rimo::test::showsAt(image, x, y, kSky, 10));
-    EXPECT_TRUE(rimo::test::showsAt(image, x - 79, y, kWhite, 10));
-    EXPECT_TRUE(rimo::test::showsAt(image, x + 78, y, kWhite, 10));
+    // The 2-pixel borders, 80 either side of a centre that may fall between pixels.
+    EXPECT_TRUE(rimo::test::showsAt(image, x - 80, y, kWhite, 10) || rimo::test::showsAt(image, x - 79, y, kWhite, 10));
+    EXPECT_TRUE(rimo::test::showsAt(image, x + 78, y, kWhite, 10) || rimo::test::showsAt(image, x + 79, y, kWhite, 10));
     EXPECT_TRUE(rimo::test::showsAt(image, 80, 20, kSky, 10));
     EXPECT_TRUE(rimo::test::showsAt(image, 0, 20, kWhite, 10));
     image->release();
