@@ -16,7 +16,7 @@ if [ ! -f build-asan/build.ninja ]; then
 elif ! grep -q '^RIMO_TESTS_PER_PROGRAM:BOOL=ON' build-asan/CMakeCache.txt; then
   cmake build-asan -DRIMO_TESTS_PER_PROGRAM=ON # made before the option existed
 fi
-cmake --build build-asan
+cmake --build build-asan --target rimo_test_programs
 export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ALSOFT_LOGLEVEL=0 MESA_SHADER_CACHE_DISABLE=true
 xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite under one X server.
+# Builds what the tests need (not the benchmarks) and runs the whole test suite under one X server.
+# Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/build.sh
+./scripts/build.sh --target rimo_test_programs
 export ALSOFT_LOGLEVEL=0 MESA_SHADER_CACHE_DISABLE=true
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build -j"$(nproc)" --output-on-failure --timeout 300 "$@"

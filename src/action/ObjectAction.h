@@ -159,6 +159,9 @@ public:
                                                    int excludeGroupBits, bool ownInstance) const;
 
     // ---- switch and variable commands (ObjectActionSwitchVariable.cpp)
+    // The objects whose switch or variable a change names by object type and qualifier: every and the
+    // single instance in both layer kinds, an instance by its id in the owner's layer kind.
+    cocos2d::__Array* getChangedObjects(int objectId, int qualifier) const;
     void execActionSwitchVariableChange(data::ObjectCommandSwitchVariableChangeData* command);
     void execActionSwitchVariableReset(data::ObjectCommandSwitchVariableResetData* command);
     static void applySwitchChange(data::PlaySwitchData* record, int value);

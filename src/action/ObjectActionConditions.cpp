@@ -196,8 +196,7 @@ bool ObjectAction::checkLinkConditionWallAhead(data::ObjectActionLinkConditionWa
 bool ObjectAction::checkLinkConditionNoWall(data::ObjectActionLinkConditionNoWallData* c) {
     const int w = c->getWallBit();
     const int s = _object->getSlopeBit();
-    int t = 0;
-    for (const Object::LinkWallFinding& wall : _object->getLinkConditionTileWall()) t |= wall.sides;
+    const int t = _object->getLinkConditionTileWallBit();
     return ((w & kUp) && (t & (s | w)) == 0) || ((w & kLeft) && (w & t) == 0) || ((w & kRight) && (w & t) == 0) ||
            ((w & kDown) && (t & (s | w)) == 0);
 }
@@ -205,8 +204,7 @@ bool ObjectAction::checkLinkConditionNoWall(data::ObjectActionLinkConditionNoWal
 bool ObjectAction::checkLinkConditionNoWallAhead(data::ObjectActionLinkConditionNoWallAheadData* c) {
     const int w = c->getWallBit();
     const int s = _object->getAheadSlopeBit();
-    int t = 0;
-    for (const Object::LinkWallFinding& wall : _object->getAheadTileWall()) t |= wall.sides;
+    const int t = _object->getAheadTileWallBit();
     return ((w & kUp) && (w & (t | s)) == 0) || ((w & kLeft) && (w & t) == 0) || ((w & kRight) && (w & t) == 0) ||
            ((w & kDown) && (w & (t | s)) == 0);
 }

@@ -107,6 +107,12 @@ bool ObjectAction::evalVariableScript(Change* command, data::PlayVariableData* t
     return true;
 }
 
+__Array* ObjectAction::getChangedObjects(int objectId, int qualifier) const {
+    // Every instance and the single instance are sought in scene and menu layers alike; an instance named by
+    // its id only among the acting object's layer kind (the two kinds count their instance ids apart).
+    return getTargetObjects(objectId, qualifier, qualifier >= 0 ? -1 : 2);
+}
+
 void ObjectAction::execActionSwitchVariableChange(Change* command) {
     if (!command || !_object) return;
     data::PlayData* play = GameManager::getInstance()->getPlayData();
@@ -120,7 +126,7 @@ void ObjectAction::execActionSwitchVariableChange(Change* command) {
             applySwitchChange(record, command->getSwitchValue());
         } else {
             RefPtr<__Array> targets = objectId == -5 ? getTargetObjectLocked(2)
-                                                     : getTargetObjects(objectId, command->getSwitchQualifierId(), 2);
+                                                     : getChangedObjects(objectId, command->getSwitchQualifierId());
             Ref* item = nullptr;
             CCARRAY_FOREACH(targets.get(), item) {
                 data::PlaySwitchData* record = static_cast<Object*>(item)->getPlayObjectData()->getSwitchData(id);
@@ -141,7 +147,7 @@ void ObjectAction::execActionSwitchVariableChange(Change* command) {
             evalVariableScript(command, record);
     } else {
         RefPtr<__Array> targets = objectId == -5 ? getTargetObjectLocked(2)
-                                                 : getTargetObjects(objectId, command->getVariableQualifierId(), 2);
+                                                 : getChangedObjects(objectId, command->getVariableQualifierId());
         Ref* item = nullptr;
         CCARRAY_FOREACH(targets.get(), item) {
             data::PlayObjectData* own = static_cast<Object*>(item)->getPlayObjectData();

@@ -157,19 +157,22 @@ void Player::createBasePlayer(data::ResourceInfoData* resourceInfo) {
                 }
             }
         }
+        BasePlayer::Type type = BasePlayer::Type::None;
         switch (resource->getDataType()) {
         case data::AnimationOnlyData::DataType::Gif:
             node = GifPlayer::createWithAnimationData(animation, resourceInfo);
-            setType(BasePlayer::Type::Gif);
+            type = BasePlayer::Type::Gif;
             break;
         case data::AnimationOnlyData::DataType::SpriteStudio:
             node = SSPlayer::createWithAnimationData(animation, resourceInfo);
-            setType(BasePlayer::Type::SpriteStudio);
+            type = BasePlayer::Type::SpriteStudio;
             break;
         default:
             return;
         }
+        // The kind is told only of a player that was made: a file that can't be read leaves none.
         if (!node) return;
+        setType(type);
     }
     auto* basePlayer = dynamic_cast<BasePlayer*>(node);
     if (!basePlayer) return;

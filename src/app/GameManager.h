@@ -258,7 +258,7 @@ public:
     static cocos2d::Vec2 airDragVelocity(const cocos2d::Vec2& velocity, double shapeArea, float mass,
                                          float airResistance, float dt);
     // True when a body at position (engine coordinates) is stopped by the tile's edge segment: it is
-    // outside the tile on that edge's side.
+    // outside the tile on that edge's side by the one-way edge rule (collision/OneWayEdge.h).
     static bool checkPassTile(const cocos2d::PhysicsShape* segment, const cocos2d::Vec2& position);
     // A slope lets a body through from a side it is passable from (positive cross product: above a slope
     // whose start is its left end); on the line it always stops it. Engine coordinates.

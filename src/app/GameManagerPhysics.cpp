@@ -11,14 +11,17 @@
 //   3. segments of one rope don't collide; a segment touching anything else is marked as contacting and
 //      never collides with a body it ignores;
 //   4. a slope stops a body unless the body is on a side the slope lets through;
-//   5. a tile's box always stops a body; a tile's edge only stops a body outside the tile on its side;
+//   5. a tile's box always stops a body; a tile's edge only stops a body outside the tile on its side
+//      (the one-way edge rule of collision/OneWayEdge.h, judged at the touching shape's centre);
 //   6. an object touching a disk or rectangle records the contact, its normal pointing from the object to
 //      the part (removed when they separate);
 //   7. anything else collides.
 // Positions are engine coordinates; one physics unit is 48 pixels.
+#include <algorithm>
 #include <cmath>
 
 #include "app/GameManager.h"
+#include "collision/OneWayEdge.h"
 #include "collision/PhysicsBase.h"
 #include "collision/PhysicsRopeParts.h"
 #include "geometry/Helpers.h"
@@ -147,11 +150,15 @@ bool GameManager::checkPassTile(const PhysicsShape* segment, const Vec2& positio
     auto* edge = dynamic_cast<const PhysicsShapeEdgeSegment*>(segment);
     PhysicsBody* body = segment ? segment->getBody() : nullptr;
     if (!edge || !body) return true;
-    // The edge's ends in the world (a tile's shapes are laid around its centre).
+    // The edge's ends in the world (a tile's shapes are laid around its centre). A tile lays each walled
+    // side with the outside on the left of A to B: the top edge runs right, the left edge up, the right
+    // edge down, the bottom edge left.
     const Vec2 a = body->local2World(edge->getPointA());
     const Vec2 b = body->local2World(edge->getPointB());
-    const Vec2 d = b - a, r = position - a;
-    return d.x * r.y - d.y * r.x > 0.0f;
+    const Vec2 d = b - a;
+    const int side = std::fabs(d.x) >= std::fabs(d.y) ? (d.x > 0.0f ? 1 : 8) : (d.y > 0.0f ? 2 : 4);
+    const Rect line(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(d.x), std::fabs(d.y));
+    return rimo::isOutsideOneWayEdge(side, line, Rect(position, Size::ZERO));
 }
 
 bool GameManager::checkPassSlope(const rimo::Slope* slope, const Vec2& position) {

@@ -5,6 +5,7 @@
 
 #include "2d/Node.h"
 #include "collision/ObjectCollision.h"
+#include "collision/OneWayEdge.h"
 #include "object/Object.h"
 #include "scene/Slope.h"
 #include "scene/Tile.h"
@@ -17,8 +18,6 @@ using cocos2d::Vec2;
 namespace {
 
 constexpr float kInset = 0.6f;
-// How far beyond a one-sided face the reference edge may lie and still be blocked by it.
-constexpr float kFaceReach = 1.6f;
 
 Rect shrink(const Rect& r, float by) {
     return Rect(r.origin.x + by, r.origin.y + by, r.size.width - by * 2.0f, r.size.height - by * 2.0f);
@@ -159,13 +158,13 @@ void sweepAxis(const Axis& axis, Rect& rect, Vec2& move, Rect& testRect, TileSwe
             }
         } else if (m > 0.0f && axis.max(testRect) >= axis.min(tileRect)) {
             hit = tile.wallBits == 15 ||
-                  ((tile.wallBits & axis.nearFaceBit()) && axis.min(tileRect) >= axis.max(ref) - kFaceReach);
+                  ((tile.wallBits & axis.nearFaceBit()) && isOutsideOneWayEdge(axis.nearFaceBit(), tile.full, ref));
             // Passed right through the tile: back to where the reference edge was.
             d = axis.max(testRect) >= axis.max(tileRect) ? axis.max(ref) - axis.max(testRect)
                                                          : axis.min(tile.full) - axis.max(testRect);
         } else if (m < 0.0f && axis.max(tileRect) >= axis.min(testRect)) {
             hit = tile.wallBits == 15 ||
-                  ((tile.wallBits & axis.farFaceBit()) && axis.min(ref) + kFaceReach >= axis.max(tileRect));
+                  ((tile.wallBits & axis.farFaceBit()) && isOutsideOneWayEdge(axis.farFaceBit(), tile.full, ref));
             d = axis.min(tileRect) >= axis.min(testRect) ? axis.min(ref) - axis.min(testRect)
                                                          : axis.max(tile.full) - axis.min(testRect);
         }
@@ -266,6 +265,17 @@ float getTileListPushBackY(const Rect& rect, const WallTileList& tiles, float mo
     return pushBackAlong(Axis{false}, rect, tiles, moveY);
 }
 
+void collectTouchedSlopes(const WallHitInfo& record, cocos2d::__Array* slopes, cocos2d::__Array* touched) {
+    if (!slopes || !touched) return;
+    const Rect box(record.boundMin, cocos2d::Size(record.boundMax - record.boundMin));
+    const Rect grown(box.origin - Vec2(kInset, kInset), box.size + cocos2d::Size(2.0f * kInset, 2.0f * kInset));
+    for (ssize_t k = 0; k < slopes->count(); ++k) {
+        auto* slope = dynamic_cast<Slope*>(slopes->getObjectAtIndex(k));
+        if (!slope) break;
+        if (!touched->containsObject(slope) && slope->checkHitRect(grown)) touched->addObject(slope);
+    }
+}
+
 bool getTileSnapOffset(const Rect& r, Vec2& offset, const WallTileList& tiles, const Rect& ref, bool topView,
                        bool noVertical) {
     offset = Vec2::ZERO;
@@ -278,7 +288,7 @@ bool getTileSnapOffset(const Rect& r, Vec2& offset, const WallTileList& tiles, c
         const Rect tileRect = tile.wallRect();
         const int bits = tile.wallBits;
         if (tileRect.intersectsRect(down) && !topView && !noVertical && tileRect.getMaxY() >= down.getMinY() &&
-            (bits == 15 || ((bits & 1) && ref.getMinY() + 1.0f >= tileRect.getMaxY()))) {
+            (bits == 15 || ((bits & 1) && isOutsideOneWayEdge(1, tile.full, ref)))) {
             const float g = r.getMinY() - tile.full.getMaxY();
             if (-kInset < g && g < kInset) {
                 found = true;
@@ -286,7 +296,7 @@ bool getTileSnapOffset(const Rect& r, Vec2& offset, const WallTileList& tiles, c
             }
         }
         if (tileRect.intersectsRect(left) && tileRect.getMaxX() >= left.getMinX() &&
-            (bits == 15 || ((bits & 4) && ref.getMinX() + 1.0f >= tileRect.getMaxX()))) {
+            (bits == 15 || ((bits & 4) && isOutsideOneWayEdge(4, tile.full, ref)))) {
             const float f = r.getMinX() - tile.full.getMaxX();
             if (-kInset < f && f < 0.0f) {
                 found = true;
@@ -294,7 +304,7 @@ bool getTileSnapOffset(const Rect& r, Vec2& offset, const WallTileList& tiles, c
             }
         }
         if (tileRect.intersectsRect(right) && right.getMaxX() >= tileRect.getMinX() &&
-            (bits == 15 || ((bits & 2) && tileRect.getMinX() >= ref.getMaxX() - 1.0f))) {
+            (bits == 15 || ((bits & 2) && isOutsideOneWayEdge(2, tile.full, ref)))) {
             const float f = r.getMaxX() - tile.full.getMinX();
             if (0.0f < f && f < kInset) {
                 found = true;

@@ -6,9 +6,10 @@
 //
 // The sweep goes axis by axis: along x with the rectangle at its new x and its old y, then along y with the
 // corrected x and the new y. A face that is a wall on one side only blocks only what came from that side
-// (judged against the reference rectangle, where the object was before its move). A rectangle that went
-// right through a tile in one go is put back at its reference edge. A walking object may climb (or duck
-// under) a step no higher than its step height instead of stopping.
+// (judged against the reference rectangle, where the object was before its move, by the one-way edge rule
+// of collision/OneWayEdge.h). A rectangle that went right through a tile in one go is put back at its
+// reference edge. A walking object may climb (or duck under) a step no higher than its step height instead
+// of stopping.
 #pragma once
 
 #include <functional>
@@ -88,6 +89,10 @@ void pushBackRectFromTiles(cocos2d::Rect& rect, cocos2d::Vec2& move, TileSweep& 
 // Sweeps the record's rectangle (boundMin, size) and moves its bounds by the correction; the centre and
 // the limits stay.
 void pushBackWallHitInfoFromTiles(WallHitInfo& info, cocos2d::Vec2& move, TileSweep& sweep);
+
+// Adds to touched every slope of the list (up to its first null entry) that the record's box grown by 0.6
+// on every side meets, each slope once.
+void collectTouchedSlopes(const WallHitInfo& record, cocos2d::__Array* slopes, cocos2d::__Array* touched);
 
 // Whether rect meets the wall rectangle of any tile.
 bool checkHitTileList(const cocos2d::Rect& rect, const WallTileList& tiles);

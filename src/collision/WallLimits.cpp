@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "collision/OneWayEdge.h"
+
 namespace rimo {
 
 using cocos2d::Rect;
@@ -18,7 +20,6 @@ int getWallSideBits(const WallHitInfo& r) {
 }
 
 void updateWallHitInfoBounds(WallHitInfo& record, const Vec2& sceneMove, const Rect& old, const WallTileList& tiles) {
-    constexpr float kSlack = 0.001f;
     const float engineMoveY = -sceneMove.y;
     for (const WallTile& tile : tiles) {
         auto narrow = [&](const Rect& r) {
@@ -31,14 +32,14 @@ void updateWallHitInfoBounds(WallHitInfo& record, const Vec2& sceneMove, const R
             narrow(r);
             continue;
         }
-        if ((tile.wallBits & 1) && engineMoveY <= 0.0f && old.getMinY() + kSlack >= y1)
-            narrow(Rect(x0, y1 - 1.0f, x1 - x0, 1.0f));
-        if ((tile.wallBits & 2) && sceneMove.x >= 0.0f && x0 >= old.getMaxX() - kSlack)
-            narrow(Rect(x0, y0, 1.0f, y1 - y0));
-        if ((tile.wallBits & 4) && sceneMove.x <= 0.0f && old.getMinX() + kSlack >= x1)
-            narrow(Rect(x1 - 1.0f, y0, 1.0f, y1 - y0));
-        if ((tile.wallBits & 8) && engineMoveY >= 0.0f && y0 >= old.getMaxY() - kSlack)
-            narrow(Rect(x0, y0, x1 - x0, 1.0f));
+        // Each walled side stops only what comes from its outer side and moves towards it.
+        auto stops = [&](int side, bool towards) {
+            return (tile.wallBits & side) && towards && isOutsideOneWayEdge(side, r, old);
+        };
+        if (stops(1, engineMoveY <= 0.0f)) narrow(Rect(x0, y1 - 1.0f, x1 - x0, 1.0f));
+        if (stops(2, sceneMove.x >= 0.0f)) narrow(Rect(x0, y0, 1.0f, y1 - y0));
+        if (stops(4, sceneMove.x <= 0.0f)) narrow(Rect(x1 - 1.0f, y0, 1.0f, y1 - y0));
+        if (stops(8, engineMoveY >= 0.0f)) narrow(Rect(x0, y0, x1 - x0, 1.0f));
     }
     record.hitLeft = std::min(record.hitLeft, record.center.x);
     record.hitRight = std::max(record.hitRight, record.center.x);

@@ -4,7 +4,8 @@
 // Space: the layer's engine coordinates (y up); the move is the scene move of the frame (y down). A tile
 // walled on all four sides counts as a whole; any other tile counts only by its walled edges, each a strip
 // 1 pixel thick that stops only what comes from its outer side and moves towards it (judged against the
-// rectangle of the previous frame), so a platform walled only on top can be jumped through from below.
+// rectangle of the previous frame by the one-way edge rule, collision/OneWayEdge.h), so a platform walled
+// only on top can be jumped through from below.
 #pragma once
 
 #include "collision/TileWallSweep.h"

@@ -1,5 +1,6 @@
 #include "effects/RenderTexture.h"
 
+#include <cmath>
 #include <new>
 
 #include "2d/Layer.h"
@@ -66,9 +67,48 @@ cocos2d::Layer* RenderTexture::getLayer() const {
     return nullptr;
 }
 
+bool RenderTexture::copiesUnchanged(const cocos2d::Mat4& view) const {
+    const cocos2d::Sprite* sprite = getSprite();
+    if (getShader() || !sprite || sprite->getChildrenCount() > 0) return false;
+    if (sprite->getDisplayedOpacity() != 255 || sprite->getDisplayedColor() != cocos2d::Color3B::WHITE)
+        return false;
+    const cocos2d::BlendFunc blend = sprite->getBlendFunc();
+    if (blend.src != cocos2d::BlendFunc::ALPHA_PREMULTIPLIED.src ||
+        blend.dst != cocos2d::BlendFunc::ALPHA_PREMULTIPLIED.dst)
+        return false;
+    const cocos2d::Mat4 placed = view * const_cast<cocos2d::Sprite*>(sprite)->getNodeToParentTransform();
+    for (int i = 0; i < 16; ++i) {
+        if (std::fabs(placed.m[i] - cocos2d::Mat4::IDENTITY.m[i]) > 1e-4f) return false;
+    }
+    return true;
+}
+
+bool RenderTexture::showsThrough() const {
+    return getSprite() && getSprite()->getTexture() != getTexture();
+}
+
+void RenderTexture::showTexture(cocos2d::Texture2D* texture) {
+    cocos2d::Sprite* sprite = getSprite();
+    if (sprite->getTexture() == texture) return;
+    const cocos2d::BlendFunc blend = sprite->getBlendFunc();
+    const bool modifyRGB = sprite->isOpacityModifyRGB();
+    sprite->setTexture(texture);
+    sprite->setBlendFunc(blend);
+    sprite->setOpacityModifyRGB(modifyRGB);
+}
+
+void RenderTexture::updateThrough(float dt, RenderTexture* source) {
+    if (getShader()) getShader()->fallBackIfBroken();
+    showTexture(source->getTexture());
+    source->getSprite()->setVisible(false); // shown here in its place
+    getSprite()->setVisible(true);
+    stepShader(dt);
+}
+
 void RenderTexture::update(float dt, cocos2d::Node* source, const cocos2d::Mat4& view) {
     cocos2d::Sprite* sprite = getSprite();
     sprite->setVisible(false);
+    showTexture(getTexture());
     if (getShader()) getShader()->fallBackIfBroken();
     // Without a context nothing is queued: the queue would only be dropped unexecuted.
     const bool drawing = cocos2d::GL::isContextReady();

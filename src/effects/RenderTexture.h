@@ -49,6 +49,15 @@ public:
     void update(float dt, cocos2d::Node* source, const cocos2d::Mat4& view);
     // Engine step: draws every child and sub texture into this pass and steps the shader.
     void update(float dt) override;
+    // Whether drawing the display sprite with the parent transform view into a pass of its size, cleared
+    // to transparent black, leaves that pass's texels equal to this texture's: no shader, plain colour,
+    // premultiplied blending, and view placing the sprite texel on texel.
+    bool copiesUnchanged(const cocos2d::Mat4& view) const;
+    // Capture step of a pass whose capture of source would copy source's texture unchanged: the display
+    // sprite shows source's texture itself (nothing is drawn into this pass); then as update.
+    void updateThrough(float dt, RenderTexture* source);
+    // Whether the display sprite shows another pass's texture (see updateThrough).
+    bool showsThrough() const;
 
     void pauseShader();
     void resumeShader();
@@ -61,6 +70,8 @@ protected:
     RenderTexture() = default;
     bool initPass(int width, int height, cocos2d::Texture2D::PixelFormat format);
     void stepShader(float dt);
+    // The display sprite shows the texture, keeping its blending.
+    void showTexture(cocos2d::Texture2D* texture);
 };
 
 } // namespace rimo

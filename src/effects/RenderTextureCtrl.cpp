@@ -222,6 +222,27 @@ void RenderTextureCtrl::place(cocos2d::Node* node, const Placement& placement) {
     node->setScaleY(placement.scale.y);
 }
 
+namespace {
+bool s_passSharing = true;
+} // namespace
+
+void RenderTextureCtrl::setPassSharing(bool enabled) {
+    s_passSharing = enabled;
+}
+
+void RenderTextureCtrl::updateFilterPass(RenderTexture* pass, RenderTexture* previous, float dt,
+                                         const cocos2d::Mat4& view) {
+    const bool sameSize = pass->getTexture() && previous->getTexture() &&
+                          pass->getTexture()->getPixelsWide() == previous->getTexture()->getPixelsWide() &&
+                          pass->getTexture()->getPixelsHigh() == previous->getTexture()->getPixelsHigh();
+    const bool plain = sameSize && pass->getClearColor() == cocos2d::Color4F(0, 0, 0, 0) &&
+                       (!pass->getSubRenderTextures() || pass->getSubRenderTextures()->count() == 0);
+    if (s_passSharing && plain && previous->copiesUnchanged(view))
+        pass->updateThrough(dt, previous);
+    else
+        pass->update(dt, previous->getSprite(), view);
+}
+
 void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::Camera* camera) {
     if (getType() != kTypeNode && !getLayer()) return;
     const Placement placement = makePlacement(view, camera);
@@ -232,8 +253,10 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::Camera* c
         passAt(list, i)->getSprite()->setVisible(false);
     for (ssize_t i = 0; i < list->count(); ++i) {
         RenderTexture* pass = passAt(list, i);
-        cocos2d::Node* source = i == 0 ? getBaseNode() : passAt(list, i - 1)->getSprite();
-        pass->update(dt, source, placement.view);
+        if (i == 0)
+            pass->update(dt, getBaseNode(), placement.view);
+        else
+            updateFilterPass(pass, passAt(list, i - 1), dt, placement.view);
         place(pass->getSprite(), placement);
     }
     list->release();

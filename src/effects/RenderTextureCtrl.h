@@ -92,6 +92,11 @@ public:
     virtual void update(float dt, cocos2d::Mat4* view, cocos2d::__Array* behindObjects, cocos2d::__Array* objects,
                         cocos2d::__Array* tileMaps, bool tilesOnly);
 
+    // Whether a pass whose capture would only copy the previous pass unchanged (the first filter pass, as
+    // pass 0 carries no shader) shows the previous pass's texture instead of capturing it: the same pixels
+    // for one full-size draw less. On unless a test turns it off to compare both ways.
+    static void setPassSharing(bool enabled);
+
     // Where new passes join: the layer for the background and scene layers, the base node's parent else.
     cocos2d::Node* getPassParent() const;
 
@@ -119,6 +124,8 @@ protected:
     };
     static Placement makePlacement(cocos2d::Mat4* view, cocos2d::Camera* camera);
     static void place(cocos2d::Node* node, const Placement& placement);
+    // The capture step of a filter pass from the previous pass's display sprite, drawn with view.
+    static void updateFilterPass(RenderTexture* pass, RenderTexture* previous, float dt, const cocos2d::Mat4& view);
 
     cocos2d::Color4F _clearColor = cocos2d::Color4F(0, 0, 0, 0);
     // The object texture holds nothing (as made, or cleared with nothing to draw since): the layer form

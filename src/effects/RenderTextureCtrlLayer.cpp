@@ -246,7 +246,7 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
             pass->getSprite()->setVisible(true);
             if (pass->getShader()) pass->getShader()->update(dt);
         } else {
-            pass->update(dt, passAt(list, i - 1)->getSprite(), v);
+            updateFilterPass(pass, passAt(list, i - 1), dt, v);
         }
         place(pass->getSprite(), placement);
     }

@@ -266,9 +266,7 @@ void Bullet::updateLocus(float dt) {
             turnBoomerang();
         } else if (setting->getBoomerangTurnWhenTouchingWall()) {
             // A wall just ahead turns it as well as one it touches.
-            int aheadTileWallBit = 0;
-            for (const LinkWallFinding& wall : getAheadTileWall()) aheadTileWallBit |= wall.sides;
-            if (getCollisionAttackHitList()->count() > 0 || getTileWallBit() != 0 || aheadTileWallBit != 0 ||
+            if (getCollisionAttackHitList()->count() > 0 || getTileWallBit() != 0 || getAheadTileWallBit() != 0 ||
                 getObjectWallBit() != 0 || getSlopeBit() != 0)
                 turnBoomerang();
         }

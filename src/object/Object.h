@@ -527,6 +527,10 @@ public:
     // The link-condition findings of the last wall update (filled by the wall correction).
     std::vector<LinkWallFinding>& getLinkConditionTileWall() { return _linkConditionTileWall; }
     std::vector<LinkWallFinding>& getAheadTileWall() { return _aheadTileWall; }
+    // The sides of the findings together.
+    static int getTileWallBit(const std::vector<LinkWallFinding>& findings);
+    int getLinkConditionTileWallBit() const { return getTileWallBit(_linkConditionTileWall); }
+    int getAheadTileWallBit() const { return getTileWallBit(_aheadTileWall); }
     int getSlopeBit() const { return _slopeBit; }
     void setSlopeBit(int bits) { _slopeBit = bits; }
     int getAheadSlopeBit() const { return _aheadSlopeBit; }
@@ -627,6 +631,9 @@ protected:
     cocos2d::Vec2 resolveWallAreas(const std::vector<Vertex4>& quads, const cocos2d::Vec2& sceneMove);
     // Moves the object by the correction, or hands it to its physics body.
     void placeByWallCorrection(const cocos2d::Vec2& correction);
+    // Marks the gimmick tiles under the object's centre whose gimmick targets its group as lain on (their
+    // trigger of kind 3 fires at their next update).
+    void updateTileGimmickHitCenterPos();
     // The tiles the attack areas touch, of the groups the object hits.
     void markAttackedTiles();
 

@@ -206,6 +206,12 @@ void Object::updateInputPlayer() {
     else updateInputPlayerMoveTankCar();
 }
 
+int Object::getTileWallBit(const std::vector<LinkWallFinding>& findings) {
+    int bits = 0;
+    for (const LinkWallFinding& finding : findings) bits |= finding.sides;
+    return bits;
+}
+
 int Object::updateInputPlayerMoveNormal() {
     ObjectAction* action = getCurrentObjectAction();
     if (!action) return -1;

@@ -15,11 +15,14 @@
 #include "collision/ObjectWallContacts.h"
 #include "collision/WallLimits.h"
 #include "collision/WallResolution.h"
+#include "data/project/ProjectData.h"
+#include "data/project/TilesetData.h"
 #include "geometry/Helpers.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
 #include "object/TileWallTarget.h"
 #include "scene/LimitTile.h"
+#include "scene/Tile.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "scene/Slope.h"
@@ -217,6 +220,7 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
         placeByWallCorrection(correction);
         getObjectWallCollision()->updateLoopCourse();
     }
+    updateTileGimmickHitCenterPos();
     markAttackedTiles();
     // The next frame's move starts where the object now is (the broad phase sweeps the wall areas over it).
     setOldPosition(getPosition());
@@ -353,14 +357,7 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
         _tileWallBit |= sides;
         // The slopes the area touches (0.6 around it), each once.
         if (slopes) {
-            const Rect grown(resolved.origin - Vec2(0.6f, 0.6f), resolved.size + Size(1.2f, 1.2f));
-            for (ssize_t k = 0; k < slopes->count(); ++k) {
-                auto* slope = dynamic_cast<Slope*>(slopes->getObjectAtIndex(k));
-                if (!slope) break;
-                if (touchedSlopes->containsObject(slope)) continue;
-                if (!slope->checkHitRect(grown)) continue;
-                touchedSlopes->addObject(slope);
-            }
+            collectTouchedSlopes(record, slopes, touchedSlopes);
             applySlopeGimmicks(this, touchedSlopes);
         }
         // The tiles one tile ahead: along the move, or the display direction when still; with a floor
@@ -421,6 +418,35 @@ void Object::placeByWallCorrection(const Vec2& correction) {
     // Snapped to 1/10000 pixel, as every position.
     const Vec2 p = getPosition();
     setPosition(snapPosition(p.x + correction.x), snapPosition(p.y - correction.y));
+}
+
+void Object::updateTileGimmickHitCenterPos() {
+    SceneLayer* own = getSceneLayer();
+    Scene* scene = own ? own->getScene() : nullptr;
+    const data::ProjectData* project = data::ProjectData::getCurrent();
+    const data::ObjectData* type = getObjectData();
+    if (!scene || !project || !type) return;
+    const int group = 1 << (type->getGroup() & 31);
+    const Vec2 c = getPlayer() ? getPlayer()->getCenterNodePosition()
+                               : Scene::getPositionCocos2dFromScene(getCenterPosition(), getSceneData());
+    // Only the gimmick tiles aimed at the object's group are gathered.
+    auto aimed = [project, group](const Tile* tile) {
+        const data::TileData* settings = tile->getTileData();
+        if (!settings || (settings->getGimmickTargetObjectGroupBit() & group) == 0) return false;
+        const data::TilesetData* set = project->getTilesetData(tile->getTilesetId());
+        return set && set->getTilesetType() == 1;
+    };
+    // Kept between calls: the frame's walk makes no list per object.
+    static std::vector<Tile*> tiles;
+    tiles.clear();
+    cocos2d::__Dictionary* layers =
+        own->getType() == SceneLayer::kTypeMenu ? scene->getMenuLayerList() : scene->getSceneLayerList();
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(layers, element) {
+        if (auto* layer = dynamic_cast<SceneLayer*>(element->getObject())) layer->collectCollisionTile2(c, c, aimed, tiles);
+    }
+    for (Tile* tile : tiles) tile->setObjectOverlapped(true);
+    tiles.clear();
 }
 
 void Object::markAttackedTiles() {

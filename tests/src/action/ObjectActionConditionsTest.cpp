@@ -226,3 +226,23 @@ TEST_F(ObjectActionConditions, SwitchAndVariableConditionsCompareAsTheWholeGameD
             {"swtch": true, "switchObjectId": -2, "switchId": 7, "switchCondition": 4}})");
     EXPECT_EQ(action->checkLinkCondition(l), 1);
 }
+
+TEST_F(ObjectActionConditions, LockedObjectsAreReadWithTheSingleOrEveryInstanceQualifierOnly) {
+    // The guard has locked the counter, whose switch 7 is on.
+    rimo::Object* counter = play->findObject("Counter");
+    ASSERT_NE(counter, nullptr);
+    counter->getPlayObjectData()->addLocking(guard->getInstanceId());
+    counter->getPlayObjectData()->getSwitchData(7)->setValue(true);
+    struct Case {
+        int qualifier;
+        bool holds;
+    } cases[] = {{-2, true}, {-1, true}, {0, false}, {counter->getInstanceId(), false}, {-3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qualifier);
+        rimo::data::ObjectActionLinkData* l = link(
+            R"({"id": 1, "type": 17, "ignored": false, "condAnd": false, "notFlag": false, "switchVariableChanged":
+                {"swtch": true, "switchObjectId": -5, "switchId": 7, "switchCondition": 0, "switchQualifierId": )" +
+            std::to_string(c.qualifier) + "}}");
+        EXPECT_EQ(action->checkLinkCondition(l), c.holds ? 1 : 0);
+    }
+}

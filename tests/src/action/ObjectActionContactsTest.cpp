@@ -106,12 +106,16 @@ TEST_F(ContactConditions, AttackAreaNearMeasuresFromTheOwnersHitAreaToTheAttackA
         // The walker lies to the right.
         {20, 6, anyWalker + R"("objectDirection": true, "distanceType": 0)", true},
         {20, 4, anyWalker + R"("objectDirection": true, "distanceType": 0)", false},
+        // With no display direction the owner faces no way, whatever its animation shows.
+        {20, 0, anyWalker + R"("objectDirection": true, "distanceType": 0)", false},
         {20, 6, anyWalker + R"("directionBit": 16, "distanceType": 0)", false},
         {20, 6, anyWalker + R"("directionBit": 990, "distanceType": 0, "attributeType": 3)", false},
         {20, 6, R"("objectType": 1, "objectId": -2, "directionBit": 990, "distanceType": 0)", false},
         {20, 6, R"("objectType": 1, "objectId": 2, "directionBit": 990, "distanceType": 0)", true},
     };
     ASSERT_TRUE(start());
+    player->setDispDirection(0);
+    ASSERT_EQ(player->getDispDirectionByCurrentDirectionData(), 6);
     for (const NearCase& c : cases) {
         SCOPED_TRACE(c.fields);
         rimo::test::placeLeftOf(player, walker, c.gap);

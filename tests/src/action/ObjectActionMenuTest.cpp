@@ -2,7 +2,9 @@
 // (9999) alone; the menu scene also has layers 1 and 2 (Badge, a Target, on 2). The menu area is one screen,
 // 640 x 360.
 #include "SceneCommandsFixture.h"
+#include "data/object/ObjectCommandData.h"
 #include "data/object/PlayData.h"
+#include "data/object/PlayObjectData.h"
 #include "effects/RenderTextureCtrl.h"
 
 using cocos2d::Vec2;
@@ -159,4 +161,27 @@ TEST_F(MenuCommands, ALoadedFileBringsBackTheCommonVariables) {
     play->step(2);
     EXPECT_EQ(kept()->getValue(), 5);
     EXPECT_FALSE(manager->getPlayData()->getCommonSwitchData(rimo::data::PlayData::LoadFileId)->getValue());
+}
+
+TEST_F(MenuCommands, AVariableChangeFindsAnInstanceByItsIdOnlyInTheActorsLayerKind) {
+    run(menuShow(R"("layerId": 2, "duration300": 0)"));
+    rimo::Object* badge = play->findObject("Badge");
+    ASSERT_NE(badge, nullptr);
+    // Mover, on a scene layer, sets the damage ratio of the Target type's instance that has the badge's instance id: the
+    // menu scene counts its instance ids apart, so only a scene instance with that id is meant.
+    const int id = badge->getInstanceId();
+    auto setRatio = [&](int qualifier, int value) {
+        run(sceneCommand<rimo::data::ObjectCommandSwitchVariableChangeData>(
+            31, "switchVariableChange",
+            R"("swtch": false, "variableObjectId": 2, "variableId": 6, "variableAssignOperator": 0,
+               "variableAssignValueType": 0, "variableQualifierId": )" +
+                std::to_string(qualifier) + R"(, "assignValue": )" + std::to_string(value)));
+    };
+    setRatio(id, 77);
+    EXPECT_NE(play->objectVariable(badge, rimo::data::DamageRatioId), 77);
+    for (rimo::Object* target : {near, far})
+        EXPECT_EQ(play->objectVariable(target, rimo::data::DamageRatioId) == 77, target->getInstanceId() == id);
+    // Every instance: the scene's and the menu's.
+    setRatio(-2, 55);
+    for (rimo::Object* target : {near, far, badge}) EXPECT_EQ(play->objectVariable(target, rimo::data::DamageRatioId), 55);
 }

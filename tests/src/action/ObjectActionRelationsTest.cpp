@@ -49,6 +49,8 @@ TEST_F(RelationConditions, ObjectNearTestsDirectionThenDistance) {
         {R"("objectDirection": true, "distanceType": 2, "distance": 200, "objectType": 0, "objectGroup": 2)", 6, true},
         {R"("objectDirection": true, "distanceType": 2, "distance": 199, "objectType": 0, "objectGroup": 2)", 6, false},
         {R"("objectDirection": true, "distanceType": 0, "objectType": 0, "objectGroup": 2)", 4, false},
+        // With no display direction the owner faces no way, whatever its animation shows.
+        {R"("objectDirection": true, "distanceType": 0, "objectType": 0, "objectGroup": 2)", 0, false},
         // Far lies down-right, about 283 away.
         {R"("objectDirection": false, "directionBit": 990, "distanceType": 1, "distance": 282, "objectType": 1,
             "objectId": 2)", 6, true},
@@ -64,6 +66,8 @@ TEST_F(RelationConditions, ObjectNearTestsDirectionThenDistance) {
         {R"("objectDirection": false, "directionBit": 990, "distanceType": 5, "objectType": 1, "objectId": -3)", 6,
          false},
     };
+    mover->setDispDirection(0);
+    ASSERT_EQ(mover->getDispDirectionByCurrentDirectionData(), 6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
         mover->setDispDirection(c.ownDirection);

@@ -253,6 +253,7 @@ TEST_F(SSPlayerTest, AnUnreadableFileMakesNoPlayerAndIsReportedOnce) {
         Player* player = makePlayer();
         player->play(1, 1, false, false);
         EXPECT_EQ(player->getBasePlayer(), nullptr);
+        EXPECT_EQ(player->getType(), BasePlayer::Type::None);
         player->update(1.0f / 60);
     }
     rimo::data::setLogSink(nullptr);
@@ -271,6 +272,7 @@ TEST_F(SSPlayerTest, ADamagedFileMakesNoPlayerAndIsReportedOnce) {
         Player* player = makePlayer();
         player->play(1, 1, false, false);
         EXPECT_EQ(player->getBasePlayer(), nullptr);
+        EXPECT_EQ(player->getType(), BasePlayer::Type::None);
     }
     rimo::data::setLogSink(nullptr);
     ASSERT_EQ(lines.size(), 1u);

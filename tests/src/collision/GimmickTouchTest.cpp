@@ -254,3 +254,33 @@ TEST_F(GimmickTouch, OnlyATileOfALayerInFrontCoversTheObjectItLiesOver) {
         EXPECT_EQ((owner->getOverlapFlags() & rimo::Object::OVERLAP_EFFECT_TARGET_TILE) != 0, c.covered);
     }
 }
+
+TEST_F(GimmickTouch, AGimmickTileUnderAnObjectsCentreIsMarkedLainOnForItsTargetGroupsOnly) {
+    // The sample's coin block (tile 5, 7 of the gimmick tileset) and the torch, which has no wall areas.
+    ASSERT_NE(startSample(), nullptr);
+    rimo::Object* torch = play->findObject("Torch");
+    ASSERT_NE(torch, nullptr);
+    auto* map = static_cast<rimo::TileMap*>(play->scene()->getSceneLayer(1)->getTileMapList()->getObjectAtIndex(0));
+    rimo::Tile* block = map->getTile(5, 7);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->getTileData(), nullptr);
+    // A trigger kind that never fires: the block stays as it is and its mark stands.
+    block->getTileData()->setPlayerMoveType(9);
+    const int torchGroup = 1 << torch->getObjectData()->getGroup();
+    struct Case {
+        int targets;
+        bool marked;
+    } cases[] = {{torchGroup, true}, {~torchGroup, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.targets);
+        block->getTileData()->setGimmickTargetObjectGroupBit(c.targets);
+        block->setObjectOverlapped(false);
+        // The torch's centre on the middle of the block (32-pixel tiles, scene rows from the top).
+        const cocos2d::Vec2 middle(5 * 32 + 16, 7 * 32 + 16);
+        torch->setPosition(torch->getPosition() + (middle - torch->getCenterPosition()));
+        play->step(1);
+        EXPECT_EQ(block->getObjectOverlapped(), c.marked);
+        torch->setPosition(torch->getPosition() + cocos2d::Vec2(0, -96));
+        play->step(1);
+    }
+}

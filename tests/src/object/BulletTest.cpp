@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "../scene/SceneFixture.h"
+#include "base/RefPtr.h"
 #include "data/JsonReader.h"
 #include "data/object/ObjectData.h"
 #include "geometry/Helpers.h"
 #include "object/BulletManager.h"
 #include "object/ObjectMovement.h"
 #include "scene/SceneLayer.h"
+#include "system/Random.h"
 
 using cocos2d::Vec2;
 
@@ -198,4 +200,24 @@ TEST_F(BulletTest, HomingStartsAfterItsDelayAndTurnsByItsPerformance) {
     ASSERT_NE(nearest, nullptr);
     const Vec2 d = nearest->getCenterPosition() - bullet->getCenterPosition();
     EXPECT_NEAR(bullet->getLocusDirection().dot(Vec2(d.x, -d.y).getNormalized()), 1.0f, 0.02f);
+}
+
+TEST_F(BulletTest, AHomingBulletDrawsItsStartDelayWhenItIsMade) {
+    rimo::Object* hero = startShooter(R"({"id": 5, "bulletObjectId": 2, "fireBulletCount": 1,
+        "dispBulletUnlimited": true, "initialBulletLocus": 3, "oneDirectionAngle": 0, "nextBulletLocus": 2,
+        "followObjectInsideCameraStartDelayStart300": 62, "followObjectInsideCameraStartDelayEnd300": 100,
+        "followObjectInsideCameraPerformance": 100, "followObjectInsideCameraTargetObjectGroupBit": 1})");
+    ASSERT_NE(hero, nullptr);
+    auto* setting = static_cast<rimo::data::ObjectFireBulletSettingData*>(
+        hero->getObjectData()->getFireBulletSettingList()->objectForKey(5));
+    ASSERT_NE(setting, nullptr);
+    rimo::srand(7);
+    rimo::rand();
+    const int second = rimo::rand();
+    rimo::srand(7);
+    // Made, not fired: the one draw of its start delay's dispersion is taken now.
+    cocos2d::RefPtr<rimo::Bullet> bullet = rimo::Bullet::create(hero, setting, -1, 0, 1);
+    ASSERT_NE(bullet.get(), nullptr);
+    EXPECT_EQ(bullet->getLocusState(), rimo::Bullet::kLocusMade);
+    EXPECT_EQ(rimo::rand(), second);
 }

@@ -6,10 +6,13 @@
 // The loop: centre (200, 200), radius 100, entrance (0, 300), exit (400, 300) (scene coordinates).
 #include "../scene/SceneFixture.h"
 
+#include <GLFW/glfw3.h>
+
 #include <cmath>
 #include <list>
 #include <string>
 
+#include "base/RefPtr.h"
 #include "data/JsonReader.h"
 #include "object/ObjectLoopMove.h"
 #include "object/ObjectMovement.h"
@@ -219,4 +222,33 @@ TEST_F(LoopMove, AnAutomaticLoopKeepsThePictureAndPlaysTheLastMotionAskedForAtTh
     for (int f = 0; f < 1000 && move->getMoving(); ++f) move->update(kFrame);
     ASSERT_FALSE(move->getMoving());
     EXPECT_EQ(o->getShownMotionId(), 1);
+}
+
+TEST_F(LoopMove, AnAutomaticLoopHoldsTheMoveKeysOfEveryMoveType) {
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(player, nullptr);
+    // The first key press hands the keyboard to the player.
+    play->pressKey(play->frame() + 1, GLFW_KEY_DOWN);
+    play->releaseKey(play->frame() + 2, GLFW_KEY_DOWN);
+    play->step(20);
+    const Vec2 ground = play->position(player);
+    for (int moveType : {0, 1, 2}) {
+        SCOPED_TRACE(moveType);
+        player->getObjectData()->setMoveType(rimo::data::ObjectData::EnumMoveType(moveType));
+        // Down and left: down and left for the normal move, backward and a left turn for tank and car.
+        play->pressKey(play->frame() + 1, GLFW_KEY_DOWN);
+        play->pressKey(play->frame() + 1, GLFW_KEY_LEFT);
+        play->step();
+        EXPECT_EQ(player->getInputDirectionId(), 1);
+        // The layer would keep its loop for as long as the run.
+        cocos2d::RefPtr<OthersLoopCourse> course = loop(true);
+        player->getObjectLoopMove()->startMove(course.get(), false);
+        play->step();
+        EXPECT_EQ(player->getInputDirectionId(), -1);
+        player->getObjectLoopMove()->finishMove();
+        play->releaseKey(play->frame() + 1, GLFW_KEY_DOWN);
+        play->releaseKey(play->frame() + 1, GLFW_KEY_LEFT);
+        player->setPosition(ground);
+        play->step(20);
+    }
 }

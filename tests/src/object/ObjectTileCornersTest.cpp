@@ -1,6 +1,8 @@
 // Snapping to the 32 x 32 tile grid on the sample stage (its camera at the scene's origin, so the screen
 // is the scene). The player's wall area is 24 x 32, centred on its x, its bottom at its y.
 #include "SamplePlayerFixture.h"
+#include "data/object/PlayObjectData.h"
+#include "data/object/PlayVariableData.h"
 #include "object/ObjectMovement.h"
 
 using cocos2d::Vec2;
@@ -26,7 +28,16 @@ TEST_F(ObjectTileCorners, TheNearestCornerGoesOntoTheGrid) {
         player->absorbToTileCorners();
         EXPECT_EQ(play->position(player), c.snapped);
         EXPECT_EQ(player->getOldPosition(), c.snapped);
+        // The position variables show the snapped place at once.
+        EXPECT_EQ(play->objectVariable(player, rimo::data::XId), c.snapped.x);
+        EXPECT_EQ(play->objectVariable(player, rimo::data::YId), c.snapped.y);
     }
+    // A value the game wrote since the last refresh keeps its say.
+    player->getPlayObjectData()->getVariableData(rimo::data::XId)->setValue(500);
+    player->setPosition(Vec2(60, 320));
+    player->absorbToTileCorners();
+    EXPECT_EQ(play->objectVariable(player, rimo::data::XId), 500);
+    EXPECT_EQ(play->objectVariable(player, rimo::data::YId), 320);
 }
 
 TEST_F(ObjectTileCorners, ASnappingForcedMoveSnapsWhenItEnds) {

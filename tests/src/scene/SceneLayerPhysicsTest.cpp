@@ -18,6 +18,7 @@
 #include "collision/PhysicsPin.h"
 #include "collision/PhysicsRopeParts.h"
 #include "collision/PhysicsSpring.h"
+#include "object/ObjectMovement.h"
 #include "data/project/PhysicsPartData.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
@@ -315,4 +316,96 @@ TEST_F(SceneLayerPhysics, ARopeWithoutPointsIsOneSegmentSpanningItsEnds) {
     // post's tie at 416 (the post, pinned to the scene, stays): 320 -> 322 -> 319, then 321.5 -> 318.75.
     EXPECT_FLOAT_EQ(segment->getPositionX(), 318.75f);
     EXPECT_FLOAT_EQ(segment->getPositionY(), first.y);
+}
+
+TEST_F(SceneLayerPhysics, AnOwnerDrawsItsJointsAndCarriesTheWheelOnItsAxis) {
+    // The part-pictures carrier with a wheel (its disk, priority 0, 100 right of it) on an axis to its own
+    // body (1), a tether (3), a rope without points from the carrier to the wheel, and a ball (4) 100 left
+    // of it on a pin (2).
+    TempFolder folder("owner-joints");
+    std::filesystem::copy(fixture("part-pictures"), folder.path(), std::filesystem::copy_options::recursive);
+    const std::string file = folder / "data/project.json";
+    const std::string look = R"("coloring": true, "a": 255, "r": 90, "g": 90, "b": 90, "imageId": -1,
+        "placementType": 0, "placementX": 0, "placementY": 0, "scaling": 1, "nonCollisionGroup": [],
+        "invisible": false)";
+    auto part = [&](int id, int priority, int type, const char* key, const std::string& fields) {
+        return R"({"id": )" + std::to_string(id) + R"(, "name": "p", "partType": 1, "layerIndex": 0,
+            "visible": true, "locked": false, "priority": )" + std::to_string(priority) +
+               R"(, "folder": false, "dispPriority": 0, "type": )" + std::to_string(type) + R"(, ")" + key +
+               R"(": {)" + look + ", " + fields + "}}";
+    };
+    const std::string added[] = {
+        part(6, 1, 5, "axis",
+             R"("width": 8, "height": 8, "rpm": 60, "torque": 2, "dampingRatio": 50, "addRightRotation": false,
+                "reverseDirection": false, "addBrakeFunction": false, "enableBySwitch": false,
+                "useVerificationKey": false, "upperId": 5, "upperX": 0, "upperY": 0, "lowerId": 99999998,
+                "lowerX": 100, "lowerY": 0, "rightRotationKeyId": 1, "leftRotationKeyId": 2, "brakeKeyId": 3,
+                "rightRotationSwitchId": 0, "rightRotationSwitchObjectId": 0, "rightRotationSwitchQualifierId": 0,
+                "leftRotationSwitchId": 0, "leftRotationSwitchObjectId": 0, "leftRotationSwitchQualifierId": 0,
+                "brakeSwitchId": 0, "brakeSwitchObjectId": 0, "brakeSwitchQualifierId": 0)"),
+        part(7, 2, 2, "pin",
+             R"("width": 6, "height": 6, "upperId": 9, "upperSubId": -1, "upperX": 0, "upperY": 0,
+                "lowerId": 99999998, "lowerSubId": -1, "lowerX": -100, "lowerY": 0)"),
+        part(8, 3, 3, "rope",
+             R"("length": 1, "width": 4, "pointList": [], "connectId1": 99999998, "connectSubId1": -1,
+                "connectX1": 0, "connectY1": 0, "connectId2": 5, "connectSubId2": -1, "connectX2": 0,
+                "connectY2": 0)"),
+        part(9, 4, 0, "disk",
+             R"("x": -100, "y": 0, "width": 16, "height": 16, "rotation": 0, "density": 1, "mass": 1,
+                "friction": 0.5, "repulsion": 0.2)"),
+    };
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(file), doc));
+    bool found = false;
+    for (auto& type : doc["objectList"].GetArray()) {
+        if (std::string(type["name"].GetString()) != "Carrier") continue;
+        for (const std::string& text : added) {
+            rimo::data::JsonDocument one;
+            ASSERT_TRUE(rimo::data::JsonReader::parse(text, one)) << text;
+            rapidjson::Value copy(one, doc.GetAllocator());
+            type["physicsPartList"].PushBack(copy, doc.GetAllocator());
+        }
+        found = true;
+    }
+    ASSERT_TRUE(found);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    TempFolder::write(file, std::string(buffer.GetString()));
+    play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(folder.path()) && play->start()) << play->error();
+    rimo::Object* carrier = play->findObject("Carrier");
+    ASSERT_NE(carrier, nullptr);
+
+    // Every part in front of the carrier (its physics priority is 0), by priority.
+    std::vector<int> drawn;
+    for (cocos2d::Ref* entry : *carrier->getDrawFrontPhysicsPartsList())
+        drawn.push_back(static_cast<rimo::PhysicsBase*>(entry)->getScenePartsId());
+    EXPECT_EQ(drawn, (std::vector<int>{5, 6, 7, 8, 9}));
+    EXPECT_EQ(carrier->getDrawBackPhysicsPartsList()->count(), 0);
+
+    // The axis follows the carrier and carries the wheel: each frame the wheel goes by the carrier's
+    // velocity variables before the world steps, so it keeps up with the carrier (held by its joint alone
+    // it would trail behind).
+    rimo::PhysicsBase* axis = nullptr;
+    rimo::PhysicsBase* wheel = nullptr;
+    for (cocos2d::Ref* entry : *carrier->getDrawFrontPhysicsPartsList()) {
+        auto* p = static_cast<rimo::PhysicsBase*>(entry);
+        if (p->getScenePartsId() == 6) axis = p;
+        if (p->getScenePartsId() == 5) wheel = p;
+    }
+    ASSERT_TRUE(axis && wheel);
+    EXPECT_EQ(axis->getFollowObject(), carrier);
+    EXPECT_EQ(axis->getFollowerPhysicsBody(), wheel->getPhysicsBody());
+    const Vec2 carrierFrom = play->position(carrier);
+    const Vec2 wheelFrom = wheel->getPosition();
+    carrier->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(60, 0), 3, false);
+    for (int k = 1; k <= 20; ++k) {
+        play->step();
+        const Vec2 moved = play->position(carrier) - carrierFrom;
+        const Vec2 wheelMoved = wheel->getPosition() - wheelFrom;
+        SCOPED_TRACE(k);
+        EXPECT_EQ(moved, Vec2(3.0f * static_cast<float>(k), 0.0f));
+        EXPECT_GE(wheelMoved.x, moved.x - 0.1f);
+    }
 }

@@ -1,6 +1,6 @@
 // Scene and menu layers as the game draws them, through their render-texture chains: a menu layer's fade
-// on its tiles, a hidden layer, a filter on a layer, an invisible object, and crisp tiles in a magnified
-// window. One game per test: a window per process.
+// on its tiles, a hidden layer, a filter on a layer, an invisible object, crisp tiles in a magnified
+// window, and a filter pass showing its source rather than a copy. One game per test: a window per process.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -180,5 +180,52 @@ TEST_F(SceneLayerRendererGL, ATilesOnlyCaptureLeavesTheObjectsOut) {
         EXPECT_TRUE(coveredAround(100, 325, 4));            // the floor
         EXPECT_EQ(coveredAround(64, 272, 14), !tilesOnly);  // the player
         EXPECT_EQ(coveredAround(400, 272, 14), !tilesOnly); // the walker
+    }
+}
+
+// A filter pass whose capture would only copy the pass before it shows that pass's texture instead: the
+// window shows the same pixels either way, with the layers' darkness masks at 0 and with a grey filter.
+TEST_F(SceneLayerRendererGL, AFilterPassThatWouldCopyItsSourceShowsItInsteadWithTheSamePixels) {
+    rimo::Scene* scene = startStage(2.0f);
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    ASSERT_NE(layer, nullptr);
+    for (bool grey : {false, true}) {
+        SCOPED_TRACE(grey);
+        if (grey) {
+            layer->setShader(rimo::Shader::ColorGray, 0.5f, 0.0f);
+            play->step(1);
+        }
+        // The game stands still (its shaders too); the chains are still captured every frame.
+        scene->setWaitDuration300(-1);
+        cocos2d::Image* shots[2] = {nullptr, nullptr};
+        int shared[2] = {0, 0};
+        for (bool sharing : {true, false}) {
+            rimo::RenderTextureCtrl::setPassSharing(sharing);
+            play->step(2);
+            shots[sharing] = play->screenshot();
+            for (int id = 1; id <= 8; ++id) {
+                rimo::SceneLayer* l = scene->getSceneLayer(id);
+                cocos2d::__Array* passes = l && l->getRenderTexture() ? l->getRenderTexture()->getRenderTextureList()
+                                                                      : nullptr;
+                for (ssize_t i = 0; passes && i < passes->count(); ++i)
+                    shared[sharing] += static_cast<rimo::RenderTexture*>(passes->getObjectAtIndex(i))->showsThrough();
+            }
+        }
+        rimo::RenderTextureCtrl::setPassSharing(true);
+        ASSERT_NE(shots[0], nullptr);
+        ASSERT_NE(shots[1], nullptr);
+        EXPECT_GT(shared[1], 0);
+        EXPECT_EQ(shared[0], 0);
+        ASSERT_EQ(shots[0]->getDataLen(), shots[1]->getDataLen());
+        size_t differing = 0;
+        for (size_t i = 0; i < static_cast<size_t>(shots[0]->getDataLen()); ++i)
+            differing += shots[0]->getData()[i] != shots[1]->getData()[i];
+        EXPECT_EQ(differing, 0u);
+        // The grey filter shows: the grass is no longer green.
+        const Pixel grass = at(shots[1], 200, 650);
+        EXPECT_EQ(grey, !near(grass, kGrass) && !near(grass, kGrassLight)) << grass.r << "," << grass.g << "," << grass.b;
+        for (cocos2d::Image* shot : shots) shot->release();
+        scene->setWaitDuration300(0);
     }
 }
