@@ -9,9 +9,9 @@
 namespace {
 
 // The preview picture of stage 2: a 2-pixel white border around a dark blue sky.
-constexpr int kPreview = 101;
-const rimo::test::Pixel kSky{0x27, 0x32, 0x4a};
-const rimo::test::Pixel kWhite{255, 255, 255};
+constexpr int kPreviewImage = 101;
+const rimo::test::Pixel kPreviewSky{0x27, 0x32, 0x4a};
+const rimo::test::Pixel kBorderWhite{255, 255, 255};
 
 TEST(ImageCaptureGL, AnObjectsImageAndAPriorityImageAreDrawnWhereTheyStand) {
     rimo::test::PlayHarness play;
@@ -23,8 +23,8 @@ TEST(ImageCaptureGL, AnObjectsImageAndAPriorityImageAreDrawnWhereTheyStand) {
     play.step(2);
     // 80 above the walker, in its layer; and with priority in the background, aligned to the scene's
     // top left corner (the camera shows the scene's first screen).
-    ImageManager::getInstance()->addImage(walker, rimo_test::imageCommand(kPreview, {{"adjustY", "-80"}, {"stopGame", "true"}}));
-    ImageManager::getInstance()->addImage(walker, rimo_test::imageCommand(kPreview, {{"positionType", "2"},
+    ImageManager::getInstance()->addImage(walker, rimo_test::imageCommand(kPreviewImage, {{"adjustY", "-80"}, {"stopGame", "true"}}));
+    ImageManager::getInstance()->addImage(walker, rimo_test::imageCommand(kPreviewImage, {{"positionType", "2"},
                                                                                       {"horzAlign", "1"},
                                                                                       {"vertAlign", "1"},
                                                                                       {"priority", "true"}}));
@@ -33,12 +33,12 @@ TEST(ImageCaptureGL, AnObjectsImageAndAPriorityImageAreDrawnWhereTheyStand) {
     cocos2d::Image* image = play.screenshot();
     ASSERT_NE(image, nullptr);
     const int x = static_cast<int>(centre.x), y = static_cast<int>(centre.y);
-    EXPECT_TRUE(rimo::test::showsAt(image, x, y, kSky, 10));
+    EXPECT_TRUE(rimo::test::showsAt(image, x, y, kPreviewSky, 10));
     // The 2-pixel borders, 80 either side of a centre that may fall between pixels.
-    EXPECT_TRUE(rimo::test::showsAt(image, x - 80, y, kWhite, 10) || rimo::test::showsAt(image, x - 79, y, kWhite, 10));
-    EXPECT_TRUE(rimo::test::showsAt(image, x + 78, y, kWhite, 10) || rimo::test::showsAt(image, x + 79, y, kWhite, 10));
-    EXPECT_TRUE(rimo::test::showsAt(image, 80, 20, kSky, 10));
-    EXPECT_TRUE(rimo::test::showsAt(image, 0, 20, kWhite, 10));
+    EXPECT_TRUE(rimo::test::showsAt(image, x - 80, y, kBorderWhite, 10) || rimo::test::showsAt(image, x - 79, y, kBorderWhite, 10));
+    EXPECT_TRUE(rimo::test::showsAt(image, x + 78, y, kBorderWhite, 10) || rimo::test::showsAt(image, x + 79, y, kBorderWhite, 10));
+    EXPECT_TRUE(rimo::test::showsAt(image, 80, 20, kPreviewSky, 10));
+    EXPECT_TRUE(rimo::test::showsAt(image, 0, 20, kBorderWhite, 10));
     image->release();
 }
 

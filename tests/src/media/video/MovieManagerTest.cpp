@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+// GLEW before GLFW: the programs are built as one unit with the drawing tests.
+#include "platform/GL.h"
 #include <GLFW/glfw3.h>
 
 #include "../../scene/SceneFixture.h"
@@ -20,7 +22,7 @@ namespace {
 
 using rimo_test::movieCommand;
 
-constexpr int kColours = 101, kText = 102, kTruncated = 103, kEmpty = 104, kMissing = 105;
+constexpr int kColourMovie = 101, kText = 102, kTruncated = 103, kEmpty = 104, kMissing = 105;
 
 class MovieDisplay : public rimo_test::VideoTest {
 protected:
@@ -32,7 +34,7 @@ protected:
         scene = play->scene();
         walker = play->findObject(2);
         ASSERT_NE(walker, nullptr);
-        addMovie(kColours, "colours.mp4");
+        addMovie(kColourMovie, "colours.mp4");
         addMovie(kText, "text.mp4");
         addMovie(kTruncated, "truncated.mp4");
         addMovie(kEmpty, "empty.mp4");
@@ -81,7 +83,7 @@ protected:
 };
 
 TEST_F(MovieDisplay, PlaysAtTheProductOfBothVolumesAndHoldsTheGameUntilItsMediaEnds) {
-    MovieManager::getInstance()->addMovie(walker, movieCommand(kColours, {{"volume", "50"}, {"stopGame", "true"},
+    MovieManager::getInstance()->addMovie(walker, movieCommand(kColourMovie, {{"volume", "50"}, {"stopGame", "true"},
                                                                           {"defaultSize", "false"},
                                                                           {"width", "32"}, {"height", "24"}}));
     ASSERT_EQ(movies().size(), 1u);
@@ -107,8 +109,8 @@ TEST_F(MovieDisplay, PlaysAtTheProductOfBothVolumesAndHoldsTheGameUntilItsMediaE
 }
 
 TEST_F(MovieDisplay, OnlyTheFirstGameStoppingMoviePlaysTheOtherWaitsPaused) {
-    MovieManager::getInstance()->addMovie(walker, movieCommand(kColours, {{"stopGame", "true"}}));
-    MovieManager::getInstance()->addMovie(walker, movieCommand(kColours, {{"stopGame", "true"}, {"stopObject", "true"}}));
+    MovieManager::getInstance()->addMovie(walker, movieCommand(kColourMovie, {{"stopGame", "true"}}));
+    MovieManager::getInstance()->addMovie(walker, movieCommand(kColourMovie, {{"stopGame", "true"}, {"stopObject", "true"}}));
     ASSERT_EQ(movies().size(), 2u);
     cocos2d::RefPtr<rimo::Movie> first(movies()[0]), second(movies()[1]);
     frame();
@@ -131,7 +133,7 @@ TEST_F(MovieDisplay, OnlyTheFirstGameStoppingMoviePlaysTheOtherWaitsPaused) {
 }
 
 TEST_F(MovieDisplay, AGameStoppingImagePausesTheMoviesUntilTheFrameItCloses) {
-    MovieManager::getInstance()->addMovie(walker, movieCommand(kColours, {{"loop", "true"}}));
+    MovieManager::getInstance()->addMovie(walker, movieCommand(kColourMovie, {{"loop", "true"}}));
     frame();
     rimo::Movie* movie = movies()[0];
     EXPECT_FALSE(movie->isPause());
@@ -147,7 +149,7 @@ TEST_F(MovieDisplay, AGameStoppingImagePausesTheMoviesUntilTheFrameItCloses) {
 }
 
 TEST_F(MovieDisplay, TheBlackPlateCoversTheSceneJustBehindThePicture) {
-    MovieManager::getInstance()->addMovie(walker, movieCommand(kColours, {{"fillBlack", "true"}}));
+    MovieManager::getInstance()->addMovie(walker, movieCommand(kColourMovie, {{"fillBlack", "true"}}));
     ASSERT_EQ(movies().size(), 1u);
     rimo::Movie* movie = movies()[0];
     cocos2d::Node* plate = movie->getFillBlackNode();
@@ -180,7 +182,7 @@ TEST_F(MovieDisplay, MoviesThatCanNotPlayEndAtOnceAndLeaveNoStopBehind) {
 TEST_F(MovieDisplay, AMovieWithNoLayerToGoToNeitherPlaysNorStops) {
     const int layerId = walker->getLayerId();
     walker->setLayerId(42);
-    MovieManager::getInstance()->addMovie(walker, movieCommand(kColours, {{"stopGame", "true"}}));
+    MovieManager::getInstance()->addMovie(walker, movieCommand(kColourMovie, {{"stopGame", "true"}}));
     walker->setLayerId(layerId);
     EXPECT_TRUE(movies().empty());
     EXPECT_EQ(scene->getWaitDuration300(), 0);
