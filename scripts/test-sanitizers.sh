@@ -3,6 +3,8 @@
 # under one X server. Memory faults that happen to pass in the normal build fail here. Each test program
 # runs in a few shards, each one process for its share of the tests (starting a sanitized program costs
 # more than most tests take); a failing shard prints its program's report, which names the failed tests.
+# Then ThreadSanitizer runs the video tests, built alone into build-tsan/: libvlc's decoding and event
+# threads write into the video sprite while the main thread reads it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -19,3 +21,14 @@ export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=print_stacktrac
 export ALSOFT_LOGLEVEL=0 MESA_SHADER_CACHE_DISABLE=true
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 600 "$@"
+
+tflags="-fsanitize=thread -fno-omit-frame-pointer -O1 -g"
+if [ ! -f build-tsan/build.ninja ]; then
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRIMO_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$tflags" -DCMAKE_C_FLAGS="$tflags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+fi
+cmake --build build-tsan --target rimo_tests_video
+tools/make-test-media.sh build-tsan/test-media
+# libvlc itself is not instrumented: what its threads do among themselves is left out.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-libvlc.supp" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" ./build-tsan/rimo_tests_video

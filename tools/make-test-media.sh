@@ -40,3 +40,27 @@ make_sounds() {
     rm -rf "$t"
 }
 make_sounds
+
+# ---- movies (tests/src/media/video, bench/VideoBench.cpp)
+make_movies() {
+    local d="$out/video"
+    mkdir -p "$d"
+    # Four colours of 3 frames each at 10 fps (1.2 s), with a 440 Hz tone: each stretch of the video is
+    # told apart by its colour.
+    local colours="" labels="" i=0
+    for c in red lime blue white; do
+        colours+="color=c=$c:s=64x48:r=10:d=0.3[c$i];"
+        labels+="[c$i]"
+        i=$((i + 1))
+    done
+    ffmpeg -v error -y -filter_complex "${colours}${labels}concat=n=4:v=1:a=0[v];sine=frequency=440:duration=1.2[a]" \
+        -map "[v]" -map "[a]" -pix_fmt yuv420p -c:v libx264 -g 1 -c:a aac -movflags +faststart "$d/colours.mp4"
+    # A 640 x 360 picture at 30 fps for 3 s, for the upload's cost.
+    ffmpeg -v error -y -f lavfi -i testsrc=size=640x360:rate=30:duration=3 \
+        -pix_fmt yuv420p -c:v libx264 "$d/testsrc_640x360.mp4"
+    # Files that are no video, or broken ones.
+    printf 'this is not a video file\n' > "$d/text.mp4"
+    : > "$d/empty.mp4"
+    head -c 1500 "$d/colours.mp4" > "$d/truncated.mp4"
+}
+make_movies

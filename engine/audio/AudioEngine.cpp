@@ -43,6 +43,10 @@ void AudioEngine::setOutput(Output output, const std::string& deviceName) {
     s_deviceName = deviceName;
 }
 
+AudioEngine::Output AudioEngine::getOutput() {
+    return s_output;
+}
+
 int AudioEngine::renderOffline(float* out, int frames) {
     return s_impl ? s_impl->renderOffline(out, frames) : 0;
 }

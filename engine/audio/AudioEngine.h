@@ -54,6 +54,7 @@ public:
     static void update();
 
     static void setOutput(Output output, const std::string& deviceName = "");
+    static Output getOutput();
     // OFFLINE output only: mixes the next `frames` frames into out (interleaved left/right floats).
     // Returns the frames rendered (0 when the output is not OFFLINE).
     static int renderOffline(float* out, int frames);

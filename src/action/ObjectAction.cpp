@@ -376,7 +376,12 @@ ObjectAction::CommandOutcome ObjectAction::execCommand(data::ObjectCommandData* 
     case C::kCommandEffectRemove:
         execActionEffectRemove(dynamic_cast<data::ObjectCommandEffectRemoveData*>(command));
         break;
-    // Later (images): video and image (29, 30) through the movie and image managers.
+    case C::kCommandMovieShow:
+        execActionMovieShow(dynamic_cast<data::ObjectCommandMovieShowData*>(command));
+        break;
+    case C::kCommandImageShow:
+        execActionImageShow(dynamic_cast<data::ObjectCommandImageShowData*>(command));
+        break;
     case C::kCommandParticleShow:
         execActionParticleShow(dynamic_cast<data::ObjectCommandParticleShowData*>(command));
         break;

@@ -224,6 +224,8 @@ public:
     // Show Effect (28) and Hide Effects (44), through the effect manager.
     void execActionEffectShow(data::ObjectCommandEffectShowData* command);
     void execActionEffectRemove(data::ObjectCommandEffectRemoveData* command);
+    void execActionMovieShow(data::ObjectCommandMovieShowData* command);
+    void execActionImageShow(data::ObjectCommandImageShowData* command);
     // Where text windows, effects and particles start: position type 0 the acting object, 1 the objects it
     // locked (in scene order); other types none.
     cocos2d::__Array* getMediaBaseObjects(int positionType) const;

@@ -1,10 +1,13 @@
 // Audio Playback (25) and Stop Audio Item (51), through the sound manager; Show Effect (28) and Hide
-// Effects (44), through the effect manager. Fades and durations are in 1/300 s. Also the objects at which
+// Effects (44), through the effect manager; Play Video (29) and Display Image (30), through the movie and
+// image managers. Fades and durations are in 1/300 s. Also the objects at which
 // the text, effect and particle commands start and from which they remove effects.
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "data/project/ProjectData.h"
 #include "effects/EffectManager.h"
+#include "media/ImageManager.h"
+#include "media/MovieManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -76,6 +79,16 @@ void ObjectAction::execActionEffectRemove(data::ObjectCommandEffectRemoveData* c
         else
             effects->removeEffect(object, command->getEffectId(), true);
     }
+}
+
+// ------------------------------------------------------------------------------------------------ movies and images
+
+void ObjectAction::execActionMovieShow(data::ObjectCommandMovieShowData* command) {
+    if (command && _object) MovieManager::getInstance()->addMovie(_object, command);
+}
+
+void ObjectAction::execActionImageShow(data::ObjectCommandImageShowData* command) {
+    if (command && _object) ImageManager::getInstance()->addImage(_object, command);
 }
 
 // ------------------------------------------------------------------------------------------------ media targets

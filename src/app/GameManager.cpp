@@ -19,6 +19,8 @@
 #include "effects/PrimitiveManager.h"
 #include "gui/FontManager.h"
 #include "gui/GuiManager.h"
+#include "media/ImageManager.h"
+#include "media/MovieManager.h"
 #include "input/InputEventListener.h"
 #include "input/InputManager.h"
 #include "physics/EventListenerPhysicsContact.h"
@@ -124,7 +126,8 @@ void GameManager::purge() {
     rimo::ParticleManager::purge();
     rimo::EffectManager::purge();
     BulletManager::purge();
-    // Later (images, movies): their managers are released here, in that order, before the menu.
+    ImageManager::purge();
+    MovieManager::purge();
     rimo::DebugManager::purge();
     rimo::PrimitiveManager::purge();
     InputManager::purge();

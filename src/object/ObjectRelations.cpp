@@ -6,6 +6,8 @@
 #include "effects/Shader.h"
 #include "geometry/Helpers.h"
 #include "gui/GuiManager.h"
+#include "media/ImageManager.h"
+#include "media/MovieManager.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
 #include "collision/ObjectCollision.h"
@@ -237,7 +239,9 @@ void Object::stopEmitteParticles(int particleId, bool immediately) {
 void Object::finalize() {
     if (!getRemoveLayerMoveFlag()) GuiManager::getInstance()->removeGui(this);
     EffectManager::getInstance()->removeEffectAll(this, true);
-    // Later (images): the movies and images, Later (settings menu): the information windows, of this object.
+    ImageManager::getInstance()->removeImage(this);
+    MovieManager::getInstance()->removeMovie(this);
+    // Later (settings menu): the information windows of this object.
     ParticleManager::getInstance()->detachParticlesOfFollowed(this, -2);
     clearCollision();
     clearCollisionComponents();

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "gui/GuiManager.h"
+#include "media/ImageManager.h"
+#include "media/MovieManager.h"
 #include "scene/Scene.h"
 #include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
@@ -44,7 +46,8 @@ void Scene::update(float dt) {
     }
     if (paused) {
         pauseShader();
-        // Later (images): ImageManager::update(t) and MovieManager::update(t).
+        ImageManager::getInstance()->update(t);
+        MovieManager::getInstance()->update(t);
         updateCamera(t);
         updateSceneRenderTextureList(t, false);
         return;
@@ -67,7 +70,8 @@ void Scene::update(float dt) {
     EffectManager::getInstance()->update(t);
     BulletManager::getInstance()->update(t);
     if (ViewportLight* lights = getViewportLight()) lights->update(t);
-    // Later (images): ImageManager::update(t) and MovieManager::update(t).
+    ImageManager::getInstance()->update(t);
+    MovieManager::getInstance()->update(t);
     updateCamera(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });

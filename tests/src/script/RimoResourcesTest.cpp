@@ -25,7 +25,7 @@ TEST_F(RimoResourcesTest, ResourcesAsTheProjectHasThem) {
     const ScriptValue typeError = ScriptValue::string("TypeError");
     expectCases({
         // the tree depth first, without its folders
-        {"Rimo.images.getIdList().join()", ScriptValue::string("1,2,5,6,3,4,7")},
+        {"Rimo.images.getIdList().join()", ScriptValue::string("1,2,5,6,3,4,7,101")},
         {"Rimo.images.getIdByName('Walker')", ScriptValue::integer(6)},
         {"Rimo.images.getIdByName('walker')", ScriptValue::integer(-1)},
         {"Rimo.images.get(1.7).filename", ScriptValue::string(tilesFile)},
@@ -42,7 +42,7 @@ TEST_F(RimoResourcesTest, ResourcesAsTheProjectHasThem) {
          ScriptValue::string("mplus-1m-regular,mplus-1m-regular.ttf,16,boolean,boolean,1")},
         {"Rimo.bgms.getIdList().join()", ScriptValue::string("1")},
         {"(a = Rimo.bgms.get(1), b = Rimo.bgms.get(1), a !== b && Rimo.bgms.bgm === b)", ScriptValue::boolean(true)},
-        {"Rimo.movies.getIdList().length", ScriptValue::integer(0)},
+        {"Rimo.movies.getIdList().join()", ScriptValue::string("101")},
         {"Rimo.movies.get(1)", ScriptValue::null()},
         {"Rimo.ses.getIdList().join()", ScriptValue::string("1,2")},
         {"(s = Rimo.ses.get(Rimo.ses.getIdByName('Coin')), [Object.keys(s).join('/'), s.id, s.name, s.filename, s.seId]"

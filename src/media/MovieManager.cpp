@@ -1,0 +1,138 @@
+#include "media/MovieManager.h"
+
+#include <new>
+#include <vector>
+
+#include "animation/Player.h"
+#include "app/GameManager.h"
+#include "base/RefPtr.h"
+#include "effects/PrimitiveManager.h"
+#include "media/ImageManager.h"
+#include "media/MediaPlacement.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+using rimo::Movie;
+using rimo::Object;
+
+MovieManager* MovieManager::s_instance = nullptr;
+
+MovieManager* MovieManager::getInstance() {
+    if (!s_instance) s_instance = new (std::nothrow) MovieManager();
+    return s_instance;
+}
+
+void MovieManager::purge() {
+    CC_SAFE_RELEASE_NULL(s_instance);
+}
+
+MovieManager::MovieManager() {
+    setMovieList(cocos2d::__Array::create());
+}
+
+void MovieManager::addMovie(Object* object, rimo::data::ObjectCommandMovieShowData* settings) {
+    if (!object || !settings || settings->getMovieId() < 0) return;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(rimo::media::targetObjects(object, settings->getPositionType()), item) {
+        Movie* movie = Movie::create(static_cast<Object*>(item), settings);
+        if (!movie) continue;
+        if (rimo::Player* player = object->getPlayer())
+            movie->setObjectBackside(player->getTimelineBackside(settings->getConnectId()));
+        movie->getVideoSprite()->setLocalZOrder(object->getLocalZOrder());
+        // A movie that has no layer to go to is dropped, and so are the rest.
+        if (!attach(movie, object)) return;
+        getMovieList()->addObject(movie);
+        movie->start();
+    }
+}
+
+bool MovieManager::attach(Movie* movie, Object* executing) {
+    cocos2d::Node* layer = rimo::media::isOnMenuLayer(executing) ? executing->getSceneLayer()
+                                                                   : rimo::media::sceneLayerNode(movie->getLayerId());
+    if (!layer) {
+        GameManager::actionLog(true, "Play Video: movie %d has no layer %d to be shown in.",
+                                     movie->getMovieShowData()->getMovieId(), movie->getLayerId());
+        return false;
+    }
+    // The plate goes just behind the picture.
+    if (rimo::PrimitiveNode* plate = movie->getFillBlackNode()) layer->addChild(plate);
+    layer->addChild(movie->getVideoSprite());
+    auto* sceneLayer = dynamic_cast<rimo::SceneLayer*>(layer);
+    if (sceneLayer && sceneLayer->getType() == rimo::SceneLayer::kTypeMenu) {
+        if (rimo::PrimitiveNode* plate = movie->getFillBlackNode()) plate->setCameraMask(2, true);
+        movie->getVideoSprite()->setCameraMask(2, true);
+    }
+    return true;
+}
+
+Movie* MovieManager::getMovieCheckGameStop() const {
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getMovieList(), item) {
+        auto* movie = static_cast<Movie*>(item);
+        if (movie->getMovieShowData()->getStopGame()) return movie;
+    }
+    return nullptr;
+}
+
+void MovieManager::update(float dt) {
+    cocos2d::RefPtr<cocos2d::__Array> list(getMovieList());
+    Movie* holding = getMovieCheckGameStop();
+    ImageManager* images = ImageManager::peekInstance();
+    const bool gameStopped = holding || (images && images->getImageCheckGameStop());
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(list.get(), item) {
+        auto* movie = static_cast<Movie*>(item);
+        if (!gameStopped || movie == holding) {
+            if (movie->isPause()) movie->resume();
+            movie->update(dt);
+        } else if (!movie->isPause()) {
+            movie->pause();
+        }
+    }
+    std::vector<cocos2d::RefPtr<Movie>> finished;
+    CCARRAY_FOREACH(list.get(), item) {
+        auto* movie = static_cast<Movie*>(item);
+        if (movie->isEnd() || movie->isClose()) finished.emplace_back(movie);
+    }
+    for (const auto& movie : finished) {
+        if (movie->getVideoSprite()->hasFailed())
+            GameManager::actionLog(true, "Play Video: the file of movie %d can't be decoded.",
+                                         movie->getMovieShowData()->getMovieId());
+        removeMovie(movie.get());
+    }
+}
+
+void MovieManager::removeMovie(Object* object) {
+    std::vector<cocos2d::RefPtr<Movie>> leaving;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getMovieList(), item) {
+        auto* movie = static_cast<Movie*>(item);
+        if (movie->getObject() == object) leaving.emplace_back(movie);
+    }
+    for (const auto& movie : leaving) removeMovie(movie.get());
+}
+
+void MovieManager::removeMovie(Movie* movie) {
+    cocos2d::RefPtr<Movie> keep(movie);
+    // Taken from the layer they really hang in.
+    if (rimo::PrimitiveNode* plate = movie->getFillBlackNode()) {
+        if (rimo::PrimitiveManager* primitives = rimo::PrimitiveManager::getInstance()) primitives->remove(plate);
+        plate->removeFromParentAndCleanup(true);
+    }
+    movie->getVideoSprite()->removeFromParentAndCleanup(true);
+    // A stop is released only when no other image or movie holds the same.
+    rimo::data::ObjectCommandMovieShowData* settings = movie->getMovieShowData();
+    rimo::media::releaseStops(movie, movie->getObject(), settings->getStopObject(), settings->getStopGame());
+    getMovieList()->removeObject(movie);
+}
+
+cocos2d::__Array* MovieManager::getMovieArray(Object* object) const {
+    auto* result = cocos2d::__Array::create();
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getMovieList(), item) {
+        auto* movie = static_cast<Movie*>(item);
+        if (movie->getObject() == object) result->addObject(movie);
+    }
+    return result;
+}

@@ -1,0 +1,178 @@
+// The video sprite on libvlc with the generated test video: its pictures reach the buffer and the texture
+// in order, the end of the media is seen, a looping video starts over, pause holds the picture, the
+// volume follows its timer, broken files end cleanly, and the decoder waits while the main thread reads
+// the buffer.
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "src/media/video/VideoTestSupport.h"
+
+#include "base/RefPtr.h"
+#include "engine/gl/GLTestView.h"
+
+namespace {
+
+using rimo::VideoSprite;
+using rimo_test::Colour;
+using rimo_test::videoFile;
+using rimo_test::waitFor;
+
+const std::vector<Colour> kColours = {Colour::kRed, Colour::kGreen, Colour::kBlue, Colour::kWhite};
+
+class VideoSpriteTest : public rimo_test::VideoTest {
+protected:
+    cocos2d::RefPtr<VideoSprite> make(bool loop, const char* name = "colours.mp4") {
+        return cocos2d::RefPtr<VideoSprite>(VideoSprite::createWithFilename(videoFile(name), cocos2d::Size(64, 48), loop));
+    }
+};
+
+TEST_F(VideoSpriteTest, PlaysItsPicturesInOrderAndSeesTheEnd) {
+    auto sprite = make(false);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getState(), VideoSprite::kStateStopped);
+    sprite->play(100.0f);
+    EXPECT_EQ(sprite->getState(), VideoSprite::kStatePlaying);
+    const auto seen = watch(sprite.get(), [&] { return sprite->isEndReached(); });
+    EXPECT_EQ(seen, kColours);
+    EXPECT_TRUE(sprite->isEndReached());
+    EXPECT_EQ(sprite->getState(), VideoSprite::kStateEndReached);
+    EXPECT_EQ(sprite->getVlcState(), libvlc_Ended);
+    // Played again, it starts over.
+    sprite->play(100.0f);
+    EXPECT_FALSE(sprite->isEndReached());
+    EXPECT_EQ(sprite->getState(), VideoSprite::kStatePlaying);
+    EXPECT_TRUE(waitFor([&] { return sprite->isEndReached(); }));
+}
+
+TEST_F(VideoSpriteTest, ALoopingVideoStartsOverAndNeverEnds) {
+    auto sprite = make(true);
+    ASSERT_NE(sprite, nullptr);
+    sprite->play(100.0f);
+    // Red after white: the second round has begun.
+    const auto seen = watch(sprite.get(), [&] { return false; }, 6.0);
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_EQ(std::vector<Colour>(seen.begin(), seen.begin() + 5),
+              std::vector<Colour>({Colour::kRed, Colour::kGreen, Colour::kBlue, Colour::kWhite, Colour::kRed}));
+    EXPECT_FALSE(sprite->isEndReached());
+    EXPECT_EQ(sprite->getState(), VideoSprite::kStatePlaying);
+}
+
+TEST_F(VideoSpriteTest, PauseHoldsThePictureAndResumeGoesOn) {
+    auto sprite = make(false);
+    ASSERT_NE(sprite, nullptr);
+    sprite->play(100.0f);
+    ASSERT_TRUE(waitFor([&] { return rimo_test::middleColour(sprite->copyFrame(), 64, 48) == Colour::kGreen; }));
+    sprite->pause();
+    EXPECT_TRUE(sprite->isPause());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto held = sprite->copyFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(sprite->copyFrame(), held);
+    EXPECT_FALSE(sprite->isEndReached());
+    EXPECT_EQ(sprite->getState(), VideoSprite::kStatePlaying);
+    sprite->resume();
+    EXPECT_FALSE(sprite->isPause());
+    EXPECT_TRUE(waitFor([&] { return sprite->isEndReached(); }));
+}
+
+TEST_F(VideoSpriteTest, TheVolumeFollowsItsTimerWholePercentsEveryUpdate) {
+    auto sprite = make(false);
+    ASSERT_NE(sprite, nullptr);
+    sprite->play(55.9f);
+    sprite->update(1.0f / 60);
+    EXPECT_EQ(sprite->getAppliedVolume(), 55);
+    sprite->update(1.0f / 60);
+    sprite->setVolume(80.0f, 2.0f);
+    // The value is the target at the next update; the move keeps the timer busy for two seconds.
+    sprite->update(1.0f / 60);
+    EXPECT_EQ(sprite->getAppliedVolume(), 80);
+    EXPECT_EQ(sprite->getVolumeTimer()->getState(), rimo::ValueTimer<float>::kStateProcessing);
+    int updates = 1;
+    while (sprite->getVolumeTimer()->getState() == rimo::ValueTimer<float>::kStateProcessing && updates < 500) {
+        sprite->update(0.25f);
+        ++updates;
+    }
+    // 1/60 s, then eight quarters reach two seconds.
+    EXPECT_EQ(updates, 9);
+    EXPECT_EQ(sprite->getVolumeTimer()->getState(), rimo::ValueTimer<float>::kStateEnded);
+    sprite->update(0.25f);
+    EXPECT_EQ(sprite->getVolumeTimer()->getState(), rimo::ValueTimer<float>::kStateIdle);
+    EXPECT_EQ(sprite->getAppliedVolume(), 80);
+}
+
+TEST_F(VideoSpriteTest, FilesThatCanNotPlayEndCleanly) {
+    // Missing and empty files make no sprite at all.
+    EXPECT_EQ(make(false, "no-such-video.mp4"), nullptr);
+    EXPECT_EQ(make(false, "empty.mp4"), nullptr);
+    // Files libvlc opens but can't decode end (or fail) by themselves.
+    for (const char* name : {"text.mp4", "truncated.mp4"}) {
+        SCOPED_TRACE(name);
+        auto sprite = make(false, name);
+        ASSERT_NE(sprite, nullptr);
+        sprite->play(100.0f);
+        EXPECT_TRUE(waitFor([&] {
+            return sprite->isEndReached() || sprite->hasFailed() || sprite->getVlcState() == libvlc_Error;
+        }));
+    }
+}
+
+TEST_F(VideoSpriteTest, TheDecoderWaitsWhileTheMainThreadReadsTheBuffer) {
+    auto sprite = make(false);
+    ASSERT_NE(sprite, nullptr);
+    std::atomic<bool> locked{false}, letGo{false}, copied{false};
+    // The decoding thread's side: lock, write, unlock.
+    std::thread decoder([&] {
+        void* planes[1] = {nullptr};
+        VideoSprite::lock(sprite.get(), planes);
+        locked = true;
+        while (!letGo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        static_cast<unsigned char*>(planes[0])[0] = 7;
+        VideoSprite::unlock(sprite.get(), nullptr, planes);
+    });
+    ASSERT_TRUE(waitFor([&] { return locked.load(); }));
+    std::vector<unsigned char> frame;
+    std::thread reader([&] {
+        frame = sprite->copyFrame();
+        copied = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(copied.load());
+    letGo = true;
+    decoder.join();
+    reader.join();
+    ASSERT_FALSE(frame.empty());
+    // The reader saw the finished picture, not the one being written.
+    EXPECT_EQ(frame[0], 7);
+}
+
+TEST_F(VideoSpriteTest, EachDrawUploadsTheLatestPictureIntoTheTexture) {
+    REQUIRE_VIEW();
+    auto sprite = make(false);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(cocos2d::Vec2(80, 60));
+    auto draw = [&] {
+        rimo_test::beginFrame();
+        sprite->visit(cocos2d::Renderer::getInstance(), cocos2d::Mat4::IDENTITY, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+        cocos2d::Renderer::getInstance()->render();
+        const cocos2d::Color4B c = rimo_test::readFrame().at(80, 60);
+        return rimo_test::colourOf(c.r, c.g, c.b, 255);
+    };
+    // Before the first picture the sprite is transparent over the black clear colour; the GL builds its
+    // programs in this first draw, not while the pictures go by.
+    EXPECT_EQ(draw(), Colour::kOther);
+    sprite->play(100.0f);
+    std::vector<Colour> drawn;
+    waitFor([&] {
+        const Colour colour = draw();
+        if (colour != Colour::kOther && colour != Colour::kNone && (drawn.empty() || drawn.back() != colour))
+            drawn.push_back(colour);
+        return sprite->isEndReached();
+    });
+    // Each colour lasts 0.3 s; on a busy machine a draw may miss one, never change their order.
+    EXPECT_GE(drawn.size(), 3u);
+    EXPECT_TRUE(std::includes(kColours.begin(), kColours.end(), drawn.begin(), drawn.end())) << drawn.size();
+}
+
+} // namespace
