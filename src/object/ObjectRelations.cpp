@@ -8,6 +8,7 @@
 #include "gui/GuiManager.h"
 #include "media/ImageManager.h"
 #include "media/MovieManager.h"
+#include "menu/DebugManager.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
 #include "collision/ObjectCollision.h"
@@ -241,7 +242,7 @@ void Object::finalize() {
     EffectManager::getInstance()->removeEffectAll(this, true);
     ImageManager::getInstance()->removeImage(this);
     MovieManager::getInstance()->removeMovie(this);
-    // Later (settings menu): the information windows of this object.
+    if (DebugManager* menu = DebugManager::getInstanceIfMade()) menu->removeObjectInfoWindow(this);
     ParticleManager::getInstance()->detachParticlesOfFollowed(this, -2);
     clearCollision();
     clearCollisionComponents();

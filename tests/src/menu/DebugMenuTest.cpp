@@ -265,4 +265,21 @@ TEST_F(DebugMenuTest, TheTileGridLinesEveryTileEdge) {
     EXPECT_EQ(last->getParent(), nullptr);
 }
 
+// An object's information window goes with the object: the menu never draws a window of a removed object.
+TEST_F(DebugMenuTest, AnInformationWindowClosesWhenItsObjectIsRemoved) {
+    DebugManager* menu = MenuDriver::menu();
+    rimo::Object* walker = play->findObject("Walker");
+    ASSERT_NE(walker, nullptr);
+    menu->setObjectInformationOpen(true);
+    menu->showObjectInfoWindow(walker, cocos2d::Vec2(20, 20));
+    ui.frame();
+    ASSERT_EQ(menu->getObjectInfoWindowList()->count(), 1);
+    const int instance = walker->getInstanceId();
+    walker->removeSelf(false, true);
+    play->step(2);
+    ASSERT_EQ(play->findObjectByInstance(instance), nullptr);
+    EXPECT_EQ(menu->getObjectInfoWindowList()->count(), 0);
+    ui.frame();
+}
+
 } // namespace
