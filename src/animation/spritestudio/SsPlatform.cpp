@@ -24,9 +24,11 @@ struct SlotTable {
     int cursor = 0;
 };
 
+// Kept for the whole run: the resource manager, a static made before it, releases its textures through
+// this table when the program exits.
 SlotTable& slotTable() {
-    static SlotTable table;
-    return table;
+    static SlotTable* table = new SlotTable();
+    return *table;
 }
 
 GLenum wrapOf(int mode) {
