@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -284,8 +286,37 @@ void BM_TypicalSceneFrameParticles(benchmark::State& state) {
 }
 BENCHMARK(BM_TypicalSceneFrameParticles)->Iterations(600)->Unit(benchmark::kMillisecond);
 
+// Mixes into the digest where every object is, what it touches and its areas' bounds after a frame:
+// equal digests over a run show unchanged behaviour.
+void digestFrame(rimo::test::PlayHarness& play, std::uint64_t& digest) {
+    auto mix = [&digest](float value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int shift = 0; shift < 32; shift += 8) {
+            digest ^= (bits >> shift) & 0xffu;
+            digest *= 1099511628211ull;
+        }
+    };
+    auto mixRect = [&mix](const cocos2d::Rect& r) {
+        mix(r.origin.x);
+        mix(r.origin.y);
+        mix(r.size.width);
+        mix(r.size.height);
+    };
+    for (rimo::Object* object : play.objects()) {
+        mix(object->getPosition().x);
+        mix(object->getPosition().y);
+        mix(static_cast<float>(object->getTileWallBit()));
+        mix(static_cast<float>(object->getObjectWallBit()));
+        mixRect(object->getWallVertRectCache());
+        mixRect(object->getHitVertRectCache());
+        mixRect(object->getAttackVertRectCache());
+    }
+}
+
 // The instruction-count mode: the typical scene with walkers walkers, 60 frames to land (not collected),
-// then frames frames, each step collected alone and dumped as "frame N". Prints the objects and turns.
+// then frames frames, each step collected alone and dumped as "frame N". Prints the objects, turns and
+// the behaviour digest.
 int countInstructions(int frames, int walkers) {
     const std::string project = makeTypicalScene(0, walkers);
     rimo::test::PlayHarness play;
@@ -300,14 +331,17 @@ int countInstructions(int frames, int walkers) {
     }
     CALLGRIND_START_INSTRUMENTATION;
     int turns = 0;
+    std::uint64_t digest = 1469598103934665603ull;
     for (int i = 0; i < frames; ++i) {
         turns += drive(play, directions);
         CALLGRIND_TOGGLE_COLLECT;
         play.step();
         CALLGRIND_TOGGLE_COLLECT;
+        digestFrame(play, digest);
         CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(i)).c_str());
     }
-    std::printf("objects %zu turns %d frames %d\n", play.objects().size(), turns, frames);
+    std::printf("objects %zu turns %d frames %d digest %016llx\n", play.objects().size(), turns, frames,
+                static_cast<unsigned long long>(digest));
     return 0;
 }
 
