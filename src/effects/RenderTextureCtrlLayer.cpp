@@ -108,12 +108,11 @@ void drawPhysicsParts(Capture& capture, cocos2d::__Array* parts) {
 // The object's particle groups whose behind flag equals behind: each emitter that is not additively
 // blended (those reach the screen through the sub scene layer) and has a parent.
 void drawParticleCompanions(Capture& capture, Object* object, bool behind) {
-    ParticleManager* manager = ParticleManager::getInstance();
-    if (manager->getParticleGroupList()->count() == 0) return;
-    cocos2d::__Array* groups = manager->getParticleArray(object);
-    for (ssize_t i = 0; i < groups->count(); ++i) {
+    // Read off the manager's list: no array per object.
+    cocos2d::__Array* groups = ParticleManager::getInstance()->getParticleGroupList();
+    for (ssize_t i = 0; groups && i < groups->count(); ++i) {
         auto* group = static_cast<ParticleGroup*>(groups->getObjectAtIndex(i));
-        if (group->getTargetObjctBackside() != behind) continue;
+        if (group->getFollowTarget() != object || group->getTargetObjctBackside() != behind) continue;
         for (ssize_t k = 0; k < group->getParticleCount(); ++k) {
             Particle* emitter = group->getParticle(k);
             if (!emitter->isBlendAdditive() && emitter->getParent())
