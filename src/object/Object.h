@@ -49,6 +49,7 @@
 
 namespace rimo {
 
+class AreaData;
 class LimitTileSetList;
 class Scene;
 class SceneLayer;
@@ -366,8 +367,10 @@ public:
     bool getAreaBackSide(int id) const;
     // The first point of connection area id in the player's node space.
     bool getConnectionPoint(int id, cocos2d::Vec2* out) const;
-    // Later (animation): getAreaData(id), the rotated area record made from the frame's rectangle in image
-    // space, once the player hands that rectangle out.
+    // A new rotated area record for area id: the object's size at the area's corner (image space, moved by
+    // the origin) from the object's position, turned by the auto-generated direction's offset; null when
+    // the frame has no such area.
+    AreaData* getAreaData(int id) const;
     // Shows or hides the player's wall, hit, attack and connection areas after the menu's four options.
     void setupDebugDisplayArea();
     void setVisibleDebugDisplayArea(int kind, bool visible);

@@ -3,6 +3,7 @@
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "menu/DebugManager.h"
+#include "geometry/AreaData.h"
 
 using namespace cocos2d;
 
@@ -79,6 +80,18 @@ Node* Object::getAreaNode(int id) const {
     Rect rect;
     if (!hasAreas() || !getPlayer()->convertToLayerSpaceTimelineRect(id, rect)) return nullptr;
     return makeAreaNode(rect);
+}
+
+AreaData* Object::getAreaData(int id) const {
+    Rect rect;
+    if (!hasAreas() || !getPlayer()->getTimelineRect(id, rect)) return nullptr;
+    const Vec2 origin = getBasePlayer()->getOriginOffset();
+    Player* player = getPlayer();
+    const float angle = player->getAutoGenerationNode()->getRotation() - player->getCenterRotation();
+    AreaData* area = AreaData::create(getPosition(), getContentSize(),
+                                      Vec2(rect.origin.x + origin.x, rect.origin.y - origin.y), angle);
+    if (area) area->calcArea();
+    return area;
 }
 
 bool Object::getAreaBackSide(int id) const {

@@ -1,5 +1,6 @@
 // The sample game's first stage, reached from the flow's start screen.
 #include "SceneFixture.h"
+#include "geometry/AreaData.h"
 
 #include <algorithm>
 
@@ -70,9 +71,19 @@ TEST_F(SampleStage, AreasAndPausesOfAnAnimatedObject) {
     EXPECT_TRUE(hit.intersectsRect(cocos2d::Rect(368, 256, 64, 64)));
     EXPECT_TRUE(walker->existsArea(2));
     EXPECT_EQ(walker->getAreaRect(77), cocos2d::Rect::ZERO);
+    // The hit area's record: the walker's size from its position, moved to the area's corner.
+    rimo::AreaData* area = walker->getAreaData(2);
+    ASSERT_NE(area, nullptr);
+    // The walk motion's hit area lies 3 right and 12 down of the corner; a drawn direction is not turned.
+    EXPECT_EQ(area->getOffset(), Vec2(3, 12));
+    EXPECT_EQ(area->getAngle(), 0.0f);
+    EXPECT_EQ(area->getRect(), cocos2d::Rect(walker->getPosition() + Vec2(3, 12), walker->getContentSize()));
+    EXPECT_EQ(area->getVertice3(), walker->getPosition() + Vec2(3 + 32, 12 + 32));
+    EXPECT_EQ(walker->getAreaData(77), nullptr);
     // A disabled object has no areas.
     walker->setDisabled(true);
     EXPECT_FALSE(walker->existsArea(2));
+    EXPECT_EQ(walker->getAreaData(2), nullptr);
     EXPECT_EQ(walker->getAreaRect(2), cocos2d::Rect(play->position(walker), cocos2d::Size::ZERO));
     walker->setDisabled(false);
 
