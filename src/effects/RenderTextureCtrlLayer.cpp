@@ -66,9 +66,10 @@ private:
     cocos2d::Renderer* _renderer;
 };
 
+// The lists are the layers' object lists (or sorted copies of them): objects only, taken without casts.
 template <typename Fn> void forEachObject(cocos2d::__Array* list, Fn&& fn) {
     for (ssize_t i = 0; list && i < list->count(); ++i) {
-        if (auto* object = dynamic_cast<Object*>(list->getObjectAtIndex(i))) fn(object);
+        if (cocos2d::Ref* item = list->getObjectAtIndex(i)) fn(static_cast<Object*>(item));
     }
 }
 
