@@ -40,6 +40,7 @@ public:
     // worked out from: the same inputs give the same quad.
     struct LayerQuad {
         std::uint64_t matrices = 0; // the player's area matrices' generation; 0: none yet
+        int kind = -1;
         cocos2d::Rect rect;
         int bits = 0;
         int amount = 0;

@@ -94,7 +94,8 @@ bool Player::convertToWorldSpaceTimelineVertex4(AnimationTimeline* timeline, Ver
     const float height = getContentSize().height;
     // The quad of the last conversion stands while everything it came from does.
     AnimationTimeline::LayerQuad& cached = timeline->getLayerQuad();
-    if (cached.matrices == _areaMatrices && cached.bits == static_cast<int>(bits) && cached.amount == amount &&
+    if (cached.matrices == _areaMatrices && cached.kind == static_cast<int>(kind) &&
+        cached.bits == static_cast<int>(bits) && cached.amount == amount &&
         std::memcmp(&cached.rect, &rect, sizeof rect) == 0 &&
         std::memcmp(&cached.originOffset, &originOffset, sizeof originOffset) == 0 &&
         std::memcmp(&cached.height, &height, sizeof height) == 0) {
@@ -146,6 +147,7 @@ bool Player::convertToWorldSpaceTimelineVertex4(AnimationTimeline* timeline, Ver
     }
     }
     cached.matrices = _areaMatrices;
+    cached.kind = static_cast<int>(kind);
     cached.rect = rect;
     cached.bits = static_cast<int>(bits);
     cached.amount = amount;
