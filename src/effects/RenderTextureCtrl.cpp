@@ -248,9 +248,8 @@ bool leavesPixels(const Shader* shader) {
 // hidden, or the node that holds the chains' sources (they are drawn only through their chains).
 bool drawsNothing(cocos2d::Node* child, const cocos2d::Node* sources) {
     if (!child->isVisible() || child == sources) return true;
-    auto* pass = dynamic_cast<cocos2d::RenderTexture*>(child);
-    if (!pass || pass->isAutoDraw()) return false;
-    for (cocos2d::Node* node : pass->getChildren()) {
+    if (!child->isRenderTexture() || static_cast<cocos2d::RenderTexture*>(child)->isAutoDraw()) return false;
+    for (cocos2d::Node* node : child->getChildren()) {
         if (node->isVisible()) return false;
     }
     return true;

@@ -35,7 +35,7 @@ public:
         if (!_drawing) return;
         const cocos2d::Color4F& color = _texture->getClearColor();
         if (clear) _texture->beginWithClear(color.r, color.g, color.b, color.a);
-        else _texture->begin();
+        else _texture->beginAgain();
     }
     ~Capture() {
         if (_drawing) _texture->end();
