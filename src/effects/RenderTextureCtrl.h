@@ -105,7 +105,7 @@ public:
     // with pass sharing and straight drawing on.
     bool drawsStraight() const;
     // After this frame's update: the chain into whose first pass this chain's source was drawn, or null
-    // when it went through its own passes.
+    // when it went through its own passes (only good for that frame: the host may go after it).
     RenderTextureCtrl* getStraightHost() const { return _straightHost; }
     // After this frame's update: the chain whose first pass, shown unchanged by its last pass, holds this
     // chain's picture (this chain itself or its host), so that a following chain may draw on into it; null

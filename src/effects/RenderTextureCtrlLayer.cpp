@@ -73,10 +73,18 @@ template <typename Fn> void forEachObject(cocos2d::__Array* list, Fn&& fn) {
     }
 }
 
+// Whether an object behind shows a silhouette or a transparency mask: they are drawn into this layer's
+// own tile and object textures, so the layer can't be drawn straight.
+bool hasBehindEffects(cocos2d::__Array* behindObjects) {
+    bool found = false;
+    forEachObject(behindObjects, [&](Object* object) {
+        found = found || object->getSilhouetteEnabled() || object->getTransparentMaskEnabled();
+    });
+    return found;
+}
+
 // Whether anything of the objects can reach the object texture: an object with an animation node (its
 // after-image and parts are drawn even while it is hidden), or an object behind with a silhouette or mask.
-bool hasBehindEffects(cocos2d::__Array* behindObjects);
-
 bool hasObjectDrawing(cocos2d::__Array* objects, cocos2d::__Array* behindObjects) {
     bool found = false;
     forEachObject(objects, [&](Object* object) { found = found || object->getPlayer() != nullptr; });
@@ -161,16 +169,6 @@ void drawCompanions(Capture& capture, Object* object, bool behind) {
     }
     drawImageCompanions(capture, object, behind);
     drawMovieCompanions(capture, object, behind);
-}
-
-// Whether an object behind shows a silhouette or a transparency mask: they are drawn into this layer's
-// own tile and object textures, so the layer can't be drawn straight.
-bool hasBehindEffects(cocos2d::__Array* behindObjects) {
-    bool found = false;
-    forEachObject(behindObjects, [&](Object* object) {
-        found = found || object->getSilhouetteEnabled() || object->getTransparentMaskEnabled();
-    });
-    return found;
 }
 
 void drawObject(Capture& capture, Object* object) {
