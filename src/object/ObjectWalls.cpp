@@ -94,10 +94,18 @@ NeighborTileTest neighborTest(SceneLayer* layer, bool alongY) {
 // The tile group the link conditions compare: -1 for a tile without settings.
 int tileGroupOf(const Tile* tile) { return tile && tile->getTileData() ? tile->getTileData()->getGroup() : -1; }
 
-// The tiles near a box (grown by 1 on every side) that apply to the object.
-void nearTiles(SceneLayer* layer, Object* object, const Rect& box, bool allTiles, WallTileList& out) {
-    sweptWallTiles(layer, object, box.origin - Vec2(1, 1), Vec2(box.getMaxX(), box.getMaxY()) + Vec2(1, 1),
-                   Vec2::ZERO, out, allTiles);
+// The tiles near a box (grown by 1 on every side): those that apply to the object (walls), and those of
+// every tile group (all), from one query.
+void nearTiles(SceneLayer* layer, Object* object, const Rect& box, WallTileList& walls, WallTileList& all) {
+    std::vector<Tile*>& tiles = tileBuffer();
+    if (!collectSweptCollisionTiles(layer->getType(), layer->getLayerId(), object, box.origin - Vec2(1, 1),
+                                    Vec2(box.getMaxX(), box.getMaxY()) + Vec2(1, 1), Vec2::ZERO, tiles)) {
+        walls.clear();
+        all.clear();
+        return;
+    }
+    collectWallTiles(tiles, object, walls, false);
+    collectWallTiles(tiles, object, all, true);
 }
 
 // The four contact probes: the box grown by 1 on one side at a time, narrowed by the tiles. Returns the
@@ -342,11 +350,10 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
             wall->getObjectList()->removeAllObjects();
         }
         if (!ignoresObjectWalls(this)) updateSideWallObjectLists(record, this, wall->getObjectList());
-        WallTileList near;
-        nearTiles(layer, this, resolved, false, near);
-        const int sides = probeSides(resolved, sceneMove, resolution.oldGroupRect, near, nullptr);
+        WallTileList nearWalls, near;
+        nearTiles(layer, this, resolved, nearWalls, near);
+        const int sides = probeSides(resolved, sceneMove, resolution.oldGroupRect, nearWalls, nullptr);
         // The sides the link conditions test count every tile group.
-        nearTiles(layer, this, resolved, true, near);
         if (sides != 0) {
             auto* touched = cocos2d::__Array::create();
             for (const WallTile& wall : near)
