@@ -217,6 +217,7 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     // Snapped like every position: the round trip of a still object's position through the animation
     // node leaves a move of a float step, which would read as rising off a slope.
     const Vec2 sceneMove(snapPosition(rawMove.x), snapPosition(rawMove.y));
+    forgetCentreLook();
     resetWallFindings();
     if (!getSceneLayer()) return;
     std::vector<Vertex4> quads;
@@ -433,25 +434,15 @@ void Object::updateTileGimmickHitCenterPos() {
     const data::ProjectData* project = data::ProjectData::getCurrent();
     const data::ObjectData* type = getObjectData();
     if (!scene || !project || !type) return;
-    const int group = 1 << (type->getGroup() & 31);
     const Vec2 c = getPlayer() ? getPlayer()->getCenterNodePosition()
                                : Scene::getPositionCocos2dFromScene(getCenterPosition(), getSceneData());
-    // Only the gimmick tiles aimed at the object's group are gathered.
-    auto aimed = [project, group](const Tile* tile) {
-        const data::TileData* settings = tile->getTileData();
-        if (!settings || (settings->getGimmickTargetObjectGroupBit() & group) == 0) return false;
-        const data::TilesetData* set = project->getTilesetData(tile->getTilesetId());
-        return set && set->getTilesetType() == 1;
-    };
-    // Kept between calls: the frame's walk makes no list per object.
+    // Only the gimmick tiles aimed at the object's group are gathered. Kept between calls: the frame's walk
+    // makes no list per object.
     static std::vector<Tile*> tiles;
     tiles.clear();
     cocos2d::__Dictionary* layers =
         own->getType() == SceneLayer::kTypeMenu ? scene->getMenuLayerList() : scene->getSceneLayerList();
-    cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(layers, element) {
-        if (auto* layer = dynamic_cast<SceneLayer*>(element->getObject())) layer->collectCollisionTile2(c, c, aimed, tiles);
-    }
+    collectAimedCentreTiles(this, c, layers, project, tiles);
     for (Tile* tile : tiles) tile->setObjectOverlapped(true);
     tiles.clear();
 }
