@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "animation/Player.h"
@@ -194,10 +195,14 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
     cocos2d::DictElement* element = nullptr;
     forgetCentreLook();
     if (lookAhead) {
+        // A tile without settings is neither an overlap nor a gimmick tile: only a layer in front keeps it.
+        const std::function<bool(const Tile*)> either = [&](const Tile* tile) {
+            if (!tile->getTileData()) return tile->getLayerId() < ownLayerId;
+            return keep(tile) || aimed(tile);
+        };
         CCDICT_FOREACH(layers, element) {
             if (auto* layer = dynamic_cast<SceneLayer*>(element->getObject()))
-                layer->collectCollisionTile2(p, p, [&](const Tile* tile) { return keep(tile) || aimed(tile); },
-                                             tiles);
+                layer->collectCollisionTile2(p, p, either, tiles);
         }
         CentreLook& look = centreLook();
         look.owner = owner;
@@ -209,9 +214,10 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
         tiles.erase(std::remove_if(tiles.begin(), tiles.end(), [&](const Tile* tile) { return !keep(tile); }),
                     tiles.end());
     } else {
+        const std::function<bool(const Tile*)> kept = keep;
         CCDICT_FOREACH(layers, element) {
             if (auto* layer = dynamic_cast<SceneLayer*>(element->getObject()))
-                layer->collectCollisionTile2(p, p, keep, tiles);
+                layer->collectCollisionTile2(p, p, kept, tiles);
         }
     }
     const int tw = project->getTileWidth();
