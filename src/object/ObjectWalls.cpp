@@ -122,8 +122,9 @@ int probeSides(const Rect& box, const Vec2& sceneMove, const Rect& old, const Wa
         {Rect(box.origin.x, box.origin.y, box.size.width, box.size.height + 1), 1},
     };
     int bits = 0;
+    WallHitInfo record;
     for (const Probe& probe : probes) {
-        WallHitInfo record = makeWallHitInfo(probe.grown, nullptr);
+        resetWallHitInfo(record, probe.grown, nullptr);
         updateWallHitInfoBounds(record, sceneMove, old, tiles);
         if (!(getWallSideBits(record) & probe.bit)) continue;
         bits |= probe.bit;
