@@ -151,14 +151,16 @@ void probeAhead(SceneLayer* layer, const Object* object, int k, const Vec2& posi
     const bool left = k == 1 || k == 4 || k == 7, right = k == 3 || k == 6 || k == 9;
     const bool up = k >= 7 && k <= 9, down = k >= 1 && k <= 3;
     const Vec2 max = position + Vec2(size.width, size.height);
+    WallTileList tiles;
+    layerWallTiles(layer, object, position, max, Vec2::ZERO, tiles, true);
+    // Only the tiles that count are listed: with none there is nothing to find.
+    if (tiles.empty()) return;
     WallHitInfo record;
     record.boundMin = position;
     record.boundMax = max;
     record.center = Vec2(std::floor(0.5f * (position.x + max.x)), std::floor(0.5f * (position.y + max.y)));
     record.size = size;
     record.initHit(nullptr);
-    WallTileList tiles;
-    layerWallTiles(layer, object, position, max, Vec2::ZERO, tiles, true);
     updateWallHitInfoBounds(record, sceneMove, old, tiles);
     const int sides = getWallSideBits(record);
     const int bits = (left ? sides & 2 : 0) | (down ? sides & 8 : 0) | (right ? sides & 4 : 0) | (up ? sides & 1 : 0);
@@ -362,7 +364,8 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
                 if (wall.tile) touched->addObject(wall.tile);
             applyTileGimmicks(this, touched, 0, nullptr);
         }
-        probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &_linkConditionTileWall);
+        // Only the tiles that count are listed: with none the probes find nothing more.
+        if (!near.empty()) probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &_linkConditionTileWall);
         _tileWallBit |= sides;
         // The slopes the area touches (0.6 around it), each once.
         if (slopes) {
