@@ -121,6 +121,9 @@ CentreLook& centreLook() {
     return look;
 }
 
+// A scene's layer lists hold its scene layers only (the scene makes them): no cast is tested.
+SceneLayer* layerOf(cocos2d::DictElement* element) { return static_cast<SceneLayer*>(element->getObject()); }
+
 int groupBitOf(const Object* owner) {
     const data::ObjectData* type = owner->getObjectData();
     return type ? 1 << (type->getGroup() & 31) : 0;
@@ -153,7 +156,7 @@ void collectAimedCentreTiles(Object* owner, const cocos2d::Vec2& point, cocos2d:
         const auto aimed = [project, group](const Tile* tile) { return isGimmickAimedAt(tile, group, project); };
         cocos2d::DictElement* element = nullptr;
         CCDICT_FOREACH(layers, element) {
-            if (auto* layer = dynamic_cast<SceneLayer*>(element->getObject()))
+            if (auto* layer = layerOf(element))
                 layer->collectCollisionTile2(point, point, aimed, out);
         }
     }
@@ -201,7 +204,7 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
             return keep(tile) || aimed(tile);
         };
         CCDICT_FOREACH(layers, element) {
-            if (auto* layer = dynamic_cast<SceneLayer*>(element->getObject()))
+            if (auto* layer = layerOf(element))
                 layer->collectCollisionTile2(p, p, either, tiles);
         }
         CentreLook& look = centreLook();
@@ -216,7 +219,7 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
     } else {
         const std::function<bool(const Tile*)> kept = keep;
         CCDICT_FOREACH(layers, element) {
-            if (auto* layer = dynamic_cast<SceneLayer*>(element->getObject()))
+            if (auto* layer = layerOf(element))
                 layer->collectCollisionTile2(p, p, kept, tiles);
         }
     }
