@@ -122,6 +122,11 @@ int probeSides(const Rect& box, const Vec2& sceneMove, const Rect& old, const Wa
         {Rect(box.origin.x, box.origin.y, box.size.width, box.size.height + 1), 1},
     };
     int bits = 0;
+    if (tiles.empty()) {
+        for (const Probe& probe : probes)
+            bits |= getOpenWallSideBits(probe.grown) & probe.bit;
+        return bits;
+    }
     WallHitInfo record;
     for (const Probe& probe : probes) {
         resetWallHitInfo(record, probe.grown, nullptr);
