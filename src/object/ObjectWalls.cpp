@@ -44,6 +44,11 @@ WallTile::Limit limitOf(const Tile* tile) {
     return WallTile::Limit::Other;
 }
 
+// Empties a list; an empty one is left alone (emptying it still costs a swap of its storage).
+void clearList(cocos2d::__Array* list) {
+    if (list->count() > 0) list->removeAllObjects();
+}
+
 // The buffer the tile queries below fill and read at once (nothing queries again in between).
 std::vector<Tile*>& tileBuffer() {
     static thread_local std::vector<Tile*> buffer;
@@ -256,8 +261,8 @@ void Object::resetWallFindings() {
     // The area attribute holds only while the wall search finds the object in an area.
     if (data::PlayObjectData* play = getPlayObjectData()) play->setSystemVariableData(data::AreaAttributeId, -1);
     // The riders this correction carries; the list holds only this frame's.
-    if (ObjectMovement* movement = getObjectMovement()) movement->getObjectMoveLiftList()->removeAllObjects();
-    getSlopeTouchedList()->removeAllObjects();
+    if (ObjectMovement* movement = getObjectMovement()) clearList(movement->getObjectMoveLiftList());
+    clearList(getSlopeTouchedList());
 }
 
 void Object::collectWallAreasAndNearObjects(std::vector<Vertex4>& quads) {
@@ -407,8 +412,8 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
     int sameLayer = 0;
     for (int i = 0; i < 4; ++i) {
         const auto& side = sides[i];
-        side.first->removeAllObjects();
-        side.first->addObjectsFromArray(side.second);
+        clearList(side.first);
+        if (side.second->count() > 0) side.first->addObjectsFromArray(side.second);
         for (ssize_t k = 0; k < side.first->count(); ++k) {
             auto* other = dynamic_cast<Object*>(side.first->getObjectAtIndex(k));
             if (other && other->getLayerId() == getLayerId()) sameLayer |= sideBits[i];
