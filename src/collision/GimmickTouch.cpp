@@ -199,9 +199,11 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
     forgetCentreLook();
     if (lookAhead) {
         // A tile without settings is neither an overlap nor a gimmick tile: only a layer in front keeps it.
-        const std::function<bool(const Tile*)> either = [&](const Tile* tile) {
+        // (The filter holds one reference and the layer id: small enough to be kept without an allocation.)
+        const auto keepOrAimed = [&](const Tile* tile) { return keep(tile) || aimed(tile); };
+        const std::function<bool(const Tile*)> either = [&keepOrAimed, ownLayerId](const Tile* tile) {
             if (!tile->getTileData()) return tile->getLayerId() < ownLayerId;
-            return keep(tile) || aimed(tile);
+            return keepOrAimed(tile);
         };
         CCDICT_FOREACH(layers, element) {
             if (auto* layer = layerOf(element))
