@@ -319,11 +319,16 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
     resolution.objects = wall->getObjectList();
     resolution.slopes = slopes;
     // The tiles around the wall areas moved by an offset: 1 larger than them on the right, top and bottom.
-    const Rect groupRect = group.getRect();
-    resolution.tilesAt = [this, layer, groupRect](const Vec2& offset, WallTileList& out) {
-        const Rect r(groupRect.origin + offset, groupRect.size);
-        sweptWallTiles(layer, this, Vec2(r.getMinX(), r.getMinY() - 1), Vec2(r.getMaxX() + 1, r.getMaxY() + 1),
-                       Vec2::ZERO, out);
+    // (The function holds one reference: small enough to be kept without an allocation.)
+    const struct {
+        Object* owner;
+        SceneLayer* layer;
+        Rect groupRect;
+    } around{this, layer, group.getRect()};
+    resolution.tilesAt = [&around](const Vec2& offset, WallTileList& out) {
+        const Rect r(around.groupRect.origin + offset, around.groupRect.size);
+        sweptWallTiles(around.layer, around.owner, Vec2(r.getMinX(), r.getMinY() - 1),
+                       Vec2(r.getMaxX() + 1, r.getMaxY() + 1), Vec2::ZERO, out);
     };
 
     Rect sweptGroup = group.getRect();
