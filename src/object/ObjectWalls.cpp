@@ -233,7 +233,12 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     forgetCentreLook();
     resetWallFindings();
     if (!getSceneLayer()) return;
+    // The list's storage is kept for the next object (taken while in use: a correction started from
+    // inside this one makes its own).
+    static std::vector<Vertex4> spare;
     std::vector<Vertex4> quads;
+    quads.swap(spare);
+    quads.clear();
     collectWallAreasAndNearObjects(quads);
     if (quads.empty()) {
         applyCentreGimmicksOnly();
@@ -246,6 +251,8 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     markAttackedTiles();
     // The next frame's move starts where the object now is (the broad phase sweeps the wall areas over it).
     setOldPosition(getPosition());
+    quads.clear();
+    spare.swap(quads);
 }
 
 void Object::resetWallFindings() {
