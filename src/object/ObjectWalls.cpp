@@ -303,6 +303,10 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
     cocos2d::__Array* touchedSlopes = getSlopeTouchedList();
     WallHitInfoGroup group;
     group.init(this);
+    // The records' storage is kept for the next object (taken while in use).
+    static std::vector<WallHitInfo> spareRecords;
+    group.getWallHitInfoList().swap(spareRecords);
+    group.getWallHitInfoList().clear();
     group.addWallHitInfo(quads);
     const Vec2 engineMove(sceneMove.x, -sceneMove.y);
     // The candidate box is one pixel larger than the group on the top, right and bottom.
@@ -437,6 +441,8 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
         if (horizontalHit) movement->resetX();
         if (verticalHit) movement->resetY();
     }
+    group.getWallHitInfoList().clear();
+    spareRecords.swap(group.getWallHitInfoList());
     return correction;
 }
 
