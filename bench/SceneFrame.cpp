@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -286,37 +286,51 @@ void BM_TypicalSceneFrameParticles(benchmark::State& state) {
 }
 BENCHMARK(BM_TypicalSceneFrameParticles)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-// Mixes into the digest where every object is, what it touches and its areas' bounds after a frame:
-// equal digests over a run show unchanged behaviour.
-void digestFrame(rimo::test::PlayHarness& play, std::uint64_t& digest) {
-    auto mix = [&digest](float value) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        for (int shift = 0; shift < 32; shift += 8) {
-            digest ^= (bits >> shift) & 0xffu;
-            digest *= 1099511628211ull;
+// Folds what the wall correction left on every object (position, the sides touched, the link-condition
+// and ahead findings, the slope bits) and its areas' bounds into a running FNV-1a hash: two builds that
+// walk the scene alike print the same fingerprint.
+void fingerprint(rimo::test::PlayHarness& play, std::uint64_t& hash) {
+    auto fold = [&hash](std::uint32_t word) {
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (word >> (8 * i)) & 0xffu;
+            hash *= 1099511628211ull;
         }
     };
-    auto mixRect = [&mix](const cocos2d::Rect& r) {
-        mix(r.origin.x);
-        mix(r.origin.y);
-        mix(r.size.width);
-        mix(r.size.height);
+    auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
     };
     for (rimo::Object* object : play.objects()) {
-        mix(object->getPosition().x);
-        mix(object->getPosition().y);
-        mix(static_cast<float>(object->getTileWallBit()));
-        mix(static_cast<float>(object->getObjectWallBit()));
-        mixRect(object->getWallVertRectCache());
-        mixRect(object->getHitVertRectCache());
-        mixRect(object->getAttackVertRectCache());
+        const cocos2d::Vec2 p = object->getPosition();
+        fold(bits(p.x));
+        fold(bits(p.y));
+        fold(static_cast<std::uint32_t>(object->getTileWallBit()));
+        fold(static_cast<std::uint32_t>(object->getSlopeBit()));
+        fold(static_cast<std::uint32_t>(object->getObjectWallBit()));
+        for (const auto& finding : object->getLinkConditionTileWall()) {
+            fold(static_cast<std::uint32_t>(finding.sides));
+            fold(static_cast<std::uint32_t>(finding.tileGroup));
+        }
+        for (const auto& finding : object->getAheadTileWall()) {
+            fold(static_cast<std::uint32_t>(finding.sides) + 16u);
+            fold(static_cast<std::uint32_t>(finding.tileGroup));
+        }
+        // The bounds of the wall, hit and attack areas the layer keeps for the collision pass.
+        for (const cocos2d::Rect& r :
+             {object->getWallVertRectCache(), object->getHitVertRectCache(), object->getAttackVertRectCache()}) {
+            fold(bits(r.origin.x));
+            fold(bits(r.origin.y));
+            fold(bits(r.size.width));
+            fold(bits(r.size.height));
+        }
     }
 }
 
 // The instruction-count mode: the typical scene with walkers walkers, 60 frames to land (not collected),
-// then frames frames, each step collected alone and dumped as "frame N". Prints the objects, turns and
-// the behaviour digest.
+// then frames frames, each step collected alone and dumped as "frame N". Prints the objects, the turns
+// and a fingerprint of every frame's wall findings and area bounds (run it without callgrind to compare
+// builds).
 int countInstructions(int frames, int walkers) {
     const std::string project = makeTypicalScene(0, walkers);
     rimo::test::PlayHarness play;
@@ -331,17 +345,17 @@ int countInstructions(int frames, int walkers) {
     }
     CALLGRIND_START_INSTRUMENTATION;
     int turns = 0;
-    std::uint64_t digest = 1469598103934665603ull;
+    std::uint64_t hash = 14695981039346656037ull;
     for (int i = 0; i < frames; ++i) {
         turns += drive(play, directions);
         CALLGRIND_TOGGLE_COLLECT;
         play.step();
         CALLGRIND_TOGGLE_COLLECT;
-        digestFrame(play, digest);
         CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(i)).c_str());
+        fingerprint(play, hash);
     }
-    std::printf("objects %zu turns %d frames %d digest %016llx\n", play.objects().size(), turns, frames,
-                static_cast<unsigned long long>(digest));
+    std::printf("objects %zu turns %d frames %d fingerprint %016llx\n", play.objects().size(), turns, frames,
+                static_cast<unsigned long long>(hash));
     return 0;
 }
 
