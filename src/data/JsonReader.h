@@ -44,6 +44,9 @@ public:
     // offset) into error when it is given.
     static bool parse(const std::string& text, JsonDocument& doc, std::string* error = nullptr);
     static bool parse(const char* text, size_t length, JsonDocument& doc, std::string* error = nullptr);
+    // parse() without copying the strings: they are decoded inside text, which the parse rewrites and which
+    // must outlive doc. For a large file read only to be made into records.
+    static bool parseInPlace(std::string& text, JsonDocument& doc, std::string* error = nullptr);
 
     JsonReader() = default;
     explicit JsonReader(const JsonValue& value) : _value(&value) {}
