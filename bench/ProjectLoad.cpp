@@ -18,9 +18,10 @@
 // writes the project to a file, then RUNS times (default 5) starts this program afresh with
 //   bench_ProjectLoad --load-fresh FILE [SCALE] [TIMES]
 // which loads the file as the player does (read, parse, records; then all torn down) twice on the heap as
-// the player has it, and prints each load's wall-clock time, CPU time in user and system mode and minor page faults. The report is
-// the median of each and the first/second ratio. `bench_ProjectLoad --write FILE [SCALE]` writes the project
-// alone, e.g. for `valgrind --tool=callgrind --instr-atstart=no bench_ProjectLoad --load-fresh FILE`.
+// the player has it, and prints each load's wall-clock time, CPU time in user and system mode and minor page
+// faults. The report is the median of each and the first/second ratio. `bench_ProjectLoad --write FILE
+// [SCALE]` writes the project alone, e.g. for `valgrind --tool=callgrind --instr-atstart=no bench_ProjectLoad
+// --load-fresh FILE`.
 #include "data/project/ProjectData.h"
 
 #include <benchmark/benchmark.h>
@@ -478,7 +479,8 @@ int instructions(const std::string& which, int scale) {
     }
     CALLGRIND_TOGGLE_COLLECT;
     CALLGRIND_DUMP_STATS_AT(which.c_str());
-    std::printf("%s %.1f MB %s\n", which.c_str(), static_cast<double>(text.size()) / 1e6, ok ? "ok" : "FAILED");
+    std::printf("%s %.1f MB %s\n", which.c_str(), static_cast<double>(text.size()) / 1e6,
+                ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }
 
@@ -506,9 +508,7 @@ int loadFresh(const char* path, int scale, int times) {
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_TOGGLE_COLLECT;
         bool ok = false;
-        {
-            ok = loadOnce(cocos2d::FileUtils::getInstance()->getStringFromFile(path), scale);
-        }
+        { ok = loadOnce(cocos2d::FileUtils::getInstance()->getStringFromFile(path), scale); }
         CALLGRIND_TOGGLE_COLLECT;
         CALLGRIND_DUMP_STATS_AT(("load " + std::to_string(n)).c_str());
         const auto end = std::chrono::steady_clock::now();
@@ -598,10 +598,12 @@ int coldAgainstWarm(const char* self, int scale, int runs) {
 int main(int argc, char** argv) {
     const auto scaleArg = [&](int index) { return argc > index ? std::atoi(argv[index]) : 2000; };
     if (argc >= 3 && std::strcmp(argv[1], "--instructions") == 0) return instructions(argv[2], scaleArg(3));
-    if (argc >= 3 && std::strcmp(argv[1], "--load-fresh") == 0) return loadFresh(argv[2], scaleArg(3), argc > 4 ? std::atoi(argv[4]) : 2);
+    if (argc >= 3 && std::strcmp(argv[1], "--load-fresh") == 0)
+        return loadFresh(argv[2], scaleArg(3), argc > 4 ? std::atoi(argv[4]) : 2);
     if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) {
         const std::string& text = project(scaleArg(3));
-        std::ofstream(argv[2], std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::ofstream(argv[2], std::ios::binary)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
         return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "--cold") == 0)

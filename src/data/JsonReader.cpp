@@ -211,11 +211,10 @@ const JsonValue& JsonReader::nullValue() {
     return value;
 }
 
-const JsonValue* JsonReader::find(const char* key) const {
-    if (!key || !isObject()) return nullptr;
+const JsonValue* JsonReader::find(const char* key, size_t length) const {
+    if (!isObject()) return nullptr;
     const auto begin = _value->MemberBegin();
     const unsigned int count = _value->MemberCount();
-    const size_t length = std::strlen(key);
     const auto matches = [&](unsigned int i) {
         const JsonValue& name = begin[i].name;
         return name.GetStringLength() == length && (length == 0 || name.GetString()[0] == key[0]) &&
@@ -273,9 +272,13 @@ cocos2d::__String* JsonReader::toCCString(const std::string& prefix) const {
     auto* text = new (std::nothrow) cocos2d::__String();
     if (!text) return nullptr;
     const size_t length = isString() ? _value->GetStringLength() : 0;
-    text->_string.reserve(prefix.size() + length);
-    text->_string.append(prefix);
-    if (length > 0) text->_string.append(_value->GetString(), length);
+    if (prefix.empty()) {
+        text->_string.assign(length > 0 ? _value->GetString() : "", length);
+    } else {
+        text->_string.reserve(prefix.size() + length);
+        text->_string.append(prefix);
+        if (length > 0) text->_string.append(_value->GetString(), length);
+    }
     text->autorelease();
     return text;
 }

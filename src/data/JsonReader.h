@@ -24,6 +24,7 @@ namespace rimo::data {
 #include <rapidjson/document.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace cocos2d {
@@ -130,7 +131,9 @@ private:
     void readInto(bool& field) const { field = toBool(); }
     void readInto(std::string& field) const { field = toString(); }
 
-    const JsonValue* find(const char* key) const;
+    // Inline, so that the length of a key written in the code is known when it is compiled.
+    const JsonValue* find(const char* key) const { return key ? find(key, std::strlen(key)) : nullptr; }
+    const JsonValue* find(const char* key, size_t length) const;
 
     const JsonValue* _value = nullptr;
     // Records read their members in file order: the member after the last one found is tried first, so
