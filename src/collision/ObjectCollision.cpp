@@ -150,7 +150,7 @@ void ObjectCollision::reset() {
     setBuriedInWallFlag(false);
     for (__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
                           getDownWallObjectList(), getObjectList(), getHitObjectList(), getWallObjectList()})
-        if (list) list->removeAllObjects();
+        if (list && list->count() > 0) list->removeAllObjects();
 }
 
 void ObjectCollision::addObject(Object* object) { addOnce(getObjectList(), object); }
