@@ -6,7 +6,9 @@
 #
 # Targets: ProjectFile ConfigFile SaveFile SaveScene EncipheredFile ImageFile ImageHeader GifFile SoundFile ActionRecords
 # AnimationPlayback AnimationFile SpriteStudioFile TextTags
-# (default: all). FUZZ_JOBS sets the processes per target (default 3). Crashes, timeouts and inputs that
+# (default: all). FUZZ_JOBS sets the processes per target (default 3). FUZZ_SANITIZERS=undefined builds
+# into build-fuzz-undefined/ without the address checker, many times faster for the decoders of pictures and
+# sounds, which clear large buffers that the checker then marks byte by byte. Crashes, timeouts and inputs that
 # use too much memory land in build-fuzz/artifacts/<target>/ (emptied when that target runs again); the grown corpus stays in
 # build-fuzz/corpus/<target>/ for the next run. Reproduce one with build-fuzz/fuzz_<target> <file>.
 set -euo pipefail
@@ -40,10 +42,12 @@ fi
 ./scripts/install-deps.sh
 
 # ---- build
+sanitizers="${FUZZ_SANITIZERS:-address,undefined}"
 build="$root/build-fuzz"
+[ "$sanitizers" = "address,undefined" ] || build="$root/build-fuzz-${sanitizers//,/-}"
 if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DRIMO_BUILD_FUZZ=ON -DRIMO_BUILD_TESTS=OFF -DRIMO_BUILD_BENCH=OFF
+        -DRIMO_BUILD_FUZZ=ON -DRIMO_BUILD_TESTS=OFF -DRIMO_BUILD_BENCH=OFF -DRIMO_FUZZ_SANITIZERS="$sanitizers"
 fi
 cmake --build "$build" -j"$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
@@ -171,6 +175,14 @@ for t in "${targets[@]}"; do
     rm -rf "$artifacts"
     mkdir -p "$corpus" "$artifacts" "$logs"
     log="$logs/run.log"
+    # Inputs no longer than their formats need: headers, one sound or picture of a few frames, a save.
+    case "$t" in
+    ImageHeader) max_len=4096 ;;
+    SoundFile|GifFile|ImageFile) max_len=16384 ;;
+    SaveFile) max_len=20000 ;;
+    ProjectFile) max_len=32768 ;;
+    *) max_len=0 ;;
+    esac
     echo "== $t: ${seconds}s on $jobs processes"
     # Fork mode goes on past a crash, so one run collects every fault it finds. Leak checks are off (the
     # harnesses keep a project or a scene between inputs, and libFuzzer runs every input whose allocations
@@ -180,7 +192,7 @@ for t in "${targets[@]}"; do
     UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/fuzz/ubsan.supp" \
         "$build/fuzz_$t" "$corpus" "$seeds/$t" -detect_leaks=0 \
         -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
-        -close_fd_mask=3 -timeout=10 -rss_limit_mb=3072 -artifact_prefix="$artifacts/" >"$log" 2>&1 || true
+        -close_fd_mask=3 -timeout=10 -rss_limit_mb=3072 -max_len="$max_len" -artifact_prefix="$artifacts/" >"$log" 2>&1 || true
     execs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
     found=$(find "$artifacts" -type f | wc -l)
     echo "$t: ${seconds}s on $jobs processes, ${execs:-0} executions, $found artifacts" | tee -a "$summary"

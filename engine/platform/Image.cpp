@@ -1,6 +1,7 @@
 #include "platform/Image.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,29 @@ Image::Format detectFormat(const unsigned char* data, ssize_t len) {
     if (len >= 8 && std::memcmp(data, png, 8) == 0) return Image::Format::PNG;
     if (len >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return Image::Format::JPG;
     return Image::Format::UNKNOWN;
+}
+
+uint32_t readBigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// Describes the first chunk of a PNG file whose data runs past the end of the file; empty when every chunk
+// up to the end marker fits (the last chunk's checksum may be missing, as the decoder allows). The decoder
+// reserves the whole length a chunk declares before reading it, so a file of a hundred bytes that claims a
+// chunk of 2 GB would have it reserve 2 GB only to fail.
+std::string pngChunkPastEnd(const unsigned char* data, ssize_t len) {
+    ssize_t at = 8;
+    while (len - at >= 8) {
+        const uint32_t length = readBigEndian32(data + at);
+        const ssize_t follow = len - at - 8;
+        if (length > static_cast<uint64_t>(follow)) {
+            return "the chunk at byte " + std::to_string(at) + " claims " + std::to_string(length) +
+                   " bytes, only " + std::to_string(follow) + " follow";
+        }
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+        at += 12 + static_cast<ssize_t>(length);
+    }
+    return {};
 }
 
 bool endsWith(const std::string& s, const char* suffix) {
@@ -109,6 +133,8 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     if (format == Format::JPG) return initWithJpeg(data, dataLen);
     if (format != Format::PNG) return fail("not a PNG or JPEG file");
 
+    const std::string pastEnd = pngChunkPastEnd(data, dataLen);
+    if (!pastEnd.empty()) return fail("truncated PNG data: " + pastEnd);
     int len = static_cast<int>(dataLen);
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, len, &w, &h, &comp)) {

@@ -30,6 +30,54 @@ struct MemoryReader {
     size_t offset;
 };
 
+// An image whose size is beyond the engine's limits: where its descriptor starts, its number from 1, its size.
+struct OversizedImage {
+    size_t offset = 0;
+    int number = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Skips a run of data sub-blocks (each a length byte and that many bytes, ended by a zero length).
+size_t skipSubBlocks(const unsigned char* bytes, size_t size, size_t at) {
+    while (at < size) {
+        const size_t length = bytes[at++];
+        if (length == 0) break;
+        at += length;
+    }
+    return at;
+}
+
+// Finds the first image that claims more pixels than the engine allows. The decoder reserves every image's
+// whole size before it reads the image's data, so a few bytes claiming an image of 55000 x 33000 made it
+// reserve 1.8 GB; the file is cut before such an image. Anything the walk doesn't understand is left to
+// the decoder to report.
+bool findOversizedImage(const unsigned char* bytes, size_t size, OversizedImage& found) {
+    auto colourTable = [](unsigned char packed) -> size_t {
+        return (packed & 0x80) ? 3u << ((packed & 7) + 1) : 0;
+    };
+    if (size < 13) return false;
+    size_t at = 13 + colourTable(bytes[10]);
+    for (int number = 1; at < size;) {
+        if (bytes[at] == 0x21) {
+            at = skipSubBlocks(bytes, size, at + 2);
+        } else if (bytes[at] == 0x2C) {
+            if (size - at < 10) return false;
+            const int width = bytes[at + 5] | (bytes[at + 6] << 8);
+            const int height = bytes[at + 7] | (bytes[at + 8] << 8);
+            if (static_cast<long long>(width) * height > cocos2d::Image::kMaxPixels) {
+                found = {at, number, width, height};
+                return true;
+            }
+            at = skipSubBlocks(bytes, size, at + 10 + colourTable(bytes[at + 9]) + 1);
+            ++number;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
 int readFromMemory(GifFileType* gif, GifByteType* out, int length) {
     auto* reader = static_cast<MemoryReader*>(gif->UserData);
     if (length <= 0) return 0;
@@ -189,6 +237,8 @@ bool GifAnimation::init(const char* path) {
         return false;
     }
     MemoryReader reader{bytes.getBytes(), static_cast<size_t>(bytes.getSize()), 0};
+    OversizedImage oversized;
+    if (findOversizedImage(reader.bytes, reader.size, oversized)) reader.size = oversized.offset;
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, readFromMemory, &error);
     if (!gif) {
@@ -200,6 +250,10 @@ bool GifAnimation::init(const char* path) {
     bool sizeOk = sizeInRange(gif->SWidth, gif->SHeight);
     if (sizeOk && DGifSlurp(gif) == GIF_OK) {
         decoder.imageCount = gif->ImageCount;
+    } else if (sizeOk && oversized.number > 0 && gif->ImageCount == oversized.number - 1) {
+        decoder.imageCount = gif->ImageCount;
+        data::logLine("GIF animation \"%s\": image %d is too large (%d x %d); %d image(s) before it are shown.",
+                      path, oversized.number, oversized.width, oversized.height, decoder.imageCount);
     } else if (sizeOk) {
         // A damaged or cut file: the images before the one that failed are shown.
         decoder.imageCount = std::max(gif->ImageCount - 1, 0);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "data/object/PlayData.h"
 
@@ -33,14 +35,24 @@ void sortRecords(data::JsonValue& value) {
         return;
     }
     if (!value.IsArray()) return;
-    for (auto& element : value.GetArray())
+    // Each element's id is read once (reading it in the comparison took a sixth of this harness's time).
+    std::vector<std::pair<int, data::JsonValue*>> ids;
+    ids.reserve(value.Size());
+    bool records = false;
+    for (auto& element : value.GetArray()) {
         sortRecords(element);
-    auto id = [](const data::JsonValue& v) {
-        data::JsonReader record(v);
-        return record["id"].isInt() ? record.readInt("id") : 0;
-    };
-    std::stable_sort(value.Begin(), value.End(),
-                     [&](const data::JsonValue& a, const data::JsonValue& b) { return id(a) < id(b); });
+        data::JsonReader record(element);
+        const bool hasId = element.IsObject() && record["id"].isInt();
+        records = records || hasId;
+        ids.emplace_back(hasId ? record.readInt("id") : 0, &element);
+    }
+    if (!records) return;
+    std::stable_sort(ids.begin(), ids.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<data::JsonValue> moved(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        moved[i] = std::move(*ids[i].second);
+    for (size_t i = 0; i < ids.size(); ++i)
+        value[static_cast<rapidjson::SizeType>(i)] = std::move(moved[i]);
 }
 
 std::string saved(const data::PlayData* play) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -156,6 +157,50 @@ TEST_F(ImageTest, BadInputFailsCleanly) {
     auto* missing = new Image();
     EXPECT_FALSE(missing->initWithImageFile(dir + "missing.png"));
     missing->release();
+}
+
+// A chunk that claims more bytes than the file holds is refused before the decoder reserves that many
+// (a 115-byte file claiming a 1.9 GB chunk had it reserve 1.9 GB, which took half a minute under the
+// address checker); a file that ends without the end marker's checksum, or has bytes after it, still reads.
+TEST_F(ImageTest, PngChunkPastTheEndIsRefusedBeforeDecoding) {
+    ASSERT_TRUE(rimo_test::writePicture(dir + "ok.png", sample(), 3, 2));
+    Data d = FileUtils::getInstance()->getDataFromFile(dir + "ok.png");
+    const std::vector<unsigned char> png(d.getBytes(), d.getBytes() + d.getSize());
+    const auto idat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    ASSERT_NE(idat, png.end());
+    const size_t lengthAt = static_cast<size_t>(idat - png.begin()) - 4;
+
+    std::vector<unsigned char> claimsMore = png;
+    const unsigned char huge[4] = {0x74, 0x00, 0x00, 0x26};
+    std::copy(huge, huge + 4, claimsMore.begin() + static_cast<long>(lengthAt));
+    std::vector<unsigned char> cutInData(png.begin(), png.begin() + static_cast<long>(lengthAt) + 10);
+    std::vector<unsigned char> noEndChecksum(png.begin(), png.end() - 4);
+    std::vector<unsigned char> trailing = png;
+    trailing.insert(trailing.end(), 40, 0xEE);
+
+    const struct {
+        const char* name;
+        const std::vector<unsigned char>& bytes;
+        bool reads;
+    } cases[] = {
+        {"a chunk claims 1.9 GB", claimsMore, false},
+        {"cut inside the picture data", cutInData, false},
+        {"no checksum after the end marker", noEndChecksum, true},
+        {"bytes after the end marker", trailing, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* image = new Image();
+        EXPECT_EQ(image->initWithImageData(c.bytes.data(), static_cast<ssize_t>(c.bytes.size())), c.reads);
+        if (c.reads) {
+            EXPECT_EQ(image->getWidth(), 3);
+        } else {
+            EXPECT_NE(image->getError().find("truncated PNG data: the chunk at byte " + std::to_string(lengthAt)),
+                      std::string::npos)
+                << image->getError();
+        }
+        image->release();
+    }
 }
 
 TEST_F(ImageTest, RawDataMustCoverThePicture) {

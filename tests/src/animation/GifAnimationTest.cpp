@@ -1,5 +1,6 @@
 #include "AnimationTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -170,6 +171,30 @@ TEST_F(GifAnimationTest, DamagedFilesShowWhatDecodedAndLogOnce) {
         EXPECT_EQ(gif->getFrameList()->count(), 2);
         EXPECT_EQ(pixel(gif, 1, 3, 3), (std::array<int, 4>{0, 255, 0, 255}));
         EXPECT_EQ(log.lines.size(), 1u);
+    }
+
+    // The second image claims 55406 x 32929 pixels: the file is read as if cut before it, and the line says why.
+    ASSERT_TRUE(writeGif(path, 16, 16, kColours, 0, {solidImage(0, 0, 16, 16, 1, 10), solidImage(0, 0, 16, 16, 2, 10)}));
+    bytes = readBytes(path);
+    const unsigned char control[] = {0x21, 0xF9, 0x04};
+    auto second = std::search(std::search(bytes.begin(), bytes.end(), control, control + 3) + 1, bytes.end(),
+                              control, control + 3);
+    ASSERT_NE(second, bytes.end());
+    const size_t descriptor = static_cast<size_t>(second - bytes.begin()) + 8;
+    ASSERT_EQ(bytes[descriptor], 0x2C);
+    for (auto [at, value] : {std::pair{5, 55406}, std::pair{7, 32929}}) {
+        bytes[descriptor + at] = value & 0xff;
+        bytes[descriptor + at + 1] = static_cast<unsigned char>(value >> 8);
+    }
+    writeBytes(path, bytes);
+    {
+        LoggedLines log;
+        GifAnimation* gif = GifAnimation::create(path.c_str());
+        ASSERT_NE(gif, nullptr);
+        EXPECT_EQ(gif->getFrameList()->count(), 1);
+        EXPECT_EQ(pixel(gif, 0, 3, 3), (std::array<int, 4>{255, 0, 0, 255}));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("image 2 is too large (55406 x 32929)"), std::string::npos) << log.lines[0];
     }
 
     struct Case {
