@@ -148,6 +148,8 @@ public:
     void convertToLayerSpaceTimelineRectList(EnumTimelineType kind, std::vector<cocos2d::Rect>& out);
     // Whether things tied to area timelineId are drawn behind the owner.
     bool getTimelineBackside(int timelineId) const;
+    // Area timelineId's rectangle of the current frame in image space (y down); false without one.
+    bool getTimelineRect(int timelineId, cocos2d::Rect& rect) const;
 
     // ---- debug drawings of the areas (PlayerDebug.cpp)
     void setVisibleTimeline(EnumTimelineType kind, bool visible);

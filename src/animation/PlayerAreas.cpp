@@ -142,4 +142,12 @@ bool Player::getTimelineBackside(int timelineId) const {
     return timeline && timeline->getBackSide();
 }
 
+bool Player::getTimelineRect(int timelineId, cocos2d::Rect& rect) const {
+    AnimationDirection* direction = getCurrentDirection();
+    AnimationTimeline* timeline = timelineId >= 0 && direction ? direction->getAnimationTimeline(timelineId) : nullptr;
+    if (!timeline || !hasAreas(timeline)) return false;
+    rect = timeline->getRect();
+    return true;
+}
+
 } // namespace rimo

@@ -57,13 +57,33 @@ Object* objectOf(PhysicsBody* body) {
 }
 
 // The layer of the object or part that owns the body; 0 when it has none.
-int bodyLayerId(int group, PhysicsBody* body) {
+int getPhysicsBodyLayerId(int group, PhysicsBody* body) {
     if (isObjectGroup(group)) {
         Object* object = objectOf(body);
         return object ? object->getLayerId() : 0;
     }
     auto* part = body ? dynamic_cast<PhysicsBase*>(body->getNode()) : nullptr;
     return part ? part->getLayerId() : 0;
+}
+
+// The object's record of touching a part's body, with the normal from the object to the part.
+void addHitPhysicsObjData(Object* object, PhysicsBody* body, const Vec2& normal) {
+    __Array* list = object->getHitPhysicsObjList();
+    if (!list) return;
+    auto* hit = Object::HitPhysicsObjData::create();
+    hit->setNormal(normal);
+    hit->setPhysicsBody(body);
+    list->addObject(hit);
+}
+
+// Drops every record of the object touching the body.
+void removeHitPhysicsObjData(Object* object, PhysicsBody* body) {
+    __Array* list = object ? object->getHitPhysicsObjList() : nullptr;
+    if (!list) return;
+    for (ssize_t i = list->count() - 1; i >= 0; --i) {
+        auto* hit = dynamic_cast<Object::HitPhysicsObjData*>(list->getObjectAtIndex(i));
+        if (hit && hit->getPhysicsBody() == body) list->removeObjectAtIndex(i);
+    }
 }
 
 // Of a pair, the shape of the group and the other one; false when neither has the group.
@@ -185,7 +205,7 @@ bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
     if (gA > 0 && gB > 0) {
         // Bodies of different layers never meet, objects included: a shared positive group would
         // otherwise let them through the layer masks.
-        if (bodyLayerId(gA, bodyA) != bodyLayerId(gB, bodyB)) return false;
+        if (getPhysicsBodyLayerId(gA, bodyA) != getPhysicsBodyLayerId(gB, bodyB)) return false;
         if (gA == rimo::kPhysicsGroupObject && gB == rimo::kPhysicsGroupObject) {
             // No collision while either object's template move ignores other objects' wall areas.
             for (PhysicsBody* body : {bodyA, bodyB}) {
@@ -222,15 +242,10 @@ bool GameManager::onContactBeginCallback(PhysicsContact& contact) {
     }
     if (pick(shapeA, shapeB, rimo::kPhysicsGroupObject, mine, other) && other->getGroup() == rimo::kPhysicsGroupPart) {
         if (Object* object = objectOf(mine->getBody())) {
-            if (__Array* list = object->getHitPhysicsObjList()) {
-                auto* hit = Object::HitPhysicsObjData::create();
-                // The engine's normal points from the pair's first shape to its second: the record keeps it
-                // pointing from the object to the part, whichever came first.
-                const Vec2 normal = contact.getContactData()->normal;
-                hit->setNormal(mine == shapeA ? normal : -normal);
-                hit->setPhysicsBody(other->getBody());
-                list->addObject(hit);
-            }
+            // The engine's normal points from the pair's first shape to its second: the record keeps it
+            // pointing from the object to the part, whichever came first.
+            const Vec2 normal = contact.getContactData()->normal;
+            addHitPhysicsObjData(object, other->getBody(), mine == shapeA ? normal : -normal);
         }
     }
     return true;
@@ -248,11 +263,5 @@ void GameManager::onContactSeparateCallback(PhysicsContact& contact) {
     PhysicsShape* other = nullptr;
     if (!pick(shapeA, shapeB, rimo::kPhysicsGroupObject, mine, other) || other->getGroup() != rimo::kPhysicsGroupPart)
         return;
-    Object* object = objectOf(mine->getBody());
-    __Array* list = object ? object->getHitPhysicsObjList() : nullptr;
-    if (!list) return;
-    for (ssize_t i = list->count() - 1; i >= 0; --i) {
-        auto* hit = dynamic_cast<Object::HitPhysicsObjData*>(list->getObjectAtIndex(i));
-        if (hit && hit->getPhysicsBody() == other->getBody()) list->removeObjectAtIndex(i);
-    }
+    removeHitPhysicsObjData(objectOf(mine->getBody()), other->getBody());
 }

@@ -49,6 +49,7 @@
 
 namespace rimo {
 
+class AreaData;
 class LimitTileSetList;
 class Scene;
 class SceneLayer;
@@ -364,14 +365,21 @@ public:
     // A new node for the one area id; null when the frame has none.
     cocos2d::Node* getAreaNode(int id) const;
     bool getAreaBackSide(int id) const;
+    // The rectangle spanning every area of the kind (layer space, as getAreaArray), left in position and
+    // size; zero when there is none.
+    void getAreaTotalRect(int kind, cocos2d::Vec2* position, cocos2d::Size* size) const;
     // The first point of connection area id in the player's node space.
     bool getConnectionPoint(int id, cocos2d::Vec2* out) const;
-    // Later (animation): getAreaData(id), the rotated area record made from the frame's rectangle in image
-    // space, once the player hands that rectangle out.
+    // A new rotated area record for area id: the object's size at the area's corner (image space, moved by
+    // the origin) from the object's position, turned by the auto-generated direction's offset; null when
+    // the frame has no such area.
+    AreaData* getAreaData(int id) const;
     // Shows or hides the player's wall, hit, attack and connection areas after the menu's four options.
     void setupDebugDisplayArea();
     void setVisibleDebugDisplayArea(int kind, bool visible);
     void setVisibleDebugDisplayAreaAll(bool visible);
+    // Shows or hides the frame a debugging tool may hang under the image, SpriteStudio or GIF player.
+    void setVisibleDebugDisplayPlayer(bool visible);
     // Scene space. Non-const: it converts through the object's scene.
     cocos2d::Rect getAreaRect(int id);
     bool existsArea(int id) const;

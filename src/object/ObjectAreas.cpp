@@ -3,6 +3,7 @@
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "menu/DebugManager.h"
+#include "geometry/AreaData.h"
 
 using namespace cocos2d;
 
@@ -81,6 +82,31 @@ Node* Object::getAreaNode(int id) const {
     return makeAreaNode(rect);
 }
 
+AreaData* Object::getAreaData(int id) const {
+    Rect rect;
+    if (!hasAreas() || !getPlayer()->getTimelineRect(id, rect)) return nullptr;
+    const Vec2 origin = getBasePlayer()->getOriginOffset();
+    Player* player = getPlayer();
+    const float angle = player->getAutoGenerationNode()->getRotation() - player->getCenterRotation();
+    AreaData* area = AreaData::create(getPosition(), getContentSize(),
+                                      Vec2(rect.origin.x + origin.x, rect.origin.y - origin.y), angle);
+    if (area) area->calcArea();
+    return area;
+}
+
+void Object::getAreaTotalRect(int kind, Vec2* position, Size* size) const {
+    Rect total;
+    bool any = false;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getAreaArray(kind), item) {
+        const Rect rect = static_cast<Node*>(item)->getBoundingBox();
+        total = any ? total.unionWithRect(rect) : rect;
+        any = true;
+    }
+    if (position) *position = total.origin;
+    if (size) *size = total.size;
+}
+
 bool Object::getAreaBackSide(int id) const {
     return hasAreas() && getPlayer()->getTimelineBackside(id);
 }
@@ -96,6 +122,13 @@ bool Object::getConnectionPoint(int id, Vec2* out) const {
 
 void Object::setVisibleDebugDisplayArea(int kind, bool visible) {
     if (Player* player = getPlayer()) player->setVisibleTimeline(static_cast<Player::EnumTimelineType>(kind), visible);
+}
+
+void Object::setVisibleDebugDisplayPlayer(bool visible) {
+    Player* player = getPlayer();
+    Node* inner = player ? player->getNodePlayer() : nullptr;
+    if (!inner || player->getType() == BasePlayer::Type::None) return;
+    if (Node* frame = inner->getChildByName(BasePlayer::DebugDisplayName)) frame->setVisible(visible);
 }
 
 void Object::setupDebugDisplayArea() {

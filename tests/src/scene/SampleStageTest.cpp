@@ -1,5 +1,6 @@
 // The sample game's first stage, reached from the flow's start screen.
 #include "SceneFixture.h"
+#include "geometry/AreaData.h"
 
 #include <algorithm>
 
@@ -70,11 +71,30 @@ TEST_F(SampleStage, AreasAndPausesOfAnAnimatedObject) {
     EXPECT_TRUE(hit.intersectsRect(cocos2d::Rect(368, 256, 64, 64)));
     EXPECT_TRUE(walker->existsArea(2));
     EXPECT_EQ(walker->getAreaRect(77), cocos2d::Rect::ZERO);
+    // The hit area's record: the walker's size from its position, moved to the area's corner.
+    rimo::AreaData* area = walker->getAreaData(2);
+    ASSERT_NE(area, nullptr);
+    // The walk motion's hit area lies 3 right and 12 down of the corner; a drawn direction is not turned.
+    EXPECT_EQ(area->getOffset(), Vec2(3, 12));
+    EXPECT_EQ(area->getAngle(), 0.0f);
+    EXPECT_EQ(area->getRect(), cocos2d::Rect(walker->getPosition() + Vec2(3, 12), walker->getContentSize()));
+    EXPECT_EQ(area->getVertice3(), walker->getPosition() + Vec2(3 + 32, 12 + 32));
+    EXPECT_EQ(walker->getAreaData(77), nullptr);
     // A disabled object has no areas.
     walker->setDisabled(true);
     EXPECT_FALSE(walker->existsArea(2));
+    EXPECT_EQ(walker->getAreaData(2), nullptr);
     EXPECT_EQ(walker->getAreaRect(2), cocos2d::Rect(play->position(walker), cocos2d::Size::ZERO));
     walker->setDisabled(false);
+
+    // A debugging frame hung under the inner player is shown and hidden through the object.
+    auto* frame = cocos2d::Node::create();
+    frame->setName(rimo::BasePlayer::DebugDisplayName);
+    walker->getPlayer()->getNodePlayer()->addChild(frame);
+    walker->setVisibleDebugDisplayPlayer(false);
+    EXPECT_FALSE(frame->isVisible());
+    walker->setVisibleDebugDisplayPlayer(true);
+    EXPECT_TRUE(frame->isVisible());
 
     // Pausing the action ignores it until the pause ends.
     walker->pauseAction(0.5f);
@@ -100,6 +120,15 @@ TEST_F(SampleStage, AreaNodesAndTheRectangleQueryUseTheAreasInLayerSpace) {
     EXPECT_EQ(hit->getBoundingBox(), byId->getBoundingBox());
     EXPECT_EQ(walker->getAreaNode(77), nullptr);
     EXPECT_FALSE(walker->getAreaBackSide(2));
+    // The total rectangle spans the wall and the hit area together, as the node of every kind does.
+    Vec2 totalOrigin(-1, -1);
+    cocos2d::Size totalSize(-1, -1);
+    walker->getAreaTotalRect(static_cast<int>(rimo::Player::kTimelineTypeAllButConnection), &totalOrigin, &totalSize);
+    const cocos2d::Rect both = walker->getAreaNode(rimo::Player::kTimelineTypeAll)->getBoundingBox();
+    EXPECT_EQ(cocos2d::Rect(totalOrigin, totalSize), both);
+    EXPECT_GT(both.size.height, hit->getBoundingBox().size.height);
+    walker->getAreaTotalRect(3, &totalOrigin, &totalSize);
+    EXPECT_EQ(cocos2d::Rect(totalOrigin, totalSize), cocos2d::Rect::ZERO);
     cocos2d::__Array* shifted = walker->getAreaArray(Vec2(10, 5), 1);
     ASSERT_EQ(shifted->count(), 1);
     EXPECT_EQ(static_cast<cocos2d::Node*>(shifted->getObjectAtIndex(0))->getPosition(),
