@@ -7,7 +7,9 @@
 # threads write into the video sprite while the main thread reads it.
 # Both builds compile the libraries in batches (RIMO_UNITY_SOURCES: they are built whole, rarely changed
 # file by file) and keep line tables only (-g1: reports still name files and lines, without the locals'
-# descriptions that cost a good part of the compile). RIMO_CMAKE_ARGS goes to their first configure too.
+# descriptions that cost a good part of the compile). The address-checking build compiles the test sources
+# unoptimised (-O0, the libraries stay at -O1): optimising their instrumented code took three times as long as
+# the rest of their compile, and each check still runs. RIMO_CMAKE_ARGS goes to their first configure too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -16,7 +18,7 @@ if [ ! -f build-asan/build.ninja ]; then
   # shellcheck disable=SC2086 # several arguments
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRIMO_BUILD_BENCH=OFF \
     -DRIMO_TESTS_PER_PROGRAM=ON -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DRIMO_UNITY_SOURCES=ON \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DRIMO_UNITY_SOURCES=ON -DRIMO_TEST_SOURCE_FLAGS=-O0 \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" ${RIMO_CMAKE_ARGS:-}
 elif ! grep -q '^RIMO_TESTS_PER_PROGRAM:BOOL=ON' build-asan/CMakeCache.txt; then
   cmake build-asan -DRIMO_TESTS_PER_PROGRAM=ON # made before the option existed
