@@ -1,10 +1,11 @@
 // A frame of the sample's stage 1 drawn in its real window, magnified twice (1280 x 720 for the 640 x 360
-// game), ended with glFinish so the rasteriser's work is paid in the frame: filter passes that would only
-// copy the pass before them show it instead (1), against every pass captured (0). One game per process (a
-// second game in the process draws less and runs faster): run each with --benchmark_filter=/0/ or /1/, under
-// xvfb-run. LP_NUM_THREADS=0 keeps a software rasteriser's work in this thread, where the CPU time counts
-// it. A fixed number of frames; under callgrind, only the frames are counted (the statistics are zeroed
-// before them and dumped after).
+// game), ended with glFinish so the rasteriser's work is paid in the frame: layers without an active effect
+// drawn straight (2), every layer through its passes with filter passes that would only copy the pass before
+// them showing it instead (1), and every pass captured (0). One game per process (a second game in the
+// process draws less and runs faster): run each with --benchmark_filter=/0/, /1/ or /2/, under xvfb-run.
+// LP_NUM_THREADS=0 keeps a software rasteriser's work in this thread, where the CPU time counts it. A fixed
+// number of frames; under callgrind, only the frames are counted (the statistics are zeroed before them and
+// dumped after).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -19,6 +20,7 @@ namespace {
 
 void BM_MagnifiedStageFrame(benchmark::State& state) {
     rimo::RenderTextureCtrl::setPassSharing(state.range(0) != 0);
+    rimo::RenderTextureCtrl::setStraightDrawing(state.range(0) == 2);
     rimo::test::PlayHarness play;
     if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.openWindow(2.0f) ||
         !play.start(1)) {
@@ -34,10 +36,11 @@ void BM_MagnifiedStageFrame(benchmark::State& state) {
     }
     CALLGRIND_DUMP_STATS_AT("frames");
     rimo::RenderTextureCtrl::setPassSharing(true);
+    rimo::RenderTextureCtrl::setStraightDrawing(true);
 }
 
 } // namespace
 
-BENCHMARK(BM_MagnifiedStageFrame)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MagnifiedStageFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -5,15 +5,38 @@
 // faults or free-list work that another one doesn't. Cases run interleaved with repetitions, and the end
 // of the run prints each case's median time as a ratio to the plain parse's.
 //   ./build/bench_ProjectLoad                      (defaults: 9 repetitions, interleaved)
+//
+// Instruction counts (bench/callgrind-load.sh runs these under callgrind and prints the ratio):
+//   bench_ProjectLoad --instructions plain|reader|load [SCALE]
+// makes the project (default scale 2000), then collects one plain parse, one parse by the player's reader,
+// or one load (a copy of the text as the player reads it, the reader's parse of it in place and every
+// record), no timing loop. As in the timed cases, the records'
+// release is left out.
+//
+// The first load in a fresh process against the next one in the same process:
+//   bench_ProjectLoad --cold [SCALE] [RUNS]
+// writes the project to a file, then RUNS times (default 5) starts this program afresh with
+//   bench_ProjectLoad --load-fresh FILE [SCALE] [TIMES]
+// which loads the file as the player does (read, parse, records; then all torn down) twice on the heap as
+// the player has it, and prints each load's wall-clock time, CPU time in user and system mode and minor page
+// faults. The report is the median of each and the first/second ratio. `bench_ProjectLoad --write FILE
+// [SCALE]` writes the project alone, e.g. for `valgrind --tool=callgrind --instr-atstart=no bench_ProjectLoad
+// --load-fresh FILE`.
 #include "data/project/ProjectData.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -21,8 +44,17 @@
 #include <string>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 #include "base/AutoreleasePool.h"
 #include "data/DataLog.h"
+#include "platform/FileUtils.h"
 
 using namespace rimo::data;
 
@@ -357,8 +389,10 @@ void BM_ProjectLoad(benchmark::State& state) {
     const std::string& text = project(static_cast<int>(state.range(0)));
     setLogSink([](const char*) {});
     for (auto _ : state) {
+        // The player parses the text it has read in place; here the copy it reads into is made in the timer.
+        std::string copy = text;
         auto doc = std::make_unique<JsonDocument>();
-        JsonReader::parse(text, *doc);
+        JsonReader::parseInPlace(copy, *doc);
         ProjectData* data = ProjectData::create(*doc, RIMO_SOURCE_DIR "/");
         if (!data) {
             state.SkipWithError("the generated project did not load");
@@ -373,6 +407,7 @@ void BM_ProjectLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(data);
         state.PauseTiming();
         doc.reset();
+        std::string().swap(copy);
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         settleHeap();
         state.ResumeTiming();
@@ -410,9 +445,169 @@ private:
     std::map<std::string, double> _medians;
 };
 
+// ------------------------------------------------------------------ instruction counts and cold loads
+
+// One load of text as the player's loader does it: the reader's parse, then every record. Checked as the
+// timed case is; the records are released by the caller's pool clear.
+// The text is parsed in place, as the player parses the text it has read.
+bool loadOnce(std::string text, int scale) {
+    JsonDocument doc;
+    if (!JsonReader::parseInPlace(text, doc)) return false;
+    ProjectData* data = ProjectData::create(doc, RIMO_SOURCE_DIR "/");
+    return data && data->getObjectData(1) && data->getObjectData(scale / 10) &&
+           data->getSceneData(scale / 10) && data->getAnimationDataAllKeys()->count() >= scale / 10;
+}
+
+int instructions(const std::string& which, int scale) {
+    const std::string& text = project(scale);
+    setLogSink([](const char*) {});
+    bool ok = true;
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_TOGGLE_COLLECT;
+    if (which == "plain") {
+        rapidjson::Document doc;
+        doc.Parse(text.c_str(), text.size());
+        ok = doc.IsObject();
+    } else if (which == "reader") {
+        JsonDocument doc;
+        ok = JsonReader::parse(text, doc);
+    } else if (which == "load") {
+        ok = loadOnce(text, scale);
+    } else {
+        std::fprintf(stderr, "--instructions takes plain, reader or load\n");
+        return 2;
+    }
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT(which.c_str());
+    std::printf("%s %.1f MB %s\n", which.c_str(), static_cast<double>(text.size()) / 1e6,
+                ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
+}
+
+// The process's minor page faults and its CPU time in user and in system mode (ms) so far.
+struct Usage {
+    long faults;
+    double user;
+    double system;
+};
+
+Usage usage() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return {u.ru_minflt, ms(u.ru_utime), ms(u.ru_stime)};
+}
+
+// Loads the file `times` times as the player does (file read, parse, records), tearing everything down
+// after each, on the heap as the player has it. Prints a line "load N ..." per load.
+int loadFresh(const char* path, int scale, int times) {
+    setLogSink([](const char*) {});
+    for (int n = 1; n <= times; ++n) {
+        const Usage before = usage();
+        const auto start = std::chrono::steady_clock::now();
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_TOGGLE_COLLECT;
+        bool ok = false;
+        { ok = loadOnce(cocos2d::FileUtils::getInstance()->getStringFromFile(path), scale); }
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(("load " + std::to_string(n)).c_str());
+        const auto end = std::chrono::steady_clock::now();
+        const Usage after = usage();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        if (!ok) {
+            std::fprintf(stderr, "load %d of %s failed\n", n, path);
+            return 1;
+        }
+        std::printf("load %d %.2f ms %.2f user %.2f system %ld faults\n", n,
+                    std::chrono::duration<double, std::milli>(end - start).count(), after.user - before.user,
+                    after.system - before.system, after.faults - before.faults);
+    }
+    return 0;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+int coldAgainstWarm(const char* self, int scale, int runs) {
+    const std::string& text = project(scale);
+    char path[] = "/tmp/bench_ProjectLoad_XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        std::fprintf(stderr, "can't write the project file\n");
+        return 1;
+    }
+    close(fd);
+    const std::string scaleText = std::to_string(scale);
+    std::vector<double> times[2], users[2], systems[2], faults[2];
+    int status = 0;
+    for (int run = 0; run < runs && status == 0; ++run) {
+        int out[2];
+        if (pipe(out) != 0) return 1;
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execl(self, self, "--load-fresh", path, scaleText.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string report;
+        char buffer[256];
+        for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+            report.append(buffer, static_cast<size_t>(got));
+        close(out[0]);
+        int wstatus = 0;
+        waitpid(child, &wstatus, 0);
+        status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1;
+        for (const char* line = report.c_str(); *line;) {
+            int n = 0;
+            double ms = 0, user = 0, system = 0;
+            long f = 0;
+            if (std::sscanf(line, "load %d %lf ms %lf user %lf system %ld faults", &n, &ms, &user, &system,
+                            &f) == 5 &&
+                (n == 1 || n == 2)) {
+                times[n - 1].push_back(ms);
+                users[n - 1].push_back(user);
+                systems[n - 1].push_back(system);
+                faults[n - 1].push_back(static_cast<double>(f));
+            }
+            const char* next = std::strchr(line, '\n');
+            line = next ? next + 1 : line + std::strlen(line);
+        }
+    }
+    unlink(path);
+    if (status != 0 || times[0].size() != static_cast<size_t>(runs) || times[1].size() != times[0].size()) {
+        std::fprintf(stderr, "a fresh process did not load the project\n");
+        return 1;
+    }
+    std::printf("project %.1f MB, %d fresh processes\n", static_cast<double>(text.size()) / 1e6, runs);
+    std::printf("medians:      wall-clock      user    system  minor faults\n");
+    for (int n = 0; n < 2; ++n) {
+        std::printf("%s load %9.2f ms %6.2f ms %6.2f ms %9.0f\n", n == 0 ? "first " : "second",
+                    median(times[n]), median(users[n]), median(systems[n]), median(faults[n]));
+    }
+    std::printf("first/second: %.2fx wall-clock\n", median(times[0]) / median(times[1]));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto scaleArg = [&](int index) { return argc > index ? std::atoi(argv[index]) : 2000; };
+    if (argc >= 3 && std::strcmp(argv[1], "--instructions") == 0) return instructions(argv[2], scaleArg(3));
+    if (argc >= 3 && std::strcmp(argv[1], "--load-fresh") == 0)
+        return loadFresh(argv[2], scaleArg(3), argc > 4 ? std::atoi(argv[4]) : 2);
+    if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) {
+        const std::string& text = project(scaleArg(3));
+        std::ofstream(argv[2], std::ios::binary)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--cold") == 0)
+        return coldAgainstWarm("/proc/self/exe", scaleArg(2), argc > 3 ? std::atoi(argv[3]) : 5);
     // Freed memory stays with the process, so every case runs on a heap that is already faulted in.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 25);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Instructions per frame of the typical scene under callgrind, for each walker count given (default
 # 100 300 1000 3000): bench_SceneFrame's instruction-count mode, each frame's step dumped alone.
-# Prints per count: the objects, the median and worst frame, the worst/median ratio and the median per
-# object. Usage: bench/callgrind-frames.sh [-f FRAMES] [-x PROGRAM] [COUNT...] (PROGRAM: a bench_SceneFrame
-# in the build tree, by default build/bench_SceneFrame; a copy kept there measures a baseline).
+# Prints per count: the objects, the median and worst frame, the worst/median ratio, the median per
+# object and the behaviour fingerprint (equal fingerprints: the objects went the same way).
+# Usage: bench/callgrind-frames.sh [-f FRAMES] [-x PROGRAM] [COUNT...] (PROGRAM: a bench_SceneFrame in the
+# build tree, by default build/bench_SceneFrame; a copy kept there measures a baseline).
 set -euo pipefail
 frames=20
 program="$(dirname "$0")/../build/bench_SceneFrame"
@@ -20,20 +21,21 @@ counts=("$@")
 command -v valgrind >/dev/null || { echo "valgrind is needed (apt-get install valgrind)" >&2; exit 1; }
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-printf '%-8s %-8s %-8s %14s %14s %8s %12s\n' walkers objects turns median_instr worst_instr worst/med per_object
+printf '%-8s %-8s %-8s %14s %14s %8s %12s  %s\n' walkers objects turns median_instr worst_instr worst/med per_object fingerprint
 for n in "${counts[@]}"; do
   rm -f "$out"/cg.*
   info=$(valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file="$out/cg.%p" \
          "$program" --instructions "$frames" "$n" 2>"$out/log")
   objects=$(sed -n 's/^objects \([0-9]*\).*/\1/p' <<<"$info")
   turns=$(sed -n 's/.* turns \([0-9]*\).*/\1/p' <<<"$info")
+  digest=$(sed -n 's/.* fingerprint \([0-9a-f]*\).*/\1/p' <<<"$info")
   # One dump per frame ("frame N"); the last dump (at exit) collects nothing and is left out.
   grep -l '^desc: Trigger: Client Request: frame' "$out"/cg.* | xargs grep -h '^totals:' |
     awk '{print $2}' | sort -n >"$out/frames"
-  awk -v n="$n" -v objects="$objects" -v turns="$turns" '
+  awk -v n="$n" -v objects="$objects" -v turns="$turns" -v digest="${digest:--}" '
     { v[NR] = $1 }
     END {
       med = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-      printf "%-8s %-8s %-8s %14.0f %14.0f %8.2f %12.0f\n", n, objects, turns, med, v[NR], v[NR] / med, med / objects
+      printf "%-8s %-8s %-8s %14.0f %14.0f %8.2f %12.0f  %s\n", n, objects, turns, med, v[NR], v[NR] / med, med / objects, digest
     }' "$out/frames"
 done

@@ -132,6 +132,26 @@ void RenderTexture::begin() {
     _beginCommand.init(_globalZOrder);
     _beginCommand.func = [this] { onBegin(); };
     renderer->addCommand(&_beginCommand);
+    _queued = true;
+    _queuedAtRender = renderer->getRenderCount();
+}
+
+void RenderTexture::beginAgain() {
+    Renderer* renderer = Renderer::getInstance();
+    if (!_queued || _queuedAtRender != renderer->getRenderCount()) {
+        begin();
+        return;
+    }
+    // The group is already in the queue: queueing it again would run all of it once more.
+    Director* director = Director::getInstance();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, _projectionMatrix);
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    const int queue = _groupCommand.getRenderQueueID();
+    const bool open = renderer->removeLastCommand(&_endCommand, queue);
+    renderer->pushGroup(queue);
+    // The texture stays bound when nothing was queued after its end; else it is bound again.
+    if (!open) renderer->addCommand(&_beginCommand);
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {

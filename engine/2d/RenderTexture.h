@@ -27,6 +27,10 @@ public:
     virtual void beginWithClear(float r, float g, float b, float a, float depthValue);
     virtual void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue);
     virtual void end();
+    // Goes on drawing into the texture after what it holds. While this texture's last begin/end still waits
+    // in the renderer's queues, what is visited now joins that same drawing (the texture is bound and drawn
+    // once); otherwise as begin(). Closed by end().
+    virtual void beginAgain();
     // beginWithClear + end.
     virtual void clear(float r, float g, float b, float a);
     virtual void clearDepth(float depthValue);
@@ -96,6 +100,9 @@ protected:
     int _pendingClearStencil = 0;
     Mat4 _projectionMatrix;
     Mat4 _transformMatrix;
+    // The renderer's render count at the last begin: while it stands, the begin/end waits in the queues.
+    unsigned _queuedAtRender = 0;
+    bool _queued = false;
 
     GroupCommand _groupCommand;
     CustomCommand _beginCommand;

@@ -29,6 +29,14 @@ void RenderQueue::push_back(RenderCommand* command) {
     }
 }
 
+bool RenderQueue::popBackIf(RenderCommand* command) {
+    float z = command->getGlobalOrder();
+    auto& queue = _commands[z < 0 ? GLOBALZ_NEG : z > 0 ? GLOBALZ_POS : GLOBALZ_ZERO];
+    if (queue.empty() || queue.back() != command) return false;
+    queue.pop_back();
+    return true;
+}
+
 ssize_t RenderQueue::size() const {
     ssize_t n = 0;
     for (const auto& q : _commands)
@@ -198,6 +206,11 @@ void Renderer::addCommand(RenderCommand* command, int renderQueueID) {
     _renderGroups[renderQueueID].push_back(command);
 }
 
+bool Renderer::removeLastCommand(RenderCommand* command, int renderQueueID) {
+    if (!command || renderQueueID < 0 || renderQueueID >= static_cast<int>(_renderGroups.size())) return false;
+    return _renderGroups[renderQueueID].popBackIf(command);
+}
+
 void Renderer::pushGroup(int renderQueueID) {
     _commandGroupStack.push_back(renderQueueID);
 }
@@ -228,6 +241,7 @@ void Renderer::clean() {
 
 void Renderer::render() {
     if (_isRendering) return;
+    ++_renderCount;
     if (!GL::isContextReady()) {
         clean();
         return;

@@ -21,6 +21,8 @@ public:
     enum QUEUE_GROUP { GLOBALZ_NEG = 0, GLOBALZ_ZERO = 1, GLOBALZ_POS = 2, QUEUE_COUNT = 3 };
 
     void push_back(RenderCommand* command);
+    // Takes the command off the end of its sub-queue; false (nothing changes) when it is not last there.
+    bool popBackIf(RenderCommand* command);
     ssize_t size() const;
     void sort();
     void clear();
@@ -55,6 +57,10 @@ public:
 
     // Executes and empties every queue. Without a GL context the commands are dropped unexecuted.
     void render();
+    // How many times render() has run: commands queued since the last run still wait in the queues.
+    unsigned getRenderCount() const { return _renderCount; }
+    // Takes the command off the end of the queue; false when it is not the last command queued there.
+    bool removeLastCommand(RenderCommand* command, int renderQueueID);
     // Empties every queue without executing anything.
     void clean();
     // Clears the current framebuffer with the clear colour (colour, depth and stencil).
@@ -113,6 +119,7 @@ protected:
     ssize_t _drawnVertices = 0;
     bool _isRendering = false;
     bool _cullingEnabled = true;
+    unsigned _renderCount = 0;
 };
 
 NS_CC_END

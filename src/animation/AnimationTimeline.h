@@ -3,8 +3,11 @@
 // update are in 1/300 s (five per frame).
 #pragma once
 
+#include <cstdint>
+
 #include "data/Record.h"
 #include "data/project/TimelineInfoData.h"
+#include "geometry/Vertex4.h"
 #include "math/Geometry.h"
 
 namespace rimo {
@@ -32,6 +35,23 @@ public:
     float getSplineInterpolate(int frame, int keyIndex, const char* name) const;
     // "x", "y", "width" or "height" of the key; 0 for any other name.
     static float getFrameKeyframeValue(const data::TimelineInfoAreaData* area, const char* name);
+
+    // The area's last conversion into layer space by the player (PlayerAreas.cpp), with everything it was
+    // worked out from: the same inputs give the same quad.
+    struct LayerQuad {
+        std::uint64_t matrices = 0; // the player's area matrices' generation; 0: none yet
+        int kind = -1;
+        cocos2d::Rect rect;
+        int bits = 0;
+        int amount = 0;
+        cocos2d::Vec2 originOffset;
+        float height = 0.0f;
+        Vertex4 quad;
+    };
+    LayerQuad& getLayerQuad() { return _layerQuad; }
+
+private:
+    LayerQuad _layerQuad;
 };
 
 } // namespace rimo

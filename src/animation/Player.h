@@ -16,6 +16,7 @@
 // orientation (y up), relative to the owner's scene layer.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "2d/Node.h"
@@ -198,6 +199,7 @@ private:
     bool convertToWorldSpaceTimelineVertex4(AnimationTimeline* timeline, Vertex4& vertices, EnumCollidedBit bits,
                                             int amount);
     void refreshAreaMatrices(bool wall);
+    const cocos2d::Mat4& chainToWorld(cocos2d::Node* node);
     AnimationDirection* getCurrentDirection() const;
     // PlayerDebug.cpp
     void createDisplayTimeline();
@@ -214,6 +216,19 @@ private:
     int _pendingDirectionNo = -1;
     cocos2d::Mat4 _areaWorldMatrix;
     cocos2d::Mat4 _areaLayerMatrix;
+    // Changes whenever the two matrices do; unique among all players (areas cached on it stay apart).
+    std::uint64_t _areaMatrices = 0;
+    // The world matrix's scale, for _areaMatricesScaled.
+    cocos2d::Vec3 _areaScale;
+    std::uint64_t _areaMatricesScaled = 0;
+    // The world transform's chain from the transform node up: each level's own transform and the product
+    // of it and the levels below, kept to be reused while the levels up to it stay the same.
+    struct ChainLevel {
+        const cocos2d::Node* node = nullptr;
+        cocos2d::Mat4 local;
+        cocos2d::Mat4 product;
+    };
+    std::vector<ChainLevel> _areaChain;
     bool _changed = true;
     // The parent as a host, kept by setParent; read only while there is a parent.
     PlayerHost* _host = nullptr;

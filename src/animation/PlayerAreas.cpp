@@ -1,7 +1,13 @@
 // The current frame's areas in the owner's layer space, for collision. Two matrices are cached and
 // refreshed once after each change: image space to world space (transformNode's world transform) and
-// world space to layer space (minus the layer node's position).
+// world space to layer space (minus the layer node's position). Each area keeps its last quad with what it
+// came from, and the world transform's chain keeps its products: what did not change is not worked out
+// again, and what is worked out again comes out bit for bit as before.
 #include "animation/Player.h"
+
+#include <cstring>
+
+#include "animation/AnimationTimeline.h"
 
 namespace rimo {
 
@@ -35,13 +41,44 @@ void Player::refreshAreaMatrices(bool wall) {
     if (!_changed) return;
     // A wall asks for the transform from the stored position, whatever was drawn.
     if (wall) markTransformDirty();
-    _areaWorldMatrix = getTransformNode()->getNodeToWorldTransform();
+    const cocos2d::Mat4 world = chainToWorld(getTransformNode());
     cocos2d::Vec3 layerPosition;
     // (A parent that goes away clears the children's parent without setParent.)
     if (_host && getParent())
         if (cocos2d::Node* layer = _host->getAreaLayerNode()) layerPosition = layer->getPosition3D();
-    cocos2d::Mat4::createTranslation(-layerPosition.x, -layerPosition.y, -layerPosition.z, &_areaLayerMatrix);
+    cocos2d::Mat4 layer;
+    cocos2d::Mat4::createTranslation(-layerPosition.x, -layerPosition.y, -layerPosition.z, &layer);
     _changed = false;
+    if (_areaMatrices != 0 && std::memcmp(world.m, _areaWorldMatrix.m, sizeof world.m) == 0 &&
+        std::memcmp(layer.m, _areaLayerMatrix.m, sizeof layer.m) == 0)
+        return;
+    static std::uint64_t generations = 0;
+    _areaWorldMatrix = world;
+    _areaLayerMatrix = layer;
+    _areaMatrices = ++generations;
+}
+
+const cocos2d::Mat4& Player::chainToWorld(cocos2d::Node* node) {
+    // The products of getNodeToWorldTransform, made in its order (each parent's transform times the product
+    // below it), so the same transforms give the same bits; levels below the first changed one are kept.
+    size_t level = 0;
+    bool same = true;
+    for (cocos2d::Node* n = node; n; n = n->getParent(), ++level) {
+        const cocos2d::Mat4& local = n->getNodeToParentTransform();
+        if (level == _areaChain.size()) {
+            _areaChain.emplace_back();
+            same = false;
+        }
+        ChainLevel& at = _areaChain[level];
+        if (same && at.node == n && std::memcmp(at.local.m, local.m, sizeof local.m) == 0) continue;
+        same = false;
+        at.node = n;
+        at.local = local;
+        if (level == 0) at.product = local;
+        else cocos2d::Mat4::multiply(local, _areaChain[level - 1].product, &at.product);
+    }
+    _areaChain.resize(level);
+    return _areaChain.back().product;
 }
 
 bool Player::convertToWorldSpaceTimelineVertex4(AnimationTimeline* timeline, Vertex4& vertices, EnumCollidedBit bits,
@@ -51,6 +88,20 @@ bool Player::convertToWorldSpaceTimelineVertex4(AnimationTimeline* timeline, Ver
     float w = rect.size.width;
     float h = rect.size.height;
     if (!hasAreas(timeline) || (w == 0.0f && h == 0.0f && kind != TimelineType::Connection)) return false;
+
+    refreshAreaMatrices(kind == TimelineType::Wall);
+    cocos2d::Vec2 originOffset = _basePlayer ? _basePlayer->getOriginOffset() : cocos2d::Vec2::ZERO;
+    const float height = getContentSize().height;
+    // The quad of the last conversion stands while everything it came from does.
+    AnimationTimeline::LayerQuad& cached = timeline->getLayerQuad();
+    if (cached.matrices == _areaMatrices && cached.kind == static_cast<int>(kind) &&
+        cached.bits == static_cast<int>(bits) && cached.amount == amount &&
+        std::memcmp(&cached.rect, &rect, sizeof rect) == 0 &&
+        std::memcmp(&cached.originOffset, &originOffset, sizeof originOffset) == 0 &&
+        std::memcmp(&cached.height, &height, sizeof height) == 0) {
+        vertices = cached.quad;
+        return true;
+    }
 
     float a = static_cast<float>(amount);
     float up = (bits & kCollidedBitUp) ? a : 0.0f;
@@ -62,18 +113,18 @@ bool Player::convertToWorldSpaceTimelineVertex4(AnimationTimeline* timeline, Ver
     cocos2d::Vec2 bottomRight(right, down);
     cocos2d::Vec2 bottomLeft(left, down);
 
-    refreshAreaMatrices(kind == TimelineType::Wall);
-    cocos2d::Vec2 originOffset = _basePlayer ? _basePlayer->getOriginOffset() : cocos2d::Vec2::ZERO;
     // The area's top-left corner, y up.
-    cocos2d::Vec2 p(rect.origin.x + originOffset.x, getContentSize().height - (rect.origin.y + originOffset.y));
+    cocos2d::Vec2 p(rect.origin.x + originOffset.x, height - (rect.origin.y + originOffset.y));
     switch (kind) {
     case TimelineType::Wall: {
         // Walls stay upright in layer space and grow in layer units.
         cocos2d::Vec2 c = apply(_areaLayerMatrix, _areaWorldMatrix, p + cocos2d::Vec2(w / 2, -h / 2));
-        cocos2d::Vec3 scale;
-        _areaWorldMatrix.getScale(&scale);
-        float halfW = w * scale.x / 2;
-        float halfH = h * scale.y / 2;
+        if (_areaMatricesScaled != _areaMatrices) {
+            _areaWorldMatrix.getScale(&_areaScale);
+            _areaMatricesScaled = _areaMatrices;
+        }
+        float halfW = w * _areaScale.x / 2;
+        float halfH = h * _areaScale.y / 2;
         vertices[0] = c + cocos2d::Vec2(-halfW, -halfH) + bottomLeft;
         vertices[1] = c + cocos2d::Vec2(halfW, -halfH) + bottomRight;
         vertices[2] = c + cocos2d::Vec2(halfW, halfH) + topRight;
@@ -95,6 +146,14 @@ bool Player::convertToWorldSpaceTimelineVertex4(AnimationTimeline* timeline, Ver
         break;
     }
     }
+    cached.matrices = _areaMatrices;
+    cached.kind = static_cast<int>(kind);
+    cached.rect = rect;
+    cached.bits = static_cast<int>(bits);
+    cached.amount = amount;
+    cached.originOffset = originOffset;
+    cached.height = height;
+    cached.quad = vertices;
     return true;
 }
 

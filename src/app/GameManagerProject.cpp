@@ -72,7 +72,8 @@ std::string GameManager::getProjectPathFromProjectFile(const std::string& projec
 bool GameManager::loadJsonFile(const std::string& projectFilePath) {
     setProjectFilePath(__String::create(projectFilePath));
     const std::string root = getProjectPathFromProjectFile(projectFilePath);
-    const std::string text = FileUtils::getInstance()->getStringFromFile(projectFilePath);
+    // Parsed in place: the document's strings live in this text, which outlasts the document.
+    std::string text = FileUtils::getInstance()->getStringFromFile(projectFilePath);
     actionLog(true, "projectFilePath:");
     actionLog(true, "%s", projectFilePath.c_str());
 
@@ -81,7 +82,7 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
     std::string parseError;
     if (text.empty()) {
         _loadError = whyNoText(projectFilePath);
-    } else if (!rimo::data::JsonReader::parse(text, document, &parseError)) {
+    } else if (!rimo::data::JsonReader::parseInPlace(text, document, &parseError)) {
         if (isEnciphered(projectFilePath)) {
             _loadError = "the file is enciphered and the key in \"" + rimo::ResourceCipher::infoJsonPath(projectFilePath) +
                          "\" is missing or does not decipher it";

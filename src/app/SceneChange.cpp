@@ -237,6 +237,8 @@ void GameScene::RenderSceneToFadeSprite(Camera* camera, RenderTexture* target, r
     target->setKeepMatrix(false);
     target->beginWithClear(0.0f, 0.0f, 0.0f, 1.0f);
     auto draw = [&](Node* node, rimo::RenderTextureCtrl* chain) {
+        // A layer drawn straight into another chain's pass shows there.
+        if (chain && chain->getStraightHost()) return;
         rimo::RenderTexture* last = chain ? chain->getLastRenderTexture() : nullptr;
         Node* shown = last ? static_cast<Node*>(last->getSprite()) : node;
         if (!shown) return;

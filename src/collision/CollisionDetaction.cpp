@@ -394,9 +394,14 @@ void CollisionDetaction::hitTestNodeCell(int cell, CollisionNode* node, bool wit
 void CollisionDetaction::hitTestNode(CollisionNode* node) {
     if (!node) return;
     int i = node->getIndex();
-    hitTestNodeCell(i, node, true);
     // A stale index outside the cells has no cells above it either.
-    if (i < 0 || i >= _cellCount) return;
+    if (i < 0 || i >= _cellCount) {
+        hitTestNodeCell(i, node, true);
+        return;
+    }
+    // Without cells nothing is reported; cells without nodes in them or below them are passed over.
+    if (!_cells.get() || static_cast<int>(_filed.size()) != _cellCount || !filedBelow(0)) return;
+    if (filedBelow(i)) hitTestNodeCell(i, node, true);
     int k = -1;
     for (int level = 0; level <= kMaxLevel; ++level) {
         if (levelStart(level) <= i && i < levelStart(level + 1)) {
@@ -407,7 +412,7 @@ void CollisionDetaction::hitTestNode(CollisionNode* node) {
     if (k < 0) return;
     for (; k >= 1; --k) {
         i = levelStart(k - 1) + (i - levelStart(k)) / 4;
-        hitTestNodeCell(i, node, false);
+        if (filedBelow(i)) hitTestNodeCell(i, node, false);
     }
 }
 

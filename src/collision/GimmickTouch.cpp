@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "animation/Player.h"
@@ -105,6 +106,63 @@ void applyTileGimmicks(Object* owner, cocos2d::__Array* tiles, int conditionType
     applyTileGimmickList(owner, list, conditionType, cell);
 }
 
+namespace {
+
+// What the last overlap walk found for the aimed look at the same point (collectAimedCentreTiles).
+struct CentreLook {
+    const Object* owner = nullptr;
+    cocos2d::__Dictionary* layers = nullptr;
+    cocos2d::Vec2 point;
+    std::vector<Tile*> aimed;
+};
+
+CentreLook& centreLook() {
+    static CentreLook look;
+    return look;
+}
+
+// A scene's layer lists hold its scene layers only (the scene makes them): no cast is tested.
+SceneLayer* layerOf(cocos2d::DictElement* element) { return static_cast<SceneLayer*>(element->getObject()); }
+
+int groupBitOf(const Object* owner) {
+    const data::ObjectData* type = owner->getObjectData();
+    return type ? 1 << (type->getGroup() & 31) : 0;
+}
+
+} // namespace
+
+bool isGimmickAimedAt(const Tile* tile, int groupBit, const data::ProjectData* project) {
+    const data::TileData* settings = tile->getTileData();
+    if (!settings || (settings->getGimmickTargetObjectGroupBit() & groupBit) == 0) return false;
+    const data::TilesetData* set = project->getTilesetData(tile->getTilesetId());
+    return set && set->getTilesetType() == 1;
+}
+
+void forgetCentreLook() {
+    CentreLook& look = centreLook();
+    look.owner = nullptr;
+    look.layers = nullptr;
+    look.aimed.clear();
+}
+
+void collectAimedCentreTiles(Object* owner, const cocos2d::Vec2& point, cocos2d::__Dictionary* layers,
+                             const data::ProjectData* project, std::vector<Tile*>& out) {
+    CentreLook& look = centreLook();
+    const bool seen = look.owner == owner && look.layers == layers && look.point == point;
+    if (seen) {
+        out.insert(out.end(), look.aimed.begin(), look.aimed.end());
+    } else {
+        const int group = groupBitOf(owner);
+        const auto aimed = [project, group](const Tile* tile) { return isGimmickAimedAt(tile, group, project); };
+        cocos2d::DictElement* element = nullptr;
+        CCDICT_FOREACH(layers, element) {
+            if (auto* layer = layerOf(element))
+                layer->collectCollisionTile2(point, point, aimed, out);
+        }
+    }
+    forgetCentreLook();
+}
+
 void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bool withCell) {
     SceneLayer* ownLayer = owner ? owner->getSceneLayer() : nullptr;
     Scene* scene = GameManager::getInstance()->getCurrentScene();
@@ -123,14 +181,49 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
     const auto keep = [ownLayerId](const Tile* tile) {
         return tile->getLayerId() < ownLayerId || actsOnOverlap(tile);
     };
+    // The walk also finds the gimmick tiles aimed at the owner for its look at its centre after the
+    // correction (collectAimedCentreTiles), over the same layers: those of the owner's own scene.
+    Scene* ownScene = ownLayer->getScene();
+    const data::ProjectData* current = data::ProjectData::getCurrent();
+    const bool lookAhead =
+        current && owner->getObjectData() && ownScene &&
+        layers == (ownLayer->getType() == SceneLayer::kTypeMenu ? ownScene->getMenuLayerList()
+                                                                 : ownScene->getSceneLayerList());
+    const int group = groupBitOf(owner);
+    const auto aimed = [current, group](const Tile* tile) { return isGimmickAimedAt(tile, group, current); };
     static std::vector<Tile*> spare;
     std::vector<Tile*> tiles;
     tiles.swap(spare);
     tiles.clear();
     cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(layers, element) {
-        if (auto* layer = dynamic_cast<SceneLayer*>(element->getObject()))
-            layer->collectCollisionTile2(p, p, keep, tiles);
+    forgetCentreLook();
+    if (lookAhead) {
+        // A tile without settings is neither an overlap nor a gimmick tile: only a layer in front keeps it.
+        // (The filter holds one reference and the layer id: small enough to be kept without an allocation.)
+        const auto keepOrAimed = [&](const Tile* tile) { return keep(tile) || aimed(tile); };
+        const std::function<bool(const Tile*)> either = [&keepOrAimed, ownLayerId](const Tile* tile) {
+            if (!tile->getTileData()) return tile->getLayerId() < ownLayerId;
+            return keepOrAimed(tile);
+        };
+        CCDICT_FOREACH(layers, element) {
+            if (auto* layer = layerOf(element))
+                layer->collectCollisionTile2(p, p, either, tiles);
+        }
+        CentreLook& look = centreLook();
+        look.owner = owner;
+        look.layers = layers;
+        look.point = p;
+        // Both tests are pure: the found tiles split into the two looks' lists, each in walk order.
+        for (Tile* tile : tiles)
+            if (aimed(tile)) look.aimed.push_back(tile);
+        tiles.erase(std::remove_if(tiles.begin(), tiles.end(), [&](const Tile* tile) { return !keep(tile); }),
+                    tiles.end());
+    } else {
+        const std::function<bool(const Tile*)> kept = keep;
+        CCDICT_FOREACH(layers, element) {
+            if (auto* layer = layerOf(element))
+                layer->collectCollisionTile2(p, p, kept, tiles);
+        }
     }
     const int tw = project->getTileWidth();
     const int th = project->getTileHeight();

@@ -150,7 +150,7 @@ void ObjectCollision::reset() {
     setBuriedInWallFlag(false);
     for (__Array* list : {getLeftWallObjectList(), getRightWallObjectList(), getUpWallObjectList(),
                           getDownWallObjectList(), getObjectList(), getHitObjectList(), getWallObjectList()})
-        if (list) list->removeAllObjects();
+        if (list && list->count() > 0) list->removeAllObjects();
 }
 
 void ObjectCollision::addObject(Object* object) { addOnce(getObjectList(), object); }
@@ -171,18 +171,26 @@ void ObjectCollision::updateWallHitInfoGroup() {
 
 void ObjectCollision::lateUpdateWallHitInfoGroup() {
     if (!_owner) return;
-    std::vector<Vertex4> quads;
+    std::vector<Vertex4> computed;
+    const std::vector<Vertex4>* quads = &computed;
     const data::ObjectData* data = _owner->getObjectData();
     if (data && (data->getCollideWithObjectGroupBit() != 0 || data->getCollideWithTileGroupBit() != 0)) {
         // The layer refreshed the area caches after the objects' updates; an object without one (not
         // yet in a layer's pass) computes its quads.
-        if (!_owner->getWallVertListCache().empty()) quads = _owner->getWallVertListCache();
-        else _owner->getTimelineList(0, quads);
+        if (!_owner->getWallVertListCache().empty()) quads = &_owner->getWallVertListCache();
+        else _owner->getTimelineList(0, computed);
     }
+    // Both groups are made of the same quads for the same owner: the second is a copy of the first.
+    WallHitInfoGroup* made = nullptr;
     for (WallHitInfoGroup* group : {getWallHitInfoGroup(), getOldWallHitInfoGroup()}) {
         if (!group) continue;
+        if (made && group->getObject() == made->getObject()) {
+            *group = *made;
+            continue;
+        }
         group->remove();
-        group->addWallHitInfo(quads);
+        group->addWallHitInfo(*quads);
+        made = group;
     }
 }
 

@@ -356,12 +356,16 @@ bool getEscapeDirection(int quarters, bool groupForm, bool moveYNonZero, Vec2& d
 
 WallHitInfo makeWallHitInfo(const Rect& r, Object* object) {
     WallHitInfo info;
+    resetWallHitInfo(info, r, object);
+    return info;
+}
+
+void resetWallHitInfo(WallHitInfo& info, const Rect& r, Object* object) {
     info.boundMin = r.origin;
     info.boundMax = r.origin + Vec2(r.size.width, r.size.height);
     info.center = r.origin + Vec2(r.size.width, r.size.height) * 0.5f;
     info.size = r.size;
     info.initHit(object);
-    return info;
 }
 
 bool pushOutRectFromBuriedTiles(Rect& r, const WallTileList& tiles) {

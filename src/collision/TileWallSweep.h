@@ -113,6 +113,8 @@ void getObjectWallBounds(const cocos2d::Node* node, cocos2d::Vec2& center, cocos
 
 // A record of the rectangle: bounds, size, unfloored centre, limits as initHit leaves them.
 WallHitInfo makeWallHitInfo(const cocos2d::Rect& r, Object* object);
+// The same made in place (the quad stays; the tile-wall list keeps its storage), for a record used again.
+void resetWallHitInfo(WallHitInfo& info, const cocos2d::Rect& r, Object* object);
 
 // Frees a rectangle buried in full-wall tiles on the side its free quarters face. False, with rect
 // unchanged, when it cannot be freed; true (rect unchanged) when no quarter is buried.

@@ -10,13 +10,33 @@ using cocos2d::Rect;
 using cocos2d::Size;
 using cocos2d::Vec2;
 
-int getWallSideBits(const WallHitInfo& r) {
+namespace {
+
+int sideBits(const Vec2& boundMin, const Vec2& boundMax, float hitLeft, float hitRight, float hitDown, float hitUp) {
     int bits = 0;
-    if (r.boundMax.y >= r.hitUp) bits |= 1;
-    if (r.hitDown >= r.boundMin.y) bits |= 8;
-    if (r.boundMax.x >= r.hitRight) bits |= 4;
-    if (r.hitLeft >= r.boundMin.x) bits |= 2;
+    if (boundMax.y >= hitUp) bits |= 1;
+    if (hitDown >= boundMin.y) bits |= 8;
+    if (boundMax.x >= hitRight) bits |= 4;
+    if (hitLeft >= boundMin.x) bits |= 2;
     return bits;
+}
+
+} // namespace
+
+int getWallSideBits(const WallHitInfo& r) {
+    return sideBits(r.boundMin, r.boundMax, r.hitLeft, r.hitRight, r.hitDown, r.hitUp);
+}
+
+int getOpenWallSideBits(const Rect& box) {
+    // The same floats as resetWallHitInfo, initHit and the clamps at the end of updateWallHitInfoBounds.
+    const Vec2 boundMin = box.origin;
+    const Vec2 boundMax = box.origin + Vec2(box.size.width, box.size.height);
+    const Vec2 center = box.origin + Vec2(box.size.width, box.size.height) * 0.5f;
+    const float hitLeft = std::min(boundMin.x - WallHitInfo::kNoWall, center.x);
+    const float hitRight = std::max(boundMax.x + WallHitInfo::kNoWall, center.x);
+    const float hitDown = std::min(boundMin.y - WallHitInfo::kNoWall, center.y);
+    const float hitUp = std::max(boundMax.y + WallHitInfo::kNoWall, center.y);
+    return sideBits(boundMin, boundMax, hitLeft, hitRight, hitDown, hitUp);
 }
 
 void updateWallHitInfoBounds(WallHitInfo& record, const Vec2& sceneMove, const Rect& old, const WallTileList& tiles) {

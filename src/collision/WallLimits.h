@@ -16,6 +16,11 @@ namespace rimo {
 // The sides of the record's box that a wall reaches: 1 up, 2 left, 4 right, 8 down.
 int getWallSideBits(const WallHitInfo& record);
 
+// The sides getWallSideBits finds on a record of the box (as resetWallHitInfo makes it) that
+// updateWallHitInfoBounds narrowed by no tile: none, unless the box lies so far out that the open limits'
+// 10000 pixels vanish in its coordinates. Made without the record, for the probes that meet no tile.
+int getOpenWallSideBits(const cocos2d::Rect& box);
+
 // Narrows the record (reset by initHit beforehand; other objects' walls, when they count, by
 // narrowByObjectWalls first) by the tiles, appends each tile that counted to its
 // hitTileWallList with the side bits right after it counted, and clamps the four nearest limits at the

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <locale.h>
 #include <new>
+#include <string>
 
 #include "base/Boxes.h"
 
@@ -34,7 +35,9 @@ locale_t cLocale() {
 // last digits, and its exact one is undefined for zeros with large negative exponents.
 class DepthLimitedHandler {
 public:
-    explicit DepthLimitedHandler(JsonDocument& doc) : _doc(doc) {}
+    // numbersEnded: the parser hands over each number's text with a NUL after it (it does, but for a parse in
+    // place).
+    DepthLimitedHandler(JsonDocument& doc, bool numbersEnded) : _doc(doc), _numbersEnded(numbersEnded) {}
 
     bool Null() { return _doc.Null(); }
     bool Bool(bool b) { return _doc.Bool(b); }
@@ -90,7 +93,19 @@ private:
                 return _doc.Uint(static_cast<unsigned>(magnitude));
             if (fits && !negative) return _doc.Uint64(magnitude);
         }
-        const double value = strtod_l(text, nullptr, cLocale());
+        // In place, the text runs on into the rest of the document: the conversion gets the number alone.
+        char shortCopy[64];
+        std::string longCopy;
+        const char* number = text;
+        if (!_numbersEnded && length < sizeof shortCopy) {
+            std::memcpy(shortCopy, text, length);
+            shortCopy[length] = '\0';
+            number = shortCopy;
+        } else if (!_numbersEnded) {
+            longCopy.assign(text, length);
+            number = longCopy.c_str();
+        }
+        const double value = strtod_l(number, nullptr, cLocale());
         if (std::isinf(value)) {
             _tooBig = true;
             return false;
@@ -107,6 +122,7 @@ private:
     }
 
     JsonDocument& _doc;
+    const bool _numbersEnded;
     int _depth = 0;
     bool _tooDeep = false;
     bool _tooBig = false;
@@ -124,24 +140,30 @@ bool JsonReader::parse(const char* text, size_t length, JsonDocument& doc, std::
     return parse(std::string(text ? text : "", text ? length : 0), doc, error);
 }
 
-bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* error) {
-    // Editors on some systems start UTF-8 files with a byte-order mark; it is not part of the JSON.
-    const char* start = text.c_str();
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start += 3;
-    doc.SetNull();
+namespace {
+
+// Where the text to parse starts: past a byte-order mark, which editors on some systems put at the start of
+// UTF-8 files and which is not part of the JSON. Null (with the reason in error) for a text holding a NUL
+// byte: the parser reads up to one.
+size_t jsonStart(const std::string& text, std::string* error) {
     if (text.find('\0') != std::string::npos) {
         if (error) *error = "the text holds a NUL byte";
-        return false;
+        return std::string::npos;
     }
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+}
+
+// Parses the stream into doc with the parser flags given (numbers always reach the handler as text).
+template <unsigned Flags, typename Stream>
+bool parseStream(Stream& stream, JsonDocument& doc, std::string* error) {
     rapidjson::ParseResult result;
     bool tooDeep = false;
     bool tooBig = false;
     auto generator = [&](JsonDocument& target) {
         // The handler refuses to open more than MaxDepth levels, which also bounds the parser's recursion.
-        DepthLimitedHandler handler(target);
-        rapidjson::StringStream stream(start);
+        DepthLimitedHandler handler(target, (Flags & rapidjson::kParseInsituFlag) == 0);
         rapidjson::Reader reader;
-        result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
+        result = reader.Parse<Flags | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
         tooDeep = handler.tooDeep();
         tooBig = handler.tooBig();
         return !result.IsError();
@@ -152,8 +174,8 @@ bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* 
     if (error) {
         char message[160];
         if (tooDeep) {
-            std::snprintf(message, sizeof message, "nesting deeper than %d levels at offset %zu", MaxDepth,
-                          result.Offset());
+            std::snprintf(message, sizeof message, "nesting deeper than %d levels at offset %zu",
+                          JsonReader::MaxDepth, result.Offset());
         } else if (tooBig) {
             std::snprintf(message, sizeof message, "%s (at offset %zu)",
                           rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig), result.Offset());
@@ -166,16 +188,33 @@ bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* 
     return false;
 }
 
+} // namespace
+
+bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* error) {
+    doc.SetNull();
+    const size_t start = jsonStart(text, error);
+    if (start == std::string::npos) return false;
+    rapidjson::StringStream stream(text.c_str() + start);
+    return parseStream<rapidjson::kParseDefaultFlags>(stream, doc, error);
+}
+
+bool JsonReader::parseInPlace(std::string& text, JsonDocument& doc, std::string* error) {
+    doc.SetNull();
+    const size_t start = jsonStart(text, error);
+    if (start == std::string::npos) return false;
+    rapidjson::InsituStringStream stream(&text[0] + start);
+    return parseStream<rapidjson::kParseInsituFlag>(stream, doc, error);
+}
+
 const JsonValue& JsonReader::nullValue() {
     static const JsonValue value;
     return value;
 }
 
-const JsonValue* JsonReader::find(const char* key) const {
-    if (!key || !isObject()) return nullptr;
+const JsonValue* JsonReader::find(const char* key, size_t length) const {
+    if (!isObject()) return nullptr;
     const auto begin = _value->MemberBegin();
     const unsigned int count = _value->MemberCount();
-    const size_t length = std::strlen(key);
     const auto matches = [&](unsigned int i) {
         const JsonValue& name = begin[i].name;
         return name.GetStringLength() == length && (length == 0 || name.GetString()[0] == key[0]) &&
@@ -233,9 +272,13 @@ cocos2d::__String* JsonReader::toCCString(const std::string& prefix) const {
     auto* text = new (std::nothrow) cocos2d::__String();
     if (!text) return nullptr;
     const size_t length = isString() ? _value->GetStringLength() : 0;
-    text->_string.reserve(prefix.size() + length);
-    text->_string.append(prefix);
-    if (length > 0) text->_string.append(_value->GetString(), length);
+    if (prefix.empty()) {
+        text->_string.assign(length > 0 ? _value->GetString() : "", length);
+    } else {
+        text->_string.reserve(prefix.size() + length);
+        text->_string.append(prefix);
+        if (length > 0) text->_string.append(_value->GetString(), length);
+    }
     text->autorelease();
     return text;
 }

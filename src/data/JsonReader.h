@@ -24,6 +24,7 @@ namespace rimo::data {
 #include <rapidjson/document.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace cocos2d {
@@ -44,6 +45,9 @@ public:
     // offset) into error when it is given.
     static bool parse(const std::string& text, JsonDocument& doc, std::string* error = nullptr);
     static bool parse(const char* text, size_t length, JsonDocument& doc, std::string* error = nullptr);
+    // parse() without copying the strings: they are decoded inside text, which the parse rewrites and which
+    // must outlive doc. For a large file read only to be made into records.
+    static bool parseInPlace(std::string& text, JsonDocument& doc, std::string* error = nullptr);
 
     JsonReader() = default;
     explicit JsonReader(const JsonValue& value) : _value(&value) {}
@@ -127,7 +131,9 @@ private:
     void readInto(bool& field) const { field = toBool(); }
     void readInto(std::string& field) const { field = toString(); }
 
-    const JsonValue* find(const char* key) const;
+    // Inline, so that the length of a key written in the code is known when it is compiled.
+    const JsonValue* find(const char* key) const { return key ? find(key, std::strlen(key)) : nullptr; }
+    const JsonValue* find(const char* key, size_t length) const;
 
     const JsonValue* _value = nullptr;
     // Records read their members in file order: the member after the last one found is tried first, so

@@ -5,6 +5,7 @@
 #include "2d/Camera.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "effects/ShaderValue.h"
 #include "math/Quaternion.h"
 
 namespace rimo {
@@ -224,10 +225,83 @@ void RenderTextureCtrl::place(cocos2d::Node* node, const Placement& placement) {
 
 namespace {
 bool s_passSharing = true;
+bool s_straightDrawing = true;
+
+// Whether the display sprite draws its texture as it is: full opacity, white, premultiplied blending and
+// nothing hanging from it.
+bool isPlainSprite(const cocos2d::Sprite* sprite) {
+    if (!sprite || sprite->getChildrenCount() > 0) return false;
+    if (sprite->getDisplayedOpacity() != 255 || sprite->getDisplayedColor() != cocos2d::Color3B::WHITE) return false;
+    const cocos2d::BlendFunc blend = sprite->getBlendFunc();
+    return blend.src == cocos2d::BlendFunc::ALPHA_PREMULTIPLIED.src &&
+           blend.dst == cocos2d::BlendFunc::ALPHA_PREMULTIPLIED.dst;
+}
+
+// A darkness mask standing at 0 leaves every texel it draws as it is (the lights' pass on every layer).
+bool leavesPixels(const Shader* shader) {
+    const ShaderValue* value = shader ? shader->getValue() : nullptr;
+    return value && shader->getKind() == Shader::ColorDarkMask && value->getRawValue() == 0.0f &&
+           value->getTarget() == 0.0f;
+}
+
+// Whether a child of the pass parent draws nothing this frame: hidden, or a pass whose display sprite is
+// hidden, or the node that holds the chains' sources (they are drawn only through their chains).
+bool drawsNothing(cocos2d::Node* child, const cocos2d::Node* sources) {
+    if (!child->isVisible() || child == sources) return true;
+    if (!child->isRenderTexture() || static_cast<cocos2d::RenderTexture*>(child)->isAutoDraw()) return false;
+    for (cocos2d::Node* node : child->getChildren()) {
+        if (node->isVisible()) return false;
+    }
+    return true;
+}
 } // namespace
 
 void RenderTextureCtrl::setPassSharing(bool enabled) {
     s_passSharing = enabled;
+}
+
+void RenderTextureCtrl::setStraightDrawing(bool enabled) {
+    s_straightDrawing = enabled;
+}
+
+bool RenderTextureCtrl::drawsStraight() const {
+    if (!s_straightDrawing || !s_passSharing || getType() == kTypeNode) return false;
+    if (!(_clearColor == cocos2d::Color4F(0, 0, 0, 0))) return false;
+    cocos2d::__Array* list = getRenderTextureList();
+    const ssize_t count = list ? list->count() : 0;
+    // Pass 1 shows pass 0 unchanged only when pass 0 carries no shader: a second filter pass would copy.
+    if (count < 1 || count > 2) return false;
+    RenderTexture* first = passAt(list, 0);
+    RenderTexture* last = passAt(list, count - 1);
+    if (first->getShader() || !isPlainSprite(first->getSprite()) || !isPlainSprite(last->getSprite())) return false;
+    return count == 1 || leavesPixels(last->getShader());
+}
+
+RenderTextureCtrl* RenderTextureCtrl::getOpenHost() const {
+    if (_straightHost) return _straightHost;
+    RenderTexture* first = getFirstRenderTexture();
+    RenderTexture* last = getLastRenderTexture();
+    if (!first || !last || !drawsStraight() || !last->getSprite()->isVisible() ||
+        last->getSprite()->getTexture() != first->getTexture())
+        return nullptr;
+    return const_cast<RenderTextureCtrl*>(this);
+}
+
+bool RenderTextureCtrl::adjoins(const RenderTextureCtrl* host) const {
+    cocos2d::Node* parent = getPassParent();
+    RenderTexture* shown = host ? host->getLastRenderTexture() : nullptr;
+    RenderTexture* first = getFirstRenderTexture();
+    if (!parent || !shown || !first || shown->getParent() != parent || first->getParent() != parent) return false;
+    // Both are drawn in the order of the parent's sorted children; the scene sees what lies between.
+    const cocos2d::Node* sources = getBaseNode() ? getBaseNode()->getParent() : nullptr;
+    parent->sortAllChildren();
+    bool between = false;
+    for (cocos2d::Node* child : parent->getChildren()) {
+        if (child == first) return between;
+        if (child == shown) between = true;
+        else if (between && !drawsNothing(child, sources)) return false;
+    }
+    return false;
 }
 
 void RenderTextureCtrl::updateFilterPass(RenderTexture* pass, RenderTexture* previous, float dt,
@@ -244,6 +318,7 @@ void RenderTextureCtrl::updateFilterPass(RenderTexture* pass, RenderTexture* pre
 }
 
 void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::Camera* camera) {
+    _straightHost = nullptr;
     if (getType() != kTypeNode && !getLayer()) return;
     const Placement placement = makePlacement(view, camera);
     cocos2d::__Array* list = getRenderTextureList();

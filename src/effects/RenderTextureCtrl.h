@@ -89,8 +89,31 @@ public:
     // object texture; pass 0 combines both with the layer itself (only while the layer's is-visible flag
     // is set) and the filter passes follow. Every node drawn is hidden again, so the scene's own drawing
     // shows only the last pass. tilesOnly leaves the object texture empty and draws no silhouettes.
+    //
+    // A chain that draws straight (see drawsStraight) skips the tile and object textures: the tiles, the
+    // objects with what belongs to them and the layer are drawn in that order right into pass 0, cleared
+    // first; or, when host is a chain whose first pass this frame's drawing may go on into (see
+    // getOpenHost) and nothing drawn lies between that chain's shown pass and this chain's first pass,
+    // into host's first pass, after what it holds, and none of this chain's passes shows. Straight drawing
+    // is taken only while the layer is shown and no object behind has a silhouette or a transparency mask.
     virtual void update(float dt, cocos2d::Mat4* view, cocos2d::__Array* behindObjects, cocos2d::__Array* objects,
-                        cocos2d::__Array* tileMaps, bool tilesOnly);
+                        cocos2d::__Array* tileMaps, bool tilesOnly, RenderTextureCtrl* host = nullptr);
+
+    // Whether the chain's passes leave its picture as drawn: a background or scene layer chain whose every
+    // filter pass carries a darkness mask at 0 that is not moving, whose first and last display sprites are
+    // plain (full opacity, white, premultiplied blending, no children) over a transparent clear colour,
+    // with pass sharing and straight drawing on.
+    bool drawsStraight() const;
+    // After this frame's update: the chain into whose first pass this chain's source was drawn, or null
+    // when it went through its own passes (only good for that frame: the host may go after it).
+    RenderTextureCtrl* getStraightHost() const { return _straightHost; }
+    // After this frame's update: the chain whose first pass, shown unchanged by its last pass, holds this
+    // chain's picture (this chain itself or its host), so that a following chain may draw on into it; null
+    // when a filter changes the picture or the shown pass holds a copy.
+    RenderTextureCtrl* getOpenHost() const;
+    // Whether layer chains without an active effect draw straight. On unless a test turns it off to
+    // compare both ways.
+    static void setStraightDrawing(bool enabled);
 
     // Whether a pass whose capture would only copy the previous pass unchanged (the first filter pass, as
     // pass 0 carries no shader) shows the previous pass's texture instead of capturing it: the same pixels
@@ -127,7 +150,11 @@ protected:
     // The capture step of a filter pass from the previous pass's display sprite, drawn with view.
     static void updateFilterPass(RenderTexture* pass, RenderTexture* previous, float dt, const cocos2d::Mat4& view);
 
+    // Whether nothing drawn in the pass parent lies between host's shown pass and this chain's first pass.
+    bool adjoins(const RenderTextureCtrl* host) const;
+
     cocos2d::Color4F _clearColor = cocos2d::Color4F(0, 0, 0, 0);
+    RenderTextureCtrl* _straightHost = nullptr;
     // The object texture holds nothing (as made, or cleared with nothing to draw since): the layer form
     // neither clears it again nor lays it into pass 0.
     bool _objTextureEmpty = true;

@@ -24,17 +24,18 @@ RenderTexture* passAt(cocos2d::__Array* list, ssize_t index) {
     return static_cast<RenderTexture*>(list->getObjectAtIndex(index));
 }
 
-// One capture into a texture: cleared to its clear colour, drawn, ended. Without a GL context nothing is
-// queued, but the nodes are shown and hidden all the same.
+// One capture into a texture: cleared to its clear colour (unless it goes on after what the texture holds),
+// drawn, ended. Without a GL context nothing is queued, but the nodes are shown and hidden all the same.
 class Capture {
 public:
     // view maps the space of root (the layer's parent) into the texture.
-    Capture(RenderTexture* texture, const cocos2d::Mat4& view, cocos2d::Node* root)
+    Capture(RenderTexture* texture, const cocos2d::Mat4& view, cocos2d::Node* root, bool clear = true)
         : _texture(texture), _view(view), _root(root), _drawing(cocos2d::GL::isContextReady()),
           _renderer(cocos2d::Renderer::getInstance()) {
         if (!_drawing) return;
-        const cocos2d::Color4F& clear = _texture->getClearColor();
-        _texture->beginWithClear(clear.r, clear.g, clear.b, clear.a);
+        const cocos2d::Color4F& color = _texture->getClearColor();
+        if (clear) _texture->beginWithClear(color.r, color.g, color.b, color.a);
+        else _texture->beginAgain();
     }
     ~Capture() {
         if (_drawing) _texture->end();
@@ -66,10 +67,21 @@ private:
     cocos2d::Renderer* _renderer;
 };
 
+// The lists are the layers' object lists (or sorted copies of them): objects only, taken without casts.
 template <typename Fn> void forEachObject(cocos2d::__Array* list, Fn&& fn) {
     for (ssize_t i = 0; list && i < list->count(); ++i) {
-        if (auto* object = dynamic_cast<Object*>(list->getObjectAtIndex(i))) fn(object);
+        if (cocos2d::Ref* item = list->getObjectAtIndex(i)) fn(static_cast<Object*>(item));
     }
+}
+
+// Whether an object behind shows a silhouette or a transparency mask: they are drawn into this layer's
+// own tile and object textures, so the layer can't be drawn straight.
+bool hasBehindEffects(cocos2d::__Array* behindObjects) {
+    bool found = false;
+    forEachObject(behindObjects, [&](Object* object) {
+        found = found || object->getSilhouetteEnabled() || object->getTransparentMaskEnabled();
+    });
+    return found;
 }
 
 // Whether anything of the objects can reach the object texture: an object with an animation node (its
@@ -77,10 +89,7 @@ template <typename Fn> void forEachObject(cocos2d::__Array* list, Fn&& fn) {
 bool hasObjectDrawing(cocos2d::__Array* objects, cocos2d::__Array* behindObjects) {
     bool found = false;
     forEachObject(objects, [&](Object* object) { found = found || object->getPlayer() != nullptr; });
-    forEachObject(behindObjects, [&](Object* object) {
-        found = found || object->getSilhouetteEnabled() || object->getTransparentMaskEnabled();
-    });
-    return found;
+    return found || hasBehindEffects(behindObjects);
 }
 
 bool isShown(Object* object) {
@@ -108,12 +117,11 @@ void drawPhysicsParts(Capture& capture, cocos2d::__Array* parts) {
 // The object's particle groups whose behind flag equals behind: each emitter that is not additively
 // blended (those reach the screen through the sub scene layer) and has a parent.
 void drawParticleCompanions(Capture& capture, Object* object, bool behind) {
-    ParticleManager* manager = ParticleManager::getInstance();
-    if (manager->getParticleGroupList()->count() == 0) return;
-    cocos2d::__Array* groups = manager->getParticleArray(object);
-    for (ssize_t i = 0; i < groups->count(); ++i) {
+    // Read off the manager's list: no array per object.
+    cocos2d::__Array* groups = ParticleManager::getInstance()->getParticleGroupList();
+    for (ssize_t i = 0; groups && i < groups->count(); ++i) {
         auto* group = static_cast<ParticleGroup*>(groups->getObjectAtIndex(i));
-        if (group->getTargetObjctBackside() != behind) continue;
+        if (group->getFollowTarget() != object || group->getTargetObjctBackside() != behind) continue;
         for (ssize_t k = 0; k < group->getParticleCount(); ++k) {
             Particle* emitter = group->getParticle(k);
             if (!emitter->isBlendAdditive() && emitter->getParent())
@@ -190,7 +198,9 @@ void drawObject(Capture& capture, Object* object) {
 } // namespace
 
 void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* behindObjects,
-                               cocos2d::__Array* objects, cocos2d::__Array* tileMaps, bool tilesOnly) {
+                               cocos2d::__Array* objects, cocos2d::__Array* tileMaps, bool tilesOnly,
+                               RenderTextureCtrl* host) {
+    _straightHost = nullptr;
     if (getType() != kTypeNode && !getLayer()) return;
     RenderTexture* tiles = getTileRenderTexture();
     RenderTexture* things = getObjRenderTexture();
@@ -207,6 +217,41 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
         passAt(list, i)->getSprite()->setVisible(false);
 
     cocos2d::Node* root = layer->getParent();
+    // A hidden layer leaves its first pass cleared and empty, though its objects were drawn above.
+    auto* sceneLayer = dynamic_cast<SceneLayer*>(layer);
+    const bool layerShown = !sceneLayer || sceneLayer->getIsVisible();
+    if (layerShown && drawsStraight() && !hasBehindEffects(behindObjects)) {
+        // Straight: what the textures would hold, drawn in their order where they would be combined.
+        const bool onHost = host && host != this && adjoins(host);
+        RenderTexture* target = onHost ? host->getFirstRenderTexture() : passAt(list, 0);
+        {
+            Capture capture(target, v, root, !onHost);
+            for (ssize_t i = 0; tileMaps && i < tileMaps->count(); ++i) {
+                if (auto* map = dynamic_cast<cocos2d::Node*>(tileMaps->getObjectAtIndex(i)))
+                    capture.inParent(map, 0);
+            }
+            if (!tilesOnly) forEachObject(objects, [&](Object* object) { drawObject(capture, object); });
+            capture.node(layer, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+        }
+        place(tiles, placement);
+        place(things, placement);
+        if (onHost) {
+            _straightHost = host;
+            for (ssize_t i = 0; i < list->count(); ++i) {
+                RenderTexture* pass = passAt(list, i);
+                if (pass->getShader()) pass->getShader()->update(dt);
+                place(pass->getSprite(), placement);
+            }
+            return;
+        }
+        for (ssize_t i = 0; i < list->count(); ++i) {
+            RenderTexture* pass = passAt(list, i);
+            if (i == 0) pass->getSprite()->setVisible(true);
+            else updateFilterPass(pass, passAt(list, i - 1), dt, v);
+            place(pass->getSprite(), placement);
+        }
+        return;
+    }
     {
         Capture capture(tiles, v, root);
         for (ssize_t i = 0; tileMaps && i < tileMaps->count(); ++i) {
@@ -228,9 +273,6 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
     _objTextureEmpty = !objectDrawing;
     place(things, placement);
 
-    // A hidden layer leaves its first pass cleared and empty, though its objects were drawn above.
-    auto* sceneLayer = dynamic_cast<SceneLayer*>(layer);
-    const bool layerShown = !sceneLayer || sceneLayer->getIsVisible();
     for (ssize_t i = 0; i < list->count(); ++i) {
         RenderTexture* pass = passAt(list, i);
         if (i == 0) {

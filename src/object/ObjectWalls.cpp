@@ -44,6 +44,11 @@ WallTile::Limit limitOf(const Tile* tile) {
     return WallTile::Limit::Other;
 }
 
+// Empties a list; an empty one is left alone (emptying it still costs a swap of its storage).
+void clearList(cocos2d::__Array* list) {
+    if (list->count() > 0) list->removeAllObjects();
+}
+
 // The buffer the tile queries below fill and read at once (nothing queries again in between).
 std::vector<Tile*>& tileBuffer() {
     static thread_local std::vector<Tile*> buffer;
@@ -94,10 +99,18 @@ NeighborTileTest neighborTest(SceneLayer* layer, bool alongY) {
 // The tile group the link conditions compare: -1 for a tile without settings.
 int tileGroupOf(const Tile* tile) { return tile && tile->getTileData() ? tile->getTileData()->getGroup() : -1; }
 
-// The tiles near a box (grown by 1 on every side) that apply to the object.
-void nearTiles(SceneLayer* layer, Object* object, const Rect& box, bool allTiles, WallTileList& out) {
-    sweptWallTiles(layer, object, box.origin - Vec2(1, 1), Vec2(box.getMaxX(), box.getMaxY()) + Vec2(1, 1),
-                   Vec2::ZERO, out, allTiles);
+// The tiles near a box (grown by 1 on every side): those that apply to the object (walls), and those of
+// every tile group (all), from one query.
+void nearTiles(SceneLayer* layer, Object* object, const Rect& box, WallTileList& walls, WallTileList& all) {
+    std::vector<Tile*>& tiles = tileBuffer();
+    if (!collectSweptCollisionTiles(layer->getType(), layer->getLayerId(), object, box.origin - Vec2(1, 1),
+                                    Vec2(box.getMaxX(), box.getMaxY()) + Vec2(1, 1), Vec2::ZERO, tiles)) {
+        walls.clear();
+        all.clear();
+        return;
+    }
+    collectWallTiles(tiles, object, walls, false);
+    collectWallTiles(tiles, object, all, true);
 }
 
 // The four contact probes: the box grown by 1 on one side at a time, narrowed by the tiles. Returns the
@@ -114,8 +127,14 @@ int probeSides(const Rect& box, const Vec2& sceneMove, const Rect& old, const Wa
         {Rect(box.origin.x, box.origin.y, box.size.width, box.size.height + 1), 1},
     };
     int bits = 0;
+    if (tiles.empty()) {
+        for (const Probe& probe : probes)
+            bits |= getOpenWallSideBits(probe.grown) & probe.bit;
+        return bits;
+    }
+    WallHitInfo record;
     for (const Probe& probe : probes) {
-        WallHitInfo record = makeWallHitInfo(probe.grown, nullptr);
+        resetWallHitInfo(record, probe.grown, nullptr);
         updateWallHitInfoBounds(record, sceneMove, old, tiles);
         if (!(getWallSideBits(record) & probe.bit)) continue;
         bits |= probe.bit;
@@ -142,14 +161,16 @@ void probeAhead(SceneLayer* layer, const Object* object, int k, const Vec2& posi
     const bool left = k == 1 || k == 4 || k == 7, right = k == 3 || k == 6 || k == 9;
     const bool up = k >= 7 && k <= 9, down = k >= 1 && k <= 3;
     const Vec2 max = position + Vec2(size.width, size.height);
+    WallTileList tiles;
+    layerWallTiles(layer, object, position, max, Vec2::ZERO, tiles, true);
+    // Only the tiles that count are listed: with none there is nothing to find.
+    if (tiles.empty()) return;
     WallHitInfo record;
     record.boundMin = position;
     record.boundMax = max;
     record.center = Vec2(std::floor(0.5f * (position.x + max.x)), std::floor(0.5f * (position.y + max.y)));
     record.size = size;
     record.initHit(nullptr);
-    WallTileList tiles;
-    layerWallTiles(layer, object, position, max, Vec2::ZERO, tiles, true);
     updateWallHitInfoBounds(record, sceneMove, old, tiles);
     const int sides = getWallSideBits(record);
     const int bits = (left ? sides & 2 : 0) | (down ? sides & 8 : 0) | (right ? sides & 4 : 0) | (up ? sides & 1 : 0);
@@ -209,9 +230,15 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     // Snapped like every position: the round trip of a still object's position through the animation
     // node leaves a move of a float step, which would read as rising off a slope.
     const Vec2 sceneMove(snapPosition(rawMove.x), snapPosition(rawMove.y));
+    forgetCentreLook();
     resetWallFindings();
     if (!getSceneLayer()) return;
+    // The list's storage is kept for the next object (taken while in use: a correction started from
+    // inside this one makes its own).
+    static std::vector<Vertex4> spare;
     std::vector<Vertex4> quads;
+    quads.swap(spare);
+    quads.clear();
     collectWallAreasAndNearObjects(quads);
     if (quads.empty()) {
         applyCentreGimmicksOnly();
@@ -224,6 +251,8 @@ void Object::wallCollisionCorrection(const Vec2& rawMove) {
     markAttackedTiles();
     // The next frame's move starts where the object now is (the broad phase sweeps the wall areas over it).
     setOldPosition(getPosition());
+    quads.clear();
+    spare.swap(quads);
 }
 
 void Object::resetWallFindings() {
@@ -239,8 +268,8 @@ void Object::resetWallFindings() {
     // The area attribute holds only while the wall search finds the object in an area.
     if (data::PlayObjectData* play = getPlayObjectData()) play->setSystemVariableData(data::AreaAttributeId, -1);
     // The riders this correction carries; the list holds only this frame's.
-    if (ObjectMovement* movement = getObjectMovement()) movement->getObjectMoveLiftList()->removeAllObjects();
-    getSlopeTouchedList()->removeAllObjects();
+    if (ObjectMovement* movement = getObjectMovement()) clearList(movement->getObjectMoveLiftList());
+    clearList(getSlopeTouchedList());
 }
 
 void Object::collectWallAreasAndNearObjects(std::vector<Vertex4>& quads) {
@@ -274,6 +303,10 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
     cocos2d::__Array* touchedSlopes = getSlopeTouchedList();
     WallHitInfoGroup group;
     group.init(this);
+    // The records' storage is kept for the next object (taken while in use).
+    static std::vector<WallHitInfo> spareRecords;
+    group.getWallHitInfoList().swap(spareRecords);
+    group.getWallHitInfoList().clear();
     group.addWallHitInfo(quads);
     const Vec2 engineMove(sceneMove.x, -sceneMove.y);
     // The candidate box is one pixel larger than the group on the top, right and bottom.
@@ -297,11 +330,16 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
     resolution.objects = wall->getObjectList();
     resolution.slopes = slopes;
     // The tiles around the wall areas moved by an offset: 1 larger than them on the right, top and bottom.
-    const Rect groupRect = group.getRect();
-    resolution.tilesAt = [this, layer, groupRect](const Vec2& offset, WallTileList& out) {
-        const Rect r(groupRect.origin + offset, groupRect.size);
-        sweptWallTiles(layer, this, Vec2(r.getMinX(), r.getMinY() - 1), Vec2(r.getMaxX() + 1, r.getMaxY() + 1),
-                       Vec2::ZERO, out);
+    // (The function holds one reference: small enough to be kept without an allocation.)
+    const struct {
+        Object* owner;
+        SceneLayer* layer;
+        Rect groupRect;
+    } around{this, layer, group.getRect()};
+    resolution.tilesAt = [&around](const Vec2& offset, WallTileList& out) {
+        const Rect r(around.groupRect.origin + offset, around.groupRect.size);
+        sweptWallTiles(around.layer, around.owner, Vec2(r.getMinX(), r.getMinY() - 1),
+                       Vec2(r.getMaxX() + 1, r.getMaxY() + 1), Vec2::ZERO, out);
     };
 
     Rect sweptGroup = group.getRect();
@@ -342,18 +380,18 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
             wall->getObjectList()->removeAllObjects();
         }
         if (!ignoresObjectWalls(this)) updateSideWallObjectLists(record, this, wall->getObjectList());
-        WallTileList near;
-        nearTiles(layer, this, resolved, false, near);
-        const int sides = probeSides(resolved, sceneMove, resolution.oldGroupRect, near, nullptr);
+        WallTileList nearWalls, near;
+        nearTiles(layer, this, resolved, nearWalls, near);
+        const int sides = probeSides(resolved, sceneMove, resolution.oldGroupRect, nearWalls, nullptr);
         // The sides the link conditions test count every tile group.
-        nearTiles(layer, this, resolved, true, near);
         if (sides != 0) {
             auto* touched = cocos2d::__Array::create();
             for (const WallTile& wall : near)
                 if (wall.tile) touched->addObject(wall.tile);
             applyTileGimmicks(this, touched, 0, nullptr);
         }
-        probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &_linkConditionTileWall);
+        // Only the tiles that count are listed: with none the probes find nothing more.
+        if (!near.empty()) probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &_linkConditionTileWall);
         _tileWallBit |= sides;
         // The slopes the area touches (0.6 around it), each once.
         if (slopes) {
@@ -390,8 +428,8 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
     int sameLayer = 0;
     for (int i = 0; i < 4; ++i) {
         const auto& side = sides[i];
-        side.first->removeAllObjects();
-        side.first->addObjectsFromArray(side.second);
+        clearList(side.first);
+        if (side.second->count() > 0) side.first->addObjectsFromArray(side.second);
         for (ssize_t k = 0; k < side.first->count(); ++k) {
             auto* other = dynamic_cast<Object*>(side.first->getObjectAtIndex(k));
             if (other && other->getLayerId() == getLayerId()) sameLayer |= sideBits[i];
@@ -403,6 +441,8 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
         if (horizontalHit) movement->resetX();
         if (verticalHit) movement->resetY();
     }
+    group.getWallHitInfoList().clear();
+    spareRecords.swap(group.getWallHitInfoList());
     return correction;
 }
 
@@ -426,25 +466,15 @@ void Object::updateTileGimmickHitCenterPos() {
     const data::ProjectData* project = data::ProjectData::getCurrent();
     const data::ObjectData* type = getObjectData();
     if (!scene || !project || !type) return;
-    const int group = 1 << (type->getGroup() & 31);
     const Vec2 c = getPlayer() ? getPlayer()->getCenterNodePosition()
                                : Scene::getPositionCocos2dFromScene(getCenterPosition(), getSceneData());
-    // Only the gimmick tiles aimed at the object's group are gathered.
-    auto aimed = [project, group](const Tile* tile) {
-        const data::TileData* settings = tile->getTileData();
-        if (!settings || (settings->getGimmickTargetObjectGroupBit() & group) == 0) return false;
-        const data::TilesetData* set = project->getTilesetData(tile->getTilesetId());
-        return set && set->getTilesetType() == 1;
-    };
-    // Kept between calls: the frame's walk makes no list per object.
+    // Only the gimmick tiles aimed at the object's group are gathered. Kept between calls: the frame's walk
+    // makes no list per object.
     static std::vector<Tile*> tiles;
     tiles.clear();
     cocos2d::__Dictionary* layers =
         own->getType() == SceneLayer::kTypeMenu ? scene->getMenuLayerList() : scene->getSceneLayerList();
-    cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(layers, element) {
-        if (auto* layer = dynamic_cast<SceneLayer*>(element->getObject())) layer->collectCollisionTile2(c, c, aimed, tiles);
-    }
+    collectAimedCentreTiles(this, c, layers, project, tiles);
     for (Tile* tile : tiles) tile->setObjectOverlapped(true);
     tiles.clear();
 }

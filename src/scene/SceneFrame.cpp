@@ -100,11 +100,17 @@ void Scene::updateSceneRenderTextureList(float dt, bool flag) {
     // The chains draw their sources with the transform that places them in the host layer, moved by the
     // camera's scroll: a pass captures what the camera shows and is itself placed where the camera looks.
     Mat4 view = getSceneLayerView();
-    if (SceneBackground* background = getSceneBackground()) background->updateRenderer(dt, &view);
+    // The first pass of a chain shown unchanged is open: the layers after it without an active effect are
+    // drawn straight into it rather than through passes of their own.
+    RenderTextureCtrl* host = nullptr;
+    if (SceneBackground* background = getSceneBackground()) {
+        background->updateRenderer(dt, &view);
+        if (RenderTextureCtrl* chain = background->getRenderTexture()) host = chain->getOpenHost();
+    }
     // Each layer sees the objects of the visible layers behind it (their silhouettes show through it).
     auto* behind = __Array::create();
     forEachLayer(getSceneLayerList(), [&](SceneLayer* layer) {
-        layer->updateRenderer(dt, &view, behind, flag);
+        host = layer->updateRenderer(dt, &view, behind, flag, host);
         if (layer->getIsVisible() && layer->getObjectList()) behind->addObjectsFromArray(layer->getObjectList());
     });
     // Menu layers are seen by the menu camera, which stands still: they are captured where they stand.

@@ -236,8 +236,11 @@ public:
     // ---- the render-texture chain and the frame's capture (SceneLayerRenderer.cpp)
     // The frame's capture of a scene layer: its objects sorted by local z order, its tile maps and
     // behindObjects (the objects of the visible layers behind it) through the layer form of the chain;
-    // then the sub scene layer's chain in the node form. tilesOnly captures the tiles alone.
-    void updateRenderer(float dt, cocos2d::Mat4* transform, cocos2d::__Array* behindObjects, bool tilesOnly);
+    // then the sub scene layer's chain in the node form. tilesOnly captures the tiles alone. host: the chain
+    // whose first pass the layer may be drawn straight into (see RenderTextureCtrl). Returns the chain a
+    // following layer may be drawn straight into, or null.
+    RenderTextureCtrl* updateRenderer(float dt, cocos2d::Mat4* transform, cocos2d::__Array* behindObjects,
+                                      bool tilesOnly, RenderTextureCtrl* host = nullptr);
     // The node form, for menu layers: the layer's chain and then the sub scene layer's, seen by camera.
     void updateRenderer(float dt, cocos2d::Mat4* transform, cocos2d::Camera* camera);
     // Sorts by ascending local z order, keeping the order of equal ones.
@@ -315,8 +318,8 @@ protected:
     // Makes the chain over the layer (the project's screen size) as a child of the layer; false when it
     // can't be made.
     bool createRenderTexture(bool additive, int order);
-    // The sub scene layer's chain in the node form.
-    void updateSubRenderer(float dt, cocos2d::Mat4* transform, cocos2d::Camera* camera);
+    // The sub scene layer's chain in the node form; false when its passes are hidden instead.
+    bool updateSubRenderer(float dt, cocos2d::Mat4* transform, cocos2d::Camera* camera);
     // The chain's order: (number of layers of the scene data) - layerId + 2; for a sub scene layer
     // (simple) an id of 9999 counts as the number of layers.
     int getRenderTextureOrder(bool simple) const;

@@ -119,10 +119,24 @@ void SceneLayer::searchCollisionCandidates(Object* object, bool firstFrame) {
     if (!node || !play || !type) return;
     const int savedIndex = node->getIndex();
     const int savedType = node->getType();
-    auto query = [node](CollisionDetaction* detection, int as) {
+    // Detections over the same area cut the same way file the node in the same cell: worked out once.
+    CollisionDetaction* indexedBy = nullptr;
+    int indexedAs = 0;
+    int index = -1;
+    auto query = [&](CollisionDetaction* detection, int as) {
         if (!detection) return;
         node->setType(as);
-        node->setIndex(detection->calcCellIndex(node));
+        const bool same = indexedBy && indexedAs == as && indexedBy->getOwner() == detection->getOwner() &&
+                          indexedBy->getLevel() == detection->getLevel() &&
+                          indexedBy->getCellCount() == detection->getCellCount() &&
+                          indexedBy->getCellSize().width == detection->getCellSize().width &&
+                          indexedBy->getCellSize().height == detection->getCellSize().height;
+        if (!same) {
+            index = detection->calcCellIndex(node);
+            indexedBy = detection;
+            indexedAs = as;
+        }
+        node->setIndex(index);
         detection->hitTestNode(node);
     };
     query(_collisionDetections.getCommonCollisionDetection(), kCollisionNodePoint);
@@ -165,8 +179,9 @@ void SceneLayer::runCollisionPass(bool firstFrame) {
     // The callbacks and the passes may remove objects: each walk works on the list as it stood.
     cocos2d::Vector<Object*> walk;
     Ref* item = nullptr;
+    // The list holds objects only (addObject and the priority sort put them there).
     CCARRAY_FOREACH(objects, item) {
-        if (auto* object = dynamic_cast<Object*>(item)) walk.pushBack(object);
+        if (item) walk.pushBack(static_cast<Object*>(item));
     }
     for (Object* object : walk)
         searchCollisionCandidates(object, firstFrame);

@@ -63,13 +63,18 @@ void SceneLayer::sortObjectByLocalZOrder(__Array* list) {
     });
 }
 
-void SceneLayer::updateRenderer(float dt, Mat4* transform, __Array* behindObjects, bool tilesOnly) {
+RenderTextureCtrl* SceneLayer::updateRenderer(float dt, Mat4* transform, __Array* behindObjects, bool tilesOnly,
+                                              RenderTextureCtrl* host) {
+    RenderTextureCtrl* next = nullptr;
     if (RenderTextureCtrl* chain = getRenderTexture()) {
         __Array* sorted = getObjectList() ? __Array::createWithArray(getObjectList()) : __Array::create();
         sortObjectByLocalZOrder(sorted);
-        chain->update(dt, transform, behindObjects, sorted, getTileMapList(), tilesOnly);
+        chain->update(dt, transform, behindObjects, sorted, getTileMapList(), tilesOnly, host);
+        next = chain->getOpenHost();
     }
-    updateSubRenderer(dt, transform, nullptr);
+    // A shown sub layer lies over the layer: what follows can't be drawn in below it.
+    if (updateSubRenderer(dt, transform, nullptr)) next = nullptr;
+    return next;
 }
 
 void SceneLayer::updateRenderer(float dt, Mat4* transform, cocos2d::Camera* camera) {
@@ -77,10 +82,10 @@ void SceneLayer::updateRenderer(float dt, Mat4* transform, cocos2d::Camera* came
     updateSubRenderer(dt, transform, camera);
 }
 
-void SceneLayer::updateSubRenderer(float dt, Mat4* transform, cocos2d::Camera* camera) {
+bool SceneLayer::updateSubRenderer(float dt, Mat4* transform, cocos2d::Camera* camera) {
     SceneLayer* sub = getSubSceneLayer();
     RenderTextureCtrl* chain = sub ? sub->getRenderTexture() : nullptr;
-    if (!chain) return;
+    if (!chain) return false;
     // A sub layer that holds nothing but its chain would capture an empty picture and cover the screen
     // with it: without filter passes, or with only the lights' dark-mask pass (which leaves transparent
     // pixels out), its passes are hidden instead, at no cost.
@@ -93,9 +98,10 @@ void SceneLayer::updateSubRenderer(float dt, Mat4* transform, cocos2d::Camera* c
     if (sub->getChildrenCount() <= 1 && onlyDarkMasks) {
         for (ssize_t i = 0; i < passes->count(); ++i)
             static_cast<RenderTexture*>(passes->getObjectAtIndex(i))->getSprite()->setVisible(false);
-        return;
+        return false;
     }
     chain->update(dt, transform, camera);
+    return true;
 }
 
 } // namespace rimo

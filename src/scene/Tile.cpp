@@ -221,16 +221,13 @@ Rect Tile::convertToLayerSpaceRect() const {
     // them (the same floats), without making the quad.
     const Vec2& p = getPosition();
     const Size& size = getContentSize();
+    // Corners left-top, right-top, right-bottom, left-bottom, folded in that order (no loop: the tile
+    // queries take this for every limit tile they pass).
     const float left = p.x, right = p.x + size.width, bottom = p.y, top = p.y + size.height;
-    const float xs[4] = {left, right, right, left};
-    const float ys[4] = {top, top, bottom, bottom};
-    float minX = xs[0], maxX = xs[0], minY = ys[0], maxY = ys[0];
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, xs[i]);
-        maxX = std::max(maxX, xs[i]);
-        minY = std::min(minY, ys[i]);
-        maxY = std::max(maxY, ys[i]);
-    }
+    const float minX = std::min(std::min(std::min(left, right), right), left);
+    const float maxX = std::max(std::max(std::max(left, right), right), left);
+    const float minY = std::min(std::min(std::min(top, top), bottom), bottom);
+    const float maxY = std::max(std::max(std::max(top, top), bottom), bottom);
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 

@@ -54,14 +54,15 @@ std::string ProjectData::getProjectFolder(const std::string& projectFilePath) {
 }
 
 ProjectData* ProjectData::createFromFile(const std::string& projectFilePath) {
-    const std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(projectFilePath);
+    // Parsed in place: the document's strings live in this text, which outlasts the document.
+    std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(projectFilePath);
     if (text.empty()) {
         logLine("project file \"%s\" is missing or empty", projectFilePath.c_str());
         return nullptr;
     }
     JsonDocument doc;
     std::string error;
-    if (!JsonReader::parse(text, doc, &error)) {
+    if (!JsonReader::parseInPlace(text, doc, &error)) {
         logLine("project file \"%s\" is not valid JSON: %s", projectFilePath.c_str(), error.c_str());
         return nullptr;
     }

@@ -88,8 +88,17 @@ void readAllFields(const JsonReader& json, const char* key, PropertyValue<T>& fi
 // The integer at the start of text by the C library's decimal conversion (leading blanks and a sign taken,
 // no digits giving 0), held to the int range.
 inline int decimalKey(const char* text) {
-    errno = 0;
-    long long value = std::strtoll(text ? text : "", nullptr, 10);
+    if (!text) return 0;
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    // Once past the int range the value stops growing: it is held to the range below.
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (*text - '0');
+    }
+    if (negative) value = -value;
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);

@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <cstring>
-#include <string>
+#include <new>
 
 #include "data/project/RecordFields.h"
 
@@ -53,19 +53,21 @@ bool Tile::init(const JsonReader& json, const char* name) {
         }
     }
 
-    const std::string text = name ? name : "";
-    const size_t comma = text.find(',');
+    const char* text = name ? name : "";
+    const char* comma = std::strchr(text, ',');
     int column = 0;
     int row = 0;
-    const bool readable =
-        leadingInteger(text.c_str(), &column) &&
-        (comma == std::string::npos ? (row = column, true) : leadingInteger(text.c_str() + comma + 1, &row));
+    const bool readable = leadingInteger(text, &column) &&
+                          (comma == nullptr ? (row = column, true) : leadingInteger(comma + 1, &row));
     if (!readable) {
-        logLine("tile \"%s\": the name is not a column and a row", text.c_str());
+        logLine("tile \"%s\": the name is not a column and a row", text);
         return false;
     }
     setPosition(cocos2d::Vec2(static_cast<float>(column), static_cast<float>(row)));
-    setId(cocos2d::__String::create(text));
+    auto* id = new (std::nothrow) cocos2d::__String(text);
+    if (!id) return false;
+    setId(id);
+    id->release();
     return true;
 }
 

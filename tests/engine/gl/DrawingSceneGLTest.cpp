@@ -157,3 +157,53 @@ TEST(DrawingSceneGL, RenderTextureReadsBackInsideACustomCommand) {
     EXPECT_EQ(bottom[2], 255);
     captured->release();
 }
+
+// Drawing that goes on into a render texture whose begin/end still waits in the queue joins it: the texture
+// is drawn once, what was drawn first is kept, and nothing queued in between is lost. After the queue ran,
+// going on is a begin without a clear.
+TEST(DrawingSceneGL, ARenderTextureBegunAgainBeforeTheQueueRunsIsDrawnOnce) {
+    REQUIRE_VIEW();
+    rimo_test::beginFrame();
+    Renderer* renderer = Renderer::getInstance();
+    RenderTexture* rt = RenderTexture::create(16, 8);
+    int runs = 0, between = 0;
+    CustomCommand count, other;
+    count.init(0);
+    count.func = [&] { ++runs; };
+    other.init(0);
+    other.func = [&] { ++between; };
+
+    rt->beginWithClear(0, 0, 1, 1);
+    renderer->addCommand(&count);
+    spriteAt(solid(Color4B(255, 0, 0, 255), 4, 4), 0, 4)->visit(renderer, Mat4::IDENTITY, 0);
+    rt->end();
+    rt->beginAgain(); // straight after its end
+    spriteAt(solid(Color4B(0, 255, 0, 255), 4, 4), 4, 4)->visit(renderer, Mat4::IDENTITY, 0);
+    rt->end();
+    renderer->addCommand(&other);
+    rt->beginAgain(); // after another command
+    spriteAt(solid(Color4B(255, 255, 0, 255), 4, 4), 8, 4)->visit(renderer, Mat4::IDENTITY, 0);
+    rt->end();
+    renderer->render();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(between, 1);
+
+    rt->beginAgain(); // the queue ran: drawn on, not cleared
+    spriteAt(solid(Color4B(255, 255, 255, 255), 4, 4), 12, 4)->visit(renderer, Mat4::IDENTITY, 0);
+    rt->end();
+    renderer->render();
+    EXPECT_EQ(runs, 1);
+    Image* image = rt->newImage(true);
+    ASSERT_NE(image, nullptr);
+    // Top row, left to right: red, green, yellow, white; bottom row: the blue clear.
+    const std::array<std::array<int, 3>, 5> want = {
+        {{255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {255, 255, 255}, {0, 0, 255}}};
+    const int xs[5] = {1, 5, 9, 13, 1}, ys[5] = {1, 1, 1, 1, 6};
+    for (int i = 0; i < 5; ++i) {
+        const unsigned char* p = image->getData() + (ys[i] * 16 + xs[i]) * 4;
+        EXPECT_EQ(p[0], want[i][0]) << i;
+        EXPECT_EQ(p[1], want[i][1]) << i;
+        EXPECT_EQ(p[2], want[i][2]) << i;
+    }
+    image->release();
+}

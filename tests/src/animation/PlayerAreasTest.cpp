@@ -156,6 +156,35 @@ TEST_F(PlayerAreasTest, AreasFollowTheStoredPositionAndItsFractions) {
     EXPECT_EQ(rect, cocos2d::Rect(42.5f, 16.25f, 8, 10));
 }
 
+TEST_F(PlayerAreasTest, RepeatedConversionsFollowChangesBelowAndAboveTheNode) {
+    // Areas and the world transform's products are kept between conversions: each change must show.
+    player->play(1, 1, false, false);
+    player->update(0.0f);
+    cocos2d::Rect rect;
+    ASSERT_TRUE(player->convertToLayerSpaceTimelineRect(2, rect));
+    EXPECT_EQ(rect, cocos2d::Rect(41, 20, 6, 8));
+    // A turn of a node below the animation node, and back.
+    player->setRotation(90.0f);
+    player->convertToLayerSpaceTimelineRect(2, rect);
+    EXPECT_NEAR(rect.origin.x, 30.0f, 1e-3f);
+    EXPECT_NEAR(rect.origin.y, 23.0f, 1e-3f);
+    EXPECT_NEAR(rect.size.width, 8.0f, 1e-3f);
+    EXPECT_NEAR(rect.size.height, 6.0f, 1e-3f);
+    player->setRotation(0.0f);
+    player->convertToLayerSpaceTimelineRect(2, rect);
+    EXPECT_EQ(rect, cocos2d::Rect(41, 20, 6, 8));
+    // The owner moved inside the layer: seen from the next frame on, by every kind.
+    player->getParent()->setPosition(5.0f, 0.0f);
+    player->update(0.0f);
+    player->convertToLayerSpaceTimelineRect(2, rect);
+    EXPECT_EQ(rect, cocos2d::Rect(46, 20, 6, 8));
+    player->convertToLayerSpaceTimelineRect(1, rect);
+    EXPECT_EQ(rect, cocos2d::Rect(47, 16, 8, 10));
+    // The same again, once more.
+    player->convertToLayerSpaceTimelineRect(1, rect);
+    EXPECT_EQ(rect, cocos2d::Rect(47, 16, 8, 10));
+}
+
 TEST_F(PlayerAreasTest, NothingWithoutAConcretePlayer) {
     Vertex4 quad;
     quad.Zero();

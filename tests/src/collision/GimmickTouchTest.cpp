@@ -1,5 +1,6 @@
 // Tile gimmick settings applied to an object of the sample that touches the tiles, and the movement values
 // they hand to its movement.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "collision/GimmickTouch.h"
 #include "data/object/PlayObjectData.h"
 #include "data/project/OthersData.h"
+#include "data/project/ProjectData.h"
+#include "geometry/Helpers.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
 #include "scene/SceneLayer.h"
@@ -282,5 +285,58 @@ TEST_F(GimmickTouch, AGimmickTileUnderAnObjectsCentreIsMarkedLainOnForItsTargetG
         EXPECT_EQ(block->getObjectOverlapped(), c.marked);
         torch->setPosition(torch->getPosition() + cocos2d::Vec2(0, -96));
         play->step(1);
+    }
+}
+
+TEST_F(GimmickTouch, TheCentreLookAfterTheOverlapWalkFindsWhatALookAloneFinds) {
+    // The overlap walk keeps the aimed tiles it passes for the look at the corrected centre; that look must
+    // find the same tiles as one that walks the layers itself, at the walk's point and away from it.
+    ASSERT_NE(startSample(), nullptr);
+    rimo::Object* torch = play->findObject("Torch");
+    ASSERT_NE(torch, nullptr);
+    ASSERT_NE(torch->getPlayer(), nullptr);
+    auto* map = static_cast<rimo::TileMap*>(play->scene()->getSceneLayer(1)->getTileMapList()->getObjectAtIndex(0));
+    rimo::Tile* block = map->getTile(5, 7);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->getTileData(), nullptr);
+    block->getTileData()->setPlayerMoveType(9);
+    block->getTileData()->setGimmickTargetObjectGroupBit(1 << torch->getObjectData()->getGroup());
+    cocos2d::__Dictionary* layers = play->scene()->getSceneLayerList();
+    const rimo::data::ProjectData* project = rimo::data::ProjectData::getCurrent();
+    ASSERT_NE(project, nullptr);
+    // Corrections (engine axes) that take the torch's centre onto the block's middle, and three tiles above.
+    const cocos2d::Vec2 centre = torch->getPlayer()->getCenterNodePosition();
+    const cocos2d::Rect blockRect = block->convertToLayerSpaceRect();
+    const cocos2d::Vec2 onBlock = cocos2d::Vec2(blockRect.getMidX(), blockRect.getMidY()) - centre;
+    const cocos2d::Vec2 above = onBlock + cocos2d::Vec2(0, 96);
+    auto pointOf = [&centre](const cocos2d::Vec2& correction) {
+        return cocos2d::Vec2(rimo::snapPosition(centre.x + correction.x), rimo::snapPosition(centre.y + correction.y));
+    };
+    auto alone = [&](const cocos2d::Vec2& correction) {
+        std::vector<rimo::Tile*> tiles;
+        rimo::forgetCentreLook();
+        rimo::collectAimedCentreTiles(torch, pointOf(correction), layers, project, tiles);
+        return tiles;
+    };
+    const std::vector<rimo::Tile*> atBlock = alone(onBlock);
+    ASSERT_NE(std::find(atBlock.begin(), atBlock.end(), block), atBlock.end());
+    const std::vector<rimo::Tile*> atAbove = alone(above);
+    EXPECT_EQ(std::find(atAbove.begin(), atAbove.end(), block), atAbove.end());
+    struct Case {
+        cocos2d::Vec2 walk;
+        cocos2d::Vec2 look;
+        const std::vector<rimo::Tile*>* expected;
+    } cases[] = {{onBlock, onBlock, &atBlock}, {above, above, &atAbove}, {onBlock, above, &atAbove},
+                 {above, onBlock, &atBlock}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.walk.y << " " << c.look.y);
+        rimo::applyOverlapTileGimmicks(torch, c.walk, false);
+        std::vector<rimo::Tile*> tiles;
+        rimo::collectAimedCentreTiles(torch, pointOf(c.look), layers, project, tiles);
+        EXPECT_EQ(tiles, *c.expected);
+        // Taken once: a second look walks again and finds the same.
+        tiles.clear();
+        rimo::collectAimedCentreTiles(torch, pointOf(c.look), layers, project, tiles);
+        EXPECT_EQ(tiles, *c.expected);
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "collision/TileWallSweep.h"
 #include "collision/WallLimits.h"
 
@@ -218,6 +220,30 @@ TEST(WallLimits, OneSidedEdgesStopOnlyWhatComesFromOutside) {
         EXPECT_EQ(rimo::getWallSideBits(record) & 8, c.sides);
         EXPECT_EQ(record.hitTileWallList.size(), c.sides ? 1u : 0u);
     }
+}
+
+TEST(WallLimits, TheOpenSidesOfABoxAreThoseOfARecordNoTileNarrowed) {
+    // The probes that meet no tile skip the record: they must read the same sides, also where the open
+    // limits' 10000 pixels vanish in the box's floats or the box is not a number.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Rect boxes[] = {
+        Rect(4, 32, 8, 8),     Rect(-3.5f, 0.25f, 0, 0),  Rect(10, 10, -6, -2),   Rect(1e12f, 1e12f, 8, 8),
+        Rect(-1e12f, 5, 1, 1), Rect(0, -1e12f, 2e12f, 1), Rect(inf, 0, 8, 8),     Rect(0, 0, inf, inf),
+        Rect(-inf, -inf, 8, 8), Rect(nan, 0, 8, 8),       Rect(0, 0, 3e38f, 3e38f), Rect(16, 16, 1e9f, 1),
+    };
+    const WallTileList none;
+    for (const Rect& box : boxes) {
+        SCOPED_TRACE(testing::Message() << box.origin.x << " " << box.origin.y << " " << box.size.width << " "
+                                        << box.size.height);
+        rimo::WallHitInfo record;
+        rimo::resetWallHitInfo(record, box, nullptr);
+        rimo::updateWallHitInfoBounds(record, Vec2(2, 0), box, none);
+        EXPECT_EQ(rimo::getOpenWallSideBits(box), rimo::getWallSideBits(record));
+    }
+    // Far out the open limits no longer lie beyond the box: every side reads as touched.
+    EXPECT_EQ(rimo::getOpenWallSideBits(Rect(1e12f, 1e12f, 8, 8)), 15);
+    EXPECT_EQ(rimo::getOpenWallSideBits(Rect(4, 32, 8, 8)), 0);
 }
 
 TEST(TileWallEscape, DirectionByBuriedQuarters) {

@@ -225,3 +225,42 @@ TEST(JsonReader, LookupsInAnyOrderFindTheSameMembers) {
         EXPECT_EQ(member.isPresent() ? member.toInt() : -1, expected[i]);
     }
 }
+
+// The project file is parsed in place: for every text the result is the copying parse's, the same values or
+// the same failure and reason. Numbers are followed directly by more of the text there (no NUL ends them).
+TEST(JsonReader, ParsingInPlaceGivesTheCopyingParsesResult) {
+    const std::string deep(JsonReader::MaxDepth + 1, '[');
+    const std::string cases[] = {
+        R"({"a":1.25,"b":[2.5e3,-0.5E-2,7],"c":{"d":1e2}})",
+        R"([1.5,1.5e1,0.1,2.2250738585072014e-308])",
+        R"({"text":"tab\there \"quoted\" \\ \u00e9\u3042 \ud83d\ude00","empty":""})",
+        R"({"key with \"escape\"":true,"":null})",
+        "\xEF\xBB\xBF{\"a\": [1, 2.5]}",
+        R"({"a": 1.5} x)",
+        "[1.7976931348623159e308]",
+        "[1.5x]",
+        R"({"a": "unterminated)",
+        "{\"a\": \"nul\0inside\"}",
+        deep,
+        "",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        JsonDocument copied;
+        std::string copiedError;
+        const bool copiedOk = JsonReader::parse(text, copied, &copiedError);
+        std::string buffer = text;
+        JsonDocument inPlace;
+        std::string inPlaceError;
+        EXPECT_EQ(JsonReader::parseInPlace(buffer, inPlace, &inPlaceError), copiedOk);
+        EXPECT_EQ(inPlaceError, copiedError);
+        EXPECT_TRUE(inPlace == copied);
+        if (copiedOk) {
+            rapidjson::StringBuffer a, b;
+            rapidjson::Writer<rapidjson::StringBuffer> wa(a), wb(b);
+            copied.Accept(wa);
+            inPlace.Accept(wb);
+            EXPECT_STREQ(b.GetString(), a.GetString());
+        }
+    }
+}

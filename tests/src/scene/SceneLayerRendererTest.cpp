@@ -52,8 +52,20 @@ TEST_F(SceneFixture, ACapturedLayerShowsOnlyTheLastPassOfItsChain) {
     }
     EXPECT_TRUE(hidden(chain->getTileRenderTexture()));
     EXPECT_TRUE(hidden(chain->getObjRenderTexture()));
-    // The lights' dark-mask pass (at intensity 0) follows the first pass: the first feeds it, it shows.
+    // The lights' dark-mask pass (at intensity 0) follows the first pass and changes nothing: the layer is
+    // drawn straight into the background's first pass, which shows it, and none of its own passes shows.
+    // Drawn through its passes, the first feeds the dark-mask pass, which shows.
     ASSERT_NE(chain->getShader(rimo::Shader::ColorDarkMask), nullptr);
+    rimo::RenderTextureCtrl* background = scene->getSceneBackground()->getRenderTexture();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(chain->getStraightHost(), background);
+    EXPECT_TRUE(hidden(chain->getFirstRenderTexture()->getSprite()));
+    EXPECT_TRUE(hidden(chain->getLastRenderTexture()->getSprite()));
+    EXPECT_FALSE(hidden(background->getLastRenderTexture()->getSprite()));
+    rimo::RenderTextureCtrl::setStraightDrawing(false);
+    play->step(1);
+    rimo::RenderTextureCtrl::setStraightDrawing(true);
+    EXPECT_EQ(chain->getStraightHost(), nullptr);
     EXPECT_TRUE(hidden(chain->getFirstRenderTexture()->getSprite()));
     EXPECT_FALSE(hidden(chain->getLastRenderTexture()->getSprite()));
     // The sub layer holds nothing: its passes are hidden, not drawn. Once it holds a node it is captured.

@@ -1,10 +1,12 @@
 #include "ProjectTestSupport.h"
 
 #include "data/object/ObjectCommandData.h"
+#include "data/project/RecordFields.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -278,6 +280,39 @@ TEST(LayerData, TilesSortByColumnThenRowAndBadNamesAreLeftOut) {
     EXPECT_EQ(positions, expected);
     EXPECT_TRUE(log.contains("\"x,2\""));
     EXPECT_TRUE(log.contains("\"4,y\""));
+}
+
+// Ids written as member names ("12", tile names "column,row") read as the C library's decimal conversion
+// reads them, held to the int range.
+TEST(RecordFields, DecimalKeysReadAsTheCLibraryConvertsThem) {
+    const char* const texts[] = {"0",
+                                 "42",
+                                 "-17",
+                                 "+8",
+                                 " \t\n\v\f\r5,1",
+                                 "12,3",
+                                 "x",
+                                 "",
+                                 "-",
+                                 "+-1",
+                                 "2147483647",
+                                 "2147483648",
+                                 "-2147483648",
+                                 "-2147483649",
+                                 "99999999999999999999999",
+                                 "-99999999999999999999999",
+                                 "007",
+                                 "1e3",
+                                 " -0012x"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const long long library = std::strtoll(text, nullptr, 10);
+        const int expected = library > INT_MAX   ? INT_MAX
+                             : library < INT_MIN ? INT_MIN
+                                                 : static_cast<int>(library);
+        EXPECT_EQ(decimalKey(text), expected);
+    }
+    EXPECT_EQ(decimalKey(nullptr), 0);
 }
 
 // ------------------------------------------------------------------------------------------------ placed

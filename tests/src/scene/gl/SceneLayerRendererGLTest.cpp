@@ -3,9 +3,12 @@
 // window, and a filter pass showing its source rather than a copy. One game per test: a window per process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "effects/RenderTextureCtrl.h"
 #include "object/Object.h"
@@ -161,31 +164,41 @@ TEST_F(SceneLayerRendererGL, AMagnifiedWindowShowsALayersTilesCrisp) {
 TEST_F(SceneLayerRendererGL, ATilesOnlyCaptureLeavesTheObjectsOut) {
     rimo::Scene* scene = startStage();
     ASSERT_NE(scene, nullptr);
-    rimo::RenderTexture* first = scene->getSceneLayer(1)->getRenderTexture()->getFirstRenderTexture();
-    // Whether some texel of the square (scene coordinates, half side r) of the layer's first pass is drawn.
-    auto coveredAround = [first](int cx, int cy, int r) {
-        cocos2d::Image* image = first->newImage();
+    rimo::RenderTextureCtrl* chain = scene->getSceneLayer(1)->getRenderTexture();
+    // Whether some texel of the square (scene coordinates, half side r) of the pass that holds the layer
+    // (its own first pass, or the one it is drawn straight into over the plate) is drawn.
+    auto coveredAround = [chain](int cx, int cy, int r) {
+        rimo::RenderTextureCtrl* holder = chain->getStraightHost() ? chain->getStraightHost() : chain;
+        cocos2d::Image* image = holder->getFirstRenderTexture()->newImage();
         bool covered = false;
         for (int y = cy - r; y < cy + r && image; ++y)
-            for (int x = cx - r; x < cx + r; ++x)
-                covered =
-                    covered || image->getData()[(static_cast<size_t>(y) * image->getWidth() + x) * 4 + 3] > 0;
+            for (int x = cx - r; x < cx + r; ++x) {
+                const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+                covered = covered || (p[3] > 0 && !near(Pixel{p[0], p[1], p[2]}, kPlate, 16));
+            }
         if (image) image->release();
         return covered;
     };
-    for (bool tilesOnly : {false, true}) {
-        SCOPED_TRACE(tilesOnly);
-        scene->updateSceneRenderTextureList(0.1f, tilesOnly);
-        cocos2d::Renderer::getInstance()->render();
-        EXPECT_TRUE(coveredAround(100, 325, 4));            // the floor
-        EXPECT_EQ(coveredAround(64, 272, 14), !tilesOnly);  // the player
-        EXPECT_EQ(coveredAround(400, 272, 14), !tilesOnly); // the walker
+    for (bool straight : {false, true}) {
+        rimo::RenderTextureCtrl::setStraightDrawing(straight);
+        for (bool tilesOnly : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "straight " << straight << " tilesOnly " << tilesOnly);
+            scene->updateSceneRenderTextureList(0.1f, tilesOnly);
+            cocos2d::Renderer::getInstance()->render();
+            EXPECT_EQ(chain->getStraightHost() != nullptr, straight);
+            EXPECT_TRUE(coveredAround(100, 325, 4));            // the floor
+            EXPECT_EQ(coveredAround(64, 272, 14), !tilesOnly);  // the player
+            EXPECT_EQ(coveredAround(400, 272, 14), !tilesOnly); // the walker
+        }
     }
+    rimo::RenderTextureCtrl::setStraightDrawing(true);
 }
 
 // A filter pass whose capture would only copy the pass before it shows that pass's texture instead: the
 // window shows the same pixels either way, with the layers' darkness masks at 0 and with a grey filter.
+// The layers go through their passes (not drawn straight), which is where passes are shared.
 TEST_F(SceneLayerRendererGL, AFilterPassThatWouldCopyItsSourceShowsItInsteadWithTheSamePixels) {
+    rimo::RenderTextureCtrl::setStraightDrawing(false);
     rimo::Scene* scene = startStage(2.0f);
     ASSERT_NE(scene, nullptr);
     rimo::SceneLayer* layer = scene->getSceneLayer(1);
@@ -227,5 +240,79 @@ TEST_F(SceneLayerRendererGL, AFilterPassThatWouldCopyItsSourceShowsItInsteadWith
         EXPECT_EQ(grey, !near(grass, kGrass) && !near(grass, kGrassLight)) << grass.r << "," << grass.g << "," << grass.b;
         for (cocos2d::Image* shot : shots) shot->release();
         scene->setWaitDuration300(0);
+    }
+    rimo::RenderTextureCtrl::setStraightDrawing(true);
+}
+
+// A layer whose chain changes nothing is drawn straight, not through its tile, object and combined
+// textures: into the first pass of the chain shown just below it (the background's, which then shows the
+// stage whole) or, with nothing open below, into its own first pass. The magnified window shows the same
+// pixels either way: as the stage stands, with a grey filter on the back layer (the layer above it then
+// starts its own picture) and then, that filter taken off again, on layer 1 (the front one, over the
+// picture the back layer went into). Only
+// where a translucent texel is laid over another colour may a channel differ by 1: drawn straight it is
+// rounded once, through the passes twice.
+TEST_F(SceneLayerRendererGL, ALayerWithoutAnActiveEffectIsDrawnStraightWithTheSamePixels) {
+    rimo::Scene* scene = startStage(2.0f);
+    ASSERT_NE(scene, nullptr);
+    rimo::RenderTextureCtrl* background = scene->getSceneBackground()->getRenderTexture();
+    ASSERT_NE(background, nullptr);
+    // Layer 1 is in front; the layer with the highest id is at the back.
+    std::vector<int> ids;
+    for (int id = 1; id <= 8; ++id)
+        if (scene->getSceneLayer(id) && scene->getSceneLayer(id)->getRenderTexture()) ids.push_back(id);
+    ASSERT_GE(ids.size(), 2u);
+    const int back = ids.back();
+    for (int filtered : {0, back, 1}) {
+        SCOPED_TRACE(filtered);
+        if (filtered) {
+            scene->getSceneLayer(filtered)->setShader(rimo::Shader::ColorGray, 0.5f, 0.0f);
+            play->step(1);
+        }
+        // The game stands still (its shaders too); the chains are still captured every frame.
+        scene->setWaitDuration300(-1);
+        cocos2d::Image* shots[2] = {nullptr, nullptr};
+        int onBackground[2] = {0, 0}, onOwnPass[2] = {0, 0};
+        for (bool straight : {true, false}) {
+            rimo::RenderTextureCtrl::setStraightDrawing(straight);
+            play->step(2);
+            shots[straight] = play->screenshot();
+            for (int id : ids) {
+                rimo::RenderTextureCtrl* chain = scene->getSceneLayer(id)->getRenderTexture();
+                onBackground[straight] += chain->getStraightHost() == background;
+                onOwnPass[straight] += !chain->getStraightHost() && chain->getOpenHost() == chain;
+            }
+        }
+        rimo::RenderTextureCtrl::setStraightDrawing(true);
+        ASSERT_NE(shots[0], nullptr);
+        ASSERT_NE(shots[1], nullptr);
+        EXPECT_EQ(onBackground[0] + onOwnPass[0], 0);
+        if (filtered) EXPECT_FALSE(scene->getSceneLayer(filtered)->getRenderTexture()->drawsStraight());
+        if (filtered == 0) EXPECT_EQ(onBackground[1], static_cast<int>(ids.size()));
+        if (filtered == back) EXPECT_EQ(onOwnPass[1], 1);
+        if (filtered == 1) EXPECT_EQ(onBackground[1], static_cast<int>(ids.size()) - 1);
+
+        ASSERT_EQ(shots[0]->getDataLen(), shots[1]->getDataLen());
+        size_t differing = 0, pixels = static_cast<size_t>(shots[0]->getDataLen()) / 4;
+        int most = 0;
+        for (size_t i = 0; i < pixels * 4; i += 4) {
+            const unsigned char* a = shots[0]->getData() + i;
+            const unsigned char* b = shots[1]->getData() + i;
+            differing += std::memcmp(a, b, 4) != 0;
+            for (int c = 0; c < 4; ++c)
+                most = std::max(most, std::abs(a[c] - b[c]));
+        }
+        EXPECT_LE(most, 1);
+        EXPECT_LT(differing, pixels / 1000);
+        // Both show the stage: the floor's grass (on layer 1), grey under its filter.
+        const Pixel grass = at(shots[1], 200, 650);
+        EXPECT_EQ(filtered == 1, !near(grass, kGrass) && !near(grass, kGrassLight))
+            << grass.r << "," << grass.g << "," << grass.b;
+        for (cocos2d::Image* shot : shots) shot->release();
+        scene->setWaitDuration300(0);
+        if (filtered) {
+            scene->getSceneLayer(filtered)->removeShader(rimo::Shader::ColorGray, 0.0f);
+            play->step(2);
+        }
     }
 }
