@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build ccache make pkg-config
+  g++ cmake ninja-build ccache make pkg-config lld
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libglfw3-dev libx11-dev libglew-dev libgl-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libimgui-dev libstb-dev libmozjs-102-dev
