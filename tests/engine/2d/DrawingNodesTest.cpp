@@ -26,7 +26,7 @@
 
 using namespace cocos2d;
 
-namespace {
+namespace drawing_nodes_test {
 class DrawingNodesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,7 +49,8 @@ protected:
 Tex2F uv(const V3F_C4B_T2F& v) {
     return v.texCoords;
 }
-} // namespace
+} // namespace drawing_nodes_test
+using namespace drawing_nodes_test;
 
 TEST_F(DrawingNodesTest, SpriteTakesItsSizeAndBlendFromThePicture) {
     struct Case {

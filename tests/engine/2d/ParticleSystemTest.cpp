@@ -10,7 +10,7 @@
 
 using namespace cocos2d;
 
-namespace {
+namespace particle_system_test {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -26,7 +26,8 @@ ParticleSystemQuad* plainSystem(int total, float rate, float life, unsigned int 
 
 class ParticleSystemTest : public RuntimeTest {};
 
-} // namespace
+} // namespace particle_system_test
+using namespace particle_system_test;
 
 TEST_F(ParticleSystemTest, BirthsPerFrameFollowRateTotalAndDuration) {
     struct Case {
@@ -82,7 +83,9 @@ TEST_F(ParticleSystemTest, GravityAndRadiusModesMoveByHand) {
         EXPECT_NEAR(r.pos.x, -20.0 * std::cos(a), 1e-4);
         EXPECT_NEAR(r.pos.y, -20.0 * std::sin(a), 1e-4);
         // The position before the step is kept.
-        if (n > 1) EXPECT_NEAR(g.prevPos.x, n - 1, 1e-4);
+        if (n > 1) {
+            EXPECT_NEAR(g.prevPos.x, n - 1, 1e-4);
+        }
     }
 }
 

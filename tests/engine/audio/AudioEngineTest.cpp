@@ -14,7 +14,7 @@ using cocos2d::Vec3;
 using cocos2d::experimental::AudioEngine;
 using namespace audiotest;
 
-namespace {
+namespace audio_engine_test {
 
 const int kRate = 44100;
 
@@ -64,7 +64,8 @@ std::vector<float> loopedReference(const Decoded& d, size_t start, size_t end, s
     return out;
 }
 
-} // namespace
+} // namespace audio_engine_test
+using namespace audio_engine_test;
 
 TEST_F(AudioEngineTest, TaggedLoopPlaysTheIntroOnceThenTheRegionWithoutASeam) {
     struct Case {

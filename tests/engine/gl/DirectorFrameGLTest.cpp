@@ -14,7 +14,7 @@
 using namespace cocos2d;
 using rimo_test::near;
 
-namespace {
+namespace director_frame_gl_test {
 // Reads the frame back from inside the queue, after everything drawn before it (and before the swap).
 class CaptureNode : public Node {
 public:
@@ -60,7 +60,8 @@ DrawNode* square(float x, float y, float size, const Color4F& color) {
     d->drawSolidRect(Vec2(x, y), Vec2(x + size, y + size), color);
     return d;
 }
-} // namespace
+} // namespace director_frame_gl_test
+using namespace director_frame_gl_test;
 
 TEST_F(DirectorFrameGL, RenderTextureDrawnInTheUpdateShowsInTheSameFrame) {
     Scene* scene = Scene::create();

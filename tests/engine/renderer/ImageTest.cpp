@@ -12,7 +12,7 @@
 
 using namespace cocos2d;
 
-namespace {
+namespace image_test {
 class ImageTest : public ::testing::Test {
 protected:
     void SetUp() override { dir = rimo_test::scratchDir("image"); }
@@ -32,7 +32,8 @@ std::vector<unsigned char> sample() {
         return c[y * 3 + x];
     });
 }
-} // namespace
+} // namespace image_test
+using namespace image_test;
 
 TEST_F(ImageTest, PngDecodesPremultipliedUnlessTurnedOff) {
     ASSERT_TRUE(rimo_test::writePicture(dir + "a.png", sample(), 3, 2));
@@ -58,7 +59,7 @@ TEST_F(ImageTest, PngDecodesPremultipliedUnlessTurnedOff) {
     }
 }
 
-namespace {
+namespace image_test {
 uint32_t crc32(const unsigned char* p, size_t n) {
     uint32_t c = 0xFFFFFFFFu;
     for (size_t i = 0; i < n; ++i) {
@@ -85,7 +86,7 @@ std::vector<unsigned char> withChunk(std::vector<unsigned char> png, const char*
     png.insert(png.begin() + 8 + 25, chunk.begin(), chunk.end());
     return png;
 }
-} // namespace
+} // namespace image_test
 
 // A PNG without an alpha channel can still mark one colour transparent: its pixels get alpha 0, and the
 // picture counts as having alpha, premultiplied like any other.
@@ -256,12 +257,12 @@ TEST(Texture2DTest, RefusesShortDataAndBadSizes) {
     }
 }
 
-namespace {
+namespace image_test {
 std::vector<unsigned char> fixtureBytes(const std::string& name) {
     Data d = FileUtils::getInstance()->getDataFromFile(std::string(RIMO_TEST_FIXTURES) + "/" + name);
     return std::vector<unsigned char>(d.getBytes(), d.getBytes() + d.getSize());
 }
-} // namespace
+} // namespace image_test
 
 TEST(ImageFormatTest, JpegInGreyAndCmykDecodesToRgb) {
     struct Case {

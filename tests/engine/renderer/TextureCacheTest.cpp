@@ -13,7 +13,7 @@
 
 using namespace cocos2d;
 
-namespace {
+namespace texture_cache_test {
 class TextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,7 +42,8 @@ protected:
     std::string dir;
     TextureCache* cache = nullptr;
 };
-} // namespace
+} // namespace texture_cache_test
+using namespace texture_cache_test;
 
 TEST_F(TextureCacheTest, OneTexturePerFileKeyedByFullPath) {
     // A name found through the search paths is the same texture as its full path.

@@ -11,7 +11,7 @@
 #include "scene/SceneBackground.h"
 #include "scene/SceneLayer.h"
 
-namespace {
+namespace layer_index_limits_test {
 
 using rimo::Shader;
 using rimo::data::ObjectCommandData;
@@ -22,7 +22,8 @@ std::string layerFields(int layerIndex) {
     return R"("layerIndex": )" + std::to_string(layerIndex);
 }
 
-} // namespace
+} // namespace layer_index_limits_test
+using namespace layer_index_limits_test;
 
 TEST_F(LayerIndexLimits, AnIndexAtEitherIntLimitNamesNoLayerOnAnyPath) {
     for (const int index : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {

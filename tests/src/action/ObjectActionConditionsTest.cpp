@@ -11,7 +11,7 @@
 #include "scene/Slope.h"
 #include "system/Random.h"
 
-namespace {
+namespace object_action_conditions_test {
 
 using Finding = rimo::Object::LinkWallFinding;
 
@@ -56,7 +56,8 @@ std::string wallCondition(int type, const char* key, int wallBit, bool useGroup 
            R"(, "tileGroup": )" + std::to_string(group) + "}}";
 }
 
-} // namespace
+} // namespace object_action_conditions_test
+using namespace object_action_conditions_test;
 
 TEST_F(ObjectActionConditions, WallConditionsReadTheLastWallFindings) {
     struct Case {

@@ -20,7 +20,7 @@
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneGravity.h"
 
-namespace {
+namespace object_action_objects_test {
 
 template <class T> T* commandRecord(int type, const char* key, const std::string& fields) {
     rimo::data::JsonDocument doc;
@@ -54,7 +54,8 @@ void expectNear(const cocos2d::Vec2& actual, const cocos2d::Vec2& expected) {
     EXPECT_NEAR(actual.y, expected.y, 0.01f);
 }
 
-} // namespace
+} // namespace object_action_objects_test
+using namespace object_action_objects_test;
 
 TEST_F(ObjectCommands, MoveObjectCarriesItsTargetsToTheirEnd) {
     using Vec2 = cocos2d::Vec2;

@@ -4,7 +4,7 @@
 #include "action/ObjectAction.h"
 #include "data/JsonReader.h"
 
-namespace {
+namespace object_action_test {
 
 class ObjectActionRun : public SceneFixture {
 protected:
@@ -14,7 +14,8 @@ protected:
     double count(rimo::Object* o) { return play->objectVariable(o, 2000); }
 };
 
-} // namespace
+} // namespace object_action_test
+using namespace object_action_test;
 
 TEST_F(ObjectActionRun, TheCommandLoopHoldsAtAWaitAndEndsAtAnActionSwitch) {
     rimo::Object* counter = object("Counter");
@@ -88,7 +89,7 @@ TEST_F(ObjectActionRun, LinkConditionGroupsAreConjunctionsJoinedByOr) {
     EXPECT_EQ(play->currentAction(guard), 2);
 }
 
-namespace {
+namespace object_action_test {
 
 template <class T> T* commandRecord(const std::string& json) {
     rimo::data::JsonDocument doc;
@@ -103,7 +104,7 @@ rimo::data::ObjectCommandActionExecData* execAction(int objectId, int qualifier,
         std::to_string(actionId) + "}}");
 }
 
-} // namespace
+} // namespace object_action_test
 
 TEST_F(ObjectActionRun, ExecuteObjectActionEndsTheLoopOnlyWhenTheActingObjectSwitches) {
     rimo::Object* guard = object("Guard");
@@ -133,8 +134,11 @@ TEST_F(ObjectActionRun, ExecuteObjectActionEndsTheLoopOnlyWhenTheActingObjectSwi
         SCOPED_TRACE(testing::Message() << c.objectId << " / " << c.qualifier << " -> " << c.actionId);
         const int chooserBefore = play->currentAction(chooser);
         EXPECT_EQ(action->execActionActionExec(execAction(c.objectId, c.qualifier, c.actionId)), c.ends);
-        if (c.switched) EXPECT_EQ(play->currentAction(c.switched), c.expectedAction);
-        else EXPECT_EQ(play->currentAction(chooser), chooserBefore);
+        if (c.switched) {
+            EXPECT_EQ(play->currentAction(c.switched), c.expectedAction);
+        } else {
+            EXPECT_EQ(play->currentAction(chooser), chooserBefore);
+        }
     }
     EXPECT_FALSE(action->execActionActionExec(nullptr));
 }
@@ -201,7 +205,7 @@ TEST_F(ObjectActionRun, TheResetSwitchPutsTheWholePlayStateBackAndTurnsItselfOff
     EXPECT_FALSE(play->commonSwitch(rimo::data::PlayData::InitId));
 }
 
-namespace {
+namespace object_action_test {
 
 rimo::data::ObjectCommandTimerData* timerCommand(bool start, bool countUp, int second300) {
     return commandRecord<rimo::data::ObjectCommandTimerData>(
@@ -211,7 +215,7 @@ rimo::data::ObjectCommandTimerData* timerCommand(bool start, bool countUp, int s
              "secondType": 0, "second300": )" + std::to_string(second300) + "}}");
 }
 
-} // namespace
+} // namespace object_action_test
 
 TEST_F(ObjectActionRun, TheTimerCommandStartsAndEndsTheScenesVariableTimer) {
     rimo::Object* configured = object("Configured");

@@ -6,7 +6,7 @@
 #include "data/JsonReader.h"
 #include "sound/AudioManager.h"
 
-namespace {
+namespace sample_actions_test {
 
 constexpr int kStand = 1;
 constexpr int kWalk = 2;
@@ -30,7 +30,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace sample_actions_test
+using namespace sample_actions_test;
 
 TEST_F(SampleActions, ThePlayerStandsWalksJumpsFallsAndLands) {
     rimo::Object* player = startSample();

@@ -15,7 +15,7 @@
 using namespace rimo;
 using namespace rimo::test;
 
-namespace {
+namespace ss_player_test {
 
 // Frames 0 to 30 of "pack/anime" (the blue part moves right one pixel a frame), plus "pack/short" of
 // frames 0 and 1.
@@ -114,7 +114,8 @@ protected:
     data::ProjectData* previous = nullptr;
 };
 
-} // namespace
+} // namespace ss_player_test
+using namespace ss_player_test;
 
 TEST_F(SSPlayerTest, TheNodeMakesASpriteStudioPlayerLaidOutByTheAnimationInfo) {
     Player* player = makePlayer();

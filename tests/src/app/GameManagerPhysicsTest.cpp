@@ -17,7 +17,7 @@
 
 using namespace cocos2d;
 
-namespace {
+namespace game_manager_physics_test {
 
 // An object with only what the contact rules read: its layer and a physics node carrying the body.
 class BareObject : public rimo::Object {
@@ -222,11 +222,12 @@ TEST(GameManagerPhysics, AirDrag) {
     }
 }
 
-} // namespace
+} // namespace game_manager_physics_test
+using namespace game_manager_physics_test;
 
-namespace {
+namespace game_manager_physics_test {
 class GameManagerSlopePass : public SceneFixture {};
-} // namespace
+} // namespace game_manager_physics_test
 
 TEST_F(GameManagerSlopePass, APassableSideLetsBodiesThroughAndTheLineAlwaysStops) {
     rimo::Scene* scene = startSample();

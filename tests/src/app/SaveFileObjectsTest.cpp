@@ -20,7 +20,7 @@
 
 using rimo::data::PlayData;
 
-namespace {
+namespace save_file_objects_test {
 
 constexpr int kHero = 1, kCrate = 2, kCoin = 3, kTester = 4;
 constexpr int kWeight = 2000; // the crate's own variable
@@ -47,7 +47,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace save_file_objects_test
+using namespace save_file_objects_test;
 
 TEST_F(SaveObjects, TwoRecordsOfOneTypeGoBackToTheirOwnPlacedObjects) {
     rimo::Object* a = play->findObject("Crate A");

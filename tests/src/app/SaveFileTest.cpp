@@ -31,7 +31,7 @@ using rimo::LoadTargets;
 using rimo::SaveFileRead;
 using rimo::data::PlayData;
 
-namespace {
+namespace save_file_test {
 
 const std::string kValidSave = R"({"sceneData": {"sceneId": 1, "bgmId": -1, "bgmLoop": 0},
     "playData": {"switchList": [], "variableList": [], "objectList": []}, "playerDataList": {},
@@ -42,7 +42,8 @@ SaveFileRead readFile(const std::string& path) {
     return rimo::readSaveFile(path, document);
 }
 
-} // namespace
+} // namespace save_file_test
+using namespace save_file_test;
 
 TEST(SaveFile, EachLoadBitSelectsItsOwnTarget) {
     struct Case {
@@ -184,7 +185,7 @@ TEST(SaveFile, AWriterKilledAtAnyMomentLeavesWholeFiles) {
 
 // ------------------------------------------------------------------------ round trips in the sample game
 
-namespace {
+namespace save_file_test {
 
 constexpr int kCoins = 101;        // common variable
 constexpr int kStageCleared = 102; // common switch
@@ -214,7 +215,7 @@ protected:
     std::unique_ptr<rimo::test::PlayHarness> play;
 };
 
-} // namespace
+} // namespace save_file_test
 
 TEST_F(SaveRoundTrip, EachLoadBitRestoresItsOwnPart) {
     ASSERT_NE(objectVariable(), nullptr);

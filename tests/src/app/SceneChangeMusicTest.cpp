@@ -9,7 +9,7 @@
 #include "sound/AudioManager.h"
 #include "support/PlayHarness.h"
 
-namespace {
+namespace scene_change_music_test {
 
 class SceneChangeMusic : public ::testing::Test {
 protected:
@@ -26,7 +26,8 @@ protected:
     std::unique_ptr<rimo::test::PlayHarness> play;
 };
 
-} // namespace
+} // namespace scene_change_music_test
+using namespace scene_change_music_test;
 
 TEST_F(SceneChangeMusic, APieceStartsAfterItsPreloadAndIsKeptAsThePreMoveMusic) {
     GameManager* manager = GameManager::getInstance();

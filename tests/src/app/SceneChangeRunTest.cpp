@@ -11,7 +11,7 @@
 #include "scene/Scene.h"
 #include "support/PlayHarness.h"
 
-namespace {
+namespace scene_change_run_test {
 
 constexpr int kArrivals = 101;
 
@@ -37,7 +37,8 @@ protected:
     std::unique_ptr<rimo::test::PlayHarness> play;
 };
 
-} // namespace
+} // namespace scene_change_run_test
+using namespace scene_change_run_test;
 
 TEST_F(SceneChangeRun, EachHalfTakesItsSecondAndTheLinksAssignmentComesWithTheSwap) {
     // The flow's first change, out of the start screen, takes no time: the link fires in frame 1, the swap

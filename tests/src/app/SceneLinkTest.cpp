@@ -44,6 +44,9 @@ std::string direction(int id, unsigned bits, int type) {
 }
 
 struct Link {
+    Link() = default;
+    Link(int id_, int priority_, int from_, int to_) : id(id_), priority(priority_), from(from_), to(to_) {}
+
     int id = 1;
     int priority = 0;
     int from = 1;

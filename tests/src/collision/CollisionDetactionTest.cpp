@@ -14,7 +14,7 @@ using cocos2d::Rect;
 using cocos2d::Size;
 using cocos2d::Vec2;
 
-namespace {
+namespace collision_detaction_test {
 
 // An object as the broad phase sees it: one rect for every area kind, a move and a point.
 class FakeBody : public Node, public CollisionOwner {
@@ -84,7 +84,8 @@ protected:
     std::vector<Pair> reported;
 };
 
-} // namespace
+} // namespace collision_detaction_test
+using namespace collision_detaction_test;
 
 TEST_F(CollisionDetactionTest, FilesNodesInTheCellThatHoldsTheirDoubledBounds) {
     struct Case {

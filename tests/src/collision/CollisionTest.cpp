@@ -11,7 +11,7 @@ using cocos2d::Size;
 using cocos2d::Vec2;
 using rimo::Collision;
 
-namespace {
+namespace collision_test {
 
 class CollisionTest : public ::testing::Test {
 protected:
@@ -41,7 +41,8 @@ void expectRect(const Rect& r, float x, float y, float w, float h) {
     EXPECT_NEAR(r.size.height, h, 1e-4);
 }
 
-} // namespace
+} // namespace collision_test
+using namespace collision_test;
 
 TEST_F(CollisionTest, KeysReadTheirShapes) {
     auto* none = dynamic_cast<rimo::CollisionRectangle*>(key(R"({"type": "none", "x": 1, "y": 2, "width": 3, "height": 4})"));

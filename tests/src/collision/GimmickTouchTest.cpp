@@ -17,7 +17,7 @@
 #include "scene/Tile.h"
 #include "scene/TileMap.h"
 
-namespace {
+namespace gimmick_touch_test {
 
 class SettingsTile : public rimo::Tile {
 public:
@@ -50,7 +50,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace gimmick_touch_test
+using namespace gimmick_touch_test;
 
 TEST_F(GimmickTouch, AppliesEachRecordOnceAndADeathWaitsForTheLateUpdate) {
     rimo::Scene* scene = startSample();

@@ -12,7 +12,7 @@
 using cocos2d::Rect;
 using cocos2d::Vec2;
 
-namespace {
+namespace object_push_out_slopes_test {
 
 class ObjectPushOutSlopes : public SamplePlayerFixture {
 protected:
@@ -44,7 +44,8 @@ protected:
     rimo::Object* walker = nullptr;
 };
 
-} // namespace
+} // namespace object_push_out_slopes_test
+using namespace object_push_out_slopes_test;
 
 TEST_F(ObjectPushOutSlopes, ABoxPushedIntoTheSlopesFootIsHeldBackByTheMargin) {
     // From 71, pushed 14 to the right: its right edge (109) crosses the slope at y 59, within its height,

@@ -10,7 +10,7 @@
 
 using cocos2d::Vec2;
 
-namespace {
+namespace object_wall_contacts_test {
 
 class ObjectWallContacts : public SceneFixture {
 protected:
@@ -32,7 +32,8 @@ protected:
     rimo::Object* block = nullptr;
 };
 
-} // namespace
+} // namespace object_wall_contacts_test
+using namespace object_wall_contacts_test;
 
 TEST_F(ObjectWallContacts, AnObjectStandingOnABlockIsCarriedWhereverItGoes) {
     player->setPosition(64, 150);

@@ -11,7 +11,7 @@
 using cocos2d::Rect;
 using cocos2d::Vec2;
 
-namespace {
+namespace object_wall_hit_update_test {
 
 class ObjectWallHitUpdate : public SampleStageObjects {
 protected:
@@ -38,7 +38,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace object_wall_hit_update_test
+using namespace object_wall_hit_update_test;
 
 TEST_F(ObjectWallHitUpdate, PushesOutOfFloorsWallsAndCorners) {
     struct Case {
@@ -111,7 +112,7 @@ TEST_F(ObjectWallHitUpdate, ABoxThatCrossedNoEdgeTakesTheTilesAheadAndIsBuriedOn
     EXPECT_EQ(movement->getVertVelocity(), Vec2::ZERO);
 }
 
-namespace {
+namespace object_wall_hit_update_test {
 
 // A stepped wall in the air: a tile at x 96..128, engine y 168..200, and one at x 64..96, y 200..232.
 class SteppedWallHitUpdate : public ObjectWallHitUpdate {
@@ -123,7 +124,7 @@ protected:
     }
 };
 
-} // namespace
+} // namespace object_wall_hit_update_test
 
 TEST_F(SteppedWallHitUpdate, ABoxBesideAWallOnOneSideIsNotSentHalfwayToNowhere) {
     // Falling 2 alongside the step: the lower tile reaches 127.4 into it below its centre (130, 204), the

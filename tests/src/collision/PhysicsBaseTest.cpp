@@ -8,7 +8,7 @@
 
 using namespace cocos2d;
 
-namespace {
+namespace physics_base_test {
 
 // The followed object: a plain node whose child carries its body, with fixed velocity variables.
 class FakeObjects : public rimo::PhysicsControlSource {
@@ -67,7 +67,8 @@ protected:
     FakeObjects objects;
 };
 
-} // namespace
+} // namespace physics_base_test
+using namespace physics_base_test;
 
 TEST_F(PhysicsBaseTest, TheHeldBodyAndWhatIsJoinedToItMoveWithTheObject) {
     PhysicsBody* disk = body(Vec2(100, 100));

@@ -10,7 +10,7 @@ using cocos2d::Size;
 using cocos2d::Vec2;
 using rimo::PolygonShape;
 
-namespace {
+namespace polygon_shape_test {
 
 void expectCorners(const PolygonShape* p, std::initializer_list<Vec2> expected) {
     ASSERT_EQ(p->getCount(), expected.size());
@@ -27,7 +27,8 @@ protected:
     cocos2d::AutoreleasePool pool;
 };
 
-} // namespace
+} // namespace polygon_shape_test
+using namespace polygon_shape_test;
 
 TEST_F(PolygonShapeTest, FactoriesPlaceTheirCorners) {
     PolygonShape* rect = PolygonShape::createRectangle(Rect(0, 0, 10, 20), 0.0f);

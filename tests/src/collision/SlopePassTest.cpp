@@ -9,7 +9,7 @@ using cocos2d::Rect;
 using cocos2d::Vec2;
 using rimo::Slope;
 
-namespace {
+namespace slope_pass_test {
 
 class SlopePass : public SceneFixture {
 protected:
@@ -31,7 +31,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace slope_pass_test
+using namespace slope_pass_test;
 
 TEST_F(SlopePass, SlopesAreOrderedAsTheMovingRectangleMeetsThem) {
     Slope* first = make(Vec2(0, 200), Vec2(100, 100));

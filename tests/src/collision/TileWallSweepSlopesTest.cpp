@@ -16,7 +16,7 @@ using cocos2d::Rect;
 using cocos2d::Vec2;
 using rimo::Slope;
 
-namespace {
+namespace tile_wall_sweep_slopes_test {
 
 // The y of a 32 x 32 tile whose wall rectangle's top is exactly at top (0.6 is not exact in floats).
 float tileYForWallTop(float top) {
@@ -78,7 +78,8 @@ protected:
     Slope* slope = nullptr;
 };
 
-} // namespace
+} // namespace tile_wall_sweep_slopes_test
+using namespace tile_wall_sweep_slopes_test;
 
 TEST_F(TileWallSweepSlopes, ATileTheSlopeRunsOntoIsWalkedOnto) {
     // The tile's wall rectangle (its rectangle 0.6 in on every side) has its upper left corner on the

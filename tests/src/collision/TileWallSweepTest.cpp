@@ -267,6 +267,8 @@ TEST(TileWallEscape, DirectionByBuriedQuarters) {
         SCOPED_TRACE(testing::Message() << c.quarters << (c.groupForm ? " group" : "") << (c.moveY ? " moving y" : ""));
         Vec2 d;
         EXPECT_EQ(rimo::getEscapeDirection(c.quarters, c.groupForm, c.moveY, d), c.found);
-        if (c.found) EXPECT_EQ(d, c.d);
+        if (c.found) {
+            EXPECT_EQ(d, c.d);
+        }
     }
 }

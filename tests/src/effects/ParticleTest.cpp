@@ -20,7 +20,7 @@ using rimo::Particle;
 using rimo::ParticleGroup;
 using rimo::ParticleManager;
 
-namespace {
+namespace particle_test {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kFloorY = 40.0f; // engine y of the ground's top
@@ -69,7 +69,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace particle_test
+using namespace particle_test;
 
 TEST_F(ParticleOnStage, RecordsMapOntoTheEngineSystem) {
     Particle* gravity = Particle::create(

@@ -7,7 +7,7 @@ using namespace cocos2d;
 using rimo::PrimitiveManager;
 using rimo::PrimitiveNode;
 
-namespace {
+namespace primitive_manager_test {
 class PrimitiveManagerTest : public RuntimeTest {
 protected:
     void SetUp() override {
@@ -25,7 +25,8 @@ protected:
 };
 
 const Color4F kRed(1, 0, 0, 1);
-} // namespace
+} // namespace primitive_manager_test
+using namespace primitive_manager_test;
 
 TEST_F(PrimitiveManagerTest, ALifeTimeEndsInTheFirstUpdateWhoseTimeBeforeTheStepHasPassedIt) {
     PrimitiveNode* one = manager()->createDisk(10, 10, 4, kRed);

@@ -11,7 +11,7 @@ using RenderPass = rimo::RenderTexture;
 using rimo::RenderTextureCtrl;
 using rimo::Shader;
 
-namespace {
+namespace render_texture_ctrl_test {
 
 class RenderTextureCtrlTest : public RuntimeTest {
 protected:
@@ -34,7 +34,8 @@ protected:
     Sprite* sprite = nullptr;
 };
 
-} // namespace
+} // namespace render_texture_ctrl_test
+using namespace render_texture_ctrl_test;
 
 TEST_F(RenderTextureCtrlTest, NodeChainPlacesItsFirstPassBesideTheNodeAndHidesTheSourceAfterAFrame) {
     RenderTextureCtrl* chain = RenderTextureCtrl::create(sprite, Size(64.9f, 32), 7);

@@ -11,7 +11,7 @@
 using namespace cocos2d;
 using rimo::Shader;
 
-namespace {
+namespace shader_test {
 class ShaderTest : public RuntimeTest {};
 
 // The first value the shader's program state holds for the uniform (NaN for none).
@@ -22,7 +22,8 @@ float uniform(Shader* shader, const std::string& name, size_t index = 0) {
 bool hasUniform(Shader* shader, const std::string& name) {
     return !shader->getProgramState()->getUniformFloats(name).empty();
 }
-} // namespace
+} // namespace shader_test
+using namespace shader_test;
 
 TEST_F(ShaderTest, KindsOutsideTheEnumerationMakeNoShader) {
     EXPECT_EQ(Shader::create(Size(8, 8), static_cast<Shader::ShaderKind>(18)), nullptr);

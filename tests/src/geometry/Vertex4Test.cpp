@@ -10,7 +10,7 @@ using cocos2d::Vec2;
 using rimo::AreaData;
 using rimo::Vertex4;
 
-namespace {
+namespace vertex4_test {
 
 Vertex4 quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
     Vertex4 q;
@@ -40,7 +40,8 @@ protected:
     cocos2d::AutoreleasePool pool;
 };
 
-} // namespace
+} // namespace vertex4_test
+using namespace vertex4_test;
 
 TEST(Vertex4, ValueOperations) {
     Vertex4 q = box(1, 2, 3, 4);

@@ -7,7 +7,7 @@
 #include "gui/Gui.h"
 #include "gui/GuiManager.h"
 
-namespace {
+namespace gui_manager_test {
 
 class FakeItem : public rimo::Gui {
 public:
@@ -49,7 +49,8 @@ protected:
     std::string journal;
 };
 
-} // namespace
+} // namespace gui_manager_test
+using namespace gui_manager_test;
 
 TEST_F(GuiManagerTest, ItemsRunLastFirstAndAStoppingItemCountsUntilItIsSwept) {
     GuiManager* manager = GuiManager::getInstance();

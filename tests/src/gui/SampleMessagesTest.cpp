@@ -17,7 +17,7 @@
 #include "data/object/PlayData.h"
 #include "data/object/PlayVariableData.h"
 
-namespace {
+namespace sample_messages_test {
 
 template <typename Window> std::vector<Window*> windows() {
     std::vector<Window*> out;
@@ -57,7 +57,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace sample_messages_test
+using namespace sample_messages_test;
 
 TEST_F(SampleMessages, TheSignOpensOnUpStopsTheObjectsAndClosesOnTheNextUp) {
     ASSERT_NE(startStage(1), nullptr);
@@ -93,7 +94,9 @@ TEST_F(SampleMessages, TheSignOpensOnUpStopsTheObjectsAndClosesOnTheNextUp) {
         EXPECT_EQ(play->currentAction(player), 8);
         const auto now = windows<rimo::ActionCommandMessageTextUi>();
         EXPECT_EQ(now.size(), frame <= 80 ? 1u : 0u);
-        if (!now.empty()) EXPECT_EQ(now[0]->isDelete(), frame == 80);
+        if (!now.empty()) {
+            EXPECT_EQ(now[0]->isDelete(), frame == 80);
+        }
     }
     play->step();
     EXPECT_NE(play->position(walker).x, walkerX);

@@ -11,7 +11,7 @@ using cocos2d::Vec2;
 using rimo::TextGui;
 using rimo_test::GuiTestProject;
 
-namespace {
+namespace text_gui_test {
 
 class TextGuiTest : public RuntimeTest {};
 
@@ -32,7 +32,8 @@ std::vector<Vec2> linePositions(TextGui* gui) {
     return out;
 }
 
-} // namespace
+} // namespace text_gui_test
+using namespace text_gui_test;
 
 TEST_F(TextGuiTest, TheTextureIsTheBoxRaisedToEvenSides) {
     GuiTestProject project;

@@ -15,7 +15,7 @@ using cocos2d::Label;
 using rimo::TextLineNode;
 using rimo_test::GuiTestProject;
 
-namespace {
+namespace text_line_node_test {
 
 struct Shown {
     std::string text;
@@ -51,7 +51,8 @@ TextLineNode* layOut(const std::string& text, rimo::data::FontData* font, int& s
 
 class TextLineNodeTest : public RuntimeTest {};
 
-} // namespace
+} // namespace text_line_node_test
+using namespace text_line_node_test;
 
 TEST_F(TextLineNodeTest, MarkupGivesEachCharacterItsSizeAndColour) {
     GuiTestProject project;

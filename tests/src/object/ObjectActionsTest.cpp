@@ -12,7 +12,7 @@
 
 using cocos2d::Vec2;
 
-namespace {
+namespace object_actions_test {
 
 constexpr int kStand = 1;
 constexpr int kWalk = 2;
@@ -32,7 +32,8 @@ protected:
     rimo::ObjectMovement* movement = nullptr;
 };
 
-} // namespace
+} // namespace object_actions_test
+using namespace object_actions_test;
 
 TEST_F(ObjectActions, TheHeldKeysSetTheMovementsDirection) {
     struct Case {
@@ -112,7 +113,9 @@ TEST_F(ObjectActions, AJumpableActionKeepsTheVelocityOfAJumpUnderWayForOneUpdate
         player->playAction(kJump, -1, -1);
         EXPECT_EQ(movement->getVertVelocity(), Vec2::ZERO);
         EXPECT_EQ(movement->getKeepJumping(), jumping);
-        if (jumping) EXPECT_EQ(movement->getKeepVertVelocity(), Vec2(0, 5));
+        if (jumping) {
+            EXPECT_EQ(movement->getKeepVertVelocity(), Vec2(0, 5));
+        }
         EXPECT_TRUE(player->getJumpActionFlag());
         player->playAction(kStand, -1, -1);
         movement->setKeepJumping(false);

@@ -8,7 +8,7 @@
 
 using cocos2d::Vec2;
 
-namespace {
+namespace object_course_move_test {
 
 class ObjectCourseMoves : public SceneFixture {};
 
@@ -27,7 +27,8 @@ rimo::OthersCourse* addLift(rimo::Scene* scene, int id) {
     return course;
 }
 
-} // namespace
+} // namespace object_course_move_test
+using namespace object_course_move_test;
 
 TEST_F(ObjectCourseMoves, AnObjectTravelsItsCourseAndStopsAtTheEnd) {
     rimo::Scene* scene = startSample();

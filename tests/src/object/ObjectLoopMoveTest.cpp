@@ -23,7 +23,7 @@ using rimo::ObjectLoopMove;
 using rimo::OthersLoopCourse;
 using rimo::Scene;
 
-namespace {
+namespace object_loop_move_test {
 
 constexpr float kFrame = 1.0f / 60;
 
@@ -80,7 +80,8 @@ protected:
     std::list<rimo::data::JsonDocument> docs;
 };
 
-} // namespace
+} // namespace object_loop_move_test
+using namespace object_loop_move_test;
 
 TEST_F(LoopMove, AnAutomaticLoopCarriesTheObjectThroughFromEitherEnd) {
     struct Case {

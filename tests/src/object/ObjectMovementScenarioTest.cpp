@@ -10,7 +10,7 @@
 
 using cocos2d::Vec2;
 
-namespace {
+namespace object_movement_scenario_test {
 
 class SampleMovement : public SceneFixture {
 protected:
@@ -36,7 +36,8 @@ float fallOf(int frames) {
     return y;
 }
 
-} // namespace
+} // namespace object_movement_scenario_test
+using namespace object_movement_scenario_test;
 
 TEST_F(SampleMovement, ObjectsFallAtTheProjectsGravityAndLimit) {
     // Two frames ran with start() (the project start's own step and frame 1): 2 + 4 frames, before the floor.

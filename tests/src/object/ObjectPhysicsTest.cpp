@@ -15,7 +15,7 @@
 
 using cocos2d::Vec2;
 
-namespace {
+namespace object_physics_test {
 
 class ObjectPhysics : public SceneFixture {
 protected:
@@ -45,7 +45,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace object_physics_test
+using namespace object_physics_test;
 
 TEST_F(ObjectPhysics, BodiesTakeTheirSettingAndTheLayersMasks) {
     ASSERT_NE(startFixture("object-bodies"), nullptr);

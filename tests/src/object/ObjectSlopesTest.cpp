@@ -11,14 +11,15 @@
 
 using cocos2d::Vec2;
 
-namespace {
+namespace object_slopes_test {
 
 class ObjectSlopes : public SamplePlayerFixture {
 protected:
     static float onHill(float x) { return 320.0f - (x + 12.0f - 704.0f) * 0.5f - 0.1f; }
 };
 
-} // namespace
+} // namespace object_slopes_test
+using namespace object_slopes_test;
 
 TEST_F(ObjectSlopes, AFallingObjectLandsOnTheHillAndStaysThere) {
     // From heights that give slow and fast landings (up to 8 pixels a frame).

@@ -67,7 +67,9 @@ TEST_F(ObjectView, SetUpMakesTheSilhouetteOrTheWindowTheSettingAsksFor) {
         EXPECT_EQ(hero->getSilhouetteNode() != nullptr, c.silhouette);
         EXPECT_EQ(hero->getTransparentMaskEnabled(), c.mask);
         EXPECT_EQ(hero->getTransparentMaskNode() != nullptr, c.mask);
-        if (c.silhouette) EXPECT_NE(hero->getSilhouetteNode()->getCopy(), nullptr);
+        if (c.silhouette) {
+            EXPECT_NE(hero->getSilhouetteNode()->getCopy(), nullptr);
+        }
         if (c.mask) {
             cocos2d::DrawNode* mask = hero->getTransparentMaskNode();
             EXPECT_FALSE(mask->isVisible());
@@ -121,7 +123,9 @@ TEST_F(ObjectView, TheLoopCopyShowsOneSceneWidthAwayWhileTheObjectCrossesAnEdge)
         hero->loopHorizontal(true);
         rimo::ObjectSceneLoop* loop = hero->getObjectSceneLoop();
         if (!c.shown) {
-            if (loop) EXPECT_FALSE(loop->isVisible());
+            if (loop) {
+                EXPECT_FALSE(loop->isVisible());
+            }
             continue;
         }
         ASSERT_NE(loop, nullptr);

@@ -15,7 +15,7 @@
 
 using cocos2d::Vec2;
 
-namespace {
+namespace object_walls_test {
 
 class ObjectWalls : public SampleStageObjects {
 protected:
@@ -25,7 +25,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace object_walls_test
+using namespace object_walls_test;
 
 TEST_F(ObjectWalls, DroppedObjectsLandOnTheFloorsTopEdge) {
     // Falling 0.5 more per frame from 288 (two frames ran with start(): the project start's own step and

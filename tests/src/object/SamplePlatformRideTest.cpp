@@ -8,7 +8,7 @@
 
 using cocos2d::Vec2;
 
-namespace {
+namespace sample_platform_ride_test {
 
 constexpr float kTolerance = 0.6f;
 constexpr float kPlatformEnd = 703.0f;
@@ -32,7 +32,8 @@ protected:
     rimo::Object* platform = nullptr;
 };
 
-} // namespace
+} // namespace sample_platform_ride_test
+using namespace sample_platform_ride_test;
 
 TEST_F(SamplePlatformRide, ThePlatformCarriesThePlayerOverTheGap) {
     standReady();

@@ -12,7 +12,7 @@ using cocos2d::Size;
 using cocos2d::Vec2;
 using rimo::LayerCollisionDetections;
 
-namespace {
+namespace layer_collision_detections_test {
 
 class Body : public Node, public CollisionOwner {
 public:
@@ -49,7 +49,8 @@ protected:
     LayerCollisionDetections detections;
 };
 
-} // namespace
+} // namespace layer_collision_detections_test
+using namespace layer_collision_detections_test;
 
 TEST_F(LayerCollisionDetectionsTest, OneOfEachKindPerGroupInGroupOrder) {
     detections.create(layer, groupNames({"Player", "Enemy"}), true, nullptr, nullptr, nullptr);

@@ -17,7 +17,7 @@ using rimo_test::TileProjectSettings;
 using rimo_test::TileTestProject;
 using rimo_test::tilesFromAscii;
 
-namespace {
+namespace layer_collision_queries_test {
 
 // "column,row" of each placed tile in the result, or the limit tile's name.
 std::vector<std::string> names(cocos2d::__Array* found) {
@@ -65,7 +65,8 @@ protected:
     LayerCollisionQueries queries;
 };
 
-} // namespace
+} // namespace layer_collision_queries_test
+using namespace layer_collision_queries_test;
 
 TEST_F(LayerCollisionQueriesTest, CellsOfCoordinates) {
     build();
@@ -146,7 +147,7 @@ TEST_F(LayerCollisionQueriesTest, TilesOfAnyKindMeetingTheBox) {
     EXPECT_EQ(names(queries.getCollisionTile2List(Vec2(170, 150), Vec2(180, 160))), std::vector<std::string>{"4,10"});
 }
 
-namespace {
+namespace layer_collision_queries_test {
 
 class FakeSlope : public cocos2d::Ref {
 public:
@@ -156,7 +157,7 @@ public:
     Rect rect;
 };
 
-} // namespace
+} // namespace layer_collision_queries_test
 
 TEST_F(LayerCollisionQueriesTest, SlopesAndLoopCoursesByRectangle) {
     cocos2d::AutoreleasePool pool;

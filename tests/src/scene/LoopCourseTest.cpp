@@ -16,7 +16,7 @@ using cocos2d::Vec2;
 using rimo::OthersLoopCourse;
 using rimo::Scene;
 
-namespace {
+namespace loop_course_test {
 
 class LoopCourse : public SceneFixture {
 protected:
@@ -61,7 +61,8 @@ protected:
     std::list<rimo::data::JsonDocument> docs;
 };
 
-} // namespace
+} // namespace loop_course_test
+using namespace loop_course_test;
 
 TEST_F(LoopCourse, TheTrackRunsThroughTheCircleFromEntranceToExit) {
     OthersLoopCourse* c = make();

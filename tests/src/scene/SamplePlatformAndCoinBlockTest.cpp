@@ -12,7 +12,7 @@
 
 using cocos2d::Vec2;
 
-namespace {
+namespace sample_platform_and_coin_block_test {
 
 constexpr int kCoins = 101;
 constexpr int kCoinSound = 2;
@@ -39,7 +39,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace sample_platform_and_coin_block_test
+using namespace sample_platform_and_coin_block_test;
 
 // The platform goes 1.5 pixels a frame from (640, 288) to (704, 288) and turns back at each end; every frame's
 // place is the distance travelled folded into the 64-pixel run. The project start steps the scene once before

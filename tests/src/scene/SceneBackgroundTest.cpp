@@ -9,7 +9,7 @@ using cocos2d::Size;
 using cocos2d::Vec2;
 using rimo::SceneBackground;
 
-namespace {
+namespace scene_background_test {
 
 class SceneBackgroundTest : public SceneFixture {
 protected:
@@ -22,7 +22,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace scene_background_test
+using namespace scene_background_test;
 
 TEST(SceneBackgroundMath, SmallestMultipleAndPowerOfTwo) {
     EXPECT_EQ(SceneBackground::smallestMultiple(640, 100), 700);

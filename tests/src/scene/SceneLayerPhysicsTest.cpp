@@ -27,7 +27,7 @@
 
 using cocos2d::Vec2;
 
-namespace {
+namespace scene_layer_physics_test {
 
 class SceneLayerPhysics : public SceneFixture {
 protected:
@@ -48,7 +48,8 @@ protected:
     static float engineY(float sceneY) { return 360.0f - sceneY; }
 };
 
-} // namespace
+} // namespace scene_layer_physics_test
+using namespace scene_layer_physics_test;
 
 TEST_F(SceneLayerPhysics, TheStageBuildsItsParts) {
     rimo::Scene* scene = startStage2();
@@ -189,7 +190,9 @@ TEST_F(SceneLayerPhysics, APartsSwitchOfAnotherObjectTypeIsPickedByItsQualifier)
         cocos2d::__Array* found = control->getSwitches(2000, c.objectId, c.qualifier, nullptr);
         ASSERT_NE(found, nullptr);
         ASSERT_EQ(found->count(), c.found ? 1 : 0);
-        if (c.found) EXPECT_EQ(found->getObjectAtIndex(0), own);
+        if (c.found) {
+            EXPECT_EQ(found->getObjectAtIndex(0), own);
+        }
     }
 }
 

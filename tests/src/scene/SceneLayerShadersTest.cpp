@@ -10,7 +10,7 @@
 using rimo::SceneLayer;
 using rimo::Shader;
 
-namespace {
+namespace scene_layer_shaders_test {
 
 class LayerFilters : public SceneFixture {
 protected:
@@ -45,7 +45,8 @@ protected:
     rimo::Object* caster = nullptr;
 };
 
-} // namespace
+} // namespace scene_layer_shaders_test
+using namespace scene_layer_shaders_test;
 
 TEST_F(LayerFilters, StartUpEffectsProgramEffectsAndScreenEffectsReachTheirLayers) {
     startWith({0, 2});

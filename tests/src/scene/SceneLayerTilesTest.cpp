@@ -10,7 +10,7 @@
 using cocos2d::Rect;
 using cocos2d::Vec2;
 
-namespace {
+namespace scene_layer_tiles_test {
 
 class SceneLayerTiles : public SceneFixture {
 protected:
@@ -31,7 +31,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace scene_layer_tiles_test
+using namespace scene_layer_tiles_test;
 
 TEST_F(SceneLayerTiles, TheStageStandsOnItsTileMap) {
     rimo::Scene* scene = startSample();

@@ -9,7 +9,7 @@
 using cocos2d::Vec2;
 using rimo::SceneLayer;
 
-namespace {
+namespace scene_menu_layer_test {
 
 class SceneMenuLayerTest : public SceneFixture {
 protected:
@@ -19,7 +19,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace scene_menu_layer_test
+using namespace scene_menu_layer_test;
 
 TEST_F(SceneMenuLayerTest, AFadeToZeroWithRemovalTakesTheLayerAwayInItsNextUpdate) {
     SceneLayer* hud = startHud();

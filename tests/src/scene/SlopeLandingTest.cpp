@@ -12,7 +12,7 @@ using cocos2d::Size;
 using cocos2d::Vec2;
 using rimo::Slope;
 
-namespace {
+namespace slope_landing_test {
 
 class SlopeLanding : public SceneFixture {
 protected:
@@ -45,7 +45,8 @@ protected:
     }
 };
 
-} // namespace
+} // namespace slope_landing_test
+using namespace slope_landing_test;
 
 TEST_F(SlopeLanding, AFallingObjectLandsOnTheSurfaceAtAnySpeed) {
     // Scene (0,200)-(200,0) rises to the right; (300,0)-(500,200) falls.

@@ -17,7 +17,7 @@ using cocos2d::Rect;
 using cocos2d::Vec2;
 using rimo::Slope;
 
-namespace {
+namespace slope_push_back_test {
 
 constexpr float kMargin = 1.0f;
 
@@ -64,7 +64,8 @@ struct PushCase {
     float pushX;
 };
 
-} // namespace
+} // namespace slope_push_back_test
+using namespace slope_push_back_test;
 
 TEST_F(SlopePushBack, PushesSideways) {
     // Walking right up the rising slope: the object's lower left corner is on the slope at (160, 120),

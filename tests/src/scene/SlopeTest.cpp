@@ -13,7 +13,7 @@ using cocos2d::Rect;
 using cocos2d::Vec2;
 using rimo::Slope;
 
-namespace {
+namespace slope_test {
 
 class SlopeGeometry : public SceneFixture {
 protected:
@@ -34,7 +34,8 @@ protected:
     float height = 0.0f;
 };
 
-} // namespace
+} // namespace slope_test
+using namespace slope_test;
 
 TEST(Slope, InclineAndEndOrderDoNotDependOnTheDrawingOrder) {
     struct Case {

@@ -24,7 +24,7 @@ using rimo_test::TileProjectSettings;
 using rimo_test::TileTestProject;
 using rimo_test::tilesFromAscii;
 
-namespace {
+namespace tile_map_test {
 
 class TileMapTest : public ::testing::Test {
 protected:
@@ -70,7 +70,8 @@ std::set<std::string> bodies(TileMap* map, float tw, float th) {
     return out;
 }
 
-} // namespace
+} // namespace tile_map_test
+using namespace tile_map_test;
 
 TEST_F(TileMapTest, PlacesTilesAndCutsThemAtTheSceneEdges) {
     // A scene of 100 x 100 pixels with 32-pixel tiles: the last column and row stick out.

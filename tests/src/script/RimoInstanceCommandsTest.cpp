@@ -144,7 +144,9 @@ TEST_F(RimoInstanceCommandsTest, ScriptRunsCommandsAsTheActionProgramDoes) {
             SCOPED_TRACE("frame " + std::to_string(frame + 1));
             ASSERT_EQ(byScript[frame], byProgram[frame]);
         }
-        if (c.visible) EXPECT_NE(byProgram, untouched);
+        if (c.visible) {
+            EXPECT_NE(byProgram, untouched);
+        }
     }
 }
 

@@ -16,7 +16,7 @@ using rimo::TimerFlip;
 using rimo::TimerFloat;
 using rimo::TimerVec2;
 
-namespace {
+namespace event_timer_test {
 
 class TimerTest : public ::testing::Test {
 protected:
@@ -45,7 +45,8 @@ struct TracedTimer {
     }
 };
 
-} // namespace
+} // namespace event_timer_test
+using namespace event_timer_test;
 
 TEST_F(TimerTest, StatesAndCallbacksOverFixedFrames) {
     struct Frame {

@@ -19,7 +19,7 @@ using cocos2d::Node;
 using rimo::IfCallFunc;
 using rimo::Sequence;
 
-namespace {
+namespace sequence_test {
 
 // Writes each progress value it is updated with into a trace, as "name:t".
 class Recorder : public cocos2d::ActionInterval {
@@ -77,7 +77,8 @@ protected:
     std::string trace;
 };
 
-} // namespace
+} // namespace sequence_test
+using namespace sequence_test;
 
 TEST_F(SequenceTest, GateHoldsTheSequenceWithoutTime) {
     int calls = 0;

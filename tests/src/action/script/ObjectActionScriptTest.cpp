@@ -10,7 +10,7 @@
 #include "data/JsonReader.h"
 #include "script/ScriptingCore.h"
 
-namespace {
+namespace object_action_script_test {
 
 class ObjectActionScript : public SceneFixture {
 protected:
@@ -67,7 +67,8 @@ protected:
     rimo::ObjectAction* action = nullptr;
 };
 
-} // namespace
+} // namespace object_action_script_test
+using namespace object_action_script_test;
 
 TEST_F(ObjectActionScript, ScriptConditionsHoldOnTrueAndNonZeroNumbers) {
     ASSERT_NE(action, nullptr);

@@ -11,7 +11,7 @@
 
 using namespace rimo_test;
 
-namespace {
+namespace anime_player_test {
 
 class AnimePlayerTest : public ::testing::Test {
 protected:
@@ -62,7 +62,8 @@ SsbpWriter onePart(std::vector<SsbpWriter::Block> partBlocks, int partType = 0) 
 
 std::vector<SsbpWriter::Block> frames(int count) { return std::vector<SsbpWriter::Block>(static_cast<size_t>(count)); }
 
-} // namespace
+} // namespace anime_player_test
+using namespace anime_player_test;
 
 TEST_F(AnimePlayerTest, UnknownKeysAreRefusedAndSaySo) {
     ss::AnimePlayer& p = playerOf(onePart(frames(3)));

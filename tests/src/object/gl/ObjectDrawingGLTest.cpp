@@ -24,7 +24,7 @@
 using namespace cocos2d;
 namespace data = rimo::data;
 
-namespace {
+namespace object_drawing_gl_test {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
@@ -120,7 +120,8 @@ data::ObjectAroundCharacterViewSettingData* viewSetting(int viewType, bool multi
     return data::ObjectAroundCharacterViewSettingData::create(doc);
 }
 
-} // namespace
+} // namespace object_drawing_gl_test
+using namespace object_drawing_gl_test;
 
 TEST_F(ObjectDrawingGL, AfterImagesTrailTheHeroSpacedByItsMoveAndFadeByAge) {
     // Three red snapshots, one every 6 frames, each 15 frames on screen, fading from 25/300 s on.

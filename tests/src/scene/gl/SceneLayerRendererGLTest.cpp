@@ -287,10 +287,18 @@ TEST_F(SceneLayerRendererGL, ALayerWithoutAnActiveEffectIsDrawnStraightWithTheSa
         ASSERT_NE(shots[0], nullptr);
         ASSERT_NE(shots[1], nullptr);
         EXPECT_EQ(onBackground[0] + onOwnPass[0], 0);
-        if (filtered) EXPECT_FALSE(scene->getSceneLayer(filtered)->getRenderTexture()->drawsStraight());
-        if (filtered == 0) EXPECT_EQ(onBackground[1], static_cast<int>(ids.size()));
-        if (filtered == back) EXPECT_EQ(onOwnPass[1], 1);
-        if (filtered == 1) EXPECT_EQ(onBackground[1], static_cast<int>(ids.size()) - 1);
+        if (filtered) {
+            EXPECT_FALSE(scene->getSceneLayer(filtered)->getRenderTexture()->drawsStraight());
+        }
+        if (filtered == 0) {
+            EXPECT_EQ(onBackground[1], static_cast<int>(ids.size()));
+        }
+        if (filtered == back) {
+            EXPECT_EQ(onOwnPass[1], 1);
+        }
+        if (filtered == 1) {
+            EXPECT_EQ(onBackground[1], static_cast<int>(ids.size()) - 1);
+        }
 
         ASSERT_EQ(shots[0]->getDataLen(), shots[1]->getDataLen());
         size_t differing = 0, pixels = static_cast<size_t>(shots[0]->getDataLen()) / 4;

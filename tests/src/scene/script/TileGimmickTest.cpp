@@ -10,7 +10,7 @@
 #include "script/ScriptingCore.h"
 #include "scene/Tile.h"
 
-namespace {
+namespace tile_gimmick_test {
 
 class GimmickTile : public rimo::Tile {
 public:
@@ -66,7 +66,8 @@ protected:
 
 const char* kPausedOn = R"({"swtch": true, "switchObjectId": 0, "switchId": 101, "switchQualifierId": -1, "switchValue": 0})";
 
-} // namespace
+} // namespace tile_gimmick_test
+using namespace tile_gimmick_test;
 
 TEST_F(TileGimmick, TriggerKindsFollowTheTouches) {
     struct Case {

@@ -11,7 +11,7 @@
 using namespace rimo_test;
 using cocos2d::Color4B;
 
-namespace {
+namespace ss_render_gl_test {
 
 class SsRenderGL : public ::testing::Test {
 protected:
@@ -53,7 +53,8 @@ protected:
     ss::SSPlayerControl* node = nullptr;
 };
 
-} // namespace
+} // namespace ss_render_gl_test
+using namespace ss_render_gl_test;
 
 TEST_F(SsRenderGL, TwoPartsDrawWhereTheFramePutsThem) {
     REQUIRE_VIEW();
