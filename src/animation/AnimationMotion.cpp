@@ -158,26 +158,29 @@ void AnimationMotion::seekFrames(int64_t frames, float dt) {
     AnimationDirection* direction = getCurrentDirection();
     data::MotionData* motion = getMotionData();
     const bool endless = motion && motion->getInfiniteLoop() && _fixedFrameNo < 0;
-    const double played300 = static_cast<double>(dt) * 300.0;
     int64_t done = 0;
     auto step = [&] {
         skipOneFrame(dt);
         ++done;
         ++_lastSeekSteps;
     };
+    // Frames passed over without a step still count as played.
+    auto countPlayed = [&](int64_t passed) {
+        const double played300 = static_cast<double>(passed) * static_cast<double>(dt) * 300.0;
+        _elapsed300 = static_cast<float>(static_cast<double>(_elapsed300) + played300);
+    };
     if (endless && !motion->getReversePlay()) {
         // An endless loop goes on from where a pass ends with what is left of the step: its position is the
-        // played time modulo the length. All but the last pass and a step or two are jumped over (the frame
-        // is searched from the first again), the rest is stepped.
-        // The length as the step takes it.
-        const double length = static_cast<double>(static_cast<float>(direction->getMaxFrameCount300()) / 300.0f);
+        // played time modulo the length (the length as the step takes it). All but the last pass and a step
+        // or two are jumped over (the frame is searched from the first again), the rest is stepped.
+        const double length = static_cast<float>(direction->getMaxFrameCount300()) / 300.0f;
         const int64_t kept = static_cast<int64_t>(std::ceil(length / static_cast<double>(dt))) + 2;
         if (length > 0.0 && frames > kept) {
             const int64_t jumped = frames - kept;
-            _time = static_cast<float>(
-                std::fmod(static_cast<double>(_time) + static_cast<double>(jumped) * static_cast<double>(dt), length));
+            const double to = static_cast<double>(_time) + static_cast<double>(jumped) * static_cast<double>(dt);
+            _time = static_cast<float>(std::fmod(to, length));
             setFrameDataNo(0);
-            _elapsed300 = static_cast<float>(static_cast<double>(_elapsed300) + static_cast<double>(jumped) * played300);
+            countPlayed(jumped);
             done = jumped;
         }
     }
@@ -197,8 +200,8 @@ void AnimationMotion::seekFrames(int64_t frames, float dt) {
         }
     };
     auto state = [this] { return State{_time, getFrameDataNo(), _backward, _frameChanged}; };
-    std::vector<State> trail;     // the state after every step from the first turn on
-    std::vector<size_t> turns;    // where in the trail each turn is
+    std::vector<State> trail;  // the state after every step from the first turn on
+    std::vector<size_t> turns; // where in the trail each turn is
     constexpr size_t kMaxTrail = 1 << 14;
     constexpr size_t kMaxTurns = 8;
     while (done < frames) {
@@ -228,7 +231,7 @@ void AnimationMotion::seekFrames(int64_t frames, float dt) {
                 setFrameDataNo(end.frame);
                 _backward = end.backward;
                 _frameChanged = end.frameChanged;
-                _elapsed300 = static_cast<float>(static_cast<double>(_elapsed300) + static_cast<double>(left) * played300);
+                countPlayed(left);
                 return;
             }
             turns.push_back(trail.size() - 1);
@@ -241,7 +244,7 @@ void AnimationMotion::seekFrames(int64_t frames, float dt) {
             return;
         }
     }
-    _elapsed300 = static_cast<float>(static_cast<double>(_elapsed300) + static_cast<double>(frames - done) * played300);
+    countPlayed(frames - done);
 }
 
 void AnimationMotion::stop() {
