@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/Director.h"
 #include "geometry/CubicSpline.h"
@@ -23,8 +24,10 @@ public:
 ManagerSoundSink s_managerSoundSink;
 AnimationSoundSink* s_soundSink = &s_managerSoundSink;
 
-// A seek is carried out one engine frame at a time; this many steps are more than a day of play.
+// A seek steps at most this many engine frames (more than a day of play)...
 constexpr int kMaxSeekSteps = 60 * 60 * 60 * 24;
+// ... and counts no more frames than this (what an endless motion jumps over is not stepped).
+constexpr double kMaxSeekFrames = 4.0e18;
 
 // The scale percentages are taken to factors with the single-precision 0.01.
 constexpr double kPercent = 0.01f;
@@ -136,31 +139,112 @@ void AnimationMotion::play(int directionId) {
 void AnimationMotion::play(int directionId, float seekSeconds) {
     start(directionId);
     _lastSeekSteps = 0;
-    AnimationDirection* direction = getCurrentDirection();
     const float interval = cocos2d::Director::getInstance()->getAnimationInterval();
-    if (direction && interval > 0.0f && seekSeconds > 0.0f) {
-        data::MotionData* motion = getMotionData();
-        // An endless motion is where it was after every pass (there and back for a back-and-forth one):
-        // all but the last whole pass or two are counted without being stepped.
-        const double pass = static_cast<double>(direction->getMaxFrameCount300()) / 300.0 *
-                            (motion && motion->getReversePlay() ? 2.0 : 1.0);
-        if (motion && motion->getInfiniteLoop() && _fixedFrameNo < 0 && pass > 0.0) {
-            const double skipped = std::max(0.0, std::floor(seekSeconds / pass) - 1.0) * pass;
-            seekSeconds = static_cast<float>(static_cast<double>(seekSeconds) - skipped);
-            _elapsed300 = static_cast<float>(static_cast<double>(_elapsed300) + skipped * 300.0);
-        }
-        for (; seekSeconds > 0.0f && _lastSeekSteps < kMaxSeekSteps; ++_lastSeekSteps) {
-            // A finished motion no longer moves: the rest of the seek only counts as played.
-            if (_allAnimationFinished) {
-                const float rest = std::ceil(seekSeconds / interval) * interval;
-                _elapsed300 += rest * 300.0f;
-                break;
-            }
-            skipOneFrame(interval);
-            seekSeconds -= interval;
+    if (getCurrentDirection() && interval > 0.0f && seekSeconds > 0.0f)
+        seekFrames(seekFrameCount(seekSeconds, interval), interval);
+    update(0.0f);
+}
+
+int64_t AnimationMotion::seekFrameCount(float seconds, float interval) {
+    const double frames = static_cast<double>(seconds) / static_cast<double>(interval);
+    if (!(frames > 0.0)) return 0;
+    // A seek that passes a whole number of frames by no more than the rounding of its seconds (a float holds
+    // about seven digits) counts that number; any seek takes at least one.
+    const double rounding = 1e-3 + frames * 1e-6;
+    return std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::min(frames - rounding, kMaxSeekFrames))));
+}
+
+void AnimationMotion::seekFrames(int64_t frames, float dt) {
+    AnimationDirection* direction = getCurrentDirection();
+    data::MotionData* motion = getMotionData();
+    const bool endless = motion && motion->getInfiniteLoop() && _fixedFrameNo < 0;
+    int64_t done = 0;
+    auto step = [&] {
+        skipOneFrame(dt);
+        ++done;
+        ++_lastSeekSteps;
+    };
+    // Frames passed over without a step still count as played.
+    auto countPlayed = [&](int64_t passed) {
+        const double played300 = static_cast<double>(passed) * static_cast<double>(dt) * 300.0;
+        _elapsed300 = static_cast<float>(static_cast<double>(_elapsed300) + played300);
+    };
+    if (endless && !motion->getReversePlay()) {
+        // An endless loop goes on from where a pass ends with what is left of the step: its position is the
+        // played time modulo the length (the length as the step takes it). All but the last pass and a step
+        // or two are jumped over (the frame is searched from the first again), the rest is stepped.
+        const double length = static_cast<float>(direction->getMaxFrameCount300()) / 300.0f;
+        const int64_t kept = static_cast<int64_t>(std::ceil(length / static_cast<double>(dt))) + 2;
+        if (length > 0.0 && frames > kept) {
+            const int64_t jumped = frames - kept;
+            const double to = static_cast<double>(_time) + static_cast<double>(jumped) * static_cast<double>(dt);
+            _time = static_cast<float>(std::fmod(to, length));
+            setFrameDataNo(0);
+            countPlayed(jumped);
+            done = jumped;
         }
     }
-    update(0.0f);
+    // A back-and-forth motion turns at its end without the rest of the step, and comes back from below 0
+    // with it: the length of its passes is not the length of the motion twice, and varies with where the
+    // first pass began. But the state it turns in at the end is the same at every turn, so once two turns
+    // leave the motion in the same state, everything after repeats: the states in between are kept and
+    // the one the seek ends in is looked up.
+    const bool findsRepeat = endless && motion->getReversePlay();
+    struct State {
+        float time;
+        uint32_t frame;
+        bool backward;
+        bool frameChanged;
+        bool operator==(const State& o) const {
+            return time == o.time && frame == o.frame && backward == o.backward && frameChanged == o.frameChanged;
+        }
+    };
+    auto state = [this] { return State{_time, getFrameDataNo(), _backward, _frameChanged}; };
+    std::vector<State> trail;  // the state after every step from the first turn on
+    std::vector<size_t> turns; // where in the trail each turn is
+    constexpr size_t kMaxTrail = 1 << 14;
+    constexpr size_t kMaxTurns = 8;
+    while (done < frames) {
+        // A finished motion no longer moves: the rest of the seek only counts as played.
+        if (_allAnimationFinished) break;
+        // A direction without its frame doesn't move at all.
+        if (!direction->getAnimationFrame(static_cast<int>(getFrameDataNo()))) return;
+        if (_lastSeekSteps >= kMaxSeekSteps) return;
+        const bool wasBackward = _backward;
+        const State before = state();
+        const uint32_t loops = _loopCount;
+        step();
+        // A step that changed nothing is followed by more of the same (a motion of no length, a frozen
+        // frame): the rest of the seek only counts as played.
+        if (state() == before && _loopCount == loops && !_allAnimationFinished) break;
+        if (!findsRepeat) continue;
+        const bool turned = _backward && !wasBackward;
+        if (trail.empty() && !turned) continue;
+        trail.push_back(state());
+        if (turned) {
+            for (size_t at : turns) {
+                if (!(trail[at] == trail.back())) continue;
+                const size_t period = trail.size() - 1 - at;
+                const int64_t left = frames - done;
+                const State& end = trail[at + static_cast<size_t>(left % static_cast<int64_t>(period))];
+                _time = end.time;
+                setFrameDataNo(end.frame);
+                _backward = end.backward;
+                _frameChanged = end.frameChanged;
+                countPlayed(left);
+                return;
+            }
+            turns.push_back(trail.size() - 1);
+        }
+        if (turns.size() > kMaxTurns || trail.size() > kMaxTrail) {
+            trail = std::vector<State>();
+            turns.clear();
+            // Stepped to the end from here.
+            while (done < frames && _lastSeekSteps < kMaxSeekSteps) step();
+            return;
+        }
+    }
+    countPlayed(frames - done);
 }
 
 void AnimationMotion::stop() {

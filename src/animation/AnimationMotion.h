@@ -63,9 +63,10 @@ public:
     // Starts direction directionId from its beginning (or from the kept position) and updates by 0. An
     // unknown id leaves the motion not running.
     void play(int directionId);
-    // The same, first skipping ahead by seekSeconds in steps of the engine's frame interval. Whole passes
-    // of an endless motion are skipped at once (the position repeats after each), and a motion that has
-    // finished stops stepping: the played time still counts all of the seek.
+    // The same, first skipping ahead by seekSeconds in steps of the engine's frame interval. The motion ends
+    // where stepping it frame by frame would have taken it, at a cost that does not grow with the seek: an
+    // endless motion jumps over what repeats, and a motion that has finished stops stepping (the played
+    // time still counts all of the seek).
     void play(int directionId, float seekSeconds);
     // The frame steps the last seek took.
     int getLastSeekSteps() const { return _lastSeekSteps; }
@@ -107,6 +108,10 @@ private:
     void start(int directionId);
     // Moves the position by dt and finds the frame there; no callbacks, sounds or areas.
     void skipOneFrame(float dt);
+    // The engine frames a seek of that many seconds takes.
+    static int64_t seekFrameCount(float seconds, float interval);
+    // Moves the position on by that many frames of dt, as skipOneFrame would one by one.
+    void seekFrames(int64_t frames, float dt);
     void advance(float dt, bool skipping);
     void sendDisplayValues(AnimationFrame* frame, AnimationFrame* next, float duration, float spent,
                            int position300);

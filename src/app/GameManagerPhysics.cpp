@@ -178,7 +178,8 @@ bool GameManager::checkPassTile(const PhysicsShape* segment, const Vec2& positio
     const Vec2 d = b - a;
     const int side = std::fabs(d.x) >= std::fabs(d.y) ? (d.x > 0.0f ? 1 : 8) : (d.y > 0.0f ? 2 : 4);
     const Rect line(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(d.x), std::fabs(d.y));
-    return rimo::isOutsideOneWayEdge(side, line, Rect(position, Size::ZERO));
+    // Strictly outside: a body on the edge's line or inside the tile passes.
+    return rimo::isOutsideOneWayEdge(side, line, Rect(position, Size::ZERO), rimo::kPhysicsContactEdgeReach);
 }
 
 bool GameManager::checkPassSlope(const rimo::Slope* slope, const Vec2& position) {

@@ -50,15 +50,17 @@ void tilesAround(Object* object, const Vec2& lo, const Vec2& hi, const Vec2& mov
                          object, out);
 }
 
-// The push corrected by the slopes under the box: the box at box + push against the box where it was.
+// The push corrected by the slopes under the box: the box at box + push against the box where it was. The
+// pushed object meets the slopes as in its own pass: the slopes it is passing through let it pass (and the
+// list is kept up to date), and it slips by its own setting and the time it has been touching slopes.
 void slopeCorrect(Object* object, const Rect& box, Vec2& push, cocos2d::__Array* slopes) {
     if (!slopes) return;
     WallHitInfo w = makeWallHitInfo(moved(box, push), object);
     Rect t = moved(box, push);
     Vec2 change = push;
     bool below = false, landed = false;
-    if (checkSlopeListHitRect(w, oldGroupRect(object), below, landed, slopes, nullptr, change,
-                              slipsOnSlopes(object), 0.0f)) {
+    if (checkSlopeListHitRect(w, oldGroupRect(object), below, landed, slopes, object->getPassableSlopeTouchedList(),
+                              change, slipsOnSlopes(object), object->getSlopeTouchedFrame())) {
         t.origin += change;
         push = t.origin - box.origin;
     }

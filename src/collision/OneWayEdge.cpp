@@ -12,8 +12,10 @@ float getOneWayEdgeClearance(int side, const cocos2d::Rect& tile, const cocos2d:
     }
 }
 
-bool isOutsideOneWayEdge(int side, const cocos2d::Rect& tile, const cocos2d::Rect& reference) {
-    return getOneWayEdgeClearance(side, tile, reference) + kOneWayEdgeReach >= 0.0f;
+bool isOutsideOneWayEdge(int side, const cocos2d::Rect& tile, const cocos2d::Rect& reference,
+                         OneWayEdgeReach reach) {
+    const float beyond = getOneWayEdgeClearance(side, tile, reference) + reach.distance;
+    return reach.inclusive ? beyond >= 0.0f : beyond > 0.0f;
 }
 
 } // namespace rimo

@@ -54,7 +54,7 @@ void updateWallHitInfoBounds(WallHitInfo& record, const Vec2& sceneMove, const R
         }
         // Each walled side stops only what comes from its outer side and moves towards it.
         auto stops = [&](int side, bool towards) {
-            return (tile.wallBits & side) && towards && isOutsideOneWayEdge(side, r, old);
+            return (tile.wallBits & side) && towards && isOutsideOneWayEdge(side, r, old, kWallLimitEdgeReach);
         };
         if (stops(1, engineMoveY <= 0.0f)) narrow(Rect(x0, y1 - 1.0f, x1 - x0, 1.0f));
         if (stops(2, sceneMove.x >= 0.0f)) narrow(Rect(x0, y0, 1.0f, y1 - y0));

@@ -330,6 +330,12 @@ bool Object::isVisible() const {
 void Object::pauseAction(float duration) {
     getTimerPauseAction()->start(duration, [this]() {
         if (ObjectAction* action = getCurrentObjectAction()) action->setIgnored(false);
+        // An action switched away from while held is released too: only a hold ignores an action, and one
+        // left ignored would freeze the object when it comes back to it.
+        DictElement* element = nullptr;
+        CCDICT_FOREACH(getObjectActionList(), element) {
+            static_cast<ObjectAction*>(element->getObject())->setIgnored(false);
+        }
     });
     if (ObjectAction* action = getCurrentObjectAction()) action->setIgnored(true);
 }

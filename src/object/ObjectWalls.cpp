@@ -296,6 +296,124 @@ void Object::applyCentreGimmicksOnly() {
     getObjectWallCollision()->reset();
 }
 
+namespace {
+
+// What the wall areas of one wall update share: the resolution against tiles, slopes and near objects
+// (the near objects are the wall component's list, which each area may find afresh), and where all the
+// wall areas were swept by the move.
+struct WallAreaUpdate {
+    SceneLayer* layer = nullptr;
+    TileWallResolution* resolution = nullptr;
+    // The candidate slopes (null: none) and the owner's list of the slopes its areas touch.
+    cocos2d::__Array* slopes = nullptr;
+    cocos2d::__Array* touchedSlopes = nullptr;
+    // The wall areas from where they were before the move to where it took them, merged.
+    Rect sweptGroup;
+    // The owner follows connected physics: it meets no other object's wall area after its own move.
+    bool followsPhysics = false;
+};
+
+// One wall area's part of the wall update: the record (its box at the new position, moved by the
+// corrections of the areas before it) is resolved in place; its contacts are recorded on the owner (side
+// wall objects, touched slopes, the ahead tile walls, the link-condition tile walls) and the sides at
+// which it touches tile walls are written to tileWallBit. Returns how far the resolution moved the box.
+Vec2 updateWallHitInfo(Object* owner, WallHitInfo& record, int& tileWallBit, const Vec2& sceneMove,
+                       WallAreaUpdate& update) {
+    SceneLayer* layer = update.layer;
+    ObjectCollision* wall = owner->getObjectWallCollision();
+    TileWallResolution& resolution = *update.resolution;
+
+    // Keep where the box was and its size.
+    const Vec2 before = record.boundMin;
+    const Vec2 size = record.boundMax - record.boundMin;
+
+    // Resolve the move against tiles, slopes and the near objects' wall areas.
+    resolveWallHitInfoOnTiles(record, sceneMove, resolution);
+
+    // The displacement, and the box where the resolution left it.
+    const Vec2 d = record.boundMin - before;
+    const Rect resolved(record.boundMin, Size(size));
+    record.boundMax = record.boundMin + size;
+    record.center = record.boundMin + size * 0.5f;
+
+    // The near objects found again where the record now is: the layer's search with the owner moved by d
+    // (a body that follows connected physics meets no other object's wall area, and its list is emptied).
+    // Two cases skip the search and keep the list as it stands:
+    //   - the record did not move (d = 0): the list is the last search's, the first one (made with the
+    //     wall areas where the move took them) or that of an earlier area that moved;
+    //   - the record was put back within the sweep of the wall areas (from where they were before the move
+    //     to where it took them): the first search covered that whole sweep, so what lies near the record
+    //     now was found then. The list may hold more than a search from here would find, and what uses it
+    //     (the side lists below, the next areas' resolution) tests exactly what touches.
+    // A kept list can still differ from a fresh search: a search moves the whole group by d, so for an
+    // object with several wall areas it looks around where the other areas would be (and a d = 0 area
+    // after one that moved keeps the list found around the group moved by that one's d); and an object
+    // that a push of this move carried into reach since the list was made is not added. The next areas'
+    // resolution meets the list as it is.
+    const bool withinSweep = resolved.getMinX() >= update.sweptGroup.getMinX() &&
+                             resolved.getMaxX() <= update.sweptGroup.getMaxX() &&
+                             resolved.getMinY() >= update.sweptGroup.getMinY() &&
+                             resolved.getMaxY() <= update.sweptGroup.getMaxY();
+    if (d != Vec2::ZERO && !update.followsPhysics && !withinSweep) {
+        const Vec2 p0 = owner->getPosition();
+        owner->setPosition(p0 + Vec2(d.x, -d.y));
+        detectNearWallObjects(owner);
+        owner->setPosition(p0);
+    } else if (update.followsPhysics) {
+        wall->getObjectList()->removeAllObjects();
+    }
+
+    // The objects whose wall areas touch each side of the box.
+    if (!ignoresObjectWalls(owner)) updateSideWallObjectLists(record, owner, wall->getObjectList());
+
+    // The tiles around the box: those that apply to the owner, and those of every tile group.
+    WallTileList nearWalls, near;
+    nearTiles(layer, owner, resolved, nearWalls, near);
+
+    // Contact probes: the sides at which the box touches a tile wall; the touched tiles' gimmicks apply.
+    tileWallBit = probeSides(resolved, sceneMove, resolution.oldGroupRect, nearWalls, nullptr);
+    if (tileWallBit != 0) {
+        auto* touched = cocos2d::__Array::create();
+        for (const WallTile& tile : near)
+            if (tile.tile) touched->addObject(tile.tile);
+        applyTileGimmicks(owner, touched, 0, nullptr);
+    }
+
+    // Link-condition probes: the same sides against the tiles of every group, listing the tiles touched.
+    // (With none near, they find nothing.)
+    if (!near.empty())
+        probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &owner->getLinkConditionTileWall());
+
+    // Touched slopes: those the box grown by 0.6 touches join the owner's list, each once, and the
+    // gimmicks of all listed so far apply. (They apply before the ahead probe, which reads whether the
+    // owner stands on a floor.)
+    if (update.slopes) {
+        collectTouchedSlopes(record, update.slopes, update.touchedSlopes);
+        applySlopeGimmicks(owner, update.touchedSlopes);
+    }
+
+    // Ahead probe: the tiles one tile ahead, along the move or the display direction when still; with a
+    // floor under the owner, also the box just below that one in the direction of gravity.
+    const int k = aheadDirection(sceneMove, owner->getDispDirection());
+    const Size tile = layer->getCollisionQueries().getTileSize();
+    const Vec2 offsets[10] = {{0, 0},          {-tile.width, -tile.height}, {0, -tile.height},
+                              {tile.width, -tile.height}, {-tile.width, 0}, {0, 0}, {tile.width, 0},
+                              {-tile.width, tile.height}, {0, tile.height}, {tile.width, tile.height}};
+    if (k >= 1 && k <= 9 && k != 5) {
+        const Vec2 ahead = resolved.origin + offsets[k];
+        probeAhead(layer, owner, k, ahead, resolved.size, sceneMove, resolution.oldGroupRect,
+                   owner->getAheadTileWall());
+        const ObjectMovement* movement = owner->getObjectMovement();
+        if (owner->getFloor() && movement && movement->getGravity() != Vec2::ZERO)
+            probeAhead(layer, owner, 2, ahead + movement->getGravity().getNormalized() * 0.6f, resolved.size,
+                       sceneMove, resolution.oldGroupRect, owner->getAheadTileWall());
+    }
+
+    return d;
+}
+
+} // namespace
+
 Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sceneMove) {
     SceneLayer* layer = getSceneLayer();
     const data::ObjectData* data = getObjectData();
@@ -342,8 +460,15 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
                        Vec2(r.getMaxX() + 1, r.getMaxY() + 1), Vec2::ZERO, out);
     };
 
-    Rect sweptGroup = group.getRect();
-    sweptGroup.merge(resolution.oldGroupRect);
+    WallAreaUpdate update;
+    update.layer = layer;
+    update.resolution = &resolution;
+    update.slopes = slopes;
+    update.touchedSlopes = touchedSlopes;
+    update.sweptGroup = group.getRect();
+    update.sweptGroup.merge(resolution.oldGroupRect);
+    update.followsPhysics = data->getPhysicsSettingFlag() && data->getPhysicsSetting() &&
+                            data->getPhysicsSetting()->getFollowConnectedPhysics();
     Vec2 correction;
     bool horizontalHit = false, verticalHit = false;
     for (int i = 0; i < group.getWallHitInfoListCount(); ++i) {
@@ -352,67 +477,12 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
         // Later records start where the earlier ones were pushed.
         record.boundMin += correction;
         record.boundMax += correction;
-        const Vec2 before = record.boundMin;
-        const Vec2 size = record.boundMax - record.boundMin;
         resolution.slopeStep = i == 0;
-        resolveWallHitInfoOnTiles(record, sceneMove, resolution);
+        int sides = 0;
+        correction += updateWallHitInfo(this, record, sides, sceneMove, update);
+        _tileWallBit |= sides;
         horizontalHit = horizontalHit || resolution.horizontalHit;
         verticalHit = verticalHit || resolution.verticalHit;
-        const Vec2 d = record.boundMin - before;
-        correction += d;
-        const Rect resolved(record.boundMin, Size(size));
-        record.boundMax = record.boundMin + size;
-        record.center = record.boundMin + size * 0.5f;
-        // The near objects found again where the record now is. The first search swept the wall areas
-        // from where they were to where the move took them; a record put back within that sweep can
-        // only meet some of what it found, so the list stands (the tests after it are exact).
-        const bool followsPhysics = data->getPhysicsSettingFlag() && data->getPhysicsSetting() &&
-                                    data->getPhysicsSetting()->getFollowConnectedPhysics();
-        const bool withinSweep = resolved.getMinX() >= sweptGroup.getMinX() &&
-                                 resolved.getMaxX() <= sweptGroup.getMaxX() &&
-                                 resolved.getMinY() >= sweptGroup.getMinY() && resolved.getMaxY() <= sweptGroup.getMaxY();
-        if (d != Vec2::ZERO && !followsPhysics && !withinSweep) {
-            const Vec2 p0 = getPosition();
-            setPosition(p0 + Vec2(d.x, -d.y));
-            detectNearWallObjects(this);
-            setPosition(p0);
-        } else if (followsPhysics) {
-            wall->getObjectList()->removeAllObjects();
-        }
-        if (!ignoresObjectWalls(this)) updateSideWallObjectLists(record, this, wall->getObjectList());
-        WallTileList nearWalls, near;
-        nearTiles(layer, this, resolved, nearWalls, near);
-        const int sides = probeSides(resolved, sceneMove, resolution.oldGroupRect, nearWalls, nullptr);
-        // The sides the link conditions test count every tile group.
-        if (sides != 0) {
-            auto* touched = cocos2d::__Array::create();
-            for (const WallTile& wall : near)
-                if (wall.tile) touched->addObject(wall.tile);
-            applyTileGimmicks(this, touched, 0, nullptr);
-        }
-        // Only the tiles that count are listed: with none the probes find nothing more.
-        if (!near.empty()) probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &_linkConditionTileWall);
-        _tileWallBit |= sides;
-        // The slopes the area touches (0.6 around it), each once.
-        if (slopes) {
-            collectTouchedSlopes(record, slopes, touchedSlopes);
-            applySlopeGimmicks(this, touchedSlopes);
-        }
-        // The tiles one tile ahead: along the move, or the display direction when still; with a floor
-        // under it, also the box just below that one in the direction of gravity.
-        const int k = aheadDirection(sceneMove, getDispDirection());
-        const Size tile = layer->getCollisionQueries().getTileSize();
-        const Vec2 offsets[10] = {{0, 0},          {-tile.width, -tile.height}, {0, -tile.height},
-                                  {tile.width, -tile.height}, {-tile.width, 0}, {0, 0}, {tile.width, 0},
-                                  {-tile.width, tile.height}, {0, tile.height}, {tile.width, tile.height}};
-        if (k >= 1 && k <= 9 && k != 5) {
-            const Vec2 ahead = resolved.origin + offsets[k];
-            probeAhead(layer, this, k, ahead, resolved.size, sceneMove, resolution.oldGroupRect, _aheadTileWall);
-            const ObjectMovement* movement = getObjectMovement();
-            if (getFloor() && movement && movement->getGravity() != Vec2::ZERO)
-                probeAhead(layer, this, 2, ahead + movement->getGravity().getNormalized() * 0.6f, resolved.size,
-                           sceneMove, resolution.oldGroupRect, _aheadTileWall);
-        }
     }
     // The tiles where the corrected centre lies give their overlap settings, the area attribute from the
     // centre's own cell.

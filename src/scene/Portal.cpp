@@ -233,7 +233,9 @@ bool Portal::checkSwichAndVariablesCondision(__Array* conditions) {
         auto* selected = __Array::create();
         bool holds = false;
         if (c->getSwtch()) {
-            manager->getSwitchVariableDataList(c->getSwitchQualifierId(), c->getSwitchObjectId(), c->getSwitchId(),
+            // A portal's switch condition picks the instances by the condition's variable qualifier, as its
+            // variable condition does; its switch qualifier is not read.
+            manager->getSwitchVariableDataList(c->getVariableQualifierId(), c->getSwitchObjectId(), c->getSwitchId(),
                                                true, selected);
             for (ssize_t i = 0; i < selected->count() && !holds; ++i) {
                 auto* record = dynamic_cast<data::PlaySwitchData*>(selected->getObjectAtIndex(i));

@@ -61,6 +61,9 @@ int Scene::getTopPrioritySceneLayer() const {
         DictElement* element = nullptr;
         CCDICT_FOREACH(list, element) {
             auto* layer = static_cast<SceneLayer*>(element->getObject());
+            // The menu layer shown over every scene (the HUD) keeps its own place: a menu shown later
+            // goes above the scene's layers and the other menus, not above it.
+            if (list == getMenuLayerList() && layer->getLayerId() == MENU_LAYER_ID) continue;
             RenderTextureCtrl* chain = layer->getRenderTexture();
             RenderTexture* first = chain ? chain->getFirstRenderTexture() : nullptr;
             // A layer without a chain stands in the host layer by itself.

@@ -1,6 +1,8 @@
 // Menu screens and file loads run by Mover of the scene-commands fixture. The scene starts with the HUD layer
 // (9999) alone; the menu scene also has layers 1 and 2 (Badge, a Target, on 2). The menu area is one screen,
 // 640 x 360.
+#include <algorithm>
+
 #include "SceneCommandsFixture.h"
 #include "data/object/ObjectCommandData.h"
 #include "data/object/PlayData.h"
@@ -38,13 +40,19 @@ TEST_F(MenuCommands, ShowingAMenuLayerBringsItsObjectsIntoTheCounts) {
     run(menuShow(R"("layerId": 2, "duration300": 0)"));
     rimo::SceneLayer* layer = scene->getMenuLayer(2);
     ASSERT_NE(layer, nullptr);
-    // Drawn over every layer the scene had: the layers stand in the game layer by their chains' first passes.
+    // Drawn over every layer the scene had, just above the top one, but under the HUD, which stays on top:
+    // the layers stand in the game layer by their chains' first passes.
     auto order = [](rimo::SceneLayer* l) {
         rimo::RenderTexture* first = l->getRenderTexture() ? l->getRenderTexture()->getFirstRenderTexture() : nullptr;
         return first ? first->getLocalZOrder() : l->getLocalZOrder();
     };
-    EXPECT_GT(order(layer), order(scene->getMenuLayer(9999)));
-    EXPECT_GT(order(layer), order(scene->getSceneLayer(1)));
+    int sceneTop = -1;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getSceneLayerList(), element) {
+        sceneTop = std::max(sceneTop, order(static_cast<rimo::SceneLayer*>(element->getObject())));
+    }
+    EXPECT_EQ(order(layer), sceneTop + 1);
+    EXPECT_LT(order(layer), order(scene->getMenuLayer(9999)));
     rimo::Object* badge = play->findObject("Badge");
     ASSERT_NE(badge, nullptr);
     play->step(1);

@@ -146,6 +146,24 @@ TEST_F(ObjectCommands, EachHeldMoveReleasesTheActionAndMotionCurrentWhenItEnds) 
     EXPECT_FALSE(motion->getIgnored());
 }
 
+TEST_F(ObjectCommands, AnActionSwitchedAwayFromDuringAHeldMoveRunsAgainWhenTheObjectComesBack) {
+    const std::string held = R"("moveType": 0, "angle": 0, "moveDistance": 10, "moveDuration300": 30,
+        "stopActionWhileMoving": true, "dispWhileMoving": true)";
+    rimo::ObjectAction* first = near->getCurrentObjectAction();
+    ASSERT_NE(first, nullptr);
+    run(moveNear(held));
+    ASSERT_TRUE(first->getIgnored());
+    // Something else switches Near to its other action while the move holds the first.
+    near->playAction(2, -1, -1);
+    ASSERT_NE(near->getCurrentObjectAction(), first);
+    play->step(20);
+    EXPECT_FALSE(near->getCurrentObjectAction()->getIgnored());
+    // Back on the first action, Near runs it again instead of standing frozen in it.
+    near->playAction(first->getId(), -1, -1);
+    ASSERT_EQ(near->getCurrentObjectAction(), first);
+    EXPECT_FALSE(first->getIgnored());
+}
+
 TEST_F(ObjectCommands, AttackSettingsScaleTheTypesAttackAndSetTheHitBits) {
     auto* play_ = mover->getPlayObjectData();
     play_->setHitTileGroupBit(7);

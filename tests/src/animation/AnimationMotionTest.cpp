@@ -152,6 +152,64 @@ TEST(AnimationMotion, SeekSkipsWholeEngineFrames) {
     EXPECT_EQ(m->getFrameDataNo(), 1u);
 }
 
+TEST(AnimationMotion, ASeekEndsWhereSteppingFrameByFrameWould) {
+    // Frames whose ends no position of these steps lands on. Steps of 1/64 s and 3/64 s and motions of
+    // 0.25 s and 0.75 s are held exactly by floats, so stepping and seeking can be compared exactly; a
+    // back-and-forth motion repeats exactly after its turns whatever the step, so it is also seeked in the
+    // engine's 1/60 s.
+    const std::vector<FrameSpec> quarter = {frame(25), frame(50)};
+    const std::vector<FrameSpec> threeQuarters = {frame(100), frame(25), frame(100)};
+    struct Case {
+        const char* what;
+        std::vector<FrameSpec> frames;
+        bool infinite;
+        int loops;
+        bool reverse;
+        float dt;
+    } cases[] = {
+        {"looping", quarter, true, 1, false, 1.0f / 64.0f},
+        {"looping, steps not dividing the length", quarter, true, 1, false, 3.0f / 64.0f},
+        {"looping, three frames", threeQuarters, true, 1, false, 1.0f / 64.0f},
+        {"back and forth", quarter, true, 1, true, 1.0f / 64.0f},
+        {"back and forth, steps not dividing the length", quarter, true, 1, true, 3.0f / 64.0f},
+        {"back and forth, three frames", threeQuarters, true, 1, true, 3.0f / 64.0f},
+        {"back and forth, engine frames", quarter, true, 1, true, 1.0f / 60.0f},
+        {"back and forth, three frames, engine frames", threeQuarters, true, 1, true, 1.0f / 60.0f},
+        {"forward, three passes", quarter, false, 3, false, 1.0f / 64.0f},
+        {"back and forth, two passes", threeQuarters, false, 2, true, 3.0f / 64.0f},
+    };
+    // Short plays (less than a pass, a few passes) and long ones (a minute, an hour).
+    const int64_t plays[] = {1, 7, 40, 101, 3600, 216000};
+    for (const Case& c : cases) {
+        cocos2d::Director::getInstance()->setAnimationInterval(c.dt);
+        for (int64_t frames : plays) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << frames << " frames");
+            AnimationMotion* stepped = motion(c.frames, c.infinite, c.loops, c.reverse);
+            stepped->play(1);
+            for (int64_t i = 0; i < frames; ++i) stepped->update(c.dt);
+            AnimationMotion* seeked = motion(c.frames, c.infinite, c.loops, c.reverse);
+            seeked->play(1, static_cast<float>(static_cast<double>(frames) * c.dt));
+            // The same place, and the same way on from there (a turned motion goes on backwards).
+            for (int after = 0; after < 40; ++after) {
+                SCOPED_TRACE(after);
+                ASSERT_EQ(seeked->getTime(), stepped->getTime());
+                ASSERT_EQ(seeked->getFrameDataNo(), stepped->getFrameDataNo());
+                ASSERT_EQ(seeked->getLoopCount(), stepped->getLoopCount());
+                ASSERT_EQ(seeked->isAllAnimationFinished(), stepped->isAllAnimationFinished());
+                // The played time counts the whole seek (a sum of float steps, as stepping makes it, drifts
+                // from it over long plays).
+                const double played = static_cast<double>(frames + after) * c.dt * 300.0;
+                ASSERT_NEAR(seeked->getElapsed300(), played, played * 1e-5);
+                stepped->update(c.dt);
+                seeked->update(c.dt);
+            }
+            // However long the play, only a few passes are stepped.
+            EXPECT_LE(seeked->getLastSeekSteps(), 200);
+        }
+    }
+    cocos2d::Director::getInstance()->setAnimationInterval(1.0f / 60.0f);
+}
+
 TEST(AnimationMotion, ReplayingWithTheTimeKeptCostsTheSameAfterAnHour) {
     // An endless motion replayed each minute from its played time, as a turn that keeps the time does.
     cocos2d::Director::getInstance()->setAnimationInterval(1.0f / 60.0f);

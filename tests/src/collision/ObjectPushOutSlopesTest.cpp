@@ -6,6 +6,7 @@
 
 #include "collision/ObjectCollision.h"
 #include "collision/ObjectWallContacts.h"
+#include "data/object/PlayObjectData.h"
 #include "scene/SceneLayer.h"
 #include "scene/Slope.h"
 
@@ -45,7 +46,8 @@ protected:
 };
 
 } // namespace object_push_out_slopes_test
-using namespace object_push_out_slopes_test;
+
+using object_push_out_slopes_test::ObjectPushOutSlopes;
 
 TEST_F(ObjectPushOutSlopes, ABoxPushedIntoTheSlopesFootIsHeldBackByTheMargin) {
     // From 71, pushed 14 to the right: its right edge (109) crosses the slope at y 59, within its height,
@@ -130,5 +132,81 @@ TEST_F(ObjectPushOutSlopes, AnObjectPushedAtTheSlopesFootRisesOntoIt) {
         EXPECT_GT(play->position(walker).x, walkerAt.x);
         EXPECT_LT(play->position(walker).y, walkerAt.y);
         EXPECT_NEAR(after.getMinY(), after.getMaxX() - 50.0f + 0.1f, 1e-3f);
+    }
+}
+
+TEST_F(ObjectPushOutSlopes, APushedObjectPassingThroughASlopeKeepsPassing) {
+    // A level slope passable from below at engine y 50, across the player's wall area (40 to 72): the
+    // player is on its way up through it, its centre already above the line. Pushed 3 to the right, it
+    // goes on passing; had it not been passing, the push would land it on the slope, 10.1 higher.
+    standAt(71);
+    rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
+    auto* slope = rimo::Slope::create(Vec2(0, 310), Vec2(300, 310), false, true);
+    slope->updateWorldSpaceRect();
+    ASSERT_EQ(slope->getWorldStart(), Vec2(0, 50));
+    ground->getSlopeList()->addObject(slope);
+    for (bool passing : {true, false}) {
+        SCOPED_TRACE(passing ? "passing through" : "not passing");
+        player->setPosition(83, 320);
+        player->setOldPosition(player->getPosition());
+        cocos2d::__Array* passable = player->getPassableSlopeTouchedList();
+        passable->removeAllObjects();
+        if (passing) passable->addObject(slope);
+        const Rect r = rimo::refreshWallHitInfoGroup(player)->getRect();
+        ASSERT_EQ(r, box());
+        Rect pusher(r.getMinX() - 21.0f, r.getMinY(), 24.0f, r.size.height);
+        Vec2 v(3, 0);
+        player->getObjectWallCollision()->pushObject(v, pusher, nullptr);
+        const Vec2 at = play->position(player);
+        EXPECT_GT(at.x, 83.0f);
+        EXPECT_LT(at.x, 87.0f);
+        if (passing) {
+            EXPECT_EQ(at.y, 320.0f);
+            // Still crossing the slope: still listed as passing it.
+            EXPECT_TRUE(passable->containsObject(slope));
+        } else {
+            EXPECT_NEAR(320.0f - at.y, 10.1f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(ObjectPushOutSlopes, APushedObjectSlipsOnASlopeByItsOwnSettingAndTouchTime) {
+    // The player stands on the slope (y = x - 50), touching it for 150 (full slip) or 75 (half) 1/300 s.
+    // Pushed 4 up the slope, it takes the whole push when it does not slip; slipping on a 45 degree slope
+    // (a slip value of 0.75) takes a quarter of it at full touch time, and 1 - 0.75 / 2 of it at half.
+    addSlope();
+    player->setPosition(125, 200);
+    play->step(60);
+    const Vec2 standing = play->position(player);
+    // Its wall area's lower right corner 0.1 above the line (engine y = 360 - scene y).
+    ASSERT_NEAR(360.0f - standing.y, standing.x + 12.0f - 50.0f + 0.1f, 1e-3f);
+    ASSERT_GE(player->getSlopeTouchedFrame(), 150.0f);
+    struct Case {
+        const char* name;
+        bool slip;
+        float touchedFrame;
+        float share;
+    } cases[] = {
+        {"no slip", false, 150.0f, 1.0f},
+        {"slipping, touched long", true, 150.0f, 0.25f},
+        {"slipping, touched half as long", true, 75.0f, 0.625f},
+    };
+    float whole = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->setPosition(standing);
+        player->setOldPosition(standing);
+        player->getPlayObjectData()->getSwitchData(rimo::data::SlipOnSlopeId)->setValue(c.slip);
+        player->setSlopeTouchedFrame(c.touchedFrame);
+        const Rect r = rimo::refreshWallHitInfoGroup(player)->getRect();
+        Rect pusher(r.getMinX() - 20.0f, r.getMinY(), 24.0f, r.size.height);
+        Vec2 v(4, 0);
+        player->getObjectWallCollision()->pushObject(v, pusher, nullptr);
+        const Vec2 moved = play->position(player) - standing;
+        // Up the slope: as far up as along.
+        EXPECT_GT(moved.x, 0.0f);
+        EXPECT_NEAR(-moved.y, moved.x, 0.2f);
+        if (!c.slip) whole = moved.x;
+        EXPECT_NEAR(moved.x, whole * c.share, 0.05f);
     }
 }

@@ -1,7 +1,5 @@
 // The one-way edge rule and the four callers that judge a tile's walled side by it: the wall sweep, the
-// wall limits, the snap onto surfaces and the physics contact. Each caller keeps its answer where its old
-// measure and the rule agree (standing on the edge, coming from well outside, well inside) and, where they
-// differed, now answers as the sweep that holds the object does.
+// wall limits, the snap onto surfaces and the physics contact, each with its own reach past the edge.
 #include <gtest/gtest.h>
 
 #include "app/GameManager.h"
@@ -19,32 +17,40 @@ using rimo::WallTileList;
 
 TEST(OneWayEdge, EachSideStopsWhatReachesNoMoreThanTheReachPastIt) {
     const Rect tile(0, 0, 32, 32);
+    const rimo::OneWayEdgeReach sweep = rimo::kSweepEdgeReach;
+    const rimo::OneWayEdgeReach contact = rimo::kPhysicsContactEdgeReach;
     struct Case {
         const char* name;
         int side;
         Rect reference;
+        rimo::OneWayEdgeReach reach;
         bool outside;
     } cases[] = {
-        {"above the top", 1, Rect(4, 40, 8, 8), true},
-        {"on the top", 1, Rect(4, 32, 8, 8), true},
-        {"2.1 into the top", 1, Rect(4, 29.9f, 8, 8), true},
-        {"2.3 into the top", 1, Rect(4, 29.7f, 8, 8), false},
-        {"left of the left side", 2, Rect(-8, 4, 8, 8), true},
-        {"2.3 into the left side", 2, Rect(-5.7f, 4, 8, 8), false},
-        {"2.1 into the right side", 4, Rect(29.9f, 4, 8, 8), true},
-        {"2.3 into the right side", 4, Rect(29.7f, 4, 8, 8), false},
-        {"below the bottom", 8, Rect(4, -8, 8, 8), true},
-        {"2.3 into the bottom", 8, Rect(4, -5.7f, 8, 8), false},
-        {"a point on the top", 1, Rect(Vec2(16, 32), Size::ZERO), true},
-        {"a point 3 under the top", 1, Rect(Vec2(16, 29), Size::ZERO), false},
+        {"above the top", 1, Rect(4, 40, 8, 8), sweep, true},
+        {"on the top", 1, Rect(4, 32, 8, 8), sweep, true},
+        {"2.1 into the top", 1, Rect(4, 29.9f, 8, 8), sweep, true},
+        {"2.3 into the top", 1, Rect(4, 29.7f, 8, 8), sweep, false},
+        {"left of the left side", 2, Rect(-8, 4, 8, 8), sweep, true},
+        {"2.3 into the left side", 2, Rect(-5.7f, 4, 8, 8), sweep, false},
+        {"2.1 into the right side", 4, Rect(29.9f, 4, 8, 8), sweep, true},
+        {"2.3 into the right side", 4, Rect(29.7f, 4, 8, 8), sweep, false},
+        {"below the bottom", 8, Rect(4, -8, 8, 8), sweep, true},
+        {"2.3 into the bottom", 8, Rect(4, -5.7f, 8, 8), sweep, false},
+        {"a point on the top", 1, Rect(Vec2(16, 32), Size::ZERO), sweep, true},
+        {"a point 3 under the top", 1, Rect(Vec2(16, 29), Size::ZERO), sweep, false},
+        // A reach that is not inclusive leaves what lies exactly at it.
+        {"a point on the top, strictly", 1, Rect(Vec2(16, 32), Size::ZERO), contact, false},
+        {"a point just above the top, strictly", 1, Rect(Vec2(16, 32.01f), Size::ZERO), contact, true},
+        {"a point on the left side, strictly", 2, Rect(Vec2(0, 16), Size::ZERO), contact, false},
+        {"a point left of the left side, strictly", 2, Rect(Vec2(-0.01f, 16), Size::ZERO), contact, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(rimo::isOutsideOneWayEdge(c.side, tile, c.reference), c.outside);
+        EXPECT_EQ(rimo::isOutsideOneWayEdge(c.side, tile, c.reference, c.reach), c.outside);
     }
 }
 
-namespace {
+namespace one_way_edge_test {
 
 // A platform walled only on its top, its top at y 32.
 WallTile platform() {
@@ -87,32 +93,39 @@ bool physicsHolds(float y) {
     return GameManager::checkPassTile(edge->getFirstShape(), Vec2(16, y));
 }
 
-} // namespace
+} // namespace one_way_edge_test
 
-TEST(OneWayEdge, EveryCallerJudgesByTheSameReach) {
+using namespace one_way_edge_test;
+
+TEST(OneWayEdge, EachCallerJudgesByItsOwnReach) {
     struct Case {
         const char* name;
         bool (*holds)(float);
         float reference;
         bool held;
     } cases[] = {
-        // The sweep's own measure (1.6 past its wall rectangle, 0.6 inside the face) is the rule's.
+        // The sweep takes its wall rectangle 0.6 inside the face and blocks what reached 1.6 past that:
+        // 2.2 past the face.
         {"sweep: from above", sweepHolds, 34, true},
         {"sweep: 2 into it before", sweepHolds, 30, true},
         {"sweep: 3 into it before", sweepHolds, 29, false},
-        // The limits counted an edge only within 0.001 of the face: a box that had sunk 1 into the
-        // platform was held by the sweep but read as standing on nothing.
+        // The limits count an edge only within 0.001 of the face: a box that had sunk 1 into the platform
+        // does not read as standing on it.
         {"limits: standing on it", limitsHold, 32, true},
-        {"limits: sunk 1 into it (now held)", limitsHold, 31, true},
+        {"limits: 0.0005 into it", limitsHold, 31.9995f, true},
+        {"limits: sunk 0.01 into it", limitsHold, 31.99f, false},
+        {"limits: sunk 1 into it", limitsHold, 31, false},
         {"limits: 3 into it", limitsHold, 29, false},
-        // The snap took 1.6 past the face.
+        // The snap takes 1.6 past the face.
         {"snap: sunk 1.5", snapHolds, 30.5f, true},
-        {"snap: sunk 2 (now snapped)", snapHolds, 30, true},
+        {"snap: sunk 1.7", snapHolds, 30.3f, false},
+        {"snap: sunk 2", snapHolds, 30, false},
         {"snap: sunk 3", snapHolds, 29, false},
-        // The contact let through a body whose centre was on the edge's line or just inside.
+        // The contact stops only a body whose centre is strictly outside the edge's line.
         {"physics: above", physicsHolds, 40, true},
-        {"physics: on the line (now stopped)", physicsHolds, 32, true},
-        {"physics: 1 under the line (now stopped)", physicsHolds, 31, true},
+        {"physics: just above the line", physicsHolds, 32.01f, true},
+        {"physics: on the line", physicsHolds, 32, false},
+        {"physics: 1 under the line", physicsHolds, 31, false},
         {"physics: coming from below", physicsHolds, 20, false},
     };
     for (const Case& c : cases) {

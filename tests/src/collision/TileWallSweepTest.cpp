@@ -157,12 +157,12 @@ TEST(TileWallProbes, SnapOntoSurfacesLessThanInsetAway) {
         EXPECT_NEAR(offset.x, c.offset.x, 1e-5);
         EXPECT_NEAR(offset.y, c.offset.y, 1e-5);
     }
-    // A floor with only its top as wall: only when the reference bottom was at most the one-way reach
-    // (2.2) below its top.
+    // A floor with only its top as wall: only when the reference bottom was at most 1.6 below its top.
     const WallTileList topOnly{tile(Rect(0, -32, 32, 32), 1)};
     Vec2 offset;
-    EXPECT_TRUE(rimo::getTileSnapOffset(Rect(4, 0.3f, 8, 8), offset, topOnly, Rect(4, -2.1f, 8, 8), false, false));
-    EXPECT_FALSE(rimo::getTileSnapOffset(Rect(4, 0.3f, 8, 8), offset, topOnly, Rect(4, -2.3f, 8, 8), false, false));
+    EXPECT_TRUE(rimo::getTileSnapOffset(Rect(4, 0.3f, 8, 8), offset, topOnly, Rect(4, -1.5f, 8, 8), false, false));
+    EXPECT_FALSE(rimo::getTileSnapOffset(Rect(4, 0.3f, 8, 8), offset, topOnly, Rect(4, -1.7f, 8, 8), false, false));
+    EXPECT_FALSE(rimo::getTileSnapOffset(Rect(4, 0.3f, 8, 8), offset, topOnly, Rect(4, -2.1f, 8, 8), false, false));
 }
 
 TEST(TileWallEscape, BuriedRectanglesLeaveOnTheirFreeSide) {
@@ -207,7 +207,7 @@ TEST(WallLimits, OneSidedEdgesStopOnlyWhatComesFromOutside) {
         {"standing on it", Rect(4, 32, 8, 8), Rect(4, 32, 8, 8), Vec2(0, 0), 8},
         {"falling onto it", Rect(4, 32, 8, 8), Rect(4, 36, 8, 8), Vec2(0, 4), 8},
         {"jumping up through it", Rect(4, 28, 8, 8), Rect(4, 24, 8, 8), Vec2(0, -4), 0},
-        {"sunk 1 into it the frame before", Rect(4, 31, 8, 8), Rect(4, 31, 8, 8), Vec2(0, 1), 8},
+        {"sunk 1 into it the frame before", Rect(4, 31, 8, 8), Rect(4, 31, 8, 8), Vec2(0, 1), 0},
         {"3 into it the frame before", Rect(4, 29, 8, 8), Rect(4, 29, 8, 8), Vec2(0, 1), 0},
     };
     for (const Case& c : cases) {

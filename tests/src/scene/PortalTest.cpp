@@ -4,7 +4,9 @@
 
 #include "SceneFixture.h"
 #include "app/GameScene.h"
+#include "data/JsonReader.h"
 #include "data/object/PlayObjectData.h"
+#include "data/project/SwitchVariableConditionData.h"
 #include "object/ObjectMovement.h"
 
 using cocos2d::Size;
@@ -386,4 +388,46 @@ TEST_F(PortalRun, ASlideUnderATurnedCameraStartsTurnedAndArrivesUpright) {
     play->step(6);
     EXPECT_NEAR(node->getRotationQuat().z, 0.0f, 1e-4f);
     expectAtTheHerosArrival(node, layer);
+}
+
+TEST_F(PortalRun, ASwitchConditionPicksTheInstancesByItsVariableQualifier) {
+    // The portal's touch condition "the hero's disabled switch is off", its instances picked by one
+    // qualifier or the other (-2 picks every instance of the type, 0 none): the hero's touch counts only
+    // when the variable qualifier picks it.
+    struct Case {
+        int switchQualifier, variableQualifier;
+        bool counts;
+    } const cases[] = {{0, -2, true}, {-2, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "switch qualifier " << c.switchQualifier << ", variable qualifier "
+                                        << c.variableQualifier);
+        ASSERT_NE(startFixture("portal"), nullptr);
+        Portal* portal = portalOfStage();
+        ASSERT_NE(portal, nullptr);
+        rimo::Object* hero = play->findObject("Hero");
+        ASSERT_NE(hero, nullptr);
+        ASSERT_FALSE(hero->getPlayObjectData()->getSwitchData(rimo::data::DisabledId)->getValue());
+        dropPendingPortalMove();
+        portal->getTouchedObjectIdList()->removeAllObjects();
+        portal->setMoveFlag(false);
+        portal->setWaitingFlag(false);
+        const std::string json =
+            R"({"compareOperator": 0, "compareValueType": 0, "comparedValue": 0, "comparedVariableId": 0,
+            "comparedVariableObjectId": 0, "comparedVariableQualifierId": 0, "switchId": )" +
+            std::to_string(rimo::data::DisabledId) + R"(, "switchObjectId": )" +
+            std::to_string(hero->getObjectData()->getId()) + R"(, "switchQualifierId": )" +
+            std::to_string(c.switchQualifier) +
+            R"(, "switchValue": 1, "swtch": true, "variableId": 0, "variableObjectId": 0, "variableQualifierId": )" +
+            std::to_string(c.variableQualifier) + "}";
+        rimo::data::JsonDocument doc;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(json, doc));
+        auto* conditions = cocos2d::__Array::create();
+        conditions->addObject(rimo::data::SwitchVariableConditionData::create(doc));
+        rimo::data::MoveSettingData* setting = portal->getMoveSettingData();
+        setting->setPreMoveTouchedSwitchVariableCondition(true);
+        setting->setPreMoveTouchedSwitchVariableConditionList(conditions);
+        portal->addTouchObject(hero);
+        EXPECT_EQ(portal->getTouchedObjectIdList()->count() > 0, c.counts);
+        play.reset();
+    }
 }

@@ -20,7 +20,8 @@ protected:
 };
 
 } // namespace scene_menu_layer_test
-using namespace scene_menu_layer_test;
+
+using scene_menu_layer_test::SceneMenuLayerTest;
 
 TEST_F(SceneMenuLayerTest, AFadeToZeroWithRemovalTakesTheLayerAwayInItsNextUpdate) {
     SceneLayer* hud = startHud();
@@ -143,12 +144,17 @@ TEST_F(SceneMenuLayerTest, AMenuLayerMakesThePhysicsPartsOfItsLayer) {
     EXPECT_GT(menu->getPhysicsObjectList()->count(), 0);
 }
 
-TEST_F(SceneMenuLayerTest, TheTopDrawingOrderCountsTheHudLayerToo) {
+TEST_F(SceneMenuLayerTest, TheTopDrawingOrderLeavesTheHudLayerOut) {
     SceneLayer* hud = startHud();
     ASSERT_NE(hud, nullptr);
     rimo::Scene* scene = play->scene();
     rimo::RenderTexture* first = hud->getRenderTexture()->getFirstRenderTexture();
     ASSERT_NE(first, nullptr);
+    // The scene's layers and the other menus give the top order; the HUD, even drawn above all of them,
+    // does not.
+    const int top = scene->getTopPrioritySceneLayer();
+    ASSERT_GE(top, 0);
     first->setLocalZOrder(500);
-    EXPECT_EQ(scene->getTopPrioritySceneLayer(), 500);
+    EXPECT_EQ(scene->getTopPrioritySceneLayer(), top);
+    EXPECT_LT(top, 500);
 }
