@@ -96,6 +96,20 @@ protected:
             if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
         }
     }
+    // How many pixels of the screen's row 8 have the menu bar's colour (the window sits at the top left).
+    int menuBarPixels() {
+        shell("cd '" + dir.path() + "' && DISPLAY=:" + display +
+              " import -window root -crop 1200x1+40+8 +repage row.txt 2>/dev/null");
+        const std::string row = TempFolder::read(dir / "row.txt");
+        int n = 0;
+        for (size_t at = row.find("#242424"); at != std::string::npos; at = row.find("#242424", at + 1)) ++n;
+        return n;
+    }
+    void key(const std::string& name) {
+        // No window manager: focus the window directly.
+        shell("cd '" + dir.path() + "' && DISPLAY=:" + display +
+              " xdotool search --name 'Rimo Sample' windowfocus --sync key --delay 120 " + name + " 2>/dev/null");
+    }
     // Lines of the action log that say a magnification can't be used.
     int magnificationLines() {
         const std::string log = TempFolder::read(dir / "action_log.txt");
@@ -116,7 +130,7 @@ TEST_F(ScreenSettingsProgramGLTest, OutOfRangeSizeAndMagnificationLeaveThePlayer
     struct Case {
         std::string config;
         bool fullScreen;
-        long long magnification; // 0: the sample's own (2)
+        long long magnification; // what the window is asked for: the file's, else the sample's own 2
     };
     std::vector<Case> cases;
     for (long long value : values) {
@@ -136,15 +150,20 @@ TEST_F(ScreenSettingsProgramGLTest, OutOfRangeSizeAndMagnificationLeaveThePlayer
             windowSize(w, h);
             return w > 0;
         })) << TempFolder::read(dir / "err.txt");
-        // The logo screen, then the first scene starts (about 2 s in) and applies the screen settings.
+        // The logo screen, then the first scene starts and applies the screen settings; the menu answers F1
+        // once the game runs (slowly in a window of thousands of pixels).
+        bool shown = false;
+        for (int attempt = 0; attempt < 15 && !shown && playerRunning(); ++attempt) {
+            key("F1");
+            shown = waitFor(4, [&] { return menuBarPixels() > 600 || !playerRunning(); }) && playerRunning();
+        }
+        EXPECT_TRUE(shown) << TempFolder::read(dir / "err.txt");
         int w = 0, h = 0;
-        waitFor(c.fullScreen ? 20 : 6, [&] {
-            windowSize(w, h);
-            return c.fullScreen && w == 1600;
-        });
-        if (!c.fullScreen) std::this_thread::sleep_for(std::chrono::seconds(2));
         EXPECT_TRUE(playerRunning()) << TempFolder::read(dir / "err.txt");
-        windowSize(w, h);
+        waitFor(c.fullScreen ? 10 : 5, [&] {
+            windowSize(w, h);
+            return c.fullScreen ? w == 1600 : w > 0;
+        });
         if (c.fullScreen) {
             EXPECT_EQ(w, 1600);
             EXPECT_EQ(h, 1000);
