@@ -243,7 +243,9 @@ TEST(SettingsFile, KeyRowsPastWhatTheMappingHoldsAreIgnoredWithOneLine) {
         ASSERT_NE(mapping->getInputMapping(static_cast<unsigned int>(c.held)), nullptr);
         EXPECT_EQ(mapping->getInputMapping(static_cast<unsigned int>(c.held + 1)), nullptr);
         EXPECT_EQ(log.lines.size(), c.logged ? 1u : 0u);
-        if (c.logged) EXPECT_TRUE(log.contains(std::to_string(c.rows) + " rows")) << log.lines[0];
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(std::to_string(c.rows) + " rows")) << log.lines[0];
+        }
     }
 }
 
