@@ -24,7 +24,8 @@ bool fail(std::string* why, const char* reason) {
 }
 
 // The offset of the face's table directory: 0 for a single face, the collection's entry for a ".ttc".
-bool directoryOffset(const unsigned char* bytes, size_t size, int faceIndex, uint64_t& offset, std::string* why) {
+bool directoryOffset(const unsigned char* bytes, size_t size, int faceIndex, uint64_t& offset,
+                     std::string* why) {
     if (size < 12) return fail(why, "too short to be a font");
     if (std::memcmp(bytes, "ttcf", 4) != 0) {
         if (faceIndex != 0) return fail(why, "not a font collection");
@@ -32,7 +33,8 @@ bool directoryOffset(const unsigned char* bytes, size_t size, int faceIndex, uin
         return true;
     }
     const uint32_t faces = readU32(bytes + 8);
-    if (faceIndex < 0 || static_cast<uint32_t>(faceIndex) >= faces) return fail(why, "no such face in the collection");
+    if (faceIndex < 0 || static_cast<uint32_t>(faceIndex) >= faces)
+        return fail(why, "no such face in the collection");
     const uint64_t entry = 12 + 4 * static_cast<uint64_t>(faceIndex);
     if (entry + 4 > size) return fail(why, "the collection's face list is cut short");
     offset = readU32(bytes + entry);
@@ -52,7 +54,8 @@ bool checkFontFileData(const unsigned char* bytes, size_t size, int faceIndex, s
         return fail(why, "not a TrueType or OpenType font");
     }
     const uint16_t tables = readU16(bytes + directory + 4);
-    if (directory + 12 + 16 * static_cast<uint64_t>(tables) > size) return fail(why, "the table directory is cut short");
+    if (directory + 12 + 16 * static_cast<uint64_t>(tables) > size)
+        return fail(why, "the table directory is cut short");
     bool hasCmap = false;
     for (uint16_t i = 0; i < tables; ++i) {
         const unsigned char* record = bytes + directory + 12 + 16 * static_cast<size_t>(i);
@@ -66,8 +69,8 @@ bool checkFontFileData(const unsigned char* bytes, size_t size, int faceIndex, s
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return fail(why, "FreeType could not start");
     FT_Face face = nullptr;
-    const FT_Error error =
-        FT_New_Memory_Face(library, bytes, static_cast<FT_Long>(size), static_cast<FT_Long>(faceIndex), &face);
+    const FT_Error error = FT_New_Memory_Face(library, bytes, static_cast<FT_Long>(size),
+                                              static_cast<FT_Long>(faceIndex), &face);
     bool ok = error == 0 && face && FT_IS_SFNT(face) && face->num_glyphs > 0;
     if (ok && FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) ok = false;
     // A glyph FreeType can load: the outline tables are more than a name in the directory.

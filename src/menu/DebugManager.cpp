@@ -66,12 +66,15 @@ float boundedWindowZoom(cocos2d::IMGUIGLViewImpl* view, const cocos2d::Size& scr
     return zoom;
 }
 
-// Adds the characters of a text to the builder: UTF-8, and the \\uXXXX escapes of JSON text.
+// Adds the characters of a text to the builder: UTF-8, and the escapes of JSON text (a backslash, 'u' and
+// four hexadecimal digits).
 void addTextCharacters(ImFontGlyphRangesBuilder& builder, const std::string& text) {
     const char* p = text.data();
     const char* end = p + text.size();
     auto hex = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
     };
     while (p < end) {
         const auto c = static_cast<unsigned char>(*p);
@@ -79,7 +82,8 @@ void addTextCharacters(ImFontGlyphRangesBuilder& builder, const std::string& tex
             int code = 0;
             for (int i = 2; i < 6 && code >= 0; ++i) code = hex(p[i]) < 0 ? -1 : code * 16 + hex(p[i]);
             if (code >= 0) {
-                if (code >= 0x80 && (code < 0xD800 || code > 0xDFFF)) builder.AddChar(static_cast<ImWchar>(code));
+                if (code >= 0x80 && (code < 0xD800 || code > 0xDFFF))
+                    builder.AddChar(static_cast<ImWchar>(code));
                 p += 6;
                 continue;
             }
@@ -106,8 +110,8 @@ void addMenuCharacters(ImFontGlyphRangesBuilder& builder) {
     }
     GameManager* manager = GameManager::peekInstance();
     if (manager && manager->getProjectFilePath()) {
-        addTextCharacters(builder,
-                          cocos2d::FileUtils::getInstance()->getStringFromFile(manager->getProjectFilePath()->getCString()));
+        const std::string project = manager->getProjectFilePath()->getCString();
+        addTextCharacters(builder, cocos2d::FileUtils::getInstance()->getStringFromFile(project));
     }
 }
 
@@ -276,8 +280,8 @@ bool DebugManager::buildFontAtlas() {
     } else {
         if (systemFont && !sameFile(file, kSystemCjkFont))
             font = addCheckedFont(kSystemCjkFont, systemFace, config, s_ranges.Data, nullptr);
-        GameManager::actionLog(true, "The menu font %s can't be used (%s); the menu uses %s.", s_fontPath.c_str(),
-                               why.c_str(), font ? kSystemCjkFont : "ImGui's own font");
+        GameManager::actionLog(true, "The menu font %s can't be used (%s); the menu uses %s.",
+                               s_fontPath.c_str(), why.c_str(), font ? kSystemCjkFont : "ImGui's own font");
         if (!font) io.Fonts->AddFontDefault();
     }
     if (!io.Fonts->Build()) {
@@ -500,7 +504,8 @@ void DebugManager::checkWindowMagnification() {
     data::ProjectData* data = project();
     if (!view || !data) return;
     const cocos2d::Size screen = data->getScreenSize();
-    const float zoom = boundedWindowZoom(view, screen, data->getMagnifyWindow(), data->getWindowMagnification());
+    const float zoom =
+        boundedWindowZoom(view, screen, data->getMagnifyWindow(), data->getWindowMagnification());
     const cocos2d::Size design = view->getDesignResolutionSize();
     const cocos2d::Size frame = view->getFrameSize();
     if (design.width != screen.width || design.height != screen.height || frame.width != screen.width * zoom ||

@@ -214,7 +214,8 @@ TEST_F(DebugMenuTest, AKeyboardRowsTemplateStartsFromItsOwnInputOrTheFirst) {
         mapping->setPcInput(c.pcInput);
         menu->templateIndex = 7; // left by an earlier row
         ui.frame();
-        ImGuiWindow* rows = MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
+        ImGuiWindow* rows =
+            MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
         ASSERT_NE(rows, nullptr);
         ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(row + static_cast<int>(list->count())));
         ASSERT_NE(cell, nullptr);
@@ -281,8 +282,8 @@ std::string missingGlyphs(ImFont* font, const std::string& text) {
         unsigned int code = 0;
         const int length = ImTextCharFromUtf8(&code, p, end);
         p += length > 0 ? length : 1;
-        if (code < 0x20 || code > IM_UNICODE_CODEPOINT_MAX || font->FindGlyphNoFallback(static_cast<ImWchar>(code)))
-            continue;
+        if (code < 0x20 || code > IM_UNICODE_CODEPOINT_MAX) continue;
+        if (font->FindGlyphNoFallback(static_cast<ImWchar>(code))) continue;
         char hex[16];
         std::snprintf(hex, sizeof hex, " U+%04X", code);
         if (missing.find(hex) == std::string::npos) missing += hex;
@@ -328,9 +329,11 @@ TEST_F(DebugMenuTest, TheMenuFontHasAGlyphForEveryKeyNameAndGameText) {
 // A game that ships a damaged menu font: the menu takes the system's font instead, with one line.
 TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-    const cocos2d::Data good = files->getDataFromFile(files->fullPathForFilename("fonts/mplus-1m-regular.ttf"));
+    const std::string goodFile = files->fullPathForFilename("fonts/mplus-1m-regular.ttf");
+    const cocos2d::Data good = files->getDataFromFile(goodFile);
     ASSERT_FALSE(good.isNull());
-    const std::string whole(reinterpret_cast<const char*>(good.getBytes()), static_cast<size_t>(good.getSize()));
+    const auto* bytes = reinterpret_cast<const char*>(good.getBytes());
+    const std::string whole(bytes, static_cast<size_t>(good.getSize()));
     std::string garbage(5000, '\0');
     unsigned int seed = 7;
     for (char& c : garbage) c = static_cast<char>((seed = seed * 214013 + 2531011) >> 16);
@@ -360,10 +363,11 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         });
         const std::string added = TempFolder::read(logFile).substr(before);
         EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
-        EXPECT_NE(added.find(std::string("fonts/damaged-") + c.name + ".ttf can't be used"), std::string::npos)
-            << added;
+        const std::string named = std::string("fonts/damaged-") + c.name + ".ttf can't be used";
+        EXPECT_NE(added.find(named), std::string::npos) << added;
     }
-    DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(GameManager::getInstance()->getEditorLocale()));
+    const std::string locale = GameManager::getInstance()->getEditorLocale();
+    DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(locale));
 }
 
 // The device list shows only connected pads: a lone pad in slot 1 is the first controller entry.

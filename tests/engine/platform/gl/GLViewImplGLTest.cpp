@@ -27,7 +27,8 @@ protected:
         view->setFullScreen(false, rimo_test::kViewWidth, rimo_test::kViewHeight);
         view->setFrameZoomFactor(1.0f);
         view->setFrameSize(rimo_test::kViewWidth, rimo_test::kViewHeight);
-        view->setDesignResolutionSize(rimo_test::kViewWidth, rimo_test::kViewHeight, ResolutionPolicy::SHOW_ALL);
+        view->setDesignResolutionSize(rimo_test::kViewWidth, rimo_test::kViewHeight,
+                                      ResolutionPolicy::SHOW_ALL);
     }
     void windowSize(int& w, int& h) {
         glfwPollEvents();

@@ -36,10 +36,11 @@ class ScreenSettingsProgramGLTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string build = std::filesystem::absolute(RIMO_BINARY_DIR).string();
-        ASSERT_EQ(shell("cd '" + dir.path() + "' && { ln '" + build + "/rimo-player' . 2>/dev/null || cp '" + build +
-                        "/rimo-player' .; } && ln -s '" + build + "/resources' resources"),
+        ASSERT_EQ(shell("cd '" + dir.path() + "' && { ln '" + build + "/rimo-player' . 2>/dev/null || cp '" +
+                        build + "/rimo-player' .; } && ln -s '" + build + "/resources' resources"),
                   0);
-        ASSERT_EQ(shell("cd '" + dir.path() + "' && { Xvfb -displayfd 3 -screen 0 1600x1000x24 3>display.txt " +
+        ASSERT_EQ(shell("cd '" + dir.path() +
+                        "' && { Xvfb -displayfd 3 -screen 0 1600x1000x24 3>display.txt " +
                         ">/dev/null 2>&1 & echo $! > xvfb.pid; }"),
                   0);
         ASSERT_TRUE(waitFor(10, [&] {
@@ -61,7 +62,8 @@ protected:
         TempFolder::write(dir / ("data/" + program + "/save/config.json"), config);
         std::filesystem::remove(dir / "action_log.txt");
         const std::string project =
-            std::filesystem::absolute(std::string(RIMO_SOURCE_DIR) + "/examples/sample/data/project.json").string();
+            std::filesystem::absolute(std::string(RIMO_SOURCE_DIR) + "/examples/sample/data/project.json")
+                .string();
         ASSERT_EQ(shell("cd '" + dir.path() + "' && (DISPLAY=:" + display + " XDG_DATA_HOME='" + dir.path() +
                         "data' exec ./rimo-player '" + project + "') >/dev/null 2>err.txt & echo $! > '" +
                         dir.path() + "player.pid'"),
@@ -78,7 +80,8 @@ protected:
     // Alive and not a zombie.
     bool playerRunning() {
         std::string id = TempFolder::read(dir / "player.pid");
-        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+            id.pop_back();
         const std::string stat = id.empty() ? std::string() : TempFolder::read("/proc/" + id + "/stat");
         const size_t close = stat.rfind(')');
         return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
@@ -87,7 +90,8 @@ protected:
     void windowSize(int& width, int& height) {
         width = height = 0;
         shell("cd '" + dir.path() + "' && export DISPLAY=:" + display +
-              " && xdotool getwindowgeometry --shell $(xdotool search --name 'Rimo Sample' | head -1) > geo.txt "
+              " && xdotool getwindowgeometry --shell $(xdotool search --name 'Rimo Sample' | head -1) > "
+              "geo.txt "
               "2>/dev/null");
         std::istringstream in(TempFolder::read(dir / "geo.txt"));
         std::string line;
@@ -102,13 +106,15 @@ protected:
               " import -window root -crop 1200x1+40+8 +repage row.txt 2>/dev/null");
         const std::string row = TempFolder::read(dir / "row.txt");
         int n = 0;
-        for (size_t at = row.find("#242424"); at != std::string::npos; at = row.find("#242424", at + 1)) ++n;
+        for (size_t at = row.find("#242424"); at != std::string::npos; at = row.find("#242424", at + 1))
+            ++n;
         return n;
     }
     void key(const std::string& name) {
         // No window manager: focus the window directly.
         shell("cd '" + dir.path() + "' && DISPLAY=:" + display +
-              " xdotool search --name 'Rimo Sample' windowfocus --sync key --delay 120 " + name + " 2>/dev/null");
+              " xdotool search --name 'Rimo Sample' windowfocus --sync key --delay 120 " + name +
+              " 2>/dev/null");
     }
     // Lines of the action log that say a magnification can't be used.
     int magnificationLines() {
@@ -135,9 +141,10 @@ TEST_F(ScreenSettingsProgramGLTest, OutOfRangeSizeAndMagnificationLeaveThePlayer
     std::vector<Case> cases;
     for (long long value : values) {
         const std::string text = std::to_string(value);
-        cases.push_back({R"({"displayData": {"screenSettings": 0, "magnifyWindow": true, "windowMagnification": )" +
-                             text + "}}",
-                         false, value >= 1 ? value : 2});
+        cases.push_back(
+            {R"({"displayData": {"screenSettings": 0, "magnifyWindow": true, "windowMagnification": )" +
+                 text + "}}",
+             false, value >= 1 ? value : 2});
         if (value != 0) {
             cases.push_back({R"({"displayData": {"screenSettings": )" + text + "}}", true, 0});
         }
@@ -173,7 +180,8 @@ TEST_F(ScreenSettingsProgramGLTest, OutOfRangeSizeAndMagnificationLeaveThePlayer
             EXPECT_EQ(w, 640 * zoom);
             EXPECT_EQ(h, 360 * zoom);
             // one line for a magnification the window can't take, none otherwise
-            EXPECT_EQ(magnificationLines(), c.magnification > zoom ? 1 : 0) << TempFolder::read(dir / "action_log.txt");
+            EXPECT_EQ(magnificationLines(), c.magnification > zoom ? 1 : 0)
+                << TempFolder::read(dir / "action_log.txt");
         }
         stopPlayer();
     }
