@@ -1,5 +1,6 @@
 // Cost of operation-key queries, which objects make many times per frame: a query over all 17 controllers
-// against one player's controller, as the mapping grows; and the input manager's frame update.
+// against one player's controller, as the mapping grows; whether any key is touched; and the input
+// manager's frame update.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -63,8 +64,21 @@ void BM_FrameUpdate(benchmark::State& state) {
     InputManager::purge();
 }
 
+// Whether any operation key of a controller is touched, as the logo screen asks every frame of every
+// controller: one walk over the rows, whatever their number.
+void BM_AnyKeyTouched(benchmark::State& state) {
+    InputManager* manager = setUp(int(state.range(0)));
+    InputController* keyboard = manager->getController(0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(keyboard->isPressedOr(false));
+        benchmark::DoNotOptimize(keyboard->isNonePressedAll());
+    }
+    InputManager::purge();
+}
+
 } // namespace
 
+BENCHMARK(BM_AnyKeyTouched)->Arg(22)->Arg(80)->Arg(1024);
 BENCHMARK(BM_QueryOnePlayer)->Arg(22)->Arg(80);
 BENCHMARK(BM_QueryAllControllers)->Arg(22)->Arg(80);
 BENCHMARK(BM_FrameUpdate)->Arg(22)->Arg(80);

@@ -79,8 +79,13 @@ GLViewImpl::~GLViewImpl() {
 bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
                               bool resizable) {
     _viewName = viewName;
-    _frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
     Size frame(std::max(1.0f, rect.size.width), std::max(1.0f, rect.size.height));
+    _maxWindowSide = MAX_WINDOW_SIDE;
+    _frameZoomFactor = boundedZoomFactor(frame, frameZoomFactor);
+    if (_frameZoomFactor != frameZoomFactor && frameZoomFactor > 0) {
+        log("GLViewImpl: zoom %g can't be used for a %gx%g frame; the window opens at %g", frameZoomFactor,
+            frame.width, frame.height, _frameZoomFactor);
+    }
     _windowedFrameSize = frame;
     glfwSetErrorCallback(onGlfwError);
     if (!glfwInit()) {
@@ -124,6 +129,9 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     }
     glfwSwapInterval(1);
     glfwSetWindowUserPointer(_window, this);
+    readWindowSideLimit();
+    _screenSize = frame;
+    boundZoomToFrame();
     glfwGetFramebufferSize(_window, &_framebufferWidth, &_framebufferHeight);
     GL::setContextReady(true);
     // Programs made before the context existed are compiled at their first use.
@@ -192,6 +200,41 @@ void GLViewImpl::pollEvents() {
     InputFeed::pollJoysticks();
 }
 
+void GLViewImpl::readWindowSideLimit() {
+    GLint viewport[2] = {0, 0};
+    GLint texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    int side = MAX_WINDOW_SIDE;
+    for (GLint limit : {viewport[0], viewport[1], texture})
+        if (limit > 0) side = std::min(side, static_cast<int>(limit));
+    _maxWindowSide = side;
+}
+
+float GLViewImpl::boundedZoomFactor(const Size& frame, float zoomFactor) const {
+    if (!(zoomFactor > 0) || !std::isfinite(zoomFactor)) zoomFactor = 1.0f;
+    const double largest = std::max(1.0, static_cast<double>(std::max(frame.width, frame.height)));
+    const double side = _maxWindowSide;
+    if (largest * zoomFactor <= side) return zoomFactor;
+    const double whole = std::floor(side / largest);
+    return static_cast<float>(whole >= 1.0 ? whole : side / largest);
+}
+
+void GLViewImpl::boundZoomToFrame() {
+    const float bounded = boundedZoomFactor(_screenSize, _frameZoomFactor);
+    if (bounded == _frameZoomFactor) return;
+    log("GLViewImpl: zoom %g can't be used for a %gx%g frame (largest window side %d); the window takes %g",
+        _frameZoomFactor, _screenSize.width, _screenSize.height, _maxWindowSide, bounded);
+    _frameZoomFactor = bounded;
+    if (_window && !_fullscreen) {
+        int w = static_cast<int>(std::lround(_screenSize.width * _frameZoomFactor));
+        int h = static_cast<int>(std::lround(_screenSize.height * _frameZoomFactor));
+        glfwSetWindowSize(_window, std::max(1, w), std::max(1, h));
+    }
+}
+
 float GLViewImpl::getFramebufferScale() const {
     if (_framebufferWidth > 0 && _screenSize.width > 0) return _framebufferWidth / _screenSize.width;
     return _frameZoomFactor;
@@ -201,13 +244,15 @@ void GLViewImpl::setFrameSize(float width, float height) {
     if (width <= 0 || height <= 0) return;
     if (!_fullscreen) _windowedFrameSize = Size(width, height);
     GLView::setFrameSize(width, height);
+    boundZoomToFrame();
     updateWindowSize();
     applyDesignResolution();
 }
 
 void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
-    if (zoomFactor <= 0 || std::fabs(zoomFactor - _frameZoomFactor) < 1e-6f) return;
+    if (!(zoomFactor > 0) || std::fabs(zoomFactor - _frameZoomFactor) < 1e-6f) return;
     GLView::setFrameZoomFactor(zoomFactor);
+    boundZoomToFrame();
     updateWindowSize();
     applyDesignResolution();
 }
@@ -255,9 +300,13 @@ void GLViewImpl::setFullScreen(bool fullScreen, int width, int height) {
             log("GLViewImpl: no monitor for full screen");
             return;
         }
-        int w = width > 0 ? width : mode->width;
-        int h = height > 0 ? height : mode->height;
-        if (!_fullscreen) _windowedFrameSize = _screenSize;
+        int w = std::min(width > 0 ? width : mode->width, _maxWindowSide);
+        int h = std::min(height > 0 ? height : mode->height, _maxWindowSide);
+        if (!_fullscreen) {
+            _windowedFrameSize = _screenSize;
+            glfwGetWindowPos(_window, &_windowedX, &_windowedY);
+            _windowedPlaceKnown = true;
+        }
         _fullscreen = true;
         glfwSetWindowMonitor(_window, monitor, 0, 0, w, h, mode->refreshRate);
         int ww = 0, wh = 0;
@@ -267,10 +316,19 @@ void GLViewImpl::setFullScreen(bool fullScreen, int width, int height) {
     } else {
         frame = (width > 0 && height > 0) ? Size(static_cast<float>(width), static_cast<float>(height))
                                           : _windowedFrameSize;
-        _fullscreen = false;
+        _screenSize = frame;
+        boundZoomToFrame();
         int w = static_cast<int>(std::lround(frame.width * _frameZoomFactor));
         int h = static_cast<int>(std::lround(frame.height * _frameZoomFactor));
-        glfwSetWindowMonitor(_window, nullptr, 64, 64, std::max(1, w), std::max(1, h), GLFW_DONT_CARE);
+        if (_fullscreen) {
+            // Back where the window was before it went full screen.
+            const int x = _windowedPlaceKnown ? _windowedX : 64, y = _windowedPlaceKnown ? _windowedY : 64;
+            glfwSetWindowMonitor(_window, nullptr, x, y, std::max(1, w), std::max(1, h), GLFW_DONT_CARE);
+        } else {
+            // Already a window: it keeps its place and takes the size.
+            glfwSetWindowSize(_window, std::max(1, w), std::max(1, h));
+        }
+        _fullscreen = false;
         _windowedFrameSize = frame;
     }
     glfwGetFramebufferSize(_window, &_framebufferWidth, &_framebufferHeight);

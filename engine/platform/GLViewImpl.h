@@ -57,6 +57,16 @@ public:
     // Applies the design viewport (each frame before drawing).
     void restoreDefaultViewport();
 
+    // Longest window side, in pixels, the view ever asks for: the start-up bound of the player, lowered to
+    // what the GL context can draw into (GL_MAX_VIEWPORT_DIMS) and read back into a texture
+    // (GL_MAX_TEXTURE_SIZE) once a context exists.
+    static constexpr int MAX_WINDOW_SIDE = 8192;
+    int getMaxWindowSide() const { return _maxWindowSide; }
+    // The zoom, up to zoomFactor, at which a frame of the given size fits getMaxWindowSide(): the largest
+    // whole zoom that fits when zoomFactor does not, below 1 only for a frame larger than the side.
+    // A zoom that is not a positive finite number is taken as 1.
+    float boundedZoomFactor(const Size& frame, float zoomFactor) const;
+
     GLFWwindow* getWindow() const { return _window; }
     // Framebuffer pixels per frame unit (the zoom times any display scaling).
     float getFramebufferScale() const;
@@ -70,6 +80,10 @@ protected:
     bool initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable);
     void applyDesignResolution();
     void updateWindowSize();
+    // Reads the context's limits into _maxWindowSide.
+    void readWindowSideLimit();
+    // Lowers the zoom until the frame fits the largest side, with one line when it has to.
+    void boundZoomToFrame();
     void installCallbacks();
     Vec2 cursorInDesign() const;
 
@@ -80,6 +94,11 @@ protected:
     int _framebufferHeight = 0;
     Size _windowedFrameSize;
     int _heldMouseButton = -1;
+    int _maxWindowSide = MAX_WINDOW_SIDE;
+    // Where the window was before it went full screen.
+    bool _windowedPlaceKnown = false;
+    int _windowedX = 0;
+    int _windowedY = 0;
 };
 
 NS_CC_END

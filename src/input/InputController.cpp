@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <unordered_set>
 
 #include "geometry/Helpers.h"
 #include "data/Record.h"
@@ -172,6 +173,21 @@ void InputController::update(float) {
 
 // ---------------------------------------------------------------- operation keys
 
+int InputController::templateButtonId(const InputMapping* row) const {
+    switch (_controller) {
+    case kControllerXbox360:
+        return row->getCustom1Input();
+    case kControllerWireless:
+        return row->getCustom2Input();
+    case kControllerOther:
+        return row->getDiInput();
+    case kControllerPc:
+        return row->getPcInput();
+    default:
+        return -1;
+    }
+}
+
 std::vector<int> InputController::getTemplateButtonIds(int key) const {
     std::vector<int> ids;
     if (_controller == kControllerNone || !_inputMappingData.get()) return ids;
@@ -179,25 +195,16 @@ std::vector<int> InputController::getTemplateButtonIds(int key) const {
     DictElement* el = nullptr;
     CCDICT_FOREACH(rows, el) {
         auto* row = static_cast<InputMapping*>(el->getObject());
-        if (row->getKeyId() != key) continue;
-        switch (_controller) {
-        case kControllerXbox360:
-            ids.push_back(row->getCustom1Input());
-            break;
-        case kControllerWireless:
-            ids.push_back(row->getCustom2Input());
-            break;
-        case kControllerOther:
-            ids.push_back(row->getDiInput());
-            break;
-        case kControllerPc:
-            ids.push_back(row->getPcInput());
-            break;
-        default:
-            break;
-        }
+        if (row->getKeyId() == key) ids.push_back(templateButtonId(row));
     }
     return ids;
+}
+
+bool InputController::isInputTouched(int id) {
+    if (_controller == kControllerNone) return false;
+    if (_controller == kControllerPc) return !isReleasingPc(id);
+    InputGamepadData::InputData* input = gamepadInput(id);
+    return input && input->state.isTouched();
 }
 
 InputGamepadData::InputData* InputController::gamepadInput(int id) const {
@@ -244,23 +251,30 @@ bool InputController::isPressed(EnumMove move, const Vec2& position, int key) {
         [&](int id) { return isPressedPc(move, position, id); });
 }
 
+// Both walk the rows once: a key is touched when the input of any of its rows is.
 bool InputController::isNonePressedAll() {
-    if (!_inputMappingData.get()) return true;
+    if (!_inputMappingData.get() || _controller == kControllerNone) return true;
     DictElement* el = nullptr;
     CCDICT_FOREACH(_inputMappingData.get()->getInputMappingList(), el) {
-        if (!isReleasing(static_cast<InputMapping*>(el->getObject())->getKeyId())) return false;
+        if (isInputTouched(templateButtonId(static_cast<InputMapping*>(el->getObject())))) return false;
     }
     return true;
 }
 
 bool InputController::isPressedOr(bool ignoreCancel) {
-    if (!_inputMappingData.get()) return false;
-    bool result = false;
+    if (!_inputMappingData.get() || _controller == kControllerNone) return false;
+    __Dictionary* rows = _inputMappingData.get()->getInputMappingList();
+    std::unordered_set<int> touched;
     DictElement* el = nullptr;
-    CCDICT_FOREACH(_inputMappingData.get()->getInputMappingList(), el) {
-        int key = static_cast<InputMapping*>(el->getObject())->getKeyId();
-        if (isReleasing(key)) continue;
-        result = !(ignoreCancel && key == OPERATION_KEY_CANCEL);
+    CCDICT_FOREACH(rows, el) {
+        auto* row = static_cast<InputMapping*>(el->getObject());
+        if (isInputTouched(templateButtonId(row))) touched.insert(row->getKeyId());
+    }
+    if (touched.empty()) return false;
+    bool result = false;
+    CCDICT_FOREACH(rows, el) {
+        const int key = static_cast<InputMapping*>(el->getObject())->getKeyId();
+        if (touched.count(key)) result = !(ignoreCancel && key == OPERATION_KEY_CANCEL);
     }
     return result;
 }

@@ -114,6 +114,10 @@ private:
     InputController();
 
     std::vector<int> getTemplateButtonIds(int key) const;
+    // The row's input for the current template; -1 without one.
+    int templateButtonId(const rimo::data::InputMapping* row) const;
+    // Whether an input of the current template went down, is held or went up this frame.
+    bool isInputTouched(int id);
     static bool getReservedKeyCode(int id, const char*& name, int& keyCode);
     // The key code (above 0) or mouse code (below 0) of a PC button id; false when it names nothing.
     bool resolvePc(int id, int& code) const;

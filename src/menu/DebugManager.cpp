@@ -2,8 +2,13 @@
 #include "menu/DebugMenuAccess.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "2d/RenderTexture.h"
 #include "app/GameManager.h"
@@ -16,10 +21,12 @@
 #include "imgui/CCIMGUI.h"
 #include "imgui/IMGUIGLViewImpl.h"
 #include "imgui/ImGuiLayer.h"
+#include "input/InputController.h"
 #include "input/InputManager.h"
 #include "menu/ShiftJisRanges.h"
 #include "object/Object.h"
 #include "platform/FileUtils.h"
+#include "platform/FontFileCheck.h"
 #include "renderer/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
@@ -43,6 +50,93 @@ using menu::project;
 
 cocos2d::IMGUIGLViewImpl* imguiView() {
     return dynamic_cast<cocos2d::IMGUIGLViewImpl*>(Director::getInstance()->getOpenGLView());
+}
+
+// The window's zoom for the screen: the magnification when magnifying (1 below 1), as far as the view can
+// show it. A magnification it can't show gets one line, unless the window already has the zoom it comes to
+// (whoever set that zoom said so).
+float boundedWindowZoom(cocos2d::IMGUIGLViewImpl* view, const cocos2d::Size& screen, bool magnify,
+                        int magnification) {
+    const float wanted = magnify && magnification > 1 ? static_cast<float>(magnification) : 1.0f;
+    const float zoom = view->boundedZoomFactor(screen, wanted);
+    if (zoom != wanted && zoom != view->getFrameZoomFactor()) {
+        GameManager::actionLog(true, "Window magnification %d can't be used; the window shows at %g.",
+                               magnification, zoom);
+    }
+    return zoom;
+}
+
+// Adds the characters of a text to the builder: UTF-8, and the escapes of JSON text (a backslash, 'u' and
+// four hexadecimal digits).
+void addTextCharacters(ImFontGlyphRangesBuilder& builder, const std::string& text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    auto hex = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '\\' && end - p >= 6 && p[1] == 'u') {
+            int code = 0;
+            for (int i = 2; i < 6 && code >= 0; ++i) code = hex(p[i]) < 0 ? -1 : code * 16 + hex(p[i]);
+            if (code >= 0) {
+                if (code >= 0x80 && (code < 0xD800 || code > 0xDFFF))
+                    builder.AddChar(static_cast<ImWchar>(code));
+                p += 6;
+                continue;
+            }
+        }
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        unsigned int code = 0;
+        const int length = ImTextCharFromUtf8(&code, p, end);
+        if (code > 0 && code <= IM_UNICODE_CODEPOINT_MAX) builder.AddChar(static_cast<ImWchar>(code));
+        p += length > 0 ? length : 1;
+    }
+}
+
+// Every key and input name the operation settings can show, and every character of the game's project
+// file (its names and texts).
+void addMenuCharacters(ImFontGlyphRangesBuilder& builder) {
+    for (int id = 0; id < 256; ++id) addTextCharacters(builder, InputController::getKeyCodeNamePc(id));
+    for (const DebugManager::NameList* list :
+         {&DebugManager::getPcInputNameList(), &DebugManager::getCustom1InputNameList(),
+          &DebugManager::getCustom2InputNameList(), &DebugManager::getDiInputNameList()}) {
+        for (const auto& entry : *list) addTextCharacters(builder, entry.first);
+    }
+    GameManager* manager = GameManager::peekInstance();
+    if (manager && manager->getProjectFilePath()) {
+        const std::string project = manager->getProjectFilePath()->getCString();
+        addTextCharacters(builder, cocos2d::FileUtils::getInstance()->getStringFromFile(project));
+    }
+}
+
+// Adds a face of a font file to the atlas when the file passes the font check (the atlas's rasteriser
+// trusts what it is given); null, with the reason in *why, otherwise.
+ImFont* addCheckedFont(const std::string& file, int face, ImFontConfig config, const ImWchar* ranges,
+                       std::string* why) {
+    cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(file);
+    if (data.isNull() || data.getSize() > static_cast<ssize_t>(INT_MAX)) {
+        if (why) *why = "it can't be read";
+        return nullptr;
+    }
+    const auto size = static_cast<size_t>(data.getSize());
+    if (!cocos2d::checkFontFileData(data.getBytes(), size, face, why)) return nullptr;
+    void* copy = IM_ALLOC(size);
+    std::memcpy(copy, data.getBytes(), size);
+    config.FontNo = face;
+    config.FontDataOwnedByAtlas = true;
+    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(copy, static_cast<int>(size), 16.0f, &config, ranges);
+}
+
+// Whether two paths name the same file (links followed).
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
 }
 
 // The installed CJK font of the system and its faces (Japanese first, then Simplified Chinese).
@@ -150,23 +244,53 @@ bool DebugManager::buildFontAtlas() {
     if (!ImGui::GetCurrentContext()) return false;
     const std::string locale = GameManager::peekInstance() ? GameManager::peekInstance()->getEditorLocale() : "";
     ImGuiIO& io = ImGui::GetIO();
+    // The base set of the language, every key name and every character of the game's texts; the atlas
+    // reads the ranges when it is built, so they outlive this call.
+    static ImVector<ImWchar> s_ranges;
+    {
+        ImFontGlyphRangesBuilder builder;
+        builder.AddRanges(locale == "zh_CN" ? io.Fonts->GetGlyphRangesChineseFull()
+                                            : reinterpret_cast<const ImWchar*>(kShiftJisGlyphRanges));
+        addMenuCharacters(builder);
+        s_ranges.clear();
+        builder.BuildRanges(&s_ranges);
+    }
     ImFontConfig config;
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    const ImWchar* ranges = locale == "zh_CN" ? io.Fonts->GetGlyphRangesChineseFull()
-                                              : reinterpret_cast<const ImWchar*>(kShiftJisGlyphRanges);
     int face = 0;
     const std::string file = resolveFontFile(s_fontPath, locale, &face);
-    config.FontNo = face;
-    ImFont* font = nullptr;
-    if (!file.empty()) font = io.Fonts->AddFontFromFileTTF(file.c_str(), 16.0f, &config, ranges);
-    if (!font) {
-        GameManager::actionLog(true, "The menu font %s can't be found; the menu uses ImGui's own font.",
-                               s_fontPath.c_str());
-        io.Fonts->AddFontDefault();
+    std::string why = "it can't be found";
+    ImFont* font = file.empty() ? nullptr : addCheckedFont(file, face, config, s_ranges.Data, &why);
+    const int systemFace = locale == "zh_CN" ? kSystemCjkFaceChinese : kSystemCjkFaceJapanese;
+    const bool systemFont = cocos2d::FileUtils::getInstance()->isFileExist(kSystemCjkFont);
+    if (font) {
+        // What the game's font lacks (the arrow keys' names, characters outside its set) comes from the
+        // system's CJK font, merged under it.
+        if (systemFont && !sameFile(file, kSystemCjkFont)) {
+            ImFontConfig merge = config;
+            merge.MergeMode = true;
+            std::string mergeWhy;
+            if (!addCheckedFont(kSystemCjkFont, systemFace, merge, s_ranges.Data, &mergeWhy)) {
+                GameManager::actionLog(true, "The system font %s can't be used (%s); the menu shows only %s.",
+                                       kSystemCjkFont, mergeWhy.c_str(), file.c_str());
+            }
+        }
+    } else {
+        if (systemFont && !sameFile(file, kSystemCjkFont))
+            font = addCheckedFont(kSystemCjkFont, systemFace, config, s_ranges.Data, nullptr);
+        GameManager::actionLog(true, "The menu font %s can't be used (%s); the menu uses %s.",
+                               s_fontPath.c_str(), why.c_str(), font ? kSystemCjkFont : "ImGui's own font");
+        if (!font) io.Fonts->AddFontDefault();
     }
-    io.Fonts->Build();
+    if (!io.Fonts->Build()) {
+        GameManager::actionLog(true, "The menu's font atlas can't be built; the menu uses ImGui's own font.");
+        io.Fonts->Clear();
+        io.Fonts->AddFontDefault();
+        io.Fonts->Build();
+        font = nullptr;
+    }
     cocos2d::CCIMGUI::getInstance()->markFontAtlasChanged();
     return font != nullptr;
 }
@@ -379,8 +503,9 @@ void DebugManager::checkWindowMagnification() {
     cocos2d::IMGUIGLViewImpl* view = imguiView();
     data::ProjectData* data = project();
     if (!view || !data) return;
-    const float zoom = data->getMagnifyWindow() ? static_cast<float>(data->getWindowMagnification()) : 1.0f;
     const cocos2d::Size screen = data->getScreenSize();
+    const float zoom =
+        boundedWindowZoom(view, screen, data->getMagnifyWindow(), data->getWindowMagnification());
     const cocos2d::Size design = view->getDesignResolutionSize();
     const cocos2d::Size frame = view->getFrameSize();
     if (design.width != screen.width || design.height != screen.height || frame.width != screen.width * zoom ||
@@ -411,7 +536,7 @@ void DebugManager::applyWindowMagnify(bool magnify, int magnification) {
     cocos2d::IMGUIGLViewImpl* view = imguiView();
     data::ProjectData* data = project();
     if (!view || !data) return;
-    const float zoom = magnify ? static_cast<float>(magnification) : 1.0f;
+    const float zoom = boundedWindowZoom(view, data->getScreenSize(), magnify, magnification);
     if (view->getFrameZoomFactor() != zoom) setWindowMagnify(zoom, data->getScreenSize());
 }
 
@@ -425,7 +550,10 @@ void DebugManager::createDisplayData() {
         return;
     }
     cocos2d::RenderTexture* texture = nullptr;
-    if (cocos2d::GL::isContextReady()) {
+    // The preview is drawn at the screen's size: not when the context can't hold a texture that large.
+    auto* view = dynamic_cast<cocos2d::GLViewImpl*>(Director::getInstance()->getOpenGLView());
+    const int largest = std::max(data->getScreenWidth(), data->getScreenHeight());
+    if (cocos2d::GL::isContextReady() && (!view || largest <= view->getMaxWindowSide())) {
         texture = cocos2d::RenderTexture::create(data->getScreenWidth(), data->getScreenHeight(),
                                                  cocos2d::Texture2D::PixelFormat::RGBA8888);
     }

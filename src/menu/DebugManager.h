@@ -169,6 +169,8 @@ public:
     void openSoundWindow(bool open);
     void openOperationSettings();
     void openGameScreenWindow();
+    // Empties the translated name lists; they are translated anew on their next use.
+    static void purgeNameTables();
 
 protected:
     DebugManager();
@@ -184,7 +186,6 @@ protected:
     // The key popup's "Key input": the input held on the chosen device becomes the pending code.
     void readPressedInput(int type);
     static std::vector<int> sceneLayerIds(Scene* scene);
-    static void purgeNameTables();
 
     bool windowShown = false;
     unsigned int _lastF4Frame = ~0u;

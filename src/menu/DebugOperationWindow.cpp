@@ -162,6 +162,8 @@ void DebugManager::drawOperationSettingsWindow() {
                     reassignKeyId = key;
                     keySettingsOpen = true;
                     keySettingsMode = 1;
+                    // A keyboard row starts from the first template unless its input is one of them.
+                    if (type == 3) templateIndex = 0;
                     const int at = type == 3 ? positionOf(getPcInputNameList(), code) : positionOf(listOfType(type), code);
                     if (at >= 0) templateIndex = at;
                 }
@@ -193,7 +195,9 @@ bool DebugManager::drawKeySettingsPopup() {
     static const char* const popupNames[] = {"Custom1 Controller", "Custom2 Controller", "Direct Input",
                                              "Keyboard & Mouse"};
     ImGui::OpenPopup(popupNames[type]);
-    if (!ImGui::BeginPopupModal(popupNames[type], &keySettingsOpen)) return keySettingsOpen;
+    // Its width follows what it shows: the name of a key pressed after it opened is wider than the prompt.
+    if (!ImGui::BeginPopupModal(popupNames[type], &keySettingsOpen, ImGuiWindowFlags_AlwaysAutoResize))
+        return keySettingsOpen;
 
     const NameList templates = type == 3 ? reservedPcInputs() : listOfType(type);
     ImGui::Text("%s", tr("Key settings"));

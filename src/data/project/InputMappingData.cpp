@@ -91,8 +91,22 @@ JsonValue InputMappingData::serialize(JsonDocument::AllocatorType& allocator) co
 }
 
 bool InputMappingData::deserialize(const JsonValue& json) {
-    setInputMappingList(
-        readRecordList<InputMapping>(JsonReader(json)["inputMappingList"], "inputMappingList"));
+    const JsonReader list = JsonReader(json)["inputMappingList"];
+    auto* rows = cocos2d::__Dictionary::create();
+    const size_t n = list.size();
+    if (n > kMaxRows) {
+        logLine("inputMappingList: %zu rows; the first %zu are read and the rest ignored", n, kMaxRows);
+    }
+    // As readRecordList reads a list: file order, a repeated id replaces the earlier row.
+    for (size_t i = 0; i < n && i < kMaxRows; ++i) {
+        InputMapping* row = InputMapping::create(list.at(i).get());
+        if (!row) {
+            logLine("inputMappingList: entry %zu could not be read and is left out", i);
+            continue;
+        }
+        rows->setObject(row, static_cast<intptr_t>(row->getId()));
+    }
+    setInputMappingList(rows);
     return true;
 }
 

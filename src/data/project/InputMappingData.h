@@ -11,6 +11,10 @@ namespace rimo::data {
 
 class InputMappingData : public cocos2d::Ref {
 public:
+    // Most rows a mapping holds. A game gives each of its operation keys (some tens) a few inputs; the
+    // input manager and the settings menu walk every row each frame, so rows past this many are not read.
+    static constexpr size_t kMaxRows = 1024;
+
     // Reads an "inputMapping" object: its rows, then the built-in operation keys with the file's
     // "operationKeyList" laid over them.
     static InputMappingData* create(const JsonValue& json);
@@ -25,7 +29,8 @@ public:
 public:
     // {"inputMappingList": [rows in dictionary order]}.
     JsonValue serialize(JsonDocument::AllocatorType& allocator) const;
-    // Replaces the rows by those of the member "inputMappingList"; the operation keys stay.
+    // Replaces the rows by those of the member "inputMappingList" (its first kMaxRows elements; one line
+    // in the log when there are more); the operation keys stay.
     bool deserialize(const JsonValue& json);
     void copy(const InputMappingData* other);
 

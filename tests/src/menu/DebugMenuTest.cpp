@@ -4,12 +4,16 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <regex>
 
 #include "MenuDriver.h"
+#include "input/InputController.h"
+#include "platform/FileUtils.h"
+#include "system/UiLanguage.h"
 #include "app/GameManager.h"
 #include "data/project/ProjectData.h"
 #include "effects/PrimitiveNode.h"
@@ -186,6 +190,184 @@ TEST_F(DebugMenuTest, AReassignedJumpKeyIsSavedAndJumpsAfterARestart) {
     player = play->findObject(1);
     ASSERT_NE(player, nullptr);
     EXPECT_GT(jumpWithJ(*play, player), 16.0f);
+}
+
+// A keyboard row's template choice starts from its own input when that is a template, else from the first
+// template, whatever was chosen for the row before.
+TEST_F(DebugMenuTest, AKeyboardRowsTemplateStartsFromItsOwnInputOrTheFirst) {
+    DebugManager* menu = MenuDriver::menu();
+    cocos2d::__Dictionary* list = project()->getInputMapping()->getInputMappingList();
+    cocos2d::DictElement* first = nullptr;
+    CCDICT_FOREACH(list, first) { break; }
+    ASSERT_NE(first, nullptr);
+    const int row = static_cast<int>(first->getIntKey());
+    auto* mapping = static_cast<rimo::data::InputMapping*>(first->getObject());
+    const int jId = 93 + ('J' - 'A') + 32;
+    const struct {
+        int pcInput;
+        int templateIndex;
+    } cases[] = {{12, 8} /* "Down" */, {jId, 0}, {-1, 0}, {0, 0}, {28, 13} /* "Mouse" */, {jId, 0}};
+    menu->openOperationSettings();
+    menu->inputDeviceIndex = 1; // Keyboard/mouse
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pcInput);
+        mapping->setPcInput(c.pcInput);
+        menu->templateIndex = 7; // left by an earlier row
+        ui.frame();
+        ImGuiWindow* rows =
+            MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
+        ASSERT_NE(rows, nullptr);
+        ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(row + static_cast<int>(list->count())));
+        ASSERT_NE(cell, nullptr);
+        ui.scrollTo(rows, cell);
+        ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(row)));
+        EXPECT_EQ(menu->templateIndex, c.templateIndex);
+        ui.frame(); // the popup takes its size
+        ASSERT_TRUE(ui.click(MenuDriver::window("Keyboard & Mouse"), tr("Cancel")));
+        EXPECT_FALSE(menu->keySettingsOpen);
+    }
+}
+
+// The key popup grows to show the name of the key pressed after it opened.
+TEST_F(DebugMenuTest, TheKeyPopupShowsTheKeyJustPressed) {
+    DebugManager* menu = MenuDriver::menu();
+    cocos2d::__Dictionary* list = project()->getInputMapping()->getInputMappingList();
+    cocos2d::DictElement* first = nullptr;
+    CCDICT_FOREACH(list, first) { break; }
+    ASSERT_NE(first, nullptr);
+    const int row = static_cast<int>(first->getIntKey());
+    menu->openOperationSettings();
+    menu->inputDeviceIndex = 1;
+    ui.frame();
+    ImGuiWindow* rows = MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
+    ASSERT_NE(rows, nullptr);
+    ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(row + static_cast<int>(list->count())));
+    ASSERT_NE(cell, nullptr);
+    ui.scrollTo(rows, cell);
+    ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(row)));
+    ImGuiWindow* popup = MenuDriver::window("Keyboard & Mouse");
+    ASSERT_NE(popup, nullptr);
+    ui.frame();
+
+    play->pressKey(play->frame() + 1, GLFW_KEY_J);
+    play->step(2);
+    for (int i = 0; i < 3; ++i) ui.frame();
+    EXPECT_EQ(DebugManager::getPendingInputCode(), 93 + ('J' - 'A') + 32);
+    // all of the popup's content lies inside it, the pressed key's button among it
+    const ImGuiStyle& style = ImGui::GetStyle();
+    EXPECT_LE(popup->ContentSize.x + 2 * style.WindowPadding.x, popup->Size.x + 0.5f);
+    EXPECT_TRUE(ui.hover(popup, MenuDriver::idOf(popup, "J##pending")));
+    play->releaseKey(play->frame() + 1, GLFW_KEY_J);
+    play->step(2);
+    ASSERT_TRUE(ui.click(popup, tr("Cancel")));
+}
+
+// Builds the menu's font atlas in an ImGui context of its own, for the test's body, then goes back to
+// the menu's context.
+template <typename Body> void withOwnFontAtlas(Body body) {
+    ImGuiContext* menuContext = ImGui::GetCurrentContext();
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    body();
+    ImGui::DestroyContext(context);
+    ImGui::SetCurrentContext(menuContext);
+}
+
+// The characters of a UTF-8 text that the font draws as its fallback ("?"), in hexadecimal.
+std::string missingGlyphs(ImFont* font, const std::string& text) {
+    std::string missing;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        unsigned int code = 0;
+        const int length = ImTextCharFromUtf8(&code, p, end);
+        p += length > 0 ? length : 1;
+        if (code < 0x20 || code > IM_UNICODE_CODEPOINT_MAX) continue;
+        if (font->FindGlyphNoFallback(static_cast<ImWchar>(code))) continue;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, " U+%04X", code);
+        if (missing.find(hex) == std::string::npos) missing += hex;
+    }
+    return missing;
+}
+
+// Every key and input name of every device's list, in each language of the menu, and every character of
+// the game's project file (its names and texts) has a glyph of its own in the menu's font.
+TEST_F(DebugMenuTest, TheMenuFontHasAGlyphForEveryKeyNameAndGameText) {
+    GameManager* manager = GameManager::getInstance();
+    const std::string savedLocale = manager->getEditorLocale();
+    const std::string project =
+        cocos2d::FileUtils::getInstance()->getStringFromFile(manager->getProjectFilePath()->getCString());
+    ASSERT_FALSE(project.empty());
+    for (const char* locale : {"en_US", "ja_JP", "zh_CN"}) {
+        SCOPED_TRACE(locale);
+        manager->setEditorLocale(locale);
+        DebugManager::purgeNameTables();
+        InputController::purgeNameTables();
+        DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(locale));
+        withOwnFontAtlas([&] {
+            ASSERT_TRUE(DebugManager::buildFontAtlas());
+            ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+            std::string names;
+            for (int id = 0; id < 256; ++id) names += InputController::getKeyCodeNamePc(id);
+            for (const DebugManager::NameList* list :
+                 {&DebugManager::getPcInputNameList(), &DebugManager::getCustom1InputNameList(),
+                  &DebugManager::getCustom2InputNameList(), &DebugManager::getDiInputNameList()}) {
+                for (const auto& entry : *list) names += entry.first;
+            }
+            EXPECT_NE(names.find("\u2190\u2192\u2191\u2193"), std::string::npos);
+            EXPECT_EQ(missingGlyphs(font, names), "");
+            EXPECT_EQ(missingGlyphs(font, project), "");
+        });
+    }
+    manager->setEditorLocale(savedLocale);
+    DebugManager::purgeNameTables();
+    InputController::purgeNameTables();
+    DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(savedLocale));
+}
+
+// A game that ships a damaged menu font: the menu takes the system's font instead, with one line.
+TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::string goodFile = files->fullPathForFilename("fonts/mplus-1m-regular.ttf");
+    const cocos2d::Data good = files->getDataFromFile(goodFile);
+    ASSERT_FALSE(good.isNull());
+    const auto* bytes = reinterpret_cast<const char*>(good.getBytes());
+    const std::string whole(bytes, static_cast<size_t>(good.getSize()));
+    std::string garbage(5000, '\0');
+    unsigned int seed = 7;
+    for (char& c : garbage) c = static_cast<char>((seed = seed * 214013 + 2531011) >> 16);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + garbage},
+        {"garbage", garbage},
+        {"header-only", whole.substr(0, 12)},
+        {"directory-only", whole.substr(0, 1024)},
+        {"truncated", whole.substr(0, whole.size() / 2)},
+        {"collection-without-faces", std::string("ttcf\0\1\0\0\0\0\0\0", 12) + garbage},
+    };
+    files->addSearchPath(dir.path(), true);
+    const std::string logFile = dir / "action_log.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder::write(dir / (std::string("fonts/damaged-") + c.name + ".ttf"), c.bytes);
+        DebugManager::setFontName(std::string("damaged-") + c.name);
+        const size_t before = TempFolder::read(logFile).size();
+        withOwnFontAtlas([&] {
+            EXPECT_TRUE(DebugManager::buildFontAtlas());
+            ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+            EXPECT_EQ(missingGlyphs(font, "Esc \u2190 \u3042"), "");
+        });
+        const std::string added = TempFolder::read(logFile).substr(before);
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+        const std::string named = std::string("fonts/damaged-") + c.name + ".ttf can't be used";
+        EXPECT_NE(added.find(named), std::string::npos) << added;
+    }
+    const std::string locale = GameManager::getInstance()->getEditorLocale();
+    DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(locale));
 }
 
 // The device list shows only connected pads: a lone pad in slot 1 is the first controller entry.

@@ -212,4 +212,41 @@ TEST(SettingsFile, MissingOrBadMembersLeaveTheSettingsAsTheyAre) {
     }
 }
 
+TEST(SettingsFile, KeyRowsPastWhatTheMappingHoldsAreIgnoredWithOneLine) {
+    // Rows with ids 1..n over the 22 built-in keys, as a damaged or hostile settings file may hold them.
+    auto config = [](size_t n) {
+        std::string text = R"({"inputMapping": {"inputMappingList": [)";
+        for (size_t i = 1; i <= n; ++i) {
+            text += (i > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(i) +
+                    R"(, "system": false, "keyId": )" + std::to_string(i % 20 + 1) +
+                    R"(, "custom1Input": 1, "custom2Input": 2, "diInput": 3, "pcInput": 4})";
+        }
+        return text + "]}}";
+    };
+    const size_t limit = InputMappingData::kMaxRows;
+    const struct {
+        size_t rows;
+        size_t held;
+        bool logged;
+    } cases[] = {{3, 3, false}, {limit, limit, false}, {limit + 1, limit, true}, {limit * 20, limit, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        ProjectData* project = projectWithMapping(R"({"inputMappingList": []})");
+        ASSERT_NE(project, nullptr);
+        JsonDocument doc;
+        ASSERT_TRUE(JsonReader::parse(config(c.rows), doc));
+        LogCapture log;
+        project->deserializeConfig(doc);
+        InputMappingData* mapping = project->getInputMapping();
+        EXPECT_EQ(static_cast<size_t>(mapping->getInputMappingCount()), c.held);
+        // the first rows are the ones kept
+        ASSERT_NE(mapping->getInputMapping(static_cast<unsigned int>(c.held)), nullptr);
+        EXPECT_EQ(mapping->getInputMapping(static_cast<unsigned int>(c.held + 1)), nullptr);
+        EXPECT_EQ(log.lines.size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(std::to_string(c.rows) + " rows")) << log.lines[0];
+        }
+    }
+}
+
 } // namespace

@@ -1,0 +1,16 @@
+// Checks a font file before a font atlas (the menu's, whose rasteriser trusts its input) takes it: the
+// bytes must be a TrueType or OpenType face, alone or in a collection, that FreeType opens, and every table
+// the face's directory lists must lie inside the bytes (a truncated file fails here).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "base/Macros.h"
+
+NS_CC_BEGIN
+
+// True when face faceIndex of the bytes passes; otherwise false with the reason in *why (when given).
+bool checkFontFileData(const unsigned char* bytes, size_t size, int faceIndex, std::string* why);
+
+NS_CC_END

@@ -1,0 +1,190 @@
+// The real program with a settings file whose screen fields are out of range: it opens, runs its first
+// scene (where the menu applies the screen settings again) and keeps running, its window no larger than
+// the largest window side.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/GLViewImpl.h"
+#include "src/app/TempFolder.h"
+
+namespace screen_settings_program_gl_test {
+
+bool waitFor(double seconds, const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+int shell(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+// The player runs from a folder of its own (a link to the program and its files): its action log and save
+// folder are the test's.
+class ScreenSettingsProgramGLTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string build = std::filesystem::absolute(RIMO_BINARY_DIR).string();
+        ASSERT_EQ(shell("cd '" + dir.path() + "' && { ln '" + build + "/rimo-player' . 2>/dev/null || cp '" +
+                        build + "/rimo-player' .; } && ln -s '" + build + "/resources' resources"),
+                  0);
+        ASSERT_EQ(shell("cd '" + dir.path() +
+                        "' && { Xvfb -displayfd 3 -screen 0 1600x1000x24 3>display.txt " +
+                        ">/dev/null 2>&1 & echo $! > xvfb.pid; }"),
+                  0);
+        ASSERT_TRUE(waitFor(10, [&] {
+            display = TempFolder::read(dir / "display.txt");
+            return !display.empty() && display.back() == '\n';
+        }));
+        display.pop_back();
+    }
+    void TearDown() override {
+        stopPlayer();
+        const std::string id = TempFolder::read(dir / "xvfb.pid");
+        if (!id.empty()) shell("kill " + id + " 2>/dev/null");
+    }
+    // Starts the player on the sample game with this settings file.
+    void startPlayer(const std::string& config) {
+        std::string folder = dir.path();
+        folder.pop_back();
+        const std::string program = std::filesystem::path(folder).filename().string();
+        TempFolder::write(dir / ("data/" + program + "/save/config.json"), config);
+        std::filesystem::remove(dir / "action_log.txt");
+        const std::string project =
+            std::filesystem::absolute(std::string(RIMO_SOURCE_DIR) + "/examples/sample/data/project.json")
+                .string();
+        ASSERT_EQ(shell("cd '" + dir.path() + "' && (DISPLAY=:" + display + " XDG_DATA_HOME='" + dir.path() +
+                        "data' exec ./rimo-player '" + project + "') >/dev/null 2>err.txt & echo $! > '" +
+                        dir.path() + "player.pid'"),
+                  0);
+    }
+    void stopPlayer() {
+        const std::string id = TempFolder::read(dir / "player.pid");
+        if (id.empty()) return;
+        shell("kill " + id + " 2>/dev/null");
+        waitFor(5, [&] { return !playerRunning(); });
+        shell("kill -9 " + id + " 2>/dev/null");
+        std::filesystem::remove(dir / "player.pid");
+    }
+    // Alive and not a zombie.
+    bool playerRunning() {
+        std::string id = TempFolder::read(dir / "player.pid");
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+            id.pop_back();
+        const std::string stat = id.empty() ? std::string() : TempFolder::read("/proc/" + id + "/stat");
+        const size_t close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    }
+    // The player window's size (0 x 0 without one).
+    void windowSize(int& width, int& height) {
+        width = height = 0;
+        shell("cd '" + dir.path() + "' && export DISPLAY=:" + display +
+              " && xdotool getwindowgeometry --shell $(xdotool search --name 'Rimo Sample' | head -1) > "
+              "geo.txt "
+              "2>/dev/null");
+        std::istringstream in(TempFolder::read(dir / "geo.txt"));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("WIDTH=", 0) == 0) width = std::atoi(line.c_str() + 6);
+            if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
+        }
+    }
+    // How many pixels of the screen's row 8 have the menu bar's colour (the window sits at the top left).
+    int menuBarPixels() {
+        shell("cd '" + dir.path() + "' && DISPLAY=:" + display +
+              " import -window root -crop 1200x1+40+8 +repage row.txt 2>/dev/null");
+        const std::string row = TempFolder::read(dir / "row.txt");
+        int n = 0;
+        for (size_t at = row.find("#242424"); at != std::string::npos; at = row.find("#242424", at + 1))
+            ++n;
+        return n;
+    }
+    void key(const std::string& name) {
+        // No window manager: focus the window directly.
+        shell("cd '" + dir.path() + "' && DISPLAY=:" + display +
+              " xdotool search --name 'Rimo Sample' windowfocus --sync key --delay 120 " + name +
+              " 2>/dev/null");
+    }
+    // Lines of the action log that say a magnification can't be used.
+    int magnificationLines() {
+        const std::string log = TempFolder::read(dir / "action_log.txt");
+        int n = 0;
+        const std::string line = "can't be used; the window";
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++n;
+        return n;
+    }
+
+    TempFolder dir{"screen-settings-program"};
+    std::string display;
+};
+
+TEST_F(ScreenSettingsProgramGLTest, OutOfRangeSizeAndMagnificationLeaveThePlayerRunning) {
+    const int side = cocos2d::GLViewImpl::MAX_WINDOW_SIDE;
+    const long long values[] = {0, -1, -2147483647LL - 1, 13, 1000, INT_MAX};
+    struct Case {
+        std::string config;
+        bool fullScreen;
+        long long magnification; // what the window is asked for: the file's, else the sample's own 2
+    };
+    std::vector<Case> cases;
+    for (long long value : values) {
+        const std::string text = std::to_string(value);
+        cases.push_back(
+            {R"({"displayData": {"screenSettings": 0, "magnifyWindow": true, "windowMagnification": )" +
+                 text + "}}",
+             false, value >= 1 ? value : 2});
+        if (value != 0) {
+            cases.push_back({R"({"displayData": {"screenSettings": )" + text + "}}", true, 0});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        startPlayer(c.config);
+        ASSERT_TRUE(waitFor(30, [&] {
+            int w = 0, h = 0;
+            windowSize(w, h);
+            return w > 0;
+        })) << TempFolder::read(dir / "err.txt");
+        // The logo screen, then the first scene starts and applies the screen settings; the menu answers F1
+        // once the game runs (slowly in a window of thousands of pixels).
+        bool shown = false;
+        for (int attempt = 0; attempt < 15 && !shown && playerRunning(); ++attempt) {
+            key("F1");
+            shown = waitFor(4, [&] { return menuBarPixels() > 600 || !playerRunning(); }) && playerRunning();
+        }
+        EXPECT_TRUE(shown) << TempFolder::read(dir / "err.txt");
+        int w = 0, h = 0;
+        EXPECT_TRUE(playerRunning()) << TempFolder::read(dir / "err.txt");
+        waitFor(c.fullScreen ? 10 : 5, [&] {
+            windowSize(w, h);
+            return c.fullScreen ? w == 1600 : w > 0;
+        });
+        if (c.fullScreen) {
+            EXPECT_EQ(w, 1600);
+            EXPECT_EQ(h, 1000);
+        } else {
+            // the sample's screen is 640 x 360: the largest whole zoom that fits the side
+            const long long zoom = std::min<long long>(c.magnification, side / 640);
+            EXPECT_EQ(w, 640 * zoom);
+            EXPECT_EQ(h, 360 * zoom);
+            // one line for a magnification the window can't take, none otherwise
+            EXPECT_EQ(magnificationLines(), c.magnification > zoom ? 1 : 0)
+                << TempFolder::read(dir / "action_log.txt");
+        }
+        stopPlayer();
+    }
+}
+
+} // namespace screen_settings_program_gl_test
