@@ -169,11 +169,12 @@ public:
     void openSoundWindow(bool open);
     void openOperationSettings();
     void openGameScreenWindow();
+    // F4: runs "plugins/test.js" of the game, under the script time limit.
+    void runDeveloperScript();
 
 protected:
     DebugManager();
     void checkImGuiLayer(float dt);
-    void runDeveloperScript();
     bool isKeyTriggered(int keyCode) const;
     static void applyVolumes(float bgm, float se, float voice);
     static void setMainLanguage(int index);

@@ -13,6 +13,8 @@
 #include "script/ScriptingCore.h"
 #include "script/ScriptWatchdog.h"
 
+using rimo::runGuardedScript;
+
 #define RIMO_PLUGIN_HOST
 #include "script/RimoPlugin.h"
 
@@ -50,6 +52,27 @@ std::string baseName(const std::string& path) {
 
 template <typename Fn> Fn symbol(void* handle, const char* name) {
     return reinterpret_cast<Fn>(dlsym(handle, name));
+}
+
+// Calls into a native plugin under the script time limit; a script error the call left pending is reported
+// as one line naming the plugin, and cleared, so that it doesn't surface in the next script that runs. A
+// plugin whose call was stopped for running too long is refused until the next start (its key).
+template <typename Call> void callPlugin(const std::string& name, const char* what, bool refusable, Call call) {
+    const std::string where = "the native plugin " + name + " (" + what + ")";
+    runGuardedScript(where, refusable ? "native plugin " + name : std::string(),
+                     [&](ScriptingCore* core, JSContext* cx) {
+                         call();
+                         if (JS_IsExceptionPending(cx)) {
+                             ScriptingCore::ErrorReporter previous =
+                                 core->setErrorReporter([&](const ScriptError& error) {
+                                     rimo::logScriptLine("Native plugin " + name + " left a script error in its " +
+                                                         what + ": " + error.toString());
+                                 });
+                             core->reportPendingException(cx);
+                             core->setErrorReporter(previous);
+                         }
+                         return true;
+                     });
 }
 
 } // namespace
@@ -134,10 +157,9 @@ bool DllPluginManagerLinux::loadPlugin(const std::string& path, JSContext* cx, J
         return false;
     }
     bool stays = false;
-    {
-        rimo::ScriptWatchdog::Scope limit(cx, "the native plugin " + plugin.name);
-        stays = plugin.initialize(applicationText().c_str(), cx, global);
-    }
+    const std::string application = applicationText();
+    callPlugin(plugin.name, "initialize", false,
+               [&] { stays = plugin.initialize(application.c_str(), cx, global); });
     if (!stays) {
         rimo::logScriptLine("Native plugin " + plugin.name + " is not loaded: its initialize returned false.");
         dlclose(plugin.handle);
@@ -155,8 +177,8 @@ void DllPluginManagerLinux::update(float dt) {
     JSAutoRealm realm(cx, global);
     for (const Plugin& plugin : _plugins) {
         if (!plugin.update) continue;
-        rimo::ScriptWatchdog::Scope limit(cx, "the native plugin " + plugin.name);
-        plugin.update(dt, cx, global);
+        // One stopped for running too long stays out of the frame until the next start.
+        callPlugin(plugin.name, "update", true, [&] { plugin.update(dt, cx, global); });
     }
 }
 
@@ -175,10 +197,8 @@ void DllPluginManagerLinux::unloadPlugins() {
     JS::RootedObject global(cx, core->getGlobalObject());
     JSAutoRealm realm(cx, global);
     for (const Plugin& plugin : plugins) {
-        {
-            rimo::ScriptWatchdog::Scope limit(cx, "the native plugin " + plugin.name);
-            plugin.finalize(cx, global);
-        }
+        // Even one taken out of the frame is finalised: what it defined must go before its code does.
+        callPlugin(plugin.name, "finalize", false, [&] { plugin.finalize(cx, global); });
         dlclose(plugin.handle);
     }
 }

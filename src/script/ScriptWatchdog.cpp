@@ -1,13 +1,51 @@
 #include "script/ScriptWatchdog.h"
 
 #include <js/Interrupt.h>
+#include <js/SavedFrameAPI.h>
+#include <js/Stack.h>
 #include <jsapi.h>
 
 #include <cstdio>
 
+#include "script/JsPluginGlue.h"
 #include "script/RimoObject.h"
+#include "script/ScriptingCore.h"
 
 namespace rimo {
+
+namespace {
+
+// The script files of the frames on the stack, innermost first, each once.
+std::vector<std::string> stackSources(JSContext* cx) {
+    std::vector<std::string> sources;
+    JS::RootedObject frame(cx);
+    if (!JS::CaptureCurrentStack(cx, &frame, JS::StackCapture(JS::MaxFrames(64)))) {
+        JS_ClearPendingException(cx);
+        return sources;
+    }
+    JS::RootedString source(cx);
+    JS::RootedObject parent(cx);
+    while (frame) {
+        if (JS::GetSavedFrameSource(cx, nullptr, frame, &source, JS::SavedFrameSelfHosted::Exclude) ==
+                JS::SavedFrameResult::Ok &&
+            source) {
+            JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, source);
+            const std::string text = chars ? chars.get() : "";
+            bool seen = false;
+            for (const std::string& s : sources)
+                seen = seen || s == text;
+            if (!text.empty() && !seen) sources.push_back(text);
+        }
+        if (JS::GetSavedFrameParent(cx, nullptr, frame, &parent, JS::SavedFrameSelfHosted::Exclude) !=
+            JS::SavedFrameResult::Ok)
+            break;
+        frame = parent;
+    }
+    JS_ClearPendingException(cx);
+    return sources;
+}
+
+} // namespace
 
 ScriptWatchdog& ScriptWatchdog::getInstance() {
     static ScriptWatchdog watchdog;
@@ -38,20 +76,46 @@ double ScriptWatchdog::getTimeLimit() const {
 
 ScriptWatchdog::Scope::Scope(JSContext* cx, const std::string& what) {
     ScriptWatchdog& watchdog = getInstance();
-    if (watchdog._depth++ == 0 && cx) watchdog.arm(cx, what);
+    _outermost = watchdog._depth++ == 0;
+    if (_outermost && cx) watchdog.arm(cx, what);
 }
 
 ScriptWatchdog::Scope::~Scope() {
     ScriptWatchdog& watchdog = getInstance();
-    if (--watchdog._depth == 0) watchdog.disarm();
+    --watchdog._depth;
+    if (!_outermost) {
+        // The script that called in here goes on running: it is stopped too, at its next check.
+        if (watchdog._stopped && watchdog._cx) JS_RequestInterruptCallback(watchdog._cx);
+        return;
+    }
+    const bool stopped = watchdog._stopped;
+    const std::string what = watchdog._what;
+    const std::string note = watchdog._note;
+    const double limit = watchdog._timeLimit;
+    watchdog.disarm();
+    if (!stopped) return;
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", limit);
+    logScriptLine("The script in " + what + " ran longer than " + seconds + " and was stopped" +
+                  (note.empty() ? std::string(".") : "; " + note + "."));
+}
+
+bool ScriptWatchdog::Scope::stopped() const {
+    return getInstance()._stopped;
+}
+
+void ScriptWatchdog::Scope::setNote(const std::string& note) {
+    getInstance()._note = note;
 }
 
 void ScriptWatchdog::arm(JSContext* cx, const std::string& what) {
+    _stopped = false;
+    _note.clear();
+    _stoppedSources.clear();
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _armed = true;
         _expired = false;
-        _reported = false;
         ++_generation;
         _cx = cx;
         _what = what;
@@ -70,6 +134,8 @@ void ScriptWatchdog::disarm() {
         _expired = false;
         _cx = nullptr;
     }
+    _stopped = false;
+    _note.clear();
     _changed.notify_all();
 }
 
@@ -91,21 +157,43 @@ void ScriptWatchdog::watch() {
     }
 }
 
-bool ScriptWatchdog::onInterrupt(JSContext* /*cx*/) {
+bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     ScriptWatchdog& watchdog = getInstance();
-    std::string what;
-    double limit = 0.0;
     {
         std::lock_guard<std::mutex> lock(watchdog._mutex);
         if (!watchdog._expired || !watchdog._armed) return true;
-        if (watchdog._reported) return false;
-        watchdog._reported = true;
-        what = watchdog._what;
-        limit = watchdog._timeLimit;
     }
-    char line[64];
-    std::snprintf(line, sizeof line, "%.1f s", limit);
-    logScriptLine("The script in " + what + " ran longer than " + line + " and was stopped.");
+    if (!watchdog._stopped) {
+        watchdog._stopped = true;
+        watchdog._stoppedSources = stackSources(cx);
+    }
+    return false;
+}
+
+bool runGuardedScript(const std::string& where, const std::string& key,
+                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
+    if (stopped) *stopped = false;
+    cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+    if (!core || !core->isStarted()) return false;
+    ScriptWatchdog& watchdog = ScriptWatchdog::getInstance();
+    if (!key.empty() && watchdog.isRefused(key)) {
+        if (stopped) *stopped = true;
+        return false;
+    }
+    JSContext* cx = core->getGlobalContext();
+    ScriptWatchdog::Scope limit(cx, where);
+    const bool ok = body(core, cx);
+    if (!limit.stopped()) return ok;
+    if (stopped) *stopped = true;
+    if (limit.outermost()) {
+        // The plugin whose function ran takes the blame; else the script itself stays out.
+        std::string note = takeOutPluginOnStack(watchdog.getStoppedSources());
+        if (note.empty() && !key.empty()) {
+            watchdog.refuse(key);
+            note = "it does not run again until the next start";
+        }
+        limit.setNote(note);
+    }
     return false;
 }
 
