@@ -8,6 +8,7 @@
 #include "app/GameManager.h"
 #include "platform/FileUtils.h"
 #include "script/DllPluginManager.h"
+#include "script/ScriptWatchdog.h"
 #include "src/script/ScriptPlayFixture.h"
 
 using cocos2d::ScriptValue;
@@ -109,6 +110,48 @@ TEST_F(DllPluginManagerTest, AGameStartLoadsThemEachFrameUpdatesThemAndTheStopFi
     play.step(1);
     EXPECT_EQ(manager()->getPluginCount(), 0u);
     EXPECT_EQ(eval("nativeFinalizeOrder").asString(), "counting.so,counting.so,counting.so");
+}
+
+TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextStart) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    install("misbehaving", "m.so");
+    install("counting", "n.so");
+    start();
+    eval("nativeMode = 'loop'");
+    const int updates = eval("nativePlugins['n.so'].updates").asInt();
+    const int own = eval("misbehavingUpdates").asInt();
+    play.step(4);
+    int stops = 0;
+    for (const std::string& line : consoleLines())
+        stops += line.find("ran longer than 0.2 s") != std::string::npos;
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) ran longer than 0.2 s and was stopped; it "
+                           "does not run again until the next start."))
+        << ::testing::PrintToString(consoleLines());
+    // its update is called no more; the other plugin's every frame
+    EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + 1);
+    EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 4);
+
+    // the next start takes it in again
+    eval("nativeMode = ''");
+    start();
+    play.step(2);
+    EXPECT_GE(eval("misbehavingUpdates").asInt(), 2);
+}
+
+TEST_F(DllPluginManagerTest, AScriptErrorLeftPendingIsReportedAsThePluginsAndCleared) {
+    install("misbehaving", "m.so");
+    eval("nativeInitError = 'yes'; nativeMode = 'error'");
+    ASSERT_TRUE(manager()->loadPlugins());
+    manager()->update(1.0f / 60);
+    // the next script is not blamed for it
+    EXPECT_EQ(eval("1 + 1").asInt(), 2);
+    const std::vector<std::string> lines = consoleLines();
+    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("Native plugin m.so left a script error in its initialize: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("left behind by initialize"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("Native plugin m.so left a script error in its update: ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("left behind by update"), std::string::npos) << lines[1];
 }
 
 } // namespace
