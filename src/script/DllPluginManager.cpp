@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <set>
 
 #include "app/GameManager.h"
 #include "platform/FileUtils.h"
@@ -75,6 +78,29 @@ template <typename Call> void callPlugin(const std::string& name, const char* wh
                      });
 }
 
+std::string canonicalFolder(const std::string& folder) {
+    char resolved[PATH_MAX];
+    return realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
+}
+
+// Native plugins that a game ships in its own folder are not loaded (they load only from beside the
+// player): said once for each such file.
+void reportPluginsInGameFolder(const std::string& playerFolder) {
+    GameManager* manager = GameManager::peekInstance();
+    if (!manager || !manager->getProjectFilePath()) return;
+    const std::string game = GameManager::getProjectPathFromProjectFile(manager->getProjectFilePath()->getCString());
+    if (game.empty()) return;
+    const std::string gameFolder = game + "plugins/linux/";
+    if (canonicalFolder(gameFolder) == canonicalFolder(playerFolder)) return;
+    static std::set<std::string> told;
+    for (const std::string& name : DllPluginManagerLinux::findPluginFiles(gameFolder)) {
+        const std::string path = canonicalFolder(gameFolder) + "/" + name;
+        if (!told.insert(path).second) continue;
+        rimo::logScriptLine("The game's native plugin " + path + " is not loaded: native plugins load only from " +
+                            playerFolder + " beside the player.");
+    }
+}
+
 } // namespace
 
 DllPluginManagerLinux* DllPluginManagerLinux::getInstance() {
@@ -123,6 +149,7 @@ std::vector<std::string> DllPluginManagerLinux::findPluginFiles(const std::strin
 bool DllPluginManagerLinux::loadPlugins() {
     ScriptingCore* core = startedHost();
     const std::string folder = getPluginFolder();
+    reportPluginsInGameFolder(folder);
     const std::vector<std::string> names = findPluginFiles(folder);
     if (names.empty()) return true;
     if (!core) {

@@ -154,4 +154,21 @@ TEST_F(DllPluginManagerTest, AScriptErrorLeftPendingIsReportedAsThePluginsAndCle
     EXPECT_NE(lines[1].find("left behind by update"), std::string::npos) << lines[1];
 }
 
+TEST_F(DllPluginManagerTest, OneInTheGamesOwnFolderIsNamedOnceAndNotLoaded) {
+    std::filesystem::create_directories(gameFile("plugins/linux"));
+    std::filesystem::copy_file(std::string(RIMO_BINARY_DIR) + "/test-plugins/counting.so", gameFile("plugins/linux/g.so"));
+    start(); // loads the plugins twice: the canvas, then the chosen scene's start
+    GameManager::getInstance()->restartScene();
+    play.step(1);
+    int told = 0;
+    for (const std::string& line : consoleLines()) {
+        if (line.find("g.so is not loaded: native plugins load only from ") == std::string::npos) continue;
+        ++told;
+        EXPECT_EQ(line.rfind("The game's native plugin /", 0), 0u) << line;
+        EXPECT_NE(line.find(folder()), std::string::npos) << line;
+    }
+    EXPECT_EQ(told, 1) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(eval("typeof nativePlugins").asString(), "undefined");
+}
+
 } // namespace
