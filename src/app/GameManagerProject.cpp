@@ -161,6 +161,7 @@ void GameManager::startScripts() {
     FileUtils* files = FileUtils::getInstance();
     // Every script may run again, those stopped for running too long included.
     rimo::ScriptWatchdog::getInstance().forgetRefused();
+    rimo::ScriptWatchdog::getInstance().setMemoryBaseline();
     if (files->isFileExist("plugins/prepare.js")) {
         rimo::runGuardedScript("plugins/prepare.js", "", [](ScriptingCore* host, JSContext*) {
             return host->runScript("plugins/prepare.js");

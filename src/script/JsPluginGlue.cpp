@@ -34,8 +34,9 @@ struct LoadedPlugin {
 std::vector<LoadedPlugin> s_plugins;
 
 // The plugin's functions, its own and inherited ones, are covered by undefined: the manager finds nothing
-// of it to call. Properties that can't be covered (a frozen plugin) stay.
-void coverFunctions(JSContext* cx, JS::HandleObject plugin) {
+// of it to call. With `everything`, its data too, so that what it holds can be collected. Properties that
+// can't be covered (a frozen plugin) stay.
+void coverFunctions(JSContext* cx, JS::HandleObject plugin, bool everything) {
     JS::RootedObject objectPrototype(cx, JS::GetRealmObjectPrototype(cx));
     JS::RootedObject level(cx, plugin);
     JS::RootedId id(cx);
@@ -46,9 +47,11 @@ void coverFunctions(JSContext* cx, JS::HandleObject plugin) {
         for (size_t i = 0; i < ids.length(); ++i) {
             id = ids[i];
             if (!JS_GetOwnPropertyDescriptorById(cx, level, id, &descriptor) || descriptor.isNothing() ||
-                !descriptor->hasValue() || !descriptor->value().isObject() ||
-                !JS::IsCallable(&descriptor->value().toObject()))
+                !descriptor->hasValue())
                 continue;
+            const bool function =
+                descriptor->value().isObject() && JS::IsCallable(&descriptor->value().toObject());
+            if (!function && !(everything && level == plugin)) continue;
             JS_DefinePropertyById(cx, plugin, id, JS::UndefinedHandleValue, JSPROP_ENUMERATE);
             JS_ClearPendingException(cx);
         }
@@ -250,7 +253,7 @@ bool areJsPluginsLoaded() {
     return s_pluginsLoaded;
 }
 
-std::string takeOutPluginOnStack(const std::vector<std::string>& sources) {
+std::string takeOutPluginOnStack(const std::vector<std::string>& sources, bool dropData) {
     ScriptingCore* core = startedHost();
     for (const std::string& source : sources) {
         for (LoadedPlugin& plugin : s_plugins) {
@@ -258,7 +261,7 @@ std::string takeOutPluginOnStack(const std::vector<std::string>& sources) {
             if (!plugin.takenOut && core && plugin.object && plugin.object->get().isObject()) {
                 JSContext* cx = core->getGlobalContext();
                 JS::RootedObject object(cx, &plugin.object->get().toObject());
-                coverFunctions(cx, object);
+                coverFunctions(cx, object, dropData);
             }
             plugin.takenOut = true;
             return "plugin " + std::to_string(plugin.id) + " (" + plugin.path +

@@ -9,6 +9,12 @@
 // outermost one sets the limit and the name. The callback must be installed on every new context (install
 // is a binding module of the host: ScriptingCore::addRegisterCallback).
 //
+// Memory: while a call runs, and when it ends, the process's resident memory is compared with the bound
+// the scripts may take it to (the memory at the start of the project's scripts plus an allowance, 768 MB
+// by default). The engine's own heap limit doesn't cover array elements, string characters and buffer
+// contents; this does. A call past the bound is stopped as one that runs too long, with an out-of-memory
+// line, after a garbage collection could not bring the memory back under it.
+//
 // runGuardedScript is the one way in for everything the game's data or a key makes the script engine run
 // (commands, conditions, tile scripts, assign scripts, plugin calls, the developer script, the teardown).
 // A script stopped for running too long stays out until the next project start: when a plugin's function
@@ -35,10 +41,23 @@ class ScriptingCore;
 
 namespace rimo {
 
+// Enters the script engine under the time limit: runs body with the started script host and its context.
+// `where` names the call in the log line of a stop; `key` (may be empty) names the script: a key whose script
+// was stopped for running too long is refused (body not called) until the next project start. False when no
+// script host runs, when refused, or what body returned. *stopped (when given) tells whether the call was
+// stopped (or refused) for running too long.
+bool runGuardedScript(const std::string& where, const std::string& key,
+                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
+                      bool* stopped = nullptr);
+
 class ScriptWatchdog {
 public:
     // The limit of one call, in seconds.
     static constexpr double kDefaultTimeLimit = 2.0;
+    // What the scripts may add to the process's resident memory, in bytes.
+    static constexpr long long kDefaultMemoryAllowance = 768ll << 20;
+    // The process's resident memory in bytes (0 when unknown).
+    static long long residentBytes();
 
     static ScriptWatchdog& getInstance();
     // Installs the interrupt callback on a new context.
@@ -47,6 +66,12 @@ public:
     ~ScriptWatchdog();
     void setTimeLimit(double seconds);
     double getTimeLimit() const;
+    // The bound becomes the memory now plus the allowance (at every start of the project's scripts).
+    void setMemoryBaseline();
+    void setMemoryAllowance(long long bytes);
+    long long getMemoryBound() const;
+    // Past the bound even after a full garbage collection (main thread, outside any script).
+    bool isOverMemoryBound();
 
     // Limits the calls into scripts made while it lives; `what` names them in the log line.
     class Scope {
@@ -57,6 +82,8 @@ public:
         Scope& operator=(const Scope&) = delete;
         // The call was stopped for running too long (so far).
         bool stopped() const;
+        // Stopped because the memory went past the bound.
+        bool outOfMemory() const;
         // The outermost scope of the call.
         bool outermost() const { return _outermost; }
         // Added to the stop's log line (what happens to the script from now on).
@@ -76,6 +103,8 @@ public:
     void forgetRefused() { _refused.clear(); }
 
 private:
+    friend bool runGuardedScript(const std::string&, const std::string&,
+                                 const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*);
     ScriptWatchdog() = default;
     void arm(JSContext* cx, const std::string& what);
     void disarm();
@@ -90,6 +119,8 @@ private:
     bool _armed = false;      // under _mutex
     bool _expired = false;    // under _mutex
     bool _stopped = false;    // main thread: the interrupt ended the call
+    bool _outOfMemory = false; // main thread: ... for the memory's bound
+    bool _overMemory = false;  // under _mutex: the thread saw the memory past the bound
     unsigned _generation = 0; // under _mutex: which call the thread waits on
     JSContext* _cx = nullptr;
     std::chrono::steady_clock::time_point _deadline;
@@ -98,15 +129,9 @@ private:
     std::vector<std::string> _stoppedSources; // main thread
     std::set<std::string> _refused;         // main thread
     double _timeLimit = kDefaultTimeLimit;
+    long long _memoryAllowance = kDefaultMemoryAllowance; // under _mutex
+    long long _memoryBound = 0;                           // under _mutex; 0: none yet
+    std::chrono::steady_clock::time_point _lastMemoryCheck; // main thread
 };
-
-// Enters the script engine under the time limit: runs body with the started script host and its context.
-// `where` names the call in the log line of a stop; `key` (may be empty) names the script: a key whose script
-// was stopped for running too long is refused (body not called) until the next project start. False when no
-// script host runs, when refused, or what body returned. *stopped (when given) tells whether the call was
-// stopped (or refused) for running too long.
-bool runGuardedScript(const std::string& where, const std::string& key,
-                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
-                      bool* stopped = nullptr);
 
 } // namespace rimo

@@ -3,6 +3,7 @@
 // start, and the game's next frame runs no script into the limit again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,7 +34,6 @@ protected:
         ScriptPlayFixture::SetUp();
         rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
         writeGameFile("plugins/test.js", "for (;;) {}");
-        start();
     }
 
     rimo::Object* walker() { return play.findObject(2); }
@@ -91,6 +91,7 @@ protected:
 constexpr const char* kEndlessAssign = R"j("variableAssignValueType": 3, "assignScript": "(function(){ for (;;) {} })()")j";
 
 TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
+    start();
     struct Case {
         const char* where; // in the stop's line
         std::function<void()> run;
@@ -176,6 +177,7 @@ TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
 }
 
 TEST_F(ScriptGuardTest, AStoppedScriptStaysOutUntilTheNextStart) {
+    start();
     // A condition asked every frame: stopped once, refused afterwards.
     for (int i = 0; i < 3; ++i) {
         checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j");
@@ -192,6 +194,60 @@ TEST_F(ScriptGuardTest, AStoppedScriptStaysOutUntilTheNextStart) {
     start();
     checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j");
     EXPECT_EQ(stops(), 2);
+}
+
+TEST_F(ScriptGuardTest, APluginThatTakesMemoryWithoutEndIsStoppedAndTheGameGoesOn) {
+    // Each update keeps a 16 MB buffer it has written, a 1 MB string and an array of 100,000 numbers.
+    writeGameFile("plugins/hungry.js",
+                  "({ keep: [], update: function () { var b = new ArrayBuffer(16 << 20); new Uint8Array(b).fill(1); "
+                  "this.keep.push(b, 'x'.repeat(1 << 20) + this.keep.length, new Array(100000).fill(this.keep.length)); "
+                  "} })");
+    editProject([](rimo::data::JsonDocument& document) {
+        rimo::data::JsonDocument plugins;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(
+            R"j([{"id": 5, "name": "hungry", "folder": false, "filename": "plugins/hungry.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}}])j",
+            plugins, nullptr));
+        document["pluginList"].CopyFrom(plugins, document.GetAllocator());
+    });
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+    start();
+    ASSERT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "5");
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    watchdog.setMemoryAllowance(256ll << 20);
+    const long long bound = watchdog.getMemoryBound();
+    ASSERT_GT(bound, 0);
+    long long peak = 0;
+    const int frame = play.frame();
+    for (int i = 0; i < 60; ++i) {
+        play.step(1);
+        peak = std::max(peak, rimo::ScriptWatchdog::residentBytes());
+    }
+    EXPECT_EQ(play.frame(), frame + 60);
+    // past the bound by no more than what one call allocates before it is seen
+    EXPECT_LT(peak, bound + (64ll << 20)) << "peak " << (peak >> 20) << " MB, bound " << (bound >> 20) << " MB";
+    EXPECT_TRUE(consoleHas("ran out of memory (the process went past ")) << ::testing::PrintToString(consoleLines());
+    // the memory it kept is given back, and scripts run again
+    core->garbageCollect();
+    EXPECT_LT(rimo::ScriptWatchdog::residentBytes(), bound);
+    EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
+    watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
+}
+
+TEST_F(ScriptGuardTest, ScriptLinesAreBoundInTheLogFileAndWholeOnTheConsole) {
+    start();
+    const std::string file = dir / "work/action_log.txt";
+    const size_t before = TempFolder::read(file).size();
+    eval("for (var i = 0; i < 50; ++i) Rimo.log(i + ':' + 'x'.repeat(1 << 20));");
+    const size_t written = TempFolder::read(file).size() - before;
+    // at most 256 KB a second, 4 KB a line
+    EXPECT_LT(written, 300u * 1024u);
+    EXPECT_GT(written, 50u * 1024u);
+    int shown = 0;
+    for (const std::string& line : consoleLines())
+        shown += line.find(":xxxxxxxx") != std::string::npos;
+    EXPECT_EQ(shown, 50);
+    EXPECT_NE(TempFolder::read(file).find("xxxx... (1044482 bytes more)"), std::string::npos);
 }
 
 } // namespace script_guard_test
