@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
 #include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 
@@ -77,6 +80,51 @@ template <typename Call> void callPlugin(const std::string& name, const char* wh
                          return true;
                      });
 }
+
+} // namespace
+
+bool DllPluginManagerLinux::isWholeSharedObject(const std::string& path, std::string* why) {
+    auto fail = [why](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return fail("it can't be read");
+    std::fseek(file, 0, SEEK_END);
+    const long end = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    Elf64_Ehdr header{};
+    const bool read = end > 0 && std::fread(&header, 1, sizeof header, file) == sizeof header;
+    const unsigned long long size = end > 0 ? static_cast<unsigned long long>(end) : 0;
+    auto within = [size](unsigned long long offset, unsigned long long count, unsigned long long each) {
+        return offset <= size && (each == 0 || count <= (size - offset) / each);
+    };
+    if (!read || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+        std::fclose(file);
+        return fail("it is not an ELF object");
+    }
+    if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB ||
+        header.e_type != ET_DYN || header.e_phentsize != sizeof(Elf64_Phdr)) {
+        std::fclose(file);
+        return fail("it is not a 64-bit little-endian shared object");
+    }
+    if (!within(header.e_phoff, header.e_phnum, header.e_phentsize) ||
+        !within(header.e_shoff, header.e_shnum, header.e_shentsize)) {
+        std::fclose(file);
+        return fail("it is cut short (its headers reach past its end)");
+    }
+    // Every segment loaded from the file must be in the file: a page mapped past its end can't be read.
+    bool whole = std::fseek(file, static_cast<long>(header.e_phoff), SEEK_SET) == 0;
+    for (int i = 0; whole && i < header.e_phnum; ++i) {
+        Elf64_Phdr segment{};
+        whole = std::fread(&segment, 1, sizeof segment, file) == sizeof segment &&
+                within(segment.p_offset, segment.p_filesz, 1);
+    }
+    std::fclose(file);
+    return whole || fail("it is cut short (a segment reaches past its end)");
+}
+
+namespace {
 
 std::string canonicalFolder(const std::string& folder) {
     char resolved[PATH_MAX];
@@ -168,6 +216,12 @@ bool DllPluginManagerLinux::loadPlugins() {
 bool DllPluginManagerLinux::loadPlugin(const std::string& path, JSContext* cx, JS::HandleObject global) {
     Plugin plugin;
     plugin.name = baseName(path);
+    // A damaged file mapped by the loader could kill the process; it is looked at first.
+    std::string why;
+    if (!isWholeSharedObject(path, &why)) {
+        rimo::logScriptLine("Native plugin " + plugin.name + " can't be loaded: " + why + ".");
+        return false;
+    }
     plugin.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!plugin.handle) {
         const char* why = dlerror();

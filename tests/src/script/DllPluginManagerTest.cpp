@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/GameManager.h"
+#include "menu/DebugManager.h"
 #include "platform/FileUtils.h"
 #include "script/DllPluginManager.h"
 #include "script/ScriptWatchdog.h"
@@ -169,6 +170,38 @@ TEST_F(DllPluginManagerTest, OneInTheGamesOwnFolderIsNamedOnceAndNotLoaded) {
     }
     EXPECT_EQ(told, 1) << ::testing::PrintToString(consoleLines());
     EXPECT_EQ(eval("typeof nativePlugins").asString(), "undefined");
+}
+
+TEST_F(DllPluginManagerTest, ATruncatedPluginIsRefusedBeforeTheLoaderMapsIt) {
+    const std::string whole = TempFolder::read(std::string(RIMO_BINARY_DIR) + "/test-plugins/counting.so");
+    ASSERT_GT(whole.size(), 4096u);
+    const struct {
+        size_t length;
+        const char* why;
+    } cases[] = {
+        {0, "it is not an ELF object"},
+        {16, "it is not an ELF object"},
+        {64, "it is cut short"},
+        {whole.size() / 2, "it is cut short"},
+        {whole.size() - 1, "it is cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        std::filesystem::remove_all(folder());
+        std::filesystem::create_directories(folder());
+        TempFolder::write(folder() + "cut.so", whole.substr(0, c.length));
+        install("counting", "whole.so");
+        EXPECT_FALSE(manager()->loadPlugins());
+        EXPECT_EQ(manager()->getPluginCount(), 1u);
+        const std::vector<std::string> lines = consoleLines();
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[0].rfind(std::string("Native plugin cut.so can't be loaded: ") + c.why, 0), 0u) << lines[0];
+        manager()->unloadPlugins();
+    }
+    std::string why;
+    EXPECT_TRUE(DllPluginManagerLinux::isWholeSharedObject(std::string(RIMO_BINARY_DIR) + "/test-plugins/counting.so", &why))
+        << why;
 }
 
 } // namespace
