@@ -1,5 +1,6 @@
 #include "base/Director.h"
 
+#include <csignal>
 #include <new>
 #include <thread>
 
@@ -132,6 +133,14 @@ void Director::end() {
     _purgeDirectorInNextLoop = true;
 }
 
+namespace {
+volatile std::sig_atomic_t s_endRequested = 0;
+} // namespace
+
+void Director::requestEndFromSignal() {
+    s_endRequested = 1;
+}
+
 void Director::purgeDirector() {
     if (_runningScene) {
         _runningScene->onExit();
@@ -245,7 +254,7 @@ void Director::drawScene(float dt) {
 void Director::runLoop(float maxStall) {
     FramePacer pacer(_animationInterval, maxStall);
     for (;;) {
-        if (_openGLView && _openGLView->windowShouldClose()) end();
+        if ((_openGLView && _openGLView->windowShouldClose()) || s_endRequested) end();
         if (_purgeDirectorInNextLoop) {
             mainLoop(_animationInterval); // purges: this director is gone afterwards
             return;
@@ -255,7 +264,7 @@ void Director::runLoop(float maxStall) {
         // Catch-up frames stop as soon as the window is closing: a late wake must not run frames after it.
         for (int i = 0; i < frames && !_purgeDirectorInNextLoop; ++i) {
             mainLoop(_animationInterval);
-            if (_openGLView && _openGLView->windowShouldClose()) break;
+            if ((_openGLView && _openGLView->windowShouldClose()) || s_endRequested) break;
         }
         if (frames == 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(pacer.timeUntilNextFrame()));

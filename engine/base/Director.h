@@ -64,6 +64,9 @@ public:
     // schedule and listener is dropped, the view is closed and getInstance() makes a new director.
     void end();
     bool isEnding() const { return _purgeDirectorInNextLoop; }
+    // Asks the running loop to end as end() does, at its next turn; safe from a signal handler (it only
+    // sets a flag). The flag stays set: a later runLoop ends at once.
+    static void requestEndFromSignal();
 
     // ---------------------------------------------------------------- frames
     // With the animation stopped, frames only poll the view's events.

@@ -249,9 +249,12 @@ public:
     bool calcParticlePosition(data::ObjectCommandParticleShowData* command, Object* base, cocos2d::Vec2& out) const;
 
     // ---- scripts (ObjectActionScript.cpp)
-    // Evaluates a script expression; false (and a log line) when it fails.
-    static bool evalScriptNumber(const std::string& source, double& out, bool& isNumber);
-    static bool evalScriptBool(const std::string& source, bool& out);
+    // Evaluates a script expression under the script time limit; false when it fails or is stopped. `where`
+    // names it in the log line of a stop; a stopped script (by its key, the script's own text) does not run
+    // again until the next project start.
+    static bool evalScriptNumber(const std::string& source, double& out, bool& isNumber, const std::string& where,
+                                 const std::string& key);
+    static bool evalScriptBool(const std::string& source, bool& out, const std::string& where, const std::string& key);
     int execActionScriptEvaluate(data::ObjectCommandScriptEvaluate* command);
     // A plugin command, through Rimo.plugins.execActionCommand; 0 when there is none.
     int execActionCustom(data::ObjectCommandData* command);

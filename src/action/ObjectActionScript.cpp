@@ -1,13 +1,16 @@
 // Script conditions and commands: Execute Script (50), plugin commands (1000 and above), the script
 // condition (24) and plugin conditions. The script text goes into the evaluated source as data; errors are
-// one line in the action log and the game goes on.
+// one line in the action log and the game goes on. Every evaluation runs under the script time limit.
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "object/Object.h"
 #include "script/ScriptValue.h"
+#include "script/ScriptWatchdog.h"
 #include "script/ScriptingCore.h"
 
 using namespace cocos2d;
@@ -16,10 +19,20 @@ namespace rimo {
 
 namespace {
 
-bool evaluate(const std::string& source, ScriptValue& result) {
-    ScriptingCore* core = ScriptingCore::peekInstance();
-    if (!core || !core->isStarted()) return false;
-    return core->evalString(source.c_str(), result, "action");
+bool evaluate(const std::string& source, ScriptValue& result, const std::string& where, const std::string& key) {
+    return runGuardedScript(where, key, [&](ScriptingCore* core, JSContext*) {
+        return core->evalString(source.c_str(), result, "action");
+    });
+}
+
+std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
 }
 
 // A JavaScript string literal of the text.
@@ -50,17 +63,19 @@ int intResult(const ScriptValue& value) {
 
 } // namespace
 
-bool ObjectAction::evalScriptNumber(const std::string& source, double& out, bool& isNumber) {
+bool ObjectAction::evalScriptNumber(const std::string& source, double& out, bool& isNumber, const std::string& where,
+                                    const std::string& key) {
     ScriptValue value;
-    if (!evaluate(source, value)) return false;
+    if (!evaluate(source, value, where, key)) return false;
     isNumber = value.isNumber();
     out = isNumber ? value.asDouble() : 0.0;
     return true;
 }
 
-bool ObjectAction::evalScriptBool(const std::string& source, bool& out) {
+bool ObjectAction::evalScriptBool(const std::string& source, bool& out, const std::string& where,
+                                  const std::string& key) {
     ScriptValue value;
-    if (!evaluate(source, value)) return false;
+    if (!evaluate(source, value, where, key)) return false;
     if (value.isInt()) out = value.asInt() != 0;
     else if (value.isDouble()) out = !std::isnan(value.asDouble()) && std::trunc(value.asDouble()) != 0.0;
     else if (value.isBoolean()) out = value.asBool();
@@ -76,7 +91,9 @@ bool ObjectAction::checkLinkConditionScript(data::ObjectActionLinkConditionScrip
     const std::string source = "(function(){ var objectId = " + std::to_string(objectId) +
                                "; var instanceId = " + std::to_string(instanceId) + "; return (" + script + "\n); })()";
     bool holds = false;
-    if (!evalScriptBool(source, holds)) {
+    const std::string where =
+        format("the script condition (objectId: %d, instanceId: %d)", objectId, instanceId);
+    if (!evalScriptBool(source, holds, where, std::string("linkConditionScript:") + script)) {
         GameManager::actionLog(true, "Runtime error in linkConditionScript(objectId: %d, instanceId: %d, script: %s).",
                                objectId, instanceId, script);
         return false;
@@ -98,7 +115,10 @@ bool ObjectAction::checkLinkConditionCustom(data::ObjectActionLinkConditionCusto
         std::to_string(objectId) + ", " + std::to_string(instanceId) + ", " + std::to_string(linkId) +
         "); } } return false; })()";
     ScriptValue result;
-    if (!evaluate(source, result)) {
+    const std::string where = format("the plugin condition (pluginId: %d, index: %d, objectId: %d, instanceId: %d, linkId: %d)",
+                                     c->getPluginId(), c->getPluginIndex(), objectId, instanceId, linkId);
+    const std::string key = format("linkConditionCustom:%d:%d:", c->getPluginId(), c->getPluginIndex()) + value;
+    if (!evaluate(source, result, where, key)) {
         GameManager::actionLog(true,
                                "Runtime error in linkConditionCustom(pluginId: %d, index: %d, value: %s, objectId: %d, "
                                "instanceId: %d, linkId: %d).",
@@ -120,7 +140,10 @@ int ObjectAction::execActionScriptEvaluate(data::ObjectCommandScriptEvaluate* co
                                "; var actionId = " + std::to_string(getId()) +
                                "; var commandId = " + std::to_string(commandId) + "; " + script + "\n})()";
     ScriptValue result;
-    if (!evaluate(source, result)) {
+    const std::string where =
+        format("the Execute Script command (objectId: %d, instanceId: %d, actionId: %d, commandId: %d)", objectId,
+               instanceId, getId(), commandId);
+    if (!evaluate(source, result, where, std::string("scriptEvaluate:") + script)) {
         GameManager::actionLog(true,
                                "Runtime error in scriptEvaluate(objectId: %d, instanceId: %d, actionId: %d, commandId: "
                                "%d, script: %s).",
@@ -142,8 +165,13 @@ int ObjectAction::execActionCustom(data::ObjectCommandData* command) {
         std::to_string(_object->getInstanceId()) + ", " + std::to_string(getId()) + ", " +
         std::to_string(command->getId()) + "); })()";
     ScriptValue result;
+    const std::string where =
+        format("the plugin command (command: %d, objectId: %d, instanceId: %d, actionId: %d, commandId: %d)",
+               static_cast<int>(command->getCommandType()), static_cast<int>(getObjectData()->getId()),
+               _object->getInstanceId(), getId(), static_cast<int>(command->getId()));
+    const std::string key = format("custom:%d:", static_cast<int>(command->getCommandType())) + value;
     // A missing plugin function or a failing call is silent: the command is consumed.
-    if (!evaluate(source, result)) return 0;
+    if (!evaluate(source, result, where, key)) return 0;
     return intResult(result);
 }
 

@@ -2,6 +2,7 @@
 // -2 the acting object, -5 the objects it has locked, -1 nothing, n >= 1 instances of type n by qualifier.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
@@ -89,7 +90,12 @@ bool ObjectAction::evalVariableScript(Change* command, data::PlayVariableData* t
                            "; var commandId = " + std::to_string(commandId) + "; return (" + script + "\n); })()";
         double result = 0.0;
         bool isNumber = false;
-        if (!evalScriptNumber(text, result, isNumber)) {
+        char where[160];
+        std::snprintf(where, sizeof where,
+                      "the assign script of a switch/variable change (objectId: %d, instanceId: %d, actionId: %d, "
+                      "commandId: %d)",
+                      objectId, instanceId, getId(), commandId);
+        if (!evalScriptNumber(text, result, isNumber, where, std::string("switchVariableChange:") + script)) {
             GameManager::actionLog(true,
                                    "Runtime error in switchVariableChange(objectId: %d, instanceId: %d, actionId: %d, "
                                    "commandId: %d, script: %s).",

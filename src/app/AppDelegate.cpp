@@ -1,5 +1,9 @@
 #include "app/AppDelegate.h"
 
+#include <signal.h>
+
+#include <csignal>
+
 // GLEW before any other GL header
 #include "platform/GL.h"
 #define GLFW_INCLUDE_NONE
@@ -53,9 +57,34 @@ std::string currentDirectory() {
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
+volatile std::sig_atomic_t s_stopSignal = 0;
+
+extern "C" void askToStop(int signalNumber) {
+    s_stopSignal = signalNumber;
+    Director::requestEndFromSignal();
+}
+
 } // namespace
 
+void AppDelegate::installStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = askToStop;
+    sigemptyset(&action.sa_mask);
+    // Once: a second signal, when the game doesn't end, ends the process.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int AppDelegate::getStopSignal() {
+    return s_stopSignal;
+}
+
 AppDelegate::~AppDelegate() {
+    if (const int signalNumber = s_stopSignal) {
+        GameManager::actionLog(true, "Signal %d (%s): the player ends as when its window is closed.", signalNumber,
+                               signalNumber == SIGTERM ? "SIGTERM" : signalNumber == SIGINT ? "SIGINT" : "?");
+    }
     shutdown();
 }
 

@@ -46,6 +46,10 @@ public:
     static bool startInputAndSound(rimo::data::ProjectData* project);
     // The game manager is torn down (with the input manager), then the sound manager and the sound engine.
     static void shutdown();
+    // SIGTERM and SIGINT end the player as closing its window does: the handler only asks the main loop to
+    // stop (a second signal of the kind ends the process at once). The signal that ended it, or 0.
+    static void installStopSignals();
+    static int getStopSignal();
 
 private:
     bool failStartUp(const std::string& message);

@@ -159,15 +159,20 @@ void GameManager::startScripts() {
     if (rimo::areJsPluginsLoaded()) stopScripts();
     JSContext* cx = core->getGlobalContext();
     FileUtils* files = FileUtils::getInstance();
+    // Every script may run again, those stopped for running too long included.
+    rimo::ScriptWatchdog::getInstance().forgetRefused();
+    rimo::ScriptWatchdog::getInstance().setMemoryBaseline();
     if (files->isFileExist("plugins/prepare.js")) {
-        rimo::ScriptWatchdog::Scope limit(cx, "plugins/prepare.js");
-        core->runScript("plugins/prepare.js");
+        rimo::runGuardedScript("plugins/prepare.js", "", [](ScriptingCore* host, JSContext*) {
+            return host->runScript("plugins/prepare.js");
+        });
     }
     rimo::registerRimoObject(cx, core->getGlobalHandle());
     const std::string init = files->getStringFromFile("plugins/init.js");
-    if (!init.empty()) {
-        rimo::ScriptWatchdog::Scope limit(cx, "plugins/init.js");
-        if (!core->evalString(init.c_str())) rimo::logScriptLine("Runtime error in plugins/init.js");
+    if (!init.empty() &&
+        !rimo::runGuardedScript("plugins/init.js", "",
+                                [&](ScriptingCore* host, JSContext*) { return host->evalString(init.c_str()); })) {
+        rimo::logScriptLine("Runtime error in plugins/init.js");
     }
     DllPluginManagerLinux::getInstance()->loadPlugins();
     rimo::loadJsPlugins();
@@ -182,8 +187,14 @@ void GameManager::stopScripts() {
 void GameManager::deleteScriptObject() {
     ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
     if (!engine) return;
-    engine->executeString("if (typeof Rimo !== \"undefined\" && Rimo) { Rimo.log(\"Rimo: \" + Rimo); "
-                          "delete Rimo; Rimo = null; }");
+    // Rimo's text may come from the game's scripts (a toString of its own): under the time limit too, and
+    // Rimo goes whether or not its text could be made.
+    rimo::runGuardedScript("the teardown of Rimo (Rimo.toString)", "", [engine](ScriptingCore*, JSContext*) {
+        return engine->executeString("if (typeof Rimo !== \"undefined\" && Rimo) { Rimo.log(\"Rimo: \" + Rimo); }");
+    });
+    rimo::runGuardedScript("the teardown of Rimo", "", [engine](ScriptingCore*, JSContext*) {
+        return engine->executeString("if (typeof Rimo !== \"undefined\") { delete Rimo; Rimo = null; }");
+    });
 }
 
 void GameManager::clearObjectLists() {

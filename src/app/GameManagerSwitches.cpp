@@ -155,7 +155,8 @@ void GameManager::calcSwichVariableChange(__Array* list) {
             double result = 0.0;
             bool isNumber = false;
             if (rimo::ObjectAction::evalScriptNumber(std::string("(function(){ return (") + script + "\n); })()", result,
-                                                     isNumber)) {
+                                                     isNumber, "the assign script of a switch/variable change",
+                                                     std::string("switchVariableAssign:") + script)) {
                 value = isNumber ? result : std::nan("");
             } else {
                 // The script goes into the line as a value, never as a format.

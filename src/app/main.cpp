@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         AppDelegate app;
+        AppDelegate::installStopSignals();
         result = app.run();
     }
     cocos2d::ScriptingCore::shutdownEngine();

@@ -32,6 +32,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "base/ScriptEngineManager.h"
+#include "script/ScriptWatchdog.h"
 #include "sound/AudioManager.h"
 
 using cocos2d::Director;
@@ -393,9 +394,12 @@ void DebugManager::runDeveloperScript() {
         DebugExecuteLogWindow::addLog(getExecuteLogWindow(), "F4: there is no script host to run plugins/test.js");
         return;
     }
-    engine->executeString("console.log('Rimo2?: ' + Rimo)");
     const std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile("plugins/test.js");
-    if (!text.empty()) engine->executeString(text.c_str());
+    // Under the script time limit, as everything that enters the script engine.
+    rimo::runGuardedScript("the developer script plugins/test.js (F4)", "", [&](cocos2d::ScriptingCore*, JSContext*) {
+        engine->executeString("console.log('Rimo2?: ' + Rimo)");
+        return text.empty() || engine->executeString(text.c_str());
+    });
 }
 
 void DebugManager::draw() {

@@ -171,11 +171,12 @@ public:
     void openGameScreenWindow();
     // Empties the translated name lists; they are translated anew on their next use.
     static void purgeNameTables();
+    // F4: runs "plugins/test.js" of the game, under the script time limit.
+    void runDeveloperScript();
 
 protected:
     DebugManager();
     void checkImGuiLayer(float dt);
-    void runDeveloperScript();
     bool isKeyTriggered(int keyCode) const;
     static void applyVolumes(float bgm, float se, float voice);
     static void setMainLanguage(int index);

@@ -207,7 +207,10 @@ void Tile::changeSwitchVariableAssign(cocos2d::__Array* assignments) {
             std::snprintf(head, sizeof head, "(function(){ var tileX = %d, tileY = %d; return (", getX(), getY());
             double result = 0.0;
             bool isNumber = false;
-            if (ObjectAction::evalScriptNumber(std::string(head) + script + "\n); })()", result, isNumber)) {
+            char where[64];
+            std::snprintf(where, sizeof where, "the tile's assign script (x: %d, y: %d)", getX(), getY());
+            if (ObjectAction::evalScriptNumber(std::string(head) + script + "\n); })()", result, isNumber, where,
+                                               std::string("tile:") + script)) {
                 value = isNumber ? result : std::nan("");
             } else {
                 // The script goes into the line as a value, never as a format.

@@ -2,16 +2,24 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
 #include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <set>
 
 #include "app/GameManager.h"
 #include "platform/FileUtils.h"
 #include "script/RimoObject.h"
 #include "script/ScriptingCore.h"
 #include "script/ScriptWatchdog.h"
+
+using rimo::runGuardedScript;
 
 #define RIMO_PLUGIN_HOST
 #include "script/RimoPlugin.h"
@@ -50,6 +58,95 @@ std::string baseName(const std::string& path) {
 
 template <typename Fn> Fn symbol(void* handle, const char* name) {
     return reinterpret_cast<Fn>(dlsym(handle, name));
+}
+
+// Calls into a native plugin under the script time limit; a script error the call left pending is reported
+// as one line naming the plugin, and cleared, so that it doesn't surface in the next script that runs. A
+// plugin whose call was stopped for running too long is refused until the next start (its key).
+template <typename Call> void callPlugin(const std::string& name, const char* what, bool refusable, Call call) {
+    const std::string where = "the native plugin " + name + " (" + what + ")";
+    runGuardedScript(where, refusable ? "native plugin " + name : std::string(),
+                     [&](ScriptingCore* core, JSContext* cx) {
+                         call();
+                         if (JS_IsExceptionPending(cx)) {
+                             ScriptingCore::ErrorReporter previous =
+                                 core->setErrorReporter([&](const ScriptError& error) {
+                                     rimo::logScriptLine("Native plugin " + name + " left a script error in its " +
+                                                         what + ": " + error.toString());
+                                 });
+                             core->reportPendingException(cx);
+                             core->setErrorReporter(previous);
+                         }
+                         return true;
+                     });
+}
+
+} // namespace
+
+bool DllPluginManagerLinux::isWholeSharedObject(const std::string& path, std::string* why) {
+    auto fail = [why](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return fail("it can't be read");
+    std::fseek(file, 0, SEEK_END);
+    const long end = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    Elf64_Ehdr header{};
+    const bool read = end > 0 && std::fread(&header, 1, sizeof header, file) == sizeof header;
+    const unsigned long long size = end > 0 ? static_cast<unsigned long long>(end) : 0;
+    auto within = [size](unsigned long long offset, unsigned long long count, unsigned long long each) {
+        return offset <= size && (each == 0 || count <= (size - offset) / each);
+    };
+    if (!read || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+        std::fclose(file);
+        return fail("it is not an ELF object");
+    }
+    if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB ||
+        header.e_type != ET_DYN || header.e_phentsize != sizeof(Elf64_Phdr)) {
+        std::fclose(file);
+        return fail("it is not a 64-bit little-endian shared object");
+    }
+    if (!within(header.e_phoff, header.e_phnum, header.e_phentsize) ||
+        !within(header.e_shoff, header.e_shnum, header.e_shentsize)) {
+        std::fclose(file);
+        return fail("it is cut short (its headers reach past its end)");
+    }
+    // Every segment loaded from the file must be in the file: a page mapped past its end can't be read.
+    bool whole = std::fseek(file, static_cast<long>(header.e_phoff), SEEK_SET) == 0;
+    for (int i = 0; whole && i < header.e_phnum; ++i) {
+        Elf64_Phdr segment{};
+        whole = std::fread(&segment, 1, sizeof segment, file) == sizeof segment &&
+                within(segment.p_offset, segment.p_filesz, 1);
+    }
+    std::fclose(file);
+    return whole || fail("it is cut short (a segment reaches past its end)");
+}
+
+namespace {
+
+std::string canonicalFolder(const std::string& folder) {
+    char resolved[PATH_MAX];
+    return realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
+}
+
+// Native plugins that a game ships in its own folder are not loaded (they load only from beside the
+// player): said once for each such file.
+void reportPluginsInGameFolder(const std::string& playerFolder) {
+    GameManager* manager = GameManager::peekInstance();
+    if (!manager || !manager->getProjectFilePath()) return;
+    const std::string game = GameManager::getProjectPathFromProjectFile(manager->getProjectFilePath()->getCString());
+    if (game.empty()) return;
+    const std::string gameFolder = game + "plugins/linux/";
+    if (canonicalFolder(gameFolder) == canonicalFolder(playerFolder)) return;
+    static std::set<std::string> told;
+    for (const std::string& name : DllPluginManagerLinux::findPluginFiles(gameFolder)) {
+        const std::string path = canonicalFolder(gameFolder) + "/" + name;
+        if (!told.insert(path).second) continue;
+        rimo::logScriptLine("The game's native plugin " + path + " is not loaded: native plugins load only from " +
+                            playerFolder + " beside the player.");
+    }
 }
 
 } // namespace
@@ -100,6 +197,7 @@ std::vector<std::string> DllPluginManagerLinux::findPluginFiles(const std::strin
 bool DllPluginManagerLinux::loadPlugins() {
     ScriptingCore* core = startedHost();
     const std::string folder = getPluginFolder();
+    reportPluginsInGameFolder(folder);
     const std::vector<std::string> names = findPluginFiles(folder);
     if (names.empty()) return true;
     if (!core) {
@@ -118,6 +216,12 @@ bool DllPluginManagerLinux::loadPlugins() {
 bool DllPluginManagerLinux::loadPlugin(const std::string& path, JSContext* cx, JS::HandleObject global) {
     Plugin plugin;
     plugin.name = baseName(path);
+    // A damaged file mapped by the loader could kill the process; it is looked at first.
+    std::string why;
+    if (!isWholeSharedObject(path, &why)) {
+        rimo::logScriptLine("Native plugin " + plugin.name + " can't be loaded: " + why + ".");
+        return false;
+    }
     plugin.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!plugin.handle) {
         const char* why = dlerror();
@@ -134,10 +238,9 @@ bool DllPluginManagerLinux::loadPlugin(const std::string& path, JSContext* cx, J
         return false;
     }
     bool stays = false;
-    {
-        rimo::ScriptWatchdog::Scope limit(cx, "the native plugin " + plugin.name);
-        stays = plugin.initialize(applicationText().c_str(), cx, global);
-    }
+    const std::string application = applicationText();
+    callPlugin(plugin.name, "initialize", false,
+               [&] { stays = plugin.initialize(application.c_str(), cx, global); });
     if (!stays) {
         rimo::logScriptLine("Native plugin " + plugin.name + " is not loaded: its initialize returned false.");
         dlclose(plugin.handle);
@@ -155,8 +258,8 @@ void DllPluginManagerLinux::update(float dt) {
     JSAutoRealm realm(cx, global);
     for (const Plugin& plugin : _plugins) {
         if (!plugin.update) continue;
-        rimo::ScriptWatchdog::Scope limit(cx, "the native plugin " + plugin.name);
-        plugin.update(dt, cx, global);
+        // One stopped for running too long stays out of the frame until the next start.
+        callPlugin(plugin.name, "update", true, [&] { plugin.update(dt, cx, global); });
     }
 }
 
@@ -175,10 +278,8 @@ void DllPluginManagerLinux::unloadPlugins() {
     JS::RootedObject global(cx, core->getGlobalObject());
     JSAutoRealm realm(cx, global);
     for (const Plugin& plugin : plugins) {
-        {
-            rimo::ScriptWatchdog::Scope limit(cx, "the native plugin " + plugin.name);
-            plugin.finalize(cx, global);
-        }
+        // Even one taken out of the frame is finalised: what it defined must go before its code does.
+        callPlugin(plugin.name, "finalize", false, [&] { plugin.finalize(cx, global); });
         dlclose(plugin.handle);
     }
 }

@@ -49,6 +49,9 @@ public:
     bool loadPlugin(const std::string& path, JSContext* cx, JS::Handle<JSObject*> global);
     // The names of the plugin files of a folder (ending in '/'), sorted; folders are left out.
     static std::vector<std::string> findPluginFiles(const std::string& folder);
+    // Whether the file is a whole 64-bit shared object: headers and loaded segments inside the file (a
+    // truncated one would be mapped past its end). *why says what is wrong.
+    static bool isWholeSharedObject(const std::string& path, std::string* why);
     // The folder plugins load from.
     static std::string getPluginFolder();
     size_t getPluginCount() const;

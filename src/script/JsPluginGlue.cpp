@@ -1,8 +1,13 @@
 #include "script/JsPluginGlue.h"
 
 #include <js/JSON.h>
+#include <js/PropertyDescriptor.h>
+#include <jsfriendapi.h>
 
 #include <strings.h>
+
+#include <memory>
+#include <vector>
 
 #include "app/GameManager.h"
 #include "data/JsonReader.h"
@@ -18,6 +23,42 @@ namespace rimo {
 namespace {
 
 bool s_pluginsLoaded = false;
+
+// The plugins handed over since the start: what a stop of a script finds on the stack.
+struct LoadedPlugin {
+    int id = 0;
+    std::string path;
+    std::unique_ptr<PersistentScriptValue> object; // the plugin object, once its file gave one
+    bool takenOut = false;
+};
+std::vector<LoadedPlugin> s_plugins;
+
+// The plugin's functions, its own and inherited ones, are covered by undefined: the manager finds nothing
+// of it to call. With `everything`, its data too, so that what it holds can be collected. Properties that
+// can't be covered (a frozen plugin) stay.
+void coverFunctions(JSContext* cx, JS::HandleObject plugin, bool everything) {
+    JS::RootedObject objectPrototype(cx, JS::GetRealmObjectPrototype(cx));
+    JS::RootedObject level(cx, plugin);
+    JS::RootedId id(cx);
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
+    for (int depth = 0; level && level != objectPrototype && depth < 32; ++depth) {
+        JS::RootedIdVector ids(cx);
+        if (!js::GetPropertyKeys(cx, level, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &ids)) break;
+        for (size_t i = 0; i < ids.length(); ++i) {
+            id = ids[i];
+            if (!JS_GetOwnPropertyDescriptorById(cx, level, id, &descriptor) || descriptor.isNothing() ||
+                !descriptor->hasValue())
+                continue;
+            const bool function =
+                descriptor->value().isObject() && JS::IsCallable(&descriptor->value().toObject());
+            if (!function && !(everything && level == plugin)) continue;
+            JS_DefinePropertyById(cx, plugin, id, JS::UndefinedHandleValue, JSPROP_ENUMERATE);
+            JS_ClearPendingException(cx);
+        }
+        if (!JS_GetPrototype(cx, level, &level)) break;
+    }
+    JS_ClearPendingException(cx);
+}
 
 ScriptingCore* startedHost() {
     ScriptingCore* core = ScriptingCore::peekInstance();
@@ -42,15 +83,17 @@ bool findManagerFunction(ScriptingCore* core, const char* name, JS::MutableHandl
     return true;
 }
 
-// Calls Rimo.plugins[name](args) under the watchdog. False when it is not there or the call failed.
+// Calls Rimo.plugins[name](args) under the time limit, the getters that find it included. False when it is
+// not there or the call failed.
 bool callManager(ScriptingCore* core, const char* name, const JS::HandleValueArray& args,
                  JS::MutableHandleValue result) {
-    JSContext* cx = core->getGlobalContext();
-    JS::RootedValue plugins(cx);
-    JS::RootedValue function(cx);
-    if (!findManagerFunction(core, name, &plugins, &function)) return false;
-    ScriptWatchdog::Scope limit(cx, std::string("Rimo.plugins.") + name);
-    return core->callFunction(plugins, function, args, result);
+    const std::string where = std::string("Rimo.plugins.") + name;
+    return runGuardedScript(where, where, [&](ScriptingCore*, JSContext* cx) {
+        JS::RootedValue plugins(cx);
+        JS::RootedValue function(cx);
+        if (!findManagerFunction(core, name, &plugins, &function)) return false;
+        return core->callFunction(plugins, function, args, result);
+    });
 }
 
 // A call with one argument made by `makeArg`, while the plugins are loaded.
@@ -85,31 +128,37 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
                       std::to_string(pluginId) + ", locale: " + locale + ", internal: " + internal +
                       ", param: " + param + ").");
     };
-    JSContext* cx = core->getGlobalContext();
-    ScriptWatchdog::Scope limit(cx, "the plugin " + path);
-    // The file is one expression; its text keeps its own lines, so errors name the file and the right line.
-    const std::string source = "(function(){ var obj = " + text + "\n; return obj; })()";
-    JS::RootedValue object(cx);
-    if (!core->evalString(source.c_str(), &object, path.c_str())) return failed();
-    if (object.isNullOrUndefined()) return;
-
-    JS::RootedValueArray<5> args(cx);
-    args[0].set(object);
-    args[1].setInt32(pluginId);
-    if (!script::utf8ToValue(cx, locale, args[2]) || !parseJson(cx, internal, args[3]) ||
-        !parseJson(cx, param, args[4])) {
-        core->reportPendingException(cx);
-        return failed();
-    }
-    JS::RootedValue plugins(cx);
-    JS::RootedValue reload(cx);
-    if (!findManagerFunction(core, "reload", &plugins, &reload)) {
-        JS_ReportErrorUTF8(cx, "Rimo.plugins.reload is not a function");
-        core->reportPendingException(cx);
-        return failed();
-    }
-    JS::RootedValue ignored(cx);
-    if (!core->callFunction(plugins, reload, args, &ignored)) failed();
+    s_plugins.push_back(LoadedPlugin{pluginId, path, nullptr, false});
+    runGuardedScript("the plugin " + path, "", [&](ScriptingCore*, JSContext* cx) {
+        // The file is one expression; its text keeps its own lines, so errors name the file and the right
+        // line.
+        const std::string source = "(function(){ var obj = " + text + "\n; return obj; })()";
+        JS::RootedValue object(cx);
+        if (!core->evalString(source.c_str(), &object, path.c_str())) return failed(), false;
+        if (object.isNullOrUndefined()) return true;
+        if (object.isObject()) {
+            s_plugins.back().object = std::make_unique<PersistentScriptValue>();
+            s_plugins.back().object->set(object);
+        }
+        JS::RootedValueArray<5> args(cx);
+        args[0].set(object);
+        args[1].setInt32(pluginId);
+        if (!script::utf8ToValue(cx, locale, args[2]) || !parseJson(cx, internal, args[3]) ||
+            !parseJson(cx, param, args[4])) {
+            core->reportPendingException(cx);
+            return failed(), false;
+        }
+        JS::RootedValue plugins(cx);
+        JS::RootedValue reload(cx);
+        if (!findManagerFunction(core, "reload", &plugins, &reload)) {
+            JS_ReportErrorUTF8(cx, "Rimo.plugins.reload is not a function");
+            core->reportPendingException(cx);
+            return failed(), false;
+        }
+        JS::RootedValue ignored(cx);
+        if (!core->callFunction(plugins, reload, args, &ignored)) return failed(), false;
+        return true;
+    });
 }
 
 } // namespace
@@ -146,6 +195,7 @@ void unloadJsPlugins() {
         callManager(core, "unloadPlugins", JS::HandleValueArray::empty(), &ignored);
     }
     s_pluginsLoaded = false;
+    s_plugins.clear();
 }
 
 void updateJsPlugins(float dt) {
@@ -201,6 +251,24 @@ void setJsPluginInternals(const std::string& json) {
 
 bool areJsPluginsLoaded() {
     return s_pluginsLoaded;
+}
+
+std::string takeOutPluginOnStack(const std::vector<std::string>& sources, bool dropData) {
+    ScriptingCore* core = startedHost();
+    for (const std::string& source : sources) {
+        for (LoadedPlugin& plugin : s_plugins) {
+            if (plugin.path != source) continue;
+            if (!plugin.takenOut && core && plugin.object && plugin.object->get().isObject()) {
+                JSContext* cx = core->getGlobalContext();
+                JS::RootedObject object(cx, &plugin.object->get().toObject());
+                coverFunctions(cx, object, dropData);
+            }
+            plugin.takenOut = true;
+            return "plugin " + std::to_string(plugin.id) + " (" + plugin.path +
+                   ") is taken out of the game until the next start";
+        }
+    }
+    return std::string();
 }
 
 } // namespace rimo

@@ -13,10 +13,14 @@
 // A plugin file holds one expression, the plugin object (null skips the plugin). The file name of the
 // project's plugin record is already resolved against the project folder; a name ending in ".coffee" (any
 // case) is read as ".js". The plugin's locale, internal state and parameters reach reload as values, never
-// as script text. Every call runs under the script watchdog (script/ScriptWatchdog.h).
+// as script text. Every call runs under the time limit of the script watchdog (script/ScriptWatchdog.h),
+// the getters that find the manager's function included. A plugin whose function was running when a call
+// was stopped for running too long is taken out: its functions are covered by undefined, so that the
+// manager finds nothing of it to call until the next start.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace rimo {
 
@@ -31,6 +35,11 @@ void setLocaleJsPlugins(const std::string& locale);
 std::string getJsPluginInternals();
 void setJsPluginInternals(const std::string& json);
 bool areJsPluginsLoaded();
+
+// Takes out the plugin, handed over since the start, whose file is the first of the script files given
+// (a stopped call's stack, innermost first). The note for the log line; empty when none of them is a
+// plugin's. With dropData (a plugin that took too much memory) its data goes too.
+std::string takeOutPluginOnStack(const std::vector<std::string>& sources, bool dropData);
 
 // The plugin's script file: a name ending in ".coffee" (any case) ends in ".js" instead.
 std::string jsPluginFileName(const std::string& filename);

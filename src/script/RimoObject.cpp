@@ -2,6 +2,7 @@
 // "controllers".
 #include "script/RimoObject.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/GameManager.h"
@@ -226,16 +227,60 @@ bool registerRimoObject(JSContext* cx, JS::Handle<JSObject*> global) {
     return ok;
 }
 
+namespace {
+
+// What the scripts' lines may write to the action log file: a script that logs without end must not fill
+// the disk. The console keeps every line whole.
+constexpr size_t kFileLineBytes = 4096;
+constexpr size_t kFileSecondBytes = 256 * 1024;
+
+struct FileBudget {
+    std::chrono::steady_clock::time_point second;
+    size_t written = 0;
+    size_t droppedLines = 0;
+    size_t droppedBytes = 0;
+};
+
+void writeToLogFile(const std::string& text) {
+    static FileBudget budget;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - budget.second >= std::chrono::seconds(1)) {
+        if (budget.droppedLines > 0) {
+            GameManager::actionLog(true, "%zu script lines (%zu bytes) were left out of this file in one second; "
+                                         "the console shows them.",
+                                   budget.droppedLines, budget.droppedBytes);
+        }
+        budget = FileBudget{now, 0, 0, 0};
+    }
+    std::string line = text;
+    if (line.size() > kFileLineBytes) {
+        // cut on a character's start
+        size_t cut = kFileLineBytes;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+            --cut;
+        line = line.substr(0, cut) + "... (" + std::to_string(text.size() - cut) + " bytes more)";
+    }
+    if (budget.written + line.size() > kFileSecondBytes) {
+        ++budget.droppedLines;
+        budget.droppedBytes += text.size();
+        return;
+    }
+    budget.written += line.size();
+    GameManager::actionLog(true, "%s", line.c_str());
+}
+
+} // namespace
+
 void jsErrorReporter(const ScriptError& error) {
     const char* file = error.file.empty() ? "no filename" : error.file.c_str();
     DebugExecuteLogWindow::addLog(DebugManager::getInstance()->getExecuteLogWindow(), "%s:%u:%s\n", file, error.line,
                                   error.message.c_str());
-    GameManager::actionLog(true, "%s:%u:%s", file, error.line, error.message.c_str());
+    writeToLogFile(std::string(file) + ":" + std::to_string(error.line) + ":" + error.message);
 }
 
 void logScriptLine(const std::string& text) {
     DebugExecuteLogWindow::addText(DebugManager::getInstance()->getExecuteLogWindow(), text);
-    GameManager::actionLog(true, "%s", text.c_str());
+    writeToLogFile(text);
 }
 
 } // namespace rimo

@@ -1,13 +1,94 @@
 #include "script/ScriptWatchdog.h"
 
 #include <js/Interrupt.h>
+#include <js/SavedFrameAPI.h>
+#include <js/Stack.h>
 #include <jsapi.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 
+#include "script/JsPluginGlue.h"
 #include "script/RimoObject.h"
+#include "script/ScriptingCore.h"
 
 namespace rimo {
+
+namespace {
+
+// The script files of the frames on the stack, innermost first, each once.
+std::vector<std::string> stackSources(JSContext* cx) {
+    std::vector<std::string> sources;
+    JS::RootedObject frame(cx);
+    if (!JS::CaptureCurrentStack(cx, &frame, JS::StackCapture(JS::MaxFrames(64)))) {
+        JS_ClearPendingException(cx);
+        return sources;
+    }
+    JS::RootedString source(cx);
+    JS::RootedObject parent(cx);
+    while (frame) {
+        if (JS::GetSavedFrameSource(cx, nullptr, frame, &source, JS::SavedFrameSelfHosted::Exclude) ==
+                JS::SavedFrameResult::Ok &&
+            source) {
+            JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, source);
+            const std::string text = chars ? chars.get() : "";
+            bool seen = false;
+            for (const std::string& s : sources)
+                seen = seen || s == text;
+            if (!text.empty() && !seen) sources.push_back(text);
+        }
+        if (JS::GetSavedFrameParent(cx, nullptr, frame, &parent, JS::SavedFrameSelfHosted::Exclude) !=
+            JS::SavedFrameResult::Ok)
+            break;
+        frame = parent;
+    }
+    JS_ClearPendingException(cx);
+    return sources;
+}
+
+} // namespace
+
+long long ScriptWatchdog::residentBytes() {
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file) return 0;
+    long long size = 0, resident = 0;
+    const bool read = std::fscanf(file, "%lld %lld", &size, &resident) == 2;
+    std::fclose(file);
+    return read ? resident * static_cast<long long>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void ScriptWatchdog::setMemoryBaseline() {
+    const long long now = residentBytes();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _memoryBound = now > 0 ? now + _memoryAllowance : 0;
+}
+
+void ScriptWatchdog::setMemoryAllowance(long long bytes) {
+    const long long now = residentBytes();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _memoryAllowance = bytes > 0 ? bytes : kDefaultMemoryAllowance;
+    _memoryBound = now > 0 ? now + _memoryAllowance : 0;
+}
+
+long long ScriptWatchdog::getMemoryBound() const {
+    return _memoryBound;
+}
+
+bool ScriptWatchdog::isOverMemoryBound() {
+    const long long bound = getMemoryBound();
+    if (bound <= 0) return false;
+    // Not more often than the thread looks during a call: a frame may make many short calls.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - _lastMemoryCheck < std::chrono::milliseconds(10)) return false;
+    _lastMemoryCheck = now;
+    if (residentBytes() <= bound) return false;
+    // What is garbage doesn't count.
+    cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+    if (core && core->isStarted()) core->garbageCollect();
+    return residentBytes() > bound;
+}
 
 ScriptWatchdog& ScriptWatchdog::getInstance() {
     static ScriptWatchdog watchdog;
@@ -38,20 +119,57 @@ double ScriptWatchdog::getTimeLimit() const {
 
 ScriptWatchdog::Scope::Scope(JSContext* cx, const std::string& what) {
     ScriptWatchdog& watchdog = getInstance();
-    if (watchdog._depth++ == 0 && cx) watchdog.arm(cx, what);
+    _outermost = watchdog._depth++ == 0;
+    if (_outermost && cx) watchdog.arm(cx, what);
 }
 
 ScriptWatchdog::Scope::~Scope() {
     ScriptWatchdog& watchdog = getInstance();
-    if (--watchdog._depth == 0) watchdog.disarm();
+    --watchdog._depth;
+    if (!_outermost) {
+        // The script that called in here goes on running: it is stopped too, at its next check.
+        if (watchdog._stopped && watchdog._cx) JS_RequestInterruptCallback(watchdog._cx);
+        return;
+    }
+    const bool stopped = watchdog._stopped;
+    const bool outOfMemory = watchdog._outOfMemory;
+    const std::string what = watchdog._what;
+    const std::string note = watchdog._note;
+    const double limit = watchdog._timeLimit;
+    const long long bound = watchdog.getMemoryBound();
+    watchdog.disarm();
+    if (!stopped) return;
+    char why[128];
+    if (outOfMemory)
+        std::snprintf(why, sizeof why, "ran out of memory (the process went past %lld MB)", bound >> 20);
+    else
+        std::snprintf(why, sizeof why, "ran longer than %.1f s", limit);
+    logScriptLine("The script in " + what + " " + why + " and was stopped" +
+                  (note.empty() ? std::string(".") : "; " + note + "."));
+}
+
+bool ScriptWatchdog::Scope::stopped() const {
+    return getInstance()._stopped;
+}
+
+bool ScriptWatchdog::Scope::outOfMemory() const {
+    return getInstance()._outOfMemory;
+}
+
+void ScriptWatchdog::Scope::setNote(const std::string& note) {
+    getInstance()._note = note;
 }
 
 void ScriptWatchdog::arm(JSContext* cx, const std::string& what) {
+    _stopped = false;
+    _outOfMemory = false;
+    _note.clear();
+    _stoppedSources.clear();
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _armed = true;
         _expired = false;
-        _reported = false;
+        _overMemory = false;
         ++_generation;
         _cx = cx;
         _what = what;
@@ -68,12 +186,18 @@ void ScriptWatchdog::disarm() {
         std::lock_guard<std::mutex> lock(_mutex);
         _armed = false;
         _expired = false;
+        _overMemory = false;
         _cx = nullptr;
     }
+    _stopped = false;
+    _outOfMemory = false;
+    _note.clear();
     _changed.notify_all();
 }
 
 void ScriptWatchdog::watch() {
+    // While a call runs, the memory is looked at this often.
+    const auto memoryPeriod = std::chrono::milliseconds(10);
     std::unique_lock<std::mutex> lock(_mutex);
     while (!_quit) {
         if (!_armed || _expired) {
@@ -82,30 +206,73 @@ void ScriptWatchdog::watch() {
         }
         const unsigned generation = _generation;
         const auto deadline = _deadline;
-        if (_changed.wait_until(lock, deadline, [&] { return _quit || !_armed || _generation != generation; }))
+        const auto wake = std::min(deadline, std::chrono::steady_clock::now() + memoryPeriod);
+        if (_changed.wait_until(lock, wake, [&] { return _quit || !_armed || _generation != generation; }))
             continue;
+        const long long bound = _memoryBound;
+        bool over = false;
+        if (bound > 0) {
+            lock.unlock();
+            over = residentBytes() > bound;
+            lock.lock();
+            if (_quit || !_armed || _generation != generation) continue;
+        }
+        if (!over && std::chrono::steady_clock::now() < deadline) continue;
         // Still the same call, past its limit. The request is safe from any thread; the context lives at
         // least until the call's scope ends, which needs this lock.
         _expired = true;
+        _overMemory = over;
         JS_RequestInterruptCallback(_cx);
     }
 }
 
-bool ScriptWatchdog::onInterrupt(JSContext* /*cx*/) {
+bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     ScriptWatchdog& watchdog = getInstance();
-    std::string what;
-    double limit = 0.0;
+    bool overMemory = false;
     {
         std::lock_guard<std::mutex> lock(watchdog._mutex);
         if (!watchdog._expired || !watchdog._armed) return true;
-        if (watchdog._reported) return false;
-        watchdog._reported = true;
-        what = watchdog._what;
-        limit = watchdog._timeLimit;
+        overMemory = watchdog._overMemory;
     }
-    char line[64];
-    std::snprintf(line, sizeof line, "%.1f s", limit);
-    logScriptLine("The script in " + what + " ran longer than " + line + " and was stopped.");
+    if (!watchdog._stopped) {
+        watchdog._stopped = true;
+        watchdog._outOfMemory = overMemory;
+        watchdog._stoppedSources = stackSources(cx);
+    }
+    return false;
+}
+
+bool runGuardedScript(const std::string& where, const std::string& key,
+                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
+    if (stopped) *stopped = false;
+    cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+    if (!core || !core->isStarted()) return false;
+    ScriptWatchdog& watchdog = ScriptWatchdog::getInstance();
+    if (!key.empty() && watchdog.isRefused(key)) {
+        if (stopped) *stopped = true;
+        return false;
+    }
+    JSContext* cx = core->getGlobalContext();
+    ScriptWatchdog::Scope limit(cx, where);
+    bool ok = body(core, cx);
+    // A call too short for the thread to see it still may not leave the memory past the bound.
+    if (!limit.stopped() && limit.outermost() && watchdog.isOverMemoryBound()) {
+        watchdog._stopped = true;
+        watchdog._outOfMemory = true;
+        watchdog._stoppedSources.clear();
+        ok = false;
+    }
+    if (!limit.stopped()) return ok;
+    if (stopped) *stopped = true;
+    if (limit.outermost()) {
+        // The plugin whose function ran takes the blame; else the script itself stays out.
+        std::string note = takeOutPluginOnStack(watchdog.getStoppedSources(), limit.outOfMemory());
+        if (note.empty() && !key.empty()) {
+            watchdog.refuse(key);
+            note = "it does not run again until the next start";
+        }
+        limit.setNote(note);
+    }
     return false;
 }
 

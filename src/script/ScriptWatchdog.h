@@ -1,32 +1,63 @@
 // A time limit on the calls into the project's scripts and plugins, so that a script that never ends (an
-// endless loop in a plugin's update) can't hang the game.
+// endless loop in a plugin's update, a condition, a tile's script) can't hang the game.
 //
 // While a Scope lives, a watchdog thread waits for the limit (2 s by default) to pass; if the call is still
 // running then, it asks the script engine to interrupt it (the one script-engine call that may come from
-// another thread). The engine then calls the interrupt callback on the main thread, which logs one line
-// and ends the running script: the host call returns false as for an uncatchable error, and the game goes
-// on. Scopes nest; the outermost one sets the limit. The callback must be installed on every new context
-// (install is a binding module of the host: ScriptingCore::addRegisterCallback).
+// another thread). The engine then calls the interrupt callback on the main thread, which notes the script
+// files on the stack and ends the running script: the host call returns false as for an uncatchable error,
+// and the game goes on. When the outermost Scope ends, the stop is logged as one line. Scopes nest; the
+// outermost one sets the limit and the name. The callback must be installed on every new context (install
+// is a binding module of the host: ScriptingCore::addRegisterCallback).
+//
+// Memory: while a call runs, and when it ends, the process's resident memory is compared with the bound
+// the scripts may take it to (the memory at the start of the project's scripts plus an allowance, 768 MB
+// by default). The engine's own heap limit doesn't cover array elements, string characters and buffer
+// contents; this does. A call past the bound is stopped as one that runs too long, with an out-of-memory
+// line, after a garbage collection could not bring the memory back under it.
+//
+// runGuardedScript is the one way in for everything the game's data or a key makes the script engine run
+// (commands, conditions, tile scripts, assign scripts, plugin calls, the developer script, the teardown).
+// A script stopped for running too long stays out until the next project start: when a plugin's function
+// was running, that plugin is taken out (script/JsPluginGlue.h); otherwise the call's key is refused.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct JSContext;
 class JSObject;
 namespace JS {
 template <typename T> class Handle;
 } // namespace JS
+namespace cocos2d {
+class ScriptingCore;
+} // namespace cocos2d
 
 namespace rimo {
+
+// Enters the script engine under the time limit: runs body with the started script host and its context.
+// `where` names the call in the log line of a stop; `key` (may be empty) names the script: a key whose script
+// was stopped for running too long is refused (body not called) until the next project start. False when no
+// script host runs, when refused, or what body returned. *stopped (when given) tells whether the call was
+// stopped (or refused) for running too long.
+bool runGuardedScript(const std::string& where, const std::string& key,
+                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
+                      bool* stopped = nullptr);
 
 class ScriptWatchdog {
 public:
     // The limit of one call, in seconds.
     static constexpr double kDefaultTimeLimit = 2.0;
+    // What the scripts may add to the process's resident memory, in bytes.
+    static constexpr long long kDefaultMemoryAllowance = 768ll << 20;
+    // The process's resident memory in bytes (0 when unknown).
+    static long long residentBytes();
 
     static ScriptWatchdog& getInstance();
     // Installs the interrupt callback on a new context.
@@ -35,6 +66,12 @@ public:
     ~ScriptWatchdog();
     void setTimeLimit(double seconds);
     double getTimeLimit() const;
+    // The bound becomes the memory now plus the allowance (at every start of the project's scripts).
+    void setMemoryBaseline();
+    void setMemoryAllowance(long long bytes);
+    long long getMemoryBound() const;
+    // Past the bound even after a full garbage collection (main thread, outside any script).
+    bool isOverMemoryBound();
 
     // Limits the calls into scripts made while it lives; `what` names them in the log line.
     class Scope {
@@ -43,9 +80,31 @@ public:
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
+        // The call was stopped for running too long (so far).
+        bool stopped() const;
+        // Stopped because the memory went past the bound.
+        bool outOfMemory() const;
+        // The outermost scope of the call.
+        bool outermost() const { return _outermost; }
+        // Added to the stop's log line (what happens to the script from now on).
+        void setNote(const std::string& note);
+
+    private:
+        bool _outermost = false;
     };
 
+    // The script files on the stack when the last call was stopped, innermost first.
+    const std::vector<std::string>& getStoppedSources() const { return _stoppedSources; }
+
+    // Keys of scripts stopped for running too long; refused by runGuardedScript until forgotten.
+    bool isRefused(const std::string& key) const { return _refused.count(key) > 0; }
+    void refuse(const std::string& key) { _refused.insert(key); }
+    // At every project start: every script may run again.
+    void forgetRefused() { _refused.clear(); }
+
 private:
+    friend bool runGuardedScript(const std::string&, const std::string&,
+                                 const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*);
     ScriptWatchdog() = default;
     void arm(JSContext* cx, const std::string& what);
     void disarm();
@@ -59,12 +118,20 @@ private:
     int _depth = 0;           // main thread only
     bool _armed = false;      // under _mutex
     bool _expired = false;    // under _mutex
-    bool _reported = false;   // under _mutex: the stop of this call is logged
+    bool _stopped = false;    // main thread: the interrupt ended the call
+    bool _outOfMemory = false; // main thread: ... for the memory's bound
+    bool _overMemory = false;  // under _mutex: the thread saw the memory past the bound
     unsigned _generation = 0; // under _mutex: which call the thread waits on
     JSContext* _cx = nullptr;
     std::chrono::steady_clock::time_point _deadline;
     std::string _what;
+    std::string _note;                      // main thread
+    std::vector<std::string> _stoppedSources; // main thread
+    std::set<std::string> _refused;         // main thread
     double _timeLimit = kDefaultTimeLimit;
+    long long _memoryAllowance = kDefaultMemoryAllowance; // under _mutex
+    long long _memoryBound = 0;                           // under _mutex; 0: none yet
+    std::chrono::steady_clock::time_point _lastMemoryCheck; // main thread
 };
 
 } // namespace rimo

@@ -389,7 +389,7 @@ bool ObjectCommandAttackSettingData::readParameters(const PropertySource& in) {
         // The groups whose attack-area flag is false; they decide the hit flag too.
         const int bits = groupBitsOfFlags(in, "playerAttackArea", "enemyAttackArea", false);
         _objectGroupBit.set(bits);
-        _hitObjectFlag.set(bits != 0);
+        if (in.isAbsent("hitObjectFlag")) _hitObjectFlag.set(bits != 0);
     } else {
         in.field("objectGroupBit", _objectGroupBit, 0);
     }

@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "app/GameManager.h"
+#include "menu/DebugManager.h"
 #include "platform/FileUtils.h"
 #include "script/DllPluginManager.h"
+#include "script/ScriptWatchdog.h"
 #include "src/script/ScriptPlayFixture.h"
 
 using cocos2d::ScriptValue;
@@ -109,6 +111,97 @@ TEST_F(DllPluginManagerTest, AGameStartLoadsThemEachFrameUpdatesThemAndTheStopFi
     play.step(1);
     EXPECT_EQ(manager()->getPluginCount(), 0u);
     EXPECT_EQ(eval("nativeFinalizeOrder").asString(), "counting.so,counting.so,counting.so");
+}
+
+TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextStart) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    install("misbehaving", "m.so");
+    install("counting", "n.so");
+    start();
+    eval("nativeMode = 'loop'");
+    const int updates = eval("nativePlugins['n.so'].updates").asInt();
+    const int own = eval("misbehavingUpdates").asInt();
+    play.step(4);
+    int stops = 0;
+    for (const std::string& line : consoleLines())
+        stops += line.find("ran longer than 0.2 s") != std::string::npos;
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) ran longer than 0.2 s and was stopped; it "
+                           "does not run again until the next start."))
+        << ::testing::PrintToString(consoleLines());
+    // its update is called no more; the other plugin's every frame
+    EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + 1);
+    EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 4);
+
+    // the next start takes it in again
+    eval("nativeMode = ''");
+    start();
+    play.step(2);
+    EXPECT_GE(eval("misbehavingUpdates").asInt(), 2);
+}
+
+TEST_F(DllPluginManagerTest, AScriptErrorLeftPendingIsReportedAsThePluginsAndCleared) {
+    install("misbehaving", "m.so");
+    eval("nativeInitError = 'yes'; nativeMode = 'error'");
+    ASSERT_TRUE(manager()->loadPlugins());
+    manager()->update(1.0f / 60);
+    // the next script is not blamed for it
+    EXPECT_EQ(eval("1 + 1").asInt(), 2);
+    const std::vector<std::string> lines = consoleLines();
+    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("Native plugin m.so left a script error in its initialize: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("left behind by initialize"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("Native plugin m.so left a script error in its update: ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("left behind by update"), std::string::npos) << lines[1];
+}
+
+TEST_F(DllPluginManagerTest, OneInTheGamesOwnFolderIsNamedOnceAndNotLoaded) {
+    std::filesystem::create_directories(gameFile("plugins/linux"));
+    std::filesystem::copy_file(std::string(RIMO_BINARY_DIR) + "/test-plugins/counting.so", gameFile("plugins/linux/g.so"));
+    start(); // loads the plugins twice: the canvas, then the chosen scene's start
+    GameManager::getInstance()->restartScene();
+    play.step(1);
+    int told = 0;
+    for (const std::string& line : consoleLines()) {
+        if (line.find("g.so is not loaded: native plugins load only from ") == std::string::npos) continue;
+        ++told;
+        EXPECT_EQ(line.rfind("The game's native plugin /", 0), 0u) << line;
+        EXPECT_NE(line.find(folder()), std::string::npos) << line;
+    }
+    EXPECT_EQ(told, 1) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(eval("typeof nativePlugins").asString(), "undefined");
+}
+
+TEST_F(DllPluginManagerTest, ATruncatedPluginIsRefusedBeforeTheLoaderMapsIt) {
+    const std::string whole = TempFolder::read(std::string(RIMO_BINARY_DIR) + "/test-plugins/counting.so");
+    ASSERT_GT(whole.size(), 4096u);
+    const struct {
+        size_t length;
+        const char* why;
+    } cases[] = {
+        {0, "it is not an ELF object"},
+        {16, "it is not an ELF object"},
+        {64, "it is cut short"},
+        {whole.size() / 2, "it is cut short"},
+        {whole.size() - 1, "it is cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        std::filesystem::remove_all(folder());
+        std::filesystem::create_directories(folder());
+        TempFolder::write(folder() + "cut.so", whole.substr(0, c.length));
+        install("counting", "whole.so");
+        EXPECT_FALSE(manager()->loadPlugins());
+        EXPECT_EQ(manager()->getPluginCount(), 1u);
+        const std::vector<std::string> lines = consoleLines();
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[0].rfind(std::string("Native plugin cut.so can't be loaded: ") + c.why, 0), 0u) << lines[0];
+        manager()->unloadPlugins();
+    }
+    std::string why;
+    EXPECT_TRUE(DllPluginManagerLinux::isWholeSharedObject(std::string(RIMO_BINARY_DIR) + "/test-plugins/counting.so", &why))
+        << why;
 }
 
 } // namespace

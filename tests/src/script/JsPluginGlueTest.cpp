@@ -143,19 +143,38 @@ TEST_F(JsPluginGlueTest, InternalsSurviveASaveAndALoad) {
               std::string::npos);
 }
 
-TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedAndTheGameGoesOn) {
+TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedTakenOutAndTheOthersGoOn) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
     writeGameFile("plugins/endless.js", "({ update: function () { for (;;) {} } })");
     writeCounter();
     setPlugins({pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}", "{\"step\": 1}"),
                 pluginRecord(2, "plugins/endless.js", true)});
     start();
+    auto stops = [] {
+        int n = 0;
+        for (const std::string& line : consoleLines())
+            n += line.find("ran longer than 0.2 s and was stopped") != std::string::npos;
+        return n;
+    };
     const int frame = play.frame();
     play.step(2);
     EXPECT_EQ(play.frame(), frame + 2);
-    EXPECT_TRUE(consoleHas("The script in Rimo.plugins.updatePlugins ran longer than 0.2 s and was stopped."));
+    EXPECT_EQ(stops(), 1);
+    EXPECT_TRUE(consoleHas("The script in Rimo.plugins.updatePlugins ran longer than 0.2 s and was stopped; plugin 2 ("))
+        << ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(consoleHas("plugins/endless.js) is taken out of the game until the next start."));
+    // from then on the endless plugin is left out, and the other one is updated every frame
+    const int counted = count();
+    play.step(5);
+    EXPECT_EQ(stops(), 1);
+    EXPECT_EQ(count(), counted + 5);
+    EXPECT_EQ(eval("typeof Rimo.plugins.getById(2).update").asString(), "undefined");
     // a script that ends in time is not stopped
     EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
+
+    // the next start takes it in again
+    GameManager::getInstance()->restartProjectData();
+    EXPECT_EQ(eval("typeof Rimo.plugins.getById(2).update").asString(), "function");
 }
 
 } // namespace

@@ -232,7 +232,10 @@ TEST_F(RecordsFromScript, AttackSettingsTakeTheirHitGroupsFromAreaFlags) {
         int tileGroupBit;
         bool hitTileFlag;
     } cases[] = {
-        {"{playerAttackArea: false, hitObjectFlag: false}", 1, true, 0, false},
+        // the mask decides the hit flag only when the flag is not given
+        {"{playerAttackArea: false}", 1, true, 0, false},
+        {"{playerAttackArea: false, hitObjectFlag: false}", 1, false, 0, false},
+        {"{playerAttackArea: true, hitObjectFlag: true}", 0, true, 0, false},
         {"{enemyAttackArea: false, playerAttackArea: true}", 2, true, 0, false},
         {"{objectGroupBit: 2}", 2, false, 0, false},
         {"{objectGroupBit: 2, hitObjectFlag: true, playerAttackArea: false}", 2, true, 0, false},

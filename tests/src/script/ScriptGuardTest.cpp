@@ -1,0 +1,253 @@
+// Every place where the game's data or a key makes the script engine run code runs under the time limit:
+// an endless script at each of them is stopped with one line naming where it ran, stays out until the next
+// start, and the game's next frame runs no script into the limit again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "action/ObjectAction.h"
+#include "app/GameManager.h"
+#include "data/object/ObjectActionLinkData.h"
+#include "data/object/ObjectCommandData.h"
+#include "data/project/SwitchVariableAssignData.h"
+#include "data/project/TileData.h"
+#include "menu/DebugManager.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+#include "scene/Tile.h"
+#include "scene/TileMap.h"
+#include "src/script/ScriptPlayFixture.h"
+
+using cocos2d::ScriptValue;
+
+namespace script_guard_test {
+
+constexpr const char* kStopped = "ran longer than 0.2 s and was stopped";
+
+class ScriptGuardTest : public ScriptPlayFixture {
+protected:
+    void SetUp() override {
+        ScriptPlayFixture::SetUp();
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+        writeGameFile("plugins/test.js", "for (;;) {}");
+    }
+
+    rimo::Object* walker() { return play.findObject(2); }
+    rimo::ObjectAction* walkerAction() { return walker() ? walker()->getCurrentObjectAction() : nullptr; }
+
+    template <class T> static T* fromJson(const std::string& json, T* (*create)(const rimo::data::JsonValue&)) {
+        rimo::data::JsonDocument document;
+        EXPECT_TRUE(rimo::data::JsonReader::parse(json, document, nullptr)) << json;
+        T* record = create(document);
+        EXPECT_NE(record, nullptr) << json;
+        return record;
+    }
+    // A command at the front of the walker's command list: it runs in the walker's next update.
+    void inject(const std::string& element) {
+        rimo::data::ObjectCommandData* command = fromJson(element, &rimo::data::ObjectCommandData::create);
+        ASSERT_NE(walkerAction(), nullptr);
+        if (command) walkerAction()->getObjCommandList()->insertObject(command, 0);
+    }
+    // Asks the walker's action about a link holding one condition.
+    void checkCondition(int type, const char* key, const std::string& parameters) {
+        const std::string json = R"j({"id": 9, "actionIdPair": [1, 1], "priority": 0, "changeConditionType": 0,
+            "noInput": false, "useInput": false, "inputConditionList": [], "linkConditionList": [{"id": 1, "type": )j" +
+                                 std::to_string(type) + R"j(, "ignored": false, "condAnd": false, "notFlag": false, ")j" +
+                                 key + "\": " + parameters + "}]}";
+        rimo::data::ObjectActionLinkData* link = fromJson(json, &rimo::data::ObjectActionLinkData::create);
+        ASSERT_NE(walkerAction(), nullptr);
+        if (link) walkerAction()->checkLinkCondition(link);
+    }
+    // Some tile of the first layer's map.
+    rimo::Tile* anyTile() {
+        rimo::SceneLayer* layer = play.scene()->getSceneLayer(1);
+        auto* map = layer && layer->getTileMapList() && layer->getTileMapList()->count() > 0
+                        ? dynamic_cast<rimo::TileMap*>(layer->getTileMapList()->getObjectAtIndex(0))
+                        : nullptr;
+        for (int row = 0; map && row < 200; ++row)
+            for (int column = 0; column < 200; ++column)
+                if (rimo::Tile* tile = map->getTile(column, row)) return tile;
+        return nullptr;
+    }
+
+    static int stops() {
+        int n = 0;
+        for (const std::string& line : consoleLines())
+            n += line.find(kStopped) != std::string::npos;
+        return n;
+    }
+    static std::string lastStop() {
+        std::string last;
+        for (const std::string& line : consoleLines())
+            if (line.find(kStopped) != std::string::npos) last = line;
+        return last;
+    }
+};
+
+constexpr const char* kEndlessAssign = R"j("variableAssignValueType": 3, "assignScript": "(function(){ for (;;) {} })()")j";
+
+TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
+    start();
+    struct Case {
+        const char* where; // in the stop's line
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"The script in the Execute Script command (objectId: 2,",
+         [&] {
+             inject(R"j({"commandType": 50, "scriptEvaluate": {"script": "for (;;) {}"}})j");
+             play.step(1);
+         }},
+        {"The script in the script condition (objectId: 2,",
+         [&] { checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j"); }},
+        {"The script in the plugin condition (pluginId: 7, index: 3,",
+         [&] {
+             eval("Rimo.plugins.getById = function (id) { return id === 7 ? { execLinkCondition: function () { "
+                  "for (;;) {} } } : null; }");
+             checkCondition(1703, "custom", R"j({"customId": 1, "valueJson": "{}"})j");
+         }},
+        {"The script in the plugin command (command: 1802,",
+         [&] {
+             eval("Rimo.plugins.execActionCommand = function () { for (;;) {} }");
+             inject(R"j({"commandType": 1802, "custom": {"customId": 1, "valueJson": "{}"}})j");
+             play.step(1);
+         }},
+        {"The script in the assign script of a switch/variable change (objectId: 2,",
+         [&] {
+             inject(std::string(R"j({"commandType": 31, "switchVariableChange": {"swtch": false, "variableObjectId": 0,
+                    "variableQualifierId": -1, "variableId": 102, )j") +
+                    kEndlessAssign + "}}");
+             play.step(1);
+         }},
+        {"The script in the assign script of a switch/variable change ran",
+         [&] {
+             auto* list = cocos2d::__Array::create();
+             list->addObject(fromJson(std::string(R"j({"swtch": false, "switchId": 0, "switchObjectId": 0,
+                 "switchQualifierId": 0, "switchValue": 0, "variableId": 102, "variableObjectId": 0,
+                 "variableQualifierId": -1, "variableAssignOperator": 0, "assignValue": 0, "assignVariableId": 0,
+                 "assignVariableObjectId": 0, "assignVariableQualifierId": 0, "randomMin": 0, "randomMax": 0, )j") +
+                                          kEndlessAssign + "}",
+                                      &rimo::data::SwitchVariableAssignData::create));
+             GameManager::getInstance()->calcSwichVariableChange(list);
+         }},
+        {"The script in the tile's assign script (x: ",
+         [&] {
+             rimo::Tile* tile = anyTile();
+             ASSERT_NE(tile, nullptr);
+             auto* list = cocos2d::__Array::create();
+             list->addObject(fromJson(std::string(R"j({"swtch": false, "variableObjectId": 0, "variableId": 102,
+                 "variableQualifierId": -1, "variableAssignOperator": 0, )j") +
+                                          kEndlessAssign + "}",
+                                      &rimo::data::TileSwitchVariableAssignData::create));
+             tile->changeSwitchVariableAssign(list);
+         }},
+        {"The script in the developer script plugins/test.js (F4)",
+         [&] { rimo::DebugManager::getInstance()->runDeveloperScript(); }},
+        {"The script in Rimo.plugins.updatePlugins",
+         [&] {
+             eval("Object.defineProperty(Rimo.plugins, 'updatePlugins', { get: function () { for (;;) {} } })");
+             play.step(1);
+         }},
+        // last: the restart makes Rimo afresh
+        {"The script in the teardown of Rimo (Rimo.toString)",
+         [&] {
+             eval("Rimo.toString = function () { for (;;) {} }");
+             GameManager::getInstance()->restartProjectData();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const int before = stops();
+        c.run();
+        EXPECT_EQ(stops(), before + 1);
+        EXPECT_EQ(lastStop().rfind(c.where, 0), 0u) << lastStop();
+        // the game's next frame runs into no limit, and the game goes on
+        const int frame = play.frame();
+        play.step(1);
+        EXPECT_EQ(play.frame(), frame + 1);
+        EXPECT_EQ(stops(), before + 1);
+    }
+    // the restart made Rimo afresh, and scripts run again
+    EXPECT_TRUE(eval("Rimo.toString === Object.prototype.toString").asBool());
+    EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
+}
+
+TEST_F(ScriptGuardTest, AStoppedScriptStaysOutUntilTheNextStart) {
+    start();
+    // A condition asked every frame: stopped once, refused afterwards.
+    for (int i = 0; i < 3; ++i) {
+        checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j");
+        play.step(1);
+    }
+    EXPECT_EQ(stops(), 1);
+    EXPECT_NE(lastStop().find("; it does not run again until the next start."), std::string::npos) << lastStop();
+    // another script of the same kind runs
+    eval("var asked = 0");
+    checkCondition(24, "script", R"j({"script": "++asked > 0"})j");
+    EXPECT_EQ(eval("asked").asInt(), 1);
+
+    // a project start lets every script run again
+    start();
+    checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j");
+    EXPECT_EQ(stops(), 2);
+}
+
+TEST_F(ScriptGuardTest, APluginThatTakesMemoryWithoutEndIsStoppedAndTheGameGoesOn) {
+    // Each update keeps a 16 MB buffer it has written, a 1 MB string and an array of 100,000 numbers.
+    writeGameFile("plugins/hungry.js",
+                  "({ keep: [], update: function () { var b = new ArrayBuffer(16 << 20); new Uint8Array(b).fill(1); "
+                  "this.keep.push(b, 'x'.repeat(1 << 20) + this.keep.length, new Array(100000).fill(this.keep.length)); "
+                  "} })");
+    editProject([](rimo::data::JsonDocument& document) {
+        rimo::data::JsonDocument plugins;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(
+            R"j([{"id": 5, "name": "hungry", "folder": false, "filename": "plugins/hungry.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}}])j",
+            plugins, nullptr));
+        document["pluginList"].CopyFrom(plugins, document.GetAllocator());
+    });
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+    start();
+    ASSERT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "5");
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    watchdog.setMemoryAllowance(256ll << 20);
+    const long long bound = watchdog.getMemoryBound();
+    ASSERT_GT(bound, 0);
+    long long peak = 0;
+    const int frame = play.frame();
+    for (int i = 0; i < 60; ++i) {
+        play.step(1);
+        peak = std::max(peak, rimo::ScriptWatchdog::residentBytes());
+    }
+    EXPECT_EQ(play.frame(), frame + 60);
+    // past the bound by no more than what one call allocates before it is seen
+    EXPECT_LT(peak, bound + (64ll << 20)) << "peak " << (peak >> 20) << " MB, bound " << (bound >> 20) << " MB";
+    EXPECT_TRUE(consoleHas("ran out of memory (the process went past ")) << ::testing::PrintToString(consoleLines());
+    // the memory it kept is given back, and scripts run again
+    core->garbageCollect();
+    EXPECT_LT(rimo::ScriptWatchdog::residentBytes(), bound);
+    EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
+    watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
+}
+
+TEST_F(ScriptGuardTest, ScriptLinesAreBoundInTheLogFileAndWholeOnTheConsole) {
+    start();
+    const std::string file = dir / "work/action_log.txt";
+    const size_t before = TempFolder::read(file).size();
+    eval("for (var i = 0; i < 50; ++i) Rimo.log(i + ':' + 'x'.repeat(1 << 20));");
+    const size_t written = TempFolder::read(file).size() - before;
+    // at most 256 KB a second, 4 KB a line
+    EXPECT_LT(written, 300u * 1024u);
+    EXPECT_GT(written, 50u * 1024u);
+    int shown = 0;
+    for (const std::string& line : consoleLines())
+        shown += line.find(":xxxxxxxx") != std::string::npos;
+    EXPECT_EQ(shown, 50);
+    EXPECT_NE(TempFolder::read(file).find("xxxx... (1044482 bytes more)"), std::string::npos);
+}
+
+} // namespace script_guard_test
