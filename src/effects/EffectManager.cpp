@@ -81,8 +81,9 @@ EffectAnimation* EffectManager::addEffectAnimation(Object* object, Vec2 offset, 
     effect->setTargetObjectConnectId(connectId);
     effect->setOffset(offset);
     if (Player* player = object->getPlayer()) effect->setTargetObjctBackside(player->getTimelineBackside(connectId));
-    // The capture draws it with its object, showing it for that draw only.
-    effect->setVisible(false);
+    // A scene layer's capture draws it with its object, showing it for that draw only. A menu layer is drawn
+    // whole, with whatever of it is shown: there the effect stays shown.
+    if (object->getSceneLayer()->getType() != SceneLayer::kTypeMenu) effect->setVisible(false);
     effect->updatePosition();
     return effect;
 }
