@@ -106,7 +106,8 @@ TEST_F(ParticleCollision, AParticleThrownAtAWallSlidesDownItOnEitherSide) {
 
 TEST_F(ParticleCollision, ARisingParticleStopsOneRadiusBelowASlopePassableOnlyFromAbove) {
     // A flat slope at engine y 250 from x 1050 to 1150, passable from above only; a particle rises into it
-    // at 2 px a frame and stops with its centre one radius below the line. One passable from below lets it by.
+    // at 2 px a frame from y 210.25, is first within its radius at 248.25 and is put back to one radius
+    // below the line (not towards it). One passable from below lets it by.
     rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
     ASSERT_NE(layer, nullptr);
     const float sceneY = play->scene()->getSceneSize().y - 250.0f;
@@ -116,7 +117,7 @@ TEST_F(ParticleCollision, ARisingParticleStopsOneRadiusBelowASlopePassableOnlyFr
         ASSERT_NE(slope, nullptr);
         layer->addChild(slope);
         layer->getSlopeList()->addObject(slope);
-        rimo::Particle* emitter = emitAt(Vec2(1100, 210), thrown(0, 120, 0));
+        rimo::Particle* emitter = emitAt(Vec2(1100, 210.25f), thrown(0, 120, 0));
         ASSERT_NE(emitter, nullptr);
         play->step(40);
         ASSERT_EQ(emitter->getParticleCount(), 1);
