@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
+#include "base/RefPtr.h"
 #include "data/DataLog.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
@@ -229,12 +235,48 @@ GifAnimation* GifAnimation::create(const char* path) {
     return data::finishCreate(new (std::nothrow) GifAnimation(), [&](GifAnimation* a) { return a->init(path); });
 }
 
-bool GifAnimation::init(const char* path) {
-    if (!path) return false;
-    cocos2d::Data bytes = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
+namespace {
+
+// A file's decoded pictures, shared by every animation made from the same bytes: a file is decoded, and
+// what is wrong with it logged, once. Frames are not changed after decoding.
+struct DecodedGif {
+    cocos2d::RefPtr<cocos2d::__Array> frames; // null: nothing usable
+    int width = 0;
+    int height = 0;
+    int totalDelay = 0;
+    long long bytes = 0;
+};
+
+// Pictures no animation uses any more are kept up to this many bytes; files that gave nothing, up to this
+// many names.
+constexpr long long kMaxUnusedCachedBytes = 64LL * 1024 * 1024;
+constexpr size_t kMaxCachedFiles = 1024;
+
+std::unordered_map<std::string, DecodedGif>& decodedGifs() {
+    static std::unordered_map<std::string, DecodedGif> cache;
+    return cache;
+}
+
+// Drops pictures no animation holds (the cache's is their only reference) while they take more than the
+// bound, and everything unused when the cache names too many files.
+void trimDecodedGifs() {
+    auto& cache = decodedGifs();
+    long long unused = 0;
+    for (const auto& [key, entry] : cache) {
+        if (entry.frames && entry.frames->getReferenceCount() == 1) unused += entry.bytes;
+    }
+    if (unused <= kMaxUnusedCachedBytes && cache.size() <= kMaxCachedFiles) return;
+    for (auto it = cache.begin(); it != cache.end();) {
+        const bool held = it->second.frames && it->second.frames->getReferenceCount() > 1;
+        it = held ? std::next(it) : cache.erase(it);
+    }
+}
+
+DecodedGif decodeGif(const char* path, const cocos2d::Data& bytes) {
+    DecodedGif result;
     if (bytes.isNull() || bytes.getSize() <= 0) {
         data::logLine("GIF animation \"%s\" can't be read.", path);
-        return false;
+        return result;
     }
     MemoryReader reader{bytes.getBytes(), static_cast<size_t>(bytes.getSize()), 0};
     OversizedImage oversized;
@@ -243,7 +285,7 @@ bool GifAnimation::init(const char* path) {
     GifFileType* gif = DGifOpen(&reader, readFromMemory, &error);
     if (!gif) {
         data::logLine("GIF animation \"%s\" is not a GIF file (%s).", path, GifErrorString(error));
-        return false;
+        return result;
     }
     GifDecoder decoder;
     decoder.gif = gif;
@@ -282,14 +324,43 @@ bool GifAnimation::init(const char* path) {
     bool ok = frames->count() > 0;
     if (!ok && decoder.imageCount > 0) data::logLine("GIF animation \"%s\" has no usable colour map.", path);
     if (ok) {
-        setFrameList(frames);
-        setTotalDelay(total);
-        setWidth(gif->SWidth);
-        setHeight(gif->SHeight);
-        setFilename(cocos2d::__String::create(path));
+        result.frames = frames;
+        result.width = gif->SWidth;
+        result.height = gif->SHeight;
+        result.totalDelay = total;
+        result.bytes = pictureBytes * frames->count();
     }
     DGifCloseFile(gif, &error);
-    return ok;
+    return result;
+}
+
+} // namespace
+
+void GifAnimation::purgeDecoded() {
+    decodedGifs().clear();
+}
+
+bool GifAnimation::init(const char* path) {
+    if (!path) return false;
+    cocos2d::Data bytes = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
+    const std::string_view content(reinterpret_cast<const char*>(bytes.getBytes()),
+                                   bytes.isNull() ? 0 : static_cast<size_t>(bytes.getSize()));
+    const std::string key =
+        std::string(path) + '\n' + std::to_string(content.size()) + ':' + std::to_string(std::hash<std::string_view>()(content));
+    auto& cache = decodedGifs();
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        trimDecodedGifs();
+        found = cache.emplace(key, decodeGif(path, bytes)).first;
+    }
+    const DecodedGif& decoded = found->second;
+    if (!decoded.frames) return false;
+    setFrameList(decoded.frames.get());
+    setTotalDelay(decoded.totalDelay);
+    setWidth(decoded.width);
+    setHeight(decoded.height);
+    setFilename(cocos2d::__String::create(path));
+    return true;
 }
 
 GifFrame* GifAnimation::getFrame(unsigned index) const {

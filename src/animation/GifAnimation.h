@@ -69,7 +69,10 @@ private:
 class GifAnimation : public cocos2d::Ref {
 public:
     // Null when the file can't be read, isn't a GIF, has no image that decoded or no usable colour map.
+    // Files are decoded once: animations made from the same bytes share their pictures, and what is wrong
+    // with a file is logged once. purgeDecoded forgets every decoded file.
     static GifAnimation* create(const char* path);
+    static void purgeDecoded();
 
     virtual bool init(const char* path);
 

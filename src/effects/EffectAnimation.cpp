@@ -62,6 +62,9 @@ bool EffectAnimation::init(SceneLayer* layer, data::AnimationData* animation, in
     addChild(player);
     layer->addChild(this);
     player->play(1, 1, false, false);
+    // The drawing play made joins the effect after the layer gave it its camera (a menu layer's is not the
+    // default one).
+    setCameraMask(getCameraMask(), true);
     return true;
 }
 
@@ -125,7 +128,11 @@ Shader* EffectAnimation::getColorShader() {
     if (player->getRenderTexture()) {
         if (Shader* shader = player->getShader(Shader::ParticleAfterimage)) return shader;
     }
-    return player->setShader(Shader::ParticleAfterimage, 1.0f, 0.0f);
+    Shader* shader = player->setShader(Shader::ParticleAfterimage, 1.0f, 0.0f);
+    // The passes of a new filter chain are seen by the camera of the effect's layer (a menu layer's is
+    // not the default one).
+    player->setCameraMask(getCameraMask(), true);
+    return shader;
 }
 
 void EffectAnimation::setAlpha(float alpha) {
@@ -139,6 +146,11 @@ void EffectAnimation::setMainAlpha(float alpha) {
 }
 
 void EffectAnimation::setInnerAlpha(float alpha) {
+    // Full opacity needs no colour shader: a menu layer sets its opacity every frame, and its effects are
+    // drawn straight until one is faded or tinted.
+    Player* player = getPlayer();
+    if (alpha >= 1.0f && (!player || !player->getRenderTexture() || !player->getShader(Shader::ParticleAfterimage)))
+        return;
     if (Shader* shader = getColorShader()) shader->setShaderAlpha(alpha);
 }
 

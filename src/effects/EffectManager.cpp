@@ -81,8 +81,9 @@ EffectAnimation* EffectManager::addEffectAnimation(Object* object, Vec2 offset, 
     effect->setTargetObjectConnectId(connectId);
     effect->setOffset(offset);
     if (Player* player = object->getPlayer()) effect->setTargetObjctBackside(player->getTimelineBackside(connectId));
-    // The capture draws it with its object, showing it for that draw only.
-    effect->setVisible(false);
+    // A scene layer's capture draws it with its object, showing it for that draw only. A menu layer is drawn
+    // whole, with whatever of it is shown: there the effect stays shown.
+    if (object->getSceneLayer()->getType() != SceneLayer::kTypeMenu) effect->setVisible(false);
     effect->updatePosition();
     return effect;
 }
@@ -186,6 +187,25 @@ void EffectManager::update(float dt) {
         const auto kind = layer->getType() == SceneLayer::kTypeMenu ? SceneGameSpeed::kTypeMenu
                                                                       : SceneGameSpeed::kTypeEffect;
         effect->update(dt * (scene ? scene->getGameSpeedTimeScale(kind, nullptr) : 1.0f));
+    }
+    placeMenuEffects();
+}
+
+void EffectManager::placeMenuEffects() {
+    // A menu layer is drawn whole, in the order of its children: an effect following one of its objects is
+    // put just in front of the object, or just behind it, as a scene layer's capture draws it. Objects get
+    // z orders of their own each frame, so the effect takes the object's and comes after it, or before it
+    // when the object is put back after the effect. In list order, as the capture draws them.
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(getEffectList(), item) {
+        auto* effect = dynamic_cast<EffectAnimation*>(item);
+        Object* target = effect ? effect->getTargetObject() : nullptr;
+        SceneLayer* layer = target ? target->getSceneLayer() : nullptr;
+        cocos2d::Node* parent = effect ? effect->getParent() : nullptr;
+        if (!layer || layer->getType() != SceneLayer::kTypeMenu || !parent) continue;
+        const int z = target->getLocalZOrder();
+        parent->reorderChild(effect, z);
+        if (effect->getTargetObjctBackside() && target->getParent() == parent) parent->reorderChild(target, z);
     }
 }
 

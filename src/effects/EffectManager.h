@@ -61,6 +61,8 @@ private:
                                         data::AnimationData* animation, int zOrder);
     void removeEffectsOf(Object* object, const int* effectId, bool remove);
     bool isLayerDisabled(int layerId) const;
+    // The drawing order of the effects that follow objects of menu layers (next to their objects).
+    void placeMenuEffects();
 };
 
 } // namespace rimo

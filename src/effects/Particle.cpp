@@ -16,6 +16,7 @@
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "scene/LayerCollisionQueries.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "scene/Slope.h"
@@ -50,19 +51,36 @@ const char* const kBoundingBoxKey = "boundingbox";
 
 // The edges of a box given by its four corners in layer space, clockwise from the top: the NodeCorners
 // order is top-right, top-left, bottom-right, bottom-left, centre.
+// The edges point into the corners of their own box: copies make their own.
 struct BoxEdges {
-    NodeCorners corners;
+    NodeCorners corners{};
     std::vector<NodeEdge> edges;
     int sideMask = 0;
 
-    BoxEdges(const NodeCorners& c, int mask) : corners(c), edges(getNodeEdges(corners)), sideMask(mask) {}
-    BoxEdges(const BoxEdges& other) : BoxEdges(other.corners, other.sideMask) {}
-    BoxEdges& operator=(const BoxEdges&) = delete;
+    BoxEdges() = default;
+    BoxEdges(const NodeCorners& c, int mask) { reset(c, mask); }
+    BoxEdges(const BoxEdges& other) { reset(other.corners, other.sideMask); }
+    BoxEdges& operator=(const BoxEdges& other) {
+        if (this != &other) reset(other.corners, other.sideMask);
+        return *this;
+    }
+    // A new box in the same storage.
+    void reset(const NodeCorners& c, int mask) {
+        corners = c;
+        sideMask = mask;
+        getNodeEdges(corners, edges);
+    }
 };
 
 NodeCorners cornersOfQuad(const Vertex4& q) {
     // Tile quads run top-left, top-right, bottom-right, bottom-left.
     return NodeCorners{q[1], q[0], q[2], q[3], (q[0] + q[2]) * 0.5f};
+}
+
+// cos and sin of a whole quarter turn miss 0 by some 1e-16 (cos 90 degrees is 6.1e-17): straight-down
+// gravity would push a particle into a wall on its right every frame and hold it there. Such a part is 0.
+double exactTurn(double v) {
+    return std::fabs(v) < 1.0e-12 ? 0.0 : v;
 }
 
 cocos2d::Color4F colorOf(int r, int g, int b, int a, float alpha) {
@@ -154,8 +172,8 @@ bool Particle::initWithAnimeParticleData(data::AnimeParticleData* settings, coco
         setGravityDirection(static_cast<float>(settings->getGravityDirection()));
         setGravity(static_cast<float>(settings->getGravity()));
         const double g = (90.0 - getGravityDirection()) * M_PI / 180.0;
-        ParticleSystem::setGravity(Vec2(static_cast<float>(std::cos(g) * getGravity()),
-                                        static_cast<float>(std::sin(g) * getGravity())));
+        ParticleSystem::setGravity(Vec2(static_cast<float>(exactTurn(std::cos(g)) * getGravity()),
+                                        static_cast<float>(exactTurn(std::sin(g)) * getGravity())));
         setSpeed(static_cast<float>(settings->getSpeed()));
         setSpeedVar(static_cast<float>(settings->getSpeedDispersion()));
         setTangentialAccel(static_cast<float>(settings->getTangentAccel()));
@@ -358,17 +376,36 @@ cocos2d::Rect rectOf(const NodeCorners& c) {
     return cocos2d::Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
+// A list of walls that keeps its storage (and each wall's edges) from one use to the next.
+class WallList {
+public:
+    void clear() { _count = 0; }
+    void add(const NodeCorners& corners, int sideMask) {
+        if (_count == _walls.size()) _walls.emplace_back();
+        Wall& wall = _walls[_count++];
+        wall.rect = rectOf(corners);
+        wall.box.reset(corners, sideMask);
+    }
+    const Wall* begin() const { return _walls.data(); }
+    const Wall* end() const { return _walls.data() + _count; }
+    bool empty() const { return _count == 0; }
+
+private:
+    std::vector<Wall> _walls;
+    size_t _count = 0;
+};
+
 // The objects' walls of one layer, kept for one particle-manager update (the objects stand still while
 // the groups are stepped); outside an update they are taken afresh.
 struct ObjectWallCache {
     int epoch = 0;
     const SceneLayer* layer = nullptr;
     int cachedEpoch = -1;
-    std::vector<Wall> walls;
+    WallList walls;
 };
 ObjectWallCache s_wallCache;
 
-const std::vector<Wall>& objectWallsOf(SceneLayer* layer) {
+const WallList& objectWallsOf(SceneLayer* layer) {
     ObjectWallCache& cache = s_wallCache;
     if (cache.epoch != 0 && cache.cachedEpoch == cache.epoch && cache.layer == layer) return cache.walls;
     cache.walls.clear();
@@ -376,10 +413,8 @@ const std::vector<Wall>& objectWallsOf(SceneLayer* layer) {
         for (ssize_t k = 0; k < objects->count(); ++k) {
             auto* object = dynamic_cast<Object*>(objects->getObjectAtIndex(k));
             if (!object || object->getDisabled()) continue;
-            if (cocos2d::Node* node = object->getAreaNode(Player::EnumTimelineType::Wall)) {
-                const NodeCorners corners = getNodeCorners(node);
-                cache.walls.push_back(Wall{rectOf(corners), BoxEdges(corners, 15)});
-            }
+            if (cocos2d::Node* node = object->getAreaNode(Player::EnumTimelineType::Wall))
+                cache.walls.add(getNodeCorners(node), 15);
         }
     }
     cache.layer = layer;
@@ -391,6 +426,36 @@ bool reaches(const cocos2d::Rect& rect, const Vec2& boxMin, const Vec2& boxMax) 
     return rect.getMinX() <= boxMax.x && rect.getMaxX() >= boxMin.x && rect.getMinY() <= boxMax.y &&
            rect.getMaxY() >= boxMin.y;
 }
+
+// A slope is a wall from both sides: the centre goes to one radius from its line on the side the particle
+// came from (the side of prev, or against the motion d along the normal when prev lies on the line).
+Vec2 onSideOfLine(const Vec2& a, const Vec2& normal, const Vec2& position, const Vec2& prev, float d, float radius) {
+    const Vec2 foot = position - normal * (position - a).dot(normal);
+    const float from = (prev - a).dot(normal);
+    const float side = from > 0.0f ? 1.0f : from < 0.0f ? -1.0f : (d > 0.0f ? -1.0f : 1.0f);
+    return foot + normal * (side * radius);
+}
+
+// A particle inside the scene with the box it swept this step.
+struct Sweep {
+    int index;
+    Vec2 prev, motion, boxMin, boxMax;
+    float length;
+};
+
+// The lists of one emitter's collision step. Emitters are stepped one at a time on the main thread: one set
+// of lists serves them all, and keeps its storage from frame to frame.
+struct CollisionLists {
+    std::vector<Sweep> sweeps;
+    std::vector<const Wall*> objectWalls;
+    std::vector<Slope*> slopes;
+    std::vector<Tile*> tiles;
+    WallList tileWalls;
+    std::vector<const Wall*> nearObjects, nearTiles;
+    std::vector<Slope*> nearSlopes;
+    std::vector<NodeEdge> slopeEdge;
+};
+CollisionLists s_lists;
 
 } // namespace
 
@@ -408,12 +473,8 @@ bool Particle::checkCollision(float dt) {
 
     // Each particle inside the scene with the box it swept this step; the walls near any of them are
     // gathered once for the emitter, and each particle tests those that reach its own box.
-    struct Sweep {
-        int index;
-        Vec2 prev, motion, boxMin, boxMax;
-        float length;
-    };
-    std::vector<Sweep> sweeps;
+    CollisionLists& lists = s_lists;
+    lists.sweeps.clear();
     Vec2 allMin(width, height), allMax(0.0f, 0.0f);
     for (int i = 0; i < _particleCount; ++i) {
         const LiveParticle& p = getLiveParticle(i);
@@ -427,40 +488,37 @@ bool Particle::checkCollision(float dt) {
         const Vec2 motion = cur - prev;
         const float length = motion.length();
         if (!(length > 0.0f)) continue;
-        sweeps.push_back(Sweep{i, prev, motion, boxMin, boxMax, length});
+        lists.sweeps.push_back(Sweep{i, prev, motion, boxMin, boxMax, length});
         allMin = Vec2(std::min(allMin.x, boxMin.x), std::min(allMin.y, boxMin.y));
         allMax = Vec2(std::max(allMax.x, boxMax.x), std::max(allMax.y, boxMax.y));
     }
-    if (sweeps.empty()) return false;
+    if (lists.sweeps.empty()) return false;
 
-    std::vector<const Wall*> objectWalls;
+    lists.objectWalls.clear();
     for (const Wall& wall : objectWallsOf(layer))
-        if (reaches(wall.rect, allMin, allMax)) objectWalls.push_back(&wall);
-    std::vector<Slope*> slopes;
-    if (cocos2d::__Array* list = layer->getCollisionSlopeList(allMin, allMax, Vec2::ZERO)) {
-        for (ssize_t k = 0; k < list->count(); ++k)
-            if (auto* slope = dynamic_cast<Slope*>(list->getObjectAtIndex(k))) slopes.push_back(slope);
+        if (reaches(wall.rect, allMin, allMax)) lists.objectWalls.push_back(&wall);
+    // The layer's slopes near the box, as its slope query gives them.
+    lists.slopes.clear();
+    LayerCollisionQueries::forEachCollisionSlope<Slope>(layer->getSlopeList(), allMin, allMax, Vec2::ZERO,
+                                                        [&](Slope* slope) { lists.slopes.push_back(slope); });
+    lists.tiles.clear();
+    layer->getCollisionQueries().collectCollisionTiles(allMin, allMax, Vec2::ZERO, lists.tiles);
+    lists.tileWalls.clear();
+    for (Tile* tile : lists.tiles) {
+        if (!tile || tile->getType() != Tile::EnumType::Placed) continue;
+        const int bits = tile->getWallBit();
+        if (bits == 0) continue;
+        Vertex4 quad;
+        tile->convertToLayerSpaceVertex4(quad);
+        lists.tileWalls.add(cornersOfQuad(quad), bits);
     }
-    std::vector<Wall> tileWalls;
-    if (cocos2d::__Array* list = layer->getCollisionTileList(allMin, allMax, Vec2::ZERO)) {
-        tileWalls.reserve(static_cast<size_t>(list->count()));
-        for (ssize_t k = 0; k < list->count(); ++k) {
-            auto* tile = dynamic_cast<Tile*>(list->getObjectAtIndex(k));
-            if (!tile || tile->getType() != Tile::EnumType::Placed) continue;
-            const int bits = tile->getWallBit();
-            if (bits == 0) continue;
-            Vertex4 quad;
-            tile->convertToLayerSpaceVertex4(quad);
-            const NodeCorners corners = cornersOfQuad(quad);
-            tileWalls.push_back(Wall{rectOf(corners), BoxEdges(corners, bits)});
-        }
-    }
-    if (objectWalls.empty() && slopes.empty() && tileWalls.empty()) return false;
+    if (lists.objectWalls.empty() && lists.slopes.empty() && lists.tileWalls.empty()) return false;
 
     bool result = false;
-    std::vector<const Wall*> nearObjects, nearTiles;
-    std::vector<Slope*> nearSlopes;
-    for (const Sweep& sweep : sweeps) {
+    std::vector<const Wall*>& nearObjects = lists.nearObjects;
+    std::vector<const Wall*>& nearTiles = lists.nearTiles;
+    std::vector<Slope*>& nearSlopes = lists.nearSlopes;
+    for (const Sweep& sweep : lists.sweeps) {
         const int i = sweep.index;
         LiveParticle& p = getLiveParticle(i);
         const Vec2& prev = sweep.prev;
@@ -472,11 +530,11 @@ bool Particle::checkCollision(float dt) {
         nearObjects.clear();
         nearTiles.clear();
         nearSlopes.clear();
-        for (const Wall* wall : objectWalls)
+        for (const Wall* wall : lists.objectWalls)
             if (reaches(wall->rect, sweep.boxMin, sweep.boxMax)) nearObjects.push_back(wall);
-        for (const Wall& wall : tileWalls)
+        for (const Wall& wall : lists.tileWalls)
             if (reaches(wall.rect, sweep.boxMin, sweep.boxMax)) nearTiles.push_back(&wall);
-        for (Slope* slope : slopes) {
+        for (Slope* slope : lists.slopes) {
             cocos2d::Rect r = slope->getLayerSpaceRect();
             r.origin -= Vec2(0.5f, 0.5f);
             r.size = r.size + cocos2d::Size(1.0f, 1.0f);
@@ -501,14 +559,16 @@ bool Particle::checkCollision(float dt) {
             for (Slope* slope : nearSlopes) {
                 const Vec2 a = slope->getWorldStart();
                 const Vec2 b = slope->getWorldEnd();
-                const std::vector<NodeEdge> edge{NodeEdge{&a, &b, 15}};
-                if (!reflectCircleOnEdges(edge, prev, to, size, 15, getRepulsion(), velocity, outPosition,
+                lists.slopeEdge.assign(1, NodeEdge{&a, &b, 15});
+                if (!reflectCircleOnEdges(lists.slopeEdge, prev, to, size, 15, getRepulsion(), velocity, outPosition,
                                           outVelocity, false))
                     continue;
                 const Vec2 along = (b - a).getNormalized();
-                const float d = sweep.motion.dot(Vec2(-along.y, along.x));
+                const Vec2 normal(-along.y, along.x);
+                const float d = sweep.motion.dot(normal);
                 if ((d > 0.0f && slope->getPassableFromLower()) || (d < 0.0f && slope->getPassableFromUpper()))
                     continue;
+                outPosition = onSideOfLine(a, normal, outPosition, prev, d, size * 0.5f);
                 touch();
                 break;
             }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "animation/Player.h"
 #include "app/GameManager.h"
@@ -80,6 +81,8 @@ bool ParticleManager::init() {
 ParticleGroup* ParticleManager::addParticle(cocos2d::Node* followTarget, int sceneId, int sceneLayerId,
                                             int particleId, cocos2d::Vec2 position, int connectionId,
                                             float duration300, bool unlimited, cocos2d::__Dictionary* particleList) {
+    if (!layerHasRoom(sceneId, sceneLayerId, particleList ? static_cast<int>(particleList->count()) : 0))
+        return nullptr;
     ParticleGroup* group = ParticleGroup::create(followTarget, sceneId, sceneLayerId, particleId, position,
                                                  connectionId, duration300, unlimited, particleList);
     if (!group) return nullptr;
@@ -88,6 +91,26 @@ ParticleGroup* ParticleManager::addParticle(cocos2d::Node* followTarget, int sce
         if (Player* player = object->getPlayer()) group->setTargetObjctBackside(player->getTimelineBackside(connectionId));
     }
     return group;
+}
+
+bool ParticleManager::layerHasRoom(int sceneId, int sceneLayerId, int emitters) {
+    int shown = 0;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getParticleGroupList(), item) {
+        auto* group = static_cast<ParticleGroup*>(item);
+        if (group->getSceneId() == sceneId && group->getSceneLayerId() == sceneLayerId)
+            shown += static_cast<int>(group->getParticleCount());
+    }
+    const std::pair<int, int> layer(sceneId, sceneLayerId);
+    if (shown + emitters <= kMaxEmittersPerLayer) {
+        _fullLayers.erase(layer);
+        return true;
+    }
+    if (_fullLayers.insert(layer).second)
+        GameManager::actionLog(true, "Layer %d shows %d particle emitters, as many as it may; further particle "
+                                     "effects there are not shown until some end.",
+                               sceneLayerId, shown);
+    return false;
 }
 
 void ParticleManager::removeParticle(ParticleGroup* group) {

@@ -12,6 +12,9 @@
 // use it.
 #pragma once
 
+#include <set>
+#include <utility>
+
 #include "base/Array.h"
 #include "base/Dictionary.h"
 #include "base/Ref.h"
@@ -23,6 +26,10 @@ namespace rimo {
 
 class ParticleManager : public cocos2d::Ref {
 public:
+    // The emitters one layer shows at a time: a group that would pass this is not made (one action-log
+    // line while the layer is full).
+    static constexpr int kMaxEmittersPerLayer = 256;
+
     static ParticleManager* getInstance();
     static void purge();
 
@@ -79,8 +86,12 @@ protected:
 
     // The groups following node with the particle id (-2 any), from the last to the first.
     template <typename Fn> void forEachFollowing(const cocos2d::Node* node, int particleId, Fn&& fn);
+    // Whether the layer can show emitters more (kMaxEmittersPerLayer); says once when it is full.
+    bool layerHasRoom(int sceneId, int sceneLayerId, int emitters);
 
     bool _capture = false;
+    // The layers (scene id, layer id) found full since they last had room.
+    std::set<std::pair<int, int>> _fullLayers;
 };
 
 } // namespace rimo

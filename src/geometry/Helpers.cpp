@@ -153,13 +153,19 @@ NodeCorners getNodeCorners(const cocos2d::Node* node) {
 }
 
 std::vector<NodeEdge> getNodeEdges(const NodeCorners& c) {
+    std::vector<NodeEdge> edges;
+    getNodeEdges(c, edges);
+    return edges;
+}
+
+void getNodeEdges(const NodeCorners& c, std::vector<NodeEdge>& out) {
     // Corners: 0 top-right, 1 top-left, 2 bottom-right, 3 bottom-left.
-    return {
+    out.assign({
         {&c[1], &c[0], kSideUp},
         {&c[0], &c[2], kSideRight},
         {&c[2], &c[3], kSideDown},
         {&c[3], &c[1], kSideLeft},
-    };
+    });
 }
 
 bool reflectCircleOnEdges(const std::vector<NodeEdge>& edges, const Vec2& from, const Vec2& to,

@@ -74,6 +74,9 @@ struct NodeEdge {
 // The edges top (side 1), right (4), bottom (8), left (2), in this order. The corners must outlive them.
 std::vector<NodeEdge> getNodeEdges(const NodeCorners& corners);
 std::vector<NodeEdge> getNodeEdges(NodeCorners&& corners) = delete;
+// The same edges written into out, whose storage is kept (for callers that reuse one list).
+void getNodeEdges(const NodeCorners& corners, std::vector<NodeEdge>& out);
+void getNodeEdges(NodeCorners&& corners, std::vector<NodeEdge>& out) = delete;
 
 // Tests a circle of the given diameter moved from `from` to `to` against the edges whose side is in
 // sideMask, in list order. When the movement crosses an edge the test point becomes the crossing point

@@ -1,5 +1,6 @@
 #include "gui/ActionCommandMessageTextUi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -149,6 +150,9 @@ bool ActionCommandMessageTextUi::init(Object* object, Object* lockedObject,
         }
     } else {
         fontId = settings->getFontId();
+        if (settings->getDigitFlag() && settings->getDigits() > kMaxDigits)
+            GameManager::actionLog(true, "Show Text of a variable with %d digits shows %d.", settings->getDigits(),
+                                   kMaxDigits);
     }
     TextGui* block = TextGui::create(fontId, color, opacity);
     if (!block) return false;
@@ -220,14 +224,20 @@ std::string ActionCommandMessageTextUi::formatValue(double value, bool digitFlag
             whole.clear();
             negative = false;
         } else {
-            const size_t d = static_cast<size_t>(digits);
+            const size_t d = static_cast<size_t>(std::min(digits, kMaxDigits));
             if (whole.size() > d) whole = whole.substr(whole.size() - d);
             if (zeroPadding && whole.size() < d) whole.insert(0, d - whole.size(), '0');
         }
     }
-    if (comma) {
-        for (size_t k = whole.size() > 3 ? whole.size() - 3 : 0; k > 0; k = k > 3 ? k - 3 : 0)
-            whole.insert(k, ",");
+    if (comma && whole.size() > 3) {
+        // In one pass: a comma before every third digit counted from the right.
+        std::string grouped;
+        grouped.reserve(whole.size() + whole.size() / 3);
+        for (size_t k = 0; k < whole.size(); ++k) {
+            if (k > 0 && (whole.size() - k) % 3 == 0) grouped += ',';
+            grouped += whole[k];
+        }
+        whole.swap(grouped);
     }
     if (negative) whole.insert(0, "-");
     if (withoutDecimalPlaces) return whole;
@@ -253,9 +263,12 @@ void ActionCommandMessageTextUi::update(float dt) {
                                                    settings->getDigits(), settings->getZeroPadding(),
                                                    settings->getComma(), settings->getWithoutDecimalPlaces())
                                      : std::string();
-        if (text != block->getString())
+        if (!_variableShown || text != _variableText) {
             block->updateText(text, 0, 0, width, height, settings->getLeftRightMargin(),
                               settings->getTopBottomMargin());
+            _variableText = text;
+            _variableShown = true;
+        }
     }
     Vec2 p;
     bool visible = true;

@@ -41,6 +41,10 @@ public:
     bool getGameStop() override;
     data::PlayVariableData* getPlayVariableData();
 
+    // A digit count beyond what a double's whole part can have (309 digits) would only add zeros: counts
+    // are cut to this.
+    static constexpr int kMaxDigits = 309;
+    // The value as the window prints it; digits are cut to kMaxDigits.
     static std::string formatValue(double value, bool digitFlag, int digits, bool zeroPadding, bool comma,
                                    bool withoutDecimalPlaces);
 
@@ -70,6 +74,9 @@ private:
     int _startActionId = -1;
     bool _keySkip = false;
     Object* _lockedObject = nullptr;
+    // The variable's text last laid out: the block is laid out again only when it changes.
+    std::string _variableText;
+    bool _variableShown = false;
 };
 
 } // namespace rimo

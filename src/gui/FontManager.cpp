@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
+#include "2d/FontAtlas.h"
+#include "2d/FontAtlasCache.h"
 #include "app/GameManager.h"
+#include "base/StringUtils.h"
 #include "data/project/FontData.h"
 #include "data/project/ImageData.h"
 #include "data/project/ProjectData.h"
@@ -99,17 +103,20 @@ Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data:
                                             int size, Label* label) {
     if (size == 0 || !font) return nullptr;
     if (font->getImageFontFlag()) {
+        const int id = static_cast<int>(font->getId());
+        if (_failedImageFonts.count(id)) return nullptr;
         rimo::data::ImageData* image = imageOf(font);
-        if (!image) return nullptr;
+        if (!image) return failImageFont(font, false);
         const int width = font->getHorzDivCount() != 0 ? image->getTexWidth() / font->getHorzDivCount() : 0;
         const int height = font->getVertDivCount() != 0 ? image->getTexHeight() / font->getVertDivCount() : 0;
         const std::string file = image->getFilename();
         const std::string layout = font->getLetterLayoutWithoutLF();
         if (label) {
-            if (!label->setCharMap(file, width, height, layout)) return nullptr;
+            if (!label->setCharMap(file, width, height, layout))
+                return failImageFont(font, true);
         } else {
             label = Label::createWithCharMap(file, width, height, layout);
-            if (!label) return nullptr;
+            if (!label) return failImageFont(font, true);
         }
         label->setString(text);
         // A font without a cell height has no unscaled size: it is drawn as it is.
@@ -118,7 +125,8 @@ Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data:
     } else {
         const std::string file = getFontFilePath(std::string("fonts/") + font->getFontName());
         if (_failedFiles.count(file)) return nullptr;
-        cocos2d::TTFConfig config(file, static_cast<float>(size));
+        cocos2d::TTFConfig config(file, static_cast<float>(boundSize(file, size, font)));
+        if (!glyphsFit(config, text, font)) return nullptr;
         // A label already set up in this file and size only takes the new text.
         const bool same = label && label->getLabelType() == Label::LabelType::TTF &&
                           label->getTTFConfig().fontFilePath == file &&
@@ -138,6 +146,59 @@ Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data:
     }
     setUpLabel(label);
     return label;
+}
+
+int FontManager::boundSize(const std::string& file, int size, rimo::data::FontData* font) {
+    std::set<int>& sizes = _fontSizes[file];
+    if (sizes.count(size) || sizes.size() < kMaxSizesPerFont) {
+        sizes.insert(size);
+        return size;
+    }
+    const auto above = sizes.lower_bound(size);
+    int nearest;
+    if (above == sizes.end()) {
+        nearest = *sizes.rbegin();
+    } else if (above == sizes.begin()) {
+        nearest = *above;
+    } else {
+        const int below = *std::prev(above);
+        nearest = size - below <= *above - size ? below : *above;
+    }
+    if (_boundsLogged.insert(file).second)
+        GameManager::actionLog(true, "Font %d is drawn at more than %zu sizes; further sizes are drawn at the nearest "
+                                     "of those (%d at %d).",
+                               static_cast<int>(font->getId()), kMaxSizesPerFont, size, nearest);
+    return nearest;
+}
+
+bool FontManager::glyphsFit(const cocos2d::TTFConfig& config, const std::string& text, rimo::data::FontData* font) {
+    cocos2d::FontAtlas* atlas = cocos2d::FontAtlasCache::getFontAtlasTTF(&config);
+    if (!atlas || atlas->getPageCount() < kMaxGlyphPages) return true;
+    std::u32string characters;
+    if (!cocos2d::StringUtils::UTF8ToUTF32(text, characters)) return true;
+    cocos2d::FontLetterDefinition letter;
+    for (char32_t c : characters) {
+        if (atlas->getLetterDefinitionForChar(c, &letter)) continue;
+        const int size = static_cast<int>(config.fontSize);
+        if (_boundsLogged.insert(config.fontFilePath + '#' + std::to_string(size)).second)
+            GameManager::actionLog(true, "Font %d at size %d holds as many glyphs as it may (%d pages); characters "
+                                         "not yet drawn at that size are not shown.",
+                                   static_cast<int>(font->getId()), size, kMaxGlyphPages);
+        return false;
+    }
+    return true;
+}
+
+Label* FontManager::failImageFont(rimo::data::FontData* font, bool unreadable) {
+    const int id = static_cast<int>(font->getId());
+    _failedImageFonts.insert(id);
+    if (unreadable)
+        GameManager::actionLog(true, "Image font %d can't be used: the picture of image %d can't be read or divided; "
+                                     "its text is not shown.", id, static_cast<int>(font->getImageId()));
+    else
+        GameManager::actionLog(true, "Image font %d can't be used: image %d doesn't exist; its text is not shown.",
+                               id, static_cast<int>(font->getImageId()));
+    return nullptr;
 }
 
 Label* FontManager::createWithArialFont(const std::string& text, int size) {

@@ -5,8 +5,13 @@
 //
 // The player ships no font of its own: "resources/fonts" links the names games and the menu ask for to
 // fonts installed from Debian packages, and the system font is the engine's installed default.
+//
+// Bounds, each said once in the action log: a TrueType font's glyphs at one size fill at most
+// kMaxGlyphPages atlas pages (characters not yet in a full atlas are not shown), and a font is drawn at
+// no more than kMaxSizesPerFont sizes (a further size is drawn at the nearest one already used).
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -41,13 +46,30 @@ public:
     float getImageFontWidth(rimo::data::FontData* font);
     float getImageFontHeight(rimo::data::FontData* font);
 
+    static constexpr int kMaxGlyphPages = 8;
+    static constexpr size_t kMaxSizesPerFont = 32;
+
 private:
     FontManager();
+    // The size a TrueType file is drawn at for a wanted size: itself while the file has fewer than
+    // kMaxSizesPerFont sizes, else the nearest size it has.
+    int boundSize(const std::string& file, int size, rimo::data::FontData* font);
+    // Whether the atlas of the file at the size has, or may still take, every glyph of text.
+    bool glyphsFit(const cocos2d::TTFConfig& config, const std::string& text, rimo::data::FontData* font);
+    // Marks an image font as failed with one action-log line (no such image, or a picture that can't be
+    // read or divided into its cells); returns null.
+    cocos2d::Label* failImageFont(rimo::data::FontData* font, bool unreadable);
 
     static FontManager* s_instance;
     std::string (*_previousResolver)(const std::string&) = nullptr;
     // TrueType files that failed to load: not tried again.
     std::set<std::string> _failedFiles;
+    // Image fonts (by font id) that yielded no label: not tried again, said once.
+    std::set<int> _failedImageFonts;
+    // The sizes each TrueType file has been drawn at.
+    std::map<std::string, std::set<int>> _fontSizes;
+    // Files, and files at a size, whose bound has been said.
+    std::set<std::string> _boundsLogged;
     // Font files found, by project folder and name.
     std::unordered_map<std::string, std::string> _resolvedFiles;
 };

@@ -122,8 +122,9 @@ std::string ObjectParameterTextUi::formatValue(double value) {
     const std::string text = printed;
     const size_t point = text.find('.');
     const std::string whole = text.substr(0, point);
+    // The 32-bit range is [-2^31, 2^31): its lowest value is as integral as the others.
     const bool integral =
-        std::fabs(value) < 2147483648.0 && value == static_cast<double>(static_cast<int>(value));
+        value >= -2147483648.0 && value < 2147483648.0 && value == static_cast<double>(static_cast<int>(value));
     if (integral || point == std::string::npos) return whole;
     return whole + "." + text.substr(point + 1, 2);
 }

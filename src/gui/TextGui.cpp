@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
 #include <sstream>
 
@@ -92,14 +93,18 @@ int TextGui::getDefaultSize(data::FontData* font) {
     return image->getTexHeight() / font->getVertDivCount();
 }
 
-std::string TextGui::boundText(const std::string& text) const {
+std::string TextGui::boundText(const std::string& text) {
     // Counting code points: a UTF-8 character starts with any byte but a continuation byte.
     size_t count = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
         if (++count > kMaxTextChars) {
-            GameManager::actionLog(true, "A text of %zu bytes is shown up to its %zu-th character.",
-                                   text.size(), kMaxTextChars);
+            // A text drawn again every frame (a scrolling one) says so once.
+            const size_t hash = std::hash<std::string>()(text) | 1u;
+            if (hash != _cutTextHash)
+                GameManager::actionLog(true, "A text of %zu bytes is shown up to its %zu-th character.",
+                                       text.size(), kMaxTextChars);
+            _cutTextHash = hash;
             return text.substr(0, i);
         }
     }
@@ -182,6 +187,9 @@ void TextGui::beginDrawing() {
     // Without a GL context the lines are only placed: queued draws would outlive the nodes they name.
     _drawing = cocos2d::GL::isContextReady();
     if (!_drawing) return;
+    // Not the screen's projection (keeping the matrix): this engine's render texture maps that projection
+    // onto the texture's own size, so a box smaller than the screen would squash the text into it. The
+    // texture's own orthographic projection draws the lines pixel for pixel at the places worked out here.
     _renderTex->setKeepMatrix(false);
     _renderTex->beginWithClear(0, 0, 0, 0);
 }

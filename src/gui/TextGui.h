@@ -68,7 +68,8 @@ public:
 private:
     TextGui() = default;
 
-    std::string boundText(const std::string& text) const;
+    // The text up to kMaxTextChars characters; a cut is logged once for the same text.
+    std::string boundText(const std::string& text);
     // Lays every line of text out into the line list and measures it: the widest line and the total height
     // (line spaces between lines); a total of 0 becomes the first line's height.
     void readLines(const std::string& text, float& maxWidth, float& total);
@@ -90,6 +91,8 @@ private:
     cocos2d::RenderTexture* _renderTex = nullptr;
     // Between beginDrawing and endDrawing with a GL context.
     bool _drawing = false;
+    // The hash of the last text cut by boundText (0: none yet).
+    size_t _cutTextHash = 0;
 };
 
 } // namespace rimo

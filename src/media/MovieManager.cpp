@@ -96,9 +96,14 @@ void MovieManager::update(float dt) {
         if (movie->isEnd() || movie->isClose()) finished.emplace_back(movie);
     }
     for (const auto& movie : finished) {
-        if (movie->getVideoSprite()->hasFailed())
-            GameManager::actionLog(true, "Play Video: the file of movie %d can't be decoded.",
-                                         movie->getMovieShowData()->getMovieId());
+        // libvlc gives up on garbage with an error, or plays a cut file to its end without a picture.
+        rimo::VideoSprite* sprite = movie->getVideoSprite();
+        const bool broken = sprite->hasFailed() || sprite->getVlcState() == libvlc_Error ||
+                            (movie->isEnd() && sprite->getDecodedPictureCount() == 0);
+        if (broken)
+            GameManager::actionLog(true, "Play Video: the file \"%s\" of movie %d can't be decoded; it shows nothing.",
+                                   sprite->getFilename() ? sprite->getFilename()->getCString() : "",
+                                   movie->getMovieShowData()->getMovieId());
         removeMovie(movie.get());
     }
 }

@@ -60,6 +60,13 @@ public:
     static cocos2d::__Array* getCollisionSlopeList(cocos2d::__Array* slopes, const cocos2d::Vec2& lowerLeft,
                                                    const cocos2d::Vec2& upperRight, const cocos2d::Vec2& move) {
         auto* found = cocos2d::__Array::create();
+        forEachCollisionSlope<Slope>(slopes, lowerLeft, upperRight, move, [&](Slope* s) { found->addObject(s); });
+        return found;
+    }
+    // The same slopes, in the same order, handed to fn (no array is made).
+    template <typename Slope, typename Fn>
+    static void forEachCollisionSlope(cocos2d::__Array* slopes, const cocos2d::Vec2& lowerLeft,
+                                      const cocos2d::Vec2& upperRight, const cocos2d::Vec2& move, Fn&& fn) {
         const cocos2d::Rect box = sweptBox(lowerLeft, upperRight, move);
         for (ssize_t i = 0; slopes && i < slopes->count(); ++i) {
             auto* slope = dynamic_cast<Slope*>(slopes->getObjectAtIndex(i));
@@ -67,9 +74,8 @@ public:
             cocos2d::Rect r = slope->convertToLayerSpaceRect();
             r.origin -= cocos2d::Vec2(0.5f, 0.5f);
             r.size = r.size + cocos2d::Size(1.0f, 1.0f);
-            if (box.intersectsRect(r)) found->addObject(slope);
+            if (box.intersectsRect(r)) fn(slope);
         }
-        return found;
     }
 
     // The loop courses (anything with getRect() in scene coordinates, y down) whose rectangle meets the box.

@@ -404,6 +404,8 @@ void SceneLayer::removeChildByName(const std::string& name, bool cleanup) {
 // ------------------------------------------------------------------------------------------------ frame
 
 void SceneLayer::update(float dt) {
+    // The slopes follow the layer's place even while it is inactive: particles and bodies read them too.
+    updateSlopes();
     if (getActiveFlg() == 0) return;
     updateObjectPriority();
     updateShader();

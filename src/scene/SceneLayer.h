@@ -215,6 +215,9 @@ public:
     // ---- slopes (SceneLayerSlopes.cpp)
     // Makes a slope for every slope part of the layer and links them.
     void createSlopes();
+    // Brings every slope's engine-space end points and rectangle up to date with the layer's place: once a
+    // frame and at creation, so that no reader of a slope depends on another having updated it first.
+    void updateSlopes();
     // Makes a loop course for every loop part of the layer.
     void createLoopCourses();
     // The slopes whose rectangle (grown by 0.5) meets the box swept back by move, engine coordinates.

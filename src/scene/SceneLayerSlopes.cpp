@@ -26,9 +26,17 @@ void SceneLayer::createSlopes() {
             slopes->addObject(slope);
         }
     }
+    updateSlopes();
     if (slopes->count() < 2) return;
     for (ssize_t i = 0; i < slopes->count(); ++i)
         static_cast<Slope*>(slopes->getObjectAtIndex(i))->checkConnect(slopes);
+}
+
+void SceneLayer::updateSlopes() {
+    __Array* slopes = getSlopeList();
+    for (ssize_t i = 0; slopes && i < slopes->count(); ++i) {
+        if (auto* slope = dynamic_cast<Slope*>(slopes->getObjectAtIndex(i))) slope->updateWorldSpaceRect();
+    }
 }
 
 __Array* SceneLayer::getCollisionSlopeList(Vec2 lowerLeft, Vec2 upperRight, Vec2 move) {

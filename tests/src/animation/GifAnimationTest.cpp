@@ -42,7 +42,10 @@ public:
 
 class GifAnimationTest : public ::testing::Test {
 protected:
-    void TearDown() override { cocos2d::FileUtils::getInstance()->removeDirectory(dir); }
+    void TearDown() override {
+        cocos2d::FileUtils::getInstance()->removeDirectory(dir);
+        GifAnimation::purgeDecoded();
+    }
 
     GifAnimation* write(int width, int height, const std::vector<GifImage>& images, int background = 0) {
         EXPECT_TRUE(writeGif(path, width, height, kColours, background, images));
@@ -170,6 +173,12 @@ TEST_F(GifAnimationTest, DamagedFilesShowWhatDecodedAndLogOnce) {
         ASSERT_NE(gif, nullptr);
         EXPECT_EQ(gif->getFrameList()->count(), 2);
         EXPECT_EQ(pixel(gif, 1, 3, 3), (std::array<int, 4>{0, 255, 0, 255}));
+        // Every later animation of the same file shows the same pictures without decoding or logging again.
+        for (int i = 0; i < 30; ++i) {
+            GifAnimation* again = GifAnimation::create(path.c_str());
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->getFrameList(), gif->getFrameList());
+        }
         EXPECT_EQ(log.lines.size(), 1u);
     }
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "../scene/SceneFixture.h"
+#include "../app/TempFolder.h"
+#include "app/ActionLog.h"
 #include "base/RefPtr.h"
 #include "data/JsonReader.h"
 #include "effects/ParticleManager.h"
@@ -387,4 +389,34 @@ TEST_F(ParticleOnStage, TheLayerCaptureDrawsAnObjectsGroupsButNotItsAdditiveOnes
     // The plain one was shown for the object's capture and hidden again; the additive one was left alone.
     EXPECT_FALSE(plain->isVisible());
     EXPECT_TRUE(additive->isVisible());
+}
+
+TEST_F(ParticleOnStage, ALayerShowsABoundedNumberOfEmittersAndSaysSoOnce) {
+    // One action asking for 2,000 effects of one emitter on layer 1: the layer takes as many as it may
+    // besides the ones the stage shows already.
+    int shown = 0;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(manager()->getParticleGroupList(), item) {
+        auto* group = static_cast<ParticleGroup*>(item);
+        if (group->getSceneId() == 1 && group->getSceneLayerId() == 1) shown += static_cast<int>(group->getParticleCount());
+    }
+    int made = 0;
+    ParticleGroup* last = nullptr;
+    for (int i = 0; i < 2000; ++i) {
+        if (ParticleGroup* group = groupAt(Vec2(300, 100), record({}))) {
+            last = group;
+            ++made;
+        }
+    }
+    EXPECT_EQ(shown + made, ParticleManager::kMaxEmittersPerLayer);
+    // Another layer still has room; once some end, layer 1 has room again.
+    EXPECT_NE(manager()->addParticle(nullptr, 1, 2, 77, Vec2(300, 100), 0, 0.0f, true, listOf(record({}))), nullptr);
+    manager()->removeParticle(last);
+    EXPECT_NE(groupAt(Vec2(300, 100), record({})), nullptr);
+    play->step(2);
+    const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+    size_t lines = 0;
+    for (size_t at = log.find("as many as it may"); at != std::string::npos; at = log.find("as many as it may", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u);
 }

@@ -19,7 +19,10 @@ namespace rimo_test {
 
 class GuiTestProject {
 public:
-    enum Font { kTrueType = 1, kImageNarrow = 2, kImageWide = 3, kMissingFile = 4, kImageFixed = 5 };
+    enum Font {
+        kTrueType = 1, kImageNarrow = 2, kImageWide = 3, kMissingFile = 4, kImageFixed = 5,
+        kImageNoImage = 6, kImageMissingPicture = 7
+    };
 
     explicit GuiTestProject(const std::string& texts = "[]") : _folder("gui") {
         // The player's fonts, then the project's files.
@@ -30,6 +33,7 @@ public:
         using rimo::data::test::withMember;
         std::string text = rimo::data::test::minimalProjectText();
         text = withMember(text, "imageList", R"([{"id": 1, "name": "Glyphs", "filename": "img/glyphs.png",
+            "horzDivCount": 4, "vertDivCount": 1}, {"id": 2, "name": "Gone", "filename": "img/gone.png",
             "horzDivCount": 4, "vertDivCount": 1}])");
         const std::string image =
             R"("imageFontFlag": true, "imageId": 1, "letterLayout": "ABあC", "fontSize": 10)";
@@ -42,7 +46,11 @@ public:
                               image + R"(, "fixedWidth": false, "hankakuWidth": 20, "zenkakuWidth": 20},
             {"id": 4, "name": "Missing", "imageFontFlag": false, "fontName": "no-such-font", "fontSize": 16},
             {"id": 5, "name": "Fixed", )" +
-                              image + R"(, "fixedWidth": true, "hankakuWidth": 4, "zenkakuWidth": 4}])");
+                              image + R"(, "fixedWidth": true, "hankakuWidth": 4, "zenkakuWidth": 4},
+            {"id": 6, "name": "No image", "imageFontFlag": true, "imageId": 9, "letterLayout": "AB",
+             "fontSize": 10, "fixedWidth": true},
+            {"id": 7, "name": "No picture", "imageFontFlag": true, "imageId": 2, "letterLayout": "AB",
+             "fontSize": 10, "fixedWidth": true}])");
         text = withMember(text, "textList", texts);
         rimo::data::JsonDocument doc;
         if (!rimo::data::JsonReader::parse(text, doc)) return;

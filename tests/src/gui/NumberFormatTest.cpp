@@ -10,6 +10,9 @@ TEST(ParameterDisplayFormat, IntegersPlainOthersWithTwoDecimalsCut) {
     const std::vector<std::pair<double, const char*>> cases = {
         {12, "12"}, {3.14159, "3.14"}, {2.999, "2.99"}, {-0.5, "-0.50"}, {3000000000.0, "3000000000.00"},
         {-7, "-7"}, {0, "0"},          {NAN, ""},
+        // The ends of the 32-bit range print plain; one beyond either end keeps its decimals.
+        {-2147483648.0, "-2147483648"}, {2147483647.0, "2147483647"},
+        {-2147483649.0, "-2147483649.00"}, {2147483648.0, "2147483648.00"},
     };
     for (const auto& [value, text] : cases) {
         SCOPED_TRACE(value);

@@ -281,3 +281,34 @@ TEST_F(SampleMessages, ThePlayersDisplaysFollowItAndShowTheCoins) {
     setting->setShowText(showText);
     setting->setTextId(-1);
 }
+
+TEST_F(SampleMessages, AVariableShownWithAHugeDigitCountIsCutOnceAndLaidOutWhenItChanges) {
+    ASSERT_NE(startStage(1), nullptr);
+    rimo::Object* walker = play->findObject(2);
+    // The coins (common variable 101) with 200,000 zero-padded digits and commas.
+    auto* data = command<rimo::data::ObjectCommandMessageShowData>(26, "messageShow", R"(
+        "textFlag": false, "textId": -1, "variableObjectId": 0, "variableQualifierId": -1, "variableId": 101,
+        "fontId": 1, "digitFlag": true, "digits": 200000, "zeroPadding": true, "comma": true,
+        "withoutDecimalPlaces": false, "windowType": 0, "templateId": 1, "imageId": -1, "windowTransparency": 0,
+        "windowWidth": 300, "windowHeight": 60, "positionType": 0, "useConnect": false, "connectId": -1,
+        "horzAlign": 1, "vertAlign": 1, "keyId": -1, "priorityMostFront": false, "duration300": 0,
+        "durationUnlimited": true, "actionChangeHide": false, "closeByKey": false, "objectStop": false,
+        "gameStop": false)");
+    GuiManager::getInstance()->addActionCommandMessageGui(walker, data);
+    play->step(10);
+    const auto shown = windows<rimo::ActionCommandMessageTextUi>();
+    ASSERT_EQ(shown.size(), 1u);
+    // 309 digits (all a double's whole part can have) in 103 groups, and the decimals.
+    const std::string& text = shown[0]->getTextGui()->getString();
+    EXPECT_EQ(text.size(), 309u + 102u + 3u);
+    GameManager::getInstance()->getPlayData()->getCommonVariableData(101)->setValue(42);
+    play->step();
+    const std::string changed = shown[0]->getTextGui()->getString();
+    EXPECT_EQ(changed.substr(changed.size() - 8), "0,042.00");
+    const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+    size_t cuts = 0;
+    for (size_t at = log.find("with 200000 digits"); at != std::string::npos; at = log.find("with 200000", at + 1))
+        ++cuts;
+    EXPECT_EQ(cuts, 1u);
+    EXPECT_EQ(log.find("A text of"), std::string::npos);
+}

@@ -2,12 +2,15 @@
 #include "GuiTestProject.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "../../engine/support/RuntimeTest.h"
 #include "../app/TempFolder.h"
+#include "2d/FontAtlas.h"
 #include "2d/Label.h"
 #include "app/ActionLog.h"
+#include "base/StringUtils.h"
 #include "gui/TextLineNode.h"
 
 using cocos2d::Color3B;
@@ -192,4 +195,80 @@ TEST_F(TextLineNodeTest, AFontFileThatCantBeLoadedShowsNothingAndIsLoggedOnce) {
         ++count;
     rimo::ActionLog::actionLog().setFolders("", "");
     EXPECT_EQ(count, 1u);
+}
+
+TEST_F(TextLineNodeTest, AnImageFontWithoutAPictureShowsNothingAndIsLoggedOnce) {
+    GuiTestProject project;
+    TempFolder folder("rimo-text-log");
+    rimo::ActionLog::actionLog().setFolders(folder.path(), folder.path());
+    struct Case {
+        GuiTestProject::Font font;
+        const char* line; // the one line about it
+    };
+    const Case cases[] = {
+        {GuiTestProject::kImageNoImage, "Image font 6 can't be used: image 9 doesn't exist"},
+        {GuiTestProject::kImageMissingPicture, "Image font 7 can't be used: the picture of image 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        int size = 16;
+        Color3B color = kDefaultColor;
+        for (int i = 0; i < 3; ++i) {
+            TextLineNode* line = layOut("ABBA", project.font(c.font), size, color);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->getChildrenCount(), 0u);
+        }
+        std::ifstream log(rimo::ActionLog::actionLog().currentPath());
+        std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        size_t count = 0;
+        for (size_t at = all.find(c.line); at != std::string::npos; at = all.find(c.line, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u);
+    }
+    rimo::ActionLog::actionLog().setFolders("", "");
+}
+
+TEST_F(TextLineNodeTest, AFontsGlyphsAtOneSizeAndItsSizesAreBounded) {
+    GuiTestProject project;
+    TempFolder folder("rimo-text-log");
+    rimo::ActionLog::actionLog().setFolders(folder.path(), folder.path());
+    rimo::data::FontData* font = project.font(GuiTestProject::kTrueType);
+    // 40 different kanji at 512 px: a page holds one or two of them, and the atlas stops growing.
+    std::u32string kanji;
+    for (char32_t i = 0; i < 40; ++i)
+        kanji += static_cast<char32_t>(0x4E00 + i * 7);
+    std::string text;
+    ASSERT_TRUE(cocos2d::StringUtils::UTF32ToUTF8(kanji, text));
+    int size = 512;
+    Color3B color = kDefaultColor;
+    TextLineNode* line = layOut(text, font, size, color);
+    ASSERT_NE(line, nullptr);
+    ASSERT_GT(line->getChildrenCount(), 0u);
+    EXPECT_LT(line->getChildrenCount(), 40u);
+    cocos2d::FontAtlas* atlas = static_cast<Label*>(line->getChildren().at(0))->getFontAtlas();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_LE(atlas->getPageCount(), FontManager::kMaxGlyphPages + 1);
+    // A size tag growing by one a hundred times: every character is shown, at no more sizes than the bound.
+    std::string growing;
+    for (int i = 0; i < 100; ++i)
+        growing += "a\\S[+1]";
+    size = 16;
+    line = layOut(growing, font, size, color);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getChildrenCount(), 100u);
+    std::set<int> sizes;
+    for (const Shown& shown : shownOf(line))
+        sizes.insert(shown.size);
+    EXPECT_LE(sizes.size(), FontManager::kMaxSizesPerFont);
+    std::ifstream log(rimo::ActionLog::actionLog().currentPath());
+    std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    rimo::ActionLog::actionLog().setFolders("", "");
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("at size 512 holds as many glyphs"), 1u);
+    EXPECT_EQ(count("is drawn at more than 32 sizes"), 1u);
 }

@@ -75,6 +75,23 @@ TEST_F(EffectsLightsGL, AnEffectBehindItsObjectIsCoveredWhereTheObjectIsOpaque) 
     EXPECT_TRUE(showsAt(image.get(), 90, 110, kBlue));
 }
 
+TEST_F(EffectsLightsGL, AnEffectFollowingAnObjectOfAMenuLayerIsDrawn) {
+    // Badge (blue, 24..56 both ways) stands on the menu scene's HUD layer, which is drawn whole.
+    rimo::Object* badge = play->findObject("Badge");
+    ASSERT_NE(badge, nullptr);
+    play->step(2);
+    auto image = shot();
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(showsAt(image.get(), 40, 40, kBlue)) << at(image.get(), 40, 40).b;
+    // A flash at its centre (a red square of the same size, in front of it) covers it.
+    rimo::EffectAnimation* effect =
+        rimo::EffectManager::getInstance()->addEffectAnimation(badge, cocos2d::Vec2(), -1, 3000, flash());
+    ASSERT_NE(effect, nullptr);
+    image = shot();
+    EXPECT_TRUE(showsAt(image.get(), 40, 40, kRed));
+    EXPECT_TRUE(showsAt(image.get(), 30, 50, kRed));
+}
+
 TEST_F(EffectsLightsGL, ALightCutsATintedHoleIntoItsLayersDarkness) {
     // The target (blue, 184..216 by 104..136) under a darkness of 100 percent: black while the lamp is off.
     auto image = shot();

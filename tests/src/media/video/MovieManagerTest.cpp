@@ -9,9 +9,11 @@
 #include <GLFW/glfw3.h>
 
 #include "../../scene/SceneFixture.h"
+#include "../../app/TempFolder.h"
 #include "src/media/MediaTestSupport.h"
 #include "src/media/video/VideoTestSupport.h"
 
+#include "app/ActionLog.h"
 #include "data/project/ProjectData.h"
 #include "gui/ActionCommandScrollMessageTextUi.h"
 #include "gui/GuiManager.h"
@@ -176,6 +178,22 @@ TEST_F(MovieDisplay, MoviesThatCanNotPlayEndAtOnceAndLeaveNoStopBehind) {
         EXPECT_TRUE(movies().empty());
         EXPECT_EQ(scene->getWaitDuration300(), 0);
         EXPECT_EQ(walker->getWaitDuration300(), 0);
+    }
+}
+
+TEST_F(MovieDisplay, AMovieFileThatCanNotBeDecodedIsLoggedOnce) {
+    // Garbage (text) and a cut file: each leaves one line naming it; a good movie leaves none.
+    for (int id : {kText, kTruncated, kColourMovie}) {
+        SCOPED_TRACE(id);
+        MovieManager::getInstance()->addMovie(walker, movieCommand(id, {}));
+        stepUntilNoMovie();
+        EXPECT_TRUE(movies().empty());
+        const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+        const std::string line = "of movie " + std::to_string(id) + " can't be decoded";
+        size_t count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, id == kColourMovie ? 0u : 1u);
     }
 }
 
