@@ -451,8 +451,10 @@ int TileMap::getBatchCount() const {
 }
 
 bool TileMap::viewInMapSpace(Rect& view) const {
+    // Outside a camera's visit (a layer captured into its render texture during the frame's step) the
+    // projection in force is the texture's: the view is what lands in the texture.
     const cocos2d::Camera* camera = cocos2d::Camera::getVisitingCamera();
-    if (!camera || camera != cocos2d::Camera::getDefaultCamera()) return false;
+    if (camera && camera != cocos2d::Camera::getDefaultCamera()) return false;
     if (!cocos2d::Director::getInstance()->getRenderer()->isCullingEnabled()) return false;
     const Mat4 mvp =
         cocos2d::Director::getInstance()->getMatrix(cocos2d::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) *

@@ -84,7 +84,8 @@ private:
     void buildDrawIndex();
     void appendTile(Tile* tile);
     void appendSprite(cocos2d::Sprite* sprite, const cocos2d::Mat4& toMap);
-    // The map-space part of the screen under the current camera, or false when everything may be seen.
+    // The map-space part of what the projection in force shows (the screen under the default camera, a
+    // render texture being captured outside a camera's visit), or false when everything may be seen.
     bool viewInMapSpace(cocos2d::Rect& view) const;
 
     int _tileMapWidth = 0;
