@@ -104,4 +104,14 @@ BENCHMARK(BM_InstanceNatives)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstanceNativeKind)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainScriptFunction)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The script-engine library is shut down at the end, after the host (each game's end removes it; a game
+// that failed to start leaves it): left running, its threads outlive the process's static data.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    cocos2d::ScriptEngineManager::getInstance()->removeScriptEngine();
+    cocos2d::ScriptingCore::shutdownEngine();
+    return 0;
+}

@@ -3,13 +3,16 @@
 # 100 300 1000 3000): bench_SceneFrame's instruction-count mode, each frame's step dumped alone.
 # Prints per count: the objects, the median and worst frame, the worst/median ratio, the median per
 # object and the behaviour fingerprint (equal fingerprints: the objects went the same way).
-# Usage: bench/callgrind-frames.sh [-f FRAMES] [-x PROGRAM] [COUNT...] (PROGRAM: a bench_SceneFrame in the
-# build tree, by default build/bench_SceneFrame; a copy kept there measures a baseline).
+# Usage: bench/callgrind-frames.sh [-d] [-f FRAMES] [-x PROGRAM] [COUNT...] (PROGRAM: a bench_SceneFrame in
+# the build tree, by default build/bench_SceneFrame; a copy kept there measures a baseline). -d: the frames
+# drawn in a window magnified twice, under xvfb-run; the main thread's instructions only.
 set -euo pipefail
 frames=20
+drawn=
 program="$(dirname "$0")/../build/bench_SceneFrame"
-while getopts "f:x:" opt; do
+while getopts "df:x:" opt; do
   case "$opt" in
+    d) drawn=drawn ;;
     f) frames="$OPTARG" ;;
     x) program="$OPTARG" ;;
     *) exit 2 ;;
@@ -24,8 +27,16 @@ trap 'rm -rf "$out"' EXIT
 printf '%-8s %-8s %-8s %14s %14s %8s %12s  %s\n' walkers objects turns median_instr worst_instr worst/med per_object fingerprint
 for n in "${counts[@]}"; do
   rm -f "$out"/cg.*
-  info=$(valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file="$out/cg.%p" \
-         "$program" --instructions "$frames" "$n" 2>"$out/log")
+  if [ -n "$drawn" ]; then
+    info=$(LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1200x24" valgrind --tool=callgrind \
+           --instr-atstart=no --collect-atstart=no --separate-threads=yes --callgrind-out-file="$out/cg.%p" \
+           "$program" --instructions "$frames" "$n" drawn 2>"$out/log")
+    # The main thread's dumps only (thread 1).
+    find "$out" -name 'cg.*' ! -name '*-01' -delete
+  else
+    info=$(valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file="$out/cg.%p" \
+           "$program" --instructions "$frames" "$n" 2>"$out/log")
+  fi
   objects=$(sed -n 's/^objects \([0-9]*\).*/\1/p' <<<"$info")
   turns=$(sed -n 's/.* turns \([0-9]*\).*/\1/p' <<<"$info")
   digest=$(sed -n 's/.* fingerprint \([0-9a-f]*\).*/\1/p' <<<"$info")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds what the tests need (not the benchmarks) and runs the whole test suite under one X server.
+# Builds what the tests need (the benchmarks too, so that one that no longer builds is noticed) and runs the
+# whole test suite under one X server.
 # Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."

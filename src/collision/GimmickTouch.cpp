@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "animation/Player.h"
@@ -18,6 +19,7 @@
 #include "scene/SceneLayer.h"
 #include "scene/Slope.h"
 #include "scene/Tile.h"
+#include "scene/TileMap.h"
 
 namespace rimo {
 
@@ -124,6 +126,19 @@ CentreLook& centreLook() {
 // A scene's layer lists hold its scene layers only (the scene makes them): no cast is tested.
 SceneLayer* layerOf(cocos2d::DictElement* element) { return static_cast<SceneLayer*>(element->getObject()); }
 
+// Whether a layer's tiles can pass the overlap walk's filters, which drop every tile without settings (tile
+// data) of the layers from settingsOnlyFrom on: a layer in front of that one, or one whose maps hold a tile
+// with settings. The others are passed over without a look at their cells.
+bool mayGiveTiles(SceneLayer* layer, int settingsOnlyFrom) {
+    if (layer->getLayerId() < settingsOnlyFrom) return true;
+    cocos2d::__Array* maps = layer->getTileMapList();
+    for (ssize_t i = 0; maps && i < maps->count(); ++i) {
+        auto* map = dynamic_cast<TileMap*>(maps->getObjectAtIndex(i));
+        if (!map || map->hasTileWithSettings()) return true;
+    }
+    return false;
+}
+
 int groupBitOf(const Object* owner) {
     const data::ObjectData* type = owner->getObjectData();
     return type ? 1 << (type->getGroup() & 31) : 0;
@@ -155,8 +170,9 @@ void collectAimedCentreTiles(Object* owner, const cocos2d::Vec2& point, cocos2d:
         const int group = groupBitOf(owner);
         const auto aimed = [project, group](const Tile* tile) { return isGimmickAimedAt(tile, group, project); };
         cocos2d::DictElement* element = nullptr;
+        // Only tiles with settings are aimed at anything, on every layer.
         CCDICT_FOREACH(layers, element) {
-            if (auto* layer = layerOf(element))
+            if (auto* layer = layerOf(element); layer && mayGiveTiles(layer, std::numeric_limits<int>::min()))
                 layer->collectCollisionTile2(point, point, aimed, out);
         }
     }
@@ -206,7 +222,7 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
             return keepOrAimed(tile);
         };
         CCDICT_FOREACH(layers, element) {
-            if (auto* layer = layerOf(element))
+            if (auto* layer = layerOf(element); layer && mayGiveTiles(layer, ownLayerId))
                 layer->collectCollisionTile2(p, p, either, tiles);
         }
         CentreLook& look = centreLook();
@@ -221,7 +237,7 @@ void applyOverlapTileGimmicks(Object* owner, const cocos2d::Vec2& correction, bo
     } else {
         const std::function<bool(const Tile*)> kept = keep;
         CCDICT_FOREACH(layers, element) {
-            if (auto* layer = layerOf(element))
+            if (auto* layer = layerOf(element); layer && mayGiveTiles(layer, ownLayerId))
                 layer->collectCollisionTile2(p, p, kept, tiles);
         }
     }

@@ -4,6 +4,10 @@
 // hidden nodes everywhere but at the last pass's display sprite.
 #include "effects/RenderTextureCtrl.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "base/RefPtr.h"
 #include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
@@ -114,20 +118,49 @@ void drawPhysicsParts(Capture& capture, cocos2d::__Array* parts) {
     }
 }
 
+// The particle groups that follow an object, by object, each object's in the manager's order: taken from
+// the manager's list once for a walk over the objects rather than once for every object drawn.
+class ParticleCompanions {
+public:
+    ParticleCompanions() {
+        cocos2d::__Array* groups = ParticleManager::getInstance()->getParticleGroupList();
+        for (ssize_t i = 0; groups && i < groups->count(); ++i) {
+            auto* group = static_cast<ParticleGroup*>(groups->getObjectAtIndex(i));
+            if (const cocos2d::Node* target = group->getFollowTarget()) _groups.push_back({target, group});
+        }
+        std::stable_sort(_groups.begin(), _groups.end(),
+                         [](const Entry& a, const Entry& b) { return before(a.target, b.target); });
+    }
+    // The groups that follow the object, in the manager's order.
+    template <typename Fn> void forEach(const Object* object, Fn&& fn) const {
+        const cocos2d::Node* target = object;
+        auto first = std::lower_bound(_groups.begin(), _groups.end(), target,
+                                      [](const Entry& e, const cocos2d::Node* t) { return before(e.target, t); });
+        for (; first != _groups.end() && first->target == target; ++first) fn(first->group);
+    }
+
+private:
+    struct Entry {
+        const cocos2d::Node* target;
+        ParticleGroup* group;
+    };
+    static bool before(const cocos2d::Node* a, const cocos2d::Node* b) {
+        return std::less<const cocos2d::Node*>()(a, b);
+    }
+    std::vector<Entry> _groups;
+};
+
 // The object's particle groups whose behind flag equals behind: each emitter that is not additively
 // blended (those reach the screen through the sub scene layer) and has a parent.
-void drawParticleCompanions(Capture& capture, Object* object, bool behind) {
-    // Read off the manager's list: no array per object.
-    cocos2d::__Array* groups = ParticleManager::getInstance()->getParticleGroupList();
-    for (ssize_t i = 0; groups && i < groups->count(); ++i) {
-        auto* group = static_cast<ParticleGroup*>(groups->getObjectAtIndex(i));
-        if (group->getFollowTarget() != object || group->getTargetObjctBackside() != behind) continue;
+void drawParticleCompanions(Capture& capture, const ParticleCompanions& companions, Object* object, bool behind) {
+    companions.forEach(object, [&](ParticleGroup* group) {
+        if (group->getTargetObjctBackside() != behind) return;
         for (ssize_t k = 0; k < group->getParticleCount(); ++k) {
             Particle* emitter = group->getParticle(k);
             if (!emitter->isBlendAdditive() && emitter->getParent())
                 capture.inParent(emitter, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
         }
-    }
+    });
 }
 
 // The object's shown images without priority on its side: their sprites. Images with priority hang in the
@@ -158,8 +191,8 @@ void drawMovieCompanions(Capture& capture, Object* object, bool behind) {
 }
 
 // What follows the object and is drawn just behind it (behind) or just in front of it.
-void drawCompanions(Capture& capture, Object* object, bool behind) {
-    drawParticleCompanions(capture, object, behind);
+void drawCompanions(Capture& capture, const ParticleCompanions& companions, Object* object, bool behind) {
+    drawParticleCompanions(capture, companions, object, behind);
     // The object's effect animations on its side (read off the manager's list: no array per object).
     Ref* item = nullptr;
     CCARRAY_FOREACH(EffectManager::getInstance()->getEffectList(), item) {
@@ -171,7 +204,7 @@ void drawCompanions(Capture& capture, Object* object, bool behind) {
     drawMovieCompanions(capture, object, behind);
 }
 
-void drawObject(Capture& capture, Object* object) {
+void drawObject(Capture& capture, const ParticleCompanions& companions, Object* object) {
     Player* player = object->getPlayer();
     // An object without an animation node contributes nothing, not even its physics parts.
     if (!player) return;
@@ -184,13 +217,13 @@ void drawObject(Capture& capture, Object* object) {
     drawPhysicsParts(capture, object->getDrawBackPhysicsPartsList());
     // An object the visibility component hides keeps its after-image and physics parts, nothing else.
     if (isShown(object)) {
-        drawCompanions(capture, object, true);
+        drawCompanions(capture, companions, object, true);
         player->setVisible(true);
         if (object->getParent() && capture.renderer())
             object->visit(capture.renderer(), capture.parentTransform(object),
                           cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
         player->setVisible(false);
-        drawCompanions(capture, object, false);
+        drawCompanions(capture, companions, object, false);
     }
     drawPhysicsParts(capture, object->getDrawFrontPhysicsPartsList());
 }
@@ -230,7 +263,10 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
                 if (auto* map = dynamic_cast<cocos2d::Node*>(tileMaps->getObjectAtIndex(i)))
                     capture.inParent(map, 0);
             }
-            if (!tilesOnly) forEachObject(objects, [&](Object* object) { drawObject(capture, object); });
+            if (!tilesOnly) {
+                const ParticleCompanions companions;
+                forEachObject(objects, [&](Object* object) { drawObject(capture, companions, object); });
+            }
             capture.node(layer, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
         }
         place(tiles, placement);
@@ -266,7 +302,8 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
     if (objectDrawing || !_objTextureEmpty) {
         Capture capture(things, v, root);
         if (objectDrawing) {
-            forEachObject(objects, [&](Object* object) { drawObject(capture, object); });
+            const ParticleCompanions companions;
+            forEachObject(objects, [&](Object* object) { drawObject(capture, companions, object); });
             drawBehindObjects(capture, behindObjects, Object::OVERLAP_EFFECT_TARGET_OBJ);
         }
     }

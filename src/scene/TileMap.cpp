@@ -264,6 +264,7 @@ void TileMap::initTileMap(int columns, int rows) {
     const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
     _wallTiles.assign(cells, nullptr);
     _tiles.assign(cells, nullptr);
+    _withSettings = -1;
     for (cocos2d::Node* child : getChildren()) {
         auto* tile = dynamic_cast<Tile*>(child);
         if (!tile) continue;
@@ -296,6 +297,7 @@ void TileMap::removeTileReference(int column, int row, const Size*) {
 void TileMap::removeTile2Reference(int column, int row, const Size*) {
     if (column < 0 || row < 0 || column >= _tileMapWidth || row >= _tileMapHeiht) return;
     _tiles[static_cast<size_t>(row) * static_cast<size_t>(_tileMapWidth) + static_cast<size_t>(column)] = nullptr;
+    _withSettings = -1;
 }
 
 void TileMap::addTileReference(Tile* tile) {
@@ -305,10 +307,18 @@ void TileMap::addTileReference(Tile* tile) {
     if (c < 0 || r < 0 || c >= _tileMapWidth || r >= _tileMapHeiht) return;
     const size_t at = static_cast<size_t>(r) * static_cast<size_t>(_tileMapWidth) + static_cast<size_t>(c);
     _wallTiles[at] = tile;
+    // (A tile changes its settings with its picture, then comes here.)
+    _withSettings = -1;
     if (!tile->getTileData()) return;
     _tiles[at] = tile;
     // A tile of this map that has settings only since its change of picture starts being updated.
     if (tile->getParent() == this && !_updated.contains(tile)) _updated.pushBack(tile);
+}
+
+bool TileMap::hasTileWithSettings() const {
+    if (_withSettings < 0)
+        _withSettings = std::any_of(_tiles.begin(), _tiles.end(), [](const Tile* t) { return t && t->getTileData(); });
+    return _withSettings > 0;
 }
 
 cocos2d::__Array* TileMap::getLimitTileList() const {
@@ -451,8 +461,10 @@ int TileMap::getBatchCount() const {
 }
 
 bool TileMap::viewInMapSpace(Rect& view) const {
+    // Outside a camera's visit (a layer captured into its render texture during the frame's step) the
+    // projection in force is the texture's: the view is what lands in the texture.
     const cocos2d::Camera* camera = cocos2d::Camera::getVisitingCamera();
-    if (!camera || camera != cocos2d::Camera::getDefaultCamera()) return false;
+    if (camera && camera != cocos2d::Camera::getDefaultCamera()) return false;
     if (!cocos2d::Director::getInstance()->getRenderer()->isCullingEnabled()) return false;
     const Mat4 mvp =
         cocos2d::Director::getInstance()->getMatrix(cocos2d::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) *

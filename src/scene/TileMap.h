@@ -47,6 +47,9 @@ public:
     // Enters the tile at its cell: the wall grid always, the tile grid when it has tile data; a tile of this
     // map with tile data is updated from then on.
     void addTileReference(Tile* tile);
+    // Whether the tile grid holds a tile with settings (tile data); counted again after the grid changes.
+    bool hasTileWithSettings() const;
+    int getLayerId() const { return _layer.layerId; }
     cocos2d::__Array* getLimitTileList() const;
     const LimitTileSet* getLimitTileSet() const { return _limitTileSet.get(); }
     int getTileCount() const { return _tileCount; }
@@ -84,7 +87,8 @@ private:
     void buildDrawIndex();
     void appendTile(Tile* tile);
     void appendSprite(cocos2d::Sprite* sprite, const cocos2d::Mat4& toMap);
-    // The map-space part of the screen under the current camera, or false when everything may be seen.
+    // The map-space part of what the projection in force shows (the screen under the default camera, a
+    // render texture being captured outside a camera's visit), or false when everything may be seen.
     bool viewInMapSpace(cocos2d::Rect& view) const;
 
     int _tileMapWidth = 0;
@@ -93,6 +97,8 @@ private:
     std::vector<Tile*> _tiles;
     std::unique_ptr<LimitTileSet> _limitTileSet;
     TileLayerInfo _layer;
+    // hasTileWithSettings's answer: 1 or 0, -1 until the tile grid is looked over again.
+    mutable int _withSettings = -1;
     cocos2d::Size _sceneSize;
     cocos2d::Size _tileSize;
     int _tileCount = 0;

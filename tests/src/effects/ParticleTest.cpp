@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "../scene/SceneFixture.h"
 #include "../app/TempFolder.h"
@@ -419,4 +420,29 @@ TEST_F(ParticleOnStage, ALayerShowsABoundedNumberOfEmittersAndSaysSoOnce) {
     for (size_t at = log.find("as many as it may"); at != std::string::npos; at = log.find("as many as it may", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u);
+}
+
+// Each object's capture draws the groups that follow it, whichever object they follow and on either side
+// of it, however the manager's list interleaves them.
+TEST_F(ParticleOnStage, TheLayerCaptureDrawsTheGroupsOfEveryObjectOnBothSides) {
+    rimo::Object* player = play->findObject(1);
+    rimo::Object* lift = play->findObject(6);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(lift, nullptr);
+    ASSERT_EQ(player->getLayerId(), lift->getLayerId());
+    std::vector<ParticleGroup*> groups;
+    for (rimo::Object* target : {player, lift, player, lift}) {
+        groups.push_back(manager()->addParticle(target, 1, target->getLayerId(), 77, Vec2(0, 0), -1, 0.0f, true,
+                                                listOf(record({}))));
+        ASSERT_NE(groups.back(), nullptr);
+    }
+    groups[2]->setTargetObjctBackside(true);
+    groups[3]->setTargetObjctBackside(true);
+    play->step(1);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(groups[i]->getParticleCount(), 1);
+        // Shown for the object's capture and hidden again.
+        EXPECT_FALSE(groups[i]->getParticle(0)->isVisible());
+    }
 }

@@ -237,6 +237,32 @@ TEST_F(TileMapTest, ATileThatChangesItsPictureKeepsABodyOfItsOwn) {
     EXPECT_EQ(edges, expected);
 }
 
+// Whether the tile grid holds a tile with settings follows the grid as tiles leave and enter it.
+TEST_F(TileMapTest, KnowsWhetherItsTileGridHoldsATileWithSettings) {
+    TileProjectSettings s;
+    s.tiles = tilesFromAscii({"#o#", "###"});
+    TileTestProject plain("settings-none", s);
+    TileMap* without = plain.makeMap();
+    ASSERT_NE(without, nullptr);
+    EXPECT_FALSE(without->hasTileWithSettings());
+
+    s.tileData = R"({"2": {"changeTileType": 1}})";
+    TileTestProject p("settings", s);
+    TileMap* map = p.makeMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->hasTileWithSettings());
+    Tile* withSettings = map->getTile2(1, 0);
+    ASSERT_NE(withSettings, nullptr);
+    ASSERT_NE(withSettings->getTileData(), nullptr);
+    map->removeTile2Reference(1, 0);
+    EXPECT_FALSE(map->hasTileWithSettings());
+    map->addTileReference(withSettings);
+    EXPECT_TRUE(map->hasTileWithSettings());
+    // A tile without settings entering the grid changes nothing.
+    map->addTileReference(map->getTile2(0, 0));
+    EXPECT_TRUE(map->hasTileWithSettings());
+}
+
 TEST_F(TileMapTest, LimitTilesFenceTheLimitArea) {
     struct Case {
         const char* what;

@@ -1,6 +1,13 @@
 // A tile layer drawn into the window and read back: its tiles at the right pixels, in one draw call per
-// tileset, and an animated tile showing its next picture.
+// tileset, and an animated tile showing its next picture; captured into a render texture outside a
+// camera's visit (as a layer's capture does), only the tiles the texture shows.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "2d/RenderTexture.h"
+#include "platform/Image.h"
 
 #include "src/scene/TileTestProject.h"
 
@@ -60,4 +67,43 @@ TEST(TileMapGL, DrawsItsTilesWhereTheyBelongAndAnimatesThem) {
     f = draw();
     EXPECT_TRUE(near(f.at(24, 112), pictureColour(1, 1, 1)));
     EXPECT_TRUE(near(f.at(8, 112), pictureColour(1, 0, 0)));
+}
+
+TEST(TileMapGL, ACaptureIntoARenderTextureDrawsOnlyTheTilesTheTextureShows) {
+    REQUIRE_VIEW();
+    cocos2d::AutoreleasePool pool;
+    rimo_test::TileProjectSettings s;
+    s.tileWidth = 16;
+    s.tileHeight = 16;
+    // A 320 x 320 scene full of tiles (20 x 20), captured into a 64 x 48 texture from its lower-left corner.
+    const std::vector<std::string> rows(20, std::string(20, '#'));
+    s.tiles = rimo_test::tilesFromAscii(rows);
+    rimo_test::TileTestProject p("capture", s);
+    rimo::TileMap* map = p.makeMap();
+    ASSERT_NE(map, nullptr);
+    rimo_test::beginFrame();
+    cocos2d::RenderTexture* texture = cocos2d::RenderTexture::create(64, 48);
+    ASSERT_NE(texture, nullptr);
+    cocos2d::Renderer* renderer = cocos2d::Renderer::getInstance();
+    for (const float shift : {0.0f, -200.0f}) {
+        SCOPED_TRACE(testing::Message() << "map moved by " << shift);
+        cocos2d::Mat4 moved;
+        cocos2d::Mat4::createTranslation(shift, shift, 0.0f, &moved);
+        renderer->clearDrawStats();
+        texture->beginWithClear(0, 0, 0, 1);
+        map->visit(renderer, moved, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+        texture->end();
+        renderer->render();
+        // 4 x 3 tiles show; a tile beside the view may come along, but not the other 388.
+        EXPECT_GE(renderer->getDrawnVertices(), 4 * 3 * 6);
+        EXPECT_LE(renderer->getDrawnVertices(), 5 * 4 * 6);
+        // And they show as before.
+        cocos2d::Image* image = texture->newImage();
+        ASSERT_NE(image, nullptr);
+        for (const auto& [x, y] : {std::pair<int, int>{8, 8}, {56, 40}, {33, 17}}) {
+            const unsigned char* px = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+            EXPECT_TRUE(near(cocos2d::Color4B(px[0], px[1], px[2], px[3]), pictureColour(1, 0, 0))) << x << "," << y;
+        }
+        image->release();
+    }
 }

@@ -1,0 +1,246 @@
+// A busy scene against the typical scene it is made from, in the same run: the typical scene (300 walkers,
+// bench/TypicalScene.h) plus 20 particle emitters, 5 message windows whose texts carry markup (variables
+// and texts filled in), two parameter displays on each of 100 walkers whose numbers change every frame (the
+// walker's x and a variable set every frame), and the sample's coin-counting plugin running in the script
+// host. Reported: the median frame time of the measured frames, CPU and wall-clock, in milliseconds; drawn
+// in a window magnified twice with /1 (run under xvfb-run).
+//
+// Run as `bench_BusyScene --instructions FRAMES plain|busy [drawn]` under callgrind (bench/callgrind-busy.sh),
+// it plays that scene for a fixed number of frames after 60 to settle, collecting the frames' steps only
+// (drawn: each step drawn and finished with glFinish) and dumping the counts after each frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <time.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
+#include "TypicalScene.h"
+
+#include "base/RefPtr.h"
+#include "base/ScriptEngineManager.h"
+#include "data/object/ObjectAdditionalDisplayData.h"
+#include "data/object/ObjectCommandData.h"
+#include "data/object/PlayObjectData.h"
+#include "data/object/PlayVariableData.h"
+#include "gui/GuiManager.h"
+#include "gui/ObjectParameterUi.h"
+#include "menu/DebugManager.h"
+#include "platform/GL.h"
+#include "script/ScriptingCore.h"
+
+namespace {
+
+constexpr int kWindows = 5;
+constexpr int kDisplayed = 100;
+
+template <typename Record> Record* record(const std::string& json) {
+    rimo::data::JsonDocument doc;
+    if (!rimo::data::JsonReader::parse(json, doc)) return nullptr;
+    return Record::create(doc);
+}
+
+// A Show Text window of the text at the top of the view, lowered by the window's number: the sample's texts
+// 3 (a variable), 4 (two texts) and 201 (a text and a variable) in turn.
+rimo::data::ObjectCommandMessageShowData* window(int number) {
+    static const int texts[] = {3, 4, 201};
+    const std::string json = R"({"id": 1, "commandType": 26, "messageShow": {"textFlag": true, "textId": )" +
+                             std::to_string(texts[number % 3]) +
+                             R"(, "windowType": 0, "templateId": 0, "windowWidth": 440, "windowHeight": 40,
+        "positionType": 2, "adjustX": 320, "adjustY": )" +
+                             std::to_string(30 + 60 * number) +
+                             R"(, "horzAlign": 1, "vertAlign": 1, "durationUnlimited": true, "closeByKey": false,
+        "objectStop": false, "gameStop": false, "priorityMostFront": true, "variableObjectId": -1,
+        "variableQualifierId": -1, "variableId": -1, "fontId": -1}})";
+    rimo::data::JsonDocument doc;
+    if (!rimo::data::JsonReader::parse(json, doc)) return nullptr;
+    return dynamic_cast<rimo::data::ObjectCommandMessageShowData*>(rimo::data::ObjectCommandData::create(doc));
+}
+
+// A parameter display of the object's own variable, shown as a number above the object.
+rimo::data::ObjectAdditionalDisplayData* display(int variableId, int adjustY) {
+    return record<rimo::data::ObjectAdditionalDisplayData>(
+        R"({"id": 9, "showText": false, "paramDisplayType": 0, "variableObjectId": -2, "variableId": )" +
+        std::to_string(variableId) + R"(, "paramTextFontId": 1, "paramTextColorR": 255, "paramTextColorG": 255,
+        "paramTextColorB": 255, "paramTextColorA": 255, "adjustX": 0, "adjustY": )" +
+        std::to_string(adjustY) + R"(, "scaleX": 100, "scaleY": 100})");
+}
+
+// The typical scene, with the script host running (the sample's plugins loaded) when busy.
+class BusyScene {
+public:
+    BusyScene(bool busy, bool drawn) : _busy(busy) {
+        if (busy) {
+            _core = cocos2d::ScriptingCore::getInstance();
+            cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(_core);
+            if (!_core->start()) {
+                _error = "the script host can't start";
+                return;
+            }
+        }
+        static const std::string project = bench::makeTypicalScene(0);
+        if (!_play.load(project) || (drawn && !_play.openWindow(2.0f)) || !_play.start(1)) {
+            _error = _play.error();
+            return;
+        }
+        if (busy) addBusyThings();
+        // Let everything land first.
+        for (int i = 0; i < 60; ++i) step();
+        _ready = true;
+        // The sample's plugin greets each new player on the console.
+        cocos2d::Ref* item = nullptr;
+        CCARRAY_FOREACH(rimo::DebugManager::getInstance()->getExecuteLogWindow()->getLines(), item) {
+            const std::string line = static_cast<cocos2d::__String*>(item)->getCString();
+            if (line.find("Stage start: player") != std::string::npos) _pluginRunning = true;
+        }
+    }
+    ~BusyScene() {
+        // A game's end removes the host; one that did not start leaves it.
+        if (_core && cocos2d::ScriptEngineManager::getInstance()->getScriptEngine() == _core)
+            cocos2d::ScriptEngineManager::getInstance()->removeScriptEngine();
+    }
+
+    bool ready() const { return _ready; }
+    // Whether the coin-counting plugin runs (it logged its greeting).
+    bool pluginRunning() const { return _pluginRunning; }
+    const std::string& error() const { return _error; }
+
+    // The walking driven and the displayed numbers changed, then the frame.
+    void prepare() {
+        bench::drive(_play, _directions);
+        ++_frame;
+        for (size_t i = 0; i < _displayed.size(); ++i) {
+            rimo::data::PlayObjectData* data = _displayed[i]->getPlayObjectData();
+            if (auto* variable = data ? data->getVariableData(rimo::data::MinimumAttackId) : nullptr)
+                variable->setValue(static_cast<double>((_frame + static_cast<int>(i)) % 1000));
+        }
+    }
+    void stepOnly() { _play.step(); }
+    void step() {
+        prepare();
+        stepOnly();
+    }
+
+    int objects() const { return static_cast<int>(_play.objects().size()); }
+    int guiItems() const { return static_cast<int>(GuiManager::getInstance()->getGuiList()->count()); }
+
+private:
+    void addBusyThings() {
+        bench::addEmitters(_play, bench::freeColumnsOfTheScene());
+        GuiManager* gui = GuiManager::getInstance();
+        rimo::Object* player = _play.findObject(1);
+        for (int i = 0; player && i < kWindows; ++i) gui->addActionCommandMessageGui(player, window(i));
+        _settings[0] = display(rimo::data::XId, -40);
+        _settings[1] = display(rimo::data::MinimumAttackId, -56);
+        for (rimo::Object* object : _play.objects()) {
+            if (static_cast<int>(_displayed.size()) == kDisplayed) break;
+            if (object->getObjectData()->getGroup() == 0) continue;
+            _displayed.push_back(object);
+            for (auto& setting : _settings)
+                gui->getGuiList()->addObject(rimo::ObjectParameterTextUi::create(object, setting.get()));
+        }
+    }
+
+    bool _busy;
+    cocos2d::ScriptingCore* _core = nullptr;
+    rimo::test::PlayHarness _play;
+    std::string _error;
+    bool _ready = false;
+    bool _pluginRunning = false;
+    std::vector<int> _directions;
+    std::vector<rimo::Object*> _displayed;
+    cocos2d::RefPtr<rimo::data::ObjectAdditionalDisplayData> _settings[2];
+    int _frame = 0;
+};
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Arguments: busy (0: the typical scene alone), drawn (0: headless).
+void BM_BusySceneFrame(benchmark::State& state) {
+    const bool drawn = state.range(1) != 0;
+    BusyScene scene(state.range(0) != 0, drawn);
+    if (!scene.ready()) {
+        state.SkipWithError(scene.error().c_str());
+        return;
+    }
+    std::vector<double> frames, cpuFrames;
+    for (auto _ : state) {
+        scene.prepare();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
+        scene.stepOnly();
+        if (drawn) glFinish();
+        cpuFrames.push_back(threadCpuMs() - cpuStart);
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["median_ms"] = median(frames);
+    state.counters["median_cpu_ms"] = median(cpuFrames);
+    state.counters["objects"] = scene.objects();
+    state.counters["gui_items"] = scene.guiItems();
+    state.counters["plugin"] = scene.pluginRunning() ? 1 : 0;
+}
+BENCHMARK(BM_BusySceneFrame)->Args({0, 0})->Args({1, 0})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusySceneFrame)->Args({0, 1})->Args({1, 1})->Iterations(300)->Unit(benchmark::kMillisecond);
+
+int countInstructions(int frames, bool busy, bool drawn) {
+    BusyScene scene(busy, drawn);
+    if (!scene.ready()) {
+        std::fprintf(stderr, "%s\n", scene.error().c_str());
+        return 1;
+    }
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < frames; ++i) {
+        scene.prepare();
+        CALLGRIND_TOGGLE_COLLECT;
+        scene.stepOnly();
+        if (drawn) glFinish();
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(i)).c_str());
+    }
+    std::printf("objects %d gui_items %d plugin %d frames %d\n", scene.objects(), scene.guiItems(),
+                scene.pluginRunning() ? 1 : 0, frames);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int result = 0;
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--instructions") {
+        const std::string kind = argv[3];
+        if (kind != "busy" && kind != "plain") return 2;
+        result = countInstructions(std::max(1, std::atoi(argv[2])), kind == "busy",
+                                   argc == 5 && std::string(argv[4]) == "drawn");
+    } else {
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    // The script-engine library goes last, after the host.
+    cocos2d::ScriptEngineManager::getInstance()->removeScriptEngine();
+    cocos2d::ScriptingCore::shutdownEngine();
+    return result;
+}
