@@ -7,6 +7,8 @@ player.png          128 x 64: 4 x 2 cells of 32 x 32; row 0 walking right (4 pos
 player_actions.png  128 x 64: row 0 facing right: jump, fall, attack wind-up, attack strike; row 1 facing left
 walker.png          128 x 64: the enemy, row 0 walking right (4 poses), row 1 walking left
 torch.gif           16 x 24, 4 pictures of 0.1 s, transparent background (index 0)
+font.png            80 x 16: the image font "Digits", 8 x 8 cells, row 0 "0123456789", row 1 "ABCDEFGHIJ",
+                    white 5 x 7 letters with a dark outline on a transparent background
 """
 import os
 import struct
@@ -174,6 +176,49 @@ def torch_pictures():
     return palette, pictures
 
 
+# 5 x 7 letters, one string of five bits a row.
+GLYPHS = {
+    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
+    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
+    "7": ["11111", "00001", "00010", "00100", "01000", "01000", "01000"],
+    "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
+    "9": ["01110", "10001", "10001", "01111", "00001", "00010", "01100"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "D": ["11100", "10010", "10001", "10001", "10001", "10010", "11100"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "J": ["00111", "00010", "00010", "00010", "00010", "10010", "01100"],
+}
+FONT_LAYOUT = ["0123456789", "ABCDEFGHIJ"]
+
+
+def image_font(path):
+    canvas = Canvas(80, 16)
+    white, outline = (255, 255, 255, 255), (24, 24, 40, 255)
+    for row, letters in enumerate(FONT_LAYOUT):
+        for col, letter in enumerate(letters):
+            left, top = col * 8 + 1, row * 8
+            lit = [(x, y) for y, bits in enumerate(GLYPHS[letter]) for x, bit in enumerate(bits) if bit == "1"]
+            for x, y in lit:
+                for dx in (-1, 0, 1):
+                    for dy in (-1, 0, 1):
+                        if 0 <= x + dx + left - col * 8 < 8 and 0 <= y + dy < 8:
+                            canvas.put(left + x + dx, top + y + dy, outline)
+            for x, y in lit:
+                canvas.put(left + x, top + y, white)
+    canvas.png(path)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "examples",
                                                                  "sample", "img")
@@ -185,6 +230,7 @@ def main():
     sheet([walker(i) for i in range(4)], os.path.join(folder, "walker.png"))
     palette, pictures = torch_pictures()
     gif(os.path.join(folder, "torch.gif"), 16, 24, palette, pictures, 10)
+    image_font(os.path.join(folder, "font.png"))
 
 
 if __name__ == "__main__":

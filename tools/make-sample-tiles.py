@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the sample game's tilesets: examples/sample/img/tiles.png, eight 32-pixel pictures in a row
 (0 grass on earth, 1 earth, 2 a bright star, 3 a wooden one-way plank, 4 brick, 5 a dim star, 6 a cloud,
-7 nothing), and examples/sample/img/gimmicks.png, two (0 a coin block, 1 the block once its coin is taken).
+7 nothing), examples/sample/img/gimmicks.png, two (0 a coin block, 1 the block once its coin is taken), and
+examples/sample/img/props.png, four pictures of 32 x 64 (0 the exit door shut, 1 the door open, 2 the warp
+pipe, 3 the preview post).
 Plain Python: the PNGs are written with zlib, no imaging library needed.
 """
 import os
@@ -18,7 +20,7 @@ px = [[CLEAR] * W for _ in range(H)]
 
 
 def put(tile, x, y, colour):
-    if 0 <= x < T and 0 <= y < T:
+    if 0 <= x < T and 0 <= y < H:
         px[y][tile * T + x] = colour
 
 
@@ -139,6 +141,53 @@ def draw_gimmicks():
     fill(0, c - 1, c - 4, c + 1, c + 4, GOLD_DARK)
 
 
+def draw_props():
+    """Starts a canvas of four 32 x 64 pictures: the door shut and open, the warp pipe and the post."""
+    global px, W, H
+    W, H = T * 4, T * 2
+    px = [[CLEAR] * W for _ in range(H)]
+    FRAME = (92, 60, 36, 255)
+    WOOD = (156, 100, 52, 255)
+    WOOD_DARK = (112, 70, 36, 255)
+    KNOB = (240, 208, 96, 255)
+    DARK = (16, 14, 24, 255)
+    GLOW = (255, 224, 140, 255)
+    # 0 and 1: a door frame 2 px wide, open at the bottom
+    for tile in (0, 1):
+        fill(tile, 2, 2, T - 2, H, FRAME)
+        fill(tile, 2, 2, T - 2, 6, FRAME)
+    # 0: the shut door, planks and a knob
+    fill(0, 5, 6, T - 5, H, WOOD)
+    for x in (11, 17, 23):
+        fill(0, x, 6, x + 1, H, WOOD_DARK)
+    fill(0, 7, 14, T - 7, 16, WOOD_DARK)
+    fill(0, 7, 48, T - 7, 50, WOOD_DARK)
+    fill(0, T - 10, 34, T - 7, 37, KNOB)
+    # 1: the doorway open, light beyond it, the door swung in against the left post
+    fill(1, 5, 6, T - 5, H, DARK)
+    fill(1, 9, 20, T - 9, H, GLOW)
+    fill(1, 5, 6, 9, H, WOOD)
+    fill(1, 8, 6, 9, H, WOOD_DARK)
+    # 2: a green pipe standing 40 px high, with its rim
+    PIPE = (60, 168, 72, 255)
+    PIPE_DARK = (32, 104, 44, 255)
+    PIPE_LIGHT = (140, 224, 140, 255)
+    fill(2, 4, 32, T - 4, H, PIPE)
+    fill(2, 1, 24, T - 1, 34, PIPE)
+    fill(2, 1, 33, T - 1, 34, PIPE_DARK)
+    fill(2, 7, 34, 10, H, PIPE_LIGHT)
+    fill(2, 4, 26, 7, 32, PIPE_LIGHT)
+    fill(2, T - 8, 34, T - 4, H, PIPE_DARK)
+    # 3: a post with a board that shows a small picture
+    fill(3, 14, 30, 18, H, FRAME)
+    fill(3, 4, 10, T - 4, 32, WOOD)
+    fill(3, 4, 10, T - 4, 12, WOOD_DARK)
+    fill(3, 4, 30, T - 4, 32, WOOD_DARK)
+    fill(3, 8, 14, T - 8, 28, (40, 48, 96, 255))
+    fill(3, 10, 22, T - 10, 28, (60, 168, 72, 255))
+    fill(3, 18, 16, 21, 19, GLOW)
+
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     img = os.path.join(here, "..", "examples", "sample", "img")
@@ -146,3 +195,5 @@ if __name__ == "__main__":
     png(out)
     draw_gimmicks()
     png(sys.argv[2] if len(sys.argv) > 2 else os.path.join(img, "gimmicks.png"))
+    draw_props()
+    png(sys.argv[3] if len(sys.argv) > 3 else os.path.join(img, "props.png"))

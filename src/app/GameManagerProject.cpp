@@ -197,9 +197,24 @@ void GameManager::deleteScriptObject() {
     });
 }
 
+namespace {
+
+// A move that was under way when the game stopped or (re)started ends with it: its halves ran on the canvas
+// or the scene that is gone, and a flag left behind would refuse every portal and restart from then on.
+void endMoveUnderWay(GameManager* manager) {
+    manager->setNeedPortalMove(false);
+    manager->setIsPortalMoving(false);
+    manager->setIsSceneMoving(false);
+    manager->setNeedSceneChange(false);
+    manager->setPortalTouchedPlayerList(nullptr);
+}
+
+} // namespace
+
 void GameManager::clearObjectLists() {
+    endMoveUnderWay(this);
     for (__Array* list :
-         {getPortalTouchedPlayerList(), getSceneChangeReappearObjectList(), getNotReappearObjectList(),
+         {getSceneChangeReappearObjectList(), getNotReappearObjectList(),
           getCommandReappearObjectList(), getSceneEndTakeoverStatesObjectList()}) {
         if (list) list->removeAllObjects();
     }
@@ -210,6 +225,7 @@ void GameManager::startProjectData(int sceneId) {
     if (InputManager* input = InputManager::_inputManager)
         input->setInputMappingData(getProjectData()->getInputMapping());
     endCurrentScene();
+    endMoveUnderWay(this);
     sceneId = getStartSceneId(sceneId);
     if (sceneId < 0) return;
 

@@ -279,6 +279,14 @@ void Portal::handOver() {
         reset();
         return;
     }
+    // One move at a time: while another portal's move is handed over (an area beside this one, touched in
+    // the same frame) or a scene change runs, this one is refused and starts collecting afresh. Taking it
+    // would mix the two moves: the first one's destination scene with this one's players and setting.
+    if (manager->getNeedPortalMove() || manager->isSceneChanging()) {
+        reset();
+        getTouchedObjectIdList()->removeAllObjects();
+        return;
+    }
     if (!getIsSameScene()) {
         manager->setNextSceneId(getMoveToSceneId());
     } else if (Scene* current = manager->getCurrentScene()) {

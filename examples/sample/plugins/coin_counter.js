@@ -1,16 +1,16 @@
 // Counts every coin of the run: each frame, what the variable named by the parameter "source" gained is
 // added to the variable named by "target", and kept in the plugin's state, which save files carry. Logs a
 // line when a stage starts with a new player. When the door to stage 2 opens (its own link condition waits
-// for every coin), the stage shakes and the console says so. When stage 2 starts, a window at the top of the
-// screen greets the player with the coins of the run so far: the text, found by its name, in the game's
-// language with its tags filled in.
+// for every coin; its switch "Open" turns on), the stage shakes and the console says so. When stage 2
+// starts, a window at the top of the screen greets the player with the coins of the run so far: the text,
+// found by its name, in the game's language with its tags filled in.
 ({
     onLoad: function () {
         this.source = Rimo.variables.getIdByName(this.param.source);
         this.target = Rimo.variables.getIdByName(this.param.target);
         this.lastCoins = 0;
         this.player = -1;
-        this.door = -1;
+        this.doorOpen = false;
         this.sceneId = -1;
         this.greeted = false;
         this.greeting = Rimo.texts.getIdByName('Stage 2 greeting');
@@ -47,13 +47,18 @@
     watchDoor: function (player) {
         var scene = Rimo.sceneInstances.getCurrent();
         var sceneId = scene === null ? -1 : scene.sceneId;
-        var door = Rimo.objectInstances.getIdByName(-1, 'Door');
+        var door = Rimo.objectInstances.get(Rimo.objectInstances.getIdByName(-1, 'Door'));
+        var open = false;
+        if (door !== null) {
+            var sw = door.switches.get(door.switches.getIdByName('Open'));
+            open = sw !== null && sw.getValue() === true;
+        }
         var playerHandle = Rimo.objectInstances.get(player);
-        if (this.door >= 0 && door === -1 && sceneId === this.sceneId && playerHandle !== null) {
+        if (open && !this.doorOpen && sceneId === this.sceneId && playerHandle !== null) {
             playerHandle.execCommandSceneShake({duration300: 90});
             Rimo.log('The door to stage 2 opens');
         }
-        this.door = door;
+        this.doorOpen = open;
         this.sceneId = sceneId;
     }
 })

@@ -19,7 +19,7 @@ protected:
         post = play->findObject("Preview post");
         rimo::Object* player = play->findObject(1);
         if (!player) return -1;
-        // The player starts at x 64; the post stands at x 1072, the warp pipe at 1152.
+        // The player starts at x 64; the post stands at x 1072, the warp pipe at 1136.
         player->setPosition(cocos2d::Vec2(960.0f, play->position(player).y));
         play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
         for (int i = 0; i < 300; ++i) {

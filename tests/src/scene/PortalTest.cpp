@@ -1,8 +1,12 @@
 #include "scene/Portal.h"
 
+#include <GLFW/glfw3.h>
+
 #include <cmath>
+#include <string>
 
 #include "SceneFixture.h"
+#include "action/ObjectAction.h"
 #include "app/GameScene.h"
 #include "data/JsonReader.h"
 #include "data/object/PlayObjectData.h"
@@ -219,6 +223,61 @@ TEST_F(PortalRun, TheSampleStageHasADoorToStageTwo) {
     EXPECT_TRUE(door->getIsMovable());
     EXPECT_FALSE(door->getIsSameScene());
     EXPECT_TRUE(door->getMoveSettingData()->getPreMoveKeyInput());
+}
+
+TEST_F(PortalRun, TwoAreasTakenInOneFrameMoveThePlayersThroughTheFirstOnly) {
+    // Two players with Up held, one in the sample's door (to stage 2), one in its warp pipe (within the
+    // stage), and each move takes every player along: the first area in the layer's order hands its move over and the other is refused, so the
+    // move runs whole, whichever comes first. Mixed, the door's scene went with the pipe's players.
+    struct Case {
+        bool doorFirst;
+        int scene;
+    };
+    for (const Case& c : {Case{true, 3}, Case{false, 1}}) {
+        SCOPED_TRACE(c.doorFirst ? "door first" : "pipe first");
+        ASSERT_NE(startSample(), nullptr);
+        GameManager* manager = GameManager::getInstance();
+        rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+        // The areas that lead somewhere (the pipe's other end leads nowhere).
+        cocos2d::RefPtr<Portal> door, pipe;
+        cocos2d::RefPtr<cocos2d::__Array> all = cocos2d::__Array::createWithArray(layer->getPortalObjectList());
+        cocos2d::Ref* item = nullptr;
+        CCARRAY_FOREACH(all.get(), item) {
+            auto* portal = static_cast<Portal*>(item);
+            if (portal->getIsMovable()) (portal->getIsSameScene() ? pipe : door) = portal;
+        }
+        ASSERT_TRUE(door && pipe);
+        layer->getPortalObjectList()->removeObject(door.get());
+        layer->getPortalObjectList()->removeObject(pipe.get());
+        layer->getPortalObjectList()->insertObject(c.doorFirst ? pipe.get() : door.get(), 0);
+        layer->getPortalObjectList()->insertObject(c.doorFirst ? door.get() : pipe.get(), 0);
+
+        play->step(15);
+        rimo::Object* first = play->findObject(1);
+        ASSERT_NE(first, nullptr);
+        const int made = rimo::ObjectAction::execActionObjectCreateForScript(1, 0, 0, 1);
+        rimo::Object* second = play->findObjectByInstance(made);
+        ASSERT_NE(second, nullptr);
+        // Each in the middle of its area (x is the same in the engine's coordinates and the scene's).
+        const float y = play->position(first).y;
+        first->setPosition(Vec2(door->getPosition().x + 16, y));
+        second->setPosition(Vec2(pipe->getPosition().x + 16, y));
+        play->pressKey(play->frame() + 1, GLFW_KEY_UP);
+        play->releaseKey(play->frame() + 30, GLFW_KEY_UP);
+        play->step(2);
+        ASSERT_TRUE(manager->isSceneChanging());
+        for (int k = 0; k < 120 && manager->isSceneChanging(); ++k) play->step();
+        ASSERT_NE(play->scene(), nullptr);
+        EXPECT_EQ(play->scene()->getSceneData()->getId(), c.scene);
+        EXPECT_FALSE(manager->isSceneChanging());
+        EXPECT_FALSE(manager->getNeedPortalMove());
+        // Player 1 went (the other one has no player number and stays behind), to the middle of the
+        // area the move led to: the pipe's end at the stage's start, or the door's in stage 2.
+        rimo::Object* player = play->findObject(1);
+        ASSERT_NE(player, nullptr);
+        EXPECT_FLOAT_EQ(play->position(player).x, 112.0f);
+        play.reset();
+    }
 }
 
 TEST_F(PortalRun, WithinTheSceneThePlayerAndItsChildMoveLayerAndAppearAfterTheDelay) {

@@ -115,7 +115,7 @@ TEST_F(RimoFuzzTest, EveryNativeTakesAnyArguments) {
     start();
     ASSERT_TRUE(core->evalString(kFuzzScript));
     int calls = 0, typeErrors = 0;
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // the calls destroy objects and change scenes: a fresh stage now and then
         if (round % 5 == 4) {

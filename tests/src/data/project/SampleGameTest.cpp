@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileUtils.h"
+#include "platform/Image.h"
+#include "data/project/FontData.h"
+#include "data/project/ImageData.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,6 +214,58 @@ TEST(SampleGame, AnimationsReadCompletely) {
     EXPECT_EQ(emitter->getMiddleR(), 200); // from startR
     EXPECT_EQ(emitter->getTemplateId(), -1);
     EXPECT_NE(project->getParticleImageData(emitter->getTemplateId()), nullptr);
+}
+
+TEST(SampleGame, TheImageFontHasALetterInEveryCellOfItsLayout) {
+    // Each cell of the picture that the layout names holds a letter of its own: white pixels, fewer than
+    // half of the cell, and no two cells alike.
+    ProjectData* project = ProjectData::createFromFile(kSample + "data/project.json");
+    ASSERT_NE(project, nullptr);
+    FontData* font = project->getFontDataByName("Digits");
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->getImageFontFlag());
+    ImageData* record = project->getImageData(font->getImageId());
+    ASSERT_NE(record, nullptr);
+    std::unique_ptr<cocos2d::Image, void (*)(cocos2d::Image*)> image(new cocos2d::Image(),
+                                                                      [](cocos2d::Image* i) { i->release(); });
+    // The record holds the full path the project resolved.
+    ASSERT_TRUE(image->initWithImageFile(record->getFilename()));
+    const int columns = record->getHorzDivCount(), rows = record->getVertDivCount();
+    ASSERT_GT(columns, 0);
+    ASSERT_GT(rows, 0);
+    const int w = image->getWidth() / columns;
+    const int h = image->getHeight() / rows;
+    const std::string layout = font->getLetterLayout();
+    std::vector<std::string> lines;
+    for (size_t start = 0;;) {
+        const size_t end = layout.find('\n', start);
+        lines.push_back(layout.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    ASSERT_LE(static_cast<int>(lines.size()), rows);
+    std::vector<std::vector<bool>> seen;
+    for (size_t row = 0; row < lines.size(); ++row) {
+        ASSERT_LE(static_cast<int>(lines[row].size()), columns);
+        for (size_t column = 0; column < lines[row].size(); ++column) {
+            SCOPED_TRACE(std::string("letter ") + lines[row][column]);
+            std::vector<bool> lit;
+            int count = 0;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const unsigned char* px = image->getData() +
+                        4 * ((static_cast<int>(row) * h + y) * image->getWidth() + static_cast<int>(column) * w + x);
+                    const bool white = px[0] > 200 && px[1] > 200 && px[2] > 200 && px[3] > 200;
+                    lit.push_back(white);
+                    count += white ? 1 : 0;
+                }
+            }
+            EXPECT_GE(count, 5);
+            EXPECT_LT(count, w * h / 2);
+            for (const std::vector<bool>& other : seen) EXPECT_NE(lit, other);
+            seen.push_back(lit);
+        }
+    }
 }
 
 } // namespace
