@@ -39,15 +39,23 @@ protected:
         ASSERT_EQ(shell("cd '" + dir.path() + "' && { ln '" + build + "/rimo-player' . 2>/dev/null || cp '" +
                         build + "/rimo-player' .; } && ln -s '" + build + "/resources' resources"),
                   0);
-        ASSERT_EQ(shell("cd '" + dir.path() +
-                        "' && { Xvfb -displayfd 3 -screen 0 1600x1000x24 3>display.txt " +
-                        ">/dev/null 2>&1 & echo $! > xvfb.pid; }"),
-                  0);
-        ASSERT_TRUE(waitFor(10, [&] {
-            display = TempFolder::read(dir / "display.txt");
-            return !display.empty() && display.back() == '\n';
-        }));
-        display.pop_back();
+        // An X server of its own, one that answers (another one starting at the same moment may take the
+        // display it was given).
+        bool answers = false;
+        for (int attempt = 0; attempt < 3 && !answers; ++attempt) {
+            std::filesystem::remove(dir / "display.txt");
+            ASSERT_EQ(shell("cd '" + dir.path() + "' && { Xvfb -displayfd 3 -screen 0 1600x1000x24 " +
+                            "3>display.txt >/dev/null 2>&1 & echo $! > xvfb.pid; }"),
+                      0);
+            ASSERT_TRUE(waitFor(10, [&] {
+                display = TempFolder::read(dir / "display.txt");
+                return !display.empty() && display.back() == '\n';
+            }));
+            display.pop_back();
+            answers = shell("DISPLAY=:" + display + " xdotool getdisplaygeometry >/dev/null 2>&1") == 0;
+            if (!answers) shell("kill " + TempFolder::read(dir / "xvfb.pid") + " 2>/dev/null");
+        }
+        ASSERT_TRUE(answers) << "no X server could be started";
     }
     void TearDown() override {
         stopPlayer();
