@@ -4,6 +4,8 @@
 // hidden nodes everywhere but at the last pass's display sprite.
 #include "effects/RenderTextureCtrl.h"
 
+#include <vector>
+
 #include "base/RefPtr.h"
 #include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
@@ -106,6 +108,27 @@ void drawBehindObjects(Capture& capture, cocos2d::__Array* behindObjects, int pa
         object->drawTransparentMaskNode(renderer, capture.view(), pass);
         object->drawSilhouette(renderer, capture.view(), pass);
     });
+}
+
+// The objects drawn into the object texture: the layer's own drawing (which takes the layer's children
+// that are still shown) must not draw them a second time, with what hangs on them (displays, windows), over
+// what the layer holds above them. They are hidden for that drawing and shown again after it.
+std::vector<Object*> s_drawnObjects;
+
+void hideDrawnObjects(cocos2d::__Array* objects, bool tilesOnly) {
+    s_drawnObjects.clear();
+    if (tilesOnly) return;
+    forEachObject(objects, [](Object* object) {
+        if (!object->getPlayer() || !isShown(object) || !object->getParent() || !object->isVisible()) return;
+        // The node alone: the object's own setVisible starts its visibility component.
+        object->cocos2d::Node::setVisible(false);
+        s_drawnObjects.push_back(object);
+    });
+}
+
+void showDrawnObjects() {
+    for (Object* object : s_drawnObjects) object->cocos2d::Node::setVisible(true);
+    s_drawnObjects.clear();
 }
 
 void drawPhysicsParts(Capture& capture, cocos2d::__Array* parts) {
@@ -231,7 +254,9 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
                     capture.inParent(map, 0);
             }
             if (!tilesOnly) forEachObject(objects, [&](Object* object) { drawObject(capture, object); });
+            hideDrawnObjects(objects, tilesOnly);
             capture.node(layer, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+            showDrawnObjects();
         }
         place(tiles, placement);
         place(things, placement);
@@ -282,7 +307,9 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
                 if (layerShown) {
                     capture.node(tiles, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
                     if (!_objTextureEmpty) capture.node(things, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+                    hideDrawnObjects(objects, tilesOnly);
                     capture.node(layer, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+                    showDrawnObjects();
                 }
             }
             pass->getSprite()->setVisible(true);
