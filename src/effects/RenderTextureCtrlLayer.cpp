@@ -112,6 +112,27 @@ void drawBehindObjects(Capture& capture, cocos2d::__Array* behindObjects, int pa
     });
 }
 
+// The objects drawn into the object texture: the layer's own drawing (which takes the layer's children
+// that are still shown) must not draw them a second time, with what hangs on them (displays, windows), over
+// what the layer holds above them. They are hidden for that drawing and shown again after it.
+std::vector<Object*> s_drawnObjects;
+
+void hideDrawnObjects(cocos2d::__Array* objects, bool tilesOnly) {
+    s_drawnObjects.clear();
+    if (tilesOnly) return;
+    forEachObject(objects, [](Object* object) {
+        if (!object->getPlayer() || !isShown(object) || !object->getParent() || !object->isVisible()) return;
+        // The node alone: the object's own setVisible starts its visibility component.
+        object->cocos2d::Node::setVisible(false);
+        s_drawnObjects.push_back(object);
+    });
+}
+
+void showDrawnObjects() {
+    for (Object* object : s_drawnObjects) object->cocos2d::Node::setVisible(true);
+    s_drawnObjects.clear();
+}
+
 void drawPhysicsParts(Capture& capture, cocos2d::__Array* parts) {
     for (ssize_t i = 0; parts && i < parts->count(); ++i) {
         if (auto* part = dynamic_cast<cocos2d::Node*>(parts->getObjectAtIndex(i))) capture.inParent(part, 0);
@@ -267,7 +288,9 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
                 const ParticleCompanions companions;
                 forEachObject(objects, [&](Object* object) { drawObject(capture, companions, object); });
             }
+            hideDrawnObjects(objects, tilesOnly);
             capture.node(layer, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+            showDrawnObjects();
         }
         place(tiles, placement);
         place(things, placement);
@@ -319,7 +342,9 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::__Array* 
                 if (layerShown) {
                     capture.node(tiles, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
                     if (!_objTextureEmpty) capture.node(things, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+                    hideDrawnObjects(objects, tilesOnly);
                     capture.node(layer, v, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+                    showDrawnObjects();
                 }
             }
             pass->getSprite()->setVisible(true);

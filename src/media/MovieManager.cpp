@@ -55,8 +55,12 @@ bool MovieManager::attach(Movie* movie, Object* executing) {
                                      movie->getMovieShowData()->getMovieId(), movie->getLayerId());
         return false;
     }
-    // The plate goes just behind the picture.
-    if (rimo::PrimitiveNode* plate = movie->getFillBlackNode()) layer->addChild(plate);
+    // The plate goes just behind the picture: at the picture's z order, added first. At the layer's
+    // default z it would leave whatever lies between the two uncovered.
+    if (rimo::PrimitiveNode* plate = movie->getFillBlackNode()) {
+        plate->setLocalZOrder(movie->getVideoSprite()->getLocalZOrder());
+        layer->addChild(plate);
+    }
     layer->addChild(movie->getVideoSprite());
     auto* sceneLayer = dynamic_cast<rimo::SceneLayer*>(layer);
     if (sceneLayer && sceneLayer->getType() == rimo::SceneLayer::kTypeMenu) {
@@ -89,6 +93,7 @@ void MovieManager::update(float dt) {
         } else if (!movie->isPause()) {
             movie->pause();
         }
+        keepBesideObject(movie);
     }
     std::vector<cocos2d::RefPtr<Movie>> finished;
     CCARRAY_FOREACH(list.get(), item) {
@@ -106,6 +111,20 @@ void MovieManager::update(float dt) {
                                    movie->getMovieShowData()->getMovieId());
         removeMovie(movie.get());
     }
+}
+
+void MovieManager::keepBesideObject(rimo::Movie* movie) {
+    // The picture (and its plate just behind it) has its object's z order. Objects get theirs anew every
+    // frame, and so come after the picture among equals: it is put back after its object, so that what the
+    // layer draws of the object (an object without an animation shows its displays there) stays behind.
+    Object* object = movie->getObject();
+    rimo::VideoSprite* sprite = movie->getVideoSprite();
+    cocos2d::Node* layer = sprite ? sprite->getParent() : nullptr;
+    if (!object || !layer || object->getParent() != layer) return;
+    const int z = object->getLocalZOrder();
+    if (rimo::PrimitiveNode* plate = movie->getFillBlackNode(); plate && plate->getParent() == layer)
+        layer->reorderChild(plate, z);
+    layer->reorderChild(sprite, z);
 }
 
 void MovieManager::removeMovie(Object* object) {

@@ -39,6 +39,8 @@ public:
     rimo::Movie* getMovieCheckGameStop() const;
 
 private:
+    // Puts the picture and its plate back just in front of their object in the layer's drawing order.
+    void keepBesideObject(rimo::Movie* movie);
     MovieManager();
     bool attach(rimo::Movie* movie, rimo::Object* executing);
     void removeMovie(rimo::Movie* movie);

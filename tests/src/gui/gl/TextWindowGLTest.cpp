@@ -98,7 +98,13 @@ TEST(TextWindowGL, EnglishAndJapaneseTextShowInTheirFramesAndTheGaugeFollowsTheH
     const Pixel green{80, 220, 80};
     EXPECT_TRUE(rimo::test::showsAt(image, gx - 16, gy, green, 40));
     EXPECT_TRUE(rimo::test::showsAt(image, gx - 6, gy, green, 40));
-    EXPECT_TRUE(dark(at(image, gx + 4, gy)));
-    EXPECT_TRUE(dark(at(image, gx + 16, gy)));
+    // The empty part shows the background colour (20, 20, 20) at alpha 200 over the stage, once: the stage
+    // beside the gauge (8 pixels above it) shows through by 55/255.
+    for (int x : {gx + 4, gx + 16}) {
+        SCOPED_TRACE(x);
+        const Pixel stage = at(image, x, gy - 8);
+        const auto blend = [](int under) { return (20 * 200 + under * 55) / 255; };
+        EXPECT_TRUE(rimo::test::showsAt(image, x, gy, Pixel{blend(stage.r), blend(stage.g), blend(stage.b)}, 8));
+    }
     image->release();
 }
