@@ -19,6 +19,7 @@
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "platform/FileUtils.h"
+#include "script/NodeBindings.h"
 #include "script/ScriptNatives.h"
 
 NS_CC_BEGIN
@@ -261,6 +262,8 @@ bool ScriptingCore::start() {
         cleanup();
         return false;
     }
+    // The engine's own classes first: binding modules may build on them.
+    registerNodeBindings(cx, global);
     for (RegisterCallback callback : _impl->registerCallbacks) {
         callback(cx, global);
         reportPendingException(cx);

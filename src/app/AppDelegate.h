@@ -50,9 +50,11 @@ public:
     // stop (a second signal of the kind ends the process at once). The signal that ended it, or 0.
     static void installStopSignals();
     static int getStopSignal();
+    // The script host as start-up makes it: installed as the script engine, its calls under the script time
+    // limit, the player's boot scripts run. A line in the action log when it can't start.
+    static void startScriptEngine();
 
 private:
     bool failStartUp(const std::string& message);
     static void writeLogHeader();
-    static void startScriptEngine();
 };

@@ -1,7 +1,9 @@
 // Rimo.sceneInstances: the running scene. Its "sceneInstance" child keeps only the id of the scene that was
 // current when it was made; its functions always answer for the scene current at the call. Layers come back
-// as the engine's script objects for their nodes (the same object for the same layer every time), so that
-// scripts use the engine's own node functions on them.
+// as the engine's script objects for their nodes (the same object for the same layer every time), of the
+// engine's class for layers (script/NodeBindings.h), so that scripts use the engine's own node functions on
+// them.
+#include "2d/Layer.h"
 #include "app/GameManager.h"
 #include "data/project/SceneData.h"
 #include "scene/Scene.h"
@@ -89,6 +91,9 @@ const JSFunctionSpec kSceneInstancesFunctions[] = {
 } // namespace
 
 bool registerSceneInstances(JSContext* cx, JS::HandleObject rimo) {
+    // A layer whose own type has no script class is given the engine's class for layers, with the node
+    // functions.
+    if (ScriptingCore* core = ScriptingCore::peekInstance()) core->setFallbackProxyType<cocos2d::Layer>();
     return defineFamily(cx, rimo, &kSceneInstancesClass, kSceneInstancesFunctions) != nullptr;
 }
 

@@ -23,6 +23,9 @@
 #include "renderer/TextureCache.h"
 #include "scene/Scene.h"
 #include "system/Random.h"
+#include "system/VersionInfo.h"
+#include "base/ScriptEngineManager.h"
+#include "script/ScriptingCore.h"
 
 using namespace cocos2d;
 
@@ -79,6 +82,16 @@ bool PlayHarness::load(const std::string& project, unsigned int seed) {
     experimental::AudioEngine::setOutput(experimental::AudioEngine::Output::OFFLINE);
     GameManager* game = GameManager::getInstance();
     AppDelegate::setSearchPaths(_projectFile);
+    if (_scripts) {
+        // as start-up sets them, unless a test chose its own
+        if (!game->getAppVersion() || game->getAppVersion()->length() == 0)
+            game->setAppVersion(__String::create(VersionInfo::getVersion()));
+        if (!game->getAppName() || game->getAppName()->length() == 0)
+            game->setAppName(__String::create(VersionInfo::getProductName()));
+        ScriptingCore* core = ScriptingCore::peekInstance();
+        if (!core || !core->isStarted() || ScriptEngineManager::getInstance()->getScriptEngine() != core)
+            AppDelegate::startScriptEngine();
+    }
     data::setLogSink([](const char* line) { GameManager::actionLog(true, "%s", line); });
     if (!game->loadJsonFile(_projectFile)) {
         _error = "can't load " + _projectFile + ": " + game->getLoadError();

@@ -37,6 +37,11 @@ public:
     PlayHarness(const PlayHarness&) = delete;
     PlayHarness& operator=(const PlayHarness&) = delete;
 
+    // Before load(): the game starts as the player starts it, scripts included: the program's name and
+    // version are set (unless set already) and the script host starts as start-up starts it (script/ScriptingCore.h, its calls
+    // under the script time limit); the game's scripts and plugins then run at every project start.
+    void startScripts() { _scripts = true; }
+
     // Loads the project in a folder (or the path of its "data/project.json") and starts input and silent
     // sound; the random generator is seeded with seed. False, with the reason in error(), on failure.
     bool load(const std::string& project, unsigned int seed = 1);
@@ -117,6 +122,7 @@ private:
     std::map<int, PadState> _pads;
     bool _window = false;
     bool _waitForLoads = true;
+    bool _scripts = false;
     int _frame = 0;
 };
 

@@ -87,4 +87,45 @@ TEST_F(RimoPortalsTest, TheCurrentSceneAndItsLayers) {
     EXPECT_EQ(attempt("Rimo.sceneInstances.getCurrent().sceneId"), ScriptValue::integer(3));
 }
 
+TEST_F(RimoPortalsTest, LayersHaveTheEnginesNodeFunctions) {
+    rimo::Scene* scene = play.scene();
+    rimo::SceneLayer* front = scene->getSceneLayer(1);
+    ASSERT_NE(front, nullptr);
+    const bool shown = front->isVisible();
+    int menuLayer = -1;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getMenuLayerList(), element) {
+        menuLayer = static_cast<rimo::SceneLayer*>(element->getObject())->getLayerId();
+    }
+    eval("var s = Rimo.sceneInstances.getCurrent(), layer = s.getLayerByIndex(0), menu = s.getMenuLayerById(" +
+         std::to_string(menuLayer) + ");");
+    expectCases({
+        {"[typeof layer.setVisible, typeof layer.isVisible, typeof layer.setPosition, typeof layer.getPosition,"
+         " typeof menu.setVisible].join()",
+         ScriptValue::string("function,function,function,function,function")},
+        {"typeof layer.setScale", ScriptValue::string("undefined")},
+        {"(layer.setVisible(true), layer.isVisible())", ScriptValue::boolean(true)},
+        {"(layer.setVisible(false), layer.isVisible())", ScriptValue::boolean(false)},
+        {"(layer.setPosition(10, -20.5), [layer.getPosition().x, layer.getPosition().y].join())",
+         ScriptValue::string("10,-20.5")},
+        {"(layer.setPosition({x: 3, y: 4}), [layer.getPosition().x, layer.getPosition().y].join())",
+         ScriptValue::string("3,4")},
+        {"(function(){ try { layer.setPosition('a'); return 'taken'; } catch (e) { return 'refused'; } })()",
+         ScriptValue::string("refused")},
+        {"(function(){ try { layer.setPosition(NaN, 1); return 'taken'; } catch (e) { return 'refused'; } })()",
+         ScriptValue::string("refused")},
+    });
+    // they work on the scene's own layer
+    EXPECT_FALSE(front->isVisible());
+    EXPECT_EQ(front->getPosition(), cocos2d::Vec2(3, 4));
+    front->setVisible(true);
+    EXPECT_EQ(attempt("layer.isVisible()"), ScriptValue::boolean(true));
+    front->setVisible(shown);
+
+    // a layer that is gone stands for nothing: its functions refuse, the game goes on
+    ASSERT_TRUE(play.start(3)) << play.error();
+    EXPECT_EQ(attempt("(function(){ try { layer.isVisible(); return 'answered'; } catch (e) { return 'refused'; } })()"),
+              ScriptValue::string("refused"));
+}
+
 } // namespace

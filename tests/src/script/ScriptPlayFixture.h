@@ -1,6 +1,6 @@
-// A copy of the sample game, with files added or replaced, run by the play harness with a started script
-// host (its calls limited by the script watchdog): the game builds Rimo and loads its plugins when it
-// starts. The action-log console is emptied first.
+// A copy of the sample game, with files added or replaced, run by the play harness as the player runs it,
+// scripts included (the host's calls limited by the script watchdog): the game builds Rimo and loads its
+// plugins when it starts. The host is started before the game. The action-log console is emptied first.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "base/ScriptEngineManager.h"
 #include "data/JsonReader.h"
@@ -26,13 +27,16 @@
 class ScriptPlayFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        core = cocos2d::ScriptingCore::getInstance();
-        cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(core);
-        core->addRegisterCallback(rimo::ScriptWatchdog::install);
-        ASSERT_TRUE(core->start());
-        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
         std::filesystem::copy(std::string(RIMO_SOURCE_DIR) + "/examples/sample", dir / "game",
                               std::filesystem::copy_options::recursive);
+        // The game starts as the player starts it, scripts included; the host (with the player's boot
+        // scripts) is there before the game.
+        play.startScripts();
+        AppDelegate::setSearchPaths(gameFile("data/project.json"));
+        AppDelegate::startScriptEngine();
+        core = cocos2d::ScriptingCore::peekInstance();
+        ASSERT_TRUE(core && core->isStarted());
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     }
     void TearDown() override {
         rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);

@@ -1,0 +1,21 @@
+// The script classes of the engine's nodes, registered by the host at every start, that give
+// the script objects of nodes their node functions, so that scripts can work on a node handed to them (a
+// scene layer) as on the engine's own:
+//   setVisible(visible)   isVisible() -> boolean
+//   setPosition(x, y) or setPosition({x, y})   getPosition() -> {x, y}
+// Classes: "Node" for cocos2d::Node, and "Layer" (inheriting Node's functions) for cocos2d::Layer (a host
+// may make it the fallback class: ScriptingCore::setFallbackProxyType). A function called on an object that stands
+// for no node (one unlinked when its node went) throws an error.
+#pragma once
+
+struct JSContext;
+class JSObject;
+namespace JS {
+template <typename T> class Handle;
+} // namespace JS
+
+namespace cocos2d {
+
+void registerNodeBindings(JSContext* cx, JS::Handle<JSObject*> global);
+
+} // namespace cocos2d
