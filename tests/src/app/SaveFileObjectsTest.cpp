@@ -286,7 +286,8 @@ TEST_F(SaveObjects, ALoadKeepsOfEachListWhatItCanUseAndSaysOnceWhatItDropped) {
     EXPECT_EQ(count(std::to_string(droppedTakeovers) + " take-over records beyond"), 1);
     EXPECT_EQ(count(std::to_string(20000 - rimo::kMaxPlayObjectRecords) + " object states beyond"), 1);
     EXPECT_EQ(count(std::to_string(rimo::kMaxPlayObjectRecords) +
-                    " saved object records name object types the project lacks; they are kept as saved"),
+                    " saved object records name object types the project lacks (100000, 100001, 100002, 100003, "
+                    "100004, ...); they are kept as saved"),
               1);
     EXPECT_EQ(count("the project has no such object type"), 0);
 }
