@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <vector>
 
 #include "app/GameManager.h"
 #include "2d/Camera.h"
@@ -82,7 +84,78 @@ bool writeSaveFile(const std::string& path, const std::string& text) {
     return false;
 }
 
-SaveFileRead readSaveFile(const std::string& path, JsonDocument& document, std::string* why) {
+namespace {
+
+// Keeps of each list of a save file what a load can use, counting what it drops.
+class SaveRecordFilter : public JsonReader::ElementFilter {
+public:
+    bool watches(const std::vector<std::string>& path) const override {
+        return (path.size() == 1 && (path[0] == "initObjDataList" || path[0] == "initEndTakeoverObjList" ||
+                                     path[0] == "playerDataList")) ||
+               (path.size() == 2 && path[0] == "playData" && path[1] == "objectList");
+    }
+    bool keep(const std::vector<std::string>& path, const std::map<std::string, long long>& ints) override {
+        auto member = [&](const char* name) {
+            const auto found = ints.find(name);
+            return found == ints.end() ? 0LL : found->second;
+        };
+        if (path[0] == "initObjDataList") return count(_objects, member("layerId"), kMaxSavedLayers, _droppedObjects);
+        if (path[0] == "initEndTakeoverObjList") {
+            if (_takeovers >= kMaxTakeoverRecords) return drop(_droppedTakeovers);
+            // Scene and layer in one key: both are ints in a kept record.
+            const long long key = member("sceneId") * 4294967296LL + (member("layerId") & 0xffffffffLL);
+            if (!count(_takeoverLayers, key, kMaxTakeoverRecords, _droppedTakeovers)) return false;
+            ++_takeovers;
+            return true;
+        }
+        if (path[0] == "playerDataList")
+            return ++_players <= SceneLayer::kMaxObjectCount || drop(_droppedPlayers);
+        return ++_playObjects <= kMaxPlayObjectRecords || drop(_droppedPlayObjects);
+    }
+    void report(std::vector<std::string>& lines) const {
+        auto line = [&](size_t dropped, const std::string& what) {
+            if (dropped > 0) lines.push_back(std::to_string(dropped) + " " + what);
+        };
+        line(_droppedObjects, "object records beyond " + std::to_string(SceneLayer::kMaxObjectCount) +
+                                  " a layer (or of more than " + std::to_string(kMaxSavedLayers) +
+                                  " layers) were dropped");
+        line(_droppedTakeovers, "take-over records beyond " + std::to_string(SceneLayer::kMaxObjectCount) +
+                                    " a scene's layer (or " + std::to_string(kMaxTakeoverRecords) +
+                                    " in all) were dropped");
+        line(_droppedPlayers, "player records beyond " + std::to_string(SceneLayer::kMaxObjectCount) +
+                                  " were dropped");
+        line(_droppedPlayObjects, "object states beyond " + std::to_string(kMaxPlayObjectRecords) +
+                                      " in the play state were dropped");
+    }
+
+private:
+    static bool drop(size_t& dropped) {
+        ++dropped;
+        return false;
+    }
+    // One more record of key, within kMaxObjectCount a key and keys of at most maxKeys.
+    static bool count(std::map<long long, int>& counts, long long key, int maxKeys, size_t& dropped) {
+        auto found = counts.find(key);
+        if (found == counts.end()) {
+            if (static_cast<int>(counts.size()) >= maxKeys) return drop(dropped);
+            found = counts.emplace(key, 0).first;
+        }
+        if (found->second >= SceneLayer::kMaxObjectCount) return drop(dropped);
+        ++found->second;
+        return true;
+    }
+
+    std::map<long long, int> _objects, _takeoverLayers;
+    int _takeovers = 0;
+    int _players = 0;
+    int _playObjects = 0;
+    size_t _droppedObjects = 0, _droppedTakeovers = 0, _droppedPlayers = 0, _droppedPlayObjects = 0;
+};
+
+} // namespace
+
+SaveFileRead readSaveFile(const std::string& path, JsonDocument& document, std::string* why,
+                          std::vector<std::string>* dropped) {
     FileUtils* files = FileUtils::getInstance();
     const std::string kind = saveSlotKind(path);
     if (!kind.empty()) {
@@ -95,16 +168,19 @@ SaveFileRead readSaveFile(const std::string& path, JsonDocument& document, std::
         if (why) *why = reason;
         return SaveFileRead::kDamaged;
     };
-    if (files->getFileSize(path) > kMaxSaveFileBytes)
+    const long long size = files->getFileSize(path);
+    if (size > kMaxSaveFileBytes)
         return damaged("it is larger than " + std::to_string(kMaxSaveFileBytes >> 20) + " MiB");
-    const std::string text = files->getStringFromFile(path);
-    if (text.empty()) return damaged("the file is empty");
-    if (!JsonReader::parse(text, document, &error)) return damaged("it is not JSON (" + error + ")");
+    if (size <= 0) return damaged("the file is empty");
+    // Read in pieces, keeping only what a load can use: what the load holds follows what it keeps.
+    SaveRecordFilter filter;
+    if (!JsonReader::parseFile(path, document, filter, &error)) return damaged("it is not JSON (" + error + ")");
     JsonReader root(document);
     if (!root.isObject()) return damaged("it is not a JSON object");
     if (!root["playData"].isObject()) return damaged("\"playData\" is missing or not an object");
     if (!root["sceneData"].isObject() || !root["sceneData"]["sceneId"].isInt())
         return damaged("\"sceneData\" with an int \"sceneId\" is missing");
+    if (dropped) filter.report(*dropped);
     return SaveFileRead::kOk;
 }
 
@@ -254,8 +330,21 @@ bool GameManager::getSaveDataFile(JsonDocument& document) const {
     if (!slotOf(this, PlayData::FileSlotId, slot)) return false;
     const std::string path = FileUtils::getInstance()->fullPathForFilename(getSaveFilePath(slot));
     std::string why;
-    switch (rimo::readSaveFile(path, document, &why)) {
-    case rimo::SaveFileRead::kOk: return true;
+    std::vector<std::string> dropped;
+    switch (rimo::readSaveFile(path, document, &why, &dropped)) {
+    case rimo::SaveFileRead::kOk: {
+        // A load reads its file more than once: what was dropped is said once for each version of a file.
+        static std::string said;
+        struct stat st {};
+        const std::string version = path + ":" + (::stat(path.c_str(), &st) == 0 ? std::to_string(st.st_size) + ":" +
+                                                                                         std::to_string(st.st_mtime)
+                                                                                   : std::string());
+        if (!dropped.empty() && version != said)
+            for (const std::string& line : dropped)
+                actionLog(true, "The save file %s holds more than a load can use: %s.", path.c_str(), line.c_str());
+        said = dropped.empty() ? std::string() : version;
+        return true;
+    }
     case rimo::SaveFileRead::kMissing: return false;
     case rimo::SaveFileRead::kNotAFile:
         actionLog(true, "The save slot %s is %s, not a file; nothing is loaded.", path.c_str(), why.c_str());

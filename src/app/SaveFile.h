@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "data/JsonReader.h"
 #include "data/object/PlayValueData.h"
@@ -40,11 +41,21 @@ constexpr long long kMaxSaveFileBytes = 256LL << 20;
 // A slot that is not a plain file is refused.
 bool writeSaveFile(const std::string& path, const std::string& text);
 
+// What a load keeps of a save file's lists, which the file is not trusted for: at most kMaxObjectCount
+// object records a layer (a layer holds no more) and player records in all, object records of at most
+// kMaxSavedLayers layers, kMaxTakeoverRecords take-over records (kMaxObjectCount a scene's layer), and
+// kMaxPlayObjectRecords object states in the play state. The rest is dropped as the file is read.
+constexpr int kMaxSavedLayers = 64;
+constexpr int kMaxTakeoverRecords = 32000;
+constexpr int kMaxPlayObjectRecords = 16384;
+
 enum class SaveFileRead { kOk, kMissing, kDamaged, kNotAFile };
 // Reads and checks a save file: an object with the objects "sceneData" (with an int "sceneId") and
 // "playData", of at most kMaxSaveFileBytes. why receives the reason for kDamaged, and what the slot is
-// for kNotAFile (nothing is opened then: a FIFO would block the game).
-SaveFileRead readSaveFile(const std::string& path, data::JsonDocument& document, std::string* why = nullptr);
+// for kNotAFile (nothing is opened then: a FIFO would block the game). dropped receives one line for each
+// kind of record of which some were dropped.
+SaveFileRead readSaveFile(const std::string& path, data::JsonDocument& document, std::string* why = nullptr,
+                          std::vector<std::string>* dropped = nullptr);
 
 class Object;
 class ObjectTakeoverStatesData;

@@ -1,17 +1,21 @@
 #include "data/JsonReader.h"
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 
 #include <climits>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/Boxes.h"
 
@@ -189,6 +193,237 @@ bool parseStream(Stream& stream, JsonDocument& doc, std::string* error) {
 }
 
 } // namespace
+
+namespace {
+
+// Passes a filtered parse's events on to the document's handler, except for the elements of watched lists:
+// each is recorded while it is read and then handed on or dropped, as the filter decides. It bounds the
+// nesting itself, since a recorded element reaches the document's handler only at its end.
+class FilteringHandler {
+public:
+    FilteringHandler(DepthLimitedHandler& out, JsonReader::ElementFilter& filter) : _out(out), _filter(filter) {}
+
+    bool Null() { return value({Event::kNull, {}, 0}); }
+    bool Bool(bool b) { return value({b ? Event::kTrue : Event::kFalse, {}, 0}); }
+    // With numbers handed over as text, the parser calls none of these.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(int64_t) { return false; }
+    bool Uint64(uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
+        if (_recording > 0 && _recording == 1 && _recordingObject && !_memberKey.empty()) {
+            char* end = nullptr;
+            const std::string text(str, length);
+            errno = 0;
+            const long long n = std::strtoll(text.c_str(), &end, 10);
+            if (end && *end == '\0' && errno == 0) _ints[_memberKey] = n;
+        }
+        return value({Event::kNumber, std::string(str, length), 0});
+    }
+    bool String(const char* str, rapidjson::SizeType length, bool) {
+        return value({Event::kString, std::string(str, length), 0});
+    }
+    bool Key(const char* str, rapidjson::SizeType length, bool copy) {
+        if (_recording > 0) {
+            if (_recording == 1) _memberKey.assign(str, length);
+            _events.push_back({Event::kKey, std::string(str, length), 0});
+            return true;
+        }
+        Frame& top = _frames.back();
+        top.lastKey.assign(str, length);
+        // A watched object's member names go with their values.
+        if (top.watched) return true;
+        return _out.Key(str, length, copy);
+    }
+    bool StartObject() { return start(true); }
+    bool EndObject(rapidjson::SizeType count) { return end(true, count); }
+    bool StartArray() { return start(false); }
+    bool EndArray(rapidjson::SizeType count) { return end(false, count); }
+
+    bool tooDeep() const { return _tooDeep; }
+
+private:
+    struct Event {
+        enum Kind { kNull, kTrue, kFalse, kNumber, kString, kKey, kStartObject, kEndObject, kStartArray, kEndArray };
+        Kind kind;
+        std::string text;
+        rapidjson::SizeType count;
+    };
+    struct Frame {
+        bool object;
+        bool watched;
+        std::vector<std::string> path;
+        std::string lastKey;
+        rapidjson::SizeType kept;
+    };
+
+    bool watchedTop() const { return !_frames.empty() && _frames.back().watched; }
+
+    // A scalar.
+    bool value(Event event) {
+        if (_recording > 0) {
+            _events.push_back(std::move(event));
+            return true;
+        }
+        if (watchedTop()) {
+            _recordingObject = false;
+            _events.push_back(std::move(event));
+            return decide();
+        }
+        return replay(event);
+    }
+
+    bool start(bool object) {
+        if (static_cast<int>(_frames.size()) + _recording >= JsonReader::MaxDepth) {
+            _tooDeep = true;
+            return false;
+        }
+        if (_recording > 0) {
+            ++_recording;
+            _events.push_back({object ? Event::kStartObject : Event::kStartArray, {}, 0});
+            return true;
+        }
+        if (watchedTop()) {
+            _recording = 1;
+            _recordingObject = object;
+            _memberKey.clear();
+            _ints.clear();
+            _events.push_back({object ? Event::kStartObject : Event::kStartArray, {}, 0});
+            return true;
+        }
+        Frame frame{object, false, {}, {}, 0};
+        if (!_frames.empty()) {
+            frame.path = _frames.back().path;
+            frame.path.push_back(_frames.back().object ? _frames.back().lastKey : std::string("[]"));
+            frame.watched = _filter.watches(frame.path);
+        }
+        _frames.push_back(std::move(frame));
+        return object ? _out.StartObject() : _out.StartArray();
+    }
+
+    bool end(bool object, rapidjson::SizeType count) {
+        if (_recording > 0) {
+            _events.push_back({object ? Event::kEndObject : Event::kEndArray, {}, count});
+            if (--_recording == 0) return decide();
+            return true;
+        }
+        const Frame frame = std::move(_frames.back());
+        _frames.pop_back();
+        const rapidjson::SizeType shown = frame.watched ? frame.kept : count;
+        return object ? _out.EndObject(shown) : _out.EndArray(shown);
+    }
+
+    // The element just recorded: handed on or dropped.
+    bool decide() {
+        Frame& top = _frames.back();
+        bool ok = true;
+        if (_filter.keep(top.path, _ints)) {
+            ++top.kept;
+            if (top.object) ok = _out.Key(top.lastKey.c_str(), static_cast<rapidjson::SizeType>(top.lastKey.size()), true);
+            for (const Event& event : _events)
+                if (ok) ok = replay(event);
+        }
+        _events.clear();
+        _ints.clear();
+        return ok;
+    }
+
+    bool replay(const Event& e) {
+        const auto length = static_cast<rapidjson::SizeType>(e.text.size());
+        switch (e.kind) {
+        case Event::kNull: return _out.Null();
+        case Event::kTrue: return _out.Bool(true);
+        case Event::kFalse: return _out.Bool(false);
+        case Event::kNumber: return _out.RawNumber(e.text.c_str(), length, true);
+        case Event::kString: return _out.String(e.text.c_str(), length, true);
+        case Event::kKey: return _out.Key(e.text.c_str(), length, true);
+        case Event::kStartObject: return _out.StartObject();
+        case Event::kEndObject: return _out.EndObject(e.count);
+        case Event::kStartArray: return _out.StartArray();
+        case Event::kEndArray: return _out.EndArray(e.count);
+        }
+        return false;
+    }
+
+    DepthLimitedHandler& _out;
+    JsonReader::ElementFilter& _filter;
+    std::vector<Frame> _frames;
+    std::vector<Event> _events;
+    int _recording = 0;
+    bool _recordingObject = false;
+    std::string _memberKey;
+    std::map<std::string, long long> _ints;
+    bool _tooDeep = false;
+};
+
+} // namespace
+
+bool JsonReader::parseFile(const std::string& path, JsonDocument& doc, ElementFilter& filter, std::string* error) {
+    doc.SetNull();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        if (error) *error = "the file can't be read";
+        return false;
+    }
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::rewind(file);
+    // Past a byte-order mark.
+    unsigned char head[3] = {0, 0, 0};
+    size_t skipped = 3;
+    if (std::fread(head, 1, 3, file) != 3 || head[0] != 0xEF || head[1] != 0xBB || head[2] != 0xBF) {
+        std::rewind(file);
+        skipped = 0;
+    }
+    char buffer[1 << 16];
+    rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+    bool tooBig = false;
+    auto generator = [&](JsonDocument& target) {
+        DepthLimitedHandler out(target, true);
+        FilteringHandler handler(out, filter);
+        rapidjson::Reader reader;
+        result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag>(stream,
+                                                                                                        handler);
+        tooDeep = handler.tooDeep() || out.tooDeep();
+        tooBig = out.tooBig();
+        return !result.IsError();
+    };
+    doc.Populate(generator);
+    // Only white space may follow the document: anything else, a NUL byte included, makes it no JSON.
+    bool trailing = false;
+    while (!result.IsError() && !trailing) {
+        const char c = stream.Peek();
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            stream.Take();
+        } else {
+            trailing = c != '\0' || static_cast<long>(stream.Tell() + skipped) < size;
+            break;
+        }
+    }
+    std::fclose(file);
+    if (!result.IsError() && !trailing) return true;
+    doc.SetNull();
+    if (error) {
+        char message[160];
+        if (trailing)
+            std::snprintf(message, sizeof message, "%s (at offset %zu)",
+                          rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular), stream.Tell());
+        else if (tooDeep)
+            std::snprintf(message, sizeof message, "nesting deeper than %d levels at offset %zu",
+                          JsonReader::MaxDepth, result.Offset());
+        else if (tooBig)
+            std::snprintf(message, sizeof message, "%s (at offset %zu)",
+                          rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig), result.Offset());
+        else
+            std::snprintf(message, sizeof message, "%s (at offset %zu)",
+                          rapidjson::GetParseError_En(result.Code()), result.Offset());
+        *error = message;
+    }
+    return false;
+}
 
 bool JsonReader::parse(const std::string& text, JsonDocument& doc, std::string* error) {
     doc.SetNull();

@@ -25,7 +25,9 @@ namespace rimo::data {
 
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace cocos2d {
 class __String;
@@ -48,6 +50,23 @@ public:
     // parse() without copying the strings: they are decoded inside text, which the parse rewrites and which
     // must outlive doc. For a large file read only to be made into records.
     static bool parseInPlace(std::string& text, JsonDocument& doc, std::string* error = nullptr);
+
+    // What a filtered parse asks about the elements of the lists it watches.
+    class ElementFilter {
+    public:
+        virtual ~ElementFilter() = default;
+        // Whether each element of the array or object at path (the member names from the root) is to be
+        // decided on.
+        virtual bool watches(const std::vector<std::string>& path) const = 0;
+        // Whether to keep an element of a watched list, from its members that are integers (none for an
+        // element that is not an object).
+        virtual bool keep(const std::vector<std::string>& path, const std::map<std::string, long long>& ints) = 0;
+    };
+    // parse() of a file, read in pieces: the document holds only the elements of watched lists that the
+    // filter keeps, each dropped as soon as it has been read, so what the parse holds follows what it keeps
+    // and not the file's size. False, with the reason, when the file can't be read or is not JSON.
+    static bool parseFile(const std::string& path, JsonDocument& doc, ElementFilter& filter,
+                          std::string* error = nullptr);
 
     JsonReader() = default;
     explicit JsonReader(const JsonValue& value) : _value(&value) {}

@@ -272,6 +272,8 @@ void PlayData::loadData(const JsonValue& value, bool loadSwitches, bool loadVari
     }
     if (loadObjects) {
         JsonReader list = json["objectList"];
+        size_t unknown = 0;
+        std::string named;
         for (size_t i = 0; i < list.size(); ++i) {
             PlayObjectData* loaded = PlayObjectData::create(list.at(i).get());
             if (!loaded) continue;
@@ -281,11 +283,13 @@ void PlayData::loadData(const JsonValue& value, bool loadSwitches, bool loadVari
                 loaded->setup(current->getObjectData());
             } else {
                 // Kept without a definition, as unknown common entries are, so the next save loses nothing.
-                logLine("saved object %u: the project has no such object type; its record is kept as saved",
-                        loaded->getId());
+                if (++unknown <= 5) named += (unknown > 1 ? ", " : "") + std::to_string(loaded->getId());
             }
             getObjectList()->setObject(loaded, loaded->getId());
         }
+        if (unknown > 0)
+            logLine("%zu saved object records name object types the project lacks (%s%s); they are kept as saved",
+                    unknown, named.c_str(), unknown > 5 ? ", ..." : "");
     }
 }
 

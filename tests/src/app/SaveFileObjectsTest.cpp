@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "../scene/SceneFixture.h"
 #include "TempFolder.h"
@@ -11,6 +12,8 @@
 #include "action/ObjectAction.h"
 #include "data/object/ObjectCommandData.h"
 #include "app/GameScene.h"
+#include "app/SaveFile.h"
+#include "data/object/ObjectTakeoverStatesData.h"
 #include "data/object/ObjectActionData.h"
 #include "data/object/ObjectData.h"
 #include "data/object/PlayData.h"
@@ -235,12 +238,59 @@ TEST_F(SaveObjects, AFileHoldingMoreObjectsThanALayerCanFillsItAndSaysHowManyWer
     const int before = static_cast<int>(layer->getObjectList()->count());
     load(8);
     EXPECT_EQ(layer->getObjectList()->count(), rimo::SceneLayer::kMaxObjectCount);
+    // The records beyond what a layer holds are dropped as the file is read; of the rest, those the layer
+    // had no room for beside its placed objects are left out.
     const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
-    const std::string line = std::to_string(kRecords - 1 - (rimo::SceneLayer::kMaxObjectCount - before)) +
-                             " of them are left out";
-    EXPECT_NE(log.find(line), std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    for (const std::string& line : {std::string("100 object records beyond 4000 a layer"), std::to_string(before - 1) +
+                                                                                   " of them are left out"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n"
+                                                     << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
     // An instance id at the int limit is not taken up: the ids given next stay in range.
     EXPECT_LT(play->scene()->getObjectInstanceId(false), 1 << 30);
+}
+
+TEST_F(SaveObjects, ALoadKeepsOfEachListWhatItCanUseAndSaysOnceWhatItDropped) {
+    // Take-over records three times what a layer holds for one scene's layer and one for each of 40,000
+    // layers of other scenes, and object states of 20,000 object types the project lacks.
+    setCommon(PlayData::FileSlotId, 8);
+    const std::string path = GameManager::getInstance()->getSaveFilePath(8);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    constexpr int kMax = rimo::SceneLayer::kMaxObjectCount;
+    std::string takeovers;
+    for (int i = 0; i < 3 * kMax; ++i)
+        takeovers += std::string(i ? "," : "") + R"({"id": 2, "layerId": 1, "sceneId": 2, "playData": {}})";
+    for (int i = 0; i < 40000; ++i)
+        takeovers += R"(,{"id": 2, "layerId": )" + std::to_string(i) + R"(, "sceneId": 3, "playData": {}})";
+    std::string states;
+    for (int i = 0; i < 20000; ++i) states += std::string(i ? "," : "") + R"({"id": )" + std::to_string(100000 + i) + "}";
+    TempFolder::write(path, R"({"sceneData": {"sceneId": 1}, "playData": {"objectList": [)" + states +
+                                R"(]}, "playerDataList": {}, "initObjDataList": [], "initEndTakeoverObjList": [)" +
+                                takeovers + "]}");
+    load(8);
+    GameManager* manager = GameManager::getInstance();
+    EXPECT_EQ(manager->getSceneEndTakeoverStatesObjectList()->count(), rimo::kMaxTakeoverRecords);
+    int ofTheLayer = 0;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(manager->getSceneEndTakeoverStatesObjectList(), item) {
+        auto* states = static_cast<rimo::ObjectTakeoverStatesData*>(item);
+        if (states->getSceneId() == 2) ++ofTheLayer;
+    }
+    EXPECT_EQ(ofTheLayer, kMax);
+    const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+    auto count = [&](const std::string& part) {
+        int n = 0;
+        for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++n;
+        return n;
+    };
+    // One line for each kind, though the load reads the file more than once.
+    const int droppedTakeovers = 3 * kMax + 40000 - rimo::kMaxTakeoverRecords;
+    EXPECT_EQ(count(std::to_string(droppedTakeovers) + " take-over records beyond"), 1);
+    EXPECT_EQ(count(std::to_string(20000 - rimo::kMaxPlayObjectRecords) + " object states beyond"), 1);
+    EXPECT_EQ(count(std::to_string(rimo::kMaxPlayObjectRecords) +
+                    " saved object records name object types the project lacks (100000, 100001, 100002, 100003, "
+                    "100004, ...); they are kept as saved"),
+              1);
+    EXPECT_EQ(count("the project has no such object type"), 0);
 }
 
 TEST_F(SaveObjects, AJumpableActionComesBackReadyForANewJump) {
