@@ -2,8 +2,10 @@
 // added to the variable named by "target", and kept in the plugin's state, which save files carry. Logs a
 // line when a stage starts with a new player. When the door to stage 2 opens (its own link condition waits
 // for every coin; its switch "Open" turns on), the stage shakes and the console says so. When stage 2
-// starts, a window at the top of the screen greets the player with the coins of the run so far: the text,
-// found by its name, in the game's language with its tags filled in.
+// starts, the console greets the player with the coins of the run so far: the text, found by its name, in
+// the game's language with its tags filled in. The same text shows on screen in a window at the top, shown
+// by the stage's greeter, which stands on the stage's menu layer so that the stage's darkness leaves the
+// window at its own brightness.
 ({
     onLoad: function () {
         this.source = Rimo.variables.getIdByName(this.param.source);
@@ -31,17 +33,13 @@
         this.greet(player);
         this.watchDoor(player);
     },
-    // Once each time the game enters stage 2.
+    // Once each time the game enters stage 2 with a player.
     greet: function (player) {
         var scene = Rimo.sceneInstances.getCurrent();
         var onStage2 = scene !== null && scene.sceneId === this.stage2;
-        var playerHandle = Rimo.objectInstances.get(player);
         if (!onStage2) this.greeted = false;
-        if (!onStage2 || this.greeted || this.greeting < 0 || playerHandle === null) return;
+        if (!onStage2 || this.greeted || this.greeting < 0 || Rimo.objectInstances.get(player) === null) return;
         this.greeted = true;
-        playerHandle.execCommandMessageShow({textId: this.greeting, windowWidth: 440, windowHeight: 40,
-                                             windowTransparency: 15, positionType: 2, adjustX: 320, adjustY: 40,
-                                             horzAlign: 1, vertAlign: 1, duration300: 900, priorityMostFront: true});
         Rimo.log(Rimo.texts.get(this.greeting).getText(this.locale));
     },
     watchDoor: function (player) {

@@ -1,5 +1,6 @@
-// The sample's greeting on stage 2: its plugin finds the text and the scene by name and shows the text, with
-// the coins of the run filled in, in a window at the top of the screen, and writes it on the console.
+// The sample's greeting on stage 2: its plugin finds the text and the scene by name and writes the text, with
+// the coins of the run filled in, on the console; the stage's greeter shows it in a window at the top of the
+// screen, on the stage's menu layer, out of the reach of the stage's darkness.
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
@@ -11,6 +12,7 @@
 #include "gui/GuiManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 #include "src/script/ScriptPlayFixture.h"
 
 namespace {
@@ -49,6 +51,9 @@ TEST_F(SampleGreetingTest, StageTwoGreetsWithTheCoinsSoFar) {
     const auto shown = windows();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->getData()->getTextId(), 201);
+    auto* layer = dynamic_cast<SceneLayer*>(shown[0]->getParent());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getType(), SceneLayer::kTypeMenu);
     EXPECT_TRUE(consoleHas("Rimo Sample: stage 2, 3 coins so far"));
     // it goes after its three seconds
     play.step(200);

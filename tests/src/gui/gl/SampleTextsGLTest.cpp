@@ -1,0 +1,66 @@
+// The sample's texts as the screen shows them on stage 2, a stage under 70 % darkness: the greeting at the
+// top stands on the stage's menu layer, which the darkness does not reach, so its white letters show white.
+// One game per test: a window per process.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+// GLEW before GLFW: the programs are built as one unit with the drawing tests.
+#include "platform/GL.h"
+#include <GLFW/glfw3.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/Image.h"
+#include "scene/Scene.h"
+#include "support/PlayHarness.h"
+
+namespace sample_texts_test {
+
+struct Letters {
+    int white = 0;      // pixels whose every channel is at least 220
+    int brightest = 0;  // the largest of the pixels' smallest channels
+};
+
+// The letter pixels of a rectangle of a screenshot, rows from the top.
+Letters lettersIn(cocos2d::Image* shot, int x0, int y0, int x1, int y1) {
+    Letters out;
+    const int width = shot->getWidth();
+    const int bpp = shot->hasAlpha() ? 4 : 3;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = shot->getData() + (static_cast<size_t>(y) * width + x) * bpp;
+            const int least = std::min({p[0], p[1], p[2]});
+            if (least >= 220) ++out.white;
+            out.brightest = std::max(out.brightest, least);
+        }
+    }
+    return out;
+}
+
+using Shot = std::unique_ptr<cocos2d::Image, void (*)(cocos2d::Image*)>;
+
+Shot screenshotOf(rimo::test::PlayHarness& play) {
+    Shot shot(play.screenshot(), [](cocos2d::Image* i) { CC_SAFE_RELEASE(i); });
+    if (shot && std::getenv("RIMO_SAMPLE_TEXTS_SHOT")) shot->saveToFile(std::getenv("RIMO_SAMPLE_TEXTS_SHOT"));
+    return shot;
+}
+
+TEST(SampleTextsGL, StageTwoGreetingShowsAtItsOwnBrightness) {
+    auto play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample"));
+    ASSERT_TRUE(play->openWindow());
+    ASSERT_TRUE(play->start(3)) << play->error();
+    play->step(10);
+    ASSERT_NE(play->scene(), nullptr);
+    ASSERT_EQ(play->scene()->getSceneData()->getId(), 3);
+    Shot shot = screenshotOf(*play);
+    ASSERT_TRUE(shot);
+    // The window: 440 x 40 around (320, 40), its text one line of white letters.
+    const Letters greeting = lettersIn(shot.get(), 100, 20, 540, 60);
+    EXPECT_GE(greeting.brightest, 240);
+    EXPECT_GT(greeting.white, 100);
+}
+
+} // namespace sample_texts_test
