@@ -15,7 +15,7 @@
 #include "scene/SceneLayer.h"
 #include "src/script/ScriptPlayFixture.h"
 
-namespace {
+namespace sample_greeting_test {
 
 class SampleGreetingTest : public ScriptPlayFixture {
 protected:
@@ -51,13 +51,13 @@ TEST_F(SampleGreetingTest, StageTwoGreetsWithTheCoinsSoFar) {
     const auto shown = windows();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->getData()->getTextId(), 201);
-    auto* layer = dynamic_cast<SceneLayer*>(shown[0]->getParent());
+    auto* layer = dynamic_cast<rimo::SceneLayer*>(shown[0]->getParent());
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->getType(), SceneLayer::kTypeMenu);
+    EXPECT_EQ(layer->getType(), rimo::SceneLayer::kTypeMenu);
     EXPECT_TRUE(consoleHas("Rimo Sample: stage 2, 3 coins so far"));
     // it goes after its three seconds
     play.step(200);
     EXPECT_TRUE(windows().empty());
 }
 
-} // namespace
+} // namespace sample_greeting_test

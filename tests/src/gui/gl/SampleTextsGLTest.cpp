@@ -1,5 +1,6 @@
 // The sample's texts as the screen shows them on stage 2, a stage under 70 % darkness: the greeting at the
-// top stands on the stage's menu layer, which the darkness does not reach, so its white letters show white.
+// top stands on the stage's menu layer, which the darkness does not reach, so its white letters show white;
+// the exit door's label is lit by the door's lamp and the coins over the player's head by the player's.
 // One game per test: a window per process.
 #include <algorithm>
 #include <cstdlib>
@@ -20,7 +21,7 @@ namespace sample_texts_test {
 
 struct Letters {
     int white = 0;      // pixels whose every channel is at least 220
-    int brightest = 0;  // the largest of the pixels' smallest channels
+    int brightest = 0;  // the largest channel of any pixel
 };
 
 // The letter pixels of a rectangle of a screenshot, rows from the top.
@@ -31,9 +32,8 @@ Letters lettersIn(cocos2d::Image* shot, int x0, int y0, int x1, int y1) {
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const unsigned char* p = shot->getData() + (static_cast<size_t>(y) * width + x) * bpp;
-            const int least = std::min({p[0], p[1], p[2]});
-            if (least >= 220) ++out.white;
-            out.brightest = std::max(out.brightest, least);
+            if (std::min({p[0], p[1], p[2]}) >= 220) ++out.white;
+            out.brightest = std::max({out.brightest, int{p[0]}, int{p[1]}, int{p[2]}});
         }
     }
     return out;
@@ -47,7 +47,7 @@ Shot screenshotOf(rimo::test::PlayHarness& play) {
     return shot;
 }
 
-TEST(SampleTextsGL, StageTwoGreetingShowsAtItsOwnBrightness) {
+TEST(SampleTextsGL, StageTwoTextsShowAtTheirOwnBrightness) {
     auto play = std::make_unique<rimo::test::PlayHarness>();
     ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample"));
     ASSERT_TRUE(play->openWindow());
@@ -61,6 +61,12 @@ TEST(SampleTextsGL, StageTwoGreetingShowsAtItsOwnBrightness) {
     const Letters greeting = lettersIn(shot.get(), 100, 20, 540, 60);
     EXPECT_GE(greeting.brightest, 240);
     EXPECT_GT(greeting.white, 100);
+    // The exit door's "EXIT", white letters over the door at (400, 320), under a lamp of the door's own.
+    const Letters exit = lettersIn(shot.get(), 376, 288, 424, 316);
+    EXPECT_GE(exit.brightest, 220) << exit.white;
+    // The coins over the player's head (the start, 64 x 288), yellow letters inside the player's lamp.
+    const Letters coins = lettersIn(shot.get(), 48, 250, 80, 272);
+    EXPECT_GE(coins.brightest, 200) << coins.white;
 }
 
 } // namespace sample_texts_test
