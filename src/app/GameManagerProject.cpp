@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/GameScene.h"
+#include "app/GameScripts.h"
 #include "effects/PrimitiveManager.h"
 #include "base/Director.h"
 #include "base/RefPtr.h"
@@ -399,3 +400,12 @@ void GameManager::updateSceneState() {
     }
     sceneRequest = kSceneRequestNone;
 }
+
+namespace rimo {
+
+bool runGameScript(const std::string& where, const std::string& key,
+                   const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
+    return runGuardedScript(where, key, body);
+}
+
+} // namespace rimo
