@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "base/RandomSource.h"
+
 NS_CC_BEGIN
 
 __Array::__Array() = default;
@@ -86,7 +88,7 @@ Ref* __Array::getLastObject() const { return data.empty() ? nullptr : data.back(
 
 Ref* __Array::getRandomObject() const {
     if (data.empty()) return nullptr;
-    return data[static_cast<size_t>(std::rand()) % data.size()];
+    return data[randomIndex(data.size())];
 }
 
 bool __Array::containsObject(Ref* object) const { return getIndexOfObject(object) >= 0; }

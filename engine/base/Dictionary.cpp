@@ -5,6 +5,7 @@
 
 #include "base/Array.h"
 #include "base/Boxes.h"
+#include "base/RandomSource.h"
 
 NS_CC_BEGIN
 
@@ -196,7 +197,7 @@ void __Dictionary::removeAllObjects() {
 
 Ref* __Dictionary::randomObject() const {
     if (_count == 0) return nullptr;
-    size_t n = static_cast<size_t>(std::rand()) % _count;
+    size_t n = randomIndex(static_cast<size_t>(_count));
     DictElement* e = firstElement();
     while (n-- > 0) e = nextElement(e);
     return e ? e->_object : nullptr;

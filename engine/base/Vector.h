@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "base/RandomSource.h"
 #include "base/Ref.h"
 
 NS_CC_BEGIN
@@ -67,7 +68,7 @@ public:
     T at(ssize_t index) const { return _data[static_cast<size_t>(index)]; }
     T front() const { return _data.front(); }
     T back() const { return _data.back(); }
-    T getRandomObject() const { return _data.empty() ? nullptr : _data[static_cast<size_t>(std::rand()) % _data.size()]; }
+    T getRandomObject() const { return _data.empty() ? nullptr : _data[randomIndex(_data.size())]; }
     bool contains(T object) const { return find(object) != _data.end(); }
     bool equals(const Vector<T>& other) const {
         if (size() != other.size()) return false;

@@ -11,6 +11,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "base/ScriptEngineManager.h"
 #include "data/UiText.h"
@@ -31,6 +32,7 @@
 #include "renderer/TextureCache.h"
 #include "script/DllPluginManager.h"
 #include "script/JsPluginGlue.h"
+#include "system/Random.h"
 
 using namespace cocos2d;
 
@@ -73,6 +75,8 @@ GameManager* GameManager::getInstance() {
     }
     _gameManager = manager;
     rimo::data::UiText::setTranslate(&GameManager::tr);
+    // The engine draws its random numbers (a random element of a container) from the player's generator.
+    cocos2d::setRandomSource(&rimo::rand);
     Director::getInstance()->getScheduler()->scheduleUpdate(manager, UPDATE_PRIORITY, false);
     return manager;
 }

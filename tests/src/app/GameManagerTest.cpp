@@ -2,16 +2,22 @@
 
 #include <GLFW/glfw3.h>
 
+#include <vector>
+
 #include "2d/Scene.h"
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "base/Controller.h"
+#include "base/Array.h"
+#include "base/Boxes.h"
 #include "base/EventDispatcher.h"
+#include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "input/InputManager.h"
 #include "physics/EventListenerPhysicsContact.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/InputFeed.h"
+#include "system/Random.h"
 
 #include "GameManagerFixture.h"
 #include "src/input/InputTestSupport.h"
@@ -262,5 +268,21 @@ TEST_F(GameManagerFrames, AKeyLetGoWhileTheLoadingScreenShowsIsReleasedInTheNext
         step(1, 1.0f / 60.0f);
     ASSERT_NE(director()->getRunningScene(), loading);
     EXPECT_FALSE(input->isPressedKeyboard(rightArrow));
+}
+
+// The engine's random draws (a random element of a container) come from the player's seeded generator.
+TEST_F(GameManagerFixture, TheEngineDrawsFromThePlayersGenerator) {
+    GameManager::purge();
+    cocos2d::setRandomSource(nullptr);
+    ASSERT_NE(GameManager::getInstance(), nullptr);
+    __Array* array = __Array::create();
+    for (int i = 0; i < 7; ++i) array->addObject(__Integer::create(i));
+    std::vector<int> drawn, expected;
+    rimo::srand(2024);
+    for (int i = 0; i < 50; ++i)
+        drawn.push_back(static_cast<__Integer*>(array->getRandomObject())->getValue());
+    rimo::srand(2024);
+    for (int i = 0; i < 50; ++i) expected.push_back(rimo::rand() % 7);
+    EXPECT_EQ(drawn, expected);
 }
 } // namespace
