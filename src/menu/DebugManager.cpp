@@ -155,6 +155,7 @@ DebugManager* DebugManager::getInstance() {
     if (!s_instance) {
         s_instance = new DebugManager();
         s_instance->init();
+        DebugMenu::setCurrent(s_instance);
     }
     return s_instance;
 }
@@ -171,6 +172,7 @@ void DebugManager::purge() {
         cocos2d::CCIMGUI::getInstance()->removeImGUI(DRAW_CALLBACK_NAME);
         Director::getInstance()->getScheduler()->unscheduleAllForTarget(s_instance);
         s_instance->removeTileGrid();
+        if (DebugMenu::getIfMade() == s_instance) DebugMenu::setCurrent(nullptr);
         s_instance->release();
     }
     s_instance = nullptr;
@@ -788,6 +790,30 @@ void DebugManager::drawObjectInformationWindow() {
     }
     ImGui::End();
     if (!open) setObjectInformationOpen(false);
+}
+
+void DebugManager::addCommandLog(Object* object, const char* action, const char* command) {
+    DebugExecuteLogWindow::addLog(getExecuteLogWindow(), "[%s->%s]:%s", debugObjectName(object).c_str(), action,
+                                  command);
+}
+
+void DebugManager::moveObjectInfoWindow(Object* from, Object* to) {
+    DebugObjectInfoWindow* window = getObjectInformationOpen() ? getObjectInfoWindow(from) : nullptr;
+    if (!window) return;
+    showObjectInfoWindow(to, window->getPosition());
+    removeObjectInfoWindow(from);
+}
+
+void DebugManager::startScene(int sceneId) {
+    setSceneIndex(getSceneIndexById(sceneId));
+    createDisplayData();
+    if (getTileGridVisible()) createTileGrid();
+    if (getVisitTileMaps()) visitSceneTileMaps();
+}
+
+void DebugManager::stopScene() {
+    setDisplayData(nullptr);
+    setScreenRenderTexture(nullptr);
 }
 
 } // namespace rimo
