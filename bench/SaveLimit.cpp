@@ -5,7 +5,8 @@
 // fills the walkers' layer to its limit; the frames then run as the typical scene's do. The baseline is the
 // typical scene made with that many walkers placed.
 //
-// Run as `bench_SaveLimit --instructions FRAMES save|walkers [WALKERS]` under callgrind
+// Run as `bench_SaveLimit --instructions FRAMES save|mixed|walkers [WALKERS]` (mixed: the records made anew
+// cycle over all the saved object types) under callgrind
 // (bench/callgrind-save-limit.sh): it plays the scene for a fixed number of frames after 60 to settle,
 // collecting the frames' steps only and dumping the counts after each frame. Without arguments it runs the
 // same two scenes as timed benchmarks (the median frame, CPU time).
@@ -62,7 +63,8 @@ cocos2d::Vec2 walkerPlace(int i, int walkers) {
 
 // Saves the running typical scene, then rewrites the save's object list to kRecords records of its walkers;
 // false with a line when it can't.
-bool writeFullSave(rimo::test::PlayHarness& play) {
+// Mixed: the records made anew cycle over the saved object types rather than the walkers.
+bool writeFullSave(rimo::test::PlayHarness& play, bool mixed) {
     GameManager* manager = GameManager::getInstance();
     manager->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(kSlot);
     request(play, PlayData::SaveFileId);
@@ -82,11 +84,22 @@ bool writeFullSave(rimo::test::PlayHarness& play) {
         std::fprintf(stderr, "the save holds no walkers\n");
         return false;
     }
+    rapidjson::Value types(rapidjson::kArrayType);
+    std::vector<int> seen;
+    for (auto& record : doc["initObjDataList"].GetArray()) {
+        rimo::Object* object = play.findObjectByInstance(record["instanceId"].GetInt());
+        const int type = record["id"].GetInt();
+        if (!object || object->getObjectData()->getGroup() == 0 || std::count(seen.begin(), seen.end(), type)) continue;
+        seen.push_back(type);
+        types.PushBack(rapidjson::Value(record, a), a);
+    }
     // The placed walkers take back their own records; the rest are made anew, as a game's runtime objects.
     const int placed = static_cast<int>(walkers.Size());
     rapidjson::Value records(rapidjson::kArrayType);
     for (int i = 0; i < kRecords; ++i) {
-        rapidjson::Value record(walkers[static_cast<rapidjson::SizeType>(i % placed)], a);
+        rapidjson::Value record(mixed && i >= placed ? types[static_cast<rapidjson::SizeType>(i % types.Size())]
+                                                     : walkers[static_cast<rapidjson::SizeType>(i % placed)],
+                                a);
         if (i >= placed) {
             const cocos2d::Vec2 at = walkerPlace(i % kLimit, kLimit);
             record["px"] = at.x;
@@ -104,14 +117,15 @@ bool writeFullSave(rimo::test::PlayHarness& play) {
 }
 
 // The scene to measure, settled: loaded from the full save, or made with that many walkers.
-bool startScene(rimo::test::PlayHarness& play, bool save, int walkers, std::vector<int>& directions) {
+bool startScene(rimo::test::PlayHarness& play, bool save, int walkers, std::vector<int>& directions,
+                bool mixed = false) {
     const std::string project = bench::makeTypicalScene(0, save ? bench::kWalkers : walkers);
     if (!play.load(project) || !play.start(1)) {
         std::fprintf(stderr, "%s\n", play.error().c_str());
         return false;
     }
     if (save) {
-        if (!writeFullSave(play)) return false;
+        if (!writeFullSave(play, mixed)) return false;
         GameManager::getInstance()->setLoadBit(8);
         request(play, PlayData::LoadFileId);
     }
@@ -122,10 +136,10 @@ bool startScene(rimo::test::PlayHarness& play, bool save, int walkers, std::vect
     return true;
 }
 
-int countInstructions(int frames, bool save, int walkers) {
+int countInstructions(int frames, bool save, bool mixed, int walkers) {
     rimo::test::PlayHarness play;
     std::vector<int> directions;
-    if (!startScene(play, save, walkers, directions)) return 1;
+    if (!startScene(play, save, walkers, directions, mixed)) return 1;
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < frames; ++i) {
         bench::drive(play, directions);
@@ -134,7 +148,11 @@ int countInstructions(int frames, bool save, int walkers) {
         CALLGRIND_TOGGLE_COLLECT;
         CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(i)).c_str());
     }
-    std::printf("objects %zu\n", play.objects().size());
+    std::vector<int> types;
+    for (rimo::Object* object : play.objects())
+        if (!std::count(types.begin(), types.end(), object->getObjectData()->getId()))
+            types.push_back(static_cast<int>(object->getObjectData()->getId()));
+    std::printf("objects %zu types %zu\n", play.objects().size(), types.size());
     return 0;
 }
 
@@ -161,8 +179,8 @@ BENCHMARK_CAPTURE(BM_Frame, save, true)->Unit(benchmark::kMillisecond)->MeasureP
 int main(int argc, char** argv) {
     if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--instructions") {
         const std::string kind = argv[3];
-        if (kind != "save" && kind != "walkers") return 2;
-        return countInstructions(std::max(1, std::atoi(argv[2])), kind == "save",
+        if (kind != "save" && kind != "mixed" && kind != "walkers") return 2;
+        return countInstructions(std::max(1, std::atoi(argv[2])), kind != "walkers", kind == "mixed",
                                  argc == 5 ? std::max(1, std::atoi(argv[4])) : kLimit);
     }
     benchmark::Initialize(&argc, argv);

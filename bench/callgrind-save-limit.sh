@@ -23,7 +23,7 @@ median() {
 }
 declare -A result objects
 printf '%-8s %8s %14s %12s\n' scene objects median_instr per_object
-for kind in walkers save; do
+for kind in walkers save mixed; do
   rm -f "$out"/cg.*
   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file="$out/cg.%p" \
     "$program" --instructions "$frames" "$kind" >"$out/info" 2>"$out/log"
@@ -31,4 +31,5 @@ for kind in walkers save; do
   objects[$kind]=$(sed -n 's/^objects \([0-9]*\).*/\1/p' "$out/info")
   printf '%-8s %8s %14s %12s\n' "$kind" "${objects[$kind]}" "${result[$kind]}" $((result[$kind] / objects[$kind]))
 done
-awk -v s="${result[save]}" -v w="${result[walkers]}" 'BEGIN { printf "save / walkers: %.2f\n", s / w }'
+awk -v s="${result[save]}" -v m="${result[mixed]}" -v w="${result[walkers]}" \
+  'BEGIN { printf "save / walkers: %.2f  mixed / walkers: %.2f\n", s / w, m / w }'
