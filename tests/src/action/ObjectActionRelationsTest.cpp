@@ -18,7 +18,7 @@ template <class T> T* conditionRecord(int type, const char* key, const std::stri
 
 using RelationConditions = ObjectCommandsScene;
 
-struct Case {
+struct RelationCase {
     const char* fields;
     int ownDirection;
     bool holds;
@@ -44,7 +44,7 @@ TEST_F(RelationConditions, DirectionsBetweenPointsFollowTheKeypad) {
 }
 
 TEST_F(RelationConditions, ObjectNearTestsDirectionThenDistance) {
-    const Case cases[] = {
+    const RelationCase cases[] = {
         // Near lies to the right, 200 away.
         {R"("objectDirection": true, "distanceType": 2, "distance": 200, "objectType": 0, "objectGroup": 2)", 6, true},
         {R"("objectDirection": true, "distanceType": 2, "distance": 199, "objectType": 0, "objectGroup": 2)", 6, false},
@@ -68,7 +68,7 @@ TEST_F(RelationConditions, ObjectNearTestsDirectionThenDistance) {
     };
     mover->setDispDirection(0);
     ASSERT_EQ(mover->getDispDirectionByCurrentDirectionData(), 6);
-    for (const Case& c : cases) {
+    for (const RelationCase& c : cases) {
         SCOPED_TRACE(c.fields);
         mover->setDispDirection(c.ownDirection);
         auto* record = conditionRecord<rimo::data::ObjectActionLinkConditionObjectNearData>(7, "objectNear", c.fields);
