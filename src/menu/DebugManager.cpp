@@ -140,6 +140,13 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
+// Where the engine's file search finds a font path ("" when it doesn't).
+std::string fontFileOf(const std::string& fontPath) {
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::string found = files->fullPathForFilename(fontPath);
+    return !found.empty() && files->isFileExist(found) ? found : std::string();
+}
+
 // The installed CJK font of the system and its faces (Japanese first, then Simplified Chinese).
 constexpr const char* kSystemCjkFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr int kSystemCjkFaceJapanese = 0;
@@ -263,7 +270,10 @@ bool DebugManager::buildFontAtlas() {
     config.OversampleV = 1;
     config.PixelSnapH = true;
     int face = 0;
-    const std::string file = resolveFontFile(s_fontPath, locale, &face);
+    std::string file = resolveFontFile(s_fontPath, locale, &face);
+    // A menu font the game doesn't have: the system's font takes its place below, with the same line as
+    // for a font that can't be read.
+    if (file == kSystemCjkFont && fontFileOf(s_fontPath).empty()) file.clear();
     std::string why = "it can't be found";
     ImFont* font = file.empty() ? nullptr : addCheckedFont(file, face, config, s_ranges.Data, &why);
     const int systemFace = locale == "zh_CN" ? kSystemCjkFaceChinese : kSystemCjkFaceJapanese;

@@ -133,7 +133,7 @@ public:
     int getDeviceSlotOfEntry(int entry) const;
     // The key popup's device type: 0 Custom1, 1 Custom2, 2 other controller, 3 keyboard and mouse.
     int getKeySettingsDeviceType() const;
-    static int getReassignKeyId();
+    static long long getReassignKeyId();
     static int getPendingInputCode();
     // The frame time averaged by the Frame Rate window (starts at 0.016 s).
     static float getSmoothedFrameTime();
