@@ -168,7 +168,10 @@ void GameManager::startScripts() {
             return host->runScript("plugins/prepare.js");
         });
     }
-    rimo::registerRimoObject(cx, core->getGlobalHandle());
+    // What prepare.js left in "Rimo" (getters, setters, a proxy) runs while it is filled in.
+    rimo::runGuardedScript("the making of Rimo", "", [&](ScriptingCore* host, JSContext*) {
+        return rimo::registerRimoObject(cx, host->getGlobalHandle());
+    });
     const std::string init = files->getStringFromFile("plugins/init.js");
     if (!init.empty() &&
         !rimo::runGuardedScript("plugins/init.js", "",
@@ -194,7 +197,8 @@ void GameManager::deleteScriptObject() {
         return engine->executeString("if (typeof Rimo !== \"undefined\" && Rimo) { Rimo.log(\"Rimo: \" + Rimo); }");
     });
     rimo::runGuardedScript("the teardown of Rimo", "", [engine](ScriptingCore*, JSContext*) {
-        return engine->executeString("if (typeof Rimo !== \"undefined\") { delete Rimo; Rimo = null; }");
+        // "in" reads no getter: a "Rimo" that runs without end when read goes as well.
+        return engine->executeString("if (\"Rimo\" in this) { delete Rimo; Rimo = null; }");
     });
 }
 
