@@ -202,8 +202,9 @@ TEST_F(JsPluginGlueTest, AnEndlessPluginThatResistsTakingOutStillCostsTheLimitOn
         writeCounter();
         setPlugins({pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}", "{\"step\": 1}"),
                     pluginRecord(2, "plugins/endless.js", true)});
-        start();
+        // the stop may come in the frames the start runs
         const size_t lines = consoleLines().size();
+        start();
         auto stops = [&] {
             int n = 0;
             const std::vector<std::string> all = consoleLines();
