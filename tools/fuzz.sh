@@ -5,7 +5,7 @@
 #   tools/fuzz.sh [seconds per target] [target...]
 #
 # Targets: ProjectFile ConfigFile SaveFile SaveScene EncipheredFile ImageFile ImageHeader GifFile SoundFile ActionRecords
-# AnimationPlayback AnimationFile SpriteStudioFile TextTags MarkupTags FontFile ImageFont PluginRecord
+# AnimationPlayback AnimationFile SpriteStudioFile TextTags MarkupTags FontFile ImageFont PluginRecord KeyRows
 # (default: all). FUZZ_JOBS sets the processes per target (default 3). FUZZ_SANITIZERS=undefined builds
 # into build-fuzz-undefined/ without the address checker, many times faster for the decoders of pictures and
 # sounds, which clear large buffers that the checker then marks byte by byte. Crashes, timeouts and inputs that
@@ -19,7 +19,7 @@ shift || true
 jobs="${FUZZ_JOBS:-3}"
 all=(ProjectFile ConfigFile SaveFile SaveScene EncipheredFile ImageFile ImageHeader GifFile SoundFile ActionRecords
      AnimationPlayback AnimationFile SpriteStudioFile TextTags MarkupTags FontFile ImageFont
-     PluginRecord)
+     PluginRecord KeyRows)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
