@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     data::JsonDocument doc;
     if (!data::JsonReader::parse(reinterpret_cast<const char*>(bytes), size, doc) || !doc.IsObject()) return 0;
     data::FontData* font = data::FontData::create(doc);
-    if (!font) return 0;
+    // A TrueType record is the font file harness's matter.
+    if (!font || !font->getImageFontFlag()) return 0;
     const std::string text = std::string(font->getLetterLayoutWithoutLF()) + "?\xe3\x81\x82" " 9";
     for (int px : {font->getFontSize(), 1 + static_cast<int>(size % 40)}) {
         s_line->init(text, font, 1, font->getFontSize(), cocos2d::Color3B::WHITE, &px, nullptr);

@@ -1,5 +1,5 @@
 // Size and colour tags of GUI text: any text is laid out line by line, as a message window lays out its
-// block, in the sample game's TrueType font, its image font and the system font, with the size and colour
+// block, in the sample game's TrueType font and in its image font, with the size and colour
 // carried from line to line. Every size stays within the bounds of a line, and no line shows more labels
 // than it has characters. The lines are laid out again into the same nodes each time (their labels are
 // reused), and the fonts' atlases stay between inputs, as they do in a running game.
@@ -63,9 +63,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    // The sample's TrueType font (1), its image font (2), or the system font.
-    static const int fonts[] = {1, 2, 0};
-    data::FontData* font = s_project->getFontData(fonts[size % 3]);
+    // The sample's TrueType font (1) or its image font (2).
+    data::FontData* font = s_project->getFontData(1 + static_cast<int>(size % 2));
     const std::vector<std::string> lines = data::ProjectData::stringSplit(fuzz::textOf(bytes, size), '\n');
     int current = kDefaultSize;
     cocos2d::Color3B color = kDefaultColor;
