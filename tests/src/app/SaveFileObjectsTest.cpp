@@ -322,7 +322,9 @@ TEST_F(SaveObjects, ALoadKeepsOfTheCommonSwitchesAndVariablesWhatAGameCanHold) {
                                     std::to_string(kMany - rimo::kMaxCommonRecords) + " common variables beyond"}) {
         const size_t at = log.find(line);
         EXPECT_NE(at, std::string::npos) << line;
-        if (at != std::string::npos) EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line;
+        if (at != std::string::npos) {
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line;
+        }
     }
     ASSERT_NE(play->scene(), nullptr);
 }
