@@ -5,7 +5,7 @@
 #   tools/fuzz.sh [seconds per target] [target...]
 #
 # Targets: ProjectFile ConfigFile SaveFile SaveScene EncipheredFile ImageFile ImageHeader GifFile SoundFile ActionRecords
-# AnimationPlayback AnimationFile SpriteStudioFile TextTags
+# AnimationPlayback AnimationFile SpriteStudioFile TextTags MarkupTags FontFile ImageFont PluginRecord KeyRows
 # (default: all). FUZZ_JOBS sets the processes per target (default 3). FUZZ_SANITIZERS=undefined builds
 # into build-fuzz-undefined/ without the address checker, many times faster for the decoders of pictures and
 # sounds, which clear large buffers that the checker then marks byte by byte. Crashes, timeouts and inputs that
@@ -18,7 +18,8 @@ seconds="${1:-180}"
 shift || true
 jobs="${FUZZ_JOBS:-3}"
 all=(ProjectFile ConfigFile SaveFile SaveScene EncipheredFile ImageFile ImageHeader GifFile SoundFile ActionRecords
-     AnimationPlayback AnimationFile SpriteStudioFile TextTags)
+     AnimationPlayback AnimationFile SpriteStudioFile TextTags MarkupTags FontFile ImageFont
+     PluginRecord KeyRows)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -160,6 +161,9 @@ EOF
         rm -rf "$tmp"
         ;;
     esac
+    # Seeds kept in the repository: fonts cut down to a few characters with pyftsubset (fonttools), e.g.
+    # pyftsubset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --text='Ag?' --output-file=dejavu.ttf
+    if [ -d "tests/fuzz/seeds/$t" ]; then cp tests/fuzz/seeds/"$t"/* "$d/"; fi
     # Seeds the harness makes itself with the program's own writers (settings, saves, ciphers, texts).
     RIMO_FUZZ_SEEDS="$d" "$build/fuzz_$t" -runs=0 -close_fd_mask=3 >/dev/null 2>&1 || true
 }
@@ -178,6 +182,10 @@ for t in "${targets[@]}"; do
     # Inputs no longer than their formats need: headers, one sound or picture of a few frames, a save.
     case "$t" in
     ImageHeader) max_len=4096 ;;
+    # a message window's block: a few lines of tags and characters
+    MarkupTags) max_len=512 ;;
+    # a font of a few glyphs
+    FontFile) max_len=16384 ;;
     SoundFile|GifFile|ImageFile) max_len=16384 ;;
     SaveFile) max_len=20000 ;;
     ProjectFile) max_len=32768 ;;

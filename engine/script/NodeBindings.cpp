@@ -1,6 +1,7 @@
 #include "script/NodeBindings.h"
 
 #include <cmath>
+#include <limits>
 
 #include "2d/Layer.h"
 #include "2d/Node.h"
@@ -67,7 +68,9 @@ bool setPosition(JSContext* cx, unsigned argc, JS::Value* vp) {
         if (!script::getProperty(cx, point, "x", &vx) || !script::getProperty(cx, point, "y", &vy)) return false;
         ok = script::valueToDouble(vx, &x) && script::valueToDouble(vy, &y);
     }
-    if (!ok || !std::isfinite(x) || !std::isfinite(y))
+    // A node's position is held in floats: what they can't hold would be infinite there.
+    const double most = static_cast<double>(std::numeric_limits<float>::max());
+    if (!ok || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > most || std::fabs(y) > most)
         return script::throwError(cx, "setPosition takes two finite numbers or a point {x, y}");
     node->setPosition(static_cast<float>(x), static_cast<float>(y));
     args.rval().setUndefined();

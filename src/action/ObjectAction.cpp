@@ -4,13 +4,13 @@
 
 #include "animation/BasePlayer.h"
 #include "app/GameManager.h"
-#include "gui/GuiManager.h"
 #include "object/BulletManager.h"
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
+#include "scene/DebugMenu.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
-#include "menu/DebugManager.h"
+#include "scene/TextWindows.h"
 
 using namespace cocos2d;
 
@@ -108,7 +108,7 @@ void ObjectAction::registActionLink(__Array* links) {
 
 int ObjectAction::checkActionLinkCondition() {
     if (getIgnored() || !getNextObjectActionLinkList() || !_object) return -1;
-    if (GuiManager::isObjectStopped()) return -1;
+    if (TextWindows::objectsStopped()) return -1;
     DictElement* element = nullptr;
     CCDICT_FOREACH(getNextObjectActionLinkList(), element) {
         Ref* item = nullptr;
@@ -401,8 +401,8 @@ void ObjectAction::logExecAction(data::ObjectCommandData* command) {
     // Plugin commands (1000 and up) all show as the custom command.
     const char* name = static_cast<int>(type) >= 1000 ? "カスタム"
                                                      : GameManager::tr(data::ObjectCommandData::getCommandTypeName(type), "");
-    DebugExecuteLogWindow::addLog(DebugManager::getInstance()->getExecuteLogWindow(), "[%s->%s]:%s",
-                                  debugObjectName(_object).c_str(), action ? action->getName() : "", name ? name : "");
+    if (DebugMenu* menu = DebugMenu::get())
+        menu->addCommandLog(_object, action ? action->getName() : "", name ? name : "");
 }
 
 } // namespace rimo

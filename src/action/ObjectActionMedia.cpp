@@ -6,11 +6,10 @@
 #include "app/GameManager.h"
 #include "data/project/ProjectData.h"
 #include "effects/EffectManager.h"
-#include "media/ImageManager.h"
-#include "media/MovieManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "scene/ShownMedia.h"
 #include "sound/AudioManager.h"
 
 namespace rimo {
@@ -84,11 +83,13 @@ void ObjectAction::execActionEffectRemove(data::ObjectCommandEffectRemoveData* c
 // ------------------------------------------------------------------------------------------------ movies and images
 
 void ObjectAction::execActionMovieShow(data::ObjectCommandMovieShowData* command) {
-    if (command && _object) MovieManager::getInstance()->addMovie(_object, command);
+    ShownMovies* movies = ShownMovies::getCurrent();
+    if (command && _object && movies) movies->addMovie(_object, command);
 }
 
 void ObjectAction::execActionImageShow(data::ObjectCommandImageShowData* command) {
-    if (command && _object) ImageManager::getInstance()->addImage(_object, command);
+    ShownImages* images = ShownImages::getCurrent();
+    if (command && _object && images) images->addImage(_object, command);
 }
 
 // ------------------------------------------------------------------------------------------------ media targets

@@ -1,8 +1,8 @@
 // Show Text (26) and Show Scrolling Text (27): the windows join the GUI manager's list, one at the acting
 // object, or with position type 1 one at each object it has locked (in scene order).
 #include "action/ObjectAction.h"
-#include "gui/GuiManager.h"
 #include "object/Object.h"
+#include "scene/TextWindows.h"
 
 namespace rimo {
 
@@ -28,14 +28,16 @@ void addWindows(const ObjectAction& action, Object* acting, int positionType, Ad
 void ObjectAction::execActionMessageShow(data::ObjectCommandMessageShowData* command) {
     if (!command || !_object) return;
     addWindows(*this, _object, command->getPositionType(), [command](Object* object, Object* locked) {
-        GuiManager::getInstance()->addActionCommandMessageGui(object, locked, command);
+        if (TextWindows* windows = TextWindows::getCurrent())
+            windows->addActionCommandMessageGui(object, locked, command);
     });
 }
 
 void ObjectAction::execActionScrollMessageShow(data::ObjectCommandScrollMessageShowData* command) {
     if (!command || !_object) return;
     addWindows(*this, _object, command->getPositionType(), [command](Object* object, Object* locked) {
-        GuiManager::getInstance()->addActionCommandScrollMessageGui(object, locked, command);
+        if (TextWindows* windows = TextWindows::getCurrent())
+            windows->addActionCommandScrollMessageGui(object, locked, command);
     });
 }
 

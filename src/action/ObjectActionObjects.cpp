@@ -19,11 +19,11 @@
 #include "object/ObjectMovement.h"
 #include "object/ObjectVisible.h"
 #include "object/ObjectInvincible.h"
+#include "scene/DebugMenu.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "system/Random.h"
 #include "timing/EventTimer.h"
-#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -168,13 +168,7 @@ void ObjectAction::execActionObjectChange(data::ObjectCommandObjectChangeData* c
     }
     if (from && to && command->getTakeOverSwitches()) to->takeOverSwitchList(from);
     // An information window of the acting object moves to the new one, at the same place.
-    if (DebugManager* menu = DebugManager::getInstanceIfMade()) {
-        DebugObjectInfoWindow* window = menu->getObjectInformationOpen() ? menu->getObjectInfoWindow(_object) : nullptr;
-        if (window) {
-            menu->showObjectInfoWindow(made, window->getPosition());
-            menu->removeObjectInfoWindow(_object);
-        }
-    }
+    if (DebugMenu* menu = DebugMenu::getIfMade()) menu->moveObjectInfoWindow(_object, made);
     getObjCommandList()->removeAllObjects();
     _object->removeSelf(false, true);
 }

@@ -10,9 +10,9 @@
 #include "geometry/Vertex4Distance.h"
 #include "geometry/Helpers.h"
 #include "object/Object.h"
+#include "scene/DebugMenu.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
-#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -185,7 +185,7 @@ bool ObjectAction::checkLinkConditionObjectFacingDirection(
 bool ObjectAction::checkLinkConditionAttackAreaTouched(data::ObjectActionLinkConditionAttackAreaTouchedData* c) {
     if (!c || !_object) return false;
     const int ownGroup = groupOf(_object);
-    if (ownGroup == 0 && DebugManager::getInstance()->getInvincible()) return false;
+    if (ownGroup == 0 && DebugMenu::get() && DebugMenu::get()->getInvincible()) return false;
     Ref* item = nullptr;
     CCARRAY_FOREACH(_object->getCollisionHitAttackList(), item) {
         auto* contact = dynamic_cast<ObjectCollision::ObjectWallIntersectTemp*>(item);

@@ -8,9 +8,9 @@
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
+#include "app/GameScripts.h"
 #include "object/Object.h"
 #include "script/ScriptValue.h"
-#include "script/ScriptWatchdog.h"
 #include "script/ScriptingCore.h"
 
 using namespace cocos2d;
@@ -20,7 +20,7 @@ namespace rimo {
 namespace {
 
 bool evaluate(const std::string& source, ScriptValue& result, const std::string& where, const std::string& key) {
-    return runGuardedScript(where, key, [&](ScriptingCore* core, JSContext*) {
+    return runGameScript(where, key, [&](ScriptingCore* core, JSContext*) {
         return core->evalString(source.c_str(), result, "action");
     });
 }

@@ -77,6 +77,12 @@ GameManager* GameManager::getInstance() {
     rimo::data::UiText::setTranslate(&GameManager::tr);
     // The engine draws its random numbers (a random element of a container) from the player's generator.
     cocos2d::setRandomSource(&rimo::rand);
+    // The text windows, images and movies register with the running game when made.
+    GuiManager::getInstance();
+    ImageManager::getInstance();
+    MovieManager::getInstance();
+    // The debug menu is made on first use, once the project is loaded.
+    rimo::DebugMenu::setMaker([]() -> rimo::DebugMenu* { return rimo::DebugManager::getInstance(); });
     Director::getInstance()->getScheduler()->scheduleUpdate(manager, UPDATE_PRIORITY, false);
     return manager;
 }

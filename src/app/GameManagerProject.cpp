@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/GameScene.h"
+#include "app/GameScripts.h"
 #include "effects/PrimitiveManager.h"
 #include "base/Director.h"
 #include "base/RefPtr.h"
@@ -167,7 +168,10 @@ void GameManager::startScripts() {
             return host->runScript("plugins/prepare.js");
         });
     }
-    rimo::registerRimoObject(cx, core->getGlobalHandle());
+    // What prepare.js left in "Rimo" (getters, setters, a proxy) runs while it is filled in.
+    rimo::runGuardedScript("the making of Rimo", "", [&](ScriptingCore* host, JSContext*) {
+        return rimo::registerRimoObject(cx, host->getGlobalHandle());
+    });
     const std::string init = files->getStringFromFile("plugins/init.js");
     if (!init.empty() &&
         !rimo::runGuardedScript("plugins/init.js", "",
@@ -193,7 +197,8 @@ void GameManager::deleteScriptObject() {
         return engine->executeString("if (typeof Rimo !== \"undefined\" && Rimo) { Rimo.log(\"Rimo: \" + Rimo); }");
     });
     rimo::runGuardedScript("the teardown of Rimo", "", [engine](ScriptingCore*, JSContext*) {
-        return engine->executeString("if (typeof Rimo !== \"undefined\") { delete Rimo; Rimo = null; }");
+        // "in" reads no getter: a "Rimo" that runs without end when read goes as well.
+        return engine->executeString("if (\"Rimo\" in this) { delete Rimo; Rimo = null; }");
     });
 }
 
@@ -399,3 +404,12 @@ void GameManager::updateSceneState() {
     }
     sceneRequest = kSceneRequestNone;
 }
+
+namespace rimo {
+
+bool runGameScript(const std::string& where, const std::string& key,
+                   const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
+    return runGuardedScript(where, key, body);
+}
+
+} // namespace rimo

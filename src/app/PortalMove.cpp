@@ -11,7 +11,6 @@
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "data/object/PlayObjectData.h"
-#include "gui/GuiManager.h"
 #include "object/Object.h"
 #include "action/ObjectAction.h"
 #include "animation/Player.h"
@@ -20,6 +19,7 @@
 #include "scene/Portal.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "scene/TextWindows.h"
 
 USING_NS_CC;
 
@@ -220,7 +220,7 @@ void GameScene::makeCarriedCopies(const Vec2& corner, const Vec2& /*scale*/) {
                                                       o->getRotation(), o->getDispDirection(), -1, -1, motion);
             Node* node = copy ? copy->getPlayer() : nullptr;
             if (!node) continue;
-            GuiManager::getInstance()->removeGui(copy);
+            if (rimo::TextWindows* windows = rimo::TextWindows::getCurrent()) windows->removeGui(copy);
             RefPtr<Node> keep(node);
             node->removeFromParentAndCleanup(false);
             Node* shown = o->getPlayer();

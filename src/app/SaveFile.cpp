@@ -92,7 +92,8 @@ public:
     bool watches(const std::vector<std::string>& path) const override {
         return (path.size() == 1 && (path[0] == "initObjDataList" || path[0] == "initEndTakeoverObjList" ||
                                      path[0] == "playerDataList")) ||
-               (path.size() == 2 && path[0] == "playData" && path[1] == "objectList");
+               (path.size() == 2 && path[0] == "playData" &&
+                (path[1] == "objectList" || path[1] == "switchList" || path[1] == "variableList"));
     }
     bool keep(const std::vector<std::string>& path, const std::map<std::string, long long>& ints) override {
         auto member = [&](const char* name) {
@@ -110,6 +111,8 @@ public:
         }
         if (path[0] == "playerDataList")
             return ++_players <= SceneLayer::kMaxObjectCount || drop(_droppedPlayers);
+        if (path[1] == "switchList") return ++_switches <= kMaxCommonRecords || drop(_droppedSwitches);
+        if (path[1] == "variableList") return ++_variables <= kMaxCommonRecords || drop(_droppedVariables);
         return ++_playObjects <= kMaxPlayObjectRecords || drop(_droppedPlayObjects);
     }
     void report(std::vector<std::string>& lines) const {
@@ -126,6 +129,8 @@ public:
                                   " were dropped");
         line(_droppedPlayObjects, "object states beyond " + std::to_string(kMaxPlayObjectRecords) +
                                       " in the play state were dropped");
+        line(_droppedSwitches, "common switches beyond " + std::to_string(kMaxCommonRecords) + " were dropped");
+        line(_droppedVariables, "common variables beyond " + std::to_string(kMaxCommonRecords) + " were dropped");
     }
 
 private:
@@ -149,7 +154,9 @@ private:
     int _takeovers = 0;
     int _players = 0;
     int _playObjects = 0;
+    int _switches = 0, _variables = 0;
     size_t _droppedObjects = 0, _droppedTakeovers = 0, _droppedPlayers = 0, _droppedPlayObjects = 0;
+    size_t _droppedSwitches = 0, _droppedVariables = 0;
 };
 
 } // namespace

@@ -329,6 +329,12 @@ void GameScene::swapScenes(bool portal, bool changeScene, const HalfSettings& ha
                 if (manager->getCurrentScene() == old.get()) manager->setCurrentScene(nullptr);
             }
             if (portal) prepareCarriedPlayers();
+            // A portal move handed over in the frame a scene link fired waited behind the link's change;
+            // its players were of the scene that has just ended, so it does not follow.
+            if (!portal && manager->getNeedPortalMove()) {
+                manager->setNeedPortalMove(false);
+                manager->setPortalTouchedPlayerList(nullptr);
+            }
             rimo::Scene* made = manager->createScene(
                 next, getStartPointGroupIdx(),
                 portal ? rimo::Scene::kCreateTypeChangeCarry : rimo::Scene::kCreateTypeChange, half.start);

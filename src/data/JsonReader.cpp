@@ -212,7 +212,7 @@ public:
     bool Uint64(uint64_t) { return false; }
     bool Double(double) { return false; }
     bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
-        if (_recording > 0 && _recording == 1 && _recordingObject && !_memberKey.empty()) {
+        if (_recording == 1 && _recordingObject && !_memberKey.empty()) {
             char* end = nullptr;
             const std::string text(str, length);
             errno = 0;

@@ -203,6 +203,8 @@ void EffectManager::placeMenuEffects() {
         SceneLayer* layer = target ? target->getSceneLayer() : nullptr;
         cocos2d::Node* parent = effect ? effect->getParent() : nullptr;
         if (!layer || layer->getType() != SceneLayer::kTypeMenu || !parent) continue;
+        // Shown with its object only, as a scene layer's capture draws an object's effects.
+        effect->setVisible(target->getObjectVisible() && target->getObjectVisible()->getVisible());
         const int z = target->getLocalZOrder();
         parent->reorderChild(effect, z);
         if (effect->getTargetObjctBackside() && target->getParent() == parent) parent->reorderChild(target, z);

@@ -11,12 +11,11 @@
 #include "base/RefPtr.h"
 #include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
-#include "media/ImageManager.h"
-#include "media/MovieManager.h"
 #include "object/Object.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "scene/SceneLayer.h"
+#include "scene/ShownMedia.h"
 
 using cocos2d::Ref;
 
@@ -187,28 +186,22 @@ void drawParticleCompanions(Capture& capture, const ParticleCompanions& companio
 // The object's shown images without priority on its side: their sprites. Images with priority hang in the
 // background or the front layer and are drawn there.
 void drawImageCompanions(Capture& capture, Object* object, bool behind) {
-    ImageManager* manager = ImageManager::peekInstance();
-    if (!manager || manager->getImageList()->count() == 0) return;
-    cocos2d::__Array* images = manager->getImageArray(object);
-    for (ssize_t i = 0; i < images->count(); ++i) {
-        auto* image = static_cast<Image*>(images->getObjectAtIndex(i));
-        if (image->getImageShowData()->getPriority() || image->getObjectBackside() != behind) continue;
-        if (cocos2d::Sprite* sprite = image->getSprite()) capture.inParent(sprite, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
-    }
+    ShownImages* images = ShownImages::getCurrent();
+    if (!images) return;
+    static std::vector<cocos2d::Node*> nodes; // reused from object to object
+    nodes.clear();
+    images->getCompanionNodes(object, behind, nodes);
+    for (cocos2d::Node* node : nodes) capture.inParent(node, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
 }
 
 // The object's movies without priority on its side: the black plate (when there is one), then the video.
 void drawMovieCompanions(Capture& capture, Object* object, bool behind) {
-    MovieManager* manager = MovieManager::peekInstance();
-    if (!manager || manager->getMovieList()->count() == 0) return;
-    cocos2d::__Array* movies = manager->getMovieArray(object);
-    for (ssize_t i = 0; i < movies->count(); ++i) {
-        auto* movie = static_cast<Movie*>(movies->getObjectAtIndex(i));
-        if (movie->getMovieShowData()->getPriority() || movie->getObjectBackside() != behind) continue;
-        if (!movie->getVideoSprite()) continue;
-        if (PrimitiveNode* plate = movie->getFillBlackNode()) capture.inParent(plate, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
-        capture.inParent(movie->getVideoSprite(), cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
-    }
+    ShownMovies* movies = ShownMovies::getCurrent();
+    if (!movies) return;
+    static std::vector<cocos2d::Node*> nodes; // reused from object to object
+    nodes.clear();
+    movies->getCompanionNodes(object, behind, nodes);
+    for (cocos2d::Node* node : nodes) capture.inParent(node, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
 }
 
 // What follows the object and is drawn just behind it (behind) or just in front of it.

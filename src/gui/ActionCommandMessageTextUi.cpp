@@ -211,6 +211,8 @@ data::PlayVariableData* ActionCommandMessageTextUi::getPlayVariableData() {
 std::string ActionCommandMessageTextUi::formatValue(double value, bool digitFlag, int digits,
                                                     bool zeroPadding, bool comma, bool withoutDecimalPlaces) {
     if (std::isnan(value)) return "";
+    // A zero may be -0 (0 times a negative number), which prints as "-0" and is not below 0: it shows as 0.
+    if (value == 0.0) value = 0.0;
     char printed[512];
     std::snprintf(printed, sizeof printed, "%f", value);
     const std::string text = printed;

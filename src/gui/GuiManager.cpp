@@ -13,13 +13,17 @@ using cocos2d::Ref;
 GuiManager* GuiManager::s_instance = nullptr;
 
 GuiManager* GuiManager::getInstance() {
-    if (!s_instance) s_instance = new GuiManager();
+    if (!s_instance) {
+        s_instance = new GuiManager();
+        rimo::TextWindows::setCurrent(s_instance);
+    }
     return s_instance;
 }
 
 void GuiManager::purge() {
     GuiManager* manager = s_instance;
     s_instance = nullptr;
+    if (manager && rimo::TextWindows::getCurrent() == manager) rimo::TextWindows::setCurrent(nullptr);
     CC_SAFE_RELEASE(manager);
 }
 

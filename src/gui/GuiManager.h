@@ -8,6 +8,7 @@
 #include "base/Array.h"
 #include "base/Ref.h"
 #include "data/Record.h"
+#include "scene/TextWindows.h"
 
 namespace rimo {
 class Object;
@@ -18,7 +19,9 @@ class ObjectCommandScrollMessageShowData;
 } // namespace data
 } // namespace rimo
 
-class GuiManager : public cocos2d::Ref {
+// The running game reaches it as its text windows (rimo::TextWindows): it registers when made and leaves
+// when purged.
+class GuiManager : public cocos2d::Ref, public rimo::TextWindows {
 public:
     static GuiManager* getInstance();
     // The manager if it exists; never makes one.

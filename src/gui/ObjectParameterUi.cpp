@@ -117,6 +117,8 @@ void ObjectParameterTextUi::applyTransform() {
 
 std::string ObjectParameterTextUi::formatValue(double value) {
     if (std::isnan(value)) return "";
+    // A zero may be -0 (0 times a negative number), which prints as "-0": it shows as 0.
+    if (value == 0.0) value = 0.0;
     char printed[512];
     std::snprintf(printed, sizeof printed, "%f", value);
     const std::string text = printed;

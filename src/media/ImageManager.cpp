@@ -18,11 +18,15 @@ using rimo::Object;
 ImageManager* ImageManager::s_instance = nullptr;
 
 ImageManager* ImageManager::getInstance() {
-    if (!s_instance) s_instance = new (std::nothrow) ImageManager();
+    if (!s_instance) {
+        s_instance = new (std::nothrow) ImageManager();
+        if (s_instance) rimo::ShownImages::setCurrent(s_instance);
+    }
     return s_instance;
 }
 
 void ImageManager::purge() {
+    if (s_instance && rimo::ShownImages::getCurrent() == s_instance) rimo::ShownImages::setCurrent(nullptr);
     CC_SAFE_RELEASE_NULL(s_instance);
 }
 
@@ -112,6 +116,17 @@ void ImageManager::removeImage(Image* image) {
     rimo::data::ObjectCommandImageShowData* settings = image->getImageShowData();
     rimo::media::releaseStops(image, image->getObject(), settings->getStopObject(), settings->getStopGame());
     getImageList()->removeObject(image);
+}
+
+void ImageManager::getCompanionNodes(Object* object, bool behind, std::vector<cocos2d::Node*>& nodes) const {
+    // Images with priority hang in the background or the front layer and are drawn there.
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getImageList(), item) {
+        auto* image = static_cast<Image*>(item);
+        if (image->getObject() != object) continue;
+        if (image->getImageShowData()->getPriority() || image->getObjectBackside() != behind) continue;
+        if (cocos2d::Sprite* sprite = image->getSprite()) nodes.push_back(sprite);
+    }
 }
 
 cocos2d::__Array* ImageManager::getImageArray(Object* object) const {

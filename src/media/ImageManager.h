@@ -9,6 +9,7 @@
 #include "base/Ref.h"
 #include "data/Record.h"
 #include "media/Image.h"
+#include "scene/ShownMedia.h"
 
 namespace rimo {
 class Object;
@@ -17,7 +18,9 @@ class ObjectCommandImageShowData;
 }
 } // namespace rimo
 
-class ImageManager : public cocos2d::Ref {
+// The running game reaches it as its shown images (rimo::ShownImages): it registers when made and leaves
+// when purged.
+class ImageManager : public cocos2d::Ref, public rimo::ShownImages {
 public:
     static ImageManager* getInstance();
     // The manager if it exists; never makes one.
@@ -32,6 +35,7 @@ public:
     void update(float dt);
     // Every image of the object leaves.
     void removeImage(rimo::Object* object);
+    void getCompanionNodes(rimo::Object* object, bool behind, std::vector<cocos2d::Node*>& nodes) const;
     // A new array of the object's images, in list order.
     cocos2d::__Array* getImageArray(rimo::Object* object) const;
     bool checkGameStop() const { return getImageCheckGameStop() != nullptr; }

@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
 #include "effects/PrimitiveManager.h"
+#include "effects/PrimitiveNode.h"
 #include "media/ImageManager.h"
 #include "media/MediaPlacement.h"
 #include "object/Object.h"
@@ -19,11 +20,15 @@ using rimo::Object;
 MovieManager* MovieManager::s_instance = nullptr;
 
 MovieManager* MovieManager::getInstance() {
-    if (!s_instance) s_instance = new (std::nothrow) MovieManager();
+    if (!s_instance) {
+        s_instance = new (std::nothrow) MovieManager();
+        if (s_instance) rimo::ShownMovies::setCurrent(s_instance);
+    }
     return s_instance;
 }
 
 void MovieManager::purge() {
+    if (s_instance && rimo::ShownMovies::getCurrent() == s_instance) rimo::ShownMovies::setCurrent(nullptr);
     CC_SAFE_RELEASE_NULL(s_instance);
 }
 
@@ -149,6 +154,19 @@ void MovieManager::removeMovie(Movie* movie) {
     rimo::data::ObjectCommandMovieShowData* settings = movie->getMovieShowData();
     rimo::media::releaseStops(movie, movie->getObject(), settings->getStopObject(), settings->getStopGame());
     getMovieList()->removeObject(movie);
+}
+
+void MovieManager::getCompanionNodes(Object* object, bool behind, std::vector<cocos2d::Node*>& nodes) const {
+    // Movies with priority hang in the background or the front layer and are drawn there.
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(getMovieList(), item) {
+        auto* movie = static_cast<Movie*>(item);
+        if (movie->getObject() != object) continue;
+        if (movie->getMovieShowData()->getPriority() || movie->getObjectBackside() != behind) continue;
+        if (!movie->getVideoSprite()) continue;
+        if (rimo::PrimitiveNode* plate = movie->getFillBlackNode()) nodes.push_back(plate);
+        nodes.push_back(movie->getVideoSprite());
+    }
 }
 
 cocos2d::__Array* MovieManager::getMovieArray(Object* object) const {

@@ -9,6 +9,7 @@
 #include "base/Ref.h"
 #include "data/Record.h"
 #include "media/Movie.h"
+#include "scene/ShownMedia.h"
 
 namespace rimo {
 class Object;
@@ -17,7 +18,9 @@ class ObjectCommandMovieShowData;
 }
 } // namespace rimo
 
-class MovieManager : public cocos2d::Ref {
+// The running game reaches it as its shown movies (rimo::ShownMovies): it registers when made and leaves
+// when purged.
+class MovieManager : public cocos2d::Ref, public rimo::ShownMovies {
 public:
     static MovieManager* getInstance();
     // The manager if it exists; never makes one.
@@ -32,6 +35,7 @@ public:
     void update(float dt);
     // Every movie of the object leaves.
     void removeMovie(rimo::Object* object);
+    void getCompanionNodes(rimo::Object* object, bool behind, std::vector<cocos2d::Node*>& nodes) const;
     // A new array of the object's movies, in list order.
     cocos2d::__Array* getMovieArray(rimo::Object* object) const;
     bool checkGameStop() const { return getMovieCheckGameStop() != nullptr; }

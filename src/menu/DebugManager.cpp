@@ -140,6 +140,13 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
+// Where the engine's file search finds a font path ("" when it doesn't).
+std::string fontFileOf(const std::string& fontPath) {
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::string found = files->fullPathForFilename(fontPath);
+    return !found.empty() && files->isFileExist(found) ? found : std::string();
+}
+
 // The installed CJK font of the system and its faces (Japanese first, then Simplified Chinese).
 constexpr const char* kSystemCjkFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr int kSystemCjkFaceJapanese = 0;
@@ -155,6 +162,7 @@ DebugManager* DebugManager::getInstance() {
     if (!s_instance) {
         s_instance = new DebugManager();
         s_instance->init();
+        DebugMenu::setCurrent(s_instance);
     }
     return s_instance;
 }
@@ -171,6 +179,7 @@ void DebugManager::purge() {
         cocos2d::CCIMGUI::getInstance()->removeImGUI(DRAW_CALLBACK_NAME);
         Director::getInstance()->getScheduler()->unscheduleAllForTarget(s_instance);
         s_instance->removeTileGrid();
+        if (DebugMenu::getIfMade() == s_instance) DebugMenu::setCurrent(nullptr);
         s_instance->release();
     }
     s_instance = nullptr;
@@ -261,7 +270,10 @@ bool DebugManager::buildFontAtlas() {
     config.OversampleV = 1;
     config.PixelSnapH = true;
     int face = 0;
-    const std::string file = resolveFontFile(s_fontPath, locale, &face);
+    std::string file = resolveFontFile(s_fontPath, locale, &face);
+    // A menu font the game doesn't have: the system's font takes its place below, with the same line as
+    // for a font that can't be read.
+    if (file == kSystemCjkFont && fontFileOf(s_fontPath).empty()) file.clear();
     std::string why = "it can't be found";
     ImFont* font = file.empty() ? nullptr : addCheckedFont(file, face, config, s_ranges.Data, &why);
     const int systemFace = locale == "zh_CN" ? kSystemCjkFaceChinese : kSystemCjkFaceJapanese;
@@ -788,6 +800,30 @@ void DebugManager::drawObjectInformationWindow() {
     }
     ImGui::End();
     if (!open) setObjectInformationOpen(false);
+}
+
+void DebugManager::addCommandLog(Object* object, const char* action, const char* command) {
+    DebugExecuteLogWindow::addLog(getExecuteLogWindow(), "[%s->%s]:%s", debugObjectName(object).c_str(), action,
+                                  command);
+}
+
+void DebugManager::moveObjectInfoWindow(Object* from, Object* to) {
+    DebugObjectInfoWindow* window = getObjectInformationOpen() ? getObjectInfoWindow(from) : nullptr;
+    if (!window) return;
+    showObjectInfoWindow(to, window->getPosition());
+    removeObjectInfoWindow(from);
+}
+
+void DebugManager::startScene(int sceneId) {
+    setSceneIndex(getSceneIndexById(sceneId));
+    createDisplayData();
+    if (getTileGridVisible()) createTileGrid();
+    if (getVisitTileMaps()) visitSceneTileMaps();
+}
+
+void DebugManager::stopScene() {
+    setDisplayData(nullptr);
+    setScreenRenderTexture(nullptr);
 }
 
 } // namespace rimo

@@ -21,6 +21,7 @@
 #include "menu/DebugSettingsData.h"
 
 #include "app/GameScene.h"
+#include "scene/DebugMenu.h"
 
 namespace cocos2d {
 class RenderTexture;
@@ -31,7 +32,9 @@ namespace rimo {
 class Object;
 class Scene;
 
-class DebugManager : public cocos2d::Ref {
+// The running game reaches it as its debug menu (rimo::DebugMenu): it registers when made and leaves when
+// purged.
+class DebugManager : public cocos2d::Ref, public DebugMenu {
 public:
     static constexpr int UPDATE_PRIORITY = 3;
     static constexpr int KEY_ESCAPE = 6;
@@ -88,6 +91,15 @@ public:
     // The scene end's reset: windows closed, popups asked closed, selections cleared.
     void resetAtSceneEnd();
 
+    // What the running game asks of the menu (DebugMenu).
+    void addCommandLog(Object* object, const char* action, const char* command);
+    void moveObjectInfoWindow(Object* from, Object* to);
+    void applyScreenSettings() { applyProjectScreenSettings(); }
+    // The scene's index in the menu's list, its display data, and the tile grid and tile-map walk the
+    // menu has on.
+    void startScene(int sceneId);
+    void stopScene();
+
     // Windows (each drawn by draw while the menu is visible).
     void drawMainMenuBar();
     void drawSoundWindow();
@@ -121,7 +133,7 @@ public:
     int getDeviceSlotOfEntry(int entry) const;
     // The key popup's device type: 0 Custom1, 1 Custom2, 2 other controller, 3 keyboard and mouse.
     int getKeySettingsDeviceType() const;
-    static int getReassignKeyId();
+    static long long getReassignKeyId();
     static int getPendingInputCode();
     // The frame time averaged by the Frame Rate window (starts at 0.016 s).
     static float getSmoothedFrameTime();

@@ -15,7 +15,8 @@ namespace rimo {
 
 namespace {
 
-int reassignKeyId = -1;
+// The id of the row being reassigned (a row id is unsigned: it needs more than an int), -1 when none.
+long long reassignKeyId = -1;
 int pendingInputCode = -1;
 std::string pendingInputName;
 bool hasPendingName = false;
@@ -76,7 +77,7 @@ int positionOf(const DebugManager::NameList& list, int code) {
 
 } // namespace
 
-int DebugManager::getReassignKeyId() {
+long long DebugManager::getReassignKeyId() {
     return reassignKeyId;
 }
 
@@ -136,12 +137,12 @@ void DebugManager::drawOperationSettingsWindow() {
         } else {
             const int type = getKeySettingsDeviceType();
             ImGui::BeginChild("##scrollingregion", ImVec2(0, 160));
-            const int rowCount = static_cast<int>(mapping->getInputMappingList()->count());
+            const long long rowCount = static_cast<long long>(mapping->getInputMappingList()->count());
             cocos2d::DictElement* element = nullptr;
             CCDICT_FOREACH(mapping->getInputMappingList(), element) {
                 auto* row = dynamic_cast<data::InputMapping*>(element->getObject());
                 if (!row) continue;
-                const int key = static_cast<int>(element->getIntKey());
+                const long long key = static_cast<long long>(element->getIntKey());
                 ImGui::BeginChild(std::to_string(key).c_str(), ImVec2(120, 20));
                 data::OperationKey* operation = mapping->getOperationKey(static_cast<unsigned int>(row->getKeyId()));
                 ImGui::Text("%s", operation ? data::textChars(operation->getName()) : "");
@@ -242,7 +243,7 @@ bool DebugManager::drawKeySettingsPopup() {
     if (ImGui::Button(tr("OK"))) {
         done = true;
         data::InputMappingData* mapping = currentMapping();
-        auto* row = mapping ? dynamic_cast<data::InputMapping*>(mapping->getInputMappingList()->objectForKey(reassignKeyId))
+        auto* row = mapping ? dynamic_cast<data::InputMapping*>(mapping->getInputMappingList()->objectForKey(static_cast<intptr_t>(reassignKeyId)))
                             : nullptr;
         if (row) {
             if (type == 0) row->setCustom1Input(pendingInputCode);

@@ -1,7 +1,6 @@
 // The object's creation: the creator hooks, init, creation from a placed part and from a reappear record,
 // the first-update task, and the queries on its play record.
 #include "collision/PhysicsBase.h"
-#include "gui/GuiManager.h"
 #include "object/Object.h"
 
 #include "action/ObjectAction.h"
@@ -14,6 +13,7 @@
 #include "scene/LimitTile.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "scene/TextWindows.h"
 
 using namespace cocos2d;
 
@@ -175,7 +175,7 @@ bool Object::init(SceneLayer* layer, int objectId, int actionId, Vec2 position, 
     if (!initDamage()) return false;
     setTimerPauseAction(EventTimer::create());
     setTimerPauseAnimation(EventTimer::create());
-    GuiManager::getInstance()->addObjectParameterGui(this);
+    if (TextWindows* windows = TextWindows::getCurrent()) windows->addObjectParameterGui(this);
     setChildrenObjectList(__Array::create());
     setConnectObjectList(__Array::create());
     setLocalZOrder(layer->getLayerId() * 1000 + layer->getObjectId() + 1);

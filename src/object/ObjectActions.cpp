@@ -4,12 +4,12 @@
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "geometry/Helpers.h"
-#include "gui/GuiManager.h"
 #include "input/InputManager.h"
 #include "object/Bullet.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
 #include "object/ObjectTemplateMove.h"
+#include "scene/TextWindows.h"
 
 using namespace cocos2d;
 
@@ -223,7 +223,7 @@ int Object::updateInputPlayerMoveNormal() {
         return key >= 0 && input->isPressed(move, centre, key, controller);
     };
     int d = -1;
-    if (!GuiManager::isObjectStopped() && !action->getObjectActionData()->getIgnoreMoveInput() && !isMovementLoopAuto()) {
+    if (!TextWindows::objectsStopped() && !action->getObjectActionData()->getIgnoreMoveInput() && !isMovementLoopAuto()) {
         const int up = type->getUpMoveKeyId();
         const int down = type->getDownMoveKeyId();
         const int left = type->getLeftMoveKeyId();
@@ -267,7 +267,7 @@ int Object::updateInputPlayerMoveTankCar() {
     int d = -1;
     if ((type->getMovableWhenJumping() && getJumping()) || (type->getMovableWhenFalling() && isFallingForInput()))
         d = _inputDirectionId;
-    else if (action && !GuiManager::isObjectStopped() && !action->getObjectActionData()->getIgnoreMoveInput() &&
+    else if (action && !TextWindows::objectsStopped() && !action->getObjectActionData()->getIgnoreMoveInput() &&
              !isMovementLoopAuto())
         d = directionOfKeys(held(type->getForwardMoveKeyId()), held(type->getBackwardMoveKeyId()),
                             held(type->getLeftTurnKeyId()), held(type->getRightTurnKeyId()));

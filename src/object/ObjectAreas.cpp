@@ -1,8 +1,8 @@
 // The object's areas (wall 0, hit 1, attack 2, connection 3) as quads in layer space, as per-frame caches
 // with merged rectangles, and as engine nodes. While object switch 6 is on the object has no areas.
 #include "object/Object.h"
+#include "scene/DebugMenu.h"
 #include "scene/Scene.h"
-#include "menu/DebugManager.h"
 #include "geometry/AreaData.h"
 
 using namespace cocos2d;
@@ -134,7 +134,8 @@ void Object::setVisibleDebugDisplayPlayer(bool visible) {
 void Object::setupDebugDisplayArea() {
     if (!getPlayer()) return;
     using T = data::TimelineInfoData::EnumTimelineType;
-    DebugManager* menu = DebugManager::getInstance();
+    DebugMenu* menu = DebugMenu::get();
+    if (!menu) return;
     setVisibleDebugDisplayArea(static_cast<int>(T::Wall), menu->getShowWallArea());
     setVisibleDebugDisplayArea(static_cast<int>(T::Attack), menu->getShowAttackArea());
     setVisibleDebugDisplayArea(static_cast<int>(T::Hit), menu->getShowHitArea());

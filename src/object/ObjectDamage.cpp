@@ -6,10 +6,10 @@
 #include "effects/Shader.h"
 #include "data/object/ObjectDisappearSettingData.h"
 #include "object/Object.h"
+#include "scene/DebugMenu.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "sound/AudioManager.h"
-#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -45,7 +45,9 @@ bool Object::checkAttackableObject(Object* other) const {
 
 void Object::damaged(Object* attacker) {
     if (!attacker) return;
-    if (static_cast<int>(getObjectData()->getGroup()) == 0 && rimo::DebugManager::getInstance()->getInvincible()) return;
+    // The menu's invincibility covers the player's group.
+    if (static_cast<int>(getObjectData()->getGroup()) == 0 && DebugMenu::get() && DebugMenu::get()->getInvincible())
+        return;
     Object* parent = getOwnParentObject();
     if (parent && static_cast<int>(getObjectData()->getChildDamageType()) == 1) {
         parent->damaged(attacker);

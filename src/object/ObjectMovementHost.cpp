@@ -6,9 +6,9 @@
 #include "input/InputManager.h"
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
+#include "scene/DebugMenu.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
-#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 
@@ -75,7 +75,8 @@ bool Object::isMovementJumpKeyPressed() const {
 }
 
 bool Object::isMovementFreeMoving() const {
-    return rimo::DebugManager::getInstance()->getFreeMovement();
+    DebugMenu* menu = DebugMenu::get();
+    return menu && menu->getFreeMovement();
 }
 
 Vec2 Object::getMovementCenter() const {

@@ -5,10 +5,6 @@
 #include "app/GameManager.h"
 #include "effects/Shader.h"
 #include "geometry/Helpers.h"
-#include "gui/GuiManager.h"
-#include "media/ImageManager.h"
-#include "media/MovieManager.h"
-#include "menu/DebugManager.h"
 #include "object/BulletManager.h"
 #include "base/RefPtr.h"
 #include "collision/ObjectCollision.h"
@@ -16,8 +12,11 @@
 #include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
 #include "object/Object.h"
+#include "scene/DebugMenu.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "scene/ShownMedia.h"
+#include "scene/TextWindows.h"
 
 using namespace cocos2d;
 
@@ -238,11 +237,12 @@ void Object::stopEmitteParticles(int particleId, bool immediately) {
 }
 
 void Object::finalize() {
-    if (!getRemoveLayerMoveFlag()) GuiManager::getInstance()->removeGui(this);
+    TextWindows* windows = TextWindows::getCurrent();
+    if (windows && !getRemoveLayerMoveFlag()) windows->removeGui(this);
     EffectManager::getInstance()->removeEffectAll(this, true);
-    ImageManager::getInstance()->removeImage(this);
-    MovieManager::getInstance()->removeMovie(this);
-    if (DebugManager* menu = DebugManager::getInstanceIfMade()) menu->removeObjectInfoWindow(this);
+    if (ShownImages* images = ShownImages::getCurrent()) images->removeImage(this);
+    if (ShownMovies* movies = ShownMovies::getCurrent()) movies->removeMovie(this);
+    if (DebugMenu* menu = DebugMenu::getIfMade()) menu->removeObjectInfoWindow(this);
     ParticleManager::getInstance()->detachParticlesOfFollowed(this, -2);
     clearCollision();
     clearCollisionComponents();

@@ -384,14 +384,6 @@ Vec2 updateWallHitInfo(Object* owner, WallHitInfo& record, int& tileWallBit, con
     if (!near.empty())
         probeSides(resolved, sceneMove, resolution.oldGroupRect, near, &owner->getLinkConditionTileWall());
 
-    // Touched slopes: those the box grown by 0.6 touches join the owner's list, each once, and the
-    // gimmicks of all listed so far apply. (They apply before the ahead probe, which reads whether the
-    // owner stands on a floor.)
-    if (update.slopes) {
-        collectTouchedSlopes(record, update.slopes, update.touchedSlopes);
-        applySlopeGimmicks(owner, update.touchedSlopes);
-    }
-
     // Ahead probe: the tiles one tile ahead, along the move or the display direction when still; with a
     // floor under the owner, also the box just below that one in the direction of gravity.
     const int k = aheadDirection(sceneMove, owner->getDispDirection());
@@ -407,6 +399,14 @@ Vec2 updateWallHitInfo(Object* owner, WallHitInfo& record, int& tileWallBit, con
         if (owner->getFloor() && movement && movement->getGravity() != Vec2::ZERO)
             probeAhead(layer, owner, 2, ahead + movement->getGravity().getNormalized() * 0.6f, resolved.size,
                        sceneMove, resolution.oldGroupRect, owner->getAheadTileWall());
+    }
+
+    // Touched slopes: those the box grown by 0.6 touches join the owner's list, each once, and the
+    // gimmicks of all listed so far apply (to the movement's wall settings of the next frames and the
+    // hit points; nothing the probes above read).
+    if (update.slopes) {
+        collectTouchedSlopes(record, update.slopes, update.touchedSlopes);
+        applySlopeGimmicks(owner, update.touchedSlopes);
     }
 
     return d;

@@ -1,6 +1,6 @@
 // The scene's creation, start, stop and end.
 #include "scene/Scene.h"
-#include "gui/GuiManager.h"
+#include "scene/DebugMenu.h"
 #include "effects/EffectManager.h"
 #include "effects/ViewportLight.h"
 #include "object/BulletManager.h"
@@ -14,7 +14,7 @@
 #include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/SceneBackground.h"
-#include "menu/DebugManager.h"
+#include "scene/TextWindows.h"
 
 using namespace cocos2d;
 
@@ -222,18 +222,14 @@ void Scene::start(Layer* hostLayer, bool applyScreenSettings) {
     data::PlayData::setSceneInstanceSource(this);
     setLayer(hostLayer);
     if (applyScreenSettings) {
-        DebugManager::applyProjectScreenSettings();
+        if (DebugMenu* menu = DebugMenu::get()) menu->applyScreenSettings();
         if (Camera* camera = getCamera()) {
             if (cocos2d::Camera* menu = camera->getMenuCamera()) menu->initDefault();
         }
     } else if (data::PlayData* play = GameManager::getInstance()->getPlayData()) {
         play->adjustData();
     }
-    DebugManager* menu = DebugManager::getInstance();
-    menu->setSceneIndex(menu->getSceneIndexById(getSceneData() ? getSceneData()->getId() : -1));
-    menu->createDisplayData();
-    if (menu->getTileGridVisible()) menu->createTileGrid();
-    if (menu->getVisitTileMaps()) menu->visitSceneTileMaps();
+    if (DebugMenu* menu = DebugMenu::get()) menu->startScene(getSceneData() ? getSceneData()->getId() : -1);
     Director::getInstance()->setNextDeltaTimeZero(true);
     setScenePhase(kPhaseRunning);
 }
@@ -241,10 +237,7 @@ void Scene::start(Layer* hostLayer, bool applyScreenSettings) {
 void Scene::stop() {
     setScenePhase(kPhaseStopped);
     if (Camera* camera = getCamera()) camera->end();
-    if (DebugManager* menu = DebugManager::getInstanceIfMade()) {
-        menu->setDisplayData(nullptr);
-        menu->setScreenRenderTexture(nullptr);
-    }
+    if (DebugMenu* menu = DebugMenu::getIfMade()) menu->stopScene();
     GameManager* manager = GameManager::getInstance();
     if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
     if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
@@ -302,13 +295,13 @@ void Scene::end() {
         static_cast<CameraObject*>(part)->removeFromParentAndCleanup(true);
     }
     ParticleManager::getInstance()->removeAllParticles();
-    GuiManager::getInstance()->clearGui(this);
+    if (TextWindows* windows = TextWindows::getCurrent()) windows->clearGui(this);
     EffectManager::getInstance()->clearEffect();
     BulletManager::getInstance()->removeAllBullet();
     removeFromParentAndCleanup(true);
     if (data::PlayData::getSceneInstanceSource() == this) data::PlayData::setSceneInstanceSource(nullptr);
     if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
-    if (DebugManager* menu = DebugManager::getInstanceIfMade()) menu->resetAtSceneEnd();
+    if (DebugMenu* menu = DebugMenu::getIfMade()) menu->resetAtSceneEnd();
 }
 
 } // namespace rimo

@@ -2,9 +2,6 @@
 // the same frame (the camera follows positions after all objects moved; late updates run after the camera).
 #include <cmath>
 
-#include "gui/GuiManager.h"
-#include "media/ImageManager.h"
-#include "media/MovieManager.h"
 #include "scene/Scene.h"
 #include "effects/EffectManager.h"
 #include "effects/ParticleManager.h"
@@ -14,6 +11,8 @@
 #include "scene/SceneBackground.h"
 
 #include "app/GameManager.h"
+#include "scene/ShownMedia.h"
+#include "scene/TextWindows.h"
 
 using namespace cocos2d;
 
@@ -32,7 +31,7 @@ template <typename Fn> void forEachLayer(__Dictionary* layers, Fn&& fn) {
 
 void Scene::update(float dt) {
     setElapsedTime(getElapsedTime() + dt);
-    const float t = GuiManager::getInstance()->getGameStop() ? 0.0f : dt;
+    const float t = TextWindows::gameStopped() ? 0.0f : dt;
 
     // A negative wait pauses until it is cleared; the frame in which a wait runs out is already full.
     bool paused = _waitDuration300 < 0;
@@ -46,8 +45,8 @@ void Scene::update(float dt) {
     }
     if (paused) {
         pauseShader();
-        ImageManager::getInstance()->update(t);
-        MovieManager::getInstance()->update(t);
+        if (ShownImages* images = ShownImages::getCurrent()) images->update(t);
+        if (ShownMovies* movies = ShownMovies::getCurrent()) movies->update(t);
         updateCamera(t);
         updateSceneRenderTextureList(t, false);
         return;
@@ -70,13 +69,13 @@ void Scene::update(float dt) {
     EffectManager::getInstance()->update(t);
     BulletManager::getInstance()->update(t);
     if (ViewportLight* lights = getViewportLight()) lights->update(t);
-    ImageManager::getInstance()->update(t);
-    MovieManager::getInstance()->update(t);
+    if (ShownImages* images = ShownImages::getCurrent()) images->update(t);
+    if (ShownMovies* movies = ShownMovies::getCurrent()) movies->update(t);
     updateCamera(t);
     forEachLayer(getSceneLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
     forEachLayer(getMenuLayerList(), [t](SceneLayer* layer) { layer->lateUpdate(t); });
     procLoop();
-    GuiManager::getInstance()->update(dt);
+    if (TextWindows* windows = TextWindows::getCurrent()) windows->update(dt);
     PrimitiveManager::getInstance()->update(t);
     updateSceneRenderTextureList(t, false);
 }

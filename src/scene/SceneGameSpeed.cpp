@@ -1,11 +1,11 @@
 #include "scene/SceneGameSpeed.h"
-#include "gui/GuiManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "object/Object.h"
+#include "scene/TextWindows.h"
 
 using namespace cocos2d;
 
@@ -122,7 +122,7 @@ std::vector<SceneGameSpeed::Data>::iterator SceneGameSpeed::find(const Target& t
 
 float SceneGameSpeed::getTimeScale(Type type, const Object* object) const {
     // Objects stand still while a GUI item stops them.
-    if (type == kTypeObject && GuiManager::isObjectStopped()) return 0.0f;
+    if (type == kTypeObject && TextWindows::objectsStopped()) return 0.0f;
     for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
         if (it->target.type != type) continue;
         if (type == kTypeObject && !it->target.matches(object)) continue;

@@ -33,31 +33,40 @@ struct LoadedPlugin {
 };
 std::vector<LoadedPlugin> s_plugins;
 
-// The plugin's functions, its own and inherited ones, are covered by undefined: the manager finds nothing
-// of it to call. With `everything`, its data too, so that what it holds can be collected. Properties that
-// can't be covered (a frozen plugin) stay.
-void coverFunctions(JSContext* cx, JS::HandleObject plugin, bool everything) {
+// The plugin's functions, its own and inherited ones, and its getters are covered by undefined: the manager
+// finds nothing of it to call. With `everything`, its data too, so that what it holds can be collected.
+// False when something callable could not be covered (a frozen or non-extensible plugin, a getter that
+// can't be redefined): the plugin may still be reached.
+bool coverFunctions(JSContext* cx, JS::HandleObject plugin, bool everything) {
     JS::RootedObject objectPrototype(cx, JS::GetRealmObjectPrototype(cx));
     JS::RootedObject level(cx, plugin);
     JS::RootedId id(cx);
     JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
+    bool complete = true;
     for (int depth = 0; level && level != objectPrototype && depth < 32; ++depth) {
         JS::RootedIdVector ids(cx);
-        if (!js::GetPropertyKeys(cx, level, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &ids)) break;
+        if (!js::GetPropertyKeys(cx, level, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &ids)) {
+            complete = false;
+            break;
+        }
         for (size_t i = 0; i < ids.length(); ++i) {
             id = ids[i];
-            if (!JS_GetOwnPropertyDescriptorById(cx, level, id, &descriptor) || descriptor.isNothing() ||
-                !descriptor->hasValue())
-                continue;
-            const bool function =
-                descriptor->value().isObject() && JS::IsCallable(&descriptor->value().toObject());
-            if (!function && !(everything && level == plugin)) continue;
-            JS_DefinePropertyById(cx, plugin, id, JS::UndefinedHandleValue, JSPROP_ENUMERATE);
+            if (!JS_GetOwnPropertyDescriptorById(cx, level, id, &descriptor) || descriptor.isNothing()) continue;
+            const bool callable = descriptor->isAccessorDescriptor() ||
+                                  (descriptor->hasValue() && descriptor->value().isObject() &&
+                                   JS::IsCallable(&descriptor->value().toObject()));
+            if (!callable && !(everything && level == plugin)) continue;
+            if (!JS_DefinePropertyById(cx, plugin, id, JS::UndefinedHandleValue, JSPROP_ENUMERATE) && callable)
+                complete = false;
             JS_ClearPendingException(cx);
         }
-        if (!JS_GetPrototype(cx, level, &level)) break;
+        if (!JS_GetPrototype(cx, level, &level)) {
+            complete = false;
+            break;
+        }
     }
     JS_ClearPendingException(cx);
+    return complete;
 }
 
 ScriptingCore* startedHost() {
@@ -253,16 +262,20 @@ bool areJsPluginsLoaded() {
     return s_pluginsLoaded;
 }
 
-std::string takeOutPluginOnStack(const std::vector<std::string>& sources, bool dropData) {
+std::string takeOutPluginOnStack(const std::vector<std::string>& sources, bool dropData, bool* keptOut) {
     ScriptingCore* core = startedHost();
+    if (keptOut) *keptOut = false;
     for (const std::string& source : sources) {
         for (LoadedPlugin& plugin : s_plugins) {
             if (plugin.path != source) continue;
+            // A plugin already taken out whose code still ran is reached some other way.
+            bool covered = false;
             if (!plugin.takenOut && core && plugin.object && plugin.object->get().isObject()) {
                 JSContext* cx = core->getGlobalContext();
                 JS::RootedObject object(cx, &plugin.object->get().toObject());
-                coverFunctions(cx, object, dropData);
+                covered = coverFunctions(cx, object, dropData);
             }
+            if (keptOut) *keptOut = covered;
             plugin.takenOut = true;
             return "plugin " + std::to_string(plugin.id) + " (" + plugin.path +
                    ") is taken out of the game until the next start";

@@ -38,8 +38,10 @@ bool areJsPluginsLoaded();
 
 // Takes out the plugin, handed over since the start, whose file is the first of the script files given
 // (a stopped call's stack, innermost first). The note for the log line; empty when none of them is a
-// plugin's. With dropData (a plugin that took too much memory) its data goes too.
-std::string takeOutPluginOnStack(const std::vector<std::string>& sources, bool dropData);
+// plugin's. With dropData (a plugin that took too much memory) its data goes too. *keptOut (when given)
+// tells whether the plugin's functions could all be taken from it; when not (a frozen plugin, a getter that
+// can't be redefined, one already taken out whose code ran again), the caller keeps the call out instead.
+std::string takeOutPluginOnStack(const std::vector<std::string>& sources, bool dropData, bool* keptOut = nullptr);
 
 // The plugin's script file: a name ending in ".coffee" (any case) ends in ".js" instead.
 std::string jsPluginFileName(const std::string& filename);

@@ -266,10 +266,15 @@ bool runGuardedScript(const std::string& where, const std::string& key,
     if (stopped) *stopped = true;
     if (limit.outermost()) {
         // The plugin whose function ran takes the blame; else the script itself stays out.
-        std::string note = takeOutPluginOnStack(watchdog.getStoppedSources(), limit.outOfMemory());
+        bool keptOut = false;
+        std::string note = takeOutPluginOnStack(watchdog.getStoppedSources(), limit.outOfMemory(), &keptOut);
         if (note.empty() && !key.empty()) {
             watchdog.refuse(key);
             note = "it does not run again until the next start";
+        } else if (!keptOut && !key.empty()) {
+            // The plugin can't be kept out alone: the call that reaches it stays out.
+            watchdog.refuse(key);
+            note += "; its functions can't be taken from it, so " + where + " does not run again until then";
         }
         limit.setNote(note);
     }

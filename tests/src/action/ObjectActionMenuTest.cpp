@@ -65,6 +65,30 @@ TEST_F(MenuCommands, ShowingAMenuLayerBringsItsObjectsIntoTheCounts) {
     EXPECT_EQ(scene->getMenuLayerList()->count(), 2u);
 }
 
+TEST_F(MenuCommands, MenusShownOneAfterAnotherStackInOrderUnderTheHud) {
+    // Each shown menu goes one above the top of the scene's layers and the menus shown before it; the
+    // HUD is left out of that top, so it stays where it is, above them while it is higher.
+    rimo::Scene* scene = play->scene();
+    auto order = [](rimo::SceneLayer* l) {
+        rimo::RenderTexture* first = l->getRenderTexture() ? l->getRenderTexture()->getFirstRenderTexture() : nullptr;
+        return first ? first->getLocalZOrder() : l->getLocalZOrder();
+    };
+    rimo::SceneLayer* hud = scene->getMenuLayer(9999);
+    ASSERT_NE(hud, nullptr);
+    const int hudOrder = order(hud);
+    const int before = scene->getTopPrioritySceneLayer();
+    ASSERT_LT(before + 2, hudOrder);
+    run(menuShow(R"("layerId": 2, "duration300": 0)"));
+    run(menuShow(R"("layerId": 1, "duration300": 0)"));
+    rimo::SceneLayer* first = scene->getMenuLayer(2);
+    rimo::SceneLayer* second = scene->getMenuLayer(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(order(first), before + 1);
+    EXPECT_EQ(order(second), before + 2);
+    EXPECT_EQ(scene->getTopPrioritySceneLayer(), before + 2);
+    EXPECT_EQ(order(hud), hudOrder);
+}
+
 TEST_F(MenuCommands, ShowSlidesAndFadesInFromWhereTheEffectStarts) {
     rimo::Scene* scene = play->scene();
     struct Case {

@@ -3,7 +3,7 @@
 #include "ObjectCommandsFixture.h"
 #include "data/JsonReader.h"
 
-namespace {
+namespace object_action_relations_test {
 
 template <class T> T* conditionRecord(int type, const char* key, const std::string& fields) {
     rimo::data::JsonDocument doc;
@@ -18,13 +18,14 @@ template <class T> T* conditionRecord(int type, const char* key, const std::stri
 
 using RelationConditions = ObjectCommandsScene;
 
-struct Case {
+struct DirectionCase {
     const char* fields;
     int ownDirection;
     bool holds;
 };
 
-} // namespace
+} // namespace object_action_relations_test
+using namespace object_action_relations_test;
 
 TEST_F(RelationConditions, DirectionsBetweenPointsFollowTheKeypad) {
     using rimo::ObjectAction;
@@ -44,7 +45,7 @@ TEST_F(RelationConditions, DirectionsBetweenPointsFollowTheKeypad) {
 }
 
 TEST_F(RelationConditions, ObjectNearTestsDirectionThenDistance) {
-    const Case cases[] = {
+    const DirectionCase cases[] = {
         // Near lies to the right, 200 away.
         {R"("objectDirection": true, "distanceType": 2, "distance": 200, "objectType": 0, "objectGroup": 2)", 6, true},
         {R"("objectDirection": true, "distanceType": 2, "distance": 199, "objectType": 0, "objectGroup": 2)", 6, false},
@@ -68,7 +69,7 @@ TEST_F(RelationConditions, ObjectNearTestsDirectionThenDistance) {
     };
     mover->setDispDirection(0);
     ASSERT_EQ(mover->getDispDirectionByCurrentDirectionData(), 6);
-    for (const Case& c : cases) {
+    for (const DirectionCase& c : cases) {
         SCOPED_TRACE(c.fields);
         mover->setDispDirection(c.ownDirection);
         auto* record = conditionRecord<rimo::data::ObjectActionLinkConditionObjectNearData>(7, "objectNear", c.fields);

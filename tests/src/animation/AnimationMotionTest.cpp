@@ -252,4 +252,50 @@ TEST(AnimationMotion, UnknownDirectionLeavesTheMotionStill) {
     EXPECT_FALSE(m->getDisplayCallbacks().opacity);
 }
 
+
+TEST(AnimationMotion, ASeekInEngineFramesEndsWhereSteppingWouldForMotionsThatEndOrTurn) {
+    // The engine's 1/60 s, and motions whose lengths no float holds (0.1 s, 31/300 s, 0.35 s), some of
+    // whose frame ends the steps land on exactly (multiples of 5/300 s): a back-and-forth motion and one
+    // that ends must be seeked to the bit where the same steps one by one take it, and go on the same way.
+    const float dt = 1.0f / 60.0f;
+    const std::vector<FrameSpec> tenth = {frame(10), frame(20)};
+    const std::vector<FrameSpec> odd = {frame(7), frame(13), frame(11)};
+    const std::vector<FrameSpec> longer = {frame(45), frame(5), frame(55)};
+    struct Case {
+        const char* what;
+        std::vector<FrameSpec> frames;
+        bool infinite;
+        int loops;
+        bool reverse;
+    } cases[] = {
+        {"back and forth, 0.1 s", tenth, true, 1, true},
+        {"back and forth, 31/300 s", odd, true, 1, true},
+        {"back and forth, 0.35 s", longer, true, 1, true},
+        {"forward, four passes, 31/300 s", odd, false, 4, false},
+        {"back and forth, three passes, 0.35 s", longer, false, 3, true},
+    };
+    const int64_t plays[] = {1, 5, 13, 64, 601, 3600, 216000};
+    cocos2d::Director::getInstance()->setAnimationInterval(dt);
+    for (const Case& c : cases) {
+        for (int64_t frames : plays) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << frames << " frames");
+            AnimationMotion* stepped = motion(c.frames, c.infinite, c.loops, c.reverse);
+            stepped->play(1);
+            for (int64_t i = 0; i < frames; ++i) stepped->update(dt);
+            AnimationMotion* seeked = motion(c.frames, c.infinite, c.loops, c.reverse);
+            seeked->play(1, static_cast<float>(static_cast<double>(frames) * dt));
+            for (int after = 0; after < 30; ++after) {
+                SCOPED_TRACE(after);
+                ASSERT_EQ(seeked->getTime(), stepped->getTime());
+                ASSERT_EQ(seeked->getFrameDataNo(), stepped->getFrameDataNo());
+                ASSERT_EQ(seeked->getLoopCount(), stepped->getLoopCount());
+                ASSERT_EQ(seeked->isAllAnimationFinished(), stepped->isAllAnimationFinished());
+                stepped->update(dt);
+                seeked->update(dt);
+            }
+            EXPECT_LE(seeked->getLastSeekSteps(), 200);
+        }
+    }
+}
+
 } // namespace

@@ -293,6 +293,42 @@ TEST_F(SaveObjects, ALoadKeepsOfEachListWhatItCanUseAndSaysOnceWhatItDropped) {
     EXPECT_EQ(count("the project has no such object type"), 0);
 }
 
+TEST_F(SaveObjects, ALoadKeepsOfTheCommonSwitchesAndVariablesWhatAGameCanHold) {
+    // Common switches and variables by the hundred thousand, of ids the project lacks: a load keeps what a
+    // game can hold of each list, the project's own entries (listed first, as a save writes them) included,
+    // and says once what it dropped.
+    setCommon(PlayData::FileSlotId, 10);
+    const std::string path = GameManager::getInstance()->getSaveFilePath(10);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    constexpr int kMany = 100000;
+    std::string switches = R"({"id": 1000000, "value": true})", variables = R"({"id": 1000000, "value": 7.0})";
+    for (int i = 1; i < kMany; ++i) {
+        switches += R"(,{"id": )" + std::to_string(1000000 + i) + R"(, "value": true})";
+        variables += R"(,{"id": )" + std::to_string(1000000 + i) + R"(, "value": 1.0})";
+    }
+    TempFolder::write(path, R"({"sceneData": {"sceneId": 1}, "playData": {"switchList": [)" + switches +
+                                R"(], "variableList": [)" + variables + "]}}");
+    PlayData* data = GameManager::getInstance()->getPlayData();
+    const auto switchesBefore = data->getCommonSwitchList()->count();
+    const auto variablesBefore = data->getCommonVariableList()->count();
+    load(3);
+    data = GameManager::getInstance()->getPlayData();
+    EXPECT_LE(data->getCommonSwitchList()->count(), switchesBefore + rimo::kMaxCommonRecords);
+    EXPECT_LE(data->getCommonVariableList()->count(), variablesBefore + rimo::kMaxCommonRecords);
+    ASSERT_NE(data->getCommonVariableData(1000000), nullptr);
+    EXPECT_EQ(data->getCommonVariableData(1000000)->getValue(), 7.0);
+    const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+    for (const std::string& line : {std::to_string(kMany - rimo::kMaxCommonRecords) + " common switches beyond",
+                                    std::to_string(kMany - rimo::kMaxCommonRecords) + " common variables beyond"}) {
+        const size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        if (at != std::string::npos) {
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line;
+        }
+    }
+    ASSERT_NE(play->scene(), nullptr);
+}
+
 TEST_F(SaveObjects, AJumpableActionComesBackReadyForANewJump) {
     rimo::Object* hero = play->findObject(kHero, 0);
     ASSERT_NE(hero, nullptr);
@@ -305,3 +341,4 @@ TEST_F(SaveObjects, AJumpableActionComesBackReadyForANewJump) {
     EXPECT_TRUE(hero->getJumpActionFlag());
     EXPECT_EQ(hero->getObjectMovement()->getJumpDuration(), 0.0f);
 }
+

@@ -8,6 +8,7 @@
 #include "app/GameScene.h"
 #include "base/RefPtr.h"
 #include "data/project/FlowLinkData.h"
+#include "scene/Portal.h"
 #include "scene/Scene.h"
 #include "support/PlayHarness.h"
 
@@ -139,4 +140,32 @@ TEST_F(SceneChangeRun, APortalRequestWaitsForASceneToGoTo) {
     EXPECT_EQ(moveState(), 1);
     EXPECT_FALSE(manager->getNeedPortalMove());
     EXPECT_TRUE(manager->getIsPortalMoving());
+}
+
+TEST_F(SceneChangeRun, APortalMoveHandedOverInTheFrameALinkFiresIsDroppedWithTheSceneItCameFrom) {
+    // The link (to scene 2) fires in frame 4; in that frame's scene update a portal of scene 1 hands its
+    // move over, to scene 1's own start. The link goes first; the portal's players belong to the scene that
+    // ends, so its move does not follow: scene 2 is made once and stays.
+    GameManager* manager = GameManager::getInstance();
+    ASSERT_EQ(stepWhile(2, 1), 1);
+    auto* touched = cocos2d::__Array::create();
+    if (!play->objects().empty())
+        touched->addObject(rimo::PortalTouchedData::create(play->objects().front(), cocos2d::Vec2(10, 10), 1, 0));
+    manager->setNextSceneId(1);
+    manager->setIsPortalMoving(true);
+    manager->setNeedSceneChange(true);
+    manager->setPortalTouchedPlayerList(touched);
+    manager->setNeedPortalMove(true);
+    ASSERT_EQ(stepWhile(0, 1), 1);
+    EXPECT_TRUE(manager->getIsSceneMoving());
+    ASSERT_EQ(stepWhile(1, 100), 62);
+    ASSERT_EQ(sceneId(), 2);
+    cocos2d::RefPtr<rimo::Scene> arrived(play->scene());
+    ASSERT_GT(stepWhile(2, 100), 0);
+    play->step(120);
+    EXPECT_EQ(moveState(), 0);
+    EXPECT_EQ(play->scene(), arrived.get());
+    EXPECT_FALSE(manager->isSceneChanging());
+    EXPECT_FALSE(manager->getNeedPortalMove());
+    EXPECT_EQ(manager->getPortalTouchedPlayerList(), nullptr);
 }

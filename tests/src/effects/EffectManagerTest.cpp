@@ -162,6 +162,29 @@ TEST_F(EffectAnimations, MenuLayerFadeReachesOnlyTheEffectsOfItsObjects) {
     }
 }
 
+TEST_F(EffectAnimations, AnEffectOnAMenuLayerIsShownOnlyWhileItsObjectIs) {
+    // A scene layer draws an object's effects only with the object; a menu layer, drawn whole, must hide
+    // the effect of a hidden object itself, and show it again with the object. A detached effect stays.
+    rimo::Object* badge = play->findObject("Badge");
+    ASSERT_NE(badge, nullptr);
+    ASSERT_EQ(badge->getSceneLayer()->getType(), rimo::SceneLayer::kTypeMenu);
+    EffectAnimation* effect = manager()->addEffectAnimation(badge, Vec2(), -1, 3000, animation(kFlash));
+    ASSERT_NE(effect, nullptr);
+    play->step();
+    EXPECT_TRUE(effect->isVisible());
+    badge->setVisible(false);
+    play->step();
+    EXPECT_FALSE(effect->isVisible());
+    badge->setVisible(true);
+    play->step();
+    EXPECT_TRUE(effect->isVisible());
+    badge->setVisible(false);
+    play->step();
+    manager()->removeEffect(badge, kFlash, false);
+    play->step();
+    EXPECT_TRUE(effect->isVisible());
+}
+
 TEST_F(EffectAnimations, RemovalDetachesOrTakesAwayByObjectAndAnimation) {
     EffectAnimation* kept = manager()->addEffectAnimation(carrier, Vec2(), -1, 300, animation(kFlash));
     EffectAnimation* other = manager()->addEffectAnimation(carrier, Vec2(), -1, 300, animation(kFlashThrice));

@@ -7,14 +7,17 @@
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <regex>
+#include <string>
 
 #include "MenuDriver.h"
 #include "input/InputController.h"
 #include "platform/FileUtils.h"
 #include "system/UiLanguage.h"
 #include "app/GameManager.h"
+#include "data/JsonReader.h"
 #include "data/project/ProjectData.h"
 #include "effects/PrimitiveNode.h"
 #include "input/InputManager.h"
@@ -228,6 +231,52 @@ TEST_F(DebugMenuTest, AKeyboardRowsTemplateStartsFromItsOwnInputOrTheFirst) {
     }
 }
 
+// A settings file's key rows may carry any id the file can hold: every row's input cell is there, and its
+// button opens the key popup for that row, whose "None" and OK then clear the row's keyboard input.
+TEST_F(DebugMenuTest, EveryKeyRowCanBeReassignedWhateverItsId) {
+    DebugManager* menu = MenuDriver::menu();
+    const unsigned int ids[] = {0u, 7u, 2147483647u, 2147483648u, 4294967295u};
+    std::string rowsJson;
+    for (unsigned int id : ids) {
+        if (!rowsJson.empty()) rowsJson += ",";
+        rowsJson += R"({"id": )" + std::to_string(id) +
+                    R"(, "system": false, "keyId": 1, "custom1Input": 0, "custom2Input": 0, "diInput": 0, )"
+                    R"("pcInput": 97})";
+    }
+    rimo::data::JsonDocument config;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(R"({"inputMapping": {"inputMappingList": [)" + rowsJson + "]}}",
+                                              config));
+    project()->deserializeConfig(config);
+    cocos2d::__Dictionary* list = project()->getInputMapping()->getInputMappingList();
+    ASSERT_EQ(list->count(), std::size(ids));
+    const long long rowCount = static_cast<long long>(list->count());
+    for (unsigned int id : ids) {
+        SCOPED_TRACE(id);
+        auto* mapping = static_cast<rimo::data::InputMapping*>(list->objectForKey(static_cast<intptr_t>(id)));
+        ASSERT_NE(mapping, nullptr);
+        ASSERT_GE(mapping->getPcInput(), 32);
+        menu->openOperationSettings();
+        menu->inputDeviceIndex = 1; // Keyboard/mouse
+        ui.frame();
+        ImGuiWindow* rows = MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
+        ASSERT_NE(rows, nullptr);
+        ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(static_cast<long long>(id) + rowCount));
+        ASSERT_NE(cell, nullptr);
+        ui.scrollTo(rows, cell);
+        ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(id)));
+        EXPECT_TRUE(menu->keySettingsOpen);
+        ui.frame(); // the popup takes its size
+        ImGuiWindow* popup = MenuDriver::window("Keyboard & Mouse");
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->Active);
+        ASSERT_TRUE(ui.click(popup, tr("None")));
+        ASSERT_TRUE(ui.click(popup, tr("OK")));
+        EXPECT_FALSE(menu->keySettingsOpen);
+        EXPECT_EQ(mapping->getPcInput(), -1);
+        ASSERT_TRUE(ui.click(MenuDriver::window(tr("Operation settings")), tr("Cancel")));
+    }
+}
+
 // The key popup grows to show the name of the key pressed after it opened.
 TEST_F(DebugMenuTest, TheKeyPopupShowsTheKeyJustPressed) {
     DebugManager* menu = MenuDriver::menu();
@@ -260,6 +309,51 @@ TEST_F(DebugMenuTest, TheKeyPopupShowsTheKeyJustPressed) {
     play->releaseKey(play->frame() + 1, GLFW_KEY_J);
     play->step(2);
     ASSERT_TRUE(ui.click(popup, tr("Cancel")));
+}
+
+// What OK in the key popup stores follows the popup's choice, with a key held all the while: the template
+// (the row's own input, "Down"), the key, or nothing.
+TEST_F(DebugMenuTest, TheKeyPopupStoresWhatItsChoiceSaysWhileAKeyIsHeld) {
+    DebugManager* menu = MenuDriver::menu();
+    cocos2d::__Dictionary* list = project()->getInputMapping()->getInputMappingList();
+    cocos2d::DictElement* first = nullptr;
+    CCDICT_FOREACH(list, first) { break; }
+    ASSERT_NE(first, nullptr);
+    const int row = static_cast<int>(first->getIntKey());
+    auto* mapping = static_cast<rimo::data::InputMapping*>(first->getObject());
+    const int down = 12;
+    const int jId = 93 + ('J' - 'A') + 32;
+    const struct {
+        const char* choice;
+        int stored;
+    } cases[] = {{"Select a template", down}, {"Key input", jId}, {"None", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        mapping->setPcInput(down);
+        menu->openOperationSettings();
+        menu->inputDeviceIndex = 1; // Keyboard/mouse
+        ui.frame();
+        ImGuiWindow* rows = MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
+        ASSERT_NE(rows, nullptr);
+        ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(row + static_cast<int>(list->count())));
+        ASSERT_NE(cell, nullptr);
+        ui.scrollTo(rows, cell);
+        ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(row)));
+        ui.frame();
+        ImGuiWindow* popup = MenuDriver::window("Keyboard & Mouse");
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(ui.click(popup, tr(c.choice)));
+        play->pressKey(play->frame() + 1, GLFW_KEY_J);
+        play->step(2);
+        for (int i = 0; i < 3; ++i) ui.frame();
+        ASSERT_TRUE(ui.click(popup, tr("OK")));
+        play->releaseKey(play->frame() + 1, GLFW_KEY_J);
+        play->step(2);
+        EXPECT_FALSE(menu->keySettingsOpen);
+        EXPECT_EQ(mapping->getPcInput(), c.stored);
+        ASSERT_TRUE(ui.click(MenuDriver::window(tr("Operation settings")), tr("Cancel")));
+        EXPECT_EQ(mapping->getPcInput(), down); // Cancel puts the row back as the window found it
+    }
 }
 
 // Builds the menu's font atlas in an ImGui context of its own, for the test's body, then goes back to
@@ -326,7 +420,7 @@ TEST_F(DebugMenuTest, TheMenuFontHasAGlyphForEveryKeyNameAndGameText) {
     DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(savedLocale));
 }
 
-// A game that ships a damaged menu font: the menu takes the system's font instead, with one line.
+// A game that ships a damaged menu font, or none: the menu takes the system's font instead, with one line.
 TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     const std::string goodFile = files->fullPathForFilename("fonts/mplus-1m-regular.ttf");
@@ -348,12 +442,14 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         {"directory-only", whole.substr(0, 1024)},
         {"truncated", whole.substr(0, whole.size() / 2)},
         {"collection-without-faces", std::string("ttcf\0\1\0\0\0\0\0\0", 12) + garbage},
+        {"missing", ""}, // no such file
     };
     files->addSearchPath(dir.path(), true);
     const std::string logFile = dir / "action_log.txt";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder::write(dir / (std::string("fonts/damaged-") + c.name + ".ttf"), c.bytes);
+        if (std::string(c.name) != "missing")
+            TempFolder::write(dir / (std::string("fonts/damaged-") + c.name + ".ttf"), c.bytes);
         DebugManager::setFontName(std::string("damaged-") + c.name);
         const size_t before = TempFolder::read(logFile).size();
         withOwnFontAtlas([&] {

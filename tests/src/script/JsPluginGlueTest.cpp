@@ -177,4 +177,49 @@ TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedTakenOutAndTheOthersGoOn) {
     EXPECT_EQ(eval("typeof Rimo.plugins.getById(2).update").asString(), "function");
 }
 
+
+// A plugin whose endless update can't simply be covered (frozen, reached through a getter) is still kept
+// out after its first stop: the game pays the time limit once, not every frame.
+TEST_F(JsPluginGlueTest, AnEndlessPluginThatResistsTakingOutStillCostsTheLimitOnce) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    const struct {
+        const char* name;
+        const char* plugin;
+    } cases[] = {
+        {"frozen", "Object.freeze({ update: function () { for (;;) {} } })"},
+        {"update from a getter",
+         "Object.defineProperty({}, 'update', { get: function () { return function () { for (;;) {} }; },"
+         " enumerable: true, configurable: true })"},
+        {"update from a getter that can't be redefined",
+         "Object.defineProperty({}, 'update', { get: function () { return function () { for (;;) {} }; },"
+         " enumerable: true, configurable: false })"},
+        {"not extensible, update inherited",
+         "Object.preventExtensions(Object.create({ update: function () { for (;;) {} } }))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeGameFile("plugins/endless.js", std::string(c.plugin) + "\n");
+        writeCounter();
+        setPlugins({pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}", "{\"step\": 1}"),
+                    pluginRecord(2, "plugins/endless.js", true)});
+        // the stop may come in the frames the start runs
+        const size_t lines = consoleLines().size();
+        start();
+        auto stops = [&] {
+            int n = 0;
+            const std::vector<std::string> all = consoleLines();
+            for (size_t i = lines; i < all.size(); ++i)
+                n += all[i].find("ran longer than 0.2 s and was stopped") != std::string::npos;
+            return n;
+        };
+        const int frame = play.frame();
+        play.step(4);
+        EXPECT_EQ(play.frame(), frame + 4);
+        EXPECT_EQ(stops(), 1) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(consoleHas("plugin 2 (")) << ::testing::PrintToString(consoleLines());
+        // the game goes on, scripts run
+        EXPECT_EQ(eval("1 + 1").asInt(), 2);
+    }
+}
+
 } // namespace

@@ -114,6 +114,12 @@ TEST_F(RimoPortalsTest, LayersHaveTheEnginesNodeFunctions) {
          ScriptValue::string("refused")},
         {"(function(){ try { layer.setPosition(NaN, 1); return 'taken'; } catch (e) { return 'refused'; } })()",
          ScriptValue::string("refused")},
+        // beyond what the node's float position holds: it would be infinite there
+        {"(function(){ try { layer.setPosition(1e39, 1); return 'taken'; } catch (e) { return 'refused'; } })()",
+         ScriptValue::string("refused")},
+        {"(function(){ try { layer.setPosition({x: 0, y: -1e300}); return 'taken'; } catch (e) { return 'refused'; } })()",
+         ScriptValue::string("refused")},
+        {"[layer.getPosition().x, layer.getPosition().y].join()", ScriptValue::string("3,4")},
     });
     // they work on the scene's own layer
     EXPECT_FALSE(front->isVisible());

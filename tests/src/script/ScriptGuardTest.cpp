@@ -176,6 +176,41 @@ TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
     EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
 }
 
+// What "plugins/prepare.js" leaves in the global "Rimo" runs while the player fills it in, and while the
+// teardown takes it away: under the limit too, and a bad "Rimo" doesn't outlive the next start.
+TEST_F(ScriptGuardTest, AnEndlessRimoLeftByPrepareIsStoppedAndGoesAtTheNextStart) {
+    const char* cases[] = {
+        "Rimo = { set version(v) { for (;;) {} } };",
+        "Rimo = new Proxy({}, { defineProperty: function () { for (;;) {} } });",
+        "Object.defineProperty(this, 'Rimo', { get: function () { for (;;) {} }, configurable: true });",
+    };
+    for (const char* prepare : cases) {
+        SCOPED_TRACE(prepare);
+        writeGameFile("plugins/prepare.js", prepare);
+        const size_t lines = consoleLines().size();
+        start();
+        bool stoppedThere = false;
+        const std::vector<std::string> all = consoleLines();
+        for (size_t i = lines; i < all.size(); ++i)
+            stoppedThere = stoppedThere || all[i].rfind("The script in the making of Rimo " + std::string(kStopped), 0) == 0;
+        EXPECT_TRUE(stoppedThere) << ::testing::PrintToString(all);
+        // what else reaches the bad Rimo is stopped once; then the game runs at full speed
+        play.step(1);
+        const int settled = stops();
+        const int frame = play.frame();
+        play.step(3);
+        EXPECT_EQ(play.frame(), frame + 3);
+        EXPECT_EQ(stops(), settled);
+    }
+    // the next start makes Rimo afresh
+    writeGameFile("plugins/prepare.js", "var prepared = true;");
+    start();
+    EXPECT_EQ(eval("var d = Object.getOwnPropertyDescriptor(this, 'Rimo');"
+                   " [typeof d.get, typeof d.value.version, typeof d.value.plugins.updatePlugins].join()")
+                  .asString(),
+              "undefined,string,function");
+}
+
 TEST_F(ScriptGuardTest, AStoppedScriptStaysOutUntilTheNextStart) {
     start();
     // A condition asked every frame: stopped once, refused afterwards.

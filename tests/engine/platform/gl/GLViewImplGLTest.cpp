@@ -2,6 +2,8 @@
 // and the window keeps its place when it is resized and when it leaves full screen.
 #include <gtest/gtest.h>
 
+// GLEW first: GLFW would bring in the system's gl.h before it.
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <climits>

@@ -65,7 +65,7 @@ TEST_F(DisplayLossProgramGLTest, LostDisplayEndsThePlayerCleanlyEvenWithAHugeTit
         for (const char* file : {"display.txt", "rc.txt", "err.txt", "action_log.txt", "player.pid", "xvfb.pid"})
             std::filesystem::remove(dir / file);
         // An X server that picks its own display number and writes it to fd 3.
-        ASSERT_EQ(shell("cd '" + dir.path() + "' && { Xvfb -displayfd 3 -screen 0 800x600x24 3>display.txt " +
+        ASSERT_EQ(shell("cd '" + dir.path() + "' && { Xvfb -displayfd 3 -noreset -screen 0 800x600x24 3>display.txt " +
                         ">/dev/null 2>&1 & echo $! > xvfb.pid; }"),
                   0);
         std::string display;

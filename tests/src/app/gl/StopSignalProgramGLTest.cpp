@@ -60,7 +60,7 @@ TEST_F(StopSignalProgramGLTest, EndsAsWhenTheWindowIsClosed) {
         SCOPED_TRACE(c.name);
         for (const char* file : {"display.txt", "rc.txt", "err.txt", "action_log.txt", "player.pid", "xvfb.pid"})
             std::filesystem::remove(dir / file);
-        ASSERT_EQ(shell("cd '" + dir.path() + "' && { Xvfb -displayfd 3 -screen 0 800x600x24 3>display.txt " +
+        ASSERT_EQ(shell("cd '" + dir.path() + "' && { Xvfb -displayfd 3 -noreset -screen 0 800x600x24 3>display.txt " +
                         ">/dev/null 2>&1 & echo $! > xvfb.pid; }"),
                   0);
         std::string display;

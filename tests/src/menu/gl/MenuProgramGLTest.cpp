@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(MenuProgramGLTest, F1ShowsTheMenuBarAndEscapeSwitchesToFullScreenAndBack) {
-    ASSERT_EQ(shell("cd '" + dir.path() + "' && { Xvfb -displayfd 3 -screen 0 1600x1000x24 3>display.txt " +
+    ASSERT_EQ(shell("cd '" + dir.path() + "' && { Xvfb -displayfd 3 -noreset -screen 0 1600x1000x24 3>display.txt " +
                     ">/dev/null 2>&1 & echo $! > xvfb.pid; }"),
               0);
     ASSERT_TRUE(waitFor(10, [&] {

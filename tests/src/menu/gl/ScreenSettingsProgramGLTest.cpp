@@ -44,7 +44,7 @@ protected:
         bool answers = false;
         for (int attempt = 0; attempt < 3 && !answers; ++attempt) {
             std::filesystem::remove(dir / "display.txt");
-            ASSERT_EQ(shell("cd '" + dir.path() + "' && { Xvfb -displayfd 3 -screen 0 1600x1000x24 " +
+            ASSERT_EQ(shell("cd '" + dir.path() + "' && { Xvfb -displayfd 3 -noreset -screen 0 1600x1000x24 " +
                             "3>display.txt >/dev/null 2>&1 & echo $! > xvfb.pid; }"),
                       0);
             ASSERT_TRUE(waitFor(10, [&] {

@@ -1,0 +1,21 @@
+// The running game's one way into the project's scripts: every evaluation that a command, a condition, a
+// tile or an assign script asks for runs under the scripts' time limit, so that a script that never ends
+// can't hang the game. Defined with the project's scripts (GameManagerProject.cpp).
+#pragma once
+#include <functional>
+#include <string>
+
+struct JSContext;
+namespace cocos2d {
+class ScriptingCore;
+} // namespace cocos2d
+
+namespace rimo {
+
+// Runs body with the started script host under the time limit; `where` names the call in the log line of
+// a stop, `key` (may be empty) the script, which is refused after a stop until the next project start.
+// False when no script host runs, when refused or stopped, or what body returned.
+bool runGameScript(const std::string& where, const std::string& key,
+                   const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
+
+} // namespace rimo

@@ -1,0 +1,95 @@
+// TrueType font files: any bytes stand in a game's font file. The text layout draws a few characters in it
+// at a size the input picks, through the font manager as a text object does; and the menu's font check
+// looks at it, and when the check passes, the menu's atlas (whose rasteriser trusts its input) is built from
+// it, as the menu builds it at start-up. The font manager and the engine's atlases are made anew for each
+// input, so each input's file is read afresh; the atlas holds only printable ASCII at a small size. The
+// seeds (tests/fuzz/seeds/FontFile) are the player's fonts cut down to a few characters.
+#include "FuzzSupport.h"
+
+#include <imgui.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "2d/FontAtlasCache.h"
+#include "2d/Label.h"
+#include "base/Director.h"
+#include "data/project/FontData.h"
+#include "gui/FontManager.h"
+#include "platform/FileUtils.h"
+#include "platform/FontFileCheck.h"
+
+using namespace rimo;
+
+namespace {
+
+data::ProjectData* s_project = nullptr;
+data::FontData* s_font = nullptr;
+std::string s_fontFile;
+
+void writeFile(const std::string& path, const uint8_t* bytes, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "can't write %s\n", path.c_str());
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp();
+    cocos2d::Director::getInstance()->setWinSize(cocos2d::Size(480.0f, 320.0f));
+    // The game's folder: "fonts/fuzz-font.ttf" is the input.
+    const std::filesystem::path folder =
+        std::filesystem::path(fuzz::scratchFile("game", nullptr, 0)).parent_path() / "font-game";
+    std::filesystem::create_directories(folder / "fonts");
+    s_fontFile = (folder / "fonts/fuzz-font.ttf").string();
+    cocos2d::FileUtils::getInstance()->setSearchPaths({folder.string() + "/"});
+    s_project = fuzz::newSampleProject();
+    data::ProjectData::setCurrent(s_project);
+    data::JsonDocument record;
+    data::JsonReader::parse(
+        R"({"id": 90, "name": "Fuzz", "imageFontFlag": false, "fontName": "fuzz-font", "fontSize": 16})", record);
+    s_font = data::FontData::create(record);
+    s_font->retain();
+    ImGui::CreateContext();
+    fuzz::drainPool();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    writeFile(s_fontFile, bytes, size);
+    // The text layout: a label as a text object makes it, then the same label at another size.
+    const int sizes[] = {16, 1 + static_cast<int>(size % 64)};
+    cocos2d::Label* label = nullptr;
+    for (int px : sizes) {
+        label = FontManager::getInstance()->createOrSetWithFontData("Ag?\xe3\x81\x82", s_font, 16, px, label);
+        if (label) label->getContentSize();
+    }
+    // The menu's check, then its atlas.
+    const int face = size >= 4 && std::memcmp(bytes, "ttcf", 4) == 0 ? static_cast<int>(size % 3) : 0;
+    if (size <= 64 * 1024 * 1024 && cocos2d::checkFontFileData(bytes, size, face, nullptr)) {
+        static const ImWchar ranges[] = {0x20, 0x7e, 0};
+        ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+        atlas->Clear();
+        void* copy = IM_ALLOC(size);
+        std::memcpy(copy, bytes, size);
+        ImFontConfig config;
+        config.FontNo = face;
+        config.FontDataOwnedByAtlas = true;
+        atlas->AddFontFromMemoryTTF(copy, static_cast<int>(size), 13.0f, &config, ranges);
+        atlas->Build();
+        atlas->Clear();
+    }
+    fuzz::drainPool();
+    FontManager::purge();
+    cocos2d::FontAtlasCache::purgeCachedData();
+    return 0;
+}
