@@ -2,6 +2,10 @@
 // objects), windows closing by time and by an action change, the game stop, and the scrolling credits.
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "../scene/SceneFixture.h"
 #include "../app/TempFolder.h"
 
@@ -14,6 +18,7 @@
 #include "gui/ActionCommandScrollMessageTextUi.h"
 #include "gui/GuiManager.h"
 #include "gui/ObjectParameterUi.h"
+#include "gui/TextGui.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayVariableData.h"
 
@@ -203,6 +208,107 @@ TEST_F(SampleMessages, TheCreditsRollAtStageTwosDoor) {
     EXPECT_GT(play->position(play->findObject(1)).x, 340.0f);
 }
 
+TEST_F(SampleMessages, StageTwosGreetingLeavesInTheFrameTheEndingBegins) {
+    ASSERT_NE(startStage(3), nullptr);
+    auto greetings = [] {
+        size_t n = 0;
+        for (auto* window : windows<rimo::ActionCommandMessageTextUi>())
+            n += window->getData()->getTextId() == 201;
+        return n;
+    };
+    play->step(2);
+    ASSERT_EQ(greetings(), 1u);
+    const int shown = play->frame();
+    // Straight to the exit door, within the greeting's three seconds.
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    while (windows<rimo::ActionCommandScrollMessageTextUi>().empty() && play->frame() < shown + 240)
+        play->step();
+    ASSERT_EQ(windows<rimo::ActionCommandScrollMessageTextUi>().size(), 1u);
+    ASSERT_LT(play->frame() - shown, 3 * 60);
+    EXPECT_EQ(greetings(), 0u);
+    // The stage stands still while the ending plays: nothing could take the greeting away later.
+    size_t later = 0;
+    for (int i = 0; i < 30; ++i) {
+        play->step();
+        later += greetings();
+    }
+    EXPECT_EQ(later, 0u);
+}
+
+TEST_F(SampleMessages, ThePlayersCoinCountNeverMeetsAnExitLabel) {
+    // The count's and the label's text boxes, in engine coordinates, every frame of the ways a player comes
+    // to the doors: a jump against the wall beside stage 1's door, and the walk from stage 2's start to its
+    // exit door, which ends in the pit under the door. Two digits of coins.
+    struct Row {
+        const char* way;
+        int sceneId;
+        int doorType;
+        float startX;  // the player is put here on the floor; 0 leaves it at the stage's start
+        int frames;    // at most
+        int endAction; // the door's action that ends the way (the ending), -1 for none
+        bool jump;
+    };
+    const std::vector<Row> rows = {
+        {"jump at stage 1's door", 1, 10, 1160.0f, 120, -1, true},
+        {"walk to stage 2's exit", 3, 11, 0.0f, 240, 2, false},
+    };
+    auto box = [](rimo::ObjectParameterTextUi* ui) {
+        rimo::TextGui* text = ui->getTextGui();
+        const float w = text->getWidth() * std::fabs(text->getScaleX());
+        const float h = text->getHeight() * std::fabs(text->getScaleY());
+        return cocos2d::Rect(text->getPosition().x - w / 2, text->getPosition().y - h / 2, w, h);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.way);
+        ASSERT_NE(startStage(row.sceneId), nullptr);
+        rimo::Object* player = play->findObject(1);
+        rimo::Object* door = play->findObject(row.doorType);
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(door, nullptr);
+        GameManager::getInstance()->getPlayData()->getCommonVariableData(101)->setValue(10);
+        play->step(15);
+        if (row.startX > 0) {
+            player->setPosition(cocos2d::Vec2(row.startX, 320));
+            player->setOldPosition(cocos2d::Vec2(row.startX, 320));
+        }
+        play->step();
+        rimo::ObjectParameterTextUi* coins = nullptr;
+        rimo::ObjectParameterTextUi* label = nullptr;
+        for (auto* ui : windows<rimo::ObjectParameterTextUi>()) {
+            if (ui->getTargetObject() == player && !ui->getSetting()->getShowText()) coins = ui;
+            if (ui->getTargetObject() == door && ui->getSetting()->getShowText()) label = ui;
+        }
+        ASSERT_NE(coins, nullptr);
+        ASSERT_NE(label, nullptr);
+        // Right, up to the wall or the door; the jump once the player stands against the wall.
+        play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        if (row.jump) play->pressKey(play->frame() + 60, GLFW_KEY_Z);
+        int met = 0;
+        int first = -1;
+        float furthest = play->position(player).x;
+        float highest = play->position(player).y;
+        for (int k = 0; k < row.frames && play->currentAction(door) != row.endAction; ++k) {
+            play->step();
+            ASSERT_EQ(coins->getTextGui()->getString(), "10");
+            furthest = std::max(furthest, play->position(player).x);
+            highest = std::min(highest, play->position(player).y);
+            if (box(coins).intersectsRect(box(label))) {
+                if (first < 0) first = k;
+                ++met;
+            }
+        }
+        EXPECT_EQ(met, 0) << "first in frame " << first << " of the way";
+        // The way was gone: up to the door, over it in the jump, into the ending at stage 2's door.
+        EXPECT_GT(furthest, play->position(door).x - 40.0f);
+        if (row.jump) {
+            EXPECT_LT(highest, play->position(door).y - 60.0f);
+        }
+        if (row.endAction >= 0) {
+            EXPECT_EQ(play->currentAction(door), row.endAction);
+        }
+    }
+}
+
 TEST_F(SampleMessages, WindowsNamingAMissingTextAreNotMadeAndTheGameGoesOn) {
     ASSERT_NE(startStage(1), nullptr);
     rimo::Object* walker = play->findObject(2);
@@ -265,10 +371,10 @@ TEST_F(SampleMessages, ThePlayersDisplaysFollowItAndShowTheCoins) {
     play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
     play->step(20);
     EXPECT_EQ(coins->getTextGui()->getString(), "1234.56");
-    // 58 pixels above the player's feet, in engine coordinates.
+    // Left of the gauge, 44 pixels above the player's feet, in engine coordinates.
     const cocos2d::Vec2 feet =
         rimo::Scene::getPositionCocos2dFromScene(play->position(player), play->scene());
-    EXPECT_EQ(coins->getTextGui()->getPosition(), feet + cocos2d::Vec2(0, 58));
+    EXPECT_EQ(coins->getTextGui()->getPosition(), feet + cocos2d::Vec2(-30, 44));
     EXPECT_EQ(gauge->getDrawNode()->getPosition(), feet + cocos2d::Vec2(0, 44));
 
     // A display naming a text that doesn't exist is not made.

@@ -1,11 +1,14 @@
 // The sample's texts as the screen shows them on stage 2, a stage under 70 % darkness: the greeting at the
 // top stands on the stage's menu layer, which the darkness does not reach, so its white letters show white;
-// the exit door's label is lit by the door's lamp and the coins over the player's head by the player's.
-// One game per test: a window per process.
+// the exit door's label is lit by the door's lamp and the coins beside the player's gauge by the player's.
+// The credits roll once the ending movie is over, the darkness lifted by the door. libvlc plays in real
+// time, so the ending is stepped at the game's pace. One game per test: a window per process.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 // GLEW before GLFW: the programs are built as one unit with the drawing tests.
 #include "platform/GL.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "media/MovieManager.h"
 #include "platform/Image.h"
 #include "scene/Scene.h"
 #include "support/PlayHarness.h"
@@ -64,9 +68,36 @@ TEST(SampleTextsGL, StageTwoTextsShowAtTheirOwnBrightness) {
     // The exit door's "EXIT", white letters over the door at (400, 320), under a lamp of the door's own.
     const Letters exit = lettersIn(shot.get(), 376, 288, 424, 316);
     EXPECT_GE(exit.brightest, 220) << exit.white;
-    // The coins over the player's head (the start, 64 x 288), yellow letters inside the player's lamp.
-    const Letters coins = lettersIn(shot.get(), 48, 250, 80, 272);
+    // The coins left of the player's gauge (the player at the start, 64 x 320), yellow letters inside the
+    // player's lamp.
+    const Letters coins = lettersIn(shot.get(), 20, 266, 48, 286);
     EXPECT_GE(coins.brightest, 200) << coins.white;
+}
+
+TEST(SampleTextsGL, TheCreditsShowAtTheirOwnBrightness) {
+    auto play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample"));
+    ASSERT_TRUE(play->openWindow());
+    ASSERT_TRUE(play->start(3)) << play->error();
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    cocos2d::__Array* movies = MovieManager::getInstance()->getMovieList();
+    for (int i = 0; i < 300 && movies->count() == 0; ++i)
+        play->step();
+    ASSERT_EQ(movies->count(), 1);
+    for (int i = 0; i < 6 * 60 && movies->count() > 0; ++i) {
+        play->step();
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    }
+    ASSERT_EQ(movies->count(), 0);
+    // The credits start below their box's bottom and rise a pixel a frame: after 100 frames their first
+    // lines stand in the box.
+    play->step(100);
+    Shot shot = screenshotOf(*play);
+    ASSERT_TRUE(shot);
+    // The box: 360 x 160 around (320, 120).
+    const Letters credits = lettersIn(shot.get(), 140, 40, 500, 200);
+    EXPECT_GE(credits.brightest, 240);
+    EXPECT_GT(credits.white, 100);
 }
 
 } // namespace sample_texts_test
