@@ -5,7 +5,6 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "app/GameScripts.h"
 #include "app/GameSubsystems.h"
@@ -59,7 +58,6 @@ using namespace top_subsystems_test;
 
 TEST_F(TopSubsystems, TheyRegisterWhenMadeAndLeaveWhenPurged) {
     GameManager::purge();
-    AppDelegate::registerSubsystems();
     ASSERT_NE(GameManager::getInstance(), nullptr);
     ASSERT_NE(GuiManager::peekInstance(), nullptr);
     EXPECT_EQ(rimo::TextWindows::getCurrent(), GuiManager::peekInstance());
