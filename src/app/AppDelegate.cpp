@@ -20,6 +20,7 @@
 #include "resource/FileUtilsRuntime.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
+#include "app/GameSubsystems.h"
 #include "app/LogoScene.h"
 #include "resource/ResourceCipher.h"
 #include "audio/AudioEngine.h"
@@ -28,14 +29,18 @@
 #include "data/DataLog.h"
 #include "effects/PrimitiveManager.h"
 #include "gui/FontManager.h"
+#include "gui/GuiManager.h"
 #include "imgui/IMGUIGLViewImpl.h"
 #include "platform/DisplayLoss.h"
 #include "input/InputManager.h"
+#include "media/ImageManager.h"
+#include "media/MovieManager.h"
 #include "system/CommandLine.h"
 #include "system/Random.h"
 #include "system/UiLanguage.h"
 #include "system/VersionInfo.h"
 #include "script/ScriptingCore.h"
+#include "script/ProjectScripts.h"
 #include "script/ScriptWatchdog.h"
 #include "sound/AudioManager.h"
 #include "ui/RichText.h"
@@ -156,7 +161,14 @@ bool AppDelegate::failStartUp(const std::string& message) {
     return false;
 }
 
+void AppDelegate::registerSubsystems() {
+    rimo::registerGameSubsystems({GuiManager::gameTexts(), ImageManager::gameSubsystem(),
+                                  MovieManager::gameSubsystem(), rimo::DebugManager::gameMenu(),
+                                  rimo::ProjectScripts::getInstance()});
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
+    registerSubsystems();
     // Messages of the readers (the project's records, the deciphering of resource files) go to the action log.
     rimo::data::setLogSink([](const char* line) { GameManager::actionLog(true, "%s", line); });
     // The project file: "data/project.json", or the first argument as it is given.

@@ -53,6 +53,9 @@ public:
     // The script host as start-up makes it: installed as the script engine, its calls under the script time
     // limit, the player's boot scripts run. A line in the action log when it can't start.
     static void startScriptEngine();
+    // Registers the subsystems above the game manager with it (the text windows and fonts, the images, the
+    // movies, the menu, the project's scripts), before the game manager is made.
+    static void registerSubsystems();
 
 private:
     bool failStartUp(const std::string& message);

@@ -7,6 +7,7 @@
 #include "2d/Scene.h"
 #include "app/GameManagerTextVariables.h"
 #include "app/GameScene.h"
+#include "app/GameSubsystems.h"
 #include "app/LoadingScene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -18,20 +19,14 @@
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "effects/ParticleManager.h"
 #include "effects/PrimitiveManager.h"
-#include "gui/FontManager.h"
-#include "gui/GuiManager.h"
-#include "media/ImageManager.h"
-#include "media/MovieManager.h"
 #include "input/InputEventListener.h"
 #include "input/InputManager.h"
 #include "physics/EventListenerPhysicsContact.h"
 #include "physics/PhysicsWorld.h"
+#include "scene/DebugMenu.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
-#include "menu/DebugManager.h"
 #include "renderer/TextureCache.h"
-#include "script/DllPluginManager.h"
-#include "script/JsPluginGlue.h"
 #include "system/Random.h"
 
 using namespace cocos2d;
@@ -39,6 +34,12 @@ using namespace cocos2d;
 namespace {
 
 GameManagerTextVariables s_textVariables;
+
+// The registered menu, made; it registers as the running game's menu when made.
+rimo::DebugMenu* makeMenu() {
+    if (rimo::GameMenu* menu = rimo::gameSubsystems().menu) menu->make();
+    return rimo::DebugMenu::getIfMade();
+}
 
 } // namespace
 
@@ -78,11 +79,12 @@ GameManager* GameManager::getInstance() {
     // The engine draws its random numbers (a random element of a container) from the player's generator.
     cocos2d::setRandomSource(&rimo::rand);
     // The text windows, images and movies register with the running game when made.
-    GuiManager::getInstance();
-    ImageManager::getInstance();
-    MovieManager::getInstance();
+    const rimo::GameSubsystems& subsystems = rimo::gameSubsystems();
+    if (subsystems.texts) subsystems.texts->make();
+    if (subsystems.images) subsystems.images->make();
+    if (subsystems.movies) subsystems.movies->make();
     // The debug menu is made on first use, once the project is loaded.
-    rimo::DebugMenu::setMaker([]() -> rimo::DebugMenu* { return rimo::DebugManager::getInstance(); });
+    rimo::DebugMenu::setMaker(subsystems.menu ? &makeMenu : nullptr);
     Director::getInstance()->getScheduler()->scheduleUpdate(manager, UPDATE_PRIORITY, false);
     return manager;
 }
@@ -136,14 +138,14 @@ void GameManager::purge() {
     rimo::ParticleManager::purge();
     rimo::EffectManager::purge();
     BulletManager::purge();
-    ImageManager::purge();
-    MovieManager::purge();
-    rimo::DebugManager::purge();
+    const rimo::GameSubsystems& subsystems = rimo::gameSubsystems();
+    if (subsystems.images) subsystems.images->purge();
+    if (subsystems.movies) subsystems.movies->purge();
+    if (subsystems.menu) subsystems.menu->purge();
     rimo::PrimitiveManager::purge();
     InputManager::purge();
-    GuiManager::purge();
-    FontManager::purge();
-    DllPluginManagerLinux::purge();
+    if (subsystems.texts) subsystems.texts->purge();
+    if (subsystems.scripts) subsystems.scripts->purge();
     ScriptEngineManager::getInstance()->removeScriptEngine();
     Director::getInstance()->getScheduler()->unscheduleUpdate(manager);
     _gameManager = nullptr;
@@ -167,8 +169,7 @@ void GameManager::update(float dt) {
     updateLoadResources();
     setCurrentTime(getCurrentTime() + diff);
     lastTime = now;
-    DllPluginManagerLinux::getInstance()->update(dt);
-    rimo::updateJsPlugins(dt);
+    if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts) scripts->update(dt);
 }
 
 // ------------------------------------------------------------------------------------------------ properties

@@ -10,10 +10,10 @@
 
 #include "app/GameScene.h"
 #include "app/GameScripts.h"
+#include "app/GameSubsystems.h"
 #include "effects/PrimitiveManager.h"
 #include "base/Director.h"
 #include "base/RefPtr.h"
-#include "base/ScriptEngineManager.h"
 #include "data/FolderTree.h"
 #include "data/JsonReader.h"
 #include "data/project/TransitionFlowData.h"
@@ -22,13 +22,7 @@
 #include "renderer/Renderer.h"
 #include "platform/FileUtils.h"
 #include "resource/ResourceCipher.h"
-#include "script/DllPluginManager.h"
-#include "script/JsPluginGlue.h"
-#include "script/RimoObject.h"
-#include "script/ScriptWatchdog.h"
-#include "script/ScriptNatives.h"
 #include "sound/AudioManager.h"
-#include "menu/DebugManager.h"
 
 using namespace cocos2d;
 using rimo::data::ProjectData;
@@ -153,53 +147,15 @@ int GameManager::getStartSceneId(int sceneId) const {
 }
 
 void GameManager::startScripts() {
-    ScriptingCore* core = ScriptingCore::peekInstance();
-    if (!core || !core->isStarted() || ScriptEngineManager::getInstance()->getScriptEngine() != core) return;
-    // A start over a running project (a new game canvas, a start request while playing) takes the old
-    // script side down first: plugins are never initialised twice, nor Rimo filled twice.
-    if (rimo::areJsPluginsLoaded()) stopScripts();
-    JSContext* cx = core->getGlobalContext();
-    FileUtils* files = FileUtils::getInstance();
-    // Every script may run again, those stopped for running too long included.
-    rimo::ScriptWatchdog::getInstance().forgetRefused();
-    rimo::ScriptWatchdog::getInstance().setMemoryBaseline();
-    if (files->isFileExist("plugins/prepare.js")) {
-        rimo::runGuardedScript("plugins/prepare.js", "", [](ScriptingCore* host, JSContext*) {
-            return host->runScript("plugins/prepare.js");
-        });
-    }
-    // What prepare.js left in "Rimo" (getters, setters, a proxy) runs while it is filled in.
-    rimo::runGuardedScript("the making of Rimo", "", [&](ScriptingCore* host, JSContext*) {
-        return rimo::registerRimoObject(cx, host->getGlobalHandle());
-    });
-    const std::string init = files->getStringFromFile("plugins/init.js");
-    if (!init.empty() &&
-        !rimo::runGuardedScript("plugins/init.js", "",
-                                [&](ScriptingCore* host, JSContext*) { return host->evalString(init.c_str()); })) {
-        rimo::logScriptLine("Runtime error in plugins/init.js");
-    }
-    DllPluginManagerLinux::getInstance()->loadPlugins();
-    rimo::loadJsPlugins();
+    if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts) scripts->start();
 }
 
 void GameManager::stopScripts() {
-    rimo::unloadJsPlugins();
-    if (DllPluginManagerLinux* plugins = DllPluginManagerLinux::peekInstance()) plugins->unloadPlugins();
-    deleteScriptObject();
+    if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts) scripts->stop();
 }
 
 void GameManager::deleteScriptObject() {
-    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-    if (!engine) return;
-    // Rimo's text may come from the game's scripts (a toString of its own): under the time limit too, and
-    // Rimo goes whether or not its text could be made.
-    rimo::runGuardedScript("the teardown of Rimo (Rimo.toString)", "", [engine](ScriptingCore*, JSContext*) {
-        return engine->executeString("if (typeof Rimo !== \"undefined\" && Rimo) { Rimo.log(\"Rimo: \" + Rimo); }");
-    });
-    rimo::runGuardedScript("the teardown of Rimo", "", [engine](ScriptingCore*, JSContext*) {
-        // "in" reads no getter: a "Rimo" that runs without end when read goes as well.
-        return engine->executeString("if (\"Rimo\" in this) { delete Rimo; Rimo = null; }");
-    });
+    if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts) scripts->deleteScriptObject();
 }
 
 namespace {
@@ -239,9 +195,10 @@ void GameManager::startProjectData(int sceneId) {
     rimo::ParticleManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     resetInputDataRaw();
     if (getPlayData()) getPlayData()->reset();
-    rimo::DebugManager::getInstance();
+    rimo::GameMenu* menu = rimo::gameSubsystems().menu;
+    if (menu) menu->make();
     createAndStartScene(sceneId, true);
-    rimo::DebugManager::getInstance()->createDisplayData();
+    if (menu) menu->startProject();
     if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
 }
 
@@ -256,10 +213,7 @@ void GameManager::restartProjectData() {
     stopScripts();
     if (auto* base = dynamic_cast<rimo::BaseLayer*>(getCurrentLayer())) base->reset();
     if (auto* game = dynamic_cast<GameScene*>(getCurrentLayer())) game->initCurSceneLinkDataList(sceneId);
-    if (rimo::DebugManager* menu = rimo::DebugManager::getInstanceIfMade()) {
-        menu->setDisplayData(nullptr);
-        menu->setScreenRenderTexture(nullptr);
-    }
+    if (rimo::GameMenu* menu = rimo::gameSubsystems().menu) menu->stopProject();
     rimo::PrimitiveManager::getInstance()->removeAll();
     clearObjectLists();
 
@@ -281,7 +235,7 @@ void GameManager::restartProjectData() {
         rimo::data::SceneData* data = scene->getSceneData();
         calcMoveBgmEffect(0.0f, 2, false, data->getBgmId(), data->getLoopBgmFlag(), false);
     }
-    rimo::DebugManager::getInstance()->createDisplayData();
+    if (rimo::GameMenu* menu = rimo::gameSubsystems().menu) menu->startProject();
 }
 
 void GameManager::endCurrentScene() {
@@ -347,10 +301,7 @@ void GameManager::stopProjectData() {
     setProjectData(nullptr);
     stopScripts();
     if (InputManager* input = InputManager::_inputManager) input->setInputMappingData(nullptr);
-    if (rimo::DebugManager* menu = rimo::DebugManager::getInstanceIfMade()) {
-        menu->setDisplayData(nullptr);
-        menu->setScreenRenderTexture(nullptr);
-    }
+    if (rimo::GameMenu* menu = rimo::gameSubsystems().menu) menu->stopProject();
     clearObjectLists();
     setCurrentScene(nullptr);
 }
@@ -409,7 +360,8 @@ namespace rimo {
 
 bool runGameScript(const std::string& where, const std::string& key,
                    const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
-    return runGuardedScript(where, key, body);
+    GameScriptHost* scripts = gameSubsystems().scripts;
+    return scripts && scripts->run(where, key, body);
 }
 
 } // namespace rimo

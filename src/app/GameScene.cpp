@@ -1,6 +1,7 @@
 #include "app/GameScene.h"
 
 #include "app/GameManager.h"
+#include "app/GameSubsystems.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "base/ScriptEngineManager.h"
@@ -9,7 +10,6 @@
 #include "platform/FileUtils.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
-#include "menu/DebugManager.h"
 #include "imgui/CCIMGUI.h"
 #include "imgui/ImGuiLayer.h"
 
@@ -80,7 +80,7 @@ void GameScene::debugInit() {
 }
 
 void GameScene::debugGUI() {
-    rimo::DebugManager::getInstance()->showDebugWindow(this);
+    if (rimo::GameMenu* menu = rimo::gameSubsystems().menu) menu->showWindow(this);
 }
 
 void GameScene::close() {
@@ -124,7 +124,7 @@ bool GameScene::init(int /*sceneId*/) {
     setCurSceneLinkDataList(__Array::create());
     updateCurSceneLinkDataList();
     registerInputListener(getEventDispatcher(), this);
-    rimo::DebugManager::getInstance()->showDebugWindow(this);
+    if (rimo::GameMenu* menu = rimo::gameSubsystems().menu) menu->showWindow(this);
     setLogList(__Array::create());
     setTimer(rimo::Timer::create());
     Director::getInstance()->getScheduler()->scheduleUpdate(this, UPDATE_PRIORITY, false);

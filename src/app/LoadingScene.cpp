@@ -4,8 +4,8 @@
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "app/GameManager.h"
+#include "app/GameSubsystems.h"
 #include "base/Director.h"
-#include "gui/FontManager.h"
 
 using namespace cocos2d;
 
@@ -21,7 +21,8 @@ LoadingScene* LoadingScene::create() {
 
 bool LoadingScene::init() {
     if (!Layer::init()) return false;
-    if (Label* label = FontManager::getInstance()->createWithArialFont("Loading", 24)) {
+    rimo::GameTexts* texts = rimo::gameSubsystems().texts;
+    if (Label* label = texts ? texts->createLabel("Loading", 24) : nullptr) {
         label->setPosition(Vec2(16, 32));
         addChild(label, 0, 0);
     }

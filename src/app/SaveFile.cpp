@@ -17,6 +17,7 @@
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "app/GameScene.h"
+#include "app/GameSubsystems.h"
 #include "base/Director.h"
 #include "renderer/Renderer.h"
 #include "base/Boxes.h"
@@ -26,7 +27,6 @@
 #include "scene/Camera.h"
 #include "scene/SceneBackground.h"
 #include "scene/SceneLayer.h"
-#include "script/JsPluginGlue.h"
 #include "sound/AudioManager.h"
 
 using cocos2d::FileUtils;
@@ -321,7 +321,9 @@ bool GameManager::saveData() {
     document.AddMember("sceneData", sceneData, a);
     document.AddMember("playData", play->saveData(a), a);
     rimo::addSavedObjectRecords(scene, this, document, a);
-    const std::string internals = rimo::getJsPluginInternals();
+    // The plugins' state; none without scripts.
+    rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts;
+    const std::string internals = scripts ? scripts->getPluginSaveData() : "{}";
     document.AddMember("scriptPluginInternals", rimo::data::JsonValue(internals.c_str(), static_cast<rapidjson::SizeType>(internals.size()), a), a);
 
     rapidjson::StringBuffer buffer;
@@ -377,7 +379,8 @@ bool GameManager::loadData() {
     play->loadData(root["playData"].get(), targets.switches, targets.variables, targets.objects);
     if (targets.scene) setLoadSceneId(root["sceneData"]["sceneId"].toInt());
     JsonReader internals = root["scriptPluginInternals"];
-    rimo::setJsPluginInternals(internals.isString() ? internals.toString() : "{}");
+    if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts)
+        scripts->setPluginSaveData(internals.isString() ? internals.toString() : "{}");
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "gui/GuiManager.h"
 
+#include "app/GameSubsystems.h"
 #include "gui/ActionCommandMessageTextUi.h"
 #include "gui/ActionCommandScrollMessageTextUi.h"
+#include "gui/FontManager.h"
 #include "gui/Gui.h"
 #include "gui/ObjectParameterUi.h"
 #include "object/Object.h"
@@ -11,6 +13,27 @@ using cocos2d::__Array;
 using cocos2d::Ref;
 
 GuiManager* GuiManager::s_instance = nullptr;
+
+namespace {
+
+class GuiGameTexts final : public rimo::GameTexts {
+public:
+    void make() override { GuiManager::getInstance(); }
+    void purge() override {
+        GuiManager::purge();
+        FontManager::purge();
+    }
+    cocos2d::Label* createLabel(const std::string& text, int size) override {
+        return FontManager::getInstance()->createWithArialFont(text, size);
+    }
+};
+
+} // namespace
+
+rimo::GameTexts* GuiManager::gameTexts() {
+    static GuiGameTexts texts;
+    return &texts;
+}
 
 GuiManager* GuiManager::getInstance() {
     if (!s_instance) {

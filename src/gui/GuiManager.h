@@ -11,6 +11,7 @@
 #include "scene/TextWindows.h"
 
 namespace rimo {
+class GameTexts;
 class Object;
 class Scene;
 namespace data {
@@ -27,6 +28,8 @@ public:
     // The manager if it exists; never makes one.
     static GuiManager* peekInstance() { return s_instance; }
     static void purge();
+    // The text windows and the fonts as the game manager makes and purges them; start-up registers it.
+    static rimo::GameTexts* gameTexts();
     // Whether a GUI item stops the objects (false while there is no manager).
     static bool isObjectStopped() { return s_instance && s_instance->getObjectStop(); }
 

@@ -5,6 +5,7 @@
 
 #include "animation/Player.h"
 #include "app/GameManager.h"
+#include "app/GameSubsystems.h"
 #include "base/RefPtr.h"
 #include "media/MediaPlacement.h"
 #include "media/MovieManager.h"
@@ -16,6 +17,21 @@ using rimo::Image;
 using rimo::Object;
 
 ImageManager* ImageManager::s_instance = nullptr;
+
+namespace {
+
+class ImageGameSubsystem final : public rimo::GameSubsystem {
+public:
+    void make() override { ImageManager::getInstance(); }
+    void purge() override { ImageManager::purge(); }
+};
+
+} // namespace
+
+rimo::GameSubsystem* ImageManager::gameSubsystem() {
+    static ImageGameSubsystem subsystem;
+    return &subsystem;
+}
 
 ImageManager* ImageManager::getInstance() {
     if (!s_instance) {

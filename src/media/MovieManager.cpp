@@ -5,6 +5,7 @@
 
 #include "animation/Player.h"
 #include "app/GameManager.h"
+#include "app/GameSubsystems.h"
 #include "base/RefPtr.h"
 #include "effects/PrimitiveManager.h"
 #include "effects/PrimitiveNode.h"
@@ -18,6 +19,21 @@ using rimo::Movie;
 using rimo::Object;
 
 MovieManager* MovieManager::s_instance = nullptr;
+
+namespace {
+
+class MovieGameSubsystem final : public rimo::GameSubsystem {
+public:
+    void make() override { MovieManager::getInstance(); }
+    void purge() override { MovieManager::purge(); }
+};
+
+} // namespace
+
+rimo::GameSubsystem* MovieManager::gameSubsystem() {
+    static MovieGameSubsystem subsystem;
+    return &subsystem;
+}
 
 MovieManager* MovieManager::getInstance() {
     if (!s_instance) {

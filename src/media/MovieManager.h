@@ -12,6 +12,7 @@
 #include "scene/ShownMedia.h"
 
 namespace rimo {
+class GameSubsystem;
 class Object;
 namespace data {
 class ObjectCommandMovieShowData;
@@ -26,6 +27,8 @@ public:
     // The manager if it exists; never makes one.
     static MovieManager* peekInstance() { return s_instance; }
     static void purge();
+    // The movies as the game manager makes and purges them; start-up registers it.
+    static rimo::GameSubsystem* gameSubsystem();
 
     RIMO_PROPERTY(cocos2d::__Array*, movieList, MovieList)
 

@@ -13,6 +13,7 @@
 #include "2d/RenderTexture.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
+#include "app/GameSubsystems.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "renderer/GLStateCache.h"
@@ -169,6 +170,29 @@ DebugManager* DebugManager::getInstance() {
 
 DebugManager* DebugManager::getInstanceIfMade() {
     return s_instance;
+}
+
+namespace {
+
+class DebugGameMenu final : public GameMenu {
+public:
+    void make() override { DebugManager::getInstance(); }
+    void purge() override { DebugManager::purge(); }
+    void startProject() override { DebugManager::getInstance()->createDisplayData(); }
+    void stopProject() override {
+        if (DebugManager* menu = DebugManager::getInstanceIfMade()) {
+            menu->setDisplayData(nullptr);
+            menu->setScreenRenderTexture(nullptr);
+        }
+    }
+    void showWindow(GameScene* gameLayer) override { DebugManager::getInstance()->showDebugWindow(gameLayer); }
+};
+
+} // namespace
+
+GameMenu* DebugManager::gameMenu() {
+    static DebugGameMenu menu;
+    return &menu;
 }
 
 void DebugManager::purge() {

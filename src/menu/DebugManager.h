@@ -29,6 +29,7 @@ class RenderTexture;
 
 namespace rimo {
 
+class GameMenu;
 class Object;
 class Scene;
 
@@ -49,6 +50,8 @@ public:
     // Null before the first getInstance and after purge.
     static DebugManager* getInstanceIfMade();
     static void purge();
+    // The menu as the game manager makes, purges and asks it; start-up registers it.
+    static GameMenu* gameMenu();
 
     ~DebugManager() override;
     virtual bool init();

@@ -58,6 +58,8 @@ PlayHarness::PlayHarness(const std::string& workFolder) : _workFolder(workFolder
     }
     if (!_workFolder.empty() && _workFolder.back() != '/') _workFolder += '/';
     resetDirector();
+    // The subsystems above the game manager, as start-up registers them.
+    AppDelegate::registerSubsystems();
     setenv("XDG_DATA_HOME", (_workFolder + "data").c_str(), 1);
     ActionLog::actionLog().setFolders(_workFolder, _workFolder);
     _savedSearchPaths = FileUtils::getInstance()->getSearchPaths();

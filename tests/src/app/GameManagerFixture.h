@@ -1,5 +1,6 @@
 // A fresh director with no view, and the game manager's files (save folder, action log) in a temporary
-// folder; the manager is torn down after each test.
+// folder; the subsystems above the game manager are registered as start-up registers them. The manager is
+// torn down after each test.
 #pragma once
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "TempFolder.h"
 #include "app/ActionLog.h"
+#include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "engine/support/RuntimeTest.h"
 #include "input/InputManager.h"
@@ -17,6 +19,7 @@ class GameManagerFixture : public RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
+        AppDelegate::registerSubsystems();
         const char* xdg = std::getenv("XDG_DATA_HOME");
         hadXdg = xdg != nullptr;
         if (xdg) savedXdg = xdg;

@@ -1,0 +1,96 @@
+#include "script/ProjectScripts.h"
+
+#include "base/ScriptEngineManager.h"
+#include "platform/FileUtils.h"
+#include "script/DllPluginManager.h"
+#include "script/JsPluginGlue.h"
+#include "script/RimoObject.h"
+#include "script/ScriptNatives.h"
+#include "script/ScriptWatchdog.h"
+#include "script/ScriptingCore.h"
+
+using cocos2d::FileUtils;
+using cocos2d::ScriptEngineManager;
+using cocos2d::ScriptEngineProtocol;
+using cocos2d::ScriptingCore;
+
+namespace rimo {
+
+ProjectScripts* ProjectScripts::getInstance() {
+    static ProjectScripts scripts;
+    return &scripts;
+}
+
+void ProjectScripts::start() {
+    ScriptingCore* core = ScriptingCore::peekInstance();
+    if (!core || !core->isStarted() || ScriptEngineManager::getInstance()->getScriptEngine() != core) return;
+    // A start over a running project (a new game canvas, a start request while playing) takes the old
+    // script side down first: plugins are never initialised twice, nor Rimo filled twice.
+    if (areJsPluginsLoaded()) stop();
+    JSContext* cx = core->getGlobalContext();
+    FileUtils* files = FileUtils::getInstance();
+    // Every script may run again, those stopped for running too long included.
+    ScriptWatchdog::getInstance().forgetRefused();
+    ScriptWatchdog::getInstance().setMemoryBaseline();
+    if (files->isFileExist("plugins/prepare.js")) {
+        runGuardedScript("plugins/prepare.js", "", [](ScriptingCore* host, JSContext*) {
+            return host->runScript("plugins/prepare.js");
+        });
+    }
+    // What prepare.js left in "Rimo" (getters, setters, a proxy) runs while it is filled in.
+    runGuardedScript("the making of Rimo", "", [&](ScriptingCore* host, JSContext*) {
+        return registerRimoObject(cx, host->getGlobalHandle());
+    });
+    const std::string init = files->getStringFromFile("plugins/init.js");
+    if (!init.empty() &&
+        !runGuardedScript("plugins/init.js", "",
+                          [&](ScriptingCore* host, JSContext*) { return host->evalString(init.c_str()); })) {
+        logScriptLine("Runtime error in plugins/init.js");
+    }
+    DllPluginManagerLinux::getInstance()->loadPlugins();
+    loadJsPlugins();
+}
+
+void ProjectScripts::stop() {
+    unloadJsPlugins();
+    if (DllPluginManagerLinux* plugins = DllPluginManagerLinux::peekInstance()) plugins->unloadPlugins();
+    deleteScriptObject();
+}
+
+void ProjectScripts::deleteScriptObject() {
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine) return;
+    // Rimo's text may come from the game's scripts (a toString of its own): under the time limit too, and
+    // Rimo goes whether or not its text could be made.
+    runGuardedScript("the teardown of Rimo (Rimo.toString)", "", [engine](ScriptingCore*, JSContext*) {
+        return engine->executeString("if (typeof Rimo !== \"undefined\" && Rimo) { Rimo.log(\"Rimo: \" + Rimo); }");
+    });
+    runGuardedScript("the teardown of Rimo", "", [engine](ScriptingCore*, JSContext*) {
+        // "in" reads no getter: a "Rimo" that runs without end when read goes as well.
+        return engine->executeString("if (\"Rimo\" in this) { delete Rimo; Rimo = null; }");
+    });
+}
+
+void ProjectScripts::update(float dt) {
+    DllPluginManagerLinux::getInstance()->update(dt);
+    updateJsPlugins(dt);
+}
+
+void ProjectScripts::purge() {
+    DllPluginManagerLinux::purge();
+}
+
+bool ProjectScripts::run(const std::string& where, const std::string& key,
+                         const std::function<bool(ScriptingCore* core, JSContext* cx)>& body) {
+    return runGuardedScript(where, key, body);
+}
+
+std::string ProjectScripts::getPluginSaveData() {
+    return getJsPluginInternals();
+}
+
+void ProjectScripts::setPluginSaveData(const std::string& json) {
+    setJsPluginInternals(json);
+}
+
+} // namespace rimo
