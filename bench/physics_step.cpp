@@ -10,6 +10,8 @@
 #include <chipmunk/chipmunk.h>
 #include <chipmunk/chipmunk_structs.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -310,13 +312,47 @@ bool startStage2(rimo::test::PlayHarness& play, benchmark::State& state) {
     return GameManager::getInstance()->getPhysicsWorld() != nullptr;
 }
 
+// The contacts the solver works on in the space now.
+int contacts(cpSpace* space) {
+    return space->arbiters ? space->arbiters->num : 0;
+}
+
+// The bits of every body's native pose and velocity and of its node's position and rotation, folded
+// (FNV-1a): a change in any of them shows.
+uint64_t fingerprint(PhysicsWorld* world) {
+    uint64_t hash = 1469598103934665603ULL;
+    const auto add = [&hash](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            hash ^= static_cast<const unsigned char*>(data)[i];
+            hash *= 1099511628211ULL;
+        }
+    };
+    for (PhysicsBody* body : world->getAllBodies()) {
+        const cpBody* native = body->getCPBody();
+        const double values[] = {native->p.x, native->p.y, native->a, native->v.x, native->v.y, native->w};
+        add(values, sizeof values);
+        if (const Node* node = body->getNode()) {
+            const float pose[] = {node->getPositionX(), node->getPositionY(), node->getRotation()};
+            add(pose, sizeof pose);
+        }
+    }
+    return hash;
+}
+
 void BM_Stage2SceneStep(benchmark::State& state) {
     rimo::test::PlayHarness play;
     if (!startStage2(play, state)) return;
     GameManager* manager = GameManager::getInstance();
-    for (auto _ : state)
+    long solved = 0;
+    for (auto _ : state) {
         manager->updatePhysics(kDt);
+        solved += contacts(manager->getPhysicsWorld()->getCPSpace());
+    }
     state.counters["moving_bodies"] = movingBodies(manager->getPhysicsWorld());
+    state.counters["contacts_per_step"] = static_cast<double>(solved) / static_cast<double>(state.iterations());
+    // On standard error, in full: the console shows counters rounded.
+    std::fprintf(stderr, "stage 2 fingerprint after %lld steps: %016llx\n", static_cast<long long>(state.iterations()),
+                 static_cast<unsigned long long>(fingerprint(manager->getPhysicsWorld())));
 }
 
 void BM_Stage2NativeCopy(benchmark::State& state) {
@@ -324,10 +360,14 @@ void BM_Stage2NativeCopy(benchmark::State& state) {
     if (!startStage2(play, state)) return;
     PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld();
     NativeCopy copy(world->getCPSpace());
-    for (auto _ : state)
+    long solved = 0;
+    for (auto _ : state) {
         cpSpaceStep(copy.space(), kDt);
+        solved += contacts(copy.space());
+    }
     state.counters["moving_bodies"] = movingBodies(world);
     state.counters["joints"] = static_cast<double>(copy.constraints());
+    state.counters["contacts_per_step"] = static_cast<double>(solved) / static_cast<double>(state.iterations());
 }
 
 } // namespace
