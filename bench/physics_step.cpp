@@ -184,10 +184,12 @@ int movingBodies(PhysicsWorld* world) {
     return n;
 }
 
-// A plain native copy of a space: its settings, bodies, shapes and joints, with no handlers.
+// A plain native copy of a space: its settings, bodies, shapes and joints, with no handlers. With
+// velocityRules, each copied body keeps the original's velocity function and user data, so that the game's
+// per-body rules (gravity switch, damping, velocity limits) integrate the copy too.
 class NativeCopy {
 public:
-    explicit NativeCopy(cpSpace* from) {
+    explicit NativeCopy(cpSpace* from, bool velocityRules = false) : _velocityRules(velocityRules) {
         _space = cpSpaceNew();
         cpSpaceSetGravity(_space, cpSpaceGetGravity(from));
         cpSpaceSetIterations(_space, cpSpaceGetIterations(from));
@@ -235,6 +237,10 @@ private:
         cpBodySetAngle(body, cpBodyGetAngle(from));
         cpBodySetVelocity(body, cpBodyGetVelocity(from));
         cpBodySetAngularVelocity(body, cpBodyGetAngularVelocity(from));
+        if (_velocityRules) {
+            cpBodySetVelocityUpdateFunc(body, from->velocity_func);
+            cpBodySetUserData(body, cpBodyGetUserData(from));
+        }
         cpSpaceAddBody(_space, body);
         _bodies[from] = body;
     }
@@ -295,6 +301,7 @@ private:
         _constraints.push_back(cpSpaceAddConstraint(_space, c));
     }
 
+    bool _velocityRules = false;
     cpSpace* _space = nullptr;
     std::unordered_map<cpBody*, cpBody*> _bodies;
     std::vector<cpShape*> _shapes;
@@ -355,11 +362,11 @@ void BM_Stage2SceneStep(benchmark::State& state) {
                  static_cast<unsigned long long>(fingerprint(manager->getPhysicsWorld())));
 }
 
-void BM_Stage2NativeCopy(benchmark::State& state) {
+void stepNativeCopy(benchmark::State& state, bool velocityRules) {
     rimo::test::PlayHarness play;
     if (!startStage2(play, state)) return;
     PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld();
-    NativeCopy copy(world->getCPSpace());
+    NativeCopy copy(world->getCPSpace(), velocityRules);
     long solved = 0;
     for (auto _ : state) {
         cpSpaceStep(copy.space(), kDt);
@@ -370,10 +377,21 @@ void BM_Stage2NativeCopy(benchmark::State& state) {
     state.counters["contacts_per_step"] = static_cast<double>(solved) / static_cast<double>(state.iterations());
 }
 
+void BM_Stage2NativeCopy(benchmark::State& state) {
+    stepNativeCopy(state, false);
+}
+
+// The copy integrated by the game's velocity rules: what the scene's step costs beyond this is the game's
+// contact rules and the exchange with the nodes, not a different motion of the bodies.
+void BM_Stage2NativeCopyVelocityRules(benchmark::State& state) {
+    stepNativeCopy(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_Stage2SceneStep)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stage2NativeCopy)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stage2NativeCopyVelocityRules)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineWorld)->Arg(100)->Arg(500)->Arg(2000)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineSceneWithNodes)
     ->Arg(100)
