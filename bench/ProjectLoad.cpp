@@ -551,12 +551,15 @@ int loadFresh(const char* path, int scale, int times) {
 }
 
 // The baseline of a fresh load: the file read plainly (into a buffer of its size) and parsed by a plain
-// RapidJSON document, once in a fresh process. Prints a line "parse 1 ...".
+// RapidJSON document, once in a fresh process. Prints a line "parse 1 ...". The document's release is left
+// out: at the top of the heap it hands the memory back a chunk at a time (hundreds of heap shrinks), which
+// the load's release, under its records, does not meet.
 int parseFresh(const char* path) {
     const Usage before = usage();
     const auto start = std::chrono::steady_clock::now();
     bool ok = false;
-    Usage read{};
+    Usage read{}, after{};
+    std::chrono::steady_clock::time_point end;
     {
         std::FILE* file = std::fopen(path, "rb");
         if (!file) return 1;
@@ -570,9 +573,9 @@ int parseFresh(const char* path) {
         rapidjson::Document doc;
         doc.Parse(text.get(), static_cast<size_t>(size));
         ok = ok && doc.IsObject();
+        end = std::chrono::steady_clock::now();
+        after = usage();
     }
-    const auto end = std::chrono::steady_clock::now();
-    const Usage after = usage();
     if (!ok) {
         std::fprintf(stderr, "the plain parse of %s failed\n", path);
         return 1;
