@@ -13,13 +13,16 @@
 // record), no timing loop. As in the timed cases, the records'
 // release is left out.
 //
-// The first load in a fresh process against the next one in the same process:
+// The first load in a fresh process against a plain parse in a fresh process and the next load:
 //   bench_ProjectLoad --cold [SCALE] [RUNS]
 // writes the project to a file, then RUNS times (default 5) starts this program afresh with
 //   bench_ProjectLoad --load-fresh FILE [SCALE] [TIMES]
 // which loads the file as the player does (read, parse, records; then all torn down) twice on the heap as
 // the player has it, and prints each load's wall-clock time, CPU time in user and system mode and minor page
-// faults. The report is the median of each and the first/second ratio. `bench_ProjectLoad --write FILE
+// faults (also by phase), and, alternating with it, with
+//   bench_ProjectLoad --parse-fresh FILE
+// which reads the file into a buffer and parses it with a plain RapidJSON document once. The report is the
+// median of each, the first load's ratio to the plain parse and the first/second ratio. `bench_ProjectLoad --write FILE
 // [SCALE]` writes the project alone, e.g. for `valgrind --tool=callgrind --instr-atstart=no bench_ProjectLoad
 // --load-fresh FILE`.
 #include "data/project/ProjectData.h"
@@ -498,6 +501,17 @@ Usage usage() {
     return {u.ru_minflt, ms(u.ru_utime), ms(u.ru_stime)};
 }
 
+// One line of a fresh process's report: "<what> <n> <ms> ms <user> user <system> system <faults> faults",
+// with the faults of each phase after it ("read 2931 parse 4100 records 6000").
+void report(const char* what, int n, double ms, const Usage& before, const Usage& after,
+            const std::vector<std::pair<const char*, long>>& phases) {
+    std::printf("%s %d %.2f ms %.2f user %.2f system %ld faults", what, n, ms, after.user - before.user,
+                after.system - before.system, after.faults - before.faults);
+    for (const auto& [name, faults] : phases)
+        std::printf(" %s %ld", name, faults);
+    std::printf("\n");
+}
+
 // Loads the file `times` times as the player does (file read, parse, records), tearing everything down
 // after each, on the heap as the player has it. Prints a line "load N ..." per load.
 int loadFresh(const char* path, int scale, int times) {
@@ -508,7 +522,17 @@ int loadFresh(const char* path, int scale, int times) {
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_TOGGLE_COLLECT;
         bool ok = false;
-        { ok = loadOnce(cocos2d::FileUtils::getInstance()->getStringFromFile(path), scale); }
+        Usage read{}, parsed{};
+        {
+            std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(path);
+            read = usage();
+            JsonDocument doc;
+            ok = JsonReader::parseInPlace(text, doc);
+            parsed = usage();
+            ProjectData* data = ok ? ProjectData::create(doc, RIMO_SOURCE_DIR "/") : nullptr;
+            ok = data && data->getObjectData(1) && data->getObjectData(scale / 10) &&
+                 data->getSceneData(scale / 10) && data->getAnimationDataAllKeys()->count() >= scale / 10;
+        }
         CALLGRIND_TOGGLE_COLLECT;
         CALLGRIND_DUMP_STATS_AT(("load " + std::to_string(n)).c_str());
         const auto end = std::chrono::steady_clock::now();
@@ -518,16 +542,116 @@ int loadFresh(const char* path, int scale, int times) {
             std::fprintf(stderr, "load %d of %s failed\n", n, path);
             return 1;
         }
-        std::printf("load %d %.2f ms %.2f user %.2f system %ld faults\n", n,
-                    std::chrono::duration<double, std::milli>(end - start).count(), after.user - before.user,
-                    after.system - before.system, after.faults - before.faults);
+        report("load", n, std::chrono::duration<double, std::milli>(end - start).count(), before, after,
+               {{"read", read.faults - before.faults},
+                {"parse", parsed.faults - read.faults},
+                {"records", after.faults - parsed.faults}});
     }
+    return 0;
+}
+
+// The baseline of a fresh load: the file read plainly (into a buffer of its size) and parsed by a plain
+// RapidJSON document, once in a fresh process. Prints a line "parse 1 ...". The document's release is left
+// out: at the top of the heap it hands the memory back a chunk at a time (hundreds of heap shrinks), which
+// the load's release, under its records, does not meet.
+int parseFresh(const char* path) {
+    const Usage before = usage();
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = false;
+    Usage read{}, after{};
+    std::chrono::steady_clock::time_point end;
+    {
+        std::FILE* file = std::fopen(path, "rb");
+        if (!file) return 1;
+        std::fseek(file, 0, SEEK_END);
+        const long size = std::ftell(file);
+        std::fseek(file, 0, SEEK_SET);
+        std::unique_ptr<char[]> text(new char[static_cast<size_t>(size)]);
+        ok = std::fread(text.get(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+        std::fclose(file);
+        read = usage();
+        rapidjson::Document doc;
+        doc.Parse(text.get(), static_cast<size_t>(size));
+        ok = ok && doc.IsObject();
+        end = std::chrono::steady_clock::now();
+        after = usage();
+    }
+    if (!ok) {
+        std::fprintf(stderr, "the plain parse of %s failed\n", path);
+        return 1;
+    }
+    report("parse", 1, std::chrono::duration<double, std::milli>(end - start).count(), before, after,
+           {{"read", read.faults - before.faults}, {"parse", after.faults - read.faults}});
     return 0;
 }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Runs this program with the arguments, returns its standard output ("" when it fails).
+std::string runFresh(const char* self, const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0) return std::string();
+    std::vector<char*> argv = {const_cast<char*>(self)};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execv(self, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(got));
+    close(out[0]);
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    return WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 ? report : std::string();
+}
+
+// The figures of the report lines of one kind (e.g. "load 1") gathered over the runs, by column: "ms",
+// "user", "system", "faults", then each phase by its name.
+using Columns = std::map<std::string, std::vector<double>>;
+
+void gather(const std::string& report, const std::string& kind, Columns& columns) {
+    size_t at = 0;
+    while (at < report.size()) {
+        size_t eol = report.find('\n', at);
+        if (eol == std::string::npos) eol = report.size();
+        const std::string line = report.substr(at, eol - at);
+        at = eol + 1;
+        if (line.compare(0, kind.size() + 1, kind + " ") != 0) continue;
+        // Values come before their names: "12.5 ms 3.0 user ... 2931 faults read 20 parse 40".
+        std::vector<std::string> words;
+        for (size_t i = kind.size() + 1; i < line.size();) {
+            size_t space = line.find(' ', i);
+            if (space == std::string::npos) space = line.size();
+            words.push_back(line.substr(i, space - i));
+            i = space + 1;
+        }
+        for (size_t i = 0; i + 1 < words.size(); i += 2) {
+            const bool valueFirst = i < 8;
+            const std::string& name = valueFirst ? words[i + 1] : words[i];
+            const std::string& value = valueFirst ? words[i] : words[i + 1];
+            columns[name].push_back(std::atof(value.c_str()));
+        }
+    }
+}
+
+void printRow(const char* label, Columns& c, const std::vector<const char*>& phases) {
+    std::printf("%-12s %9.2f ms %6.2f ms %6.2f ms %9.0f", label, median(c["ms"]), median(c["user"]),
+                median(c["system"]), median(c["faults"]));
+    for (const char* phase : phases)
+        std::printf("  %s %.0f", phase, median(c[phase]));
+    std::printf("\n");
 }
 
 int coldAgainstWarm(const char* self, int scale, int runs) {
@@ -539,57 +663,31 @@ int coldAgainstWarm(const char* self, int scale, int runs) {
         return 1;
     }
     close(fd);
-    const std::string scaleText = std::to_string(scale);
-    std::vector<double> times[2], users[2], systems[2], faults[2];
-    int status = 0;
-    for (int run = 0; run < runs && status == 0; ++run) {
-        int out[2];
-        if (pipe(out) != 0) return 1;
-        const pid_t child = fork();
-        if (child == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execl(self, self, "--load-fresh", path, scaleText.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string report;
-        char buffer[256];
-        for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
-            report.append(buffer, static_cast<size_t>(got));
-        close(out[0]);
-        int wstatus = 0;
-        waitpid(child, &wstatus, 0);
-        status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1;
-        for (const char* line = report.c_str(); *line;) {
-            int n = 0;
-            double ms = 0, user = 0, system = 0;
-            long f = 0;
-            if (std::sscanf(line, "load %d %lf ms %lf user %lf system %ld faults", &n, &ms, &user, &system,
-                            &f) == 5 &&
-                (n == 1 || n == 2)) {
-                times[n - 1].push_back(ms);
-                users[n - 1].push_back(user);
-                systems[n - 1].push_back(system);
-                faults[n - 1].push_back(static_cast<double>(f));
-            }
-            const char* next = std::strchr(line, '\n');
-            line = next ? next + 1 : line + std::strlen(line);
-        }
+    Columns first, second, plain;
+    bool ok = true;
+    // The plain parse and the load alternate, so that both meet the machine's load alike.
+    for (int run = 0; run < runs && ok; ++run) {
+        const std::string loads = runFresh(self, {"--load-fresh", path, std::to_string(scale)});
+        const std::string parse = runFresh(self, {"--parse-fresh", path});
+        ok = !loads.empty() && !parse.empty();
+        gather(loads, "load 1", first);
+        gather(loads, "load 2", second);
+        gather(parse, "parse 1", plain);
     }
     unlink(path);
-    if (status != 0 || times[0].size() != static_cast<size_t>(runs) || times[1].size() != times[0].size()) {
+    const size_t n = static_cast<size_t>(runs);
+    if (!ok || first["faults"].size() != n || second["faults"].size() != n || plain["faults"].size() != n) {
         std::fprintf(stderr, "a fresh process did not load the project\n");
         return 1;
     }
-    std::printf("project %.1f MB, %d fresh processes\n", static_cast<double>(text.size()) / 1e6, runs);
-    std::printf("medians:      wall-clock      user    system  minor faults\n");
-    for (int n = 0; n < 2; ++n) {
-        std::printf("%s load %9.2f ms %6.2f ms %6.2f ms %9.0f\n", n == 0 ? "first " : "second",
-                    median(times[n]), median(users[n]), median(systems[n]), median(faults[n]));
-    }
-    std::printf("first/second: %.2fx wall-clock\n", median(times[0]) / median(times[1]));
+    std::printf("project %.1f MB, %d fresh processes of each\n", static_cast<double>(text.size()) / 1e6, runs);
+    std::printf("medians:      wall-clock      user    system  minor faults (by phase)\n");
+    printRow("plain parse", plain, {"read", "parse"});
+    printRow("first load", first, {"read", "parse", "records"});
+    printRow("second load", second, {"read", "parse", "records"});
+    std::printf("first load over the plain parse: %.2fx minor faults, %.2fx wall-clock\n",
+                median(first["faults"]) / median(plain["faults"]), median(first["ms"]) / median(plain["ms"]));
+    std::printf("first/second: %.2fx wall-clock\n", median(first["ms"]) / median(second["ms"]));
     return 0;
 }
 
@@ -598,6 +696,7 @@ int coldAgainstWarm(const char* self, int scale, int runs) {
 int main(int argc, char** argv) {
     const auto scaleArg = [&](int index) { return argc > index ? std::atoi(argv[index]) : 2000; };
     if (argc >= 3 && std::strcmp(argv[1], "--instructions") == 0) return instructions(argv[2], scaleArg(3));
+    if (argc >= 3 && std::strcmp(argv[1], "--parse-fresh") == 0) return parseFresh(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "--load-fresh") == 0)
         return loadFresh(argv[2], scaleArg(3), argc > 4 ? std::atoi(argv[4]) : 2);
     if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) {

@@ -10,6 +10,8 @@
 #include <chipmunk/chipmunk.h>
 #include <chipmunk/chipmunk_structs.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -182,10 +184,12 @@ int movingBodies(PhysicsWorld* world) {
     return n;
 }
 
-// A plain native copy of a space: its settings, bodies, shapes and joints, with no handlers.
+// A plain native copy of a space: its settings, bodies, shapes and joints, with no handlers. With
+// velocityRules, each copied body keeps the original's velocity function and user data, so that the game's
+// per-body rules (gravity switch, damping, velocity limits) integrate the copy too.
 class NativeCopy {
 public:
-    explicit NativeCopy(cpSpace* from) {
+    explicit NativeCopy(cpSpace* from, bool velocityRules = false) : _velocityRules(velocityRules) {
         _space = cpSpaceNew();
         cpSpaceSetGravity(_space, cpSpaceGetGravity(from));
         cpSpaceSetIterations(_space, cpSpaceGetIterations(from));
@@ -233,6 +237,10 @@ private:
         cpBodySetAngle(body, cpBodyGetAngle(from));
         cpBodySetVelocity(body, cpBodyGetVelocity(from));
         cpBodySetAngularVelocity(body, cpBodyGetAngularVelocity(from));
+        if (_velocityRules) {
+            cpBodySetVelocityUpdateFunc(body, from->velocity_func);
+            cpBodySetUserData(body, cpBodyGetUserData(from));
+        }
         cpSpaceAddBody(_space, body);
         _bodies[from] = body;
     }
@@ -293,6 +301,7 @@ private:
         _constraints.push_back(cpSpaceAddConstraint(_space, c));
     }
 
+    bool _velocityRules = false;
     cpSpace* _space = nullptr;
     std::unordered_map<cpBody*, cpBody*> _bodies;
     std::vector<cpShape*> _shapes;
@@ -310,30 +319,79 @@ bool startStage2(rimo::test::PlayHarness& play, benchmark::State& state) {
     return GameManager::getInstance()->getPhysicsWorld() != nullptr;
 }
 
+// The contacts the solver works on in the space now.
+int contacts(cpSpace* space) {
+    return space->arbiters ? space->arbiters->num : 0;
+}
+
+// The bits of every body's native pose and velocity and of its node's position and rotation, folded
+// (FNV-1a): a change in any of them shows.
+uint64_t fingerprint(PhysicsWorld* world) {
+    uint64_t hash = 1469598103934665603ULL;
+    const auto add = [&hash](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            hash ^= static_cast<const unsigned char*>(data)[i];
+            hash *= 1099511628211ULL;
+        }
+    };
+    for (PhysicsBody* body : world->getAllBodies()) {
+        const cpBody* native = body->getCPBody();
+        const double values[] = {native->p.x, native->p.y, native->a, native->v.x, native->v.y, native->w};
+        add(values, sizeof values);
+        if (const Node* node = body->getNode()) {
+            const float pose[] = {node->getPositionX(), node->getPositionY(), node->getRotation()};
+            add(pose, sizeof pose);
+        }
+    }
+    return hash;
+}
+
 void BM_Stage2SceneStep(benchmark::State& state) {
     rimo::test::PlayHarness play;
     if (!startStage2(play, state)) return;
     GameManager* manager = GameManager::getInstance();
-    for (auto _ : state)
+    long solved = 0;
+    for (auto _ : state) {
         manager->updatePhysics(kDt);
+        solved += contacts(manager->getPhysicsWorld()->getCPSpace());
+    }
     state.counters["moving_bodies"] = movingBodies(manager->getPhysicsWorld());
+    state.counters["contacts_per_step"] = static_cast<double>(solved) / static_cast<double>(state.iterations());
+    // On standard error, in full: the console shows counters rounded.
+    std::fprintf(stderr, "stage 2 fingerprint after %lld steps: %016llx\n", static_cast<long long>(state.iterations()),
+                 static_cast<unsigned long long>(fingerprint(manager->getPhysicsWorld())));
 }
 
-void BM_Stage2NativeCopy(benchmark::State& state) {
+void stepNativeCopy(benchmark::State& state, bool velocityRules) {
     rimo::test::PlayHarness play;
     if (!startStage2(play, state)) return;
     PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld();
-    NativeCopy copy(world->getCPSpace());
-    for (auto _ : state)
+    NativeCopy copy(world->getCPSpace(), velocityRules);
+    long solved = 0;
+    for (auto _ : state) {
         cpSpaceStep(copy.space(), kDt);
+        solved += contacts(copy.space());
+    }
     state.counters["moving_bodies"] = movingBodies(world);
     state.counters["joints"] = static_cast<double>(copy.constraints());
+    state.counters["contacts_per_step"] = static_cast<double>(solved) / static_cast<double>(state.iterations());
+}
+
+void BM_Stage2NativeCopy(benchmark::State& state) {
+    stepNativeCopy(state, false);
+}
+
+// The copy integrated by the game's velocity rules: what the scene's step costs beyond this is the game's
+// contact rules and the exchange with the nodes, not a different motion of the bodies.
+void BM_Stage2NativeCopyVelocityRules(benchmark::State& state) {
+    stepNativeCopy(state, true);
 }
 
 } // namespace
 
 BENCHMARK(BM_Stage2SceneStep)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stage2NativeCopy)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stage2NativeCopyVelocityRules)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineWorld)->Arg(100)->Arg(500)->Arg(2000)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineSceneWithNodes)
     ->Arg(100)

@@ -22,7 +22,8 @@ constexpr cpFloat MIN_MOMENT = 1e-6;
 
 // Gravity (unless switched off), damping and the velocity limits, then the native integration. The body
 // is being integrated, so it is awake: the velocities are written without waking it (and what it touches)
-// again, which the native setters would do.
+// again, which the native setters would do. A body with none of these rules is integrated by the native
+// function itself (see updateVelocityRule), which gives the same result without the detour.
 void bodyVelocityFunc(cpBody* native, cpVect gravity, cpFloat damping, cpFloat dt) {
     auto* body = static_cast<PhysicsBody*>(cpBodyGetUserData(native));
     if (!body->isGravityEnabled()) gravity = cpvzero;
@@ -82,8 +83,19 @@ bool PhysicsBody::init() {
     _cpBody = cpBodyNew(PHYSICS_MASS_DEFAULT, PHYSICS_MOMENT_DEFAULT);
     if (!_cpBody) return false;
     cpBodySetUserData(_cpBody, this);
-    cpBodySetVelocityUpdateFunc(_cpBody, bodyVelocityFunc);
+    updateVelocityRule();
     return true;
+}
+
+void PhysicsBody::updateVelocityRule() {
+    const bool plain = _gravityEnabled && _linearDamping <= 0.0f && _angularDamping <= 0.0f &&
+                       _velocityLimit >= PHYSICS_INFINITY && _angularVelocityLimit >= PHYSICS_INFINITY;
+    cpBodySetVelocityUpdateFunc(_cpBody, plain ? cpBodyUpdateVelocity : bodyVelocityFunc);
+}
+
+void PhysicsBody::setGravityEnable(bool enable) {
+    _gravityEnabled = enable;
+    updateVelocityRule();
 }
 
 PhysicsBody* PhysicsBody::create() {
@@ -300,19 +312,27 @@ float PhysicsBody::getAngularVelocity() const {
 }
 
 void PhysicsBody::setVelocityLimit(float limit) {
-    if (!std::isnan(limit) && limit >= 0.0f) _velocityLimit = limit;
+    if (!(!std::isnan(limit) && limit >= 0.0f)) return;
+    _velocityLimit = limit;
+    updateVelocityRule();
 }
 
 void PhysicsBody::setAngularVelocityLimit(float limit) {
-    if (!std::isnan(limit) && limit >= 0.0f) _angularVelocityLimit = limit;
+    if (!(!std::isnan(limit) && limit >= 0.0f)) return;
+    _angularVelocityLimit = limit;
+    updateVelocityRule();
 }
 
 void PhysicsBody::setLinearDamping(float damping) {
-    if (isFinite(damping) && damping >= 0.0f) _linearDamping = damping;
+    if (!(isFinite(damping) && damping >= 0.0f)) return;
+    _linearDamping = damping;
+    updateVelocityRule();
 }
 
 void PhysicsBody::setAngularDamping(float damping) {
-    if (isFinite(damping) && damping >= 0.0f) _angularDamping = damping;
+    if (!(isFinite(damping) && damping >= 0.0f)) return;
+    _angularDamping = damping;
+    updateVelocityRule();
 }
 
 void PhysicsBody::applyForce(const Vec2& force, const Vec2& offset) {

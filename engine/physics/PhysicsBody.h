@@ -83,7 +83,7 @@ public:
 
     void setDynamic(bool dynamic);
     bool isDynamic() const { return _dynamic; }
-    void setGravityEnable(bool enable) { _gravityEnabled = enable; }
+    void setGravityEnable(bool enable);
     bool isGravityEnabled() const { return _gravityEnabled; }
     void setRotationEnable(bool enable);
     bool isRotationEnabled() const { return _rotationEnabled; }
@@ -133,6 +133,8 @@ protected:
     PhysicsBody();
     bool init();
     void updateNativeType();
+    // Integrates the velocity natively when no rule of the body's (gravity off, damping, limits) applies.
+    void updateVelocityRule();
     void applyNativeType();
     void reindexIfStatic();
     void recordNodePose(const Vec2& position, float rotation) {

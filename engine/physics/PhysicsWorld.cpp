@@ -1,5 +1,6 @@
 #include "physics/PhysicsWorld.h"
 
+#include <chipmunk/chipmunk_structs.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -349,8 +350,10 @@ void PhysicsWorld::step(float delta) {
     _locked = false;
     runDeferred();
     syncNodesFromBodies();
-    for (PhysicsBody* body : _bodies)
-        body->resetForces();
+    for (PhysicsBody* body : _bodies) {
+        const cpBody* native = body->_cpBody;
+        if (native->f.x != 0.0 || native->f.y != 0.0 || native->t != 0.0) body->resetForces();
+    }
 }
 
 // ---------------------------------------------------------------- queries
@@ -563,25 +566,26 @@ public:
     ScenePose poseOf(const Node* node) const {
         return {toWorld(node->getPosition()), _unrotated ? 0.0f + node->getRotation() : sceneRotationOf(node)};
     }
-    Vec2 toWorld(const Vec2& point) const {
-        if (!_parent) return point;
-        Vec3 result;
-        _toWorld.transformPoint(Vec3(point.x, point.y, 0.0f), &result);
-        return Vec2(result.x, result.y);
-    }
+    Vec2 toWorld(const Vec2& point) const { return _parent ? transformed(_toWorld, point) : point; }
     Vec2 toNode(const Vec2& point) {
         if (!_parent) return point;
         if (!_hasInverse) {
             _toNode = _toWorld.getInversed();
             _hasInverse = true;
         }
-        Vec3 result;
-        _toNode.transformPoint(Vec3(point.x, point.y, 0.0f), &result);
-        return Vec2(result.x, result.y);
+        return transformed(_toNode, point);
     }
     float rotation() const { return _rotation; }
 
 private:
+    // The matrix's transformPoint of (x, y, 0) for x and y alone, term for term in the same order, so that
+    // it gives the same bits without working out z.
+    static Vec2 transformed(const Mat4& t, const Vec2& p) {
+        const float* m = t.m;
+        return Vec2(p.x * m[0] + p.y * m[4] + 0.0f * m[8] + 1.0f * m[12],
+                    p.x * m[1] + p.y * m[5] + 0.0f * m[9] + 1.0f * m[13]);
+    }
+
     bool _valid = false;
     const Node* _parent = nullptr;
     Mat4 _toWorld;
@@ -636,8 +640,10 @@ void PhysicsWorld::syncNodesFromBodies() {
         Node* node = body->_node;
         if (!node || !body->isDynamic()) continue;
         space.use(node->getParent());
-        node->setPosition(space.toNode(body->getPosition()));
-        node->setRotation(body->getRotation() - space.rotation());
+        // The body's getPosition() and getRotation(), read from the native body here in the loop.
+        const cpBody* native = body->_cpBody;
+        node->setPosition(space.toNode(toVec2(native->p) - body->_positionOffset));
+        node->setRotation(toDegrees(native->a) - space.rotation());
         ScenePose pose = space.poseOf(node);
         body->recordNodePose(pose.position, pose.rotation);
     }

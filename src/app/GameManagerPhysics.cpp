@@ -142,10 +142,8 @@ Vec2 GameManager::airDragVelocity(const Vec2& velocity, double shapeArea, float 
 
 void GameManager::updatePhysics(float dt) {
     if (!_physicsWorld) return;
-    // A copy: the step may add or remove bodies.
-    const Vector<PhysicsBody*> bodies = _physicsWorld->getAllBodies();
     bool alive = false;
-    for (PhysicsBody* body : bodies) {
+    for (PhysicsBody* body : _physicsWorld->getAllBodies()) {
         const int group = body->getFirstShape() ? body->getFirstShape()->getGroup() : body->getGroup();
         if (group != rimo::kPhysicsGroupTileWall && group != rimo::kPhysicsGroupSlope) {
             alive = true;
@@ -155,10 +153,15 @@ void GameManager::updatePhysics(float dt) {
     if (!alive && !getAlivePhysicsObj()) return;
     // One last step after the last moving body has gone.
     setAlivePhysicsObj(alive);
-    _physicsWorld->step(dt);
-
+    // The scene's air resistance, set when the scene starts.
     const float airResistance = getAirResistance();
-    if (airResistance == 0.0f) return;
+    if (airResistance == 0.0f) {
+        _physicsWorld->step(dt);
+        return;
+    }
+    // The bodies that were stepped, held: the step may add or remove bodies.
+    const Vector<PhysicsBody*> bodies = _physicsWorld->getAllBodies();
+    _physicsWorld->step(dt);
     for (PhysicsBody* body : bodies) {
         PhysicsShape* shape = body->getFirstShape();
         if (!body->isDynamic() || !shape) continue;

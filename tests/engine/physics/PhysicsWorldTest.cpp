@@ -1,6 +1,7 @@
 // Stepping, forces, ray casts and changes made from inside contact callbacks.
 #include <gtest/gtest.h>
 
+#include <chipmunk/chipmunk.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -78,6 +79,66 @@ TEST(PhysicsWorld, VelocityLimitsAndGravitySwitch) {
     EXPECT_NEAR(limited->getVelocity().length(), 50.0f, 1e-3f);
     EXPECT_NEAR(limited->getAngularVelocity(), 1.0f, 1e-5f);
     EXPECT_EQ(floating->getPosition(), Vec2(100, 0));
+}
+
+// A rule given to a body that has been moving without one holds from the next step, and one taken away
+// again lets the body move as a body without it does, to the bit.
+TEST(PhysicsWorld, VelocityRulesTakeHoldAndLetGoOnAMovingBody) {
+    struct Case {
+        const char* name;
+        void (*set)(PhysicsBody*);
+        void (*clear)(PhysicsBody*);
+        // Whether the ruled body's velocity after a second of the rule keeps it.
+        bool (*holds)(const PhysicsBody& ruled, const PhysicsBody& plain);
+    };
+    const Case cases[] = {
+        {"gravity off", [](PhysicsBody* b) { b->setGravityEnable(false); },
+         [](PhysicsBody* b) { b->setGravityEnable(true); },
+         [](const PhysicsBody& r, const PhysicsBody& p) { return r.getVelocity().y > p.getVelocity().y + 50.0f; }},
+        {"linear damping", [](PhysicsBody* b) { b->setLinearDamping(2.0f); },
+         [](PhysicsBody* b) { b->setLinearDamping(0.0f); },
+         [](const PhysicsBody& r, const PhysicsBody& p) { return r.getVelocity().length() < p.getVelocity().length() * 0.5f; }},
+        {"angular damping", [](PhysicsBody* b) { b->setAngularDamping(2.0f); },
+         [](PhysicsBody* b) { b->setAngularDamping(0.0f); },
+         [](const PhysicsBody& r, const PhysicsBody& p) { return r.getAngularVelocity() < p.getAngularVelocity() * 0.5f; }},
+        {"velocity limit", [](PhysicsBody* b) { b->setVelocityLimit(20.0f); },
+         [](PhysicsBody* b) { b->setVelocityLimit(PHYSICS_INFINITY); },
+         [](const PhysicsBody& r, const PhysicsBody&) { return r.getVelocity().length() <= 20.0f + 1e-3f; }},
+        {"angular velocity limit", [](PhysicsBody* b) { b->setAngularVelocityLimit(0.5f); },
+         [](PhysicsBody* b) { b->setAngularVelocityLimit(PHYSICS_INFINITY); },
+         [](const PhysicsBody& r, const PhysicsBody&) { return r.getAngularVelocity() <= 0.5f + 1e-5f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestWorld t;
+        PhysicsBody* ruled = t.add(PhysicsBody::create(1.0f, 1.0f), Vec2(0, 0));
+        PhysicsBody* plain = t.add(PhysicsBody::create(1.0f, 1.0f), Vec2(0, 0));
+        for (PhysicsBody* b : {ruled, plain}) {
+            b->setVelocity(Vec2(30, 0));
+            b->setAngularVelocity(2.0f);
+        }
+        t.steps(10);
+        c.set(ruled);
+        t.steps(60);
+        EXPECT_TRUE(c.holds(*ruled, *plain)) << "velocity " << ruled->getVelocity().x << ", "
+                                             << ruled->getVelocity().y << "; angular "
+                                             << ruled->getAngularVelocity();
+        c.clear(ruled);
+        // From the same native state, the two move alike again.
+        cpBody* r = ruled->getCPBody();
+        cpBody* p = plain->getCPBody();
+        cpBodySetPosition(r, cpBodyGetPosition(p));
+        cpBodySetAngle(r, cpBodyGetAngle(p));
+        cpBodySetVelocity(r, cpBodyGetVelocity(p));
+        cpBodySetAngularVelocity(r, cpBodyGetAngularVelocity(p));
+        t.steps(30);
+        for (auto get : {cpBodyGetPosition, cpBodyGetVelocity}) {
+            EXPECT_EQ(get(r).x, get(p).x);
+            EXPECT_EQ(get(r).y, get(p).y);
+        }
+        EXPECT_EQ(cpBodyGetAngle(r), cpBodyGetAngle(p));
+        EXPECT_EQ(cpBodyGetAngularVelocity(r), cpBodyGetAngularVelocity(p));
+    }
 }
 
 TEST(PhysicsWorld, RayCastReportsNearestFirstAndStopsOnFalse) {

@@ -14,6 +14,7 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsShape.h"
+#include "physics/PhysicsWorld.h"
 
 using namespace cocos2d;
 
@@ -219,6 +220,37 @@ TEST(GameManagerPhysics, AirDrag) {
         const Vec2 v = GameManager::airDragVelocity(c.velocity, area, c.mass, c.airResistance, c.dt);
         EXPECT_NEAR(v.x, c.expected.x, 1e-3f);
         EXPECT_NEAR(v.y, c.expected.y, 1e-3f);
+    }
+}
+
+// The game's physics update steps the canvas's world and then, in air, drags each moving body that was
+// stepped.
+TEST_F(GameManagerPhysicsTest, TheUpdateStepsTheWorldThenDragsTheMovingBodies) {
+    const float dt = 1.0f / 60.0f;
+    for (float air : {0.0f, 1.0f}) {
+        SCOPED_TRACE(air);
+        ASSERT_NE(manager->createCanvas(0, false), nullptr);
+        PhysicsWorld* world = manager->getPhysicsWorld();
+        ASSERT_NE(world, nullptr);
+        manager->setAirResistance(air);
+        PhysicsBody* disk = PhysicsBody::createCircle(48.0f);
+        disk->setMass(1.0f); // light enough that the air's drag shows in a frame
+        disk->setGroup(rimo::kPhysicsGroupPart);
+        disk->setPosition(Vec2(100, 100));
+        disk->setVelocity(Vec2(480, -480));
+        world->addBody(disk);
+        manager->updatePhysics(dt);
+        // Stepped with no gravity and nothing met: moved by its velocity, which the air then reduced.
+        EXPECT_NEAR(disk->getPosition().x, 100 + 480 * dt, 1e-3f);
+        EXPECT_NEAR(disk->getPosition().y, 100 - 480 * dt, 1e-3f);
+        const Vec2 expected = GameManager::airDragVelocity(Vec2(480, -480), disk->getFirstShape()->getArea(),
+                                                           disk->getMass(), air, dt);
+        EXPECT_EQ(disk->getVelocity(), expected);
+        if (air > 0.0f) {
+            EXPECT_LT(disk->getVelocity().x, 480.0f - 1.0f);
+        }
+        EXPECT_TRUE(manager->getAlivePhysicsObj());
+        world->removeBody(disk);
     }
 }
 
