@@ -3,7 +3,9 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "../scene/SceneFixture.h"
@@ -19,6 +21,7 @@
 #include "gui/GuiManager.h"
 #include "gui/ObjectParameterUi.h"
 #include "gui/TextGui.h"
+#include "media/MovieManager.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayVariableData.h"
 
@@ -195,44 +198,66 @@ TEST_F(SampleMessages, ScrollingTextMovesPerFrameAndSpeedsUpOnlyAfterItsKeyWasLe
     EXPECT_LT(scroll->getScrollPosition() - 1.5f, scroll->getScrollEnd());
 }
 
-TEST_F(SampleMessages, TheCreditsRollAtStageTwosDoor) {
+TEST_F(SampleMessages, TheCreditsRollAtStageTwosDoorOnceTheEndingMovieIsOver) {
     ASSERT_NE(startStage(3), nullptr);
     ASSERT_NE(play->findObject("Exit door"), nullptr);
     play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    int frames = 0;
-    while (windows<rimo::ActionCommandScrollMessageTextUi>().empty() && ++frames < 240)
+    cocos2d::__Array* movies = MovieManager::getInstance()->getMovieList();
+    for (int i = 0; i < 240 && movies->count() == 0; ++i)
+        play->step();
+    ASSERT_EQ(movies->count(), 1u);
+    EXPECT_GT(play->position(play->findObject(1)).x, 340.0f);
+    // No credits' box over the movie while it plays (libvlc plays in real time: frames at the game's pace).
+    size_t boxes = 0;
+    for (int i = 0; i < 8 * 60 && movies->count() > 0; ++i) {
+        boxes += windows<rimo::ActionCommandScrollMessageTextUi>().size();
+        play->step();
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    }
+    ASSERT_EQ(movies->count(), 0u);
+    EXPECT_EQ(boxes, 0u);
+    // Then the credits, within a few frames.
+    for (int i = 0; i < 30 && windows<rimo::ActionCommandScrollMessageTextUi>().empty(); ++i)
         play->step();
     const auto credits = windows<rimo::ActionCommandScrollMessageTextUi>();
     ASSERT_EQ(credits.size(), 1u);
     EXPECT_EQ(credits[0]->getTextGui()->getString().substr(0, 11), "Rimo Sample");
-    EXPECT_GT(play->position(play->findObject(1)).x, 340.0f);
 }
 
-TEST_F(SampleMessages, StageTwosGreetingLeavesInTheFrameTheEndingBegins) {
-    ASSERT_NE(startStage(3), nullptr);
-    auto greetings = [] {
-        size_t n = 0;
-        for (auto* window : windows<rimo::ActionCommandMessageTextUi>())
-            n += window->getData()->getTextId() == 201;
-        return n;
+TEST_F(SampleMessages, StageTwosGreetingIsGoneInTheFrameTheEndingBegins) {
+    // The door reached at once, within the greeting's three seconds, and late, after the greeting has closed
+    // by itself.
+    struct Row {
+        const char* way;
+        int wait; // frames stood at the start before walking right
     };
-    play->step(2);
-    ASSERT_EQ(greetings(), 1u);
-    const int shown = play->frame();
-    // Straight to the exit door, within the greeting's three seconds.
-    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    while (windows<rimo::ActionCommandScrollMessageTextUi>().empty() && play->frame() < shown + 240)
-        play->step();
-    ASSERT_EQ(windows<rimo::ActionCommandScrollMessageTextUi>().size(), 1u);
-    ASSERT_LT(play->frame() - shown, 3 * 60);
-    EXPECT_EQ(greetings(), 0u);
-    // The stage stands still while the ending plays: nothing could take the greeting away later.
-    size_t later = 0;
-    for (int i = 0; i < 30; ++i) {
-        play->step();
-        later += greetings();
+    for (const Row& row : {Row{"at once", 0}, Row{"late", 4 * 60}}) {
+        SCOPED_TRACE(row.way);
+        ASSERT_NE(startStage(3), nullptr);
+        auto greetings = [] {
+            size_t n = 0;
+            for (auto* window : windows<rimo::ActionCommandMessageTextUi>())
+                n += window->getData()->getTextId() == 201;
+            return n;
+        };
+        play->step(2);
+        ASSERT_EQ(greetings(), 1u);
+        play->step(row.wait);
+        play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        cocos2d::__Array* movies = MovieManager::getInstance()->getMovieList();
+        const int walked = play->frame();
+        while (movies->count() == 0 && play->frame() < walked + 240)
+            play->step();
+        ASSERT_EQ(movies->count(), 1u);
+        EXPECT_EQ(greetings(), 0u);
+        // The stage stands still while the ending plays: nothing could bring the greeting back later.
+        size_t later = 0;
+        for (int i = 0; i < 30; ++i) {
+            play->step();
+            later += greetings();
+        }
+        EXPECT_EQ(later, 0u);
     }
-    EXPECT_EQ(later, 0u);
 }
 
 TEST_F(SampleMessages, ThePlayersCoinCountNeverMeetsAnExitLabel) {

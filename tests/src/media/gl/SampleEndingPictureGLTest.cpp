@@ -72,21 +72,27 @@ TEST(SampleEndingPictureGL, TheEndingShowsAtItsOwnBrightnessAndItsPlateCoversThe
     ASSERT_TRUE(shot);
     const int width = shot->getWidth();
     const int bpp = shot->hasAlpha() ? 4 : 3;
-    // The 320 x 180 picture stands in the middle of the 640 x 360 stage (160..480 by 90..270); the credits'
-    // box (360 x 160 at the top, 140..500 by 40..200) lies over it until the picture ends.
-    const Mean source = meanOf(frame.data(), 320, 0, 120, 320, 180, 4);
-    const Mean shown = meanOf(shot->getData(), width, 160, 210, 480, 270, bpp);
-    ASSERT_GT(source.brightness(), 20.0);
-    EXPECT_NEAR(shown.brightness() / source.brightness(), 1.0, 0.25)
-        << "shown " << shown.brightness() << ", decoded " << source.brightness();
-    // Around the picture and its credits, the plate leaves nothing of the stage: the player, its displays,
-    // the door's label and the rope bridge are all behind it.
+    // The 320 x 180 picture stands in the middle of the 640 x 360 stage (160..480 by 90..270), each band of
+    // it as bright as the decoded picture: the credits' box, which rolls once the ending is over, lies over
+    // none of it meanwhile.
+    struct Band {
+        const char* where;
+        int y0, y1; // rows of the picture
+    };
+    for (const Band& band : {Band{"top, where the credits' box stands later", 0, 110}, Band{"bottom", 110, 180}}) {
+        SCOPED_TRACE(band.where);
+        const Mean source = meanOf(frame.data(), 320, 0, band.y0, 320, band.y1, 4);
+        const Mean shown = meanOf(shot->getData(), width, 160, 90 + band.y0, 480, 90 + band.y1, bpp);
+        ASSERT_GT(source.brightness(), 10.0);
+        EXPECT_NEAR(shown.brightness() / source.brightness(), 1.0, 0.25)
+            << "shown " << shown.brightness() << ", decoded " << source.brightness();
+    }
+    // Around the picture, the plate leaves nothing of the stage: the player, its displays, the door's label,
+    // the rope bridge and the greeting are all behind it, and the credits' box is not there yet.
     int lit = 0;
     for (int y = 0; y < 360; ++y) {
         for (int x = 0; x < 640; ++x) {
-            const bool picture = x >= 158 && x < 482 && y >= 88 && y < 272;
-            const bool credits = x >= 138 && x < 502 && y >= 38 && y < 202;
-            if (picture || credits) continue;
+            if (x >= 158 && x < 482 && y >= 88 && y < 272) continue;
             const unsigned char* p = shot->getData() + (static_cast<size_t>(y) * width + x) * bpp;
             if (p[0] > 8 || p[1] > 8 || p[2] > 8) ++lit;
         }
