@@ -3,14 +3,17 @@
 // the largest window side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/GLViewImpl.h"
 #include "src/app/TempFolder.h"
@@ -138,61 +141,73 @@ protected:
     std::string display;
 };
 
-TEST_F(ScreenSettingsProgramGLTest, OutOfRangeSizeAndMagnificationLeaveThePlayerRunning) {
-    const int side = cocos2d::GLViewImpl::MAX_WINDOW_SIDE;
+struct Case {
+    std::string name;
+    std::string config;
+    bool fullScreen;
+    long long magnification; // what the window is asked for: the file's, else the sample's own 2
+};
+
+// Each field at each value, in a process (and X server) of its own: a player start at a window of thousands
+// of pixels is slow, and ctest runs the cases side by side.
+std::vector<Case> outOfRangeCases() {
     const long long values[] = {0, -1, -2147483647LL - 1, 13, 1000, INT_MAX};
-    struct Case {
-        std::string config;
-        bool fullScreen;
-        long long magnification; // what the window is asked for: the file's, else the sample's own 2
-    };
+    const char* const names[] = {"Zero", "MinusOne", "IntMin", "Thirteen", "Thousand", "IntMax"};
     std::vector<Case> cases;
-    for (long long value : values) {
+    for (size_t i = 0; i < std::size(values); ++i) {
+        const long long value = values[i];
         const std::string text = std::to_string(value);
-        cases.push_back(
-            {R"({"displayData": {"screenSettings": 0, "magnifyWindow": true, "windowMagnification": )" +
-                 text + "}}",
-             false, value >= 1 ? value : 2});
-        if (value != 0) {
-            cases.push_back({R"({"displayData": {"screenSettings": )" + text + "}}", true, 0});
-        }
+        cases.push_back({std::string("Magnification") + names[i],
+                         R"({"displayData": {"screenSettings": 0, "magnifyWindow": true, "windowMagnification": )" +
+                             text + "}}",
+                         false, value >= 1 ? value : 2});
+        if (value != 0)
+            cases.push_back({std::string("ScreenSettings") + names[i],
+                             R"({"displayData": {"screenSettings": )" + text + "}}", true, 0});
     }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.config);
-        startPlayer(c.config);
-        ASSERT_TRUE(waitFor(30, [&] {
-            int w = 0, h = 0;
-            windowSize(w, h);
-            return w > 0;
-        })) << TempFolder::read(dir / "err.txt");
-        // The logo screen, then the first scene starts and applies the screen settings; the menu answers F1
-        // once the game runs (slowly in a window of thousands of pixels).
-        bool shown = false;
-        for (int attempt = 0; attempt < 15 && !shown && playerRunning(); ++attempt) {
-            key("F1");
-            shown = waitFor(4, [&] { return menuBarPixels() > 600 || !playerRunning(); }) && playerRunning();
-        }
-        EXPECT_TRUE(shown) << TempFolder::read(dir / "err.txt");
+    return cases;
+}
+
+class OutOfRangeScreenSettings : public ScreenSettingsProgramGLTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(OutOfRangeScreenSettings, LeaveThePlayerRunning) {
+    const int side = cocos2d::GLViewImpl::MAX_WINDOW_SIDE;
+    const Case& c = GetParam();
+    SCOPED_TRACE(c.config);
+    startPlayer(c.config);
+    ASSERT_TRUE(waitFor(30, [&] {
         int w = 0, h = 0;
-        EXPECT_TRUE(playerRunning()) << TempFolder::read(dir / "err.txt");
-        waitFor(c.fullScreen ? 10 : 5, [&] {
-            windowSize(w, h);
-            return c.fullScreen ? w == 1600 : w > 0;
-        });
-        if (c.fullScreen) {
-            EXPECT_EQ(w, 1600);
-            EXPECT_EQ(h, 1000);
-        } else {
-            // the sample's screen is 640 x 360: the largest whole zoom that fits the side
-            const long long zoom = std::min<long long>(c.magnification, side / 640);
-            EXPECT_EQ(w, 640 * zoom);
-            EXPECT_EQ(h, 360 * zoom);
-            // one line for a magnification the window can't take, none otherwise
-            EXPECT_EQ(magnificationLines(), c.magnification > zoom ? 1 : 0)
-                << TempFolder::read(dir / "action_log.txt");
-        }
-        stopPlayer();
+        windowSize(w, h);
+        return w > 0;
+    })) << TempFolder::read(dir / "err.txt");
+    // The logo screen, then the first scene starts and applies the screen settings; the menu answers F1
+    // once the game runs (slowly in a window of thousands of pixels).
+    bool shown = false;
+    for (int attempt = 0; attempt < 15 && !shown && playerRunning(); ++attempt) {
+        key("F1");
+        shown = waitFor(4, [&] { return menuBarPixels() > 600 || !playerRunning(); }) && playerRunning();
+    }
+    EXPECT_TRUE(shown) << TempFolder::read(dir / "err.txt");
+    int w = 0, h = 0;
+    EXPECT_TRUE(playerRunning()) << TempFolder::read(dir / "err.txt");
+    waitFor(c.fullScreen ? 10 : 5, [&] {
+        windowSize(w, h);
+        return c.fullScreen ? w == 1600 : w > 0;
+    });
+    if (c.fullScreen) {
+        EXPECT_EQ(w, 1600);
+        EXPECT_EQ(h, 1000);
+    } else {
+        // the sample's screen is 640 x 360: the largest whole zoom that fits the side
+        const long long zoom = std::min<long long>(c.magnification, side / 640);
+        EXPECT_EQ(w, 640 * zoom);
+        EXPECT_EQ(h, 360 * zoom);
+        // one line for a magnification the window can't take, none otherwise
+        EXPECT_EQ(magnificationLines(), c.magnification > zoom ? 1 : 0) << TempFolder::read(dir / "action_log.txt");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ScreenSettingsProgramGLTest, OutOfRangeScreenSettings, ::testing::ValuesIn(outOfRangeCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 } // namespace screen_settings_program_gl_test
