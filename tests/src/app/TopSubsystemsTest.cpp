@@ -31,6 +31,7 @@ namespace top_subsystems_test {
 
 using TopSubsystems = GameManagerFixture;
 class RunningGameAlone : public SceneFixture {};
+class RegisteredMenu : public SceneFixture {};
 
 // The text windows, images and movies gone.
 void removeAll() {
@@ -287,4 +288,45 @@ TEST_F(Logged, TheGameManagerMakesAsksAndPurgesThemInItsOrder) {
         step.run();
         EXPECT_EQ(log, step.calls);
     }
+}
+
+TEST_F(RegisteredMenu, FollowsTheRunningSceneThroughItsChangesARestartAndTheStop) {
+    play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play->error();
+    GameManager* manager = GameManager::getInstance();
+    auto running = [&] { return play->scene() ? play->scene()->getSceneData()->getId() : -1; };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"the flow starts", [&] { ASSERT_TRUE(play->start()) << play->error(); }},
+        {"a link leads on",
+         [&] {
+             const int from = running();
+             play->pressKey(play->frame() + 1, GLFW_KEY_Z);
+             play->releaseKey(play->frame() + 2, GLFW_KEY_Z);
+             for (int k = 0; k < 240 && (running() == from || manager->isSceneChanging()); ++k) play->step();
+             ASSERT_NE(running(), from);
+         }},
+        {"F5", [&] { manager->restartProjectData(); }},
+        {"a scene asked for", [&] {
+             manager->startScene(3);
+             play->step(2);
+             ASSERT_EQ(running(), 3);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        rimo::DebugManager* menu = rimo::DebugManager::getInstanceIfMade();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_GE(running(), 0);
+        EXPECT_EQ(menu->getSceneIndex(), menu->getSceneIndexById(running()));
+        EXPECT_NE(menu->getDisplayData(), nullptr);
+    }
+    // What the menu showed of the project goes with it.
+    manager->stopProjectData();
+    ASSERT_NE(rimo::DebugManager::getInstanceIfMade(), nullptr);
+    EXPECT_EQ(rimo::DebugManager::getInstanceIfMade()->getDisplayData(), nullptr);
 }
