@@ -46,6 +46,10 @@ class CheckIncludes(unittest.TestCase):
             "src/gui/GuiManager.cpp": '#include "object/Object.h"\n#include "app/GameManager.h"\n',
             "src/app/AppDelegate.cpp": '#include "gui/GuiManager.h"\n#include "script/RimoObject.h"\n',
             "src/app/GameScene.cpp": "#include <vector>\n#include \"missing/Generated.h\"\n",
+            # The engine finds its own headers first, whatever src/ holds under the same name.
+            "engine/script/Names.h": "",
+            "src/script/Names.h": "",
+            "engine/base/Bindings.cpp": '#include "script/Names.h"\n#include <script/Names.h>\n',
         }
         status, lines = run({**HEADERS, **cases})
         self.assertEqual(lines, [])
