@@ -46,6 +46,10 @@ class CheckIncludes(unittest.TestCase):
             "src/gui/GuiManager.cpp": '#include "object/Object.h"\n#include "app/GameManager.h"\n',
             "src/app/AppDelegate.cpp": '#include "gui/GuiManager.h"\n#include "script/RimoObject.h"\n',
             "src/app/GameScene.cpp": "#include <vector>\n#include \"missing/Generated.h\"\n",
+            # The engine finds its own headers first, whatever src/ holds under the same name.
+            "engine/script/Names.h": "",
+            "src/script/Names.h": "",
+            "engine/base/Bindings.cpp": '#include "script/Names.h"\n#include <script/Names.h>\n',
         }
         status, lines = run({**HEADERS, **cases})
         self.assertEqual(lines, [])
@@ -67,6 +71,28 @@ class CheckIncludes(unittest.TestCase):
             "src/data/Record.cpp:1: includes src/object/Object.h (running game, above records and helpers)",
             "src/input/Keys.cpp:1: includes src/app/GameManager.h (game manager, above devices)",
             "src/object/ObjectLinks.cpp:3: includes src/gui/GuiManager.h (top, above running game)",
+        ])
+
+    def test_includes_in_other_spellings_are_resolved_too(self):
+        # The compiler finds our headers through the <...> form and through a macro as well, and reads an
+        # include continued on the next line as one.
+        cases = {
+            "src/object/ObjectLinks.cpp": '#include <gui/GuiManager.h>\n',
+            "src/object/ObjectFrame.cpp": '#define TEXTS "gui/GuiManager.h"\n#include TEXTS\n',
+            "src/data/Record.cpp": '#include \\\n    "object/Object.h"\n',
+            # A macro of a header defined elsewhere in our files.
+            "src/object/Names.h": '#pragma once\n#define RIMO_OBJECT_H <script/RimoObject.h>\n',
+            "src/scene/Scene.cpp": '#include "object/Names.h"\n#include RIMO_OBJECT_H\n',
+            # System headers in either form, and a macro we don't define, are no layer's business.
+            "src/app/GameScene.cpp": "#include <vector>\n#include <ft2build.h>\n#include FT_FREETYPE_H\n",
+        }
+        status, lines = run({**HEADERS, **cases})
+        self.assertEqual(status, 1)
+        self.assertEqual(sorted(lines), [
+            "src/data/Record.cpp:1: includes src/object/Object.h (running game, above records and helpers)",
+            "src/object/ObjectFrame.cpp:2: includes src/gui/GuiManager.h (top, above running game)",
+            "src/object/ObjectLinks.cpp:1: includes src/gui/GuiManager.h (top, above running game)",
+            "src/scene/Scene.cpp:2: includes src/script/RimoObject.h (top, above running game)",
         ])
 
     def test_a_folder_of_no_layer_is_refused(self):

@@ -5,6 +5,11 @@
 
 #include <GLFW/glfw3.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/GameManager.h"
 #include "app/GameScripts.h"
 #include "app/GameSubsystems.h"
@@ -26,6 +31,7 @@ namespace top_subsystems_test {
 
 using TopSubsystems = GameManagerFixture;
 class RunningGameAlone : public SceneFixture {};
+class RegisteredMenu : public SceneFixture {};
 
 // The text windows, images and movies gone.
 void removeAll() {
@@ -51,6 +57,88 @@ protected:
     }
 
     rimo::GameSubsystems saved = rimo::gameSubsystems();
+};
+
+// The registered subsystems, each call the game manager makes on them written down, then passed on.
+class Logged : public NothingRegistered {
+protected:
+    using Log = std::vector<std::string>;
+    struct Subsystem : rimo::GameSubsystem {
+        Subsystem(const char* n, rimo::GameSubsystem* i, Log& l) : name(n), inner(i), log(l) {}
+        void make() override { note("make"), inner->make(); }
+        void purge() override { note("purge"), inner->purge(); }
+        void note(const char* call) { log.push_back(name + "." + call); }
+        std::string name;
+        rimo::GameSubsystem* inner;
+        Log& log;
+    };
+    struct Texts : rimo::GameTexts {
+        Texts(rimo::GameTexts* i, Log& l) : inner(i), log(l) {}
+        void make() override { log.push_back("texts.make"), inner->make(); }
+        void purge() override { log.push_back("texts.purge"), inner->purge(); }
+        cocos2d::Label* createLabel(const std::string& text, int size) override {
+            log.push_back("texts.createLabel");
+            return inner->createLabel(text, size);
+        }
+        rimo::GameTexts* inner;
+        Log& log;
+    };
+    struct Menu : rimo::GameMenu {
+        Menu(rimo::GameMenu* i, Log& l) : inner(i), log(l) {}
+        void make() override { log.push_back("menu.make"), inner->make(); }
+        void purge() override { log.push_back("menu.purge"), inner->purge(); }
+        void startProject() override { log.push_back("menu.startProject"), inner->startProject(); }
+        void stopProject() override { log.push_back("menu.stopProject"), inner->stopProject(); }
+        void showWindow(GameScene* layer) override { log.push_back("menu.showWindow"), inner->showWindow(layer); }
+        rimo::GameMenu* inner;
+        Log& log;
+    };
+    struct Scripts : rimo::GameScriptHost {
+        Scripts(rimo::GameScriptHost* i, Log& l) : inner(i), log(l) {}
+        void start() override { log.push_back("scripts.start"), inner->start(); }
+        void stop() override { log.push_back("scripts.stop"), inner->stop(); }
+        void deleteScriptObject() override { log.push_back("scripts.deleteScriptObject"), inner->deleteScriptObject(); }
+        // Every frame, and whenever the game's scripts run: written down only where a test asks for it.
+        void update(float dt) override {
+            if (frames) log.push_back("scripts.update");
+            inner->update(dt);
+        }
+        void purge() override { log.push_back("scripts.purge"), inner->purge(); }
+        bool run(const std::string& where, const std::string& key,
+                 const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>& body) override {
+            if (frames) log.push_back("scripts.run");
+            return inner->run(where, key, body);
+        }
+        std::string getPluginSaveData() override {
+            log.push_back("scripts.getPluginSaveData");
+            return inner->getPluginSaveData();
+        }
+        void setPluginSaveData(const std::string& json) override {
+            log.push_back("scripts.setPluginSaveData");
+            inner->setPluginSaveData(json);
+        }
+        rimo::GameScriptHost* inner;
+        Log& log;
+        bool frames = false; // update and run written down
+    };
+
+    // After the harness is made: the subsystems it registered, logged.
+    void registerLogged() {
+        const rimo::GameSubsystems real = rimo::gameSubsystems();
+        ASSERT_TRUE(real.texts && real.images && real.movies && real.menu && real.scripts);
+        texts = std::make_unique<Texts>(real.texts, log);
+        images = std::make_unique<Subsystem>("images", real.images, log);
+        movies = std::make_unique<Subsystem>("movies", real.movies, log);
+        menu = std::make_unique<Menu>(real.menu, log);
+        scripts = std::make_unique<Scripts>(real.scripts, log);
+        rimo::registerGameSubsystems({texts.get(), images.get(), movies.get(), menu.get(), scripts.get()});
+    }
+
+    Log log;
+    std::unique_ptr<Texts> texts;
+    std::unique_ptr<Subsystem> images, movies;
+    std::unique_ptr<Menu> menu;
+    std::unique_ptr<Scripts> scripts;
 };
 
 } // namespace top_subsystems_test
@@ -141,4 +229,104 @@ TEST_F(NothingRegistered, TheGameManagerRunsTheSampleWithoutThem) {
     EXPECT_EQ(rimo::DebugMenu::get(), nullptr);
     EXPECT_EQ(DllPluginManagerLinux::peekInstance(), nullptr);
     EXPECT_EQ(rimo::TextWindows::getCurrent(), nullptr);
+}
+
+TEST_F(Logged, TheGameManagerMakesAsksAndPurgesThemInItsOrder) {
+    play = std::make_unique<rimo::test::PlayHarness>();
+    registerLogged();
+    ASSERT_EQ(GameManager::peekInstance(), nullptr);
+    GameManager* manager = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Step> steps = {
+        {"the game manager is made, the project loaded: the text windows, images and movies are made",
+         [&] {
+             ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play->error();
+             manager = GameManager::getInstance();
+         },
+         {"texts.make", "images.make", "movies.make"}},
+        {"the project starts: the new game layer shows the menu's window and starts the scripts; the "
+         "project's start starts them again, makes the menu before the first scene and shows it the project "
+         "after it",
+         [&] { ASSERT_TRUE(play->start(1)) << play->error(); },
+         {"menu.showWindow", "scripts.start", "scripts.start", "menu.make", "menu.startProject"}},
+        {"a frame: the plugins' update, at the game manager's frame end",
+         [&] {
+             scripts->frames = true;
+             manager->update(1.0f / 60);
+             scripts->frames = false;
+         },
+         {"scripts.update"}},
+        {"F5: the scripts stop and the menu lets the project go, then both start again",
+         [&] { manager->restartProjectData(); },
+         {"scripts.stop", "menu.stopProject", "scripts.start", "menu.startProject"}},
+        {"a save and a load: the plugins' state",
+         [&] {
+             ASSERT_TRUE(manager->saveData());
+             ASSERT_TRUE(manager->loadData());
+         },
+         {"scripts.getPluginSaveData", "scripts.setPluginSaveData"}},
+        {"a script under the time limit",
+         [&] {
+             scripts->frames = true;
+             rimo::runGameScript("a test", "", [](cocos2d::ScriptingCore*, JSContext*) { return true; });
+             scripts->frames = false;
+         },
+         {"scripts.run"}},
+        {"the loading screen's label", [&] { ASSERT_NE(LoadingScene::create(), nullptr); }, {"texts.createLabel"}},
+        {"the project stops", [&] { manager->stopProjectData(); }, {"scripts.stop", "menu.stopProject"}},
+        {"the game manager goes: the scripts stop, then each is purged",
+         [&] { GameManager::purge(); },
+         {"scripts.stop", "images.purge", "movies.purge", "menu.purge", "texts.purge", "scripts.purge"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        log.clear();
+        step.run();
+        EXPECT_EQ(log, step.calls);
+    }
+}
+
+TEST_F(RegisteredMenu, FollowsTheRunningSceneThroughItsChangesARestartAndTheStop) {
+    play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play->error();
+    GameManager* manager = GameManager::getInstance();
+    auto running = [&] { return play->scene() ? play->scene()->getSceneData()->getId() : -1; };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"the flow starts", [&] { ASSERT_TRUE(play->start()) << play->error(); }},
+        {"a link leads on",
+         [&] {
+             const int from = running();
+             play->pressKey(play->frame() + 1, GLFW_KEY_Z);
+             play->releaseKey(play->frame() + 2, GLFW_KEY_Z);
+             for (int k = 0; k < 240 && (running() == from || manager->isSceneChanging()); ++k) play->step();
+             ASSERT_NE(running(), from);
+         }},
+        {"F5", [&] { manager->restartProjectData(); }},
+        {"a scene asked for", [&] {
+             manager->startScene(3);
+             play->step(2);
+             ASSERT_EQ(running(), 3);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        rimo::DebugManager* menu = rimo::DebugManager::getInstanceIfMade();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_GE(running(), 0);
+        EXPECT_EQ(menu->getSceneIndex(), menu->getSceneIndexById(running()));
+        EXPECT_NE(menu->getDisplayData(), nullptr);
+    }
+    // What the menu showed of the project goes with it.
+    manager->stopProjectData();
+    ASSERT_NE(rimo::DebugManager::getInstanceIfMade(), nullptr);
+    EXPECT_EQ(rimo::DebugManager::getInstanceIfMade()->getDisplayData(), nullptr);
 }
