@@ -90,6 +90,11 @@ namespace {
 class SaveRecordFilter : public JsonReader::ElementFilter {
 public:
     bool watches(const std::vector<std::string>& path) const override {
+        if (ownList(path)) {
+            // Asked as the list opens: its count starts.
+            _inOwnList = 0;
+            return true;
+        }
         return (path.size() == 1 && (path[0] == "initObjDataList" || path[0] == "initEndTakeoverObjList" ||
                                      path[0] == "playerDataList")) ||
                (path.size() == 2 && path[0] == "playData" &&
@@ -100,6 +105,9 @@ public:
             const auto found = ints.find(name);
             return found == ints.end() ? 0LL : found->second;
         };
+        if (ownList(path))
+            return ++_inOwnList <= kMaxCommonRecords ||
+                   drop(path.back() == "switchList" ? _droppedOwnSwitches : _droppedOwnVariables);
         if (path[0] == "initObjDataList") return count(_objects, member("layerId"), kMaxSavedLayers, _droppedObjects);
         if (path[0] == "initEndTakeoverObjList") {
             if (_takeovers >= kMaxTakeoverRecords) return drop(_droppedTakeovers);
@@ -131,9 +139,22 @@ public:
                                       " in the play state were dropped");
         line(_droppedSwitches, "common switches beyond " + std::to_string(kMaxCommonRecords) + " were dropped");
         line(_droppedVariables, "common variables beyond " + std::to_string(kMaxCommonRecords) + " were dropped");
+        line(_droppedOwnSwitches, "switches of saved objects beyond " + std::to_string(kMaxCommonRecords) +
+                                      " an object were dropped");
+        line(_droppedOwnVariables, "variables of saved objects beyond " + std::to_string(kMaxCommonRecords) +
+                                       " an object were dropped");
     }
 
 private:
+    // An object's own switches or variables: the lists of the play data of an object record, a player
+    // record or a take-over record, or of an object state in the play state.
+    static bool ownList(const std::vector<std::string>& path) {
+        if (path.size() != 4 || (path[3] != "switchList" && path[3] != "variableList")) return false;
+        if (path[0] == "playData") return path[1] == "objectList";
+        return (path[0] == "initObjDataList" || path[0] == "initEndTakeoverObjList" ||
+                path[0] == "playerDataList") &&
+               path[2] == "playData";
+    }
     static bool drop(size_t& dropped) {
         ++dropped;
         return false;
@@ -157,6 +178,8 @@ private:
     int _switches = 0, _variables = 0;
     size_t _droppedObjects = 0, _droppedTakeovers = 0, _droppedPlayers = 0, _droppedPlayObjects = 0;
     size_t _droppedSwitches = 0, _droppedVariables = 0;
+    mutable int _inOwnList = 0;
+    size_t _droppedOwnSwitches = 0, _droppedOwnVariables = 0;
 };
 
 } // namespace
