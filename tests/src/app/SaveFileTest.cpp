@@ -117,10 +117,11 @@ TEST(SaveFile, DamagedFilesReadAsDamagedAndMissingOnesAsMissing) {
 // An object's own switches and variables, wherever its record stands (object, player and take-over
 // records, object states of the play state), are kept up to what a game can use, each list on its own:
 // the first ones of an over-long list, a short list beside it whole, and one line for each kind dropped.
+// A list a record holds that no load reads is cut the same way.
 TEST(SaveFile, AnObjectsOwnListsKeepWhatAGameCanUse) {
     TempFolder folder("savefile-own-lists");
     constexpr int kMax = rimo::kMaxCommonRecords;
-    constexpr int kExtraSwitches = 5, kExtraVariables = 7;
+    constexpr int kExtraSwitches = 5, kExtraVariables = 7, kExtraOther = 3;
     auto list = [](int count, const char* value) {
         std::string text = "[";
         for (int i = 0; i < count; ++i)
@@ -128,7 +129,8 @@ TEST(SaveFile, AnObjectsOwnListsKeepWhatAGameCanUse) {
         return text + "]";
     };
     const std::string longData = R"({"id": 2, "switchList": )" + list(kMax + kExtraSwitches, "true") +
-                                 R"(, "variableList": )" + list(kMax + kExtraVariables, "1.5") + "}";
+                                 R"(, "variableList": )" + list(kMax + kExtraVariables, "1.5") +
+                                 R"(, "other": )" + list(kMax + kExtraOther, "0") + "}";
     const std::string shortData =
         R"({"id": 2, "switchList": )" + list(3, "true") + R"(, "variableList": )" + list(4, "1.5") + "}";
     struct Case {
@@ -168,13 +170,16 @@ TEST(SaveFile, AnObjectsOwnListsKeepWhatAGameCanUse) {
         ASSERT_EQ(kept["variableList"].size(), static_cast<size_t>(kMax));
         EXPECT_EQ(kept["switchList"].at(kMax - 1).readInt("id"), kMax);
         EXPECT_EQ(kept["variableList"].at(0).readDouble("value"), 1.5);
+        EXPECT_EQ(kept["other"].size(), static_cast<size_t>(kMax));
         EXPECT_EQ(whole["switchList"].size(), 3u);
         EXPECT_EQ(whole["variableList"].size(), 4u);
         const std::vector<std::string> lines = {
             std::to_string(kExtraSwitches) + " switches of saved objects beyond " + std::to_string(kMax) +
                 " an object were dropped",
             std::to_string(kExtraVariables) + " variables of saved objects beyond " + std::to_string(kMax) +
-                " an object were dropped"};
+                " an object were dropped",
+            std::to_string(kExtraOther) + " entries of other lists in saved records beyond " + std::to_string(kMax) +
+                " a list were dropped"};
         EXPECT_EQ(dropped, lines);
     }
 }
