@@ -45,8 +45,8 @@ bool writeSaveFile(const std::string& path, const std::string& text);
 // object records a layer (a layer holds no more) and player records in all, object records of at most
 // kMaxSavedLayers layers, kMaxTakeoverRecords take-over records (kMaxObjectCount a scene's layer), and
 // kMaxPlayObjectRecords object states in the play state, kMaxCommonRecords common switches and as many
-// common variables, and of each of these records kMaxCommonRecords own switches and as many own variables.
-// The rest is dropped as the file is read.
+// common variables, and of each list inside one of these records (an object's own switches and variables
+// among them) kMaxCommonRecords entries. The rest is dropped as the file is read.
 constexpr int kMaxSavedLayers = 64;
 constexpr int kMaxTakeoverRecords = 32000;
 constexpr int kMaxPlayObjectRecords = 16384;
