@@ -90,6 +90,12 @@ namespace {
 class SaveRecordFilter : public JsonReader::ElementFilter {
 public:
     bool watches(const std::vector<std::string>& path) const override {
+        if (insideRecord(path)) {
+            // Asked as the list opens: its count starts.
+            if (_inList.size() <= path.size()) _inList.resize(path.size() + 1);
+            _inList[path.size()] = 0;
+            return true;
+        }
         return (path.size() == 1 && (path[0] == "initObjDataList" || path[0] == "initEndTakeoverObjList" ||
                                      path[0] == "playerDataList")) ||
                (path.size() == 2 && path[0] == "playData" &&
@@ -100,6 +106,11 @@ public:
             const auto found = ints.find(name);
             return found == ints.end() ? 0LL : found->second;
         };
+        if (insideRecord(path)) {
+            if (++_inList[path.size()] <= kMaxCommonRecords) return true;
+            if (!ownList(path)) return drop(_droppedInner);
+            return drop(path.back() == "switchList" ? _droppedOwnSwitches : _droppedOwnVariables);
+        }
         if (path[0] == "initObjDataList") return count(_objects, member("layerId"), kMaxSavedLayers, _droppedObjects);
         if (path[0] == "initEndTakeoverObjList") {
             if (_takeovers >= kMaxTakeoverRecords) return drop(_droppedTakeovers);
@@ -131,9 +142,34 @@ public:
                                       " in the play state were dropped");
         line(_droppedSwitches, "common switches beyond " + std::to_string(kMaxCommonRecords) + " were dropped");
         line(_droppedVariables, "common variables beyond " + std::to_string(kMaxCommonRecords) + " were dropped");
+        line(_droppedOwnSwitches, "switches of saved objects beyond " + std::to_string(kMaxCommonRecords) +
+                                      " an object were dropped");
+        line(_droppedOwnVariables, "variables of saved objects beyond " + std::to_string(kMaxCommonRecords) +
+                                       " an object were dropped");
+        line(_droppedInner, "entries of other lists in saved records beyond " + std::to_string(kMaxCommonRecords) +
+                                " a list were dropped");
     }
 
 private:
+    // An array or object inside a record of one of the lists: an object, player or take-over record, an
+    // object state, a common switch or variable. None holds more than kMaxCommonRecords entries that a load
+    // uses.
+    static bool insideRecord(const std::vector<std::string>& path) {
+        if (path.size() >= 3 &&
+            (path[0] == "initObjDataList" || path[0] == "initEndTakeoverObjList" || path[0] == "playerDataList"))
+            return true;
+        return path.size() >= 4 && path[0] == "playData" &&
+               (path[1] == "objectList" || path[1] == "switchList" || path[1] == "variableList");
+    }
+    // An object's own switches or variables: the lists of the play data of an object record, a player
+    // record or a take-over record, or of an object state in the play state.
+    static bool ownList(const std::vector<std::string>& path) {
+        if (path.size() != 4 || (path[3] != "switchList" && path[3] != "variableList")) return false;
+        if (path[0] == "playData") return path[1] == "objectList";
+        return (path[0] == "initObjDataList" || path[0] == "initEndTakeoverObjList" ||
+                path[0] == "playerDataList") &&
+               path[2] == "playData";
+    }
     static bool drop(size_t& dropped) {
         ++dropped;
         return false;
@@ -157,6 +193,9 @@ private:
     int _switches = 0, _variables = 0;
     size_t _droppedObjects = 0, _droppedTakeovers = 0, _droppedPlayers = 0, _droppedPlayObjects = 0;
     size_t _droppedSwitches = 0, _droppedVariables = 0;
+    // The entries so far of each list open inside a record, by the length of its path.
+    mutable std::vector<int> _inList;
+    size_t _droppedOwnSwitches = 0, _droppedOwnVariables = 0, _droppedInner = 0;
 };
 
 } // namespace

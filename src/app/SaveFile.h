@@ -44,8 +44,9 @@ bool writeSaveFile(const std::string& path, const std::string& text);
 // What a load keeps of a save file's lists, which the file is not trusted for: at most kMaxObjectCount
 // object records a layer (a layer holds no more) and player records in all, object records of at most
 // kMaxSavedLayers layers, kMaxTakeoverRecords take-over records (kMaxObjectCount a scene's layer), and
-// kMaxPlayObjectRecords object states in the play state, and kMaxCommonRecords common switches and as many
-// common variables. The rest is dropped as the file is read.
+// kMaxPlayObjectRecords object states in the play state, kMaxCommonRecords common switches and as many
+// common variables, and of each list inside one of these records (an object's own switches and variables
+// among them) kMaxCommonRecords entries. The rest is dropped as the file is read.
 constexpr int kMaxSavedLayers = 64;
 constexpr int kMaxTakeoverRecords = 32000;
 constexpr int kMaxPlayObjectRecords = 16384;

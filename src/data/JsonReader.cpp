@@ -197,8 +197,11 @@ bool parseStream(Stream& stream, JsonDocument& doc, std::string* error) {
 namespace {
 
 // Passes a filtered parse's events on to the document's handler, except for the elements of watched lists:
-// each is recorded while it is read and then handed on or dropped, as the filter decides. It bounds the
-// nesting itself, since a recorded element reaches the document's handler only at its end.
+// each is recorded while it is read and then handed on or dropped, as the filter decides. A watched list
+// inside a recorded element is filtered the same way while it is recorded, so a dropped inner element is
+// let go as soon as it has been read. The filter is asked whether it watches each array and object once, as
+// it opens. It bounds the nesting itself, since a recorded element reaches the document's handler only at its
+// end.
 class FilteringHandler {
 public:
     FilteringHandler(DepthLimitedHandler& out, JsonReader::ElementFilter& filter) : _out(out), _filter(filter) {}
@@ -212,12 +215,15 @@ public:
     bool Uint64(uint64_t) { return false; }
     bool Double(double) { return false; }
     bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
-        if (_recording == 1 && _recordingObject && !_memberKey.empty()) {
-            char* end = nullptr;
-            const std::string text(str, length);
-            errno = 0;
-            const long long n = std::strtoll(text.c_str(), &end, 10);
-            if (end && *end == '\0' && errno == 0) _ints[_memberKey] = n;
+        if (!_recorded.empty()) {
+            Recorded& top = _recorded.back();
+            if (top.element && top.object && !top.lastKey.empty()) {
+                char* end = nullptr;
+                const std::string text(str, length);
+                errno = 0;
+                const long long n = std::strtoll(text.c_str(), &end, 10);
+                if (end && *end == '\0' && errno == 0) top.ints[top.lastKey] = n;
+            }
         }
         return value({Event::kNumber, std::string(str, length), 0});
     }
@@ -225,8 +231,11 @@ public:
         return value({Event::kString, std::string(str, length), 0});
     }
     bool Key(const char* str, rapidjson::SizeType length, bool copy) {
-        if (_recording > 0) {
-            if (_recording == 1) _memberKey.assign(str, length);
+        if (!_recorded.empty()) {
+            Recorded& top = _recorded.back();
+            top.lastKey.assign(str, length);
+            // A member of a watched object starts at its name.
+            if (top.watched) top.mark = _events.size();
             _events.push_back({Event::kKey, std::string(str, length), 0});
             return true;
         }
@@ -257,39 +266,55 @@ private:
         std::string lastKey;
         rapidjson::SizeType kept;
     };
+    // An array or object open inside the element being recorded.
+    struct Recorded {
+        bool object;
+        bool watched; // its elements are decided on
+        bool element; // it is an element of a watched list: its integer members are gathered
+        std::string lastKey;
+        rapidjson::SizeType kept; // of a watched one, the elements kept
+        size_t mark;              // of a watched one, where its current element's events start
+        std::map<std::string, long long> ints;
+    };
 
     bool watchedTop() const { return !_frames.empty() && _frames.back().watched; }
 
     // A scalar.
     bool value(Event event) {
-        if (_recording > 0) {
+        if (!_recorded.empty()) {
+            Recorded& top = _recorded.back();
+            if (top.watched && !top.object) top.mark = _events.size();
             _events.push_back(std::move(event));
+            if (top.watched) decideInner({});
             return true;
         }
         if (watchedTop()) {
-            _recordingObject = false;
             _events.push_back(std::move(event));
-            return decide();
+            return decide({});
         }
         return replay(event);
     }
 
     bool start(bool object) {
-        if (static_cast<int>(_frames.size()) + _recording >= JsonReader::MaxDepth) {
+        if (_frames.size() + _recorded.size() >= static_cast<size_t>(JsonReader::MaxDepth)) {
             _tooDeep = true;
             return false;
         }
-        if (_recording > 0) {
-            ++_recording;
+        if (!_recorded.empty() || watchedTop()) {
+            bool element = true;
+            if (_recorded.empty()) {
+                // An element of a watched list: recorded from here to its end.
+                const Frame& list = _frames.back();
+                _path = list.path;
+                _path.push_back(list.object ? list.lastKey : std::string("[]"));
+            } else {
+                Recorded& parent = _recorded.back();
+                if (parent.watched && !parent.object) parent.mark = _events.size();
+                element = parent.watched;
+                _path.push_back(parent.object ? parent.lastKey : std::string("[]"));
+            }
             _events.push_back({object ? Event::kStartObject : Event::kStartArray, {}, 0});
-            return true;
-        }
-        if (watchedTop()) {
-            _recording = 1;
-            _recordingObject = object;
-            _memberKey.clear();
-            _ints.clear();
-            _events.push_back({object ? Event::kStartObject : Event::kStartArray, {}, 0});
+            _recorded.push_back({object, _filter.watches(_path), element, {}, 0, 0, {}});
             return true;
         }
         Frame frame{object, false, {}, {}, 0};
@@ -303,9 +328,13 @@ private:
     }
 
     bool end(bool object, rapidjson::SizeType count) {
-        if (_recording > 0) {
-            _events.push_back({object ? Event::kEndObject : Event::kEndArray, {}, count});
-            if (--_recording == 0) return decide();
+        if (!_recorded.empty()) {
+            Recorded done = std::move(_recorded.back());
+            _recorded.pop_back();
+            _path.pop_back();
+            _events.push_back({object ? Event::kEndObject : Event::kEndArray, {}, done.watched ? done.kept : count});
+            if (_recorded.empty()) return decide(done.ints);
+            if (_recorded.back().watched) decideInner(done.ints);
             return true;
         }
         const Frame frame = std::move(_frames.back());
@@ -314,19 +343,28 @@ private:
         return object ? _out.EndObject(shown) : _out.EndArray(shown);
     }
 
-    // The element just recorded: handed on or dropped.
-    bool decide() {
+    // The element of a watched list just recorded: handed on or dropped.
+    bool decide(const std::map<std::string, long long>& ints) {
         Frame& top = _frames.back();
         bool ok = true;
-        if (_filter.keep(top.path, _ints)) {
+        if (_filter.keep(top.path, ints)) {
             ++top.kept;
             if (top.object) ok = _out.Key(top.lastKey.c_str(), static_cast<rapidjson::SizeType>(top.lastKey.size()), true);
             for (const Event& event : _events)
                 if (ok) ok = replay(event);
         }
         _events.clear();
-        _ints.clear();
         return ok;
+    }
+
+    // The element of a watched list inside a recorded element just recorded (its list's path is _path): kept
+    // among the events, or let go.
+    void decideInner(const std::map<std::string, long long>& ints) {
+        Recorded& list = _recorded.back();
+        if (_filter.keep(_path, ints))
+            ++list.kept;
+        else
+            _events.erase(_events.begin() + static_cast<std::ptrdiff_t>(list.mark), _events.end());
     }
 
     bool replay(const Event& e) {
@@ -350,10 +388,9 @@ private:
     JsonReader::ElementFilter& _filter;
     std::vector<Frame> _frames;
     std::vector<Event> _events;
-    int _recording = 0;
-    bool _recordingObject = false;
-    std::string _memberKey;
-    std::map<std::string, long long> _ints;
+    // The arrays and objects open in the element being recorded, and the path of the innermost one.
+    std::vector<Recorded> _recorded;
+    std::vector<std::string> _path;
     bool _tooDeep = false;
 };
 

@@ -9,6 +9,7 @@
 #include "input/InputController.h"
 #include "input/InputManager.h"
 #include "menu/DebugManager.h"
+#include "menu/DebugOperationWindow.h"
 #include "menu/DebugMenuAccess.h"
 
 namespace rimo {
@@ -137,18 +138,18 @@ void DebugManager::drawOperationSettingsWindow() {
         } else {
             const int type = getKeySettingsDeviceType();
             ImGui::BeginChild("##scrollingregion", ImVec2(0, 160));
-            const long long rowCount = static_cast<long long>(mapping->getInputMappingList()->count());
             cocos2d::DictElement* element = nullptr;
             CCDICT_FOREACH(mapping->getInputMappingList(), element) {
                 auto* row = dynamic_cast<data::InputMapping*>(element->getObject());
                 if (!row) continue;
                 const long long key = static_cast<long long>(element->getIntKey());
-                ImGui::BeginChild(std::to_string(key).c_str(), ImVec2(120, 20));
+                const menu::OperationRowCellIds cells = menu::operationRowCellIds(key);
+                ImGui::BeginChild(cells.name.c_str(), ImVec2(120, 20));
                 data::OperationKey* operation = mapping->getOperationKey(static_cast<unsigned int>(row->getKeyId()));
                 ImGui::Text("%s", operation ? data::textChars(operation->getName()) : "");
                 ImGui::EndChild();
                 ImGui::SameLine();
-                ImGui::BeginChild(std::to_string(key + rowCount).c_str(), ImVec2(200, 22));
+                ImGui::BeginChild(cells.input.c_str(), ImVec2(200, 22));
                 std::string label;
                 int code = -1;
                 if (type == 3) {

@@ -9,6 +9,7 @@
 #include "imgui/CCIMGUI.h"
 #include "menu/DebugManager.h"
 #include "menu/DebugMenuAccess.h"
+#include "menu/DebugSettingsWindows.h"
 #include "scene/Scene.h"
 #include "script/JsPluginGlue.h"
 #include "scene/SceneBackground.h"
@@ -177,12 +178,13 @@ void DebugManager::drawGameScreenWindow() {
         if (magnify != display->getEditMagnifyWindow()) display->setEditMagnifyWindow(magnify);
         ImGui::SameLine();
         ImGui::BeginChild("MagnifyWindow", ImVec2(200, 28));
-        int item = display->getEditWindowMagnification() - 2;
-        const char* const sizes[] = {"x2", "x3", "x4"};
-        const bool comboChanged = ImGui::Combo(" ", &item, sizes, 3);
+        // A magnification the list doesn't offer (from a file) shows no entry and stays until one is chosen.
+        int item = menu::magnificationListEntry(display->getEditWindowMagnification());
+        const char* const sizes[menu::kListedMagnifications] = {"x2", "x3", "x4"};
+        const bool comboChanged = ImGui::Combo(" ", &item, sizes, menu::kListedMagnifications);
         ImGui::EndChild();
         if (magnifyClicked || comboChanged || nowWindow) {
-            display->setEditWindowMagnification(item + 2);
+            if (item >= 0) display->setEditWindowMagnification(item + menu::kFirstListedMagnification);
             if (!display->getEditFullScreen())
                 applyWindowMagnify(display->getEditMagnifyWindow(), display->getEditWindowMagnification());
         }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "app/GameManager.h"
 #include "2d/Camera.h"
 #include "scene/Camera.h"
+#include "data/JsonReader.h"
 #include "data/object/PlayData.h"
 #include "scene/Scene.h"
 #include "scene/SceneBackground.h"
@@ -110,6 +112,76 @@ TEST(SaveFile, DamagedFilesReadAsDamagedAndMissingOnesAsMissing) {
         EXPECT_EQ(readFile(folder / "play_1.json"), c.expected);
     }
     EXPECT_EQ(readFile(folder / "play_2.json"), SaveFileRead::kMissing);
+}
+
+// An object's own switches and variables, wherever its record stands (object, player and take-over
+// records, object states of the play state), are kept up to what a game can use, each list on its own:
+// the first ones of an over-long list, a short list beside it whole, and one line for each kind dropped.
+// A list a record holds that no load reads is cut the same way.
+TEST(SaveFile, AnObjectsOwnListsKeepWhatAGameCanUse) {
+    TempFolder folder("savefile-own-lists");
+    constexpr int kMax = rimo::kMaxCommonRecords;
+    constexpr int kExtraSwitches = 5, kExtraVariables = 7, kExtraOther = 3;
+    auto list = [](int count, const char* value) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i)
+            text += std::string(i ? "," : "") + R"({"id": )" + std::to_string(i + 1) + R"(, "value": )" + value + "}";
+        return text + "]";
+    };
+    const std::string longData = R"({"id": 2, "switchList": )" + list(kMax + kExtraSwitches, "true") +
+                                 R"(, "variableList": )" + list(kMax + kExtraVariables, "1.5") +
+                                 R"(, "other": )" + list(kMax + kExtraOther, "0") + "}";
+    const std::string shortData =
+        R"({"id": 2, "switchList": )" + list(3, "true") + R"(, "variableList": )" + list(4, "1.5") + "}";
+    struct Case {
+        const char* where;
+        std::string save;
+        std::vector<const char*> longPath, shortPath; // to the play data of the long and the short record
+    };
+    auto record = [](const std::string& play) { return R"({"id": 2, "layerId": 1, "playData": )" + play + "}"; };
+    const std::string head = R"({"sceneData": {"sceneId": 1}, )";
+    const Case cases[] = {
+        {"object records", head + R"("playData": {}, "initObjDataList": [)" + record(longData) + "," + record(shortData) + "]}",
+         {"initObjDataList", "0", "playData"}, {"initObjDataList", "1", "playData"}},
+        {"take-over records",
+         head + R"("playData": {}, "initEndTakeoverObjList": [)" + record(shortData) + "," + record(longData) + "]}",
+         {"initEndTakeoverObjList", "1", "playData"}, {"initEndTakeoverObjList", "0", "playData"}},
+        {"player records",
+         head + R"("playData": {}, "playerDataList": {"instance1": )" + record(longData) + R"(, "instance2": )" +
+             record(shortData) + "}}",
+         {"playerDataList", "instance1", "playData"}, {"playerDataList", "instance2", "playData"}},
+        {"object states", head + R"("playData": {"objectList": [)" + longData + "," + shortData + "]}}",
+         {"playData", "objectList", "0"}, {"playData", "objectList", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempFolder::write(folder / "play_1.json", c.save);
+        rimo::data::JsonDocument document;
+        std::vector<std::string> dropped;
+        ASSERT_EQ(rimo::readSaveFile(folder / "play_1.json", document, nullptr, &dropped), SaveFileRead::kOk);
+        auto at = [&](const std::vector<const char*>& path) {
+            rimo::data::JsonReader value(document);
+            for (const char* step : path)
+                value = value.isArray() ? value.at(std::stoul(step)) : value[step];
+            return value;
+        };
+        const rimo::data::JsonReader kept = at(c.longPath), whole = at(c.shortPath);
+        ASSERT_EQ(kept["switchList"].size(), static_cast<size_t>(kMax));
+        ASSERT_EQ(kept["variableList"].size(), static_cast<size_t>(kMax));
+        EXPECT_EQ(kept["switchList"].at(kMax - 1).readInt("id"), kMax);
+        EXPECT_EQ(kept["variableList"].at(0).readDouble("value"), 1.5);
+        EXPECT_EQ(kept["other"].size(), static_cast<size_t>(kMax));
+        EXPECT_EQ(whole["switchList"].size(), 3u);
+        EXPECT_EQ(whole["variableList"].size(), 4u);
+        const std::vector<std::string> lines = {
+            std::to_string(kExtraSwitches) + " switches of saved objects beyond " + std::to_string(kMax) +
+                " an object were dropped",
+            std::to_string(kExtraVariables) + " variables of saved objects beyond " + std::to_string(kMax) +
+                " an object were dropped",
+            std::to_string(kExtraOther) + " entries of other lists in saved records beyond " + std::to_string(kMax) +
+                " a list were dropped"};
+        EXPECT_EQ(dropped, lines);
+    }
 }
 
 // A slot that is a folder, a FIFO, a device or a link loop is named for what it is and never opened (a FIFO would block

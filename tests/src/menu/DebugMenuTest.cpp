@@ -8,9 +8,13 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MenuDriver.h"
 #include "input/InputController.h"
@@ -22,6 +26,8 @@
 #include "effects/PrimitiveNode.h"
 #include "input/InputManager.h"
 #include "menu/DebugMenuAccess.h"
+#include "menu/DebugOperationWindow.h"
+#include "menu/DebugSettingsWindows.h"
 #include "object/Object.h"
 #include "sound/AudioManager.h"
 #include "src/app/TempFolder.h"
@@ -161,8 +167,7 @@ TEST_F(DebugMenuTest, AReassignedJumpKeyIsSavedAndJumpsAfterARestart) {
     ui.frame();
     ImGuiWindow* rows = MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
     ASSERT_NE(rows, nullptr);
-    const int rowCount = static_cast<int>(project()->getInputMapping()->getInputMappingList()->count());
-    ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(row + rowCount));
+    ImGuiWindow* cell = MenuDriver::child(rows, rimo::menu::operationRowCellIds(row).input);
     ASSERT_NE(cell, nullptr);
     ui.scrollTo(rows, cell);
     ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(row)));
@@ -220,7 +225,7 @@ TEST_F(DebugMenuTest, AKeyboardRowsTemplateStartsFromItsOwnInputOrTheFirst) {
         ImGuiWindow* rows =
             MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
         ASSERT_NE(rows, nullptr);
-        ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(row + static_cast<int>(list->count())));
+        ImGuiWindow* cell = MenuDriver::child(rows, rimo::menu::operationRowCellIds(row).input);
         ASSERT_NE(cell, nullptr);
         ui.scrollTo(rows, cell);
         ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(row)));
@@ -249,7 +254,6 @@ TEST_F(DebugMenuTest, EveryKeyRowCanBeReassignedWhateverItsId) {
     project()->deserializeConfig(config);
     cocos2d::__Dictionary* list = project()->getInputMapping()->getInputMappingList();
     ASSERT_EQ(list->count(), std::size(ids));
-    const long long rowCount = static_cast<long long>(list->count());
     for (unsigned int id : ids) {
         SCOPED_TRACE(id);
         auto* mapping = static_cast<rimo::data::InputMapping*>(list->objectForKey(static_cast<intptr_t>(id)));
@@ -260,7 +264,7 @@ TEST_F(DebugMenuTest, EveryKeyRowCanBeReassignedWhateverItsId) {
         ui.frame();
         ImGuiWindow* rows = MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
         ASSERT_NE(rows, nullptr);
-        ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(static_cast<long long>(id) + rowCount));
+        ImGuiWindow* cell = MenuDriver::child(rows, rimo::menu::operationRowCellIds(id).input);
         ASSERT_NE(cell, nullptr);
         ui.scrollTo(rows, cell);
         ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(id)));
@@ -277,6 +281,93 @@ TEST_F(DebugMenuTest, EveryKeyRowCanBeReassignedWhateverItsId) {
     }
 }
 
+// Rows whose ids leave gaps, as a settings file may give them: each row's two cells are regions of their own,
+// and a click on a row's input reassigns that row.
+TEST_F(DebugMenuTest, KeyRowsWithGappedIdsHaveCellsOfTheirOwn) {
+    DebugManager* menu = MenuDriver::menu();
+    const std::vector<std::vector<unsigned int>> tables = {{0u, 2u}, {5u, 7u}, {1u, 4u, 7u}, {0u, 3u, 2147483648u}};
+    for (const std::vector<unsigned int>& ids : tables) {
+        SCOPED_TRACE(::testing::PrintToString(ids));
+        std::string rowsJson;
+        for (unsigned int id : ids) {
+            if (!rowsJson.empty()) rowsJson += ",";
+            rowsJson += R"({"id": )" + std::to_string(id) +
+                        R"(, "system": false, "keyId": 1, "custom1Input": 0, "custom2Input": 0, "diInput": 0, )"
+                        R"("pcInput": 97})";
+        }
+        rimo::data::JsonDocument config;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(R"({"inputMapping": {"inputMappingList": [)" + rowsJson + "]}}",
+                                                  config));
+        project()->deserializeConfig(config);
+        ASSERT_EQ(project()->getInputMapping()->getInputMappingList()->count(), ids.size());
+        menu->openOperationSettings();
+        menu->inputDeviceIndex = 1; // Keyboard/mouse
+        ui.frame();
+        ImGuiWindow* rows = MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->DC.ChildWindows.Size, static_cast<int>(2 * ids.size()));
+        for (unsigned int id : ids) {
+            ImGuiWindow* cell = MenuDriver::child(rows, rimo::menu::operationRowCellIds(id).input);
+            ASSERT_NE(cell, nullptr);
+            ui.scrollTo(rows, cell);
+            ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(id)));
+            EXPECT_EQ(DebugManager::getReassignKeyId(), static_cast<long long>(id));
+            menu->keySettingsOpen = false;
+            ui.frame();
+        }
+        ASSERT_TRUE(ui.click(MenuDriver::window(tr("Operation settings")), tr("Cancel")));
+    }
+}
+
+// A window magnification from a file that the size list doesn't offer, at the ends of the int range
+// included: the screen window shows no size chosen, keeps the magnification through a click on Magnify,
+// and the window stays at a size the view can show.
+TEST_F(DebugMenuTest, AMagnificationTheSizeListLacksChoosesNoSizeAndStays) {
+    DebugManager* menu = MenuDriver::menu();
+    for (int magnification : {std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 1, -1, 0, 1, 5,
+                              std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(magnification);
+        project()->setMagnifyWindow(false);
+        project()->setWindowMagnification(magnification);
+        menu->createDisplayData();
+        ASSERT_NE(menu->getDisplayData(), nullptr);
+        menu->openGameScreenWindow();
+        ui.frame();
+        ImGuiWindow* window = MenuDriver::window(tr("Game screen settings"));
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(ui.click(window, tr("Magnify")));
+        EXPECT_TRUE(menu->getDisplayData()->getEditMagnifyWindow());
+        EXPECT_EQ(menu->getDisplayData()->getEditWindowMagnification(), magnification);
+        ASSERT_TRUE(ui.click(window, tr("Cancel")));
+        EXPECT_FALSE(menu->gameScreenOpen);
+    }
+}
+
+TEST(DebugMenuLists, TheSizeListShowsOnlyTheMagnificationsItOffers) {
+    const std::pair<int, int> cases[] = {{2, 0}, {3, 1}, {4, 2}, {1, -1}, {5, -1}, {0, -1}, {-1, -1},
+                                         {std::numeric_limits<int>::min(), -1}, {std::numeric_limits<int>::min() + 1, -1},
+                                         {std::numeric_limits<int>::max(), -1}};
+    for (const auto& [magnification, entry] : cases) {
+        SCOPED_TRACE(magnification);
+        EXPECT_EQ(rimo::menu::magnificationListEntry(magnification), entry);
+    }
+}
+
+TEST(DebugMenuLists, KeyRowCellsAreDistinctWhateverTheRowIds) {
+    const std::vector<std::vector<long long>> tables = {
+        {0, 2}, {1, 10, 11, 0}, {5, 7}, {1, 4, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 2147483647, 2147483648, 4294967295}};
+    for (const std::vector<long long>& ids : tables) {
+        SCOPED_TRACE(::testing::PrintToString(ids));
+        std::set<std::string> cells;
+        for (long long id : ids) {
+            const rimo::menu::OperationRowCellIds row = rimo::menu::operationRowCellIds(id);
+            cells.insert(row.name);
+            cells.insert(row.input);
+        }
+        EXPECT_EQ(cells.size(), 2 * ids.size());
+    }
+}
+
 // The key popup grows to show the name of the key pressed after it opened.
 TEST_F(DebugMenuTest, TheKeyPopupShowsTheKeyJustPressed) {
     DebugManager* menu = MenuDriver::menu();
@@ -290,7 +381,7 @@ TEST_F(DebugMenuTest, TheKeyPopupShowsTheKeyJustPressed) {
     ui.frame();
     ImGuiWindow* rows = MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
     ASSERT_NE(rows, nullptr);
-    ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(row + static_cast<int>(list->count())));
+    ImGuiWindow* cell = MenuDriver::child(rows, rimo::menu::operationRowCellIds(row).input);
     ASSERT_NE(cell, nullptr);
     ui.scrollTo(rows, cell);
     ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(row)));
@@ -335,7 +426,7 @@ TEST_F(DebugMenuTest, TheKeyPopupStoresWhatItsChoiceSaysWhileAKeyIsHeld) {
         ui.frame();
         ImGuiWindow* rows = MenuDriver::child(MenuDriver::window(tr("Operation settings")), "##scrollingregion");
         ASSERT_NE(rows, nullptr);
-        ImGuiWindow* cell = MenuDriver::child(rows, std::to_string(row + static_cast<int>(list->count())));
+        ImGuiWindow* cell = MenuDriver::child(rows, rimo::menu::operationRowCellIds(row).input);
         ASSERT_NE(cell, nullptr);
         ui.scrollTo(rows, cell);
         ASSERT_TRUE(ui.click(cell, "###row" + std::to_string(row)));
