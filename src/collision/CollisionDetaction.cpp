@@ -457,16 +457,9 @@ void CollisionDetaction::hitTestNode(CollisionNode* node) {
     // Without cells nothing is reported; cells without nodes in them or below them are passed over.
     if (!_cells.get() || static_cast<int>(_filed.size()) != _cellCount || !filedBelow(0)) return;
     if (filedBelow(i)) hitTestNodeCell(i, node, true);
-    int k = -1;
-    for (int level = 0; level <= kMaxLevel; ++level) {
-        if (levelStart(level) <= i && i < levelStart(level + 1)) {
-            k = level;
-            break;
-        }
-    }
-    if (k < 0) return;
-    for (; k >= 1; --k) {
-        i = levelStart(k - 1) + (i - levelStart(k)) / 4;
+    // The cells above, up to cell 0 (a cell's parent is (cell - 1) / 4).
+    while (i > 0) {
+        i = (i - 1) / 4;
         if (filedBelow(i)) hitTestNodeCell(i, node, false);
     }
 }
