@@ -333,6 +333,7 @@ void Node::setNodeToParentTransform(const Mat4& transform) {
     _transformDirty = false;
     _transformUpdated = true;
     _inverseDirty = true;
+    _transformStamp = ++s_transformStamps;
     if (_additionalTransform) {
         _additionalTransform[1] = transform;
         _transform = transform * _additionalTransform[0];
@@ -353,6 +354,7 @@ void Node::setAdditionalTransform(const Mat4* additionalTransform) {
         _transform = _additionalTransform[1] * _additionalTransform[0];
     }
     _transformUpdated = _inverseDirty = true;
+    _transformStamp = ++s_transformStamps;
 }
 
 void Node::setAdditionalTransform(const AffineTransform& additionalTransform) {

@@ -323,6 +323,9 @@ public:
 
     // The model-view transform computed by the last visit.
     const Mat4& getModelViewTransform() const { return _modelViewTransform; }
+    // Changes whenever the node-to-parent transform may have changed; never the same for two nodes or
+    // two states of one node, so a transform kept beside it stays good while the node's stamp does.
+    std::uint64_t getTransformStamp() const { return _transformStamp; }
 
 protected:
     Node();
@@ -334,7 +337,10 @@ protected:
     void detachChild(Node* child, ssize_t index, bool doCleanup);
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void setLocalZOrderOnly(int z) { _localZOrder = z; }
-    void markTransformDirty() { _transformUpdated = _transformDirty = _inverseDirty = true; }
+    void markTransformDirty() {
+        _transformUpdated = _transformDirty = _inverseDirty = true;
+        _transformStamp = ++s_transformStamps;
+    }
     void updateRotationQuat();
     void updateRotation3D();
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
@@ -381,6 +387,8 @@ protected:
     Mat4* _additionalTransform = nullptr;
     bool _additionalTransformDirty = false;
     bool _transformUpdated = true;
+    static inline std::uint64_t s_transformStamps = 0;
+    std::uint64_t _transformStamp = ++s_transformStamps;
 
     int _localZOrder = 0;
     unsigned int _orderOfArrival = 0;

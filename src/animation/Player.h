@@ -225,6 +225,8 @@ private:
     // of it and the levels below, kept to be reused while the levels up to it stay the same.
     struct ChainLevel {
         const cocos2d::Node* node = nullptr;
+        // The node's transform stamp when local was read.
+        std::uint64_t stamp = 0;
         cocos2d::Mat4 local;
         cocos2d::Mat4 product;
     };

@@ -5,6 +5,7 @@
 // again, and what is worked out again comes out bit for bit as before.
 #include "animation/Player.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "animation/AnimationTimeline.h"
@@ -15,17 +16,51 @@ namespace {
 
 using TimelineType = data::TimelineInfoData::EnumTimelineType;
 
+// Mat4::transformPoint's sums, in its order, where they can be inlined.
+inline void transformPoint(const cocos2d::Mat4& t, float& x, float& y, float& z) {
+    const float* m = t.m;
+    const float px = x * m[0] + y * m[4] + z * m[8] + 1.0f * m[12];
+    const float py = x * m[1] + y * m[5] + z * m[9] + 1.0f * m[13];
+    const float pz = x * m[2] + y * m[6] + z * m[10] + 1.0f * m[14];
+    x = px;
+    y = py;
+    z = pz;
+}
+
 cocos2d::Vec2 apply(const cocos2d::Mat4& layer, const cocos2d::Mat4& world, const cocos2d::Vec2& point) {
-    cocos2d::Vec3 p(point.x, point.y, 0.0f);
-    world.transformPoint(&p);
-    layer.transformPoint(&p);
-    return cocos2d::Vec2(p.x, p.y);
+    float x = point.x, y = point.y, z = 0.0f;
+    transformPoint(world, x, y, z);
+    transformPoint(layer, x, y, z);
+    return cocos2d::Vec2(x, y);
 }
 
 bool kindMatches(TimelineType wanted, TimelineType kind) {
     if (wanted == Player::kTimelineTypeAll) return true;
     if (wanted == Player::kTimelineTypeAllButConnection) return kind != TimelineType::Connection;
     return wanted == kind;
+}
+
+// The translation column of a * b, by the sums Mat4::multiply makes for it.
+void multiplyTranslation(const cocos2d::Mat4& a, const cocos2d::Mat4& b, cocos2d::Mat4& out) {
+    for (int r = 0; r < 4; ++r)
+        out.m[12 + r] = a.m[r] * b.m[12] + a.m[4 + r] * b.m[13] + a.m[8 + r] * b.m[14] + a.m[12 + r] * b.m[15];
+}
+
+// Whether now differs from before in its translation only, by finite values of the same signs: over a
+// product whose first three columns end in zeros (lastRowZero) the product's first three columns then
+// come out bit for bit as before (each translation value meets a zero there, giving the same signed zero).
+bool movedOnly(const cocos2d::Mat4& before, const cocos2d::Mat4& now) {
+    if (std::memcmp(before.m, now.m, 12 * sizeof(float)) != 0 ||
+        std::memcmp(&before.m[15], &now.m[15], sizeof(float)) != 0)
+        return false;
+    for (int i = 12; i < 15; ++i)
+        if (!std::isfinite(before.m[i]) || !std::isfinite(now.m[i]) || std::signbit(before.m[i]) != std::signbit(now.m[i]))
+            return false;
+    return true;
+}
+
+bool lastRowZero(const cocos2d::Mat4& m) {
+    return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f;
 }
 
 bool hasAreas(const AnimationTimeline* timeline) {
@@ -39,8 +74,10 @@ bool hasAreas(const AnimationTimeline* timeline) {
 void Player::refreshAreaMatrices(bool wall) {
     if (wall && !_changed && !_transformRecomputed) _changed = true;
     if (!_changed) return;
-    // A wall asks for the transform from the stored position, whatever was drawn.
-    if (wall) markTransformDirty();
+    // A wall asks for the transform from the stored position, whatever was drawn: the drawing marks the
+    // transform dirty again when it has put the stored position back, and a level whose transform was
+    // marked since it was last read here is read again (getNodeToParentTransform works it out from the
+    // stored position).
     const cocos2d::Mat4 world = chainToWorld(getTransformNode());
     cocos2d::Vec3 layerPosition;
     // (A parent that goes away clears the children's parent without setParent.)
@@ -61,21 +98,44 @@ void Player::refreshAreaMatrices(bool wall) {
 const cocos2d::Mat4& Player::chainToWorld(cocos2d::Node* node) {
     // The products of getNodeToWorldTransform, made in its order (each parent's transform times the product
     // below it), so the same transforms give the same bits; levels below the first changed one are kept.
+    // A level whose node kept its transform stamp is not asked for its transform at all. When a level only
+    // moved, the products from it up change in their translation column only: just that column is worked
+    // out again, by the same sums.
+    enum { kSame, kMoved, kChanged } below = kSame;
     size_t level = 0;
-    bool same = true;
     for (cocos2d::Node* n = node; n; n = n->getParent(), ++level) {
-        const cocos2d::Mat4& local = n->getNodeToParentTransform();
         if (level == _areaChain.size()) {
             _areaChain.emplace_back();
-            same = false;
+            below = kChanged;
         }
         ChainLevel& at = _areaChain[level];
-        if (same && at.node == n && std::memcmp(at.local.m, local.m, sizeof local.m) == 0) continue;
-        same = false;
+        const std::uint64_t stamp = n->getTransformStamp();
+        const bool ownKept = below != kChanged && at.node == n && at.stamp == stamp;
+        if (ownKept && below == kSame) continue;
+        if (ownKept) {
+            multiplyTranslation(at.local, _areaChain[level - 1].product, at.product);
+            continue;
+        }
+        const cocos2d::Mat4& local = n->getNodeToParentTransform();
+        const bool sameNode = below != kChanged && at.node == n;
         at.node = n;
+        at.stamp = stamp;
+        if (sameNode && std::memcmp(at.local.m, local.m, sizeof local.m) == 0) {
+            if (below == kMoved) multiplyTranslation(at.local, _areaChain[level - 1].product, at.product);
+            continue;
+        }
+        const cocos2d::Mat4* product = level == 0 ? nullptr : &_areaChain[level - 1].product;
+        if (sameNode && below == kSame && movedOnly(at.local, local) && (!product || lastRowZero(*product))) {
+            at.local = local;
+            if (product) multiplyTranslation(local, *product, at.product);
+            else at.product = local;
+            below = kMoved;
+            continue;
+        }
+        below = kChanged;
         at.local = local;
-        if (level == 0) at.product = local;
-        else cocos2d::Mat4::multiply(local, _areaChain[level - 1].product, &at.product);
+        if (!product) at.product = local;
+        else cocos2d::Mat4::multiply(local, *product, &at.product);
     }
     _areaChain.resize(level);
     return _areaChain.back().product;

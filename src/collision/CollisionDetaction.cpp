@@ -162,6 +162,8 @@ bool CollisionDetaction::init(Node* owner, int level, bool hookExit, const HitCa
     for (int i = 0; i < _cellCount; ++i)
         _cells.get()->addList();
     _filed.assign(static_cast<size_t>(_cellCount), 0);
+    _filedOrder.clear();
+    _cellsInOrder = false;
     return true;
 }
 
@@ -179,6 +181,8 @@ void CollisionDetaction::clear() {
     _owner.set(nullptr);
     _cells.set(nullptr);
     _filed.clear();
+    _filedOrder.clear();
+    _cellsInOrder = false;
     _savedExitCallback = nullptr;
     _hitCallback = nullptr;
 }
@@ -207,6 +211,7 @@ void CollisionDetaction::removeNodeByOwner(Node* owner) {
 void CollisionDetaction::takeOutOfCell(CollisionNode* node) {
     CollisionNodeMap* cells = _cells.get();
     if (!cells || node->_filedBy != this) return;
+    _cellsInOrder = false;
     if (CollisionNodeList* list = cells->getList(node->getIndex())) {
         auto& nodes = list->getNodes();
         auto it = nodes.find(node);
@@ -230,7 +235,7 @@ void CollisionDetaction::countFiled(int cell, int by) {
 namespace {
 
 // The low 16 bits of v spread to the even bits.
-unsigned spreadBits(unsigned v) {
+inline unsigned spreadBits(unsigned v) {
     v &= 0x0000ffffu;
     v = (v | (v << 8)) & 0x00ff00ffu;
     v = (v | (v << 4)) & 0x0f0f0f0fu;
@@ -239,10 +244,14 @@ unsigned spreadBits(unsigned v) {
     return v;
 }
 
+inline unsigned interleave(unsigned column, unsigned row) {
+    return spreadBits(column) | (spreadBits(row) << 1);
+}
+
 } // namespace
 
 unsigned CollisionDetaction::mortonCode(unsigned column, unsigned row) {
-    return spreadBits(column) | (spreadBits(row) << 1);
+    return interleave(column, row);
 }
 
 int CollisionDetaction::calcCellIndex(CollisionNode* node) const {
@@ -265,8 +274,8 @@ int CollisionDetaction::calcCellIndex(CollisionNode* node) const {
     const unsigned rb = static_cast<unsigned>(cellOf(bottom, _cellSize.height));
     const unsigned cl = static_cast<unsigned>(cellOf(left, _cellSize.width));
     const unsigned rt = static_cast<unsigned>(cellOf(top, _cellSize.height));
-    const unsigned from = mortonCode(cr, rb);
-    const unsigned to = mortonCode(cl, rt);
+    const unsigned from = interleave(cr, rb);
+    const unsigned to = interleave(cl, rt);
     // One past the highest of the first _level bit pairs in which the two corners differ.
     const unsigned pairs = _level >= 16 ? ~0u : (1u << (2 * _level)) - 1u;
     const unsigned differ = (from ^ to) & pairs;
@@ -286,10 +295,12 @@ void CollisionDetaction::addNodeToCell(CollisionNode* node) {
     if (alreadyThere) return;
     CollisionNodeList* list = cells->getList(index);
     if (!list) return;
+    if (!_refilling) _cellsInOrder = false;
     list->getNodes().pushBack(node);
     countFiled(index, 1);
     node->_filedBy = this;
     node->_filedGeneration = _generation;
+    node->_filedCell = index;
 }
 
 void CollisionDetaction::moveNode(CollisionNode* node) {
@@ -303,14 +314,58 @@ void CollisionDetaction::refill(int minimumNodes) {
     CollisionNodeMap* cells = _cells.get();
     CollisionNodeList* nodes = _nodes.get();
     if (!cells || !nodes) return;
+    if (nodes->getNodes().size() >= minimumNodes && refileMoved()) return;
     cells->clearLists();
     std::fill(_filed.begin(), _filed.end(), 0);
     ++_generation;
+    _filedOrder.clear();
+    _cellsInOrder = false;
     if (nodes->getNodes().size() < minimumNodes) return;
     // The node list may hold the same node twice; the generation mark files it once.
     const ssize_t count = nodes->getNodes().size();
-    for (ssize_t i = 0; i < count; ++i)
-        addNodeToCell(nodes->getNodes().at(i));
+    _refilling = true;
+    for (ssize_t i = 0; i < count; ++i) {
+        CollisionNode* node = nodes->getNodes().at(i);
+        if (node->_filedBy != this || node->_filedGeneration != _generation) node->_rank = i;
+        addNodeToCell(node);
+        _filedOrder.push_back(node);
+    }
+    _refilling = false;
+    _cellsInOrder = true;
+}
+
+bool CollisionDetaction::refileMoved() {
+    CollisionNodeMap* cells = _cells.get();
+    const auto& nodes = _nodes.get()->getNodes();
+    if (!_cellsInOrder || static_cast<size_t>(nodes.size()) != _filedOrder.size()) return false;
+    for (ssize_t i = 0; i < nodes.size(); ++i) {
+        const CollisionNode* node = nodes.at(i);
+        if (node != _filedOrder[static_cast<size_t>(i)] || node->_filedBy != this ||
+            node->_filedGeneration != _generation)
+            return false;
+    }
+    for (ssize_t i = 0; i < nodes.size(); ++i) {
+        CollisionNode* node = nodes.at(i);
+        const int index = calcCellIndex(node);
+        node->setIndex(index);
+        if (index == node->_filedCell) continue;
+        CollisionNodeList* from = cells->getList(node->_filedCell);
+        CollisionNodeList* to = cells->getList(index);
+        if (!from || !to) return false;
+        auto& left = from->getNodes();
+        auto at = left.find(node);
+        if (at == left.end()) return false;
+        cocos2d::RefPtr<CollisionNode> keep(node);
+        left.erase(at);
+        countFiled(node->_filedCell, -1);
+        auto& joined = to->getNodes();
+        ssize_t place = 0;
+        while (place < joined.size() && joined.at(place)->_rank < node->_rank) ++place;
+        joined.insert(place, node);
+        countFiled(index, 1);
+        node->_filedCell = index;
+    }
+    return true;
 }
 
 void CollisionDetaction::rebuildCells() {
@@ -402,16 +457,9 @@ void CollisionDetaction::hitTestNode(CollisionNode* node) {
     // Without cells nothing is reported; cells without nodes in them or below them are passed over.
     if (!_cells.get() || static_cast<int>(_filed.size()) != _cellCount || !filedBelow(0)) return;
     if (filedBelow(i)) hitTestNodeCell(i, node, true);
-    int k = -1;
-    for (int level = 0; level <= kMaxLevel; ++level) {
-        if (levelStart(level) <= i && i < levelStart(level + 1)) {
-            k = level;
-            break;
-        }
-    }
-    if (k < 0) return;
-    for (; k >= 1; --k) {
-        i = levelStart(k - 1) + (i - levelStart(k)) / 4;
+    // The cells above, up to cell 0 (a cell's parent is (cell - 1) / 4).
+    while (i > 0) {
+        i = (i - 1) / 4;
         if (filedBelow(i)) hitTestNodeCell(i, node, false);
     }
 }

@@ -52,6 +52,10 @@ private:
     // searching the cell.
     const void* _filedBy = nullptr;
     unsigned _filedGeneration = 0;
+    // Its place in the node list when it was filed by a rebuild (cells keep their nodes in that order) and
+    // the cell it was put in.
+    ssize_t _rank = 0;
+    int _filedCell = -1;
     const CollisionOwner* _source = nullptr;
 };
 
@@ -151,6 +155,10 @@ private:
     // Takes the node out of the cell its index names.
     void takeOutOfCell(CollisionNode* node);
     void refill(int minimumNodes);
+    // The cells of the last rebuild brought up to date by moving the nodes whose cell changed, each to its
+    // place in node list order: what a rebuild from nothing would file. False (the cells left as they may
+    // be) when the node list or the cells changed otherwise since that rebuild.
+    bool refileMoved();
     // Counts the node in (by +1) or out of (by -1) the cell and the cells above it.
     void countFiled(int cell, int by);
     // Whether any node is filed in the cell or below it.
@@ -172,6 +180,11 @@ private:
     std::vector<int> _filed;
     unsigned _generation = 1;
     bool _hooked = false;
+    // The node list as the last rebuild filed all of it, and whether the cells still hold just what that
+    // rebuild and refileMoved put there (a node filed, moved or taken out otherwise clears it).
+    std::vector<const CollisionNode*> _filedOrder;
+    bool _cellsInOrder = false;
+    bool _refilling = false;
 };
 
 // Registers its owner with a detection while the owner is in the running scene.

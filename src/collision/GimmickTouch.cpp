@@ -132,8 +132,9 @@ SceneLayer* layerOf(cocos2d::DictElement* element) { return static_cast<SceneLay
 bool mayGiveTiles(SceneLayer* layer, int settingsOnlyFrom) {
     if (layer->getLayerId() < settingsOnlyFrom) return true;
     cocos2d::__Array* maps = layer->getTileMapList();
+    // The list holds the layer's tile maps only (the layer makes them).
     for (ssize_t i = 0; maps && i < maps->count(); ++i) {
-        auto* map = dynamic_cast<TileMap*>(maps->getObjectAtIndex(i));
+        auto* map = static_cast<TileMap*>(maps->getObjectAtIndex(i));
         if (!map || map->hasTileWithSettings()) return true;
     }
     return false;

@@ -203,7 +203,11 @@ void ObjectCollision::update() {
     __Array* portals = getPortalList();
     const ssize_t portalCount = portals ? portals->count() : 0;
     bool hit = false;
+    // The attack quads' storage is kept for the next object (taken while in use).
+    static std::vector<Vertex4> spareAttacks;
     std::vector<Vertex4> attacks;
+    attacks.swap(spareAttacks);
+    attacks.clear();
     owner->getTimelineList(2, attacks);
 
     __Array* candidates = getHitObjectList();
@@ -277,6 +281,8 @@ void ObjectCollision::update() {
     }
     if (portals) portals->removeAllObjects();
     owner->setCollisionHitFlag(hit);
+    attacks.clear();
+    spareAttacks.swap(attacks);
 }
 
 int ObjectCollision::getPortalDirectionBit(int moveType, int dispDirectionBit, const cocos2d::Vec2& direction) {

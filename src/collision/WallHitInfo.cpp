@@ -98,6 +98,23 @@ WallHitInfoGroup::WallHitInfoGroup(const WallHitInfoGroup& other)
       _boundMax(other._boundMax),
       _object(other._object) {}
 
+namespace {
+
+// The centre and bounds of a group whose quads span r.
+void mergedBounds(const Rect& r, Vec2& center, Vec2& boundMin, Vec2& boundMax) {
+    // One single-precision step inside the far edges.
+    const float epsilon = std::ldexp(1.0f, -23);
+    const float sx = r.origin.x + r.size.width;
+    const float sy = r.origin.y + r.size.height;
+    const float maxX = std::max(r.origin.x, sx - sx * epsilon);
+    const float maxY = std::max(r.origin.y, sy - sy * epsilon);
+    center = Vec2(std::floor(r.origin.x * 0.5f + maxX * 0.5f), std::floor(r.origin.y * 0.5f + maxY * 0.5f));
+    boundMin = r.origin;
+    boundMax = Vec2(maxX, maxY);
+}
+
+} // namespace
+
 WallHitInfoGroup& WallHitInfoGroup::operator=(const WallHitInfoGroup& other) {
     _wallHitInfoList = other._wallHitInfoList;
     _rect = other._rect;
@@ -127,7 +144,13 @@ void WallHitInfoGroup::addWallHitInfo(const Vertex4& quad) {
     info.quad = quad;
     info.initHit(_object);
     _wallHitInfoList.push_back(std::move(info));
-    mergeRect();
+    if (_wallHitInfoList.size() > 1) {
+        mergeRect();
+        return;
+    }
+    // The first quad: mergeRect's rectangle is this quad's, r.
+    setRect(r);
+    mergedBounds(r, _center, _boundMin, _boundMax);
 }
 
 void WallHitInfoGroup::addWallHitInfo(const std::vector<Vertex4>& quads) {
@@ -149,15 +172,7 @@ void WallHitInfoGroup::mergeRect() {
     for (size_t i = 1; i < _wallHitInfoList.size(); ++i)
         r.merge(_wallHitInfoList[i].quad.getRect());
     setRect(r);
-    // One single-precision step inside the far edges.
-    const float epsilon = std::ldexp(1.0f, -23);
-    const float sx = r.origin.x + r.size.width;
-    const float sy = r.origin.y + r.size.height;
-    const float maxX = std::max(r.origin.x, sx - sx * epsilon);
-    const float maxY = std::max(r.origin.y, sy - sy * epsilon);
-    _center = Vec2(std::floor(r.origin.x * 0.5f + maxX * 0.5f), std::floor(r.origin.y * 0.5f + maxY * 0.5f));
-    _boundMin = r.origin;
-    _boundMax = Vec2(maxX, maxY);
+    mergedBounds(r, _center, _boundMin, _boundMax);
 }
 
 } // namespace rimo

@@ -432,8 +432,18 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
     const Vec2 upperRight = group.getBoundMax() + Vec2(1, 1);
     WallTileList tiles;
     sweptWallTiles(layer, this, lowerLeft, upperRight, engineMove, tiles);
-    cocos2d::__Array* slopes =
-        getLayerId() >= 1 ? layer->getCollisionSlopeList(group.getBoundMin(), group.getBoundMax(), engineMove) : nullptr;
+    // The candidate slopes, as getCollisionSlopeList finds them; the array is kept for the next object (taken
+    // while in use, emptied when put back).
+    static cocos2d::__Array* spareSlopes = nullptr;
+    cocos2d::__Array* slopes = nullptr;
+    if (getLayerId() >= 1) {
+        slopes = spareSlopes ? spareSlopes : cocos2d::__Array::create();
+        if (!spareSlopes) slopes->retain();
+        spareSlopes = nullptr;
+        LayerCollisionQueries::forEachCollisionSlope<Slope>(layer->getSlopeList(), group.getBoundMin(),
+                                                            group.getBoundMax(), engineMove,
+                                                            [slopes](Slope* slope) { slopes->addObject(slope); });
+    }
 
     TileWallResolution resolution;
     resolution.tiles = &tiles;
@@ -513,6 +523,11 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
     }
     group.getWallHitInfoList().clear();
     spareRecords.swap(group.getWallHitInfoList());
+    if (slopes) {
+        slopes->removeAllObjects();
+        if (spareSlopes) slopes->release();
+        else spareSlopes = slopes;
+    }
     return correction;
 }
 

@@ -94,7 +94,8 @@ void LayerCollisionDetections::addPortal(Node* portal) {
 void LayerCollisionDetections::updateWallCollision(Node* object, int group, int collideWithObjectGroupBits,
                                                    const WallCallback& callback) {
     if (!object) return;
-    auto* component = dynamic_cast<CollisionComponent*>(object->getComponent(getCollisionComponentName(0)));
+    // Components under these names are the detections' own (nothing else is added to a node).
+    auto* component = static_cast<CollisionComponent*>(object->getComponent(getCollisionComponentName(0)));
     CollisionNode* node = component ? component->getNode() : nullptr;
     if (!node || collideWithObjectGroupBits == 0) return;
     if (CollisionDetaction* own = getGroupWallCollisionDetection(group)) own->moveNode(node);

@@ -78,10 +78,21 @@ cocos2d::__Array* LayerCollisionQueries::getCollisionTileList(const Vec2& lowerL
 void LayerCollisionQueries::collectCollisionTiles(const Vec2& lowerLeft, const Vec2& upperRight, const Vec2& move,
                                                   std::vector<Tile*>& out) const {
     const Rect box = sweptBox(lowerLeft, upperRight, move);
+    // columnRange's and rowRange's cell spans (no margin), the same for every map (the maps share the
+    // layer's tile size): worked out once, each map holds them to its own grid.
+    const bool grid = _tileSize.width > 0.0f && _tileSize.height > 0.0f;
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    if (grid) {
+        const float h = _sceneSize.height;
+        left = std::floor(box.getMinX() / _tileSize.width) - 0.0f;
+        right = std::floor(box.getMaxX() / _tileSize.width) + 0.0f;
+        top = std::floor((h - box.getMaxY()) / _tileSize.height) - 0.0f;
+        bottom = std::floor((h - box.getMinY()) / _tileSize.height) + 0.0f;
+    }
     forEachMap(_tileMaps.get(), [&](TileMap* map) {
         int c0 = 0, c1 = -1, r0 = 0, r1 = -1;
-        if (columnRange(box.getMinX(), box.getMaxX(), map->getTileMapWidth(), 0, c0, c1) &&
-            rowRange(box.getMinY(), box.getMaxY(), map->getTileMapHeiht(), 0, r0, r1)) {
+        if (grid && cellRange(left, right, map->getTileMapWidth(), c0, c1) &&
+            cellRange(top, bottom, map->getTileMapHeiht(), r0, r1)) {
             for (int r = r0; r <= r1; ++r) {
                 for (int c = c0; c <= c1; ++c) {
                     if (Tile* tile = map->getTile(c, r)) out.push_back(tile);

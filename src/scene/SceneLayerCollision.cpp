@@ -65,7 +65,8 @@ namespace {
 Object* objectOf(CollisionNode* node) { return node ? dynamic_cast<Object*>(node->getNode()) : nullptr; }
 
 CollisionNode* nodeOf(Object* object, int type) {
-    auto* component = dynamic_cast<CollisionComponent*>(object->getComponent(getCollisionComponentName(type)));
+    // Components under these names are the detections' own (nothing else is added to a node).
+    auto* component = static_cast<CollisionComponent*>(object->getComponent(getCollisionComponentName(type)));
     return component ? component->getNode() : nullptr;
 }
 

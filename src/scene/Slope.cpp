@@ -168,14 +168,16 @@ void Slope::convertToWorldSpaceVertex4(Vertex4& v) const {
                              Vec2(r.origin.x + r.size.width, r.origin.y + r.size.height),
                              Vec2(r.origin.x + r.size.width, r.origin.y), Vec2(r.origin.x, r.origin.y)};
     const cocos2d::Node* parent = getParent();
-    for (int i = 0; i < 4; ++i) {
-        if (!parent) {
+    if (!parent) {
+        for (int i = 0; i < 4; ++i)
             v[i] = corners[i];
-            continue;
-        }
-        cocos2d::Vec3 p(corners[i].x, corners[i].y, 0.0f);
-        parent->getNodeToParentTransform().transformPoint(&p);
-        v[i] = Vec2(p.x, p.y);
+        return;
+    }
+    // Mat4::transformPoint's sums (z = 0, w = 1), in its order, with the transform taken once.
+    const float* m = parent->getNodeToParentTransform().m;
+    for (int i = 0; i < 4; ++i) {
+        const float x = corners[i].x, y = corners[i].y, z = 0.0f;
+        v[i] = Vec2(x * m[0] + y * m[4] + z * m[8] + 1.0f * m[12], x * m[1] + y * m[5] + z * m[9] + 1.0f * m[13]);
     }
 }
 

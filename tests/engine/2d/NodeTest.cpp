@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,52 @@ TEST_F(NodeTest, ParentTransformsAndBoundingBox) {
     EXPECT_NEAR(anchor.x, 210.0f, 1e-3);
     EXPECT_NEAR(anchor.y, 110.0f, 1e-3);
     parent->release();
+}
+
+TEST_F(NodeTest, TransformStampFollowsEveryChangeOfTheTransform) {
+    // A cache of a node's transform is kept against its stamp: every change must give a new stamp, a
+    // setter given the value the node already has none, and no two nodes share one.
+    struct Change {
+        const char* what;
+        void (*apply)(Node*);
+        // A setter that compares with the node's value (a given transform is taken as a change always).
+        bool comparesValue;
+    };
+    const Change changes[] = {
+        {"position", [](Node* n) { n->setPosition(3.0f, 4.0f); }, true},
+        {"position z", [](Node* n) { n->setPositionZ(1.0f); }, true},
+        {"rotation", [](Node* n) { n->setRotation(30.0f); }, true},
+        {"rotation 3D", [](Node* n) { n->setRotation3D(Vec3(10.0f, 0.0f, 0.0f)); }, true},
+        {"rotation skew", [](Node* n) { n->setRotationSkewX(15.0f); }, true},
+        {"scale", [](Node* n) { n->setScale(2.0f, 3.0f); }, true},
+        {"skew", [](Node* n) { n->setSkewY(5.0f); }, true},
+        {"anchor", [](Node* n) { n->setAnchorPoint(Vec2(0.5f, 0.5f)); }, true},
+        {"content size", [](Node* n) { n->setContentSize(Size(8.0f, 6.0f)); }, true},
+        {"anchor ignored", [](Node* n) { n->setIgnoreAnchorPointForPosition(true); }, true},
+        {"transform given", [](Node* n) { n->setNodeToParentTransform(Mat4::IDENTITY); }, false},
+        {"additional transform", [](Node* n) {
+             Mat4 shift;
+             Mat4::createTranslation(1.0f, 2.0f, 0.0f, &shift);
+             n->setAdditionalTransform(&shift);
+         },
+         false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        Node* node = Node::create();
+        node->setAnchorPoint(Vec2(0.25f, 0.25f));
+        node->setContentSize(Size(4.0f, 4.0f));
+        node->getNodeToParentTransform();
+        const std::uint64_t before = node->getTransformStamp();
+        change.apply(node);
+        const std::uint64_t after = node->getTransformStamp();
+        EXPECT_NE(after, before);
+        // Working the transform out is no change, nor is the same value given again.
+        node->getNodeToParentTransform();
+        if (change.comparesValue) change.apply(node);
+        EXPECT_EQ(node->getTransformStamp(), after);
+        EXPECT_NE(Node::create()->getTransformStamp(), after);
+    }
 }
 
 TEST_F(NodeTest, RotationQuaternionAndEulerAnglesAgree) {

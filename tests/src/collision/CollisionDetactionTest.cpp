@@ -312,3 +312,61 @@ TEST_F(CollisionDetactionTest, HookedOwnerClearsTheDetectionWhenItLeaves) {
     detection->rebuildCells();
     detection->update();
 }
+
+TEST_F(CollisionDetactionTest, RebuildsWhileNodesMoveFileWhatARebuildFromNothingFiles) {
+    // Rebuild after rebuild, with bodies moving between cells, moved by a query, registered twice, removed
+    // and added: every cell holds the nodes of a detection made afresh from the same list, in the same
+    // order, and an update reports the same pairs in the same order.
+    rimo::srand(777);
+    auto randomRect = []() {
+        return Rect(static_cast<float>(rimo::rand() % 860) - 30.0f, static_cast<float>(rimo::rand() % 700) - 30.0f,
+                    4.0f + static_cast<float>(rimo::rand() % 90), 4.0f + static_cast<float>(rimo::rand() % 90));
+    };
+    std::vector<FakeBody*> bodies;
+    for (int i = 0; i < 60; ++i) {
+        bodies.push_back(FakeBody::create(randomRect()));
+        add(bodies.back(), kCollisionNodeHit);
+    }
+    detection->addNode(detection->getNodeList()->getNodes().at(3));
+    auto owners = [](CollisionNodeList* list) {
+        std::vector<Node*> out;
+        for (CollisionNode* node : list->getNodes()) out.push_back(node->getNode());
+        return out;
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        for (int k = 0; k < 6; ++k) {
+            FakeBody* body = bodies[static_cast<size_t>(rimo::rand() % 60)];
+            // Mostly a small step, now and then a jump.
+            if (rimo::rand() % 4 == 0) body->rect = randomRect();
+            else body->rect.origin += Vec2(static_cast<float>(rimo::rand() % 41) - 20.0f, 9.0f);
+        }
+        auto& nodes = detection->getNodeList()->getNodes();
+        if (round % 7 == 3) detection->moveNode(nodes.at(rimo::rand() % nodes.size()));
+        if (round % 11 == 5) detection->removeNode(nodes.at(rimo::rand() % nodes.size()));
+        if (round % 13 == 8) add(bodies[static_cast<size_t>(rimo::rand() % 60)], kCollisionNodeHit);
+        reported.clear();
+        detection->update();
+        const std::vector<Pair> pairs = reported;
+
+        auto* fresh = new CollisionDetaction();
+        reported.clear();
+        fresh->init(layer, 3, false, [this](CollisionNode* a, CollisionNode* b) {
+            reported.emplace_back(a->getNode(), b->getNode());
+        });
+        std::vector<std::pair<CollisionNode*, CollisionNode*>> twins;
+        for (CollisionNode* node : nodes) {
+            CollisionNode* twin = nullptr;
+            for (const auto& known : twins)
+                if (known.first == node) twin = known.second;
+            if (!twin) twin = CollisionNode::create(node->getNode(), node->getType());
+            twins.emplace_back(node, twin);
+            fresh->addNode(twin);
+        }
+        fresh->update();
+        EXPECT_EQ(pairs, reported);
+        for (int cell = 0; cell < detection->getCellCount(); ++cell)
+            ASSERT_EQ(owners(detection->getCells()->getList(cell)), owners(fresh->getCells()->getList(cell))) << cell;
+        fresh->release();
+    }
+}
