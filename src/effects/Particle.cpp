@@ -321,8 +321,17 @@ void Particle::onEnter() {
 
 void Particle::update(float dt) {
     if (getPaused()) return;
+    // With collision the quads are made once, after the touches have moved the particles.
+    _quadsAfterCollision = getIsCheck();
     cocos2d::ParticleSystemQuad::update(dt);
-    if (getIsCheck() && getParticleCount() > 0 && checkCollision(dt)) updateParticleQuads();
+    _quadsAfterCollision = false;
+    if (!getIsCheck()) return;
+    if (getParticleCount() > 0) checkCollision(dt);
+    updateParticleQuads();
+}
+
+void Particle::updateParticleQuads() {
+    if (!_quadsAfterCollision) cocos2d::ParticleSystemQuad::updateParticleQuads();
 }
 
 void Particle::deleteParticle() {
@@ -410,11 +419,17 @@ const WallList& objectWallsOf(SceneLayer* layer) {
     if (cache.epoch != 0 && cache.cachedEpoch == cache.epoch && cache.layer == layer) return cache.walls;
     cache.walls.clear();
     if (cocos2d::__Array* objects = layer->getObjectList()) {
+        // An object's wall is the box round all its wall areas, turned with the object.
+        static std::vector<Vertex4> quads; // reused from object to object
         for (ssize_t k = 0; k < objects->count(); ++k) {
             auto* object = dynamic_cast<Object*>(objects->getObjectAtIndex(k));
             if (!object || object->getDisabled()) continue;
-            if (cocos2d::Node* node = object->getAreaNode(Player::EnumTimelineType::Wall))
-                cache.walls.add(getNodeCorners(node), 15);
+            quads.clear();
+            object->getTimelineList(static_cast<int>(Player::EnumTimelineType::Wall), quads);
+            if (quads.empty()) continue;
+            cocos2d::Rect box = quads.front().getRect();
+            for (const Vertex4& quad : quads) box = box.unionWithRect(quad.getRect());
+            cache.walls.add(getBoxCorners(box, object->getRotation()), 15);
         }
     }
     cache.layer = layer;
