@@ -126,11 +126,14 @@ Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data:
         const std::string file = getFontFilePath(std::string("fonts/") + font->getFontName());
         if (_failedFiles.count(file)) return nullptr;
         cocos2d::TTFConfig config(file, static_cast<float>(boundSize(file, size, font)));
-        if (!glyphsFit(config, text, font)) return nullptr;
-        // A label already set up in this file and size only takes the new text.
+        // A label already set up in this file and size only takes the new text. The atlas it holds is the
+        // cache's for them: the cache keeps an atlas while a label holds it.
         const bool same = label && label->getLabelType() == Label::LabelType::TTF &&
                           label->getTTFConfig().fontFilePath == file &&
                           label->getTTFConfig().fontSize == config.fontSize;
+        cocos2d::FontAtlas* atlas =
+            same ? label->getFontAtlas() : cocos2d::FontAtlasCache::getFontAtlasTTF(&config);
+        if (!glyphsFit(atlas, config, text, font)) return nullptr;
         if (same) label->setString(text);
         const bool made =
             same ||
@@ -171,8 +174,8 @@ int FontManager::boundSize(const std::string& file, int size, rimo::data::FontDa
     return nearest;
 }
 
-bool FontManager::glyphsFit(const cocos2d::TTFConfig& config, const std::string& text, rimo::data::FontData* font) {
-    cocos2d::FontAtlas* atlas = cocos2d::FontAtlasCache::getFontAtlasTTF(&config);
+bool FontManager::glyphsFit(cocos2d::FontAtlas* atlas, const cocos2d::TTFConfig& config, const std::string& text,
+                            rimo::data::FontData* font) {
     if (!atlas || atlas->getPageCount() < kMaxGlyphPages) return true;
     std::u32string characters;
     if (!cocos2d::StringUtils::UTF8ToUTF32(text, characters)) return true;

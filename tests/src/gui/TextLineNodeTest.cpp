@@ -248,6 +248,16 @@ TEST_F(TextLineNodeTest, AFontsGlyphsAtOneSizeAndItsSizesAreBounded) {
     cocos2d::FontAtlas* atlas = static_cast<Label*>(line->getChildren().at(0))->getFontAtlas();
     ASSERT_NE(atlas, nullptr);
     EXPECT_LE(atlas->getPageCount(), FontManager::kMaxGlyphPages + 1);
+    // The same line laid out again with 40 other kanji, on the labels it has: the full atlas takes none.
+    std::u32string others;
+    for (char32_t i = 0; i < 40; ++i)
+        others += static_cast<char32_t>(0x4E01 + i * 7);
+    std::string otherText;
+    ASSERT_TRUE(cocos2d::StringUtils::UTF32ToUTF8(others, otherText));
+    size = 512;
+    ASSERT_TRUE(line->init(otherText, font, 0, 16, kDefaultColor, &size, &color));
+    EXPECT_EQ(line->getChildrenCount(), 0u);
+    EXPECT_LE(atlas->getPageCount(), FontManager::kMaxGlyphPages + 1);
     // A size tag growing by one a hundred times: every character is shown, at no more sizes than the bound.
     std::string growing;
     for (int i = 0; i < 100; ++i)
