@@ -68,16 +68,19 @@ FontManager::~FontManager() {
 
 std::string FontManager::getFontFilePath(const std::string& name) {
     GameManager* manager = GameManager::peekInstance();
+    const char* projectFile = manager ? rimo::data::textChars(manager->getProjectFilePath()) : "";
+    // The same name in the same project as the last time: its file, without building the key again.
+    if (s_instance && s_instance->_lastFound && name == s_instance->_lastName &&
+        s_instance->_lastProjectFile == projectFile)
+        return s_instance->_lastFile;
     const std::string project =
-        manager
-            ? GameManager::getProjectPathFromProjectFile(rimo::data::textChars(manager->getProjectFilePath()))
-            : std::string();
+        manager ? GameManager::getProjectPathFromProjectFile(projectFile) : std::string();
     // Files are looked up once per name and project folder while the manager exists.
     std::string key;
     if (s_instance) {
         key = project + '\n' + name;
         auto found = s_instance->_resolvedFiles.find(key);
-        if (found != s_instance->_resolvedFiles.end()) return found->second;
+        if (found != s_instance->_resolvedFiles.end()) return s_instance->remember(projectFile, name, found->second);
     }
     std::string base = name;
     for (const char* ext : {".ttf", ".ttc"}) {
@@ -95,8 +98,19 @@ std::string FontManager::getFontFilePath(const std::string& name) {
             break;
         }
     }
-    if (s_instance) s_instance->_resolvedFiles[key] = file;
+    if (s_instance) {
+        s_instance->_resolvedFiles[key] = file;
+        s_instance->remember(projectFile, name, file);
+    }
     return file;
+}
+
+const std::string& FontManager::remember(const char* projectFile, const std::string& name, const std::string& file) {
+    _lastProjectFile = projectFile;
+    _lastName = name;
+    _lastFile = file;
+    _lastFound = true;
+    return _lastFile;
 }
 
 Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data::FontData* font, int baseSize,

@@ -73,4 +73,10 @@ private:
     std::set<std::string> _boundsLogged;
     // Font files found, by project folder and name.
     std::unordered_map<std::string, std::string> _resolvedFiles;
+    // The last name asked for, with the project file it was asked in and its file.
+    const std::string& remember(const char* projectFile, const std::string& name, const std::string& file);
+    bool _lastFound = false;
+    std::string _lastProjectFile;
+    std::string _lastName;
+    std::string _lastFile;
 };
