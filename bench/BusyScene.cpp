@@ -7,13 +7,16 @@
 //
 // Run as `bench_BusyScene --instructions FRAMES plain|busy [drawn]` under callgrind (bench/callgrind-busy.sh),
 // it plays that scene for a fixed number of frames after 60 to settle, collecting the frames' steps only
-// (drawn: each step drawn and finished with glFinish) and dumping the counts after each frame.
+// (drawn: each step drawn and finished with glFinish) and dumping the counts after each frame. It prints a
+// fingerprint of what the frames left (see Fingerprint): run it without callgrind to compare two builds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,8 @@
 #include "data/object/PlayVariableData.h"
 #include "gui/GuiManager.h"
 #include "gui/ObjectParameterUi.h"
+#include "gui/TextGui.h"
+#include "platform/Image.h"
 #include "menu/DebugManager.h"
 #include "platform/GL.h"
 #include "script/ScriptingCore.h"
@@ -53,7 +58,8 @@ template <typename Record> Record* record(const std::string& json) {
 }
 
 // A Show Text window of the text at the top of the view, lowered by the window's number: the sample's texts
-// 3 (a variable), 4 (two texts) and 201 (a text and a variable) in turn.
+// 3 (a variable), 4 (two texts) and 201 (a text and a variable) in turn, in white (a project file's record
+// names its colour: one left out reads 0, a text nobody sees).
 rimo::data::ObjectCommandMessageShowData* window(int number) {
     static const int texts[] = {3, 4, 201};
     const std::string json = R"({"id": 1, "commandType": 26, "messageShow": {"textFlag": true, "textId": )" +
@@ -63,7 +69,8 @@ rimo::data::ObjectCommandMessageShowData* window(int number) {
                              std::to_string(30 + 60 * number) +
                              R"(, "horzAlign": 1, "vertAlign": 1, "durationUnlimited": true, "closeByKey": false,
         "objectStop": false, "gameStop": false, "priorityMostFront": true, "variableObjectId": -1,
-        "variableQualifierId": -1, "variableId": -1, "fontId": -1}})";
+        "variableQualifierId": -1, "variableId": -1, "fontId": -1, "colorA": 255, "colorR": 255, "colorG": 255,
+        "colorB": 255}})";
     rimo::data::JsonDocument doc;
     if (!rimo::data::JsonReader::parse(json, doc)) return nullptr;
     return dynamic_cast<rimo::data::ObjectCommandMessageShowData*>(rimo::data::ObjectCommandData::create(doc));
@@ -77,6 +84,115 @@ rimo::data::ObjectAdditionalDisplayData* display(int variableId, int adjustY) {
         "paramTextColorB": 255, "paramTextColorA": 255, "adjustX": 0, "adjustY": )" +
         std::to_string(adjustY) + R"(, "scaleX": 100, "scaleY": 100})");
 }
+
+// A running FNV-1a hash of what a frame leaves that a player sees or a script reads: every object's
+// position and wall findings; every text block of the GUI items (its text, where it stands on the screen,
+// its texture's box); every live particle's quad (corners, colours); the console's lines. Drawn, the
+// window's pixels of every frame and the pixels of every text texture at the end. Two builds that play the
+// scene alike print the same value.
+class Fingerprint {
+public:
+    std::uint64_t value() const { return _hash; }
+
+    void frame(rimo::test::PlayHarness& play, bool drawn) {
+        for (rimo::Object* object : play.objects()) {
+            const cocos2d::Vec2 p = object->getPosition();
+            fold(p.x);
+            fold(p.y);
+            fold(static_cast<std::uint32_t>(object->getTileWallBit()));
+            fold(static_cast<std::uint32_t>(object->getObjectWallBit()));
+        }
+        cocos2d::Ref* item = nullptr;
+        CCARRAY_FOREACH(GuiManager::getInstance()->getGuiList(), item) {
+            forEachText(static_cast<cocos2d::Node*>(item), [this](rimo::TextGui* text) { textBlock(text); });
+        }
+        cocos2d::Ref* entry = nullptr;
+        CCARRAY_FOREACH(rimo::ParticleManager::getInstance()->getParticleGroupList(), entry) {
+            auto* group = static_cast<rimo::ParticleGroup*>(entry);
+            for (ssize_t k = 0; k < group->getParticleCount(); ++k) emitter(group->getParticle(k));
+        }
+        if (drawn) image(play.screenshot());
+    }
+
+    // The console's lines and, drawn, the pixels of every text texture.
+    void end(bool drawn) {
+        cocos2d::Ref* item = nullptr;
+        CCARRAY_FOREACH(rimo::DebugManager::getInstance()->getExecuteLogWindow()->getLines(), item) {
+            fold(std::string(static_cast<cocos2d::__String*>(item)->getCString()));
+        }
+        if (!drawn) return;
+        CCARRAY_FOREACH(GuiManager::getInstance()->getGuiList(), item) {
+            forEachText(static_cast<cocos2d::Node*>(item), [this](rimo::TextGui* text) {
+                if (text->getRenderTex()) image(text->getRenderTex()->newImage());
+            });
+        }
+    }
+
+private:
+    template <typename Fn> static void forEachText(cocos2d::Node* node, const Fn& fn) {
+        if (auto* text = dynamic_cast<rimo::TextGui*>(node)) fn(text);
+        for (cocos2d::Node* child : node->getChildren()) forEachText(child, fn);
+    }
+
+    void textBlock(rimo::TextGui* text) {
+        fold(text->getString());
+        fold(static_cast<std::uint32_t>(text->isVisible()));
+        const cocos2d::Mat4 world = text->getNodeToWorldTransform();
+        for (float m : world.m) fold(m);
+        if (cocos2d::RenderTexture* texture = text->getRenderTex()) {
+            fold(static_cast<std::uint32_t>(texture->isVisible()));
+            fold(texture->getPosition().x);
+            fold(texture->getPosition().y);
+            fold(texture->getContentSize().width);
+            fold(texture->getContentSize().height);
+        }
+    }
+
+    void emitter(rimo::Particle* particle) {
+        if (!particle) return;
+        fold(static_cast<std::uint32_t>(particle->isVisible()));
+        fold(static_cast<std::uint32_t>(particle->getParticleCount()));
+        const cocos2d::V3F_C4B_T2F_Quad* quads = particle->getQuads();
+        for (int i = 0; i < particle->getParticleCount(); ++i) {
+            for (const cocos2d::V3F_C4B_T2F* corner : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr}) {
+                fold(corner->vertices.x);
+                fold(corner->vertices.y);
+                std::uint32_t colour;
+                std::memcpy(&colour, &corner->colors, sizeof colour);
+                fold(colour);
+            }
+        }
+    }
+
+    // The image is released.
+    void image(cocos2d::Image* picture) {
+        if (!picture) return;
+        fold(static_cast<std::uint32_t>(picture->getWidth()));
+        fold(static_cast<std::uint32_t>(picture->getHeight()));
+        const unsigned char* bytes = picture->getData();
+        for (ssize_t i = 0; i < picture->getDataLen(); ++i) byte(bytes[i]);
+        picture->release();
+    }
+
+    void byte(unsigned char b) {
+        _hash ^= b;
+        _hash *= 1099511628211ull;
+    }
+    void fold(std::uint32_t word) {
+        for (int i = 0; i < 4; ++i) byte(static_cast<unsigned char>(word >> (8 * i)));
+    }
+    void fold(float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        fold(u);
+    }
+    void fold(const std::string& text) {
+        fold(static_cast<std::uint32_t>(text.size()));
+        for (char c : text) byte(static_cast<unsigned char>(c));
+    }
+
+    std::uint64_t _hash = 14695981039346656037ull;
+};
 
 // The typical scene, with the script host running (the sample's plugins loaded) when busy.
 class BusyScene {
@@ -133,6 +249,7 @@ public:
         stepOnly();
     }
 
+    rimo::test::PlayHarness& play() { return _play; }
     int objects() const { return static_cast<int>(_play.objects().size()); }
     int guiItems() const { return static_cast<int>(GuiManager::getInstance()->getGuiList()->count()); }
 
@@ -210,6 +327,7 @@ int countInstructions(int frames, bool busy, bool drawn) {
         std::fprintf(stderr, "%s\n", scene.error().c_str());
         return 1;
     }
+    Fingerprint fingerprint;
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < frames; ++i) {
         scene.prepare();
@@ -218,9 +336,12 @@ int countInstructions(int frames, bool busy, bool drawn) {
         if (drawn) glFinish();
         CALLGRIND_TOGGLE_COLLECT;
         CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(i)).c_str());
+        fingerprint.frame(scene.play(), drawn);
     }
-    std::printf("objects %d gui_items %d plugin %d frames %d\n", scene.objects(), scene.guiItems(),
-                scene.pluginRunning() ? 1 : 0, frames);
+    fingerprint.end(drawn);
+    std::printf("objects %d gui_items %d plugin %d frames %d fingerprint %016llx\n", scene.objects(),
+                scene.guiItems(), scene.pluginRunning() ? 1 : 0, frames,
+                static_cast<unsigned long long>(fingerprint.value()));
     return 0;
 }
 

@@ -321,8 +321,17 @@ void Particle::onEnter() {
 
 void Particle::update(float dt) {
     if (getPaused()) return;
+    // With collision the quads are made once, after the touches have moved the particles.
+    _quadsAfterCollision = getIsCheck();
     cocos2d::ParticleSystemQuad::update(dt);
-    if (getIsCheck() && getParticleCount() > 0 && checkCollision(dt)) updateParticleQuads();
+    _quadsAfterCollision = false;
+    if (!getIsCheck()) return;
+    if (getParticleCount() > 0) checkCollision(dt);
+    updateParticleQuads();
+}
+
+void Particle::updateParticleQuads() {
+    if (!_quadsAfterCollision) cocos2d::ParticleSystemQuad::updateParticleQuads();
 }
 
 void Particle::deleteParticle() {
@@ -395,32 +404,77 @@ private:
     size_t _count = 0;
 };
 
-// The objects' walls of one layer, kept for one particle-manager update (the objects stand still while
-// the groups are stepped); outside an update they are taken afresh.
-struct ObjectWallCache {
-    int epoch = 0;
-    const SceneLayer* layer = nullptr;
-    int cachedEpoch = -1;
-    WallList walls;
-};
-ObjectWallCache s_wallCache;
+bool reaches(const cocos2d::Rect& rect, const Vec2& boxMin, const Vec2& boxMax);
 
-const WallList& objectWallsOf(SceneLayer* layer) {
-    ObjectWallCache& cache = s_wallCache;
-    if (cache.epoch != 0 && cache.cachedEpoch == cache.epoch && cache.layer == layer) return cache.walls;
-    cache.walls.clear();
-    if (cocos2d::__Array* objects = layer->getObjectList()) {
-        for (ssize_t k = 0; k < objects->count(); ++k) {
+// The objects' walls of one layer, kept for one particle-manager update (the objects stand still while
+// the groups are stepped); outside an update they are taken afresh. An object's wall is the box round all
+// its wall areas, turned with the object; its corners are worked out only when an emitter's particles come
+// near the place the box may turn in.
+class ObjectWalls {
+public:
+    int epoch = 0;
+
+    void clear() { _count = 0; }
+    // The walls of the layer's objects, in the layer's order.
+    void take(SceneLayer* layer) {
+        clear();
+        cocos2d::__Array* objects = layer->getObjectList();
+        for (ssize_t k = 0; objects && k < objects->count(); ++k) {
             auto* object = dynamic_cast<Object*>(objects->getObjectAtIndex(k));
             if (!object || object->getDisabled()) continue;
-            if (cocos2d::Node* node = object->getAreaNode(Player::EnumTimelineType::Wall))
-                cache.walls.add(getNodeCorners(node), 15);
+            _quads.clear();
+            object->getTimelineList(static_cast<int>(Player::EnumTimelineType::Wall), _quads);
+            if (_quads.empty()) continue;
+            cocos2d::Rect box = _quads.front().getRect();
+            for (const Vertex4& quad : _quads) box = box.unionWithRect(quad.getRect());
+            if (_count == _entries.size()) _entries.emplace_back();
+            Entry& entry = _entries[_count++];
+            entry.box = box;
+            entry.rotation = object->getRotation();
+            entry.made = false;
+            // Turned about its centre, the box stays within its half diagonal of it (a pixel more for the
+            // rounding of the turn).
+            const float hw = box.size.width * 0.5f, hh = box.size.height * 0.5f;
+            const float r = entry.rotation == 0.0f ? 0.0f : std::sqrt(hw * hw + hh * hh);
+            const float growX = (entry.rotation == 0.0f ? hw : r) + 1.0f;
+            const float growY = (entry.rotation == 0.0f ? hh : r) + 1.0f;
+            entry.reach = cocos2d::Rect(box.origin.x + hw - growX, box.origin.y + hh - growY, 2.0f * growX,
+                                        2.0f * growY);
+        }
+        _layer = layer;
+        _epoch = epoch;
+    }
+    bool current(const SceneLayer* layer) const { return epoch != 0 && _epoch == epoch && _layer == layer; }
+    // The walls that reach the box, in order.
+    void near(const Vec2& boxMin, const Vec2& boxMax, std::vector<const Wall*>& out) {
+        for (size_t k = 0; k < _count; ++k) {
+            Entry& entry = _entries[k];
+            if (!reaches(entry.reach, boxMin, boxMax)) continue;
+            if (!entry.made) {
+                const NodeCorners corners = getBoxCorners(entry.box, entry.rotation);
+                entry.wall.rect = rectOf(corners);
+                entry.wall.box.reset(corners, 15);
+                entry.made = true;
+            }
+            if (reaches(entry.wall.rect, boxMin, boxMax)) out.push_back(&entry.wall);
         }
     }
-    cache.layer = layer;
-    cache.cachedEpoch = cache.epoch;
-    return cache.walls;
-}
+
+private:
+    struct Entry {
+        cocos2d::Rect box;
+        float rotation = 0.0f;
+        cocos2d::Rect reach;
+        bool made = false;
+        Wall wall;
+    };
+    std::vector<Entry> _entries;
+    size_t _count = 0;
+    std::vector<Vertex4> _quads;
+    const SceneLayer* _layer = nullptr;
+    int _epoch = -1;
+};
+ObjectWalls s_objectWalls;
 
 bool reaches(const cocos2d::Rect& rect, const Vec2& boxMin, const Vec2& boxMax) {
     return rect.getMinX() <= boxMax.x && rect.getMaxX() >= boxMin.x && rect.getMinY() <= boxMax.y &&
@@ -460,8 +514,8 @@ CollisionLists s_lists;
 } // namespace
 
 void Particle::setWallCacheEpoch(int epoch) {
-    s_wallCache.epoch = epoch;
-    if (epoch == 0) s_wallCache.walls.clear();
+    s_objectWalls.epoch = epoch;
+    if (epoch == 0) s_objectWalls.clear();
 }
 
 bool Particle::checkCollision(float dt) {
@@ -495,8 +549,8 @@ bool Particle::checkCollision(float dt) {
     if (lists.sweeps.empty()) return false;
 
     lists.objectWalls.clear();
-    for (const Wall& wall : objectWallsOf(layer))
-        if (reaches(wall.rect, allMin, allMax)) lists.objectWalls.push_back(&wall);
+    if (!s_objectWalls.current(layer)) s_objectWalls.take(layer);
+    s_objectWalls.near(allMin, allMax, lists.objectWalls);
     // The layer's slopes near the box, as its slope query gives them.
     lists.slopes.clear();
     LayerCollisionQueries::forEachCollisionSlope<Slope>(layer->getSlopeList(), allMin, allMax, Vec2::ZERO,

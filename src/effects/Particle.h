@@ -62,6 +62,7 @@ public:
     // Holds the emitter still (not stepped at all) until play.
     void pause() override;
     void update(float dt) override;
+    void updateParticleQuads() override;
     void onEnter() override;
     // Hides the emitter and ends every live particle at once.
     void deleteParticle();
@@ -121,6 +122,8 @@ protected:
     SceneLayer* collisionLayer() const;
 
     float _alpha = 1.0f;
+    // Within update of an emitter with collision: the quads wait for the touches.
+    bool _quadsAfterCollision = false;
 };
 
 } // namespace rimo

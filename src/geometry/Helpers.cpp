@@ -129,27 +129,39 @@ float getDegreeFromVector(const Vec2& v) {
     return degree;
 }
 
-NodeCorners getNodeCorners(const cocos2d::Node* node) {
+namespace {
+
+NodeCorners cornersOf(const cocos2d::Vec2& position, const cocos2d::Size& size, float scaleX, float scaleY,
+                      float rotation, const Vec2& anchor) {
     NodeCorners corners{};
-    if (!node) return corners;
-    const cocos2d::Size& size = node->getContentSize();
-    const float w = size.width * node->getScaleX();
-    const float h = size.height * node->getScaleY();
+    const float w = size.width * scaleX;
+    const float h = size.height * scaleY;
     const float hw = w * 0.5f;
     const float hh = h * 0.5f;
     const float a1 = std::atan2(hh, hw);
     const float a2 = std::atan2(hh, -hw);
     const float r = std::sqrt(hw * hw + hh * hh);
     // The node turns clockwise in degrees; the corners are placed counter-clockwise in radians.
-    const float rot = static_cast<float>(node->getRotation() * -kRadiansPerDegree);
-    const Vec2& anchor = node->getAnchorPoint();
-    const Vec2 c = node->getPosition() + Vec2((0.5f - anchor.x) * w, (0.5f - anchor.y) * h);
+    const float rot = static_cast<float>(rotation * -kRadiansPerDegree);
+    const Vec2 c = position + Vec2((0.5f - anchor.x) * w, (0.5f - anchor.y) * h);
     corners[0] = c + Vec2(std::cos(rot + a1), std::sin(rot + a1)) * r;
     corners[1] = c + Vec2(std::cos(rot + a2), std::sin(rot + a2)) * r;
     corners[2] = c + Vec2(std::cos(rot - a1), std::sin(rot - a1)) * r;
     corners[3] = c + Vec2(std::cos(rot - a2), std::sin(rot - a2)) * r;
     corners[4] = c;
     return corners;
+}
+
+} // namespace
+
+NodeCorners getNodeCorners(const cocos2d::Node* node) {
+    if (!node) return NodeCorners{};
+    return cornersOf(node->getPosition(), node->getContentSize(), node->getScaleX(), node->getScaleY(),
+                     node->getRotation(), node->getAnchorPoint());
+}
+
+NodeCorners getBoxCorners(const cocos2d::Rect& rect, float rotation) {
+    return cornersOf(rect.origin, rect.size, 1.0f, 1.0f, rotation, Vec2::ZERO);
 }
 
 std::vector<NodeEdge> getNodeEdges(const NodeCorners& c) {

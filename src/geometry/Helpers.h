@@ -63,6 +63,9 @@ float snapPosition(float v);
 // bottom-right, bottom-left (named before rotation), centre.
 using NodeCorners = std::array<cocos2d::Vec2, 5>;
 NodeCorners getNodeCorners(const cocos2d::Node* node);
+// The same corners of an unscaled box with the anchor at its lower-left corner (a plain node's), placed at
+// rect's origin with rect's size and turned by rotation (degrees, clockwise).
+NodeCorners getBoxCorners(const cocos2d::Rect& rect, float rotation);
 
 // One edge of a node's box: it runs from start to end (both pointing into the corners it was made from)
 // clockwise round the box, so its left-hand normal points out of the box.

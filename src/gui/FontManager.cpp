@@ -68,16 +68,19 @@ FontManager::~FontManager() {
 
 std::string FontManager::getFontFilePath(const std::string& name) {
     GameManager* manager = GameManager::peekInstance();
+    const char* projectFile = manager ? rimo::data::textChars(manager->getProjectFilePath()) : "";
+    // The same name in the same project as the last time: its file, without building the key again.
+    if (s_instance && s_instance->_lastFound && name == s_instance->_lastName &&
+        s_instance->_lastProjectFile == projectFile)
+        return s_instance->_lastFile;
     const std::string project =
-        manager
-            ? GameManager::getProjectPathFromProjectFile(rimo::data::textChars(manager->getProjectFilePath()))
-            : std::string();
+        manager ? GameManager::getProjectPathFromProjectFile(projectFile) : std::string();
     // Files are looked up once per name and project folder while the manager exists.
     std::string key;
     if (s_instance) {
         key = project + '\n' + name;
         auto found = s_instance->_resolvedFiles.find(key);
-        if (found != s_instance->_resolvedFiles.end()) return found->second;
+        if (found != s_instance->_resolvedFiles.end()) return s_instance->remember(projectFile, name, found->second);
     }
     std::string base = name;
     for (const char* ext : {".ttf", ".ttc"}) {
@@ -95,8 +98,19 @@ std::string FontManager::getFontFilePath(const std::string& name) {
             break;
         }
     }
-    if (s_instance) s_instance->_resolvedFiles[key] = file;
+    if (s_instance) {
+        s_instance->_resolvedFiles[key] = file;
+        s_instance->remember(projectFile, name, file);
+    }
     return file;
+}
+
+const std::string& FontManager::remember(const char* projectFile, const std::string& name, const std::string& file) {
+    _lastProjectFile = projectFile;
+    _lastName = name;
+    _lastFile = file;
+    _lastFound = true;
+    return _lastFile;
 }
 
 Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data::FontData* font, int baseSize,
@@ -126,11 +140,14 @@ Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data:
         const std::string file = getFontFilePath(std::string("fonts/") + font->getFontName());
         if (_failedFiles.count(file)) return nullptr;
         cocos2d::TTFConfig config(file, static_cast<float>(boundSize(file, size, font)));
-        if (!glyphsFit(config, text, font)) return nullptr;
-        // A label already set up in this file and size only takes the new text.
+        // A label already set up in this file and size only takes the new text. The atlas it holds is the
+        // cache's for them: the cache keeps an atlas while a label holds it.
         const bool same = label && label->getLabelType() == Label::LabelType::TTF &&
                           label->getTTFConfig().fontFilePath == file &&
                           label->getTTFConfig().fontSize == config.fontSize;
+        cocos2d::FontAtlas* atlas =
+            same ? label->getFontAtlas() : cocos2d::FontAtlasCache::getFontAtlasTTF(&config);
+        if (!glyphsFit(atlas, config, text, font)) return nullptr;
         if (same) label->setString(text);
         const bool made =
             same ||
@@ -171,8 +188,8 @@ int FontManager::boundSize(const std::string& file, int size, rimo::data::FontDa
     return nearest;
 }
 
-bool FontManager::glyphsFit(const cocos2d::TTFConfig& config, const std::string& text, rimo::data::FontData* font) {
-    cocos2d::FontAtlas* atlas = cocos2d::FontAtlasCache::getFontAtlasTTF(&config);
+bool FontManager::glyphsFit(cocos2d::FontAtlas* atlas, const cocos2d::TTFConfig& config, const std::string& text,
+                            rimo::data::FontData* font) {
     if (!atlas || atlas->getPageCount() < kMaxGlyphPages) return true;
     std::u32string characters;
     if (!cocos2d::StringUtils::UTF8ToUTF32(text, characters)) return true;

@@ -54,8 +54,9 @@ private:
     // The size a TrueType file is drawn at for a wanted size: itself while the file has fewer than
     // kMaxSizesPerFont sizes, else the nearest size it has.
     int boundSize(const std::string& file, int size, rimo::data::FontData* font);
-    // Whether the atlas of the file at the size has, or may still take, every glyph of text.
-    bool glyphsFit(const cocos2d::TTFConfig& config, const std::string& text, rimo::data::FontData* font);
+    // Whether the atlas (the file's at the size of config) has, or may still take, every glyph of text.
+    bool glyphsFit(cocos2d::FontAtlas* atlas, const cocos2d::TTFConfig& config, const std::string& text,
+                   rimo::data::FontData* font);
     // Marks an image font as failed with one action-log line (no such image, or a picture that can't be
     // read or divided into its cells); returns null.
     cocos2d::Label* failImageFont(rimo::data::FontData* font, bool unreadable);
@@ -72,4 +73,10 @@ private:
     std::set<std::string> _boundsLogged;
     // Font files found, by project folder and name.
     std::unordered_map<std::string, std::string> _resolvedFiles;
+    // The last name asked for, with the project file it was asked in and its file.
+    const std::string& remember(const char* projectFile, const std::string& name, const std::string& file);
+    bool _lastFound = false;
+    std::string _lastProjectFile;
+    std::string _lastName;
+    std::string _lastFile;
 };

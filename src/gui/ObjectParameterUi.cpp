@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "app/GameManager.h"
 #include "data/object/PlayData.h"
@@ -119,15 +120,18 @@ std::string ObjectParameterTextUi::formatValue(double value) {
     if (std::isnan(value)) return "";
     // A zero may be -0 (0 times a negative number), which prints as "-0": it shows as 0.
     if (value == 0.0) value = 0.0;
+    // The 32-bit range is [-2^31, 2^31): its lowest value is as integral as the others. A display's value
+    // is mostly a whole number, printed without the detour through "%f".
+    if (value >= -2147483648.0 && value < 2147483648.0) {
+        const int whole = static_cast<int>(value);
+        if (value == static_cast<double>(whole)) return std::to_string(whole);
+    }
     char printed[512];
     std::snprintf(printed, sizeof printed, "%f", value);
     const std::string text = printed;
     const size_t point = text.find('.');
     const std::string whole = text.substr(0, point);
-    // The 32-bit range is [-2^31, 2^31): its lowest value is as integral as the others.
-    const bool integral =
-        value >= -2147483648.0 && value < 2147483648.0 && value == static_cast<double>(static_cast<int>(value));
-    if (integral || point == std::string::npos) return whole;
+    if (point == std::string::npos) return whole;
     return whole + "." + text.substr(point + 1, 2);
 }
 

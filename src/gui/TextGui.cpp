@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <new>
-#include <sstream>
 
 #include "app/GameManager.h"
 #include "base/Configuration.h"
@@ -125,13 +124,16 @@ void TextGui::readLines(const std::string& text, float& maxWidth, float& total) 
     const int defaultSize = getDefaultSize(getFontData());
     int size = defaultSize;
     Color3B color = _color;
-    std::istringstream stream(text);
     std::string line;
     ssize_t count = 0;
     maxWidth = 0.0f;
     total = 0.0f;
     float firstHeight = 0.0f;
-    while (std::getline(stream, line)) {
+    // Lines end at line feeds; a last line feed opens no line of its own.
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        line.assign(text, start, end - start);
+        start = end + 1;
         TextLineNode* node =
             count < lines->count() ? static_cast<TextLineNode*>(lines->getObjectAtIndex(count)) : nullptr;
         if (node) {

@@ -109,19 +109,20 @@ bool TextLineNode::init(const std::string& text, data::FontData* fontData, int l
                         const Color3B& defaultColor, int* currentSize, Color3B* currentColor) {
     if (!Node::init()) return false;
     FontManager* fonts = FontManager::getInstance();
-    removeAllChildren();
     int sizeStore = defaultSize;
     Color3B colorStore = defaultColor;
     int& size = currentSize ? *currentSize : sizeStore;
     Color3B& color = currentColor ? *currentColor : colorStore;
     const bool imageFont = fontData && fontData->getImageFontFlag();
     if (text.empty()) {
+        removeAllChildren();
         _width = 0.0f;
         setContentSize(cocos2d::Size(0.0f, imageFont ? fonts->getImageFontHeight(fontData) : 0.0f));
         return true;
     }
     std::u32string chars;
     if (!cocos2d::StringUtils::UTF8ToUTF32(text, chars)) {
+        removeAllChildren();
         _width = 0.0f;
         setContentSize(cocos2d::Size::ZERO);
         return true;
@@ -147,28 +148,46 @@ bool TextLineNode::init(const std::string& text, data::FontData* fontData, int l
         } else {
             one = chars.substr(i, 1);
         }
-        const std::string character = toUtf8(one);
         Label* reuse =
             shown < labels->count() ? static_cast<Label*>(labels->getObjectAtIndex(shown)) : nullptr;
-        Label* label = fonts->createOrSetWithFontData(character, fontData, defaultSize, size, reuse);
-        if (!label) continue;
-        if (!reuse) labels->addObject(label);
+        const auto index = static_cast<size_t>(shown);
+        const bool same = reuse && index < _glyphs.size() && _glyphs[index].label == reuse &&
+                          _glyphs[index].character == one && _glyphs[index].font == fontData &&
+                          _glyphs[index].baseSize == defaultSize && _glyphs[index].size == size;
+        Label* label = reuse;
+        if (!same) {
+            // Set up anew (or failed): whatever the label showed before is gone.
+            if (index < _glyphs.size()) _glyphs[index].label = nullptr;
+            const std::string character = toUtf8(one);
+            label = fonts->createOrSetWithFontData(character, fontData, defaultSize, size, reuse);
+            if (!label) continue;
+            if (!reuse) labels->addObject(label);
+            if (imageFont && !fontData->getFixedWidth()) {
+                const int w = isZenkaku(character) ? fontData->getZenkakuWidth() : fontData->getHankakuWidth();
+                const float f = cellWidth > 0 ? static_cast<float>(w) / static_cast<float>(cellWidth) : 0.0f;
+                label->setScaleX(label->getScaleX() * f);
+            }
+            if (_glyphs.size() <= index) _glyphs.resize(index + 1, Glyph{nullptr, {}, nullptr, 0, 0});
+            _glyphs[index] = Glyph{label, one, fontData, defaultSize, size};
+        }
         ++shown;
-        addChild(label);
         label->setColor(color);
         label->setAnchorPoint(cocos2d::Vec2(0.0f, 1.0f));
         label->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
         label->setPosition(x, 0.0f);
-        if (imageFont && !fontData->getFixedWidth()) {
-            const int w = isZenkaku(character) ? fontData->getZenkakuWidth() : fontData->getHankakuWidth();
-            const float f = cellWidth > 0 ? static_cast<float>(w) / static_cast<float>(cellWidth) : 0.0f;
-            label->setScaleX(label->getScaleX() * f);
-        }
         const cocos2d::Size& extent = label->getContentSize();
         x += extent.width * label->getScaleX();
         if (start == 0) firstWidth = x;
         if (i + 1 < chars.size()) x += static_cast<float>(letterSpacing);
         h = std::max(h, extent.height * label->getScaleY());
+    }
+    // The children are the shown labels in order; a line that shows the same labels keeps them.
+    const cocos2d::Vector<cocos2d::Node*>& children = getChildren();
+    bool same = children.size() == shown;
+    for (ssize_t k = 0; same && k < shown; ++k) same = children.at(k) == labels->getObjectAtIndex(k);
+    if (!same) {
+        removeAllChildren();
+        for (ssize_t k = 0; k < shown; ++k) addChild(static_cast<Label*>(labels->getObjectAtIndex(k)));
     }
     _width = x > 0.0f ? x : firstWidth;
     setContentSize(cocos2d::Size(_width, h));

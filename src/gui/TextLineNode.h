@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "2d/Node.h"
 #include "base/Array.h"
@@ -28,7 +29,8 @@ public:
     static TextLineNode* create(const std::string& text, data::FontData* fontData, int letterSpacing,
                                 int defaultSize, const cocos2d::Color3B& defaultColor, int* currentSize,
                                 cocos2d::Color3B* currentColor);
-    // Lays the line out again from scratch; labels of an earlier layout are reused.
+    // Lays the line out again; labels of an earlier layout are reused, and one that showed the same
+    // character in the same font and size before keeps its glyph as it is.
     virtual bool init(const std::string& text, data::FontData* fontData, int letterSpacing, int defaultSize,
                       const cocos2d::Color3B& defaultColor, int* currentSize, cocos2d::Color3B* currentColor);
 
@@ -51,8 +53,19 @@ public:
 private:
     TextLineNode() = default;
 
+    // What a label of the node list was last set up to show (not retained: the label identifies its entry).
+    struct Glyph {
+        cocos2d::Node* label;
+        std::u32string character;
+        data::FontData* font;
+        int baseSize;
+        int size;
+    };
+
     data::FontData* _fontData = nullptr;
     float _width = 0.0f;
+    // By the index in the node list.
+    std::vector<Glyph> _glyphs;
 };
 
 } // namespace rimo

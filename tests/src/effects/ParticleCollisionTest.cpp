@@ -11,6 +11,8 @@
 #include "../scene/SceneFixture.h"
 #include "data/JsonReader.h"
 #include "effects/ParticleManager.h"
+#include "geometry/Helpers.h"
+#include "object/Object.h"
 #include "scene/SceneLayer.h"
 #include "scene/Slope.h"
 
@@ -129,6 +131,35 @@ TEST_F(ParticleCollision, ARisingParticleStopsOneRadiusBelowASlopePassableOnlyFr
         rimo::ParticleManager::getInstance()->removeAllParticles();
         layer->getSlopeList()->removeObject(slope);
         slope->removeFromParent();
+    }
+}
+
+// An object's wall stops a particle one radius from the box round its wall areas, as the object's wall node
+// spans it, whether or not the object is turned.
+TEST_F(ParticleCollision, AParticleThrownAtAnObjectStopsOneRadiusFromItsWallBox) {
+    play->step(30);
+    rimo::Object* object = nullptr;
+    for (rimo::Object* candidate : play->objects())
+        if (!object && candidate->getAreaNode(rimo::Player::EnumTimelineType::Wall)) object = candidate;
+    ASSERT_NE(object, nullptr);
+    for (float rotation : {0.0f, 90.0f}) {
+        SCOPED_TRACE(rotation);
+        object->setRotation(rotation);
+        play->step(1);
+        const rimo::NodeCorners box =
+            rimo::getNodeCorners(object->getAreaNode(rimo::Player::EnumTimelineType::Wall));
+        float left = box[0].x, bottom = box[0].y, top = box[0].y;
+        for (const Vec2& corner : box) {
+            left = std::min(left, corner.x);
+            bottom = std::min(bottom, corner.y);
+            top = std::max(top, corner.y);
+        }
+        rimo::Particle* emitter = emitAt(Vec2(left - 12.0f, (bottom + top) * 0.5f), thrown(90, 60, 0));
+        ASSERT_NE(emitter, nullptr);
+        play->step(20);
+        ASSERT_EQ(emitter->getParticleCount(), 1);
+        EXPECT_NEAR(at(emitter).x, left - 2.0f, 0.01f);
+        rimo::ParticleManager::getInstance()->removeAllParticles();
     }
 }
 

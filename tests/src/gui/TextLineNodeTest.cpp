@@ -248,6 +248,16 @@ TEST_F(TextLineNodeTest, AFontsGlyphsAtOneSizeAndItsSizesAreBounded) {
     cocos2d::FontAtlas* atlas = static_cast<Label*>(line->getChildren().at(0))->getFontAtlas();
     ASSERT_NE(atlas, nullptr);
     EXPECT_LE(atlas->getPageCount(), FontManager::kMaxGlyphPages + 1);
+    // The same line laid out again with 40 other kanji, on the labels it has: the full atlas takes none.
+    std::u32string others;
+    for (char32_t i = 0; i < 40; ++i)
+        others += static_cast<char32_t>(0x4E01 + i * 7);
+    std::string otherText;
+    ASSERT_TRUE(cocos2d::StringUtils::UTF32ToUTF8(others, otherText));
+    size = 512;
+    ASSERT_TRUE(line->init(otherText, font, 0, 16, kDefaultColor, &size, &color));
+    EXPECT_EQ(line->getChildrenCount(), 0u);
+    EXPECT_LE(atlas->getPageCount(), FontManager::kMaxGlyphPages + 1);
     // A size tag growing by one a hundred times: every character is shown, at no more sizes than the bound.
     std::string growing;
     for (int i = 0; i < 100; ++i)
@@ -271,4 +281,59 @@ TEST_F(TextLineNodeTest, AFontsGlyphsAtOneSizeAndItsSizesAreBounded) {
     };
     EXPECT_EQ(count("at size 512 holds as many glyphs"), 1u);
     EXPECT_EQ(count("is drawn at more than 32 sizes"), 1u);
+}
+
+namespace text_line_node_test {
+
+// Everything a line's labels show: text, size, colour, place and scale of each, and the line's extent.
+std::string drawnOf(TextLineNode* line) {
+    std::ostringstream out;
+    for (cocos2d::Node* child : line->getChildren()) {
+        auto* label = static_cast<Label*>(child);
+        out << "[" << label->getString() << " " << label->getTTFConfig().fontSize << " "
+            << int(label->getColor().r) << "," << int(label->getColor().g) << "," << int(label->getColor().b)
+            << " at " << label->getPosition().x << "," << label->getPosition().y << " scale "
+            << label->getScaleX() << "," << label->getScaleY() << " " << label->getContentSize().width << "x"
+            << label->getContentSize().height << "]";
+    }
+    out << " line " << line->getContentSize().width << "x" << line->getContentSize().height;
+    return out.str();
+}
+
+} // namespace text_line_node_test
+
+// A line laid out again and again (a display whose number changes every frame) shows each text exactly as
+// a line made for it alone: characters kept from the text before, changed, added or dropped, at another
+// size or colour, in TrueType and in image fonts whose characters are scaled to their widths.
+TEST_F(TextLineNodeTest, ALineLaidOutAgainShowsWhatAFreshLineShows) {
+    GuiTestProject project;
+    struct Case {
+        GuiTestProject::Font font;
+        std::vector<const char*> texts;
+    };
+    const std::vector<Case> cases = {
+        {GuiTestProject::kTrueType,
+         {"217", "219", "219", "\\S[20]219", "219", "\\C[#f00]2\\C[]19", "2", "", "12345", "\\S[0]1\\S[]2", "52",
+          "a\\S[+2]a", "aa", "日本", "本日"}},
+        {GuiTestProject::kImageNarrow, {"AB", "AB", "BA", "AあB", "AあB", "\\S[20]AあB", "あ", "", "ABC", "C"}},
+        {GuiTestProject::kImageWide, {"AB", "AC", "\\S[5]AC", "AC", "CA"}},
+    };
+    for (const Case& c : cases) {
+        rimo::data::FontData* font = project.font(c.font);
+        int size = 16;
+        Color3B color = kDefaultColor;
+        TextLineNode* again = layOut(c.texts.front(), font, size, color);
+        ASSERT_NE(again, nullptr);
+        for (const char* text : c.texts) {
+            SCOPED_TRACE(text);
+            int sizeAgain = 16, sizeFresh = 16;
+            Color3B colorAgain = kDefaultColor, colorFresh = kDefaultColor;
+            ASSERT_TRUE(again->init(text, font, 0, 16, kDefaultColor, &sizeAgain, &colorAgain));
+            TextLineNode* fresh = layOut(text, font, sizeFresh, colorFresh);
+            ASSERT_NE(fresh, nullptr);
+            EXPECT_EQ(drawnOf(again), drawnOf(fresh));
+            EXPECT_EQ(sizeAgain, sizeFresh);
+            EXPECT_EQ(colorAgain, colorFresh);
+        }
+    }
 }
