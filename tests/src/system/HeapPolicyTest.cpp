@@ -21,7 +21,8 @@ std::size_t mappedBytes() {
 TEST(HeapPolicy, LargeBlocksGoBackToTheSystemAtEveryFree) {
     using heap_policy_test::mappedBytes;
     ASSERT_TRUE(rimo::setHeapPolicy());
-    const std::size_t sizes[] = {rimo::kHeapMapThreshold, 640 * 360 * 4, 4 * 1024 * 1024};
+    // Well above the threshold: a block near it may still come from the free top of the heap.
+    const std::size_t sizes[] = {640 * 360 * 4, 4 * 1024 * 1024};
     for (std::size_t size : sizes) {
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(testing::Message() << size << " bytes, round " << round);
