@@ -92,9 +92,6 @@ PhysicsWorld::~PhysicsWorld() {
     removeAllJoints(true);
     removeAllBodies();
     runDeferred();
-    for (PhysicsJoint* joint : _retiredJoints)
-        joint->release();
-    _retiredJoints.clear();
     if (_cpSpace) cpSpaceFree(_cpSpace);
 }
 
@@ -270,13 +267,11 @@ void PhysicsWorld::destroyJoint(PhysicsJoint* joint, bool destroy) {
         }
         joint->release();
     });
-    if (destroy) {
-        // Kept (destroyed) until the world goes, so a holder that did not retain it can still read it.
-        joint->_destroyed = true;
-        _retiredJoints.push_back(joint);
-    } else {
-        joint->autorelease();
-    }
+    if (destroy) joint->_destroyed = true;
+    // The world's hold ends with the frame: until then a holder that did not retain the joint can still read
+    // it. Holding it longer would keep it, and its bodies with their shapes, for as long as the world lives:
+    // the canvas's world outlives every scene that joined its bodies.
+    joint->autorelease();
 }
 
 void PhysicsWorld::buildPendingJoints() {

@@ -53,7 +53,8 @@ public:
 
     // The world owns the joint from here; it is built at the next step.
     void addJoint(PhysicsJoint* joint);
-    // destroy marks the joint destroyed; otherwise it may be added again (retain it first).
+    // destroy marks the joint destroyed; otherwise it may be added again (retain it first). Either way
+    // the world lets go of it when the frame ends.
     void removeJoint(PhysicsJoint* joint, bool destroy = true);
     void removeAllJoints(bool destroy = true);
     const std::vector<PhysicsJoint*>& getAllJoints() const { return _joints; }
@@ -125,7 +126,6 @@ private:
     Scene* _scene = nullptr;
     Vector<PhysicsBody*> _bodies;
     std::vector<PhysicsJoint*> _joints;        // retained
-    std::vector<PhysicsJoint*> _retiredJoints; // destroyed, kept readable until the world goes
     std::vector<std::function<void()>> _deferred;
     Vec2 _gravity{0.0f, -98.0f};
     float _speed = 1.0f;

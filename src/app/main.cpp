@@ -1,8 +1,10 @@
 #include "app/AppDelegate.h"
 #include "system/CommandLine.h"
+#include "system/HeapPolicy.h"
 #include "script/ScriptingCore.h"
 
 int main(int argc, char** argv) {
+    rimo::setHeapPolicy();
     rimo::CommandLine::set(argc, argv);
     int result = 0;
     {

@@ -22,6 +22,7 @@
 #include "platform/Screenshot.h"
 #include "renderer/TextureCache.h"
 #include "scene/Scene.h"
+#include "system/HeapPolicy.h"
 #include "system/Random.h"
 #include "system/VersionInfo.h"
 #include "base/ScriptEngineManager.h"
@@ -48,6 +49,8 @@ GameManager* manager() {
 } // namespace
 
 PlayHarness::PlayHarness(const std::string& workFolder) : _workFolder(workFolder) {
+    // As the player's main() does first.
+    rimo::setHeapPolicy();
     if (_workFolder.empty()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "rimo-play-XXXXXX").string();
         if (mkdtemp(pattern.data())) _workFolder = pattern;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/AutoreleasePool.h"
 #include "engine/physics/PhysicsTestWorld.h"
 
 using namespace cocos2d;
@@ -278,6 +279,37 @@ TEST(PhysicsJoint, DisabledBodyLeavesTheSimulationAndComesBack) {
     // The pin holds again: it pulls the bob back up towards 50 from the pivot.
     t.steps(120);
     EXPECT_NEAR(bob->getPosition().getDistance(Vec2(0, 100)), 50.0f, 1.0f);
+}
+
+// A world lives as long as its canvas, through any number of scenes: a joint destroyed in it (taken out, or
+// one of its bodies gone with its scene) stays readable until the frame ends, then lets go of its bodies.
+TEST(PhysicsJoint, DestroyedJointsLetGoOfTheirBodiesWhenTheFrameEnds) {
+    enum class Ending { RemovedAndDestroyed, BodyLeft };
+    for (Ending ending : {Ending::RemovedAndDestroyed, Ending::BodyLeft}) {
+        SCOPED_TRACE(ending == Ending::BodyLeft ? "a body left" : "removed and destroyed");
+        PhysicsTestWorld t;
+        PhysicsBody* a = t.box(Vec2(0, 0), Size(10, 10));
+        PhysicsBody* b = t.box(Vec2(20, 0), Size(10, 10));
+        a->retain(); // it leaves the world and comes back
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        const unsigned int heldB = b->getReferenceCount();
+        for (int scene = 0; scene < 3; ++scene) {
+            PhysicsJointPin* joint = PhysicsJointPin::construct(a, b, Vec2(10, 0));
+            t.world->addJoint(joint);
+            t.steps(2);
+            if (ending == Ending::BodyLeft) {
+                t.world->removeBody(a);
+            } else {
+                t.world->removeJoint(joint, true);
+            }
+            EXPECT_TRUE(joint->isDestroyed());
+            t.steps(1);
+            PoolManager::getInstance()->getCurrentPool()->clear();
+            EXPECT_EQ(b->getReferenceCount(), heldB) << "scene " << scene;
+            if (ending == Ending::BodyLeft) t.world->addBody(a);
+        }
+        a->release();
+    }
 }
 
 } // namespace
