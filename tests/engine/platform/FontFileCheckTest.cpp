@@ -20,12 +20,13 @@ std::string readFile(const std::string& path) {
 }
 
 bool check(const std::string& bytes, int face = 0, std::string* why = nullptr) {
-    return cocos2d::checkFontFileData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), face,
-                                      why);
+    return cocos2d::checkFontFileData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                      face, why);
 }
 
 uint16_t u16(const std::string& font, size_t at) {
-    return static_cast<uint16_t>((static_cast<unsigned char>(font[at]) << 8) | static_cast<unsigned char>(font[at + 1]));
+    return static_cast<uint16_t>((static_cast<unsigned char>(font[at]) << 8) |
+                                 static_cast<unsigned char>(font[at + 1]));
 }
 
 uint32_t u32(const std::string& font, size_t at) {
@@ -63,7 +64,8 @@ void makeComposite(std::string& font, uint16_t flags, uint16_t part) {
 
 // The sample font: a TrueType face of a few glyphs, each with two contours; glyph 0 is empty.
 const std::string& sampleFont() {
-    static const std::string font = readFile(std::string(RIMO_SOURCE_DIR) + "/tests/fuzz/seeds/FontFile/dejavu-nohint.ttf");
+    static const std::string font =
+        readFile(std::string(RIMO_SOURCE_DIR) + "/tests/fuzz/seeds/FontFile/dejavu-nohint.ttf");
     return font;
 }
 
@@ -111,7 +113,8 @@ TEST(FontFileCheckTest, FontsThatLeadTheRasteriserAstrayFail) {
     } cases[] = {
         {"glyph box upside down", [](std::string& f) { put16(f, glyph(f, 2) + 8, 0x8000); }},
         {"ascent below descent", [](std::string& f) { put16(f, table(f, "hhea") + 4, 0xfe00); }},
-        {"ascent at descent", [](std::string& f) { put16(f, table(f, "hhea") + 4, u16(f, table(f, "hhea") + 6)); }},
+        {"ascent at descent",
+         [](std::string& f) { put16(f, table(f, "hhea") + 4, u16(f, table(f, "hhea") + 6)); }},
         {"no long metrics", [](std::string& f) { put16(f, table(f, "hhea") + 34, 0); }},
         {"metrics beyond their table", [](std::string& f) { put16(f, table(f, "hhea") + 34, 400); }},
         {"glyph beyond the outlines", [](std::string& f) { put16(f, table(f, "loca") + 8, 0x2000); }},
