@@ -3,10 +3,13 @@
 # seeds each from the sample game and the test fixtures, and runs them.
 #
 #   tools/fuzz.sh [seconds per target] [target...]
+#   FUZZ_RUNS=2000000 tools/fuzz.sh 0 [target...]    # each target to two million executions, however long
 #
 # Targets: ProjectFile ConfigFile SaveFile SaveScene EncipheredFile ImageFile ImageHeader GifFile SoundFile ActionRecords
 # AnimationPlayback AnimationFile SpriteStudioFile TextTags MarkupTags FontFile ImageFont PluginRecord KeyRows
-# (default: all). FUZZ_JOBS sets the processes per target (default 3). FUZZ_SANITIZERS=undefined builds
+# (default: all). FUZZ_JOBS sets the processes per target (default 3). FUZZ_RUNS stops a target after that
+# many executions (all its processes together), or at the seconds given, whichever comes first (0 seconds:
+# no time limit). FUZZ_SANITIZERS=undefined builds
 # into build-fuzz-undefined/ without the address checker, many times faster for the decoders of pictures and
 # sounds, which clear large buffers that the checker then marks byte by byte. Crashes, timeouts and inputs that
 # use too much memory land in build-fuzz/artifacts/<target>/ (emptied when that target runs again); the grown corpus stays in
@@ -17,6 +20,7 @@ root="$PWD"
 seconds="${1:-180}"
 shift || true
 jobs="${FUZZ_JOBS:-3}"
+runs="${FUZZ_RUNS:--1}"
 all=(ProjectFile ConfigFile SaveFile SaveScene EncipheredFile ImageFile ImageHeader GifFile SoundFile ActionRecords
      AnimationPlayback AnimationFile SpriteStudioFile TextTags MarkupTags FontFile ImageFont
      PluginRecord KeyRows)
@@ -169,8 +173,8 @@ EOF
 }
 
 # ---- run
+# One line per target run, kept across runs.
 summary="$build/summary.txt"
-: > "$summary"
 for t in "${targets[@]}"; do
     make_seeds "$t"
     corpus="$build/corpus/$t"
@@ -191,7 +195,8 @@ for t in "${targets[@]}"; do
     ProjectFile) max_len=32768 ;;
     *) max_len=0 ;;
     esac
-    echo "== $t: ${seconds}s on $jobs processes"
+    echo "== $t: ${seconds}s on $jobs processes${FUZZ_RUNS:+, to $runs executions}"
+    started=$SECONDS
     # Fork mode goes on past a crash, so one run collects every fault it finds. Leak checks are off (the
     # harnesses keep a project or a scene between inputs, and libFuzzer runs every input whose allocations
     # don't balance a second time to look for a leak); ASan fills no new memory and keeps a small quarantine,
@@ -199,9 +204,11 @@ for t in "${targets[@]}"; do
     ASAN_OPTIONS=detect_leaks=0:max_malloc_fill_size=0:quarantine_size_mb=8 \
     UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/fuzz/ubsan.supp" \
         "$build/fuzz_$t" "$corpus" "$seeds/$t" -detect_leaks=0 \
-        -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" \
+        -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -runs="$runs" \
         -close_fd_mask=3 -timeout=10 -rss_limit_mb=3072 -max_len="$max_len" -artifact_prefix="$artifacts/" >"$log" 2>&1 || true
     execs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
     found=$(find "$artifacts" -type f | wc -l)
-    echo "$t: ${seconds}s on $jobs processes, ${execs:-0} executions, $found artifacts" | tee -a "$summary"
+    took=$((SECONDS - started))
+    echo "$(date -u +%FT%TZ) $t: ${took}s on $jobs processes, ${execs:-0} executions ($(( ${execs:-0} / (took > 0 ? took : 1) ))/s), $found artifacts" |
+        tee -a "$summary"
 done

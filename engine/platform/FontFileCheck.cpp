@@ -1,7 +1,9 @@
 #include "platform/FontFileCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -32,14 +34,305 @@ bool directoryOffset(const unsigned char* bytes, size_t size, int faceIndex, uin
         offset = 0;
         return true;
     }
+    const uint32_t version = readU32(bytes + 4);
+    if (version != 0x00010000u && version != 0x00020000u)
+        return fail(why, "the collection's version is unknown");
     const uint32_t faces = readU32(bytes + 8);
-    if (faceIndex < 0 || static_cast<uint32_t>(faceIndex) >= faces)
+    if (faceIndex < 0 || faces > 0x7fffffffu || static_cast<uint32_t>(faceIndex) >= faces)
         return fail(why, "no such face in the collection");
     const uint64_t entry = 12 + 4 * static_cast<uint64_t>(faceIndex);
     if (entry + 4 > size) return fail(why, "the collection's face list is cut short");
     offset = readU32(bytes + entry);
     return true;
 }
+
+// The bytes of one table of the face, located through its directory.
+struct Table {
+    const unsigned char* bytes = nullptr;
+    uint32_t size = 0;
+    bool found() const { return bytes != nullptr; }
+    bool has(uint64_t offset, uint64_t length) const { return offset + length <= size; }
+    uint16_t u16(uint64_t offset) const { return readU16(bytes + offset); }
+    uint32_t u32(uint64_t offset) const { return readU32(bytes + offset); }
+};
+
+// The tables of a TrueType face as the menu atlas's rasteriser reads them. It follows the character map,
+// the glyph locations, the outlines and the metrics wherever their fields point, without bounds: each
+// place it can be led to must lie inside the table, and every box it sizes a glyph's picture from must
+// have a positive size.
+class OutlineCheck {
+public:
+    OutlineCheck(const unsigned char* bytes, uint64_t directory, std::string* why) : _why(why) {
+        const uint16_t tables = readU16(bytes + directory + 4);
+        // The first record with a tag counts, as for the rasteriser.
+        for (uint16_t i = tables; i-- > 0;) {
+            const unsigned char* record = bytes + directory + 12 + 16 * static_cast<size_t>(i);
+            Table table{bytes + readU32(record + 8), readU32(record + 12)};
+            const char* tag = reinterpret_cast<const char*>(record);
+            if (std::memcmp(tag, "head", 4) == 0)
+                _head = table;
+            else if (std::memcmp(tag, "hhea", 4) == 0)
+                _hhea = table;
+            else if (std::memcmp(tag, "hmtx", 4) == 0)
+                _hmtx = table;
+            else if (std::memcmp(tag, "maxp", 4) == 0)
+                _maxp = table;
+            else if (std::memcmp(tag, "cmap", 4) == 0)
+                _cmap = table;
+            else if (std::memcmp(tag, "loca", 4) == 0)
+                _loca = table;
+            else if (std::memcmp(tag, "glyf", 4) == 0)
+                _glyf = table;
+        }
+    }
+
+    bool run() {
+        if (!_head.has(0, 54) || !_hhea.has(0, 36) || !_maxp.has(0, 6) || !_hmtx.found())
+            return fail(_why, "a header or metrics table is missing or cut short");
+        _glyphs = _maxp.u16(4);
+        // The atlas scales by the height from descent to ascent.
+        if (static_cast<int16_t>(_hhea.u16(4)) <= static_cast<int16_t>(_hhea.u16(6)))
+            return fail(_why, "the ascent is not above the descent");
+        const uint32_t longMetrics = _hhea.u16(34);
+        if (longMetrics == 0) return fail(_why, "no horizontal metrics");
+        if (!_hmtx.has(0, 4 * uint64_t(longMetrics) +
+                              (_glyphs > longMetrics ? 2 * uint64_t(_glyphs - longMetrics) : 0)))
+            return fail(_why, "the horizontal metrics are cut short");
+        if (!checkCharacterMap()) return false;
+        // Outlines in "glyf" come first for the rasteriser; without them it reads a compact font's.
+        return !_glyf.found() || checkGlyphs();
+    }
+
+private:
+    bool checkCharacterMap() {
+        if (!_cmap.has(0, 4) || !_cmap.has(4, 8 * uint64_t(_cmap.u16(2))))
+            return fail(_why, "the character map's directory is cut short");
+        // The last Unicode subtable counts.
+        uint64_t subtable = 0;
+        bool chosen = false;
+        for (uint16_t i = 0; i < _cmap.u16(2); ++i) {
+            const uint64_t record = 4 + 8 * uint64_t(i);
+            const uint16_t platform = _cmap.u16(record), encoding = _cmap.u16(record + 2);
+            if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) {
+                subtable = _cmap.u32(record + 4);
+                chosen = true;
+            }
+        }
+        if (!chosen) return fail(_why, "no Unicode character map");
+        if (!_cmap.has(subtable, 4)) return fail(_why, "the character map lies outside its table");
+        const Table map{_cmap.bytes + subtable, static_cast<uint32_t>(_cmap.size - subtable)};
+        switch (map.u16(0)) {
+        case 0: { // a byte a character, as many as the length field gives
+            const uint32_t length = map.u16(2);
+            if (!map.has(0, std::max<uint32_t>(length, 6)))
+                return fail(_why, "the character map is cut short");
+            for (uint32_t at = 6; at < length; ++at)
+                if (!glyphIndexOk(map.bytes[at])) return false;
+            return true;
+        }
+        case 6: {
+            if (!map.has(0, 10) || !map.has(10, 2 * uint64_t(map.u16(8))))
+                return fail(_why, "the character map is cut short");
+            for (uint32_t i = 0; i < map.u16(8); ++i)
+                if (!glyphIndexOk(map.u16(10 + 2 * i))) return false;
+            return true;
+        }
+        case 4:
+            return checkSegmentMap(map);
+        case 12:
+        case 13: {
+            if (!map.has(0, 16) || !map.has(16, 12 * uint64_t(map.u32(12))))
+                return fail(_why, "the character map is cut short");
+            // Characters beyond 16 bits never reach the atlas; the first glyph of each group does.
+            for (uint64_t group = 16, end = 16 + 12 * uint64_t(map.u32(12)); group < end; group += 12) {
+                const uint32_t first = map.u32(group), last = map.u32(group + 4), glyph = map.u32(group + 8);
+                if (first > last) return fail(_why, "a character map group runs backwards");
+                if (first > 0xffff) continue;
+                const uint64_t highest =
+                    map.u16(0) == 12 ? uint64_t(glyph) + (std::min<uint32_t>(last, 0xffff) - first) : glyph;
+                if (highest >= _glyphs) return fail(_why, "the character map names glyphs the font lacks");
+            }
+            return true;
+        }
+        default:
+            return fail(_why, "the character map's format can't be used");
+        }
+    }
+
+    // Follows the rasteriser's binary search for every 16-bit character at once: the characters that take
+    // the same path form a range, split at each end code the search compares with.
+    bool checkSegmentMap(const Table& map) {
+        if (!map.has(0, 14)) return fail(_why, "the character map is cut short");
+        _segments = map.u16(6) >> 1;
+        if (_segments == 0 || !map.has(14, 8 * uint64_t(_segments) + 2))
+            return fail(_why, "the character map is cut short");
+        const uint64_t shift = 2 * uint64_t(map.u16(12) >> 1);
+        if (!map.has(kEndCodes + shift, 2)) return badSearch();
+        const uint32_t split = map.u16(kEndCodes + shift);
+        // Past sixteen halvings the step is 0 and the search stays put.
+        const int steps = std::min<int>(map.u16(10), 17);
+        const uint32_t range = map.u16(8) >> 1;
+        return (split == 0 || search(map, 0, split - 1, kEndCodes - 2, range, steps)) &&
+               search(map, split, 0xffff, kEndCodes + shift - 2, range, steps);
+    }
+
+    bool search(const Table& map, uint32_t low, uint32_t high, uint64_t at, uint32_t range, int steps) {
+        if (low > high) return true;
+        if (steps == 0) return segment(map, low, high, at + 2);
+        range >>= 1;
+        if (!map.has(at + 2 * uint64_t(range), 2)) return badSearch();
+        const uint32_t end = map.u16(at + 2 * uint64_t(range));
+        // Characters up to the end code stay; those above it move on.
+        return search(map, low, std::min(high, end), at, range, steps - 1) &&
+               search(map, std::max(low, end + 1), high, at + 2 * uint64_t(range), range, steps - 1);
+    }
+
+    // The characters low..high that the search led to the segment at offset at.
+    bool segment(const Table& map, uint32_t low, uint32_t high, uint64_t at) {
+        if (at < kEndCodes || at >= kEndCodes + 2 * uint64_t(_segments)) return badSearch();
+        const uint64_t item = (at - kEndCodes) >> 1;
+        const uint32_t first =
+            std::max<uint32_t>(low, map.u16(kEndCodes + 2 * uint64_t(_segments) + 2 + 2 * item));
+        const uint32_t last = std::min<uint32_t>(high, map.u16(kEndCodes + 2 * item));
+        if (first > last) return true;
+        const uint64_t rangeOffsetAt = kEndCodes + 6 * uint64_t(_segments) + 2 + 2 * item;
+        const uint16_t rangeOffset = map.u16(rangeOffsetAt);
+        if (rangeOffset == 0) {
+            // The glyph is the character plus a delta, modulo 65536.
+            const uint32_t glyph =
+                (first + map.u16(kEndCodes + 4 * uint64_t(_segments) + 2 + 2 * item)) & 0xffff;
+            return glyphIndexOk(glyph + (last - first));
+        }
+        const uint32_t start = map.u16(kEndCodes + 2 * uint64_t(_segments) + 2 + 2 * item);
+        const uint64_t from = rangeOffsetAt + rangeOffset + 2 * uint64_t(first - start);
+        if (!map.has(from, 2 * uint64_t(last - first + 1)))
+            return fail(_why, "the character map points outside its table");
+        for (uint64_t entry = from; entry < from + 2 * uint64_t(last - first + 1); entry += 2)
+            if (!glyphIndexOk(map.u16(entry))) return false;
+        return true;
+    }
+
+    static constexpr uint64_t kEndCodes = 14;
+    uint32_t _segments = 0;
+
+    bool badSearch() { return fail(_why, "the character map's search fields lead outside it"); }
+
+    bool glyphIndexOk(uint32_t glyph) {
+        return glyph < _glyphs || fail(_why, "the character map names glyphs the font lacks");
+    }
+
+    bool checkGlyphs() {
+        const uint16_t format = _head.u16(50);
+        if (format > 1) return fail(_why, "the glyph locations' format is unknown");
+        const uint64_t entry = format == 0 ? 2 : 4;
+        if (!_loca.has(0, entry * (uint64_t(_glyphs) + 1)))
+            return fail(_why, "the glyph locations are cut short");
+        _depth.assign(_glyphs, kUnvisited);
+        for (uint32_t glyph = 0; glyph < _glyphs; ++glyph)
+            if (!checkGlyph(glyph, 0)) return false;
+        return true;
+    }
+
+    bool locate(uint32_t glyph, uint64_t& begin, uint64_t& end) const {
+        if (_head.u16(50) == 0) {
+            begin = 2 * uint64_t(_loca.u16(2 * uint64_t(glyph)));
+            end = 2 * uint64_t(_loca.u16(2 * uint64_t(glyph) + 2));
+        } else {
+            begin = _loca.u32(4 * uint64_t(glyph));
+            end = _loca.u32(4 * uint64_t(glyph) + 4);
+        }
+        return begin <= end && end <= _glyf.size;
+    }
+
+    // Composite glyphs nest by component; the rasteriser follows them by recursion.
+    static constexpr int kMaxNesting = 8;
+    static constexpr int kUnvisited = -1;
+    static constexpr int kVisiting = -2;
+
+    bool checkGlyph(uint32_t glyph, int nesting) {
+        if (_depth[glyph] >= 0) return nesting + _depth[glyph] <= kMaxNesting || tooDeep();
+        if (_depth[glyph] == kVisiting || nesting > kMaxNesting) return tooDeep();
+        uint64_t begin = 0, end = 0;
+        if (!locate(glyph, begin, end)) return fail(_why, "a glyph lies outside the outline table");
+        int below = 0;
+        if (begin != end) {
+            const Table outline{_glyf.bytes + begin, static_cast<uint32_t>(end - begin)};
+            if (!outline.has(0, 10)) return fail(_why, "a glyph's outline is cut short");
+            if (int16_t(outline.u16(2)) > int16_t(outline.u16(6)) ||
+                int16_t(outline.u16(4)) > int16_t(outline.u16(8)))
+                return fail(_why, "a glyph's box is upside down");
+            const auto contours = static_cast<int16_t>(outline.u16(0));
+            if (contours > 0 && !checkSimpleOutline(outline, contours)) return false;
+            if (contours < 0) {
+                _depth[glyph] = kVisiting;
+                if (!checkComposite(outline, nesting, below)) return false;
+            }
+        }
+        _depth[glyph] = below;
+        return true;
+    }
+
+    bool tooDeep() { return fail(_why, "composite glyphs nest too deep or in a loop"); }
+
+    bool checkSimpleOutline(const Table& outline, int contours) {
+        const uint64_t endPoints = 10;
+        if (!outline.has(endPoints, 2 * uint64_t(contours) + 2))
+            return fail(_why, "a glyph's outline is cut short");
+        int last = -1;
+        for (int i = 0; i < contours; ++i) {
+            const int point = outline.u16(endPoints + 2 * uint64_t(i));
+            if (point <= last) return fail(_why, "a glyph's contours end out of order");
+            last = point;
+        }
+        const uint32_t points = uint32_t(last) + 1;
+        uint64_t at = endPoints + 2 * uint64_t(contours);
+        at += 2 + outline.u16(at);
+        // Flags, each maybe repeated; then the x and y coordinates, 0, 1 or 2 bytes each by its flag.
+        uint64_t xBytes = 0, yBytes = 0;
+        uint8_t flags = 0, repeat = 0;
+        for (uint32_t i = 0; i < points; ++i) {
+            if (repeat == 0) {
+                if (!outline.has(at, 1)) return fail(_why, "a glyph's outline is cut short");
+                flags = outline.bytes[at++];
+                if (flags & 8) {
+                    if (!outline.has(at, 1)) return fail(_why, "a glyph's outline is cut short");
+                    repeat = outline.bytes[at++];
+                }
+            } else {
+                --repeat;
+            }
+            xBytes += (flags & 2) ? 1 : (flags & 16) ? 0 : 2;
+            yBytes += (flags & 4) ? 1 : (flags & 32) ? 0 : 2;
+        }
+        return outline.has(at, xBytes + yBytes) || fail(_why, "a glyph's outline is cut short");
+    }
+
+    bool checkComposite(const Table& outline, int nesting, int& below) {
+        uint64_t at = 10;
+        for (bool more = true; more;) {
+            if (!outline.has(at, 4)) return fail(_why, "a composite glyph is cut short");
+            const uint16_t flags = outline.u16(at);
+            const uint16_t component = outline.u16(at + 2);
+            at += 4;
+            // Components placed by matching points are not drawn by the atlas's rasteriser: it stops.
+            if (!(flags & 2)) return fail(_why, "a composite glyph places a part by its points");
+            at += (flags & 1) ? 4 : 2;
+            at += (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
+            if (!outline.has(0, at)) return fail(_why, "a composite glyph is cut short");
+            if (component >= _glyphs || component > 0x7fff)
+                return fail(_why, "a composite glyph names a glyph the font lacks");
+            if (!checkGlyph(component, nesting + 1)) return false;
+            below = std::max(below, _depth[component] + 1);
+            more = (flags & 32) != 0;
+        }
+        return true;
+    }
+
+    std::string* _why;
+    Table _head, _hhea, _hmtx, _maxp, _cmap, _loca, _glyf;
+    uint32_t _glyphs = 0;
+    std::vector<int> _depth;
+};
 
 } // namespace
 
@@ -65,6 +358,7 @@ bool checkFontFileData(const unsigned char* bytes, size_t size, int faceIndex, s
         if (std::memcmp(record, "cmap", 4) == 0) hasCmap = true;
     }
     if (!hasCmap) return fail(why, "no character map");
+    if (!OutlineCheck(bytes, directory, why).run()) return false;
 
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return fail(why, "FreeType could not start");

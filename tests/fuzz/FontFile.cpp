@@ -3,7 +3,9 @@
 // looks at it, and when the check passes, the menu's atlas (whose rasteriser trusts its input) is built from
 // it, as the menu builds it at start-up. The font manager and the engine's atlases are made anew for each
 // input, so each input's file is read afresh; the atlas holds only printable ASCII at a small size. The
-// seeds (tests/fuzz/seeds/FontFile) are the player's fonts cut down to a few characters.
+// seeds (tests/fuzz/seeds/FontFile) are the player's fonts cut down to a few characters. The system font
+// that the engine's atlases fall back to is one of them too: the system's own (megabytes, read again with
+// each atlas) made the harness many times slower and is no input.
 #include "FuzzSupport.h"
 
 #include <imgui.h>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "2d/FontAtlasCache.h"
+#include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "base/Director.h"
 #include "data/project/FontData.h"
@@ -46,6 +49,7 @@ void writeFile(const std::string& path, const uint8_t* bytes, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp();
     cocos2d::Director::getInstance()->setWinSize(cocos2d::Size(480.0f, 320.0f));
+    cocos2d::FontFreeType::setSystemFontFile(RIMO_SOURCE_DIR "/tests/fuzz/seeds/FontFile/dejavu.ttf");
     // The game's folder: "fonts/fuzz-font.ttf" is the input.
     const std::filesystem::path folder =
         std::filesystem::path(fuzz::scratchFile("game", nullptr, 0)).parent_path() / "font-game";

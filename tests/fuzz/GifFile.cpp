@@ -1,9 +1,37 @@
 // GIF animations: any bytes are decoded as the GIF player decodes a file, then the clock is stepped,
-// frames are chosen and every pixel of every picture is read, as showing them would.
+// frames are chosen and every pixel of every picture is read, as showing them would. With the address
+// checker, "read" is one look at the checker's map of the picture's bytes: reading a picture of 60 million
+// pixels byte by byte took longer than decoding it and took such inputs past the time limit.
 #include "FuzzSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define RIMO_FUZZ_ADDRESS_CHECKS 1
+#endif
+#endif
+
+namespace {
+
+// Reads every byte of a picture; aborts at one that may not be read.
+void readAll(const unsigned char* bytes, size_t size) {
+#ifdef RIMO_FUZZ_ADDRESS_CHECKS
+    if (void* bad = __asan_region_is_poisoned(const_cast<unsigned char*>(bytes), size)) {
+        std::fprintf(stderr, "byte %td of a picture of %zu bytes may not be read\n",
+                     static_cast<const unsigned char*>(bad) - bytes, size);
+        std::abort();
+    }
+#else
+    volatile unsigned char sink = 0;
+    for (size_t i = 0; i < size; ++i)
+        sink = sink ^ bytes[i];
+#endif
+}
+
+} // namespace
 
 #include "animation/GifAnimation.h"
 
@@ -25,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                 std::fprintf(stderr, "frame %zd has a picture of the wrong size\n", i);
                 std::abort();
             }
-            for (int j = 3; j < bitmap->getSize(); j += 4)
-                sum += bitmap->getPixels()[j];
+            readAll(bitmap->getPixels(), static_cast<size_t>(bitmap->getSize()));
+            // The first and last pixels' alpha choose the frames below.
+            sum += bitmap->getPixels()[3] + bitmap->getPixels()[bitmap->getSize() - 1];
         }
         gif->start(static_cast<int>(size % 1000));
         for (int step = 0; step < 8; ++step) {

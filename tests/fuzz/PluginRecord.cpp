@@ -2,7 +2,9 @@
 // parameters included, and the sample's plugin file is handed to the game's plugin manager with them as
 // at a project start; then a frame's update, a save's request for the plugins' state and a load that hands
 // it back (the record's internal state standing in the save's). What the plugins give for a save is JSON.
-// The game and the script host are started once; only the plugins are unloaded and loaded again.
+// The game and the script host are started once; only the plugins are unloaded and loaded again. At exit
+// the game goes, then the script engine shuts down, as the player's main does: the engine's library
+// must not be left running for its own static destructors (a mutex still held there aborts the process).
 #include "FuzzSupport.h"
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "app/GameManager.h"
 #include "data/project/PluginData.h"
 #include "script/JsPluginGlue.h"
+#include "script/ScriptWatchdog.h"
 #include "script/ScriptingCore.h"
 #include "support/PlayHarness.h"
 
@@ -67,6 +70,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             fuzz::writeSeed("sample-plugin-" + std::to_string(n++) + ".json", fuzz::jsonText(plugin));
     }
     fuzz::drainPool();
+    // The teardown uses the script guard's watchdog: made before the handler is registered, it is
+    // destroyed after the handler has run.
+    ScriptWatchdog::getInstance();
+    std::atexit([] {
+        delete s_play;
+        s_play = nullptr;
+        cocos2d::ScriptingCore::shutdownEngine();
+    });
     return 0;
 }
 

@@ -533,6 +533,8 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         {"directory-only", whole.substr(0, 1024)},
         {"truncated", whole.substr(0, whole.size() / 2)},
         {"collection-without-faces", std::string("ttcf\0\1\0\0\0\0\0\0", 12) + garbage},
+        // FreeType reads it; the atlas's packer crashed on a glyph box of negative width.
+        {"glyph-box-upside-down", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/glyph-box-upside-down.ttc")},
         {"missing", ""}, // no such file
     };
     files->addSearchPath(dir.path(), true);

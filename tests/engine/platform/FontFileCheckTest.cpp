@@ -1,0 +1,156 @@
+// The font check in front of the menu's atlas: the player's own fonts pass; fonts that FreeType opens but
+// that lead the atlas's rasteriser outside its tables, or give it a glyph box of negative size, fail.
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/FontFileCheck.h"
+
+namespace font_file_check_test {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool check(const std::string& bytes, int face = 0, std::string* why = nullptr) {
+    return cocos2d::checkFontFileData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                      face, why);
+}
+
+uint16_t u16(const std::string& font, size_t at) {
+    return static_cast<uint16_t>((static_cast<unsigned char>(font[at]) << 8) |
+                                 static_cast<unsigned char>(font[at + 1]));
+}
+
+uint32_t u32(const std::string& font, size_t at) {
+    return (uint32_t(u16(font, at)) << 16) | u16(font, at + 2);
+}
+
+void put16(std::string& font, size_t at, uint16_t value) {
+    font[at] = static_cast<char>(value >> 8);
+    font[at + 1] = static_cast<char>(value & 0xff);
+}
+
+// Where a table of a single-face font starts.
+size_t table(const std::string& font, const char* tag) {
+    for (size_t i = 0; i < u16(font, 4); ++i) {
+        const size_t record = 12 + 16 * i;
+        if (font.compare(record, 4, tag) == 0) return u32(font, record + 8);
+    }
+    ADD_FAILURE() << "no table " << tag;
+    return 0;
+}
+
+// Where glyph n's outline starts (the font's glyph locations are in half offsets).
+size_t glyph(const std::string& font, int n) {
+    return table(font, "glyf") + 2 * size_t(u16(font, table(font, "loca") + 2 * size_t(n)));
+}
+
+// Makes glyph 3 a composite of one part: glyph part at an offset of bytes, placed by flags.
+void makeComposite(std::string& font, uint16_t flags, uint16_t part) {
+    const size_t at = glyph(font, 3);
+    put16(font, at, 0xffff);
+    put16(font, at + 10, flags);
+    put16(font, at + 12, part);
+    put16(font, at + 14, 0);
+}
+
+// The sample font: a TrueType face of a few glyphs, each with two contours; glyph 0 is empty.
+const std::string& sampleFont() {
+    static const std::string font =
+        readFile(std::string(RIMO_SOURCE_DIR) + "/tests/fuzz/seeds/FontFile/dejavu-nohint.ttf");
+    return font;
+}
+
+TEST(FontFileCheckTest, ThePlayersFontsPass) {
+    const struct {
+        std::string file;
+        int faces;
+    } fonts[] = {
+        {RIMO_SOURCE_DIR "/resources/fonts/mplus-1m-regular.ttf", 1},
+        {RIMO_SOURCE_DIR "/resources/fonts/arial.ttf", 1},
+        {RIMO_SOURCE_DIR "/resources/fonts/SourceHanSansCN-Regular.ttf", 1},
+        {RIMO_SOURCE_DIR "/tests/fuzz/seeds/FontFile/dejavu.ttf", 1},
+        {RIMO_SOURCE_DIR "/tests/fuzz/seeds/FontFile/mplus-code.otf", 1},
+        {RIMO_SOURCE_DIR "/tests/fuzz/seeds/FontFile/pair.ttc", 2},
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 4},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 1},
+    };
+    ASSERT_FALSE(sampleFont().empty());
+    EXPECT_TRUE(check(sampleFont()));
+    for (const auto& font : fonts) {
+        const std::string bytes = readFile(font.file);
+        ASSERT_FALSE(bytes.empty()) << font.file;
+        for (int face = 0; face < font.faces; ++face) {
+            std::string why;
+            EXPECT_TRUE(check(bytes, face, &why)) << font.file << " face " << face << ": " << why;
+        }
+    }
+}
+
+// A font the fuzzer found: a glyph's box runs from x 0 to x -30872, and the atlas's packer crashed on the
+// picture of negative width.
+TEST(FontFileCheckTest, AGlyphBoxUpsideDownFails) {
+    const std::string found = readFile(RIMO_TEST_FIXTURES "/fonts/glyph-box-upside-down.ttc");
+    ASSERT_FALSE(found.empty());
+    std::string why;
+    EXPECT_FALSE(check(found, 0, &why));
+    EXPECT_NE(why.find("upside down"), std::string::npos) << why;
+}
+
+TEST(FontFileCheckTest, FontsThatLeadTheRasteriserAstrayFail) {
+    using Damage = void (*)(std::string&);
+    const struct {
+        const char* name;
+        Damage damage;
+    } cases[] = {
+        {"glyph box upside down", [](std::string& f) { put16(f, glyph(f, 2) + 8, 0x8000); }},
+        {"ascent below descent", [](std::string& f) { put16(f, table(f, "hhea") + 4, 0xfe00); }},
+        {"ascent at descent",
+         [](std::string& f) { put16(f, table(f, "hhea") + 4, u16(f, table(f, "hhea") + 6)); }},
+        {"no long metrics", [](std::string& f) { put16(f, table(f, "hhea") + 34, 0); }},
+        {"metrics beyond their table", [](std::string& f) { put16(f, table(f, "hhea") + 34, 400); }},
+        {"glyph beyond the outlines", [](std::string& f) { put16(f, table(f, "loca") + 8, 0x2000); }},
+        {"glyph locations backwards", [](std::string& f) { put16(f, table(f, "loca") + 4, 0x60); }},
+        {"unknown location format", [](std::string& f) { put16(f, table(f, "head") + 50, 2); }},
+        {"contours out of order", [](std::string& f) { put16(f, glyph(f, 2) + 12, 0); }},
+        {"points beyond the glyph", [](std::string& f) { put16(f, glyph(f, 2) + 12, 0x7000); }},
+        {"instructions beyond the glyph", [](std::string& f) { put16(f, glyph(f, 2) + 14, 0x4000); }},
+        {"composite of itself", [](std::string& f) { makeComposite(f, 0x0002, 3); }},
+        {"composite of a missing glyph", [](std::string& f) { makeComposite(f, 0x0002, 4); }},
+        {"composite of a negative glyph", [](std::string& f) { makeComposite(f, 0x0002, 0xfffe); }},
+        {"composite placed by points", [](std::string& f) { makeComposite(f, 0x0000, 1); }},
+        {"character map of a glyph the font lacks",
+         [](std::string& f) {
+             const size_t map = table(f, "cmap") + u32(f, table(f, "cmap") + 8);
+             const size_t deltas = map + 14 + 4 * size_t(u16(f, map + 6) / 2) + 2;
+             put16(f, deltas, static_cast<uint16_t>(u16(f, deltas) + 40));
+         }},
+        {"character map search beyond its table",
+         [](std::string& f) { put16(f, table(f, "cmap") + u32(f, table(f, "cmap") + 8) + 12, 0xfff0); }},
+        {"character map format the rasteriser stops at",
+         [](std::string& f) { put16(f, table(f, "cmap") + u32(f, table(f, "cmap") + 8), 2); }},
+    };
+    for (const auto& c : cases) {
+        std::string font = sampleFont();
+        c.damage(font);
+        ASSERT_NE(font, sampleFont()) << c.name;
+        std::string why;
+        EXPECT_FALSE(check(font, 0, &why)) << c.name;
+        EXPECT_FALSE(why.empty()) << c.name;
+    }
+    // A collection of a version the rasteriser doesn't know.
+    std::string pair = readFile(RIMO_SOURCE_DIR "/tests/fuzz/seeds/FontFile/pair.ttc");
+    ASSERT_GT(pair.size(), 12u);
+    put16(pair, 4, 3);
+    EXPECT_FALSE(check(pair, 0));
+}
+
+} // namespace font_file_check_test
