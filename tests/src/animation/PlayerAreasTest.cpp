@@ -192,7 +192,7 @@ TEST_F(PlayerAreasTest, RepeatedConversionsFollowChangesBelowAndAboveTheNode) {
 
 TEST_F(PlayerAreasTest, AreasAfterEveryKindOfChangeAreThoseOfAFreshNodeInTheSameState) {
     // Frame after frame the node, its owner or the layer moves, turns, grows, flips or changes hands; the
-    // areas read (walls or hits first, twice) must be those a node made afresh in the same place reads.
+    // areas read must be those a node made afresh in the same place reads.
     player->play(1, 1, false, false);
     cocos2d::Node* host = player->getParent();
     HostNode* otherHost = HostNode::create(layer);
@@ -223,13 +223,8 @@ TEST_F(PlayerAreasTest, AreasAfterEveryKindOfChangeAreThoseOfAFreshNodeInTheSame
              player->release();
          }},
     };
-    for (int round = 0; round < 120; ++round) {
-        const Change& change = changes[pick(static_cast<int>(sizeof changes / sizeof changes[0]))];
-        SCOPED_TRACE(std::string(change.what) + ", round " + std::to_string(round));
-        change.apply();
-        player->update(0.0f);
-
-        // The same state, built from nothing.
+    // The areas read (walls or hits first, twice) against those of a node made afresh in the same state.
+    auto expectAsFresh = [&](bool wallsFirst) {
         cocos2d::Node* freshLayer = cocos2d::Node::create();
         freshLayer->setPosition(layer->getPosition());
         HostNode* freshHost = HostNode::create(freshLayer);
@@ -247,8 +242,6 @@ TEST_F(PlayerAreasTest, AreasAfterEveryKindOfChangeAreThoseOfAFreshNodeInTheSame
         fresh->setCenterRotation(player->getCenterRotation());
         fresh->setScale(player->getScaleX(), player->getScaleY());
         fresh->update(0.0f);
-
-        const bool wallsFirst = pick(2) == 0;
         for (int pass = 0; pass < 2; ++pass) {
             for (int timeline : wallsFirst ? std::vector<int>{1, 2, 3} : std::vector<int>{2, 3, 1}) {
                 Vertex4 got, expected;
@@ -259,6 +252,19 @@ TEST_F(PlayerAreasTest, AreasAfterEveryKindOfChangeAreThoseOfAFreshNodeInTheSame
                 for (int i = 0; i < 4; ++i)
                     ASSERT_EQ(got[i], expected[i]) << "timeline " << timeline << ", corner " << i;
             }
+        }
+    };
+    for (int round = 0; round < 120; ++round) {
+        const Change& change = changes[pick(static_cast<int>(sizeof changes / sizeof changes[0]))];
+        SCOPED_TRACE(std::string(change.what) + ", round " + std::to_string(round));
+        change.apply();
+        player->update(0.0f);
+
+        expectAsFresh(pick(2) == 0);
+        // A wall correction may move the node again in the same frame: its walls follow at once.
+        if (pick(3) == 0) {
+            player->setPosition(player->getPosition() + cocos2d::Vec2(value(-3, 0.5f, 13), value(-3, 0.5f, 13)), false);
+            expectAsFresh(true);
         }
     }
 }
