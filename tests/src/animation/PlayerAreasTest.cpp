@@ -3,6 +3,11 @@
 #include "../../engine/support/RuntimeTest.h"
 #include "animation/Player.h"
 
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
 using namespace rimo;
 using namespace rimo::test;
 
@@ -183,6 +188,85 @@ TEST_F(PlayerAreasTest, RepeatedConversionsFollowChangesBelowAndAboveTheNode) {
     // The same again, once more.
     player->convertToLayerSpaceTimelineRect(1, rect);
     EXPECT_EQ(rect, cocos2d::Rect(47, 16, 8, 10));
+}
+
+TEST_F(PlayerAreasTest, AreasAfterEveryKindOfChangeAreThoseOfAFreshNodeInTheSameState) {
+    // Frame after frame the node, its owner or the layer moves, turns, grows, flips or changes hands; the
+    // areas read must be those a node made afresh in the same place reads.
+    player->play(1, 1, false, false);
+    cocos2d::Node* host = player->getParent();
+    HostNode* otherHost = HostNode::create(layer);
+    otherHost->setPosition(-30.0f, 12.0f);
+    layer->addChild(otherHost);
+    std::mt19937 random(54);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto value = [&](float from, float step, int steps) { return from + step * static_cast<float>(pick(steps)); };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"node moved", [&] { player->setPosition(value(-20, 0.25f, 200), value(-10, 0.5f, 90), false); }},
+        {"node moved, its drawn place kept", [&] { player->setPosition(value(-20, 0.75f, 60), value(0, 0.5f, 40), true); }},
+        {"node turned", [&] { player->setRotation(value(-180, 15, 25)); }},
+        {"node turned about its centre", [&] { player->setCenterRotation(value(0, 45, 8)); }},
+        {"node scaled or flipped", [&] { player->setScale(value(-2, 0.5f, 9), value(0.5f, 0.5f, 4)); }},
+        {"owner moved", [&] { player->getParent()->setPosition(value(-40, 1.5f, 60), value(-8, 2, 10)); }},
+        {"owner turned", [&] { player->getParent()->setRotation(value(-90, 30, 7)); }},
+        {"owner flipped", [&] { player->getParent()->setScaleX(pick(2) ? -1.0f : 1.0f); }},
+        {"layer scrolled", [&] { layer->setPosition(value(-300, 7.5f, 80), value(-60, 3, 40)); }},
+        {"changed owner", [&] {
+             cocos2d::Node* to = player->getParent() == host ? otherHost : host;
+             player->retain();
+             player->removeFromParentAndCleanup(false);
+             to->addChild(player);
+             player->release();
+         }},
+    };
+    // The areas read (walls or hits first, twice) against those of a node made afresh in the same state.
+    auto expectAsFresh = [&](bool wallsFirst) {
+        cocos2d::Node* freshLayer = cocos2d::Node::create();
+        freshLayer->setPosition(layer->getPosition());
+        HostNode* freshHost = HostNode::create(freshLayer);
+        cocos2d::Node* owner = player->getParent();
+        freshHost->setPosition(owner->getPosition());
+        freshHost->setRotation(owner->getRotation());
+        freshHost->setScale(owner->getScaleX(), owner->getScaleY());
+        freshLayer->addChild(freshHost);
+        Player* fresh = Player::create(animationJson(motionJson(1, directionJson(1, 1, {FrameSpec()}, timelines()),
+                                                                true, 1, false)));
+        freshHost->addChild(fresh);
+        fresh->play(1, 1, false, false);
+        fresh->setPosition(player->getPosition().x, player->getPosition().y, false);
+        fresh->setRotation(player->getRotation());
+        fresh->setCenterRotation(player->getCenterRotation());
+        fresh->setScale(player->getScaleX(), player->getScaleY());
+        fresh->update(0.0f);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int timeline : wallsFirst ? std::vector<int>{1, 2, 3} : std::vector<int>{2, 3, 1}) {
+                Vertex4 got, expected;
+                got.Zero();
+                expected.Zero();
+                ASSERT_TRUE(player->convertToLayerSpaceTimelineVertex4(timeline, got));
+                ASSERT_TRUE(fresh->convertToLayerSpaceTimelineVertex4(timeline, expected));
+                for (int i = 0; i < 4; ++i)
+                    ASSERT_EQ(got[i], expected[i]) << "timeline " << timeline << ", corner " << i;
+            }
+        }
+    };
+    for (int round = 0; round < 120; ++round) {
+        const Change& change = changes[pick(static_cast<int>(sizeof changes / sizeof changes[0]))];
+        SCOPED_TRACE(std::string(change.what) + ", round " + std::to_string(round));
+        change.apply();
+        player->update(0.0f);
+
+        expectAsFresh(pick(2) == 0);
+        // A wall correction may move the node again in the same frame: its walls follow at once.
+        if (pick(3) == 0) {
+            player->setPosition(player->getPosition() + cocos2d::Vec2(value(-3, 0.5f, 13), value(-3, 0.5f, 13)), false);
+            expectAsFresh(true);
+        }
+    }
 }
 
 TEST_F(PlayerAreasTest, NothingWithoutAConcretePlayer) {

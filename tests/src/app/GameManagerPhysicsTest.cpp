@@ -1,6 +1,7 @@
 // The contact rules of the game manager over pairs of bodies of each kind, and the air resistance.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "GameManagerFixture.h"
 #include "../scene/SceneFixture.h"
@@ -252,6 +253,41 @@ TEST_F(GameManagerPhysicsTest, TheUpdateStepsTheWorldThenDragsTheMovingBodies) {
         EXPECT_TRUE(manager->getAlivePhysicsObj());
         world->removeBody(disk);
     }
+}
+
+// The air of the scene may change while bodies fly: each frame's drag follows the air of that frame, on
+// any moving body stepped in it (one added in the middle too).
+TEST_F(GameManagerPhysicsTest, TheDragFollowsTheAirOfEachFrame) {
+    const float dt = 1.0f / 60.0f;
+    ASSERT_NE(manager->createCanvas(0, false), nullptr);
+    PhysicsWorld* world = manager->getPhysicsWorld();
+    ASSERT_NE(world, nullptr);
+    auto disk = [world](float x) {
+        PhysicsBody* b = PhysicsBody::createCircle(48.0f);
+        b->setMass(1.0f);
+        b->setGroup(rimo::kPhysicsGroupPart);
+        b->setPosition(Vec2(x, 100));
+        b->setVelocity(Vec2(480, -240));
+        world->addBody(b);
+        return b;
+    };
+    std::vector<PhysicsBody*> disks{disk(100)};
+    const float airs[] = {0.0f, 1.0f, 1.0f, 0.0f, 2.5f, 0.0f, 0.5f};
+    for (size_t frame = 0; frame < sizeof airs / sizeof airs[0]; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 3) disks.push_back(disk(400));
+        manager->setAirResistance(airs[frame]);
+        std::vector<Vec2> before;
+        for (PhysicsBody* d : disks) before.push_back(d->getVelocity());
+        manager->updatePhysics(dt);
+        // Nothing met and no gravity: the step keeps each velocity, and the air of this frame reduces it.
+        for (size_t i = 0; i < disks.size(); ++i)
+            EXPECT_EQ(disks[i]->getVelocity(),
+                      GameManager::airDragVelocity(before[i], disks[i]->getFirstShape()->getArea(),
+                                                   disks[i]->getMass(), airs[frame], dt))
+                << "disk " << i;
+    }
+    for (PhysicsBody* d : disks) world->removeBody(d);
 }
 
 } // namespace game_manager_physics_test

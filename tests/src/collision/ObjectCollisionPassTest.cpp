@@ -3,10 +3,12 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "data/object/PlaySwitchData.h"
 #include "SampleContacts.h"
 #include "base/AutoreleasePool.h"
+#include "collision/CollisionDetaction.h"
 #include "collision/ObjectWallIntersect.h"
 #include "object/ObjectInvincible.h"
 #include "object/ObjectVisible.h"
@@ -325,4 +327,37 @@ TEST_F(AttackPass, ALayersFirstFrameHitsBeforeAnythingMoves) {
     play->step();
     EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), 4.0);
     EXPECT_EQ(player->getObjectVisible()->getObjectDamageInvincible()->getElapsed300(), 5);
+}
+
+TEST_F(AttackPass, TheWalkersAttackFindsThePlayerWhereverItCameFrom) {
+    // The player jumps across the stage (the camera and the layer with it) and then lands beside the
+    // walker: each time the broad phase must hand the player to the walker's attack pass again, and not
+    // while it is far. (The candidate list keeps what it was given: the test empties it.)
+    ASSERT_TRUE(start());
+    play->step(20);
+    cocos2d::__Array* candidates = walker->getObjectCollision()->getHitObjectList();
+    const Vec2 home = walker->getPosition();
+    const Vec2 jumps[] = {{-600, 0}, {640, -160}, {-40, -300}, {320, 0}, {-1200, 0}, {900, -60}, {-250, 0}};
+    for (const Vec2& jump : jumps) {
+        SCOPED_TRACE(std::to_string(jump.x) + ", " + std::to_string(jump.y));
+        player->setPosition(home + jump);
+        play->step();
+        // Registered afresh where it is now, as an object entering the scene there is.
+        auto* hitNode = static_cast<CollisionComponent*>(
+            player->getComponent(getCollisionComponentName(kCollisionNodeHit)));
+        ASSERT_NE(hitNode, nullptr);
+        hitNode->onExit();
+        hitNode->onEnter();
+        play->step();
+        candidates->removeAllObjects();
+        play->step();
+        EXPECT_FALSE(candidates->containsObject(player));
+        placeLeftOf(player, walker, 0.5f);
+        play->step();
+        EXPECT_TRUE(candidates->containsObject(player));
+        candidates->removeAllObjects();
+        // Beside it, frame after frame.
+        play->step();
+        EXPECT_TRUE(candidates->containsObject(player));
+    }
 }
