@@ -79,26 +79,33 @@ TEST_F(SamplePlayThroughTest, FromTheTitleToTheCredits) {
     ASSERT_TRUE(stepInto(kStageTwo, 120)) << sceneId();
     play.releaseKey(play.frame() + 1, GLFW_KEY_UP);
 
-    // Stage 2: right to the exit door, which starts the ending; the credits follow it.
+    // Stage 2: right to the exit door, which starts the ending movie; nothing stands over it.
     player = play.findObject(1);
     ASSERT_NE(player, nullptr);
     play.pressKey(play.frame() + 1, GLFW_KEY_RIGHT);
-    for (int k = 0; k < 60 * 60 && credits().empty(); ++k) {
+    auto ending = [] {
+        MovieManager* movies = MovieManager::peekInstance();
+        return movies && movies->getMovieList()->count() > 0;
+    };
+    for (int k = 0; k < 60 * 60 && !ending(); ++k) {
         play.step();
         ASSERT_EQ(sceneId(), kStageTwo);
     }
+    ASSERT_TRUE(ending());
+    // The movie plays in its own time, as the player plays it; the credits wait for its end.
+    for (int k = 0; k < 15 * 60 && ending(); ++k) {
+        play.step();
+        EXPECT_TRUE(credits().empty());
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    }
+    EXPECT_FALSE(ending());
+    for (int k = 0; k < 60 && credits().empty(); ++k)
+        play.step();
     const auto rolling = credits();
     ASSERT_EQ(rolling.size(), 1u);
     EXPECT_EQ(rolling[0]->getTextGui()->getString().rfind("Rimo Sample", 0), 0u);
-    // They roll once the ending movie has played (in its own time, as the player plays it).
+    // and roll.
     const float from = rolling[0]->getScrollPosition();
-    MovieManager* movies = MovieManager::peekInstance();
-    ASSERT_NE(movies, nullptr);
-    for (int k = 0; k < 15 * 60 && movies->getMovieList()->count() > 0; ++k) {
-        play.step();
-        std::this_thread::sleep_for(std::chrono::microseconds(16667));
-    }
-    EXPECT_EQ(movies->getMovieList()->count(), 0);
     play.step(3);
     ASSERT_EQ(credits().size(), 1u);
     EXPECT_NE(credits()[0]->getScrollPosition(), from);

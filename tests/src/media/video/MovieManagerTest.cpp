@@ -240,17 +240,20 @@ TEST_F(SampleMovie, TheEndingPlaysOverABlackPlateBeforeTheCreditsRoll) {
     ASSERT_NE(movie->getFillBlackNode(), nullptr);
     EXPECT_EQ(movie->getVideoSprite()->getParent(), play->scene()->getSceneLayerFront());
     EXPECT_EQ(play->scene()->getWaitDuration300(), -1);
-    rimo::ActionCommandScrollMessageTextUi* scroll = credits();
-    ASSERT_NE(scroll, nullptr);
-    // The credits stand while the ending plays, and roll once it has ended.
-    const float start = scroll->getScrollPosition();
+    // No credits over the ending while it plays; they come once it has ended, and roll.
+    EXPECT_EQ(credits(), nullptr);
     for (int i = 0; i < 6 * 60 && list->count() > 0; ++i) {
         play->step();
-        EXPECT_EQ(scroll->getScrollPosition(), start);
+        EXPECT_EQ(credits(), nullptr);
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(play->scene()->getWaitDuration300(), 0);
+    rimo::ActionCommandScrollMessageTextUi* scroll = nullptr;
+    for (int i = 0; i < 60 && !(scroll = credits()); ++i)
+        play->step();
+    ASSERT_NE(scroll, nullptr);
+    const float start = scroll->getScrollPosition();
     play->step(3);
     EXPECT_NE(scroll->getScrollPosition(), start);
 }
