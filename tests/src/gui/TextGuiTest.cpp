@@ -172,7 +172,7 @@ TEST_F(TextGuiTest, HugeTextsAreCutAndTheirTextureCapped) {
 TEST_F(TextGuiTest, ABlockLaidOutAgainDrawsWhatAFreshBlockDraws) {
     GuiTestProject project;
     std::vector<std::string> numbers;
-    for (double value : {7.0, -7.0, 12.5, 12.0, -0.0, 0.25, static_cast<double>(INT_MIN), 2147483647.0, 3e9, 1e20,
+    for (double value : {7.0, -7.0, 12.5, 12.0, -12.5, 712.5, -0.0, 0.25, static_cast<double>(INT_MIN), 2147483647.0, 3e9, 1e20,
                          -1e20, 7.0, std::nan(""), 8.0})
         numbers.push_back(rimo::ObjectParameterTextUi::formatValue(value));
     const std::vector<std::string> lines = {"AB\nA", "AB\n\nA\n", "A", "\nB", "BA\nAB\nA\n\n", "AB\nA"};

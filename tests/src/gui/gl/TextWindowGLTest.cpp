@@ -128,7 +128,7 @@ TEST(TextWindowGL, ANumberLaidOutAgainDrawsWhatAFreshBlockDraws) {
     rimo::TextGui* again = rimo::TextGui::create(font, cocos2d::Color3B::WHITE, 255);
     ASSERT_NE(again, nullptr);
     again->retain();
-    for (double value : {7.0, -7.0, 12.5, 12.0, -0.0, 0.25, static_cast<double>(INT_MIN), 3e9, 1e20, 7.0, 8.0}) {
+    for (double value : {7.0, -7.0, 12.5, 12.0, -12.5, 712.5, -0.0, 0.25, static_cast<double>(INT_MIN), 3e9, 1e20, 7.0, 8.0}) {
         const std::string shown = rimo::ObjectParameterTextUi::formatValue(value);
         SCOPED_TRACE(shown);
         again->updateText(shown, 0, 0, -1, -1, 0, 0);
