@@ -153,6 +153,8 @@ Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data:
             same ||
             (label ? label->initWithTTF(config, text, TextHAlignment::LEFT, 0)
                    : (label = Label::createWithTTF(config, text, TextHAlignment::LEFT, 0)) != nullptr);
+        // A label that showed an image font before keeps that font's scale unless told otherwise.
+        if (made && !same) label->setScale(1.0f);
         if (!made) {
             _failedFiles.insert(file);
             GameManager::actionLog(true,

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "../scene/SceneFixture.h"
 #include "data/JsonReader.h"
@@ -160,6 +162,81 @@ TEST_F(ParticleCollision, AParticleThrownAtAnObjectStopsOneRadiusFromItsWallBox)
         ASSERT_EQ(emitter->getParticleCount(), 1);
         EXPECT_NEAR(at(emitter).x, left - 2.0f, 0.01f);
         rimo::ParticleManager::getInstance()->removeAllParticles();
+    }
+}
+
+} // namespace particle_collision_test
+
+namespace particle_collision_test {
+
+// The distance from p to the outline of the box with these corners (named top-left, top-right, bottom-right,
+// bottom-left before the turn, placed counter-clockwise from the top-right one).
+float distanceToOutline(const rimo::NodeCorners& c, Vec2 p) {
+    const size_t round[] = {0, 1, 3, 2};
+    float nearest = 1e9f;
+    for (size_t k = 0; k < 4; ++k) {
+        const Vec2 a = c[round[k]], b = c[round[(k + 1) % 4]];
+        const float t = std::clamp((p - a).dot(b - a) / std::max((b - a).lengthSquared(), 1e-6f), 0.0f, 1.0f);
+        nearest = std::min(nearest, p.distance(a + (b - a) * t));
+    }
+    return nearest;
+}
+
+// A particle meets an object's wall where the object is in that frame: moved, turned, flipped, grown or gone
+// since the walls were last taken. Another emitter, stepped first in each frame and far from the object, has
+// the walls taken before this particle comes near them.
+TEST_F(ParticleCollision, AParticleMeetsAnObjectsWallWhereTheObjectIsNow) {
+    play->step(30);
+    rimo::Object* object = nullptr;
+    for (rimo::Object* candidate : play->objects())
+        if (!object && candidate->getAreaNode(rimo::Player::EnumTimelineType::Wall)) object = candidate;
+    ASSERT_NE(object, nullptr);
+    auto wallOf = [&] {
+        return rimo::getNodeCorners(object->getAreaNode(rimo::Player::EnumTimelineType::Wall));
+    };
+    const float sceneWidth = play->scene()->getSceneSize().x;
+    const Vec2 start = object->getPosition();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool gone;
+    };
+    const std::vector<Case> cases = {
+        {"moved", [&] { object->setPosition(start + Vec2(240.0f, 0.0f)); }, false},
+        {"turned", [&] { object->setRotation(30.0f); }, false},
+        {"flipped", [&] { object->setScale(Vec2(-1.0f, 1.0f)); }, false},
+        {"grown", [&] { object->setScale(Vec2(2.0f, 2.0f)); }, false},
+        {"removed", [&] { object->removeSelf(false, false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rimo::NodeCorners before = wallOf();
+        c.change();
+        play->step(1);
+        // Aimed at the wall as it is now (as it was, for the removal), near its top: a grown wall reaches into
+        // the ground.
+        const rimo::NodeCorners aim = c.gone ? before : wallOf();
+        float left = aim[0].x, right = aim[0].x, top = aim[0].y;
+        for (const Vec2& corner : aim) {
+            left = std::min(left, corner.x);
+            right = std::max(right, corner.x);
+            top = std::max(top, corner.y);
+        }
+        rimo::Particle* emitter = emitAt(Vec2(left - 12.0f, top - 6.0f), thrown(90, 60, 0));
+        ASSERT_NE(emitter, nullptr);
+        const float farX = left < sceneWidth * 0.5f ? sceneWidth - 40.0f : 40.0f;
+        rimo::Particle* far = emitAt(Vec2(farX, top + 200.0f), thrown(0, 10, 0));
+        ASSERT_NE(far, nullptr);
+        play->step(40);
+        ASSERT_EQ(emitter->getParticleCount(), 1);
+        if (c.gone) {
+            EXPECT_GT(at(emitter).x, left + 10.0f);
+        } else {
+            EXPECT_NEAR(distanceToOutline(aim, at(emitter)), 2.0f, 0.05f);
+            EXPECT_LT(at(emitter).x, (left + right) * 0.5f);
+        }
+        rimo::ParticleManager::getInstance()->removeAllParticles();
+        play->step(1);
     }
 }
 

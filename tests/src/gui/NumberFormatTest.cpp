@@ -11,7 +11,7 @@
 TEST(ParameterDisplayFormat, IntegersPlainOthersWithTwoDecimalsCut) {
     const std::vector<std::pair<double, const char*>> cases = {
         {12, "12"}, {3.14159, "3.14"}, {2.999, "2.99"}, {-0.5, "-0.50"}, {3000000000.0, "3000000000.00"},
-        {-7, "-7"}, {0, "0"},          {NAN, ""},
+        {-7, "-7"}, {0, "0"},          {NAN, ""}, {-0.0, "0"}, {-0.001, "-0.00"}, {1e20, "100000000000000000000.00"},
         // The ends of the 32-bit range print plain; one beyond either end keeps its decimals.
         {-2147483648.0, "-2147483648"}, {2147483647.0, "2147483647"},
         {-2147483649.0, "-2147483649.00"}, {2147483648.0, "2147483648.00"},

@@ -3,8 +3,16 @@
 #include "GuiTestProject.h"
 
 #include "../../engine/support/RuntimeTest.h"
+#include "2d/Label.h"
+#include "gui/ObjectParameterUi.h"
 #include "gui/TextGui.h"
 #include "gui/TextLineNode.h"
+
+#include <climits>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using cocos2d::Size;
 using cocos2d::Vec2;
@@ -30,6 +38,29 @@ std::vector<Vec2> linePositions(TextGui* gui) {
     CCARRAY_FOREACH(gui->getLineNodeList(), line)
     out.push_back(static_cast<cocos2d::Node*>(line)->getPosition());
     return out;
+}
+
+// What the block draws: its texture's size, and each line's place and size with each shown character's
+// text, place, scale and size.
+std::string drawnOf(TextGui* gui) {
+    std::ostringstream out;
+    out << "texture " << textureSize(gui).width << "x" << textureSize(gui).height;
+    // Without a texture nothing is drawn, whatever lines the block keeps.
+    if (!gui->getRenderTex()) return out.str();
+    out << " real " << gui->getRealHeight();
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(gui->getLineNodeList(), item) {
+        auto* line = static_cast<rimo::TextLineNode*>(item);
+        out << " | line at " << line->getPosition().x << "," << line->getPosition().y << " "
+            << line->getContentSize().width << "x" << line->getContentSize().height << ":";
+        for (cocos2d::Node* child : line->getChildren()) {
+            auto* label = static_cast<cocos2d::Label*>(child);
+            out << " [" << label->getString() << " at " << label->getPosition().x << " scale " << label->getScaleX()
+                << "," << label->getScaleY() << " " << label->getContentSize().width << "x"
+                << label->getContentSize().height << "]";
+        }
+    }
+    return out.str();
 }
 
 } // namespace text_gui_test
@@ -133,4 +164,37 @@ TEST_F(TextGuiTest, HugeTextsAreCutAndTheirTextureCapped) {
     TextGui* wide = block(GuiTestProject::kImageNarrow);
     wide->updateText("\\S[100000]" + std::string(20000, 'A'), 0, 0, -1, -1, 0, 0);
     EXPECT_EQ(textureSize(wide), Size(TextGui::kMaxTextureSide, rimo::TextLineNode::kMaxTextSize));
+}
+
+// A parameter display's block laid out again whenever its number changes (sign, width, decimals, whole to
+// fraction and back, the 32-bit ends, -0, huge values) and a block of several lines whose line count changes
+// draw exactly what a block made for each text alone draws.
+TEST_F(TextGuiTest, ABlockLaidOutAgainDrawsWhatAFreshBlockDraws) {
+    GuiTestProject project;
+    std::vector<std::string> numbers;
+    for (double value : {7.0, -7.0, 12.5, 12.0, -12.5, 712.5, -0.0, 0.25, static_cast<double>(INT_MIN), 2147483647.0, 3e9, 1e20,
+                         -1e20, 7.0, std::nan(""), 8.0})
+        numbers.push_back(rimo::ObjectParameterTextUi::formatValue(value));
+    const std::vector<std::string> lines = {"AB\nA", "AB\n\nA\n", "A", "\nB", "BA\nAB\nA\n\n", "AB\nA"};
+    struct Case {
+        GuiTestProject::Font font;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {GuiTestProject::kTrueType, numbers},
+        {GuiTestProject::kImageNarrow, lines},
+        {GuiTestProject::kTrueType, lines},
+    };
+    for (const Case& c : cases) {
+        TextGui* again = block(c.font);
+        ASSERT_NE(again, nullptr);
+        for (const std::string& text : c.texts) {
+            SCOPED_TRACE(text);
+            again->updateText(text, 1, 2, -1, -1, 0, 0);
+            TextGui* fresh = block(c.font);
+            ASSERT_NE(fresh, nullptr);
+            fresh->updateText(text, 1, 2, -1, -1, 0, 0);
+            EXPECT_EQ(drawnOf(again), drawnOf(fresh));
+        }
+    }
 }

@@ -4,13 +4,18 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "../../engine/support/RuntimeTest.h"
+#include "../app/GameManagerFixture.h"
 #include "../app/TempFolder.h"
 #include "2d/FontAtlas.h"
 #include "2d/Label.h"
 #include "app/ActionLog.h"
+#include "app/GameManager.h"
 #include "base/StringUtils.h"
+#include "gui/FontManager.h"
 #include "gui/TextLineNode.h"
 
 using cocos2d::Color3B;
@@ -335,5 +340,99 @@ TEST_F(TextLineNodeTest, ALineLaidOutAgainShowsWhatAFreshLineShows) {
             EXPECT_EQ(sizeAgain, sizeFresh);
             EXPECT_EQ(colorAgain, colorFresh);
         }
+    }
+}
+
+namespace text_line_node_test {
+
+class FontFileLookupTest : public GameManagerFixture {};
+
+} // namespace text_line_node_test
+
+// A font name is looked up in the project it is asked from: asked again after another project (in another
+// folder, or another project file in the same one) came in between, it names that project's file.
+TEST_F(FontFileLookupTest, AFontNameIsLookedUpInTheProjectItIsAskedFrom) {
+    TempFolder a("fonts-a"), b("fonts-b");
+    TempFolder::write(a / "fonts/Face.ttf", "a");
+    TempFolder::write(b / "fonts/Face.ttc", "b");
+    TempFolder::write(b / "fonts/Other.ttf", "b");
+    FontManager::getInstance();
+    GameManager* manager = GameManager::getInstance();
+    struct Case {
+        std::string projectFile;
+        const char* name;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {a / "data/game.json", "fonts/Face", a / "fonts/Face.ttf"},
+        {a / "data/game.json", "fonts/Face", a / "fonts/Face.ttf"},
+        {b / "data/game.json", "fonts/Face", b / "fonts/Face.ttc"},
+        {a / "data/game.json", "fonts/Face", a / "fonts/Face.ttf"},
+        {a / "data/other.json", "fonts/Face", a / "fonts/Face.ttf"},
+        {a / "data/other.json", "fonts/Other", "fonts/Other"},
+        {b / "data/game.json", "fonts/Other", b / "fonts/Other.ttf"},
+        {a / "data/game.json", "fonts/Other", "fonts/Other"},
+        {"", "fonts/Face", "fonts/Face"},
+        {b / "data/game.json", "fonts/Face.TTF", b / "fonts/Face.ttc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.projectFile + " " + c.name);
+        manager->setProjectFilePath(cocos2d::__String::create(c.projectFile));
+        EXPECT_EQ(FontManager::getFontFilePath(c.name), c.file);
+    }
+    FontManager::purge();
+}
+
+namespace text_line_node_test {
+
+// What a line shows, as a game sees it: each label's kind, text, size (TrueType), colour, place, scale and
+// extent, and the line's extent.
+std::string seenOf(TextLineNode* line) {
+    std::ostringstream out;
+    for (cocos2d::Node* child : line->getChildren()) {
+        auto* label = static_cast<Label*>(child);
+        const bool trueType = label->getLabelType() == Label::LabelType::TTF;
+        out << "[" << (trueType ? "ttf " : "map ") << label->getString() << " "
+            << (trueType ? label->getTTFConfig().fontSize : 0.0f) << " " << int(label->getColor().r) << ","
+            << int(label->getColor().g) << "," << int(label->getColor().b) << " at " << label->getPosition().x
+            << "," << label->getPosition().y << " scale " << label->getScaleX() << "," << label->getScaleY() << " "
+            << label->getContentSize().width << "x" << label->getContentSize().height << "]";
+    }
+    out << " line " << line->getContentSize().width << "x" << line->getContentSize().height;
+    return out.str();
+}
+
+} // namespace text_line_node_test
+
+// One line laid out again in one font after another (TrueType, image fonts of their own widths, fixed
+// widths, at their default sizes and at others) shows what a line made for each alone shows.
+TEST_F(TextLineNodeTest, ALineLaidOutAgainInAnotherFontShowsWhatAFreshLineShows) {
+    GuiTestProject project;
+    struct Step {
+        GuiTestProject::Font font;
+        int defaultSize;
+        const char* text;
+    };
+    const std::vector<Step> steps = {
+        {GuiTestProject::kTrueType, 16, "AB"},    {GuiTestProject::kImageNarrow, 10, "AあB"},
+        {GuiTestProject::kTrueType, 16, "AB"},    {GuiTestProject::kImageWide, 10, "\\S[20]AB"},
+        {GuiTestProject::kTrueType, 20, "ABC"},   {GuiTestProject::kImageFixed, 10, "BA"},
+        {GuiTestProject::kImageNarrow, 5, "AB"},  {GuiTestProject::kTrueType, 16, "BA"},
+    };
+    int size = steps.front().defaultSize;
+    Color3B color = kDefaultColor;
+    TextLineNode* again = TextLineNode::create("", project.font(steps.front().font), 0, size, kDefaultColor, &size,
+                                               &color);
+    ASSERT_NE(again, nullptr);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.font) + " " + step.text);
+        rimo::data::FontData* font = project.font(step.font);
+        int sizeAgain = step.defaultSize, sizeFresh = step.defaultSize;
+        Color3B colorAgain = kDefaultColor, colorFresh = kDefaultColor;
+        ASSERT_TRUE(again->init(step.text, font, 1, step.defaultSize, kDefaultColor, &sizeAgain, &colorAgain));
+        TextLineNode* fresh =
+            TextLineNode::create(step.text, font, 1, step.defaultSize, kDefaultColor, &sizeFresh, &colorFresh);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(seenOf(again), seenOf(fresh));
     }
 }

@@ -2,7 +2,11 @@
 // gauge filled by the player's share of its hit points.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 // Our JSON header goes first: it sets up RapidJSON's checks.
 #include "data/JsonReader.h"
@@ -13,6 +17,8 @@
 #include "data/project/ProjectData.h"
 #include "data/project/TextData.h"
 #include "gui/GuiManager.h"
+#include "gui/ObjectParameterUi.h"
+#include "gui/TextGui.h"
 #include "object/Object.h"
 #include "platform/Image.h"
 #include "support/PlayHarness.h"
@@ -107,4 +113,45 @@ TEST(TextWindowGL, EnglishAndJapaneseTextShowInTheirFramesAndTheGaugeFollowsTheH
         EXPECT_TRUE(rimo::test::showsAt(image, x, gy, Pixel{blend(stage.r), blend(stage.g), blend(stage.b)}, 8));
     }
     image->release();
+}
+
+// A parameter display's block laid out again whenever its number changes draws, pixel for pixel, what a
+// block made for that number alone draws: sign, width and decimals change, whole turns to fraction and back.
+TEST(TextWindowGL, ANumberLaidOutAgainDrawsWhatAFreshBlockDraws) {
+    rimo::test::PlayHarness play;
+    ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
+    ASSERT_TRUE(play.openWindow());
+    ASSERT_TRUE(play.start(1)) << play.error();
+    rimo::data::TextData* text = rimo::data::ProjectData::getCurrent()->getTextData(5);
+    ASSERT_NE(text, nullptr);
+    const int font = static_cast<int>(text->getFontId());
+    rimo::TextGui* again = rimo::TextGui::create(font, cocos2d::Color3B::WHITE, 255);
+    ASSERT_NE(again, nullptr);
+    again->retain();
+    for (double value : {7.0, -7.0, 12.5, 12.0, -12.5, 712.5, -0.0, 0.25, static_cast<double>(INT_MIN), 3e9, 1e20, 7.0, 8.0}) {
+        const std::string shown = rimo::ObjectParameterTextUi::formatValue(value);
+        SCOPED_TRACE(shown);
+        again->updateText(shown, 0, 0, -1, -1, 0, 0);
+        rimo::TextGui* fresh = rimo::TextGui::create(font, cocos2d::Color3B::WHITE, 255);
+        ASSERT_NE(fresh, nullptr);
+        fresh->retain();
+        fresh->updateText(shown, 0, 0, -1, -1, 0, 0);
+        play.step(1); // the blocks are drawn into their textures with the frame
+        cocos2d::Image* a = again->getRenderTex()->newImage();
+        cocos2d::Image* b = fresh->getRenderTex()->newImage();
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(a->getWidth(), b->getWidth());
+        ASSERT_EQ(a->getHeight(), b->getHeight());
+        const std::vector<unsigned char> pixelsAgain(a->getData(), a->getData() + a->getDataLen());
+        const std::vector<unsigned char> pixelsFresh(b->getData(), b->getData() + b->getDataLen());
+        int lit = 0;
+        for (size_t k = 3; k < pixelsFresh.size(); k += 4) lit += pixelsFresh[k] > 128 ? 1 : 0;
+        EXPECT_GT(lit, 0);
+        EXPECT_TRUE(pixelsAgain == pixelsFresh);
+        a->release();
+        b->release();
+        fresh->release();
+    }
+    again->release();
 }
