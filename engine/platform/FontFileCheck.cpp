@@ -62,7 +62,8 @@ struct Table {
 // have a positive size.
 class OutlineCheck {
 public:
-    OutlineCheck(const unsigned char* bytes, uint64_t directory, std::string* why) : _why(why) {
+    OutlineCheck(const unsigned char* bytes, size_t size, uint64_t directory, std::string* why)
+        : _why(why), _fileEnd(bytes + size) {
         const uint16_t tables = readU16(bytes + directory + 4);
         // The first record with a tag counts, as for the rasteriser.
         for (uint16_t i = tables; i-- > 0;) {
@@ -241,7 +242,12 @@ private:
             begin = _loca.u32(4 * uint64_t(glyph));
             end = _loca.u32(4 * uint64_t(glyph) + 4);
         }
-        return begin <= end && end <= _glyf.size;
+        if (begin > end) return false;
+        if (end <= _glyf.size) return true;
+        // Some fonts end the last glyph's location a few bytes past the outline table's length (its padding
+        // counted): the rasteriser reads that glyph where it lies, so it must lie inside the file.
+        return glyph + 1 == _glyphs && begin <= _glyf.size &&
+               end <= static_cast<uint64_t>(_fileEnd - _glyf.bytes);
     }
 
     // Composite glyphs nest by component; the rasteriser follows them by recursion.
@@ -329,6 +335,7 @@ private:
     }
 
     std::string* _why;
+    const unsigned char* _fileEnd;
     Table _head, _hhea, _hmtx, _maxp, _cmap, _loca, _glyf;
     uint32_t _glyphs = 0;
     std::vector<int> _depth;
@@ -358,7 +365,7 @@ bool checkFontFileData(const unsigned char* bytes, size_t size, int faceIndex, s
         if (std::memcmp(record, "cmap", 4) == 0) hasCmap = true;
     }
     if (!hasCmap) return fail(why, "no character map");
-    if (!OutlineCheck(bytes, directory, why).run()) return false;
+    if (!OutlineCheck(bytes, size, directory, why).run()) return false;
 
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return fail(why, "FreeType could not start");

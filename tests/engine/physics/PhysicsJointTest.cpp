@@ -312,4 +312,64 @@ TEST(PhysicsJoint, DestroyedJointsLetGoOfTheirBodiesWhenTheFrameEnds) {
     }
 }
 
+// However a joint ends within a frame (in a contact callback while the world steps, twice over, or with one
+// of its bodies leaving in the same frame, either order), the world goes on, the joint can be read until the
+// frame ends, and then its bodies are let go of.
+TEST(PhysicsJoint, AJointEndedAnyWayInAFrameStaysReadableUntilTheFrameEnds) {
+    enum class Way { InContactCallback, Twice, JointThenBody, BodyThenJoint, BodyInContactCallback };
+    const struct {
+        Way way;
+        const char* name;
+    } ways[] = {{Way::InContactCallback, "removed in a contact callback"},
+                {Way::Twice, "removed twice"},
+                {Way::JointThenBody, "removed, then a body left"},
+                {Way::BodyThenJoint, "a body left, then removed"},
+                {Way::BodyInContactCallback, "removed and a body left in a contact callback"}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        PhysicsTestWorld t;
+        PhysicsTestWorld::Drop drop = t.reportingDrop();
+        PhysicsBody* weight = t.box(Vec2(40, 40), Size(10, 10));
+        drop.ball->retain();
+        weight->retain();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        const unsigned int heldWeight = weight->getReferenceCount();
+        PhysicsJointPin* joint = PhysicsJointPin::construct(drop.ball, weight, Vec2(20, 20));
+        t.world->addJoint(joint);
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        bool ended = false;
+        auto end = [&] {
+            if (ended) return;
+            ended = true;
+            if (w.way == Way::BodyThenJoint) t.world->removeBody(drop.ball);
+            t.world->removeJoint(joint, true);
+            if (w.way == Way::Twice) t.world->removeJoint(joint, true);
+            if (w.way == Way::JointThenBody || w.way == Way::BodyInContactCallback) t.world->removeBody(drop.ball);
+        };
+        const bool inCallback = w.way == Way::InContactCallback || w.way == Way::BodyInContactCallback;
+        t.listener->onContactBegin = [&](PhysicsContact&) {
+            if (inCallback) end();
+            return true;
+        };
+        if (!inCallback) {
+            t.steps(1);
+            end();
+        }
+        for (int i = 0; i < 120 && !ended; ++i)
+            t.steps(1);
+        ASSERT_TRUE(ended);
+        t.steps(2);
+        // Still the frame it ended in: readable.
+        EXPECT_TRUE(joint->isDestroyed());
+        EXPECT_EQ(joint->getWorld(), nullptr);
+        EXPECT_EQ(joint->getBodyA(), drop.ball);
+        EXPECT_TRUE(weight->getJoints().empty());
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        t.steps(2);
+        EXPECT_EQ(weight->getReferenceCount(), heldWeight);
+        drop.ball->release();
+        weight->release();
+    }
+}
+
 } // namespace

@@ -153,4 +153,35 @@ TEST(FontFileCheckTest, FontsThatLeadTheRasteriserAstrayFail) {
     EXPECT_FALSE(check(pair, 0));
 }
 
+// Traits of real fonts that the atlas's rasteriser reads without harm: such a font passes.
+TEST(FontFileCheckTest, FontsWithHarmlessQuirksPass) {
+    using Quirk = void (*)(std::string&);
+    const struct {
+        const char* name;
+        Quirk quirk;
+    } cases[] = {
+        // The last glyph's location counts the outline table's padding, which its recorded length leaves out.
+        {"last glyph ending in the outline table's padding",
+         [](std::string& f) {
+             for (size_t i = 0; i < u16(f, 4); ++i) {
+                 const size_t record = 12 + 16 * i;
+                 if (f.compare(record, 4, "glyf") != 0) continue;
+                 const size_t glyphs = u16(f, table(f, "maxp") + 4);
+                 const uint32_t end = 2 * uint32_t(u16(f, table(f, "loca") + 2 * glyphs));
+                 ASSERT_GE(end, 2u);
+                 ASSERT_GE(u32(f, record + 12), end);
+                 put16(f, record + 12, 0);
+                 put16(f, record + 14, static_cast<uint16_t>(end - 2));
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        std::string font = sampleFont();
+        c.quirk(font);
+        ASSERT_NE(font, sampleFont()) << c.name;
+        std::string why;
+        EXPECT_TRUE(check(font, 0, &why)) << c.name << ": " << why;
+    }
+}
+
 } // namespace font_file_check_test

@@ -184,6 +184,36 @@ TEST(SaveFile, AnObjectsOwnListsKeepWhatAGameCanUse) {
     }
 }
 
+// Lists inside lists of a record: each list counts its own entries, the inner ones of every entry afresh,
+// and whatever is dropped at either depth goes into the one line for such lists.
+TEST(SaveFile, ListsInsideListsOfARecordEachKeepWhatAGameCanUse) {
+    TempFolder folder("savefile-nested-lists");
+    constexpr int kMax = rimo::kMaxCommonRecords;
+    auto numbers = [](int count) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i) text += (i ? "," : "") + std::to_string(i + 1);
+        return text + "]";
+    };
+    // The outer list: one entry over, its first entry a list two over, its second a short list.
+    std::string outer = "[" + numbers(kMax + 2) + "," + numbers(3);
+    for (int i = 2; i < kMax + 1; ++i) outer += "," + std::to_string(i);
+    outer += "]";
+    TempFolder::write(folder / "play_1.json",
+                      R"({"sceneData": {"sceneId": 1}, "playData": {}, "initObjDataList": [{"id": 2, "layerId": 1,)"
+                      R"( "playData": {"id": 2, "other": )" + outer + "}}]}");
+    rimo::data::JsonDocument document;
+    std::vector<std::string> dropped;
+    ASSERT_EQ(rimo::readSaveFile(folder / "play_1.json", document, nullptr, &dropped), SaveFileRead::kOk);
+    const rimo::data::JsonReader other = rimo::data::JsonReader(document)["initObjDataList"].at(0)["playData"]["other"];
+    ASSERT_EQ(other.size(), static_cast<size_t>(kMax));
+    ASSERT_EQ(other.at(0).size(), static_cast<size_t>(kMax));
+    EXPECT_EQ(other.at(0).at(kMax - 1).toInt(), kMax);
+    EXPECT_EQ(other.at(1).size(), 3u);
+    EXPECT_EQ(other.at(kMax - 1).toInt(), kMax - 1);
+    EXPECT_EQ(dropped, std::vector<std::string>{"3 entries of other lists in saved records beyond " +
+                                                std::to_string(kMax) + " a list were dropped"});
+}
+
 // A slot that is a folder, a FIFO, a device or a link loop is named for what it is and never opened (a FIFO would block
 // the game); writing to it changes nothing. A write that fails where no file was says nothing was written.
 TEST(SaveFile, ASlotThatIsNotAFileIsRefusedAndNamed) {
@@ -320,6 +350,26 @@ TEST_F(SaveRoundTrip, EachLoadBitRestoresItsOwnPart) {
     }
     // The saved state holds its own request off: loading it does not save again.
     EXPECT_FALSE(play->commonSwitch(PlayData::SaveFileId));
+}
+
+// A save the player wrote, every list of it well under what a load keeps, reads back whole: the filtered
+// read holds the very document the file holds, and says nothing was dropped.
+TEST_F(SaveRoundTrip, ASaveThePlayerWroteReadsBackWhole) {
+    setVariable(PlayData::FileSlotId, 5);
+    setVariable(kCoins, 12);
+    setSwitch(kStageCleared, true);
+    request(PlayData::SaveFileId);
+    ASSERT_TRUE(std::filesystem::exists(slotPath(5)));
+    rimo::data::JsonDocument filtered, whole;
+    std::vector<std::string> dropped;
+    ASSERT_EQ(rimo::readSaveFile(slotPath(5), filtered, nullptr, &dropped), SaveFileRead::kOk);
+    ASSERT_TRUE(rimo::data::JsonReader::parse(cocos2d::FileUtils::getInstance()->getStringFromFile(slotPath(5)),
+                                              whole));
+    EXPECT_TRUE(dropped.empty()) << dropped.front();
+    // The save has records with lists of their own, or the comparison shows little.
+    const rimo::data::JsonReader objects = rimo::data::JsonReader(whole)["playData"]["objectList"];
+    ASSERT_GT(objects.size(), 0u);
+    EXPECT_TRUE(filtered == whole);
 }
 
 TEST_F(SaveRoundTrip, ADamagedSaveLoadsNothingAndTheGameGoesOn) {
