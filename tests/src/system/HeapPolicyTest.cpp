@@ -6,6 +6,14 @@
 
 #include "system/HeapPolicy.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define RIMO_HEAP_IS_A_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define RIMO_HEAP_IS_A_SANITIZERS 1
+#endif
+#endif
+
 namespace heap_policy_test {
 
 // Bytes mapped on their own (blocks above the threshold), over all arenas.
@@ -20,6 +28,9 @@ std::size_t mappedBytes() {
 // it. Without the policy only the first is: its free raises the threshold above its size.
 TEST(HeapPolicy, LargeBlocksGoBackToTheSystemAtEveryFree) {
     using heap_policy_test::mappedBytes;
+#ifdef RIMO_HEAP_IS_A_SANITIZERS
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, which holds the threshold";
+#endif
     ASSERT_TRUE(rimo::setHeapPolicy());
     // Well above the threshold: a block near it may still come from the free top of the heap.
     const std::size_t sizes[] = {640 * 360 * 4, 4 * 1024 * 1024};
