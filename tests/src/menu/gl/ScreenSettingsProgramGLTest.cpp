@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -147,6 +148,11 @@ struct Case {
     bool fullScreen;
     long long magnification; // what the window is asked for: the file's, else the sample's own 2
 };
+
+// The case by its name in test listings, not by its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Each field at each value, in a process (and X server) of its own: a player start at a window of thousands
 // of pixels is slow, and ctest runs the cases side by side.
