@@ -12,6 +12,7 @@
 #include <js/Stack.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -164,6 +165,11 @@ bool ScriptingCore::initEngine() {
         return false;
     }
     s_engineInitialized = true;
+    // The library's helper threads wait on its own static locks: a process that ends without the shut-down
+    // (a program that never calls it, an exit() from deep inside) would destroy those locks under them and
+    // crash on its way out. Registered after the library's statics were made, so it runs before they go.
+    static const bool atExit = std::atexit(shutdownEngine) == 0;
+    (void)atExit;
     return true;
 }
 

@@ -58,7 +58,8 @@ public:
     // Initialises the script-engine library, once per process (start() does it on first use). Fails after
     // shutdownEngine(): the library cannot be initialised twice in one process.
     static bool initEngine();
-    // Releases the script-engine library at the end of the process; the host must be cleaned up first.
+    // Releases the script-engine library at the end of the process, cleaning up the host first. Runs by
+    // itself at exit when the program did not call it.
     static void shutdownEngine();
 
     ~ScriptingCore() override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -252,6 +253,26 @@ TEST(ScriptingCoreLifetime, StartsCleansUpAndStartsAgainInOneProcess) {
     EXPECT_EQ(ScriptingCore::peekInstance(), nullptr);
     EXPECT_TRUE(held.isEmpty());
     EXPECT_FALSE(held.set(JS::UndefinedHandleValue));
+}
+
+// A program that ends without shutting the library down itself (a tool, a harness, an exit() from deep
+// inside) still exits normally: with the host started, and with the host gone but the library up.
+TEST(ScriptingCoreLifetimeDeathTest, ProcessEndsNormallyWithoutAnExplicitShutDown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: the library's threads are its own
+    for (const bool hostDeleted : {false, true}) {
+        SCOPED_TRACE(hostDeleted ? "host deleted" : "host started");
+        EXPECT_EXIT(
+            {
+                ScriptingCore* core = ScriptingCore::getInstance();
+                ScriptEngineManager::getInstance()->setScriptEngine(core);
+                if (!core->start() || !core->evalString("var kept = []; for (var i = 0; i < 1e5; ++i) "
+                                                        "kept.push({i: i}); kept.length"))
+                    std::_Exit(3);
+                if (hostDeleted) ScriptEngineManager::getInstance()->removeScriptEngine();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 int s_registrations = 0;
