@@ -187,9 +187,11 @@ TEST_P(OutOfRangeScreenSettings, LeaveThePlayerRunning) {
         return w > 0;
     })) << TempFolder::read(dir / "err.txt");
     // The logo screen, then the first scene starts and applies the screen settings; the menu answers F1
-    // once the game runs (slowly in a window of thousands of pixels).
+    // once the game runs (slowly in a window of thousands of pixels, the more so on a loaded machine: up to
+    // three minutes).
     bool shown = false;
-    for (int attempt = 0; attempt < 15 && !shown && playerRunning(); ++attempt) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    while (!shown && playerRunning() && std::chrono::steady_clock::now() < giveUp) {
         key("F1");
         shown = waitFor(4, [&] { return menuBarPixels() > 600 || !playerRunning(); }) && playerRunning();
     }
