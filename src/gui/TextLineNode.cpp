@@ -154,8 +154,14 @@ bool TextLineNode::init(const std::string& text, data::FontData* fontData, int l
         const bool same = reuse && index < _glyphs.size() && _glyphs[index].label == reuse &&
                           _glyphs[index].character == one && _glyphs[index].font == fontData &&
                           _glyphs[index].baseSize == defaultSize && _glyphs[index].size == size;
+        // Another character in the same font and size: only the label's text changes.
+        const bool sameFace = !same && !imageFont && reuse && index < _glyphs.size() &&
+                              _glyphs[index].label == reuse && _glyphs[index].font == fontData &&
+                              _glyphs[index].baseSize == defaultSize && _glyphs[index].size == size;
         Label* label = reuse;
-        if (!same) {
+        if (sameFace && fonts->setTextInPlace(reuse, toUtf8(one), fontData)) {
+            _glyphs[index].character = one;
+        } else if (!same) {
             // Set up anew (or failed): whatever the label showed before is gone.
             if (index < _glyphs.size()) _glyphs[index].label = nullptr;
             const std::string character = toUtf8(one);
@@ -171,7 +177,8 @@ bool TextLineNode::init(const std::string& text, data::FontData* fontData, int l
             _glyphs[index] = Glyph{label, one, fontData, defaultSize, size};
         }
         ++shown;
-        label->setColor(color);
+        // The colour only where it changes: setting it walks the label's quads.
+        if (label->getColor() != color || label->getDisplayedColor() != color) label->setColor(color);
         label->setAnchorPoint(cocos2d::Vec2(0.0f, 1.0f));
         label->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
         label->setPosition(x, 0.0f);
