@@ -421,7 +421,8 @@ public:
         clear();
         cocos2d::__Array* objects = layer->getObjectList();
         for (ssize_t k = 0; objects && k < objects->count(); ++k) {
-            auto* object = dynamic_cast<Object*>(objects->getObjectAtIndex(k));
+            // The layer's object list holds objects only.
+            auto* object = static_cast<Object*>(objects->getObjectAtIndex(k));
             if (!object || object->getDisabled()) continue;
             _quads.clear();
             object->getTimelineList(static_cast<int>(Player::EnumTimelineType::Wall), _quads);
