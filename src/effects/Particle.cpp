@@ -1,6 +1,7 @@
 #include "effects/Particle.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -420,7 +421,8 @@ public:
         clear();
         cocos2d::__Array* objects = layer->getObjectList();
         for (ssize_t k = 0; objects && k < objects->count(); ++k) {
-            auto* object = dynamic_cast<Object*>(objects->getObjectAtIndex(k));
+            // The layer's object list holds objects only.
+            auto* object = static_cast<Object*>(objects->getObjectAtIndex(k));
             if (!object || object->getDisabled()) continue;
             _quads.clear();
             object->getTimelineList(static_cast<int>(Player::EnumTimelineType::Wall), _quads);
@@ -568,11 +570,37 @@ bool Particle::checkCollision(float dt) {
     }
     if (lists.objectWalls.empty() && lists.slopes.empty() && lists.tileWalls.empty()) return false;
 
+    // The box round every wall gathered: a particle whose box misses it reaches none of them.
+    float wallsMinX = std::numeric_limits<float>::infinity(), wallsMinY = wallsMinX;
+    float wallsMaxX = -wallsMinX, wallsMaxY = -wallsMinX;
+    auto spanned = [&](const cocos2d::Rect& r) {
+        wallsMinX = std::min(wallsMinX, r.getMinX());
+        wallsMinY = std::min(wallsMinY, r.getMinY());
+        wallsMaxX = std::max(wallsMaxX, r.getMaxX());
+        wallsMaxY = std::max(wallsMaxY, r.getMaxY());
+        // A wall with no numbers in its box reaches nothing, or can't be told: every particle tests it.
+        if (!(r.getMinX() <= r.getMaxX() && r.getMinY() <= r.getMaxY())) {
+            wallsMinX = wallsMinY = -std::numeric_limits<float>::infinity();
+            wallsMaxX = wallsMaxY = std::numeric_limits<float>::infinity();
+        }
+    };
+    for (const Wall* wall : lists.objectWalls) spanned(wall->rect);
+    for (const Wall& wall : lists.tileWalls) spanned(wall.rect);
+    for (Slope* slope : lists.slopes) {
+        cocos2d::Rect r = slope->getLayerSpaceRect();
+        r.origin -= Vec2(0.5f, 0.5f);
+        r.size = r.size + cocos2d::Size(1.0f, 1.0f);
+        spanned(r);
+    }
+
     bool result = false;
     std::vector<const Wall*>& nearObjects = lists.nearObjects;
     std::vector<const Wall*>& nearTiles = lists.nearTiles;
     std::vector<Slope*>& nearSlopes = lists.nearSlopes;
     for (const Sweep& sweep : lists.sweeps) {
+        if (sweep.boxMin.x > wallsMaxX || sweep.boxMax.x < wallsMinX || sweep.boxMin.y > wallsMaxY ||
+            sweep.boxMax.y < wallsMinY)
+            continue;
         const int i = sweep.index;
         LiveParticle& p = getLiveParticle(i);
         const Vec2& prev = sweep.prev;

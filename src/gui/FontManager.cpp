@@ -167,6 +167,16 @@ Label* FontManager::createOrSetWithFontData(const std::string& text, rimo::data:
     return label;
 }
 
+bool FontManager::setTextInPlace(Label* label, const std::string& text, rimo::data::FontData* font) {
+    if (!label || !font || font->getImageFontFlag() || label->getLabelType() != Label::LabelType::TTF)
+        return false;
+    const cocos2d::TTFConfig& config = label->getTTFConfig();
+    if (!_failedFiles.empty() && _failedFiles.count(config.fontFilePath)) return false;
+    if (!glyphsFit(label->getFontAtlas(), config, text, font)) return false;
+    label->setString(text);
+    return true;
+}
+
 int FontManager::boundSize(const std::string& file, int size, rimo::data::FontData* font) {
     std::set<int>& sizes = _fontSizes[file];
     if (sizes.count(size) || sizes.size() < kMaxSizesPerFont) {

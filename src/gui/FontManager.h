@@ -36,6 +36,10 @@ public:
     // or a TrueType file that can't be loaded (one action-log line per such file, once).
     cocos2d::Label* createOrSetWithFontData(const std::string& text, rimo::data::FontData* font, int baseSize,
                                             int size, cocos2d::Label* label = nullptr);
+    // Sets a label that createOrSetWithFontData set up in a TrueType font to another text in the same font
+    // and size, keeping the file and size it has; false (the label untouched) where that can't be done so:
+    // an image font's label, a file that has failed since, glyphs that no longer fit the atlas.
+    bool setTextInPlace(cocos2d::Label* label, const std::string& text, rimo::data::FontData* font);
     // A label in the system font "Arial".
     cocos2d::Label* createWithArialFont(const std::string& text, int size);
     // A label from "fonts/arial.ttf"; name is not used.

@@ -206,7 +206,10 @@ void TextGui::drawLine(cocos2d::Node* line, float x, float y) {
     node->setPosition(x, y);
     cocos2d::Ref* label = nullptr;
     CCARRAY_FOREACH(node->getNodeList(), label) {
-        static_cast<cocos2d::Node*>(label)->setOpacity(_opacity);
+        auto* glyph = static_cast<cocos2d::Node*>(label);
+        // Setting it walks the label's quads: only where it changes.
+        if (glyph->getOpacity() != _opacity || glyph->getDisplayedOpacity() != _opacity)
+            glyph->setOpacity(_opacity);
     }
     if (_drawing)
         node->visit(cocos2d::Renderer::getInstance(), cocos2d::Mat4::IDENTITY,

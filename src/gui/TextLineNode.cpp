@@ -138,15 +138,13 @@ bool TextLineNode::init(const std::string& text, data::FontData* fontData, int l
     ssize_t shown = 0;
     for (size_t i = 0; i < chars.size(); ++i) {
         const size_t start = i;
-        std::u32string one;
+        // Each label shows one character.
+        const char32_t one = chars[i];
         if (chars[i] == U'\\' && i + 1 < chars.size() && chars[i + 1] == U'\\') {
-            one = U"\\";
             ++i;
         } else if (size_t end = 0; readTag(chars, i, defaultSize, defaultColor, size, color, end)) {
             i = end;
             continue;
-        } else {
-            one = chars.substr(i, 1);
         }
         Label* reuse =
             shown < labels->count() ? static_cast<Label*>(labels->getObjectAtIndex(shown)) : nullptr;
@@ -154,11 +152,17 @@ bool TextLineNode::init(const std::string& text, data::FontData* fontData, int l
         const bool same = reuse && index < _glyphs.size() && _glyphs[index].label == reuse &&
                           _glyphs[index].character == one && _glyphs[index].font == fontData &&
                           _glyphs[index].baseSize == defaultSize && _glyphs[index].size == size;
+        // Another character in the same font and size: only the label's text changes.
+        const bool sameFace = !same && !imageFont && reuse && index < _glyphs.size() &&
+                              _glyphs[index].label == reuse && _glyphs[index].font == fontData &&
+                              _glyphs[index].baseSize == defaultSize && _glyphs[index].size == size;
         Label* label = reuse;
-        if (!same) {
+        if (sameFace && fonts->setTextInPlace(reuse, toUtf8(std::u32string(1, one)), fontData)) {
+            _glyphs[index].character = one;
+        } else if (!same) {
             // Set up anew (or failed): whatever the label showed before is gone.
             if (index < _glyphs.size()) _glyphs[index].label = nullptr;
-            const std::string character = toUtf8(one);
+            const std::string character = toUtf8(std::u32string(1, one));
             label = fonts->createOrSetWithFontData(character, fontData, defaultSize, size, reuse);
             if (!label) continue;
             if (!reuse) labels->addObject(label);
@@ -167,11 +171,12 @@ bool TextLineNode::init(const std::string& text, data::FontData* fontData, int l
                 const float f = cellWidth > 0 ? static_cast<float>(w) / static_cast<float>(cellWidth) : 0.0f;
                 label->setScaleX(label->getScaleX() * f);
             }
-            if (_glyphs.size() <= index) _glyphs.resize(index + 1, Glyph{nullptr, {}, nullptr, 0, 0});
+            if (_glyphs.size() <= index) _glyphs.resize(index + 1, Glyph{nullptr, 0, nullptr, 0, 0});
             _glyphs[index] = Glyph{label, one, fontData, defaultSize, size};
         }
         ++shown;
-        label->setColor(color);
+        // The colour only where it changes: setting it walks the label's quads.
+        if (label->getColor() != color || label->getDisplayedColor() != color) label->setColor(color);
         label->setAnchorPoint(cocos2d::Vec2(0.0f, 1.0f));
         label->setAlignment(cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
         label->setPosition(x, 0.0f);

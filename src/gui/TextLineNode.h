@@ -56,7 +56,7 @@ private:
     // What a label of the node list was last set up to show (not retained: the label identifies its entry).
     struct Glyph {
         cocos2d::Node* label;
-        std::u32string character;
+        char32_t character;
         data::FontData* font;
         int baseSize;
         int size;

@@ -3,6 +3,10 @@
 // outlives its object and then answers null. The handle's "switches" and "variables" reach the object's own
 // switches and variables in the play state; their children read "instanceId", "objectId" and their own id
 // back from `this` at every call.
+#include <js/Class.h>
+#include <js/Object.h>
+#include <js/PropertyAndElement.h>
+
 #include "app/GameManager.h"
 #include "data/object/ObjectData.h"
 #include "data/object/PlayObjectData.h"
@@ -253,7 +257,49 @@ bool defineInstanceFamily(JSContext* cx, JS::HandleObject handle, const JSClass*
 
 // ---------------------------------------------------------------- the family
 
-const JSClass kHandleClass = familyClass("objectInstance");
+// A handle's properties are made the first time a script looks at the handle: when any property of it is
+// looked up, its keys are listed, or it is sealed, frozen or made non-extensible (each of which resolves or
+// enumerates first). Until then it holds its ids in reserved slots only: a handle that is only compared with
+// null costs one object. The properties are made in the same order as always, so a script sees the same
+// keys in the same order, with the same attributes.
+constexpr uint32_t kHandleInstanceIdSlot = 0;
+constexpr uint32_t kHandleObjectIdSlot = 1;
+constexpr uint32_t kHandleMadeSlot = 2;
+
+bool makeHandleProperties(JSContext* cx, JS::HandleObject handle) {
+    if (JS::GetReservedSlot(handle, kHandleMadeSlot).isTrue()) return true;
+    // Marked first: defining the properties looks them up on the handle again.
+    JS_SetReservedSlot(handle, kHandleMadeSlot, JS::TrueValue());
+    const JS::Value& instanceSlot = JS::GetReservedSlot(handle, kHandleInstanceIdSlot);
+    const JS::Value& objectSlot = JS::GetReservedSlot(handle, kHandleObjectIdSlot);
+    if (!instanceSlot.isInt32() || !objectSlot.isInt32()) return true;
+    const int instanceId = instanceSlot.toInt32();
+    const int objectId = objectSlot.toInt32();
+    return JS_DefineFunctions(cx, handle, kInstanceCommandFunctions) &&
+           JS_DefineFunctions(cx, handle, kInstanceConditionFunctions) &&
+           defineChildProperty(cx, handle, "id", instanceId) &&
+           defineChildProperty(cx, handle, "objectId", objectId) &&
+           defineInstanceFamily(cx, handle, &kSwitchesClass, kSwitchesFunctions, kSwitchIds, instanceId,
+                                objectId) &&
+           defineInstanceFamily(cx, handle, &kVariablesClass, kVariablesFunctions, kVariableIds, instanceId,
+                                objectId);
+}
+
+bool resolveHandle(JSContext* cx, JS::HandleObject handle, JS::HandleId id, bool* resolved) {
+    *resolved = false;
+    if (JS::GetReservedSlot(handle, kHandleMadeSlot).isTrue()) return true;
+    if (!makeHandleProperties(cx, handle)) return false;
+    return JS_AlreadyHasOwnPropertyById(cx, handle, id, resolved);
+}
+
+bool enumerateHandle(JSContext* cx, JS::HandleObject handle) { return makeHandleProperties(cx, handle); }
+
+const JSClassOps kHandleOps = {
+    nullptr, nullptr, enumerateHandle, nullptr, resolveHandle, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+const JSClass kHandleClass = {
+    "objectInstance", JSCLASS_HAS_RESERVED_SLOTS(3), &kHandleOps, nullptr, nullptr, nullptr,
+};
 
 bool instancesGet(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -265,13 +311,11 @@ bool instancesGet(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (!object || !object->getObjectData()) return true;
     const int objectId = static_cast<int>(object->getObjectData()->getId());
     JS::RootedObject family(cx, &args.thisv().toObject());
-    JS::RootedObject handle(cx, makeChild(cx, family, &kHandleClass, kInstanceCommandFunctions));
-    if (!handle || !JS_DefineFunctions(cx, handle, kInstanceConditionFunctions) ||
-        !defineChildProperty(cx, handle, "id", instanceId) || !defineChildProperty(cx, handle, "objectId", objectId) ||
-        !defineInstanceFamily(cx, handle, &kSwitchesClass, kSwitchesFunctions, kSwitchIds, instanceId, objectId) ||
-        !defineInstanceFamily(cx, handle, &kVariablesClass, kVariablesFunctions, kVariableIds, instanceId, objectId)) {
-        return false;
-    }
+    JS::RootedObject handle(cx, makeChild(cx, family, &kHandleClass, nullptr));
+    if (!handle) return false;
+    JS_SetReservedSlot(handle, kHandleInstanceIdSlot, JS::Int32Value(instanceId));
+    JS_SetReservedSlot(handle, kHandleObjectIdSlot, JS::Int32Value(objectId));
+    JS_SetReservedSlot(handle, kHandleMadeSlot, JS::FalseValue());
     args.rval().setObject(*handle);
     return true;
 }

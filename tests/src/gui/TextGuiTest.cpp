@@ -198,3 +198,61 @@ TEST_F(TextGuiTest, ABlockLaidOutAgainDrawsWhatAFreshBlockDraws) {
         }
     }
 }
+
+namespace text_gui_test {
+
+// Each shown glyph of a block as it is drawn: its text, the colour and opacity its quads are tinted with, and
+// each laid-out letter's character, place and atlas cell.
+std::string glyphsOf(TextGui* gui) {
+    std::ostringstream out;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(gui->getLineNodeList(), item) {
+        out << " |";
+        for (cocos2d::Node* child : static_cast<rimo::TextLineNode*>(item)->getChildren()) {
+            auto* label = static_cast<cocos2d::Label*>(child);
+            const cocos2d::Color3B& c = label->getDisplayedColor();
+            out << " [" << label->getString() << " " << int(c.r) << "," << int(c.g) << "," << int(c.b) << "/"
+                << int(label->getDisplayedOpacity());
+            for (const cocos2d::LaidOutLetter& l : label->getLetters())
+                out << " " << static_cast<unsigned>(l.character) << "@" << l.quad.origin.x << ","
+                    << l.quad.origin.y << "+" << l.texRect.origin.x << "," << l.texRect.origin.y << "/"
+                    << l.texRect.size.width;
+            out << "]";
+        }
+    }
+    return out.str();
+}
+
+} // namespace text_gui_test
+
+// A display whose number goes 9, 10, 9 and on (a digit replaced, added, dropped, a colour tag put in and
+// taken out) in a tinted, half-transparent block shows exactly the glyphs, colours and opacity a block made
+// for each text alone shows.
+TEST_F(TextGuiTest, AChangingNumberShowsExactlyItsGlyphs) {
+    GuiTestProject project;
+    const cocos2d::Color3B tint(200, 100, 50);
+    const cocos2d::Color3B red(255, 0, 0);
+    struct Step {
+        const char* text;
+        cocos2d::Color3B first; // the first glyph's colour
+    };
+    TextGui* again = TextGui::create(GuiTestProject::kTrueType, tint, 128);
+    ASSERT_NE(again, nullptr);
+    const std::vector<Step> steps = {{"9", tint},  {"10", tint},       {"9", tint},          {"19", tint},
+                                     {"91", tint}, {"-9", tint},       {"\\C[#f00]9", red}, {"9", tint},
+                                     {"\\S[20]8", tint}, {"9", tint}, {"8\n9", tint},       {"9", tint}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        again->updateText(step.text, 0, 0, -1, -1, 0, 0);
+        TextGui* fresh = TextGui::create(GuiTestProject::kTrueType, tint, 128);
+        ASSERT_NE(fresh, nullptr);
+        fresh->updateText(step.text, 0, 0, -1, -1, 0, 0);
+        EXPECT_EQ(glyphsOf(again), glyphsOf(fresh));
+        EXPECT_EQ(drawnOf(again), drawnOf(fresh));
+        auto* line = static_cast<rimo::TextLineNode*>(again->getLineNodeList()->getObjectAtIndex(0));
+        ASSERT_FALSE(line->getChildren().empty());
+        const cocos2d::Node* glyph = line->getChildren().at(0);
+        EXPECT_EQ(glyph->getDisplayedColor(), step.first);
+        EXPECT_EQ(glyph->getDisplayedOpacity(), 128);
+    }
+}

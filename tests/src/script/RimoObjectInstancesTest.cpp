@@ -134,4 +134,58 @@ TEST_F(RimoObjectInstancesTest, HandlesOutliveTheirObject) {
     }
 }
 
+// What a script sees of a handle is the same whatever it does first with it: each way of looking at a handle
+// taken afresh (its keys listed, a property looked up, its descriptors, freezing it or closing it to new
+// properties) answers what it answers for a handle already looked into, and the keys are in their order.
+TEST_F(RimoObjectInstancesTest, AHandleLooksTheSameWhateverIsDoneWithItFirst) {
+    const std::string get = "Rimo.objectInstances.get(" + std::to_string(walker->getInstanceId()) + ")";
+    const char* looks[] = {
+        "Object.keys(h).join()",
+        "Object.getOwnPropertyNames(h).join()",
+        "Reflect.ownKeys(h).length",
+        "(function () { var k = []; for (var x in h) k.push(x); return k.join(); })()",
+        "Object.entries(h).map(function (e) { return e[0] + ':' + typeof e[1]; }).join()",
+        "Object.keys(Object.assign({}, h)).join()",
+        "JSON.stringify(h)",
+        "JSON.stringify(Object.getOwnPropertyDescriptor(h, 'id'))",
+        // Objects and functions by their kind, name and length.
+        "JSON.stringify(Object.getOwnPropertyDescriptor(h, 'variables'),"
+        "               function (k, v) { return k === 'value' ? typeof v : v; })",
+        "JSON.stringify(Object.getOwnPropertyDescriptor(h, 'execCommandObjectMove'),"
+        "               function (k, v) { return typeof v === 'function' ? v.name + v.length : v; })",
+        "JSON.stringify(Object.getOwnPropertyDescriptor(h, 'isObjectHit'),"
+        "               function (k, v) { return typeof v === 'function' ? v.name + v.length : v; })",
+        "'isJumpTop' in h",
+        "h.hasOwnProperty('switches') + ',' + h.propertyIsEnumerable('execCommandDisable')",
+        "typeof h + typeof h.variables + typeof h.execCommandObjectMove + typeof h.nothing",
+        "String(h)",
+        "(Object.preventExtensions(h), h.extra = 1, Object.getOwnPropertyNames(h).length + ',' + h.extra)",
+        "(Object.freeze(h), Object.isFrozen(h) + ',' + Object.keys(h).join())",
+        "(Object.seal(h), Object.isSealed(h) + ',' + Object.getOwnPropertyNames(h).length)",
+        "(delete h.id) + ',' + h.id + ',' + (delete h.isJumpTop) + ','"
+        "    + Object.getOwnPropertyNames(h).length",
+        "(h.id = 7, h.id + ',' + Object.keys(h).join())",
+        "h.switches.DisabledId + h.variables.XId + ',' + Object.keys(h.switches).length",
+    };
+    for (const char* look : looks) {
+        SCOPED_TRACE(look);
+        const std::string fresh =
+            attempt("(function (h) { return String(" + std::string(look) + "); })(" + get + ")").asString();
+        const std::string seen =
+            attempt("(function (h) { void h.id; return String(" + std::string(look) + "); })(" + get + ")")
+                .asString();
+        EXPECT_EQ(fresh, seen);
+        EXPECT_NE(fresh, "TypeError");
+    }
+    EXPECT_EQ(attempt("Object.keys(" + get + ").join()"),
+              ScriptValue::string("id,objectId,switches,variables"));
+    const std::string names = eval("Object.getOwnPropertyNames(" + get + ").join()").asString();
+    EXPECT_EQ(names.rfind("execCommandTemplateMove,execCommandObjectLock,", 0), 0u) << names;
+    EXPECT_NE(names.find(",isWallTouched,"), std::string::npos) << names;
+    EXPECT_LT(names.find("execCommandObjectLock,"), names.find(",isWallTouched,"));
+    const std::string tail = ",id,objectId,switches,variables";
+    ASSERT_GE(names.size(), tail.size());
+    EXPECT_EQ(names.substr(names.size() - tail.size()), tail);
+}
+
 } // namespace
