@@ -1,4 +1,5 @@
 #include "data/JsonReader.h"
+#include "data/JsonPartedDocument.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
@@ -13,8 +14,10 @@
 #include <cstring>
 #include <locale.h>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Boxes.h"
@@ -34,36 +37,55 @@ locale_t cLocale() {
     return locale;
 }
 
+// Members of the top-level object kept apart by a parted parse: each one's place among the members and the
+// document that holds it.
+using JsonParts = std::vector<std::pair<size_t, std::unique_ptr<JsonDocument>>>;
+
 // Passes the parser's events to the document and stops the parse when nesting gets too deep. The parser
 // only checks the syntax of numbers and hands over their text: its own conversion is a few units off in the
 // last digits, and its exact one is undefined for zeros with large negative exponents.
+// Given parts, a member of a top-level object that is an array or an object is built in a document of its
+// own (added to parts), with a null in its place in doc until the parse is over.
 class DepthLimitedHandler {
 public:
     // numbersEnded: the parser hands over each number's text with a NUL after it (it does, but for a parse in
     // place).
-    DepthLimitedHandler(JsonDocument& doc, bool numbersEnded) : _doc(doc), _numbersEnded(numbersEnded) {}
+    DepthLimitedHandler(JsonDocument& doc, bool numbersEnded, JsonParts* parts = nullptr)
+        : _doc(doc), _to(&doc), _parts(parts), _numbersEnded(numbersEnded) {}
 
-    bool Null() { return _doc.Null(); }
-    bool Bool(bool b) { return _doc.Bool(b); }
-    bool Int(int i) { return _doc.Int(i); }
-    bool Uint(unsigned u) { return _doc.Uint(u); }
-    bool Int64(int64_t i) { return _doc.Int64(i); }
-    bool Uint64(uint64_t u) { return _doc.Uint64(u); }
-    bool Double(double d) { return _doc.Double(d); }
+    bool Null() { return _to->Null(); }
+    bool Bool(bool b) { return _to->Bool(b); }
+    bool Int(int i) { return _to->Int(i); }
+    bool Uint(unsigned u) { return _to->Uint(u); }
+    bool Int64(int64_t i) { return _to->Int64(i); }
+    bool Uint64(uint64_t u) { return _to->Uint64(u); }
+    bool Double(double d) { return _to->Double(d); }
     bool RawNumber(const char* str, rapidjson::SizeType length, bool) { return number(str, length); }
     bool String(const char* str, rapidjson::SizeType length, bool copy) {
-        return _doc.String(str, length, copy);
+        return _to->String(str, length, copy);
     }
-    bool Key(const char* str, rapidjson::SizeType length, bool copy) { return _doc.Key(str, length, copy); }
-    bool StartObject() { return enter() && _doc.StartObject(); }
+    bool Key(const char* str, rapidjson::SizeType length, bool copy) {
+        if (_parting && _depth == 1) ++_members;
+        return _to->Key(str, length, copy);
+    }
+    bool StartObject() {
+        if (!enter()) return false;
+        if (_depth == 1) _parting = _parts != nullptr;
+        if (_parting && _depth == 2 && !openPart()) return false;
+        return _to->StartObject();
+    }
     bool EndObject(rapidjson::SizeType count) {
         --_depth;
-        return _doc.EndObject(count);
+        return _to->EndObject(count) && (!_parting || _depth != 1 || closePart());
     }
-    bool StartArray() { return enter() && _doc.StartArray(); }
+    bool StartArray() {
+        if (!enter()) return false;
+        if (_parting && _depth == 2 && !openPart()) return false;
+        return _to->StartArray();
+    }
     bool EndArray(rapidjson::SizeType count) {
         --_depth;
-        return _doc.EndArray(count);
+        return _to->EndArray(count) && (!_parting || _depth != 1 || closePart());
     }
 
     bool tooDeep() const { return _tooDeep; }
@@ -89,13 +111,13 @@ private:
         }
         if (integer) {
             if (fits && negative && magnitude <= 2147483648ULL)
-                return _doc.Int(static_cast<int>(-static_cast<int64_t>(magnitude)));
+                return _to->Int(static_cast<int>(-static_cast<int64_t>(magnitude)));
             if (fits && negative && magnitude <= 9223372036854775808ULL)
-                return _doc.Int64(magnitude == 9223372036854775808ULL ? INT64_MIN
+                return _to->Int64(magnitude == 9223372036854775808ULL ? INT64_MIN
                                                                       : -static_cast<int64_t>(magnitude));
             if (fits && !negative && magnitude <= UINT32_MAX)
-                return _doc.Uint(static_cast<unsigned>(magnitude));
-            if (fits && !negative) return _doc.Uint64(magnitude);
+                return _to->Uint(static_cast<unsigned>(magnitude));
+            if (fits && !negative) return _to->Uint64(magnitude);
         }
         // In place, the text runs on into the rest of the document: the conversion gets the number alone.
         char shortCopy[64];
@@ -114,7 +136,7 @@ private:
             _tooBig = true;
             return false;
         }
-        return _doc.Double(value);
+        return _to->Double(value);
     }
 
     bool enter() {
@@ -125,8 +147,29 @@ private:
         return true;
     }
 
+    // A member of the top-level object opens: a null holds its place, and its content goes to a document
+    // of its own.
+    bool openPart() {
+        if (!_doc.Null()) return false;
+        _parts->emplace_back(_members - 1, std::make_unique<JsonDocument>());
+        _to = _parts->back().second.get();
+        return true;
+    }
+    // The member is whole: its document takes it from the building stack, and the events go to doc again.
+    bool closePart() {
+        auto whole = [](JsonDocument&) { return true; };
+        _to->Populate(whole);
+        _to = &_doc;
+        return true;
+    }
+
     JsonDocument& _doc;
+    // Where the events go: doc, or the document of the member being read.
+    JsonDocument* _to;
+    JsonParts* _parts;
     const bool _numbersEnded;
+    bool _parting = false;
+    size_t _members = 0;
     int _depth = 0;
     bool _tooDeep = false;
     bool _tooBig = false;
@@ -159,13 +202,13 @@ size_t jsonStart(const std::string& text, std::string* error) {
 
 // Parses the stream into doc with the parser flags given (numbers always reach the handler as text).
 template <unsigned Flags, typename Stream>
-bool parseStream(Stream& stream, JsonDocument& doc, std::string* error) {
+bool parseStream(Stream& stream, JsonDocument& doc, std::string* error, JsonParts* parts = nullptr) {
     rapidjson::ParseResult result;
     bool tooDeep = false;
     bool tooBig = false;
     auto generator = [&](JsonDocument& target) {
         // The handler refuses to open more than MaxDepth levels, which also bounds the parser's recursion.
-        DepthLimitedHandler handler(target, (Flags & rapidjson::kParseInsituFlag) == 0);
+        DepthLimitedHandler handler(target, (Flags & rapidjson::kParseInsituFlag) == 0, parts);
         rapidjson::Reader reader;
         result = reader.Parse<Flags | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
         tooDeep = handler.tooDeep();
@@ -476,6 +519,43 @@ bool JsonReader::parseInPlace(std::string& text, JsonDocument& doc, std::string*
     if (start == std::string::npos) return false;
     rapidjson::InsituStringStream stream(&text[0] + start);
     return parseStream<rapidjson::kParseInsituFlag>(stream, doc, error);
+}
+
+// ------------------------------------------------------------------------------------------------ parted
+
+JsonPartedDocument::JsonPartedDocument() = default;
+JsonPartedDocument::~JsonPartedDocument() = default;
+
+void JsonPartedDocument::clear() {
+    _doc.SetNull();
+    _parts.clear();
+}
+
+bool JsonPartedDocument::parseInPlace(std::string& text, JsonPartedDocument& doc, std::string* error) {
+    doc.clear();
+    const size_t start = jsonStart(text, error);
+    if (start == std::string::npos) return false;
+    rapidjson::InsituStringStream stream(&text[0] + start);
+    if (!parseStream<rapidjson::kParseInsituFlag>(stream, doc._doc, error, &doc._parts)) {
+        doc.clear();
+        return false;
+    }
+    // Each member kept apart takes the place held for it; its document keeps the memory.
+    for (auto& [index, part] : doc._parts)
+        doc._doc.MemberBegin()[index].value = static_cast<JsonValue&>(*part);
+    return true;
+}
+
+void JsonPartedDocument::release(const JsonValue* value) {
+    if (!value || !_doc.IsObject()) return;
+    for (auto& [index, part] : _parts) {
+        JsonValue& member = _doc.MemberBegin()[index].value;
+        if (part && &member == value) {
+            member.SetNull();
+            part.reset();
+            return;
+        }
+    }
 }
 
 const JsonValue& JsonReader::nullValue() {
