@@ -18,8 +18,9 @@
 // writes the project to a file, then RUNS times (default 5) starts this program afresh with
 //   bench_ProjectLoad --load-fresh FILE [SCALE] [TIMES] [whole]
 // which loads the file as the player does (read, parse, records; then all torn down) twice on the heap as
-// the player has it (with "whole": once, the document kept whole until every record is made), and prints each load's wall-clock time, CPU time in user and system mode and minor page
-// faults (also by phase), and, alternating with it, with
+// the player has it (with "whole": once, the document kept whole until every record is made), and prints
+// each load's wall-clock time, CPU time in user and system mode and minor page faults (also by phase), and,
+// alternating with it, with
 //   bench_ProjectLoad --parse-fresh FILE
 // which reads the file into a buffer and parses it with a plain RapidJSON document once. The report is the
 // median of each, the first load's ratio to the plain parse and the first/second ratio. `bench_ProjectLoad --write FILE
@@ -531,9 +532,10 @@ int loadFresh(const char* path, int scale, int times, bool whole) {
             read = usage();
             JsonDocument wholeDoc;
             JsonPartedDocument partedDoc;
-            ok = whole ? JsonReader::parseInPlace(text, wholeDoc) : JsonPartedDocument::parseInPlace(text, partedDoc);
+            ok = whole ? JsonReader::parseInPlace(text, wholeDoc)
+                       : JsonPartedDocument::parseInPlace(text, partedDoc);
             parsed = usage();
-            ProjectData* data = !ok      ? nullptr
+            ProjectData* data = !ok     ? nullptr
                                 : whole ? ProjectData::create(wholeDoc, RIMO_SOURCE_DIR "/")
                                         : ProjectData::create(partedDoc, RIMO_SOURCE_DIR "/");
             ok = data && data->getObjectData(1) && data->getObjectData(scale / 10) &&
@@ -548,7 +550,8 @@ int loadFresh(const char* path, int scale, int times, bool whole) {
             std::fprintf(stderr, "load %d of %s failed\n", n, path);
             return 1;
         }
-        report(whole ? "whole" : "load", n, std::chrono::duration<double, std::milli>(end - start).count(), before, after,
+        report(whole ? "whole" : "load", n, std::chrono::duration<double, std::milli>(end - start).count(),
+               before, after,
                {{"read", read.faults - before.faults},
                 {"parse", parsed.faults - read.faults},
                 {"records", after.faults - parsed.faults}});
@@ -698,7 +701,7 @@ int coldAgainstWarm(const char* self, int scale, int runs) {
     printRow("whole doc", whole, {"read", "parse", "records"});
     std::printf("first load over the plain parse: %.2fx minor faults, %.2fx wall-clock\n",
                 median(first["faults"]) / median(plain["faults"]), median(first["ms"]) / median(plain["ms"]));
-    std::printf("first load, document kept whole, over the plain parse: %.2fx minor faults, %.2fx wall-clock\n",
+    std::printf("the same, the document kept whole: %.2fx minor faults, %.2fx wall-clock\n",
                 median(whole["faults"]) / median(plain["faults"]), median(whole["ms"]) / median(plain["ms"]));
     std::printf("first/second: %.2fx wall-clock\n", median(first["ms"]) / median(second["ms"]));
     return 0;

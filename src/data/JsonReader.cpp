@@ -41,51 +41,64 @@ locale_t cLocale() {
 // document that holds it.
 using JsonParts = std::vector<std::pair<size_t, std::unique_ptr<JsonDocument>>>;
 
+// What holds the place of a member kept apart until the parse is over: a text at this address, which no text
+// of a document has.
+const char kPartPlace[] = "";
+
 // Passes the parser's events to the document and stops the parse when nesting gets too deep. The parser
 // only checks the syntax of numbers and hands over their text: its own conversion is a few units off in the
 // last digits, and its exact one is undefined for zeros with large negative exponents.
-// Given parts, a member of a top-level object that is an array or an object is built in a document of its
-// own (added to parts), with a null in its place in doc until the parse is over.
-class DepthLimitedHandler {
+// Parted: a member of a top-level object that is an array or an object is built in a document of its own
+// (added to parts), with a place holder in doc until the parse is over.
+template <bool Parted = false> class DepthLimitedHandler {
 public:
     // numbersEnded: the parser hands over each number's text with a NUL after it (it does, but for a parse in
     // place).
     DepthLimitedHandler(JsonDocument& doc, bool numbersEnded, JsonParts* parts = nullptr)
         : _doc(doc), _to(&doc), _parts(parts), _numbersEnded(numbersEnded) {}
 
-    bool Null() { return _to->Null(); }
-    bool Bool(bool b) { return _to->Bool(b); }
-    bool Int(int i) { return _to->Int(i); }
-    bool Uint(unsigned u) { return _to->Uint(u); }
-    bool Int64(int64_t i) { return _to->Int64(i); }
-    bool Uint64(uint64_t u) { return _to->Uint64(u); }
-    bool Double(double d) { return _to->Double(d); }
+    bool Null() { return to().Null(); }
+    bool Bool(bool b) { return to().Bool(b); }
+    bool Int(int i) { return to().Int(i); }
+    bool Uint(unsigned u) { return to().Uint(u); }
+    bool Int64(int64_t i) { return to().Int64(i); }
+    bool Uint64(uint64_t u) { return to().Uint64(u); }
+    bool Double(double d) { return to().Double(d); }
     bool RawNumber(const char* str, rapidjson::SizeType length, bool) { return number(str, length); }
     bool String(const char* str, rapidjson::SizeType length, bool copy) {
-        return _to->String(str, length, copy);
+        return to().String(str, length, copy);
     }
-    bool Key(const char* str, rapidjson::SizeType length, bool copy) {
-        if (_parting && _depth == 1) ++_members;
-        return _to->Key(str, length, copy);
-    }
+    bool Key(const char* str, rapidjson::SizeType length, bool copy) { return to().Key(str, length, copy); }
     bool StartObject() {
         if (!enter()) return false;
-        if (_depth == 1) _parting = _parts != nullptr;
-        if (_parting && _depth == 2 && !openPart()) return false;
-        return _to->StartObject();
+        if constexpr (Parted) {
+            if (_depth == 1) _rootIsObject = true;
+            if (_depth == 2 && _rootIsObject) openPart();
+        }
+        return to().StartObject();
     }
     bool EndObject(rapidjson::SizeType count) {
         --_depth;
-        return _to->EndObject(count) && (!_parting || _depth != 1 || closePart());
+        if (!to().EndObject(count)) return false;
+        if constexpr (Parted) {
+            if (_depth == 1 && _rootIsObject) closePart();
+        }
+        return true;
     }
     bool StartArray() {
         if (!enter()) return false;
-        if (_parting && _depth == 2 && !openPart()) return false;
-        return _to->StartArray();
+        if constexpr (Parted) {
+            if (_depth == 2 && _rootIsObject) openPart();
+        }
+        return to().StartArray();
     }
     bool EndArray(rapidjson::SizeType count) {
         --_depth;
-        return _to->EndArray(count) && (!_parting || _depth != 1 || closePart());
+        if (!to().EndArray(count)) return false;
+        if constexpr (Parted) {
+            if (_depth == 1 && _rootIsObject) closePart();
+        }
+        return true;
     }
 
     bool tooDeep() const { return _tooDeep; }
@@ -111,13 +124,13 @@ private:
         }
         if (integer) {
             if (fits && negative && magnitude <= 2147483648ULL)
-                return _to->Int(static_cast<int>(-static_cast<int64_t>(magnitude)));
+                return to().Int(static_cast<int>(-static_cast<int64_t>(magnitude)));
             if (fits && negative && magnitude <= 9223372036854775808ULL)
-                return _to->Int64(magnitude == 9223372036854775808ULL ? INT64_MIN
+                return to().Int64(magnitude == 9223372036854775808ULL ? INT64_MIN
                                                                       : -static_cast<int64_t>(magnitude));
             if (fits && !negative && magnitude <= UINT32_MAX)
-                return _to->Uint(static_cast<unsigned>(magnitude));
-            if (fits && !negative) return _to->Uint64(magnitude);
+                return to().Uint(static_cast<unsigned>(magnitude));
+            if (fits && !negative) return to().Uint64(magnitude);
         }
         // In place, the text runs on into the rest of the document: the conversion gets the number alone.
         char shortCopy[64];
@@ -136,7 +149,7 @@ private:
             _tooBig = true;
             return false;
         }
-        return _to->Double(value);
+        return to().Double(value);
     }
 
     bool enter() {
@@ -147,29 +160,34 @@ private:
         return true;
     }
 
-    // A member of the top-level object opens: a null holds its place, and its content goes to a document
-    // of its own.
-    bool openPart() {
-        if (!_doc.Null()) return false;
-        _parts->emplace_back(_members - 1, std::make_unique<JsonDocument>());
+    JsonDocument& to() {
+        if constexpr (Parted) {
+            return *_to;
+        } else {
+            return _doc;
+        }
+    }
+
+    // A member of the top-level object opens: its place is held, and its content goes to a document of its
+    // own. Out of line (as is closePart()), so that the parser's loop stays as small as it is unparted.
+    [[gnu::noinline]] void openPart() {
+        _doc.String(kPartPlace, 0, false);
+        _parts->emplace_back(0, std::make_unique<JsonDocument>());
         _to = _parts->back().second.get();
-        return true;
     }
     // The member is whole: its document takes it from the building stack, and the events go to doc again.
-    bool closePart() {
+    [[gnu::noinline]] void closePart() {
         auto whole = [](JsonDocument&) { return true; };
         _to->Populate(whole);
         _to = &_doc;
-        return true;
     }
 
     JsonDocument& _doc;
-    // Where the events go: doc, or the document of the member being read.
+    // Parted, where the events go: doc, or the document of the member being read.
     JsonDocument* _to;
     JsonParts* _parts;
     const bool _numbersEnded;
-    bool _parting = false;
-    size_t _members = 0;
+    bool _rootIsObject = false;
     int _depth = 0;
     bool _tooDeep = false;
     bool _tooBig = false;
@@ -201,14 +219,14 @@ size_t jsonStart(const std::string& text, std::string* error) {
 }
 
 // Parses the stream into doc with the parser flags given (numbers always reach the handler as text).
-template <unsigned Flags, typename Stream>
+template <unsigned Flags, bool Parted = false, typename Stream>
 bool parseStream(Stream& stream, JsonDocument& doc, std::string* error, JsonParts* parts = nullptr) {
     rapidjson::ParseResult result;
     bool tooDeep = false;
     bool tooBig = false;
     auto generator = [&](JsonDocument& target) {
         // The handler refuses to open more than MaxDepth levels, which also bounds the parser's recursion.
-        DepthLimitedHandler handler(target, (Flags & rapidjson::kParseInsituFlag) == 0, parts);
+        DepthLimitedHandler<Parted> handler(target, (Flags & rapidjson::kParseInsituFlag) == 0, parts);
         rapidjson::Reader reader;
         result = reader.Parse<Flags | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
         tooDeep = handler.tooDeep();
@@ -247,7 +265,8 @@ namespace {
 // end.
 class FilteringHandler {
 public:
-    FilteringHandler(DepthLimitedHandler& out, JsonReader::ElementFilter& filter) : _out(out), _filter(filter) {}
+    FilteringHandler(DepthLimitedHandler<>& out, JsonReader::ElementFilter& filter)
+        : _out(out), _filter(filter) {}
 
     bool Null() { return value({Event::kNull, {}, 0}); }
     bool Bool(bool b) { return value({b ? Event::kTrue : Event::kFalse, {}, 0}); }
@@ -427,7 +446,7 @@ private:
         return false;
     }
 
-    DepthLimitedHandler& _out;
+    DepthLimitedHandler<>& _out;
     JsonReader::ElementFilter& _filter;
     std::vector<Frame> _frames;
     std::vector<Event> _events;
@@ -462,7 +481,7 @@ bool JsonReader::parseFile(const std::string& path, JsonDocument& doc, ElementFi
     bool tooDeep = false;
     bool tooBig = false;
     auto generator = [&](JsonDocument& target) {
-        DepthLimitedHandler out(target, true);
+        DepthLimitedHandler<> out(target, true);
         FilteringHandler handler(out, filter);
         rapidjson::Reader reader;
         result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag>(stream,
@@ -536,13 +555,20 @@ bool JsonPartedDocument::parseInPlace(std::string& text, JsonPartedDocument& doc
     const size_t start = jsonStart(text, error);
     if (start == std::string::npos) return false;
     rapidjson::InsituStringStream stream(&text[0] + start);
-    if (!parseStream<rapidjson::kParseInsituFlag>(stream, doc._doc, error, &doc._parts)) {
+    if (!parseStream<rapidjson::kParseInsituFlag, true>(stream, doc._doc, error, &doc._parts)) {
         doc.clear();
         return false;
     }
-    // Each member kept apart takes the place held for it; its document keeps the memory.
-    for (auto& [index, part] : doc._parts)
-        doc._doc.MemberBegin()[index].value = static_cast<JsonValue&>(*part);
+    // Each member kept apart takes the place held for it, in order; its document keeps the memory.
+    if (doc._parts.empty()) return true;
+    auto part = doc._parts.begin();
+    const auto first = doc._doc.MemberBegin();
+    for (auto member = first; member != doc._doc.MemberEnd() && part != doc._parts.end(); ++member) {
+        if (!member->value.IsString() || member->value.GetString() != kPartPlace) continue;
+        part->first = static_cast<size_t>(member - first);
+        member->value = static_cast<JsonValue&>(*part->second);
+        ++part;
+    }
     return true;
 }
 

@@ -39,11 +39,24 @@ TEST(JsonPartedDocument, ParsesAsAPlainParseInPlace) {
         R"({"a": [1], "a": {"b": 2}, "a": 3})",
         "\xEF\xBB\xBF{\"bom\": [1]}",
         R"([{"a": [1]}, [2, [3]], 4])",
-        "{}", "[]", "5", "\"s\"", "null", "  {\"a\" : [ ] }  ",
+        "{}",
+        "[]",
+        "5",
+        "\"s\"",
+        "null",
+        "  {\"a\" : [ ] }  ",
         // Failures: inside a member, at the top level, before and after a member has been read.
-        R"({"a": [1, 2)", R"({"a": [1,], "b": 2})", R"({"a": {"b": 1} "c": 2})", R"({"a": [1]}, 5)",
-        R"({"a": 1e999})", R"({"list": [1e999]})", std::string("{\"a\": \"x\0y\"}", 12), "", "{",
-        "{\"deep\": " + nested(JsonReader::MaxDepth - 1) + "}", "{\"deep\": " + nested(JsonReader::MaxDepth) + "}",
+        R"({"a": [1, 2)",
+        R"({"a": [1,], "b": 2})",
+        R"({"a": {"b": 1} "c": 2})",
+        R"({"a": [1]}, 5)",
+        R"({"a": 1e999})",
+        R"({"list": [1e999]})",
+        std::string("{\"a\": \"x\0y\"}", 12),
+        "",
+        "{",
+        "{\"deep\": " + nested(JsonReader::MaxDepth - 1) + "}",
+        "{\"deep\": " + nested(JsonReader::MaxDepth) + "}",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));

@@ -43,7 +43,8 @@ void describeRecord(std::ostream& out, SceneData* r) {
     out << " screens " << r->getHorzScreenCount() << "x" << r->getVertScreenCount() << " layers "
         << count(r->getLayerList()) << " parts " << count(r->getScenePartObjectList()) << "/"
         << count(r->getScenePartPhysicsList()) << "/" << count(r->getScenePartOthersList()) << "/"
-        << count(r->getScenePartPortalList()) << " gravity " << r->getGravityAccel() << " " << text(r->getMemo());
+        << count(r->getScenePartPortalList()) << " gravity " << r->getGravityAccel() << " "
+        << text(r->getMemo());
 }
 void describeRecord(std::ostream& out, TilesetData* r) {
     out << " image " << r->getImageId() << " tiles " << r->getHorzTileCount() << "x" << r->getVertTileCount()
@@ -88,8 +89,8 @@ void describeRecord(std::ostream& out, PluginData* r) {
 template <typename Record> void describeRecord(std::ostream&, Record*) {}
 
 // Every record of a list, depth first: id, name, folder flag, the file it names and its own fields.
-template <typename Record> void describeList(std::ostream& out, const char* name, cocos2d::__Dictionary* list,
-                                             int depth = 0) {
+template <typename Record>
+void describeList(std::ostream& out, const char* name, cocos2d::__Dictionary* list, int depth = 0) {
     if (depth == 0) out << name << " " << count(list) << "\n";
     cocos2d::DictElement* e = nullptr;
     CCDICT_FOREACH(list, e) {
@@ -111,8 +112,9 @@ std::string describe(ProjectData* p) {
     out << "icon " << p->getGameIcon() << " type " << static_cast<int>(p->getGameType()) << " players "
         << p->getPlayerCount() << " tile " << p->getTileWidth() << "x" << p->getTileHeight() << " screen "
         << p->getScreenWidth() << "x" << p->getScreenHeight() << " " << p->getScreenSettings() << " magnify "
-        << p->getMagnifyWindow() << " " << p->getWindowMagnification() << " menu bar " << p->getDisplayMenuBar()
-        << " loading " << p->getLoadingSceneId() << " effects " << p->getScreenEffectCount() << "\n";
+        << p->getMagnifyWindow() << " " << p->getWindowMagnification() << " menu bar "
+        << p->getDisplayMenuBar() << " loading " << p->getLoadingSceneId() << " effects "
+        << p->getScreenEffectCount() << "\n";
     out << "title " << text(p->getGameInformation()->getTitle()) << " languages "
         << count(p->getGameInformation()->getLanguageList()) << " mappings "
         << count(p->getInputMapping()->getInputMappingList()) << "\n";
@@ -138,7 +140,8 @@ std::string describe(ProjectData* p) {
         out << " " << image->getId() << "=" << text(image->getFilename());
     }
     out << "\nportals " << count(p->getTransitionPortalList()) << " links "
-        << count(p->getTransitionFlow()->getFlowLinkList()) << " groups " << count(p->getObjectGroup()) << "\n";
+        << count(p->getTransitionFlow()->getFlowLinkList()) << " groups " << count(p->getObjectGroup())
+        << "\n";
     return out.str();
 }
 
@@ -198,7 +201,8 @@ TEST(PartedProjectLoad, LoadsWhatTheWholeDocumentLoads) {
     ASSERT_TRUE(loaded.parsed);
     ASSERT_NE(loaded.project, "no project");
     // The description reaches into every list.
-    for (const char* list : {"sceneList 2", "objectList 18", "animationList 10", "textList 10", "pluginList 1"})
+    for (const char* list :
+         {"sceneList 2", "objectList 18", "animationList 10", "textList 10", "pluginList 1"})
         EXPECT_NE(loaded.project.find(list), std::string::npos) << list;
     {
         SCOPED_TRACE("sample");
@@ -211,7 +215,8 @@ TEST(PartedProjectLoad, LoadsWhatTheWholeDocumentLoads) {
     everyList = withMember(everyList, "animParticleImageList", R"([{"id": 3}, {"id": 1}])");
     const Loaded full = load(everyList, true);
     EXPECT_NE(full.project.find("voiceList 1\n 10: 10 voices folder"), std::string::npos) << full.project;
-    EXPECT_NE(full.project.find("  11: 11 hello /nowhere/audio/hello.ogg hello.wav"), std::string::npos) << full.project;
+    EXPECT_NE(full.project.find("  11: 11 hello /nowhere/audio/hello.ogg hello.wav"), std::string::npos)
+        << full.project;
     EXPECT_NE(full.project.find("3=/nowhere/img/particle003.png"), std::string::npos);
     SCOPED_TRACE("every list");
     expectSameLoad(everyList);
