@@ -16,16 +16,18 @@
 // The first load in a fresh process against a plain parse in a fresh process and the next load:
 //   bench_ProjectLoad --cold [SCALE] [RUNS]
 // writes the project to a file, then RUNS times (default 5) starts this program afresh with
-//   bench_ProjectLoad --load-fresh FILE [SCALE] [TIMES]
+//   bench_ProjectLoad --load-fresh FILE [SCALE] [TIMES] [whole]
 // which loads the file as the player does (read, parse, records; then all torn down) twice on the heap as
-// the player has it, and prints each load's wall-clock time, CPU time in user and system mode and minor page
-// faults (also by phase), and, alternating with it, with
+// the player has it (with "whole": once, the document kept whole until every record is made), and prints
+// each load's wall-clock time, CPU time in user and system mode and minor page faults (also by phase), and,
+// alternating with it, with
 //   bench_ProjectLoad --parse-fresh FILE
 // which reads the file into a buffer and parses it with a plain RapidJSON document once. The report is the
 // median of each, the first load's ratio to the plain parse and the first/second ratio. `bench_ProjectLoad --write FILE
 // [SCALE]` writes the project alone, e.g. for `valgrind --tool=callgrind --instr-atstart=no bench_ProjectLoad
 // --load-fresh FILE`.
 #include "data/project/ProjectData.h"
+#include "data/JsonPartedDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -394,8 +396,8 @@ void BM_ProjectLoad(benchmark::State& state) {
     for (auto _ : state) {
         // The player parses the text it has read in place; here the copy it reads into is made in the timer.
         std::string copy = text;
-        auto doc = std::make_unique<JsonDocument>();
-        JsonReader::parseInPlace(copy, *doc);
+        auto doc = std::make_unique<JsonPartedDocument>();
+        JsonPartedDocument::parseInPlace(copy, *doc);
         ProjectData* data = ProjectData::create(*doc, RIMO_SOURCE_DIR "/");
         if (!data) {
             state.SkipWithError("the generated project did not load");
@@ -454,8 +456,8 @@ private:
 // timed case is; the records are released by the caller's pool clear.
 // The text is parsed in place, as the player parses the text it has read.
 bool loadOnce(std::string text, int scale) {
-    JsonDocument doc;
-    if (!JsonReader::parseInPlace(text, doc)) return false;
+    JsonPartedDocument doc;
+    if (!JsonPartedDocument::parseInPlace(text, doc)) return false;
     ProjectData* data = ProjectData::create(doc, RIMO_SOURCE_DIR "/");
     return data && data->getObjectData(1) && data->getObjectData(scale / 10) &&
            data->getSceneData(scale / 10) && data->getAnimationDataAllKeys()->count() >= scale / 10;
@@ -513,8 +515,10 @@ void report(const char* what, int n, double ms, const Usage& before, const Usage
 }
 
 // Loads the file `times` times as the player does (file read, parse, records), tearing everything down
-// after each, on the heap as the player has it. Prints a line "load N ..." per load.
-int loadFresh(const char* path, int scale, int times) {
+// after each, on the heap as the player has it. Prints a line "load N ..." per load. whole: the document
+// is kept whole until every record is made (the load as it was before lists were let go as they were read),
+// and the lines read "whole N ...".
+int loadFresh(const char* path, int scale, int times, bool whole) {
     setLogSink([](const char*) {});
     for (int n = 1; n <= times; ++n) {
         const Usage before = usage();
@@ -526,10 +530,14 @@ int loadFresh(const char* path, int scale, int times) {
         {
             std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(path);
             read = usage();
-            JsonDocument doc;
-            ok = JsonReader::parseInPlace(text, doc);
+            JsonDocument wholeDoc;
+            JsonPartedDocument partedDoc;
+            ok = whole ? JsonReader::parseInPlace(text, wholeDoc)
+                       : JsonPartedDocument::parseInPlace(text, partedDoc);
             parsed = usage();
-            ProjectData* data = ok ? ProjectData::create(doc, RIMO_SOURCE_DIR "/") : nullptr;
+            ProjectData* data = !ok     ? nullptr
+                                : whole ? ProjectData::create(wholeDoc, RIMO_SOURCE_DIR "/")
+                                        : ProjectData::create(partedDoc, RIMO_SOURCE_DIR "/");
             ok = data && data->getObjectData(1) && data->getObjectData(scale / 10) &&
                  data->getSceneData(scale / 10) && data->getAnimationDataAllKeys()->count() >= scale / 10;
         }
@@ -542,7 +550,8 @@ int loadFresh(const char* path, int scale, int times) {
             std::fprintf(stderr, "load %d of %s failed\n", n, path);
             return 1;
         }
-        report("load", n, std::chrono::duration<double, std::milli>(end - start).count(), before, after,
+        report(whole ? "whole" : "load", n, std::chrono::duration<double, std::milli>(end - start).count(),
+               before, after,
                {{"read", read.faults - before.faults},
                 {"parse", parsed.faults - read.faults},
                 {"records", after.faults - parsed.faults}});
@@ -663,20 +672,24 @@ int coldAgainstWarm(const char* self, int scale, int runs) {
         return 1;
     }
     close(fd);
-    Columns first, second, plain;
+    Columns first, second, plain, whole;
     bool ok = true;
     // The plain parse and the load alternate, so that both meet the machine's load alike.
     for (int run = 0; run < runs && ok; ++run) {
         const std::string loads = runFresh(self, {"--load-fresh", path, std::to_string(scale)});
         const std::string parse = runFresh(self, {"--parse-fresh", path});
-        ok = !loads.empty() && !parse.empty();
+        const std::string wholeLoad =
+            runFresh(self, {"--load-fresh", path, std::to_string(scale), "1", "whole"});
+        ok = !loads.empty() && !parse.empty() && !wholeLoad.empty();
+        gather(wholeLoad, "whole 1", whole);
         gather(loads, "load 1", first);
         gather(loads, "load 2", second);
         gather(parse, "parse 1", plain);
     }
     unlink(path);
     const size_t n = static_cast<size_t>(runs);
-    if (!ok || first["faults"].size() != n || second["faults"].size() != n || plain["faults"].size() != n) {
+    if (!ok || first["faults"].size() != n || second["faults"].size() != n || plain["faults"].size() != n ||
+        whole["faults"].size() != n) {
         std::fprintf(stderr, "a fresh process did not load the project\n");
         return 1;
     }
@@ -685,8 +698,11 @@ int coldAgainstWarm(const char* self, int scale, int runs) {
     printRow("plain parse", plain, {"read", "parse"});
     printRow("first load", first, {"read", "parse", "records"});
     printRow("second load", second, {"read", "parse", "records"});
+    printRow("whole doc", whole, {"read", "parse", "records"});
     std::printf("first load over the plain parse: %.2fx minor faults, %.2fx wall-clock\n",
                 median(first["faults"]) / median(plain["faults"]), median(first["ms"]) / median(plain["ms"]));
+    std::printf("the same, the document kept whole: %.2fx minor faults, %.2fx wall-clock\n",
+                median(whole["faults"]) / median(plain["faults"]), median(whole["ms"]) / median(plain["ms"]));
     std::printf("first/second: %.2fx wall-clock\n", median(first["ms"]) / median(second["ms"]));
     return 0;
 }
@@ -698,7 +714,8 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--instructions") == 0) return instructions(argv[2], scaleArg(3));
     if (argc >= 3 && std::strcmp(argv[1], "--parse-fresh") == 0) return parseFresh(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "--load-fresh") == 0)
-        return loadFresh(argv[2], scaleArg(3), argc > 4 ? std::atoi(argv[4]) : 2);
+        return loadFresh(argv[2], scaleArg(3), argc > 4 ? std::atoi(argv[4]) : 2,
+                         argc > 5 && std::strcmp(argv[5], "whole") == 0);
     if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) {
         const std::string& text = project(scaleArg(3));
         std::ofstream(argv[2], std::ios::binary)

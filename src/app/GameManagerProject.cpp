@@ -15,6 +15,7 @@
 #include "base/Director.h"
 #include "base/RefPtr.h"
 #include "data/FolderTree.h"
+#include "data/JsonPartedDocument.h"
 #include "data/JsonReader.h"
 #include "data/project/TransitionFlowData.h"
 #include "effects/ParticleManager.h"
@@ -73,11 +74,12 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
     actionLog(true, "%s", projectFilePath.c_str());
 
     _loadError.clear();
-    rimo::data::JsonDocument document;
+    // Parted, so that each list's memory is used again by the records of the next.
+    rimo::data::JsonPartedDocument document;
     std::string parseError;
     if (text.empty()) {
         _loadError = whyNoText(projectFilePath);
-    } else if (!rimo::data::JsonReader::parseInPlace(text, document, &parseError)) {
+    } else if (!rimo::data::JsonPartedDocument::parseInPlace(text, document, &parseError)) {
         if (isEnciphered(projectFilePath)) {
             _loadError = "the file is enciphered and the key in \"" + rimo::ResourceCipher::infoJsonPath(projectFilePath) +
                          "\" is missing or does not decipher it";
@@ -89,7 +91,7 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
         if (project) {
             setProjectData(project);
         } else {
-            const std::string reason = ProjectData::getUnusableReason(document);
+            const std::string reason = ProjectData::getUnusableReason(document.doc());
             _loadError = "it holds no usable project" + (reason.empty() ? std::string() : " (" + reason + ")");
         }
     }

@@ -1,4 +1,5 @@
 #include "data/JsonReader.h"
+#include "data/JsonPartedDocument.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
@@ -13,8 +14,10 @@
 #include <cstring>
 #include <locale.h>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Boxes.h"
@@ -34,36 +37,68 @@ locale_t cLocale() {
     return locale;
 }
 
+// Members of the top-level object kept apart by a parted parse: each one's place among the members and the
+// document that holds it.
+using JsonParts = std::vector<std::pair<size_t, std::unique_ptr<JsonDocument>>>;
+
+// What holds the place of a member kept apart until the parse is over: a text at this address, which no text
+// of a document has.
+const char kPartPlace[] = "";
+
 // Passes the parser's events to the document and stops the parse when nesting gets too deep. The parser
 // only checks the syntax of numbers and hands over their text: its own conversion is a few units off in the
 // last digits, and its exact one is undefined for zeros with large negative exponents.
-class DepthLimitedHandler {
+// Parted: a member of a top-level object that is an array or an object is built in a document of its own
+// (added to parts), with a place holder in doc until the parse is over.
+template <bool Parted = false> class DepthLimitedHandler {
 public:
     // numbersEnded: the parser hands over each number's text with a NUL after it (it does, but for a parse in
     // place).
-    DepthLimitedHandler(JsonDocument& doc, bool numbersEnded) : _doc(doc), _numbersEnded(numbersEnded) {}
+    DepthLimitedHandler(JsonDocument& doc, bool numbersEnded, JsonParts* parts = nullptr)
+        : _doc(doc), _to(&doc), _parts(parts), _numbersEnded(numbersEnded) {}
 
-    bool Null() { return _doc.Null(); }
-    bool Bool(bool b) { return _doc.Bool(b); }
-    bool Int(int i) { return _doc.Int(i); }
-    bool Uint(unsigned u) { return _doc.Uint(u); }
-    bool Int64(int64_t i) { return _doc.Int64(i); }
-    bool Uint64(uint64_t u) { return _doc.Uint64(u); }
-    bool Double(double d) { return _doc.Double(d); }
+    bool Null() { return to().Null(); }
+    bool Bool(bool b) { return to().Bool(b); }
+    bool Int(int i) { return to().Int(i); }
+    bool Uint(unsigned u) { return to().Uint(u); }
+    bool Int64(int64_t i) { return to().Int64(i); }
+    bool Uint64(uint64_t u) { return to().Uint64(u); }
+    bool Double(double d) { return to().Double(d); }
     bool RawNumber(const char* str, rapidjson::SizeType length, bool) { return number(str, length); }
     bool String(const char* str, rapidjson::SizeType length, bool copy) {
-        return _doc.String(str, length, copy);
+        return to().String(str, length, copy);
     }
-    bool Key(const char* str, rapidjson::SizeType length, bool copy) { return _doc.Key(str, length, copy); }
-    bool StartObject() { return enter() && _doc.StartObject(); }
+    bool Key(const char* str, rapidjson::SizeType length, bool copy) { return to().Key(str, length, copy); }
+    bool StartObject() {
+        if (!enter()) return false;
+        if constexpr (Parted) {
+            if (_depth == 1) _rootIsObject = true;
+            if (_depth == 2 && _rootIsObject) openPart();
+        }
+        return to().StartObject();
+    }
     bool EndObject(rapidjson::SizeType count) {
         --_depth;
-        return _doc.EndObject(count);
+        if (!to().EndObject(count)) return false;
+        if constexpr (Parted) {
+            if (_depth == 1 && _rootIsObject) closePart();
+        }
+        return true;
     }
-    bool StartArray() { return enter() && _doc.StartArray(); }
+    bool StartArray() {
+        if (!enter()) return false;
+        if constexpr (Parted) {
+            if (_depth == 2 && _rootIsObject) openPart();
+        }
+        return to().StartArray();
+    }
     bool EndArray(rapidjson::SizeType count) {
         --_depth;
-        return _doc.EndArray(count);
+        if (!to().EndArray(count)) return false;
+        if constexpr (Parted) {
+            if (_depth == 1 && _rootIsObject) closePart();
+        }
+        return true;
     }
 
     bool tooDeep() const { return _tooDeep; }
@@ -89,13 +124,13 @@ private:
         }
         if (integer) {
             if (fits && negative && magnitude <= 2147483648ULL)
-                return _doc.Int(static_cast<int>(-static_cast<int64_t>(magnitude)));
+                return to().Int(static_cast<int>(-static_cast<int64_t>(magnitude)));
             if (fits && negative && magnitude <= 9223372036854775808ULL)
-                return _doc.Int64(magnitude == 9223372036854775808ULL ? INT64_MIN
+                return to().Int64(magnitude == 9223372036854775808ULL ? INT64_MIN
                                                                       : -static_cast<int64_t>(magnitude));
             if (fits && !negative && magnitude <= UINT32_MAX)
-                return _doc.Uint(static_cast<unsigned>(magnitude));
-            if (fits && !negative) return _doc.Uint64(magnitude);
+                return to().Uint(static_cast<unsigned>(magnitude));
+            if (fits && !negative) return to().Uint64(magnitude);
         }
         // In place, the text runs on into the rest of the document: the conversion gets the number alone.
         char shortCopy[64];
@@ -114,7 +149,7 @@ private:
             _tooBig = true;
             return false;
         }
-        return _doc.Double(value);
+        return to().Double(value);
     }
 
     bool enter() {
@@ -125,8 +160,34 @@ private:
         return true;
     }
 
+    JsonDocument& to() {
+        if constexpr (Parted) {
+            return *_to;
+        } else {
+            return _doc;
+        }
+    }
+
+    // A member of the top-level object opens: its place is held, and its content goes to a document of its
+    // own. Out of line (as is closePart()), so that the parser's loop stays as small as it is unparted.
+    [[gnu::noinline]] void openPart() {
+        _doc.String(kPartPlace, 0, false);
+        _parts->emplace_back(0, std::make_unique<JsonDocument>());
+        _to = _parts->back().second.get();
+    }
+    // The member is whole: its document takes it from the building stack, and the events go to doc again.
+    [[gnu::noinline]] void closePart() {
+        auto whole = [](JsonDocument&) { return true; };
+        _to->Populate(whole);
+        _to = &_doc;
+    }
+
     JsonDocument& _doc;
+    // Parted, where the events go: doc, or the document of the member being read.
+    JsonDocument* _to;
+    JsonParts* _parts;
     const bool _numbersEnded;
+    bool _rootIsObject = false;
     int _depth = 0;
     bool _tooDeep = false;
     bool _tooBig = false;
@@ -158,14 +219,14 @@ size_t jsonStart(const std::string& text, std::string* error) {
 }
 
 // Parses the stream into doc with the parser flags given (numbers always reach the handler as text).
-template <unsigned Flags, typename Stream>
-bool parseStream(Stream& stream, JsonDocument& doc, std::string* error) {
+template <unsigned Flags, bool Parted = false, typename Stream>
+bool parseStream(Stream& stream, JsonDocument& doc, std::string* error, JsonParts* parts = nullptr) {
     rapidjson::ParseResult result;
     bool tooDeep = false;
     bool tooBig = false;
     auto generator = [&](JsonDocument& target) {
         // The handler refuses to open more than MaxDepth levels, which also bounds the parser's recursion.
-        DepthLimitedHandler handler(target, (Flags & rapidjson::kParseInsituFlag) == 0);
+        DepthLimitedHandler<Parted> handler(target, (Flags & rapidjson::kParseInsituFlag) == 0, parts);
         rapidjson::Reader reader;
         result = reader.Parse<Flags | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
         tooDeep = handler.tooDeep();
@@ -204,7 +265,8 @@ namespace {
 // end.
 class FilteringHandler {
 public:
-    FilteringHandler(DepthLimitedHandler& out, JsonReader::ElementFilter& filter) : _out(out), _filter(filter) {}
+    FilteringHandler(DepthLimitedHandler<>& out, JsonReader::ElementFilter& filter)
+        : _out(out), _filter(filter) {}
 
     bool Null() { return value({Event::kNull, {}, 0}); }
     bool Bool(bool b) { return value({b ? Event::kTrue : Event::kFalse, {}, 0}); }
@@ -384,7 +446,7 @@ private:
         return false;
     }
 
-    DepthLimitedHandler& _out;
+    DepthLimitedHandler<>& _out;
     JsonReader::ElementFilter& _filter;
     std::vector<Frame> _frames;
     std::vector<Event> _events;
@@ -419,7 +481,7 @@ bool JsonReader::parseFile(const std::string& path, JsonDocument& doc, ElementFi
     bool tooDeep = false;
     bool tooBig = false;
     auto generator = [&](JsonDocument& target) {
-        DepthLimitedHandler out(target, true);
+        DepthLimitedHandler<> out(target, true);
         FilteringHandler handler(out, filter);
         rapidjson::Reader reader;
         result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag>(stream,
@@ -476,6 +538,50 @@ bool JsonReader::parseInPlace(std::string& text, JsonDocument& doc, std::string*
     if (start == std::string::npos) return false;
     rapidjson::InsituStringStream stream(&text[0] + start);
     return parseStream<rapidjson::kParseInsituFlag>(stream, doc, error);
+}
+
+// ------------------------------------------------------------------------------------------------ parted
+
+JsonPartedDocument::JsonPartedDocument() = default;
+JsonPartedDocument::~JsonPartedDocument() = default;
+
+void JsonPartedDocument::clear() {
+    _doc.SetNull();
+    _parts.clear();
+}
+
+bool JsonPartedDocument::parseInPlace(std::string& text, JsonPartedDocument& doc, std::string* error) {
+    doc.clear();
+    const size_t start = jsonStart(text, error);
+    if (start == std::string::npos) return false;
+    rapidjson::InsituStringStream stream(&text[0] + start);
+    if (!parseStream<rapidjson::kParseInsituFlag, true>(stream, doc._doc, error, &doc._parts)) {
+        doc.clear();
+        return false;
+    }
+    // Each member kept apart takes the place held for it, in order; its document keeps the memory.
+    if (doc._parts.empty()) return true;
+    auto part = doc._parts.begin();
+    const auto first = doc._doc.MemberBegin();
+    for (auto member = first; member != doc._doc.MemberEnd() && part != doc._parts.end(); ++member) {
+        if (!member->value.IsString() || member->value.GetString() != kPartPlace) continue;
+        part->first = static_cast<size_t>(member - first);
+        member->value = static_cast<JsonValue&>(*part->second);
+        ++part;
+    }
+    return true;
+}
+
+void JsonPartedDocument::release(const JsonValue* value) {
+    if (!value || !_doc.IsObject()) return;
+    for (auto& [index, part] : _parts) {
+        JsonValue& member = _doc.MemberBegin()[index].value;
+        if (part && &member == value) {
+            member.SetNull();
+            part.reset();
+            return;
+        }
+    }
 }
 
 const JsonValue& JsonReader::nullValue() {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "data/FolderTree.h"
+#include "data/JsonPartedDocument.h"
 #include "data/project/RecordFields.h"
 #include "platform/FileUtils.h"
 
@@ -23,6 +24,18 @@ constexpr int BuiltInParticleImageCount = 31;
 
 // Members without which there is no project.
 const char* const kFailingMembers[] = {"transitionFlow", "transitionPortalList", "playerCharacter"};
+
+// The list name of the project file made into records by readRecordList<Record>(list, name, extra...);
+// given the parted document it comes from, the list is let go after, so that the next list's records use
+// its memory again.
+template <typename Record, typename... Extra>
+cocos2d::__Dictionary* readList(const JsonReader& project, const char* name, JsonPartedDocument* parted,
+                                Extra&&... extra) {
+    const JsonReader list = project[name];
+    cocos2d::__Dictionary* records = readRecordList<Record>(list, name, extra...);
+    if (parted) parted->release(list.value());
+    return records;
+}
 
 } // namespace
 
@@ -45,6 +58,15 @@ ProjectData* ProjectData::create(const JsonValue& json, const std::string& proje
                         [&](ProjectData* r) { return r->init(JsonReader(json), projectFolder); });
 }
 
+ProjectData* ProjectData::create(JsonPartedDocument& json, const std::string& projectFolder) {
+    return finishCreate(new (std::nothrow) ProjectData(), [&](ProjectData* r) {
+        r->_parted = &json;
+        const bool made = r->init(JsonReader(json.doc()), projectFolder);
+        r->_parted = nullptr;
+        return made;
+    });
+}
+
 std::string ProjectData::getProjectFolder(const std::string& projectFilePath) {
     const size_t last = projectFilePath.rfind('/');
     if (last == std::string::npos || last == 0) return std::string();
@@ -60,9 +82,9 @@ ProjectData* ProjectData::createFromFile(const std::string& projectFilePath) {
         logLine("project file \"%s\" is missing or empty", projectFilePath.c_str());
         return nullptr;
     }
-    JsonDocument doc;
+    JsonPartedDocument doc;
     std::string error;
-    if (!JsonReader::parseInPlace(text, doc, &error)) {
+    if (!JsonPartedDocument::parseInPlace(text, doc, &error)) {
         logLine("project file \"%s\" is not valid JSON: %s", projectFilePath.c_str(), error.c_str());
         return nullptr;
     }
@@ -136,23 +158,21 @@ bool ProjectData::init(const JsonReader& json, const std::string& projectFolder)
     setInitInputMapping(InputMappingData::create(getInputMapping()));
 
     const cocos2d::Size tileSize(static_cast<float>(getTileWidth()), static_cast<float>(getTileHeight()));
-    setSceneList(readRecordList<SceneData>(json["sceneList"], "sceneList", tileSize));
-    setTilesetList(readRecordList<TilesetData>(json["tilesetList"], "tilesetList"));
-    setFontList(readRecordList<FontData>(json["fontList"], "fontList"));
+    setSceneList(readList<SceneData>(json, "sceneList", _parted, tileSize));
+    setTilesetList(readList<TilesetData>(json, "tilesetList", _parted));
+    setFontList(readList<FontData>(json, "fontList", _parted));
     ImageSizes imageSizes;
-    setImageList(readRecordList<ImageData>(json["imageList"], "imageList", projectFolder, &imageSizes));
-    setMovieList(readRecordList<MovieData>(json["movieList"], "movieList", projectFolder));
-    setBgmList(readRecordList<BgmData>(json["bgmList"], "bgmList", projectFolder));
-    setSeList(readRecordList<SeData>(json["seList"], "seList", projectFolder));
-    setVoiceList(readRecordList<VoiceData>(json["voiceList"], "voiceList", projectFolder));
-    setVariableList(readRecordList<VariableData>(json["variableList"], "variableList"));
-    setSwitchList(readRecordList<SwitchData>(json["switchList"], "switchList"));
-    setTextList(
-        readRecordList<TextData>(json["textList"], "textList", getGameInformation()->getLanguageList()));
-    setAnimationOnlyList(
-        readRecordList<AnimationOnlyData>(json["animationOnlyList"], "animationOnlyList", projectFolder));
-    setObjectList(readRecordList<ObjectData>(json["objectList"], "objectList"));
-    setAnimationList(readRecordList<AnimationData>(json["animationList"], "animationList"));
+    setImageList(readList<ImageData>(json, "imageList", _parted, projectFolder, &imageSizes));
+    setMovieList(readList<MovieData>(json, "movieList", _parted, projectFolder));
+    setBgmList(readList<BgmData>(json, "bgmList", _parted, projectFolder));
+    setSeList(readList<SeData>(json, "seList", _parted, projectFolder));
+    setVoiceList(readList<VoiceData>(json, "voiceList", _parted, projectFolder));
+    setVariableList(readList<VariableData>(json, "variableList", _parted));
+    setSwitchList(readList<SwitchData>(json, "switchList", _parted));
+    setTextList(readList<TextData>(json, "textList", _parted, getGameInformation()->getLanguageList()));
+    setAnimationOnlyList(readList<AnimationOnlyData>(json, "animationOnlyList", _parted, projectFolder));
+    setObjectList(readList<ObjectData>(json, "objectList", _parted));
+    setAnimationList(readList<AnimationData>(json, "animationList", _parted));
     setObjectActionProgramSettings(
         ObjectActionProgramSettingsData::create(json["objectActionProgramSettings"].get()));
 
@@ -186,7 +206,7 @@ bool ProjectData::init(const JsonReader& json, const std::string& projectFolder)
         }
     }
 
-    setPluginList(readRecordList<PluginData>(json["pluginList"], "pluginList", projectFolder));
+    setPluginList(readList<PluginData>(json, "pluginList", _parted, projectFolder));
 
     JsonReader groups = json["objectGroup"];
     auto* groupList = cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(groups.size()));

@@ -36,6 +36,8 @@
 
 namespace rimo::data {
 
+class JsonPartedDocument;
+
 // Where the "\V[" text tag finds the values of variables: the running game's play state and scene.
 class TextVariableSource {
 public:
@@ -60,6 +62,9 @@ public:
     // in "/", or "". Null, with the reason in the log, when the file lacks "transitionFlow",
     // "transitionPortalList" or "playerCharacter", or is no JSON object.
     static ProjectData* create(const JsonValue& json, const std::string& projectFolder);
+    // The same project from a parted document, each list let go as soon as its records are made (so the
+    // document is left with those members null).
+    static ProjectData* create(JsonPartedDocument& json, const std::string& projectFolder);
     // Why create() refuses a parsed project file ("the member \"transitionFlow\" is missing"), or "" when
     // it does not.
     static std::string getUnusableReason(const JsonValue& json);
@@ -227,6 +232,9 @@ protected:
     PluginData* getPluginData(int id, cocos2d::__Dictionary* list) const;
 
 private:
+    // The parted document that create() reads, while it does.
+    JsonPartedDocument* _parted = nullptr;
+
     struct ExpansionBudget;
     std::string expandText(const char* language, const std::string& text, std::vector<int>& visitedTextIds,
                            ExpansionBudget& budget) const;

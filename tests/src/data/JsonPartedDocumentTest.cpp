@@ -1,0 +1,116 @@
+#include "data/JsonPartedDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <string>
+
+#include "data/JsonReader.h"
+
+using rimo::data::JsonDocument;
+using rimo::data::JsonPartedDocument;
+using rimo::data::JsonReader;
+using rimo::data::JsonValue;
+
+namespace json_parted_document_test {
+
+// The value written out, members in their order (a repeated name shows twice).
+std::string written(const JsonValue& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return buffer.GetString();
+}
+
+std::string nested(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
+
+// A parted parse makes the document a plain parse in place makes, with the same answer and reason when the
+// text is no JSON, whatever the top level and the members are.
+TEST(JsonPartedDocument, ParsesAsAPlainParseInPlace) {
+    const std::string texts[] = {
+        R"({"a": [1, 2, {"b": [3]}], "n": 5, "o": {"x": "y", "z": [[], {}]}, "s": "t", "e": [], "f": {}})",
+        R"({"first": 1, "list": [{"id": 1, "children": [{"id": 2}]}], "last": [true, false, null]})",
+        R"({"x": 1.5, "big": 99999999999999999999, "neg": -2147483649, "tiny": 1e-320, "u": 4294967295})",
+        R"({"esc": "a\"b\\c\u00e9\n", "arr": ["\u3042", "x\ty"]})",
+        R"({"a": [1], "a": {"b": 2}, "a": 3})",
+        "\xEF\xBB\xBF{\"bom\": [1]}",
+        R"([{"a": [1]}, [2, [3]], 4])",
+        "{}",
+        "[]",
+        "5",
+        "\"s\"",
+        "null",
+        "  {\"a\" : [ ] }  ",
+        // Failures: inside a member, at the top level, before and after a member has been read.
+        R"({"a": [1, 2)",
+        R"({"a": [1,], "b": 2})",
+        R"({"a": {"b": 1} "c": 2})",
+        R"({"a": [1]}, 5)",
+        R"({"a": 1e999})",
+        R"({"list": [1e999]})",
+        std::string("{\"a\": \"x\0y\"}", 12),
+        "",
+        "{",
+        "{\"deep\": " + nested(JsonReader::MaxDepth - 1) + "}",
+        "{\"deep\": " + nested(JsonReader::MaxDepth) + "}",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        std::string plainText = text;
+        JsonDocument plain;
+        std::string plainError;
+        const bool plainParsed = JsonReader::parseInPlace(plainText, plain, &plainError);
+
+        std::string partedText = text;
+        JsonPartedDocument parted;
+        std::string partedError;
+        EXPECT_EQ(JsonPartedDocument::parseInPlace(partedText, parted, &partedError), plainParsed);
+        EXPECT_EQ(partedError, plainError);
+        EXPECT_EQ(written(parted.doc()), written(plain));
+    }
+}
+
+// A document that parsed before and then meets text that does not becomes null, as a plain one does.
+TEST(JsonPartedDocument, AFailedParseLeavesNothingOfAnEarlierOne) {
+    JsonPartedDocument parted;
+    std::string good = R"({"a": [1, 2], "b": {"c": 3}})";
+    ASSERT_TRUE(JsonPartedDocument::parseInPlace(good, parted));
+    std::string bad = R"({"a": [1, 2], "b": {"c": )";
+    EXPECT_FALSE(JsonPartedDocument::parseInPlace(bad, parted));
+    EXPECT_TRUE(parted.doc().IsNull());
+}
+
+// Letting go of a member makes it null and leaves its name and every other member as they were; values
+// that are no member of their own, and members let go already, are left alone.
+TEST(JsonPartedDocument, ReleaseLetsGoOfTheOneMemberOnly) {
+    const std::string text =
+        R"({"a": [1, {"x": "y"}], "b": {"c": [2, 3], "d": "e"}, "n": 5, "s": "t", "a2": ["z"], "a": [7]})";
+    std::string copy = text;
+    JsonPartedDocument parted;
+    ASSERT_TRUE(JsonPartedDocument::parseInPlace(copy, parted));
+    const JsonValue& doc = parted.doc();
+    const auto member = [&](size_t index) -> const JsonValue& { return doc.MemberBegin()[index].value; };
+
+    parted.release(&member(0));
+    EXPECT_EQ(written(doc), R"({"a":null,"b":{"c":[2,3],"d":"e"},"n":5,"s":"t","a2":["z"],"a":[7]})");
+    // Not members kept apart: a scalar member, a value inside a member, the document, null.
+    parted.release(&member(2));
+    parted.release(&member(3));
+    parted.release(&member(1).MemberBegin()[0].value);
+    parted.release(&doc);
+    parted.release(nullptr);
+    parted.release(&member(0));
+    EXPECT_EQ(written(doc), R"({"a":null,"b":{"c":[2,3],"d":"e"},"n":5,"s":"t","a2":["z"],"a":[7]})");
+    // The repeated name is a member of its own.
+    parted.release(&member(5));
+    parted.release(&member(1));
+    EXPECT_EQ(written(doc), R"({"a":null,"b":null,"n":5,"s":"t","a2":["z"],"a":null})");
+    parted.release(&member(4));
+    EXPECT_EQ(written(doc), R"({"a":null,"b":null,"n":5,"s":"t","a2":null,"a":null})");
+}
+
+} // namespace json_parted_document_test
