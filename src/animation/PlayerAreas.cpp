@@ -103,7 +103,16 @@ const cocos2d::Mat4& Player::chainToWorld(cocos2d::Node* node) {
     // out again, by the same sums.
     enum { kSame, kMoved, kChanged } below = kSame;
     size_t level = 0;
-    for (cocos2d::Node* n = node; n; n = n->getParent(), ++level) {
+    // The levels from the bottom that kept their node and stamp are passed by a plain walk; the whole
+    // chain kept gives the last product as it stands.
+    cocos2d::Node* n = node;
+    const size_t kept = _areaChain.size();
+    for (const ChainLevel* at = _areaChain.data(); n && level < kept; ++at, ++level) {
+        if (at->node != n || at->stamp != n->getTransformStamp()) break;
+        n = n->getParent();
+    }
+    if (!n && level == kept && kept > 0) return _areaChain.back().product;
+    for (; n; n = n->getParent(), ++level) {
         if (level == _areaChain.size()) {
             _areaChain.emplace_back();
             below = kChanged;
