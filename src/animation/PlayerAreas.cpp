@@ -63,6 +63,23 @@ bool lastRowZero(const cocos2d::Mat4& m) {
     return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f;
 }
 
+// Whether Mat4::getScale gives the same bits for now as for before: the two differ in their translation
+// only, the last row is (0, 0, 0, 1) and every value is finite and small enough that no product of the
+// determinant's minors overflows. The lengths of the axes don't read the translation; in the determinant
+// each minor that does either meets a zero (the last row's) or comes out as the same value or a zero of
+// either sign, which leaves the determinant's sign as it was.
+bool scaleIgnoresTranslation(const cocos2d::Mat4& before, const cocos2d::Mat4& now) {
+    if (std::memcmp(before.m, now.m, 12 * sizeof(float)) != 0 ||
+        std::memcmp(&before.m[15], &now.m[15], sizeof(float)) != 0)
+        return false;
+    if (now.m[3] != 0.0f || now.m[7] != 0.0f || now.m[11] != 0.0f || now.m[15] != 1.0f) return false;
+    constexpr float kLimit = 1e18f;
+    for (const cocos2d::Mat4* m : {&before, &now})
+        for (int i = 0; i < 16; ++i)
+            if (!(std::fabs(m->m[i]) < kLimit)) return false;
+    return true;
+}
+
 bool hasAreas(const AnimationTimeline* timeline) {
     data::TimelineInfoData* info = timeline->getTimelineInfoData();
     cocos2d::__Array* areas = info ? info->getAreaList() : nullptr;
@@ -90,9 +107,12 @@ void Player::refreshAreaMatrices(bool wall) {
         std::memcmp(layer.m, _areaLayerMatrix.m, sizeof layer.m) == 0)
         return;
     static std::uint64_t generations = 0;
+    const bool scaleKept = _areaMatrices != 0 && _areaMatricesScaled == _areaMatrices &&
+                           scaleIgnoresTranslation(_areaWorldMatrix, world);
     _areaWorldMatrix = world;
     _areaLayerMatrix = layer;
     _areaMatrices = ++generations;
+    if (scaleKept) _areaMatricesScaled = _areaMatrices;
 }
 
 const cocos2d::Mat4& Player::chainToWorld(cocos2d::Node* node) {
@@ -254,6 +274,28 @@ void Player::convertToLayerSpaceTimelineVertex4List(EnumTimelineType kind, std::
         Vertex4 vertices;
         vertices.Zero();
         if (convertToWorldSpaceTimelineVertex4(timeline, vertices, bits, amount)) out.push_back(vertices);
+    }
+}
+
+void Player::convertToLayerSpaceAreaLists(std::vector<Vertex4>* walls, std::vector<Vertex4>& hits,
+                                          std::vector<Vertex4>& attacks) {
+    AnimationDirection* direction = getCurrentDirection();
+    cocos2d::__Dictionary* timelines = direction ? direction->getAnimationTimelineList() : nullptr;
+    if (!timelines) return;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(timelines, element) {
+        auto* timeline = static_cast<AnimationTimeline*>(element->getObject());
+        std::vector<Vertex4>* out = nullptr;
+        switch (timeline->getTimelineInfoData()->getTimelineType()) {
+        case TimelineType::Wall: out = walls; break;
+        case TimelineType::Hit: out = &hits; break;
+        case TimelineType::Attack: out = &attacks; break;
+        default: break;
+        }
+        if (!out) continue;
+        Vertex4 vertices;
+        vertices.Zero();
+        if (convertToWorldSpaceTimelineVertex4(timeline, vertices, kCollidedBitNone, 0)) out->push_back(vertices);
     }
 }
 
