@@ -64,20 +64,20 @@ bool lastRowZero(const cocos2d::Mat4& m) {
 }
 
 // Whether Mat4::getScale gives the same bits for now as for before: the two differ in their translation
-// only, the last row is (0, 0, 0, 1) and every value is finite and small enough that no product of the
-// determinant's minors overflows. The lengths of the axes don't read the translation; in the determinant
-// each minor that does either meets a zero (the last row's) or comes out as the same value or a zero of
-// either sign, which leaves the determinant's sign as it was.
+// only, the last row is (0, 0, 0, 1), and the third column and the translations are finite and small
+// enough that no minor of the determinant that reads a translation overflows. The lengths of the axes
+// don't read the translation; in the determinant each minor that does either meets a zero (made of the
+// last row's zeros) or comes out as the same value or a zero of either sign, which leaves the
+// determinant's sign as it was.
 bool scaleIgnoresTranslation(const cocos2d::Mat4& before, const cocos2d::Mat4& now) {
     if (std::memcmp(before.m, now.m, 12 * sizeof(float)) != 0 ||
         std::memcmp(&before.m[15], &now.m[15], sizeof(float)) != 0)
         return false;
     if (now.m[3] != 0.0f || now.m[7] != 0.0f || now.m[11] != 0.0f || now.m[15] != 1.0f) return false;
     constexpr float kLimit = 1e18f;
-    for (const cocos2d::Mat4* m : {&before, &now})
-        for (int i = 0; i < 16; ++i)
-            if (!(std::fabs(m->m[i]) < kLimit)) return false;
-    return true;
+    auto small = [](float v) { return std::fabs(v) < kLimit; };
+    return small(now.m[8]) && small(now.m[9]) && small(now.m[10]) && small(now.m[12]) && small(now.m[13]) &&
+           small(now.m[14]) && small(before.m[12]) && small(before.m[13]) && small(before.m[14]);
 }
 
 bool hasAreas(const AnimationTimeline* timeline) {
