@@ -37,15 +37,17 @@ int ObjectAction::checkLinkCondition(data::ObjectActionLinkData* link) {
     if (!link->getLinkConditionList() || link->getLinkConditionList()->count() == 0 || !groups ||
         groups->count() == 0)
         return -1;
+    // A plain look (nothing runs that could change the lists), up to the first empty entry as the walk below.
     bool anyActive = false;
-    Ref* item = nullptr;
-    CCARRAY_FOREACH(groups, item) {
-        Ref* c = nullptr;
-        CCARRAY_FOREACH(static_cast<__Array*>(item), c) {
+    for (Ref* item : groups->data) {
+        if (!item) break;
+        for (Ref* c : static_cast<__Array*>(item)->data) {
+            if (!c) break;
             if (!static_cast<Cond*>(c)->getIgnored()) anyActive = true;
         }
     }
     if (!anyActive) return -1;
+    Ref* item = nullptr;
     int result = 0;
     CCARRAY_FOREACH(groups, item) {
         auto* group = static_cast<__Array*>(item);

@@ -147,6 +147,10 @@ public:
     void convertToLayerSpaceTimelineVertex4List(EnumTimelineType kind, std::vector<Vertex4>& out,
                                                 EnumCollidedBit bits = kCollidedBitNone, int amount = 0);
     void convertToLayerSpaceTimelineRectList(EnumTimelineType kind, std::vector<cocos2d::Rect>& out);
+    // The wall, hit and attack areas in one walk of the timelines: each list as the list of its kind
+    // would be (walls left out when null).
+    void convertToLayerSpaceAreaLists(std::vector<Vertex4>* walls, std::vector<Vertex4>& hits,
+                                      std::vector<Vertex4>& attacks);
     // Whether things tied to area timelineId are drawn behind the owner.
     bool getTimelineBackside(int timelineId) const;
     // Area timelineId's rectangle of the current frame in image space (y down); false without one.

@@ -63,6 +63,23 @@ bool lastRowZero(const cocos2d::Mat4& m) {
     return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f;
 }
 
+// Whether Mat4::getScale gives the same bits for now as for before: the two differ in their translation
+// only, the last row is (0, 0, 0, 1), and the third column and the translations are finite and small
+// enough that no minor of the determinant that reads a translation overflows. The lengths of the axes
+// don't read the translation; in the determinant each minor that does either meets a zero (made of the
+// last row's zeros) or comes out as the same value or a zero of either sign, which leaves the
+// determinant's sign as it was.
+bool scaleIgnoresTranslation(const cocos2d::Mat4& before, const cocos2d::Mat4& now) {
+    if (std::memcmp(before.m, now.m, 12 * sizeof(float)) != 0 ||
+        std::memcmp(&before.m[15], &now.m[15], sizeof(float)) != 0)
+        return false;
+    if (now.m[3] != 0.0f || now.m[7] != 0.0f || now.m[11] != 0.0f || now.m[15] != 1.0f) return false;
+    constexpr float kLimit = 1e18f;
+    auto small = [](float v) { return std::fabs(v) < kLimit; };
+    return small(now.m[8]) && small(now.m[9]) && small(now.m[10]) && small(now.m[12]) && small(now.m[13]) &&
+           small(now.m[14]) && small(before.m[12]) && small(before.m[13]) && small(before.m[14]);
+}
+
 bool hasAreas(const AnimationTimeline* timeline) {
     data::TimelineInfoData* info = timeline->getTimelineInfoData();
     cocos2d::__Array* areas = info ? info->getAreaList() : nullptr;
@@ -90,9 +107,12 @@ void Player::refreshAreaMatrices(bool wall) {
         std::memcmp(layer.m, _areaLayerMatrix.m, sizeof layer.m) == 0)
         return;
     static std::uint64_t generations = 0;
+    const bool scaleKept = _areaMatrices != 0 && _areaMatricesScaled == _areaMatrices &&
+                           scaleIgnoresTranslation(_areaWorldMatrix, world);
     _areaWorldMatrix = world;
     _areaLayerMatrix = layer;
     _areaMatrices = ++generations;
+    if (scaleKept) _areaMatricesScaled = _areaMatrices;
 }
 
 const cocos2d::Mat4& Player::chainToWorld(cocos2d::Node* node) {
@@ -103,7 +123,16 @@ const cocos2d::Mat4& Player::chainToWorld(cocos2d::Node* node) {
     // out again, by the same sums.
     enum { kSame, kMoved, kChanged } below = kSame;
     size_t level = 0;
-    for (cocos2d::Node* n = node; n; n = n->getParent(), ++level) {
+    // The levels from the bottom that kept their node and stamp are passed by a plain walk; the whole
+    // chain kept gives the last product as it stands.
+    cocos2d::Node* n = node;
+    const size_t kept = _areaChain.size();
+    for (const ChainLevel* at = _areaChain.data(); n && level < kept; ++at, ++level) {
+        if (at->node != n || at->stamp != n->getTransformStamp()) break;
+        n = n->getParent();
+    }
+    if (!n && level == kept && kept > 0) return _areaChain.back().product;
+    for (; n; n = n->getParent(), ++level) {
         if (level == _areaChain.size()) {
             _areaChain.emplace_back();
             below = kChanged;
@@ -245,6 +274,28 @@ void Player::convertToLayerSpaceTimelineVertex4List(EnumTimelineType kind, std::
         Vertex4 vertices;
         vertices.Zero();
         if (convertToWorldSpaceTimelineVertex4(timeline, vertices, bits, amount)) out.push_back(vertices);
+    }
+}
+
+void Player::convertToLayerSpaceAreaLists(std::vector<Vertex4>* walls, std::vector<Vertex4>& hits,
+                                          std::vector<Vertex4>& attacks) {
+    AnimationDirection* direction = getCurrentDirection();
+    cocos2d::__Dictionary* timelines = direction ? direction->getAnimationTimelineList() : nullptr;
+    if (!timelines) return;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(timelines, element) {
+        auto* timeline = static_cast<AnimationTimeline*>(element->getObject());
+        std::vector<Vertex4>* out = nullptr;
+        switch (timeline->getTimelineInfoData()->getTimelineType()) {
+        case TimelineType::Wall: out = walls; break;
+        case TimelineType::Hit: out = &hits; break;
+        case TimelineType::Attack: out = &attacks; break;
+        default: break;
+        }
+        if (!out) continue;
+        Vertex4 vertices;
+        vertices.Zero();
+        if (convertToWorldSpaceTimelineVertex4(timeline, vertices, kCollidedBitNone, 0)) out->push_back(vertices);
     }
 }
 

@@ -244,7 +244,21 @@ inline unsigned spreadBits(unsigned v) {
     return v;
 }
 
+// spreadBits of every byte, for the cell queries (a column or row of at most kMaxLevel bits).
+struct SpreadTable {
+    unsigned short bits[256];
+    constexpr SpreadTable() : bits() {
+        for (unsigned v = 0; v < 256; ++v) {
+            unsigned s = 0;
+            for (unsigned b = 0; b < 8; ++b) s |= ((v >> b) & 1u) << (2 * b);
+            bits[v] = static_cast<unsigned short>(s);
+        }
+    }
+};
+constexpr SpreadTable kSpread;
+
 inline unsigned interleave(unsigned column, unsigned row) {
+    if (column < 256 && row < 256) return kSpread.bits[column] | (static_cast<unsigned>(kSpread.bits[row]) << 1);
     return spreadBits(column) | (spreadBits(row) << 1);
 }
 

@@ -29,13 +29,16 @@ void Object::updateTimelineListCache() {
     setWallVertRectCache(Rect::ZERO);
     setHitVertRectCache(Rect::ZERO);
     setAttackVertRectCache(Rect::ZERO);
-    if (getObjectData()->getCollideWithObjectGroupBit() != 0) {
-        getTimelineList(0, _wallVertListCache);
-        if (!_wallVertListCache.empty()) setWallVertRectCache(Vertex4::getRectMerge(_wallVertListCache));
-    }
-    getTimelineList(1, _hitVertListCache);
+    if (!hasAreas()) return;
+    // The three kinds in one walk of the timelines; what getTimelineList gives for each.
+    const bool walls = getObjectData()->getCollideWithObjectGroupBit() != 0;
+    getPlayer()->convertToLayerSpaceAreaLists(walls ? &_wallVertListCache : nullptr, _hitVertListCache,
+                                              _attackVertListCache);
+    // While invincible walls attack, the hit quads follow the attack quads.
+    if (isWallAreaAttack())
+        _attackVertListCache.insert(_attackVertListCache.end(), _hitVertListCache.begin(), _hitVertListCache.end());
+    if (!_wallVertListCache.empty()) setWallVertRectCache(Vertex4::getRectMerge(_wallVertListCache));
     if (!_hitVertListCache.empty()) setHitVertRectCache(Vertex4::getRectMerge(_hitVertListCache));
-    getTimelineList(2, _attackVertListCache);
     if (!_attackVertListCache.empty()) setAttackVertRectCache(Vertex4::getRectMerge(_attackVertListCache));
 }
 

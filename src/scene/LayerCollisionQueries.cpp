@@ -101,9 +101,10 @@ void LayerCollisionQueries::collectCollisionTiles(const Vec2& lowerLeft, const V
         }
         if (_limitAreaDisabled) return;
         cocos2d::__Array* limits = map->getLimitTileList();
+        if (!limits) return;
         // The set holds limit tiles only (it makes them).
-        for (ssize_t i = 0; limits && i < limits->count(); ++i) {
-            auto* tile = static_cast<Tile*>(limits->getObjectAtIndex(i));
+        for (cocos2d::Ref* item : limits->data) {
+            auto* tile = static_cast<Tile*>(item);
             if (!tile) break;
             if (tile->convertToLayerSpaceRect().intersectsRect(box)) out.push_back(tile);
         }

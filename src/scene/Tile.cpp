@@ -216,21 +216,6 @@ void Tile::convertToLayerSpaceVertex4(Vertex4& quad) const {
     quad[3] = p;
 }
 
-Rect Tile::convertToLayerSpaceRect() const {
-    // The bounds of convertToLayerSpaceVertex4's corners, taken in the same order as getRectOfPoints takes
-    // them (the same floats), without making the quad.
-    const Vec2& p = getPosition();
-    const Size& size = getContentSize();
-    // Corners left-top, right-top, right-bottom, left-bottom, folded in that order (no loop: the tile
-    // queries take this for every limit tile they pass).
-    const float left = p.x, right = p.x + size.width, bottom = p.y, top = p.y + size.height;
-    const float minX = std::min(std::min(std::min(left, right), right), left);
-    const float maxX = std::max(std::max(std::max(left, right), right), left);
-    const float minY = std::min(std::min(std::min(top, top), bottom), bottom);
-    const float maxY = std::max(std::max(std::max(top, top), bottom), bottom);
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
 // ---- quarters
 
 Subtile::Subtile() {

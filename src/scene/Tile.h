@@ -7,6 +7,7 @@
 // project file. Wall bits: 1 upper side, 2 left, 4 right, 8 lower; 15 walls on every side.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 #include "2d/Sprite.h"
@@ -62,6 +63,8 @@ public:
     // The tile's quad in layer space: (x, y + h), (x + w, y + h), (x + w, y), (x, y).
     void convertToLayerSpaceVertex4(Vertex4& quad) const;
     void convertToWorldSpaceVertex4(Vertex4& quad) const { convertToLayerSpaceVertex4(quad); }
+    // The bounds of convertToLayerSpaceVertex4's corners (inline: the tile queries take it for every limit
+    // tile they pass).
     cocos2d::Rect convertToLayerSpaceRect() const;
     cocos2d::Rect convertToWorldSpaceRect() const { return convertToLayerSpaceRect(); }
     // Whether the tile is built from four quarter pictures (and draws only them).
@@ -148,5 +151,18 @@ public:
 protected:
     Subtile();
 };
+
+inline cocos2d::Rect Tile::convertToLayerSpaceRect() const {
+    // Taken in the same order as getRectOfPoints takes the quad's corners (the same floats), without making
+    // the quad: left-top, right-top, right-bottom, left-bottom, folded in that order.
+    const cocos2d::Vec2& p = getPosition();
+    const cocos2d::Size& size = getContentSize();
+    const float left = p.x, right = p.x + size.width, bottom = p.y, top = p.y + size.height;
+    const float minX = std::min(std::min(std::min(left, right), right), left);
+    const float maxX = std::max(std::max(std::max(left, right), right), left);
+    const float minY = std::min(std::min(std::min(top, top), bottom), bottom);
+    const float maxY = std::max(std::max(std::max(top, top), bottom), bottom);
+    return cocos2d::Rect(minX, minY, maxX - minX, maxY - minY);
+}
 
 } // namespace rimo

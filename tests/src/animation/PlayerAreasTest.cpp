@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace rimo;
@@ -242,6 +243,24 @@ TEST_F(PlayerAreasTest, AreasAfterEveryKindOfChangeAreThoseOfAFreshNodeInTheSame
         fresh->setCenterRotation(player->getCenterRotation());
         fresh->setScale(player->getScaleX(), player->getScaleY());
         fresh->update(0.0f);
+        // The three kinds in one walk give what each kind's list of the fresh node gives (read first, while
+        // nothing was converted since the change, or after the single areas below).
+        auto expectListsAsFresh = [&] {
+            std::vector<Vertex4> walls, hits, attacks, hits2, attacks2;
+            player->convertToLayerSpaceAreaLists(&walls, hits, attacks);
+            player->convertToLayerSpaceAreaLists(nullptr, hits2, attacks2);
+            for (auto [kind, got] : {std::make_pair(Kind::Wall, &walls), std::make_pair(Kind::Hit, &hits),
+                                     std::make_pair(Kind::Attack, &attacks), std::make_pair(Kind::Hit, &hits2),
+                                     std::make_pair(Kind::Attack, &attacks2)}) {
+                std::vector<Vertex4> expected;
+                fresh->convertToLayerSpaceTimelineVertex4List(kind, expected);
+                ASSERT_EQ(got->size(), expected.size()) << "kind " << static_cast<int>(kind);
+                for (size_t k = 0; k < expected.size(); ++k)
+                    for (int i = 0; i < 4; ++i)
+                        ASSERT_EQ((*got)[k][i], expected[k][i]) << "kind " << static_cast<int>(kind) << ", corner " << i;
+            }
+        };
+        if (!wallsFirst) expectListsAsFresh();
         for (int pass = 0; pass < 2; ++pass) {
             for (int timeline : wallsFirst ? std::vector<int>{1, 2, 3} : std::vector<int>{2, 3, 1}) {
                 Vertex4 got, expected;
@@ -253,6 +272,7 @@ TEST_F(PlayerAreasTest, AreasAfterEveryKindOfChangeAreThoseOfAFreshNodeInTheSame
                     ASSERT_EQ(got[i], expected[i]) << "timeline " << timeline << ", corner " << i;
             }
         }
+        if (wallsFirst) expectListsAsFresh();
     };
     for (int round = 0; round < 120; ++round) {
         const Change& change = changes[pick(static_cast<int>(sizeof changes / sizeof changes[0]))];

@@ -120,6 +120,39 @@ TEST_F(CollisionDetactionTest, FilesNodesInTheCellThatHoldsTheirDoubledBounds) {
     }
 }
 
+TEST_F(CollisionDetactionTest, MortonCodesAndTheDeepestCells) {
+    // Column bits at the even places, row bits at the odd ones, for every column and row of the deepest
+    // level and past it.
+    for (unsigned column = 0; column < 300; ++column) {
+        for (unsigned row = 0; row < 300; row += (row < 260 ? 1 : 13)) {
+            unsigned expected = 0;
+            for (unsigned bit = 0; bit < 16; ++bit)
+                expected |= (((column >> bit) & 1u) << (2 * bit)) | (((row >> bit) & 1u) << (2 * bit + 1));
+            ASSERT_EQ(CollisionDetaction::mortonCode(column, row), expected) << column << ", " << row;
+        }
+    }
+    // At level 8 (256 x 256 cells of 3.125 x 2.5) level 8 starts at cell 21845: a point files in its own cell.
+    auto* deep = new CollisionDetaction();
+    deep->init(layer, CollisionDetaction::kMaxLevel, false, nullptr);
+    struct Case {
+        Vec2 point;
+        int cell;
+    } cases[] = {
+        {Vec2(0, 0), 21845},
+        {Vec2(4, 3), 21845 + 3},
+        {Vec2(799, 639), 21845 + 65535},
+        // Column 128, row 0: bit 7 of the column, Morton code 1 << 14.
+        {Vec2(400, 1), 21845 + (1 << 14)},
+    };
+    for (const Case& c : cases) {
+        FakeBody* body = FakeBody::create(Rect());
+        body->point = c.point;
+        EXPECT_EQ(deep->calcCellIndex(CollisionNode::create(body, kCollisionNodePoint)), c.cell)
+            << c.point.x << ", " << c.point.y;
+    }
+    deep->release();
+}
+
 TEST_F(CollisionDetactionTest, SweptWallBoundsCoverTheOldPlace) {
     FakeBody* body = FakeBody::create(Rect(10, 10, 20, 20));
     CollisionNode* node = CollisionNode::create(body, kCollisionNodeWallSwept);

@@ -1,8 +1,13 @@
 // The sample game's first stage, reached from the flow's start screen.
 #include "SceneFixture.h"
 #include "geometry/AreaData.h"
+#include "data/JsonReader.h"
+#include "data/object/ObjectInvincibleSettingData.h"
+#include "object/ObjectInvincible.h"
+#include "object/ObjectVisible.h"
 
 #include <algorithm>
+#include <vector>
 
 using cocos2d::Vec2;
 
@@ -183,4 +188,68 @@ TEST_F(SampleStage, TheCameraFollowsThePlayerAcrossTheStageAndTheBackgroundScrol
         // The player is on screen wherever it stands.
         EXPECT_TRUE(camera->isPositionScreenWithinCamera(player->getCenterPosition()));
     }
+}
+
+TEST_F(SampleStage, TheFrameAreaListsAreThoseEachKindGivesWhereverTheObjectsStand) {
+    ASSERT_NE(startSample(), nullptr);
+    rimo::Object* hero = play->findObject(1);
+    ASSERT_NE(hero, nullptr);
+    // Every object's wall, hit and attack lists and their bounds, against the lists of each kind read alone,
+    // frame after frame while the objects are turned, scaled and flipped (the lists are made in one walk).
+    auto expectListsOfEachKind = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (rimo::Object* object : play->objects()) {
+            object->updateTimelineListCache();
+            const bool walls = object->getObjectData()->getCollideWithObjectGroupBit() != 0;
+            const std::vector<rimo::Vertex4>* caches[] = {&object->getWallVertListCache(),
+                                                          &object->getHitVertListCache(),
+                                                          &object->getAttackVertListCache()};
+            const cocos2d::Rect rects[] = {object->getWallVertRectCache(), object->getHitVertRectCache(),
+                                           object->getAttackVertRectCache()};
+            for (int kind = 0; kind < 3; ++kind) {
+                std::vector<rimo::Vertex4> alone;
+                if (kind != 0 || walls) object->getTimelineList(kind, alone);
+                ASSERT_EQ(caches[kind]->size(), alone.size()) << object->getName() << ", kind " << kind;
+                for (size_t k = 0; k < alone.size(); ++k)
+                    for (int i = 0; i < 4; ++i) ASSERT_EQ((*caches[kind])[k][i], alone[k][i]);
+                EXPECT_EQ(rects[kind], alone.empty() ? cocos2d::Rect::ZERO : rimo::Vertex4::getRectMerge(alone));
+            }
+        }
+    };
+    expectListsOfEachKind("as placed");
+    size_t withAreas = 0;
+    for (rimo::Object* object : play->objects()) withAreas += object->getHitVertListCache().empty() ? 0 : 1;
+    EXPECT_GE(withAreas, 2u);
+    const struct {
+        float rotation;
+        float scaleX, scaleY;
+    } poses[] = {{30.0f, 1.0f, 1.0f}, {0.0f, 1.5f, 0.5f}, {-45.0f, -1.0f, 2.0f}, {0.0f, 1.0f, 1.0f}};
+    for (const auto& pose : poses) {
+        for (rimo::Object* object : play->objects()) {
+            object->setRotation(pose.rotation);
+            object->setScale(cocos2d::Vec2(pose.scaleX, pose.scaleY));
+        }
+        play->step(2);
+        expectListsOfEachKind("turned or scaled");
+    }
+    // While an invincibility whose walls attack runs, the hero's hit quads follow its attack quads.
+    hero->updateTimelineListCache();
+    std::vector<rimo::Vertex4> attacks = hero->getAttackVertListCache();
+    const std::vector<rimo::Vertex4> hits = hero->getHitVertListCache();
+    ASSERT_FALSE(hits.empty());
+    rimo::data::JsonDocument doc;
+    rimo::data::JsonReader::parse(R"({"id": 1, "objectSwitch": false, "objectSwitchId": -1, "systemSwitchId": -1,
+                                     "infinite": true, "wallAreaAttack": true})",
+                                  doc);
+    rimo::ObjectInvincible* invincible =
+        rimo::ObjectInvincible::create(hero, rimo::data::ObjectInvincibleSettingData::create(doc));
+    ASSERT_NE(invincible, nullptr);
+    invincible->start();
+    hero->getObjectVisible()->getObjectInvincibleList()->addObject(invincible);
+    ASSERT_TRUE(hero->isWallAreaAttack());
+    expectListsOfEachKind("walls attacking");
+    attacks.insert(attacks.end(), hits.begin(), hits.end());
+    ASSERT_EQ(hero->getAttackVertListCache().size(), attacks.size());
+    for (size_t k = 0; k < attacks.size(); ++k)
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(hero->getAttackVertListCache()[k][i], attacks[k][i]);
 }
