@@ -9,6 +9,11 @@
 // it plays that scene for a fixed number of frames after 60 to settle, collecting the frames' steps only
 // (drawn: each step drawn and finished with glFinish) and dumping the counts after each frame. It prints a
 // fingerprint of what the frames left (see Fingerprint): run it without callgrind to compare two builds.
+//
+// `bench_BusyScene --gl-stats FRAMES plain|busy` plays the scene drawn and prints what its frames ask of the
+// GL on average: bytes handed over in buffer and texture uploads, draw calls, clears (and the pixels they
+// cover), framebuffer, program, texture and blend changes, read-backs and finishes, and the page faults the
+// main thread takes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -45,6 +52,121 @@
 #include "menu/DebugManager.h"
 #include "platform/GL.h"
 #include "script/ScriptingCore.h"
+
+// What the frames ask of the GL, counted while `counting` is set (--gl-stats). Entry points GLEW loads are
+// counted by swapping its pointers; the GL 1.1 ones, which the program links to directly, by the
+// definitions below, which stand in front of the library's and pass every call on to it.
+namespace glstats {
+bool counting = false;
+struct Counts {
+    double bufferUploads = 0, bufferBytes = 0, textureUploads = 0, textureBytes = 0, draws = 0, clears = 0,
+           clearedPixels = 0, framebufferBinds = 0, programs = 0, textureBinds = 0, blends = 0, readBacks = 0,
+           readBackBytes = 0, finishes = 0;
+} counts;
+
+template <typename Fn> Fn next(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+PFNGLBUFFERDATAPROC realBufferData = nullptr;
+PFNGLBUFFERSUBDATAPROC realBufferSubData = nullptr;
+PFNGLBINDFRAMEBUFFERPROC realBindFramebuffer = nullptr;
+PFNGLUSEPROGRAMPROC realUseProgram = nullptr;
+PFNGLBLENDFUNCSEPARATEPROC realBlendFuncSeparate = nullptr;
+
+void GLAPIENTRY bufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    if (counting && data) ++counts.bufferUploads, counts.bufferBytes += static_cast<double>(size);
+    realBufferData(target, size, data, usage);
+}
+void GLAPIENTRY bufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    if (counting) ++counts.bufferUploads, counts.bufferBytes += static_cast<double>(size);
+    realBufferSubData(target, offset, size, data);
+}
+void GLAPIENTRY bindFramebuffer(GLenum target, GLuint framebuffer) {
+    if (counting) ++counts.framebufferBinds;
+    realBindFramebuffer(target, framebuffer);
+}
+void GLAPIENTRY useProgram(GLuint program) {
+    if (counting) ++counts.programs;
+    realUseProgram(program);
+}
+void GLAPIENTRY blendFuncSeparate(GLenum a, GLenum b, GLenum c, GLenum d) {
+    if (counting) ++counts.blends;
+    realBlendFuncSeparate(a, b, c, d);
+}
+
+// After the context is made (GLEW has loaded its pointers).
+void install() {
+    realBufferData = glBufferData;
+    realBufferSubData = glBufferSubData;
+    realBindFramebuffer = glBindFramebuffer;
+    realUseProgram = glUseProgram;
+    realBlendFuncSeparate = glBlendFuncSeparate;
+    __glewBufferData = bufferData;
+    __glewBufferSubData = bufferSubData;
+    __glewBindFramebuffer = bindFramebuffer;
+    __glewUseProgram = useProgram;
+    if (realBlendFuncSeparate) __glewBlendFuncSeparate = blendFuncSeparate;
+}
+} // namespace glstats
+
+extern "C" {
+void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
+                             GLenum format, GLenum type, const void* pixels) {
+    static auto real = glstats::next<void(GLAPIENTRY*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum,
+                                                        GLenum, const void*)>("glTexImage2D");
+    if (glstats::counting && pixels) ++glstats::counts.textureUploads, glstats::counts.textureBytes += 4.0 * w * h;
+    real(target, level, internal, w, h, border, format, type, pixels);
+}
+void GLAPIENTRY glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h,
+                                GLenum format, GLenum type, const void* pixels) {
+    static auto real = glstats::next<void(GLAPIENTRY*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum,
+                                                        GLenum, const void*)>("glTexSubImage2D");
+    if (glstats::counting) ++glstats::counts.textureUploads, glstats::counts.textureBytes += 4.0 * w * h;
+    real(target, level, x, y, w, h, format, type, pixels);
+}
+void GLAPIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    static auto real = glstats::next<void(GLAPIENTRY*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
+    if (glstats::counting) ++glstats::counts.draws;
+    real(mode, count, type, indices);
+}
+void GLAPIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    static auto real = glstats::next<void(GLAPIENTRY*)(GLenum, GLint, GLsizei)>("glDrawArrays");
+    if (glstats::counting) ++glstats::counts.draws;
+    real(mode, first, count);
+}
+void GLAPIENTRY glClear(GLbitfield mask) {
+    static auto real = glstats::next<void(GLAPIENTRY*)(GLbitfield)>("glClear");
+    if (glstats::counting) {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        ++glstats::counts.clears;
+        glstats::counts.clearedPixels += static_cast<double>(viewport[2]) * viewport[3];
+    }
+    real(mask);
+}
+void GLAPIENTRY glBindTexture(GLenum target, GLuint texture) {
+    static auto real = glstats::next<void(GLAPIENTRY*)(GLenum, GLuint)>("glBindTexture");
+    if (glstats::counting) ++glstats::counts.textureBinds;
+    real(target, texture);
+}
+void GLAPIENTRY glBlendFunc(GLenum src, GLenum dst) {
+    static auto real = glstats::next<void(GLAPIENTRY*)(GLenum, GLenum)>("glBlendFunc");
+    if (glstats::counting) ++glstats::counts.blends;
+    real(src, dst);
+}
+void GLAPIENTRY glReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels) {
+    static auto real = glstats::next<void(GLAPIENTRY*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>(
+        "glReadPixels");
+    if (glstats::counting) ++glstats::counts.readBacks, glstats::counts.readBackBytes += 4.0 * w * h;
+    real(x, y, w, h, format, type, pixels);
+}
+void GLAPIENTRY glFinish() {
+    static auto real = glstats::next<void(GLAPIENTRY*)()>("glFinish");
+    if (glstats::counting) ++glstats::counts.finishes;
+    real();
+}
+}
 
 namespace {
 
@@ -345,6 +467,39 @@ int countInstructions(int frames, bool busy, bool drawn) {
     return 0;
 }
 
+int countGlCalls(int frames, bool busy) {
+    BusyScene scene(busy, true);
+    if (!scene.ready()) {
+        std::fprintf(stderr, "%s\n", scene.error().c_str());
+        return 1;
+    }
+    glstats::install();
+    double faults = 0;
+    for (int i = 0; i < frames; ++i) {
+        scene.prepare();
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        glstats::counting = true;
+        scene.stepOnly();
+        glstats::counting = false;
+        getrusage(RUSAGE_THREAD, &after);
+        faults += static_cast<double>(after.ru_minflt - before.ru_minflt);
+    }
+    const glstats::Counts& c = glstats::counts;
+    const double n = frames;
+    std::printf("%s drawn, a frame on average over %d frames:\n", busy ? "busy" : "plain", frames);
+    std::printf("  buffer uploads %.1f, %.0f bytes\n", c.bufferUploads / n, c.bufferBytes / n);
+    std::printf("  texture uploads %.1f, %.0f bytes\n", c.textureUploads / n, c.textureBytes / n);
+    std::printf("  draw calls %.1f\n", c.draws / n);
+    std::printf("  clears %.1f, %.0f pixels\n", c.clears / n, c.clearedPixels / n);
+    std::printf("  framebuffer binds %.1f, program changes %.1f, texture binds %.1f, blend changes %.1f\n",
+                c.framebufferBinds / n, c.programs / n, c.textureBinds / n, c.blends / n);
+    std::printf("  read-backs %.1f, %.0f bytes; finishes %.1f\n", c.readBacks / n, c.readBackBytes / n,
+                c.finishes / n);
+    std::printf("  page faults on the main thread %.1f\n", faults / n);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -354,6 +509,10 @@ int main(int argc, char** argv) {
         if (kind != "busy" && kind != "plain") return 2;
         result = countInstructions(std::max(1, std::atoi(argv[2])), kind == "busy",
                                    argc == 5 && std::string(argv[4]) == "drawn");
+    } else if (argc == 4 && std::string(argv[1]) == "--gl-stats") {
+        const std::string kind = argv[3];
+        if (kind != "busy" && kind != "plain") return 2;
+        result = countGlCalls(std::max(1, std::atoi(argv[2])), kind == "busy");
     } else {
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

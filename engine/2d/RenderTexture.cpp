@@ -7,6 +7,8 @@
 #include "base/Log.h"
 #include "platform/GL.h"
 #include "platform/Image.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
 #include "base/Director.h"
 #include "renderer/Renderer.h"
@@ -127,6 +129,8 @@ void RenderTexture::begin() {
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     Renderer* renderer = Renderer::getInstance();
     _groupCommand.init(_globalZOrder);
+    _parentQueue = renderer->getCurrentRenderQueue();
+    _clearQueued = false;
     renderer->addCommand(&_groupCommand);
     renderer->pushGroup(_groupCommand.getRenderQueueID());
     _beginCommand.init(_globalZOrder);
@@ -174,6 +178,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, float dep
     _pendingClearDepth = depthValue;
     _pendingClearStencil = stencilValue;
     _pendingClearFlags = flags;
+    _clearQueued = true;
     _clearCommand.init(_globalZOrder);
     _clearCommand.func = [this] { onClear(); };
     Renderer::getInstance()->addCommand(&_clearCommand);
@@ -181,9 +186,31 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, float dep
 
 void RenderTexture::end() {
     Renderer* renderer = Renderer::getInstance();
-    _endCommand.init(_globalZOrder);
-    _endCommand.func = [this] { onEnd(); };
-    renderer->addCommand(&_endCommand);
+    const int queue = _groupCommand.getRenderQueueID();
+    // Nothing but the begin and the clear in the group: the texture will hold only the clear.
+    const bool onlyClear = _clearQueued && renderer->getQueuedCommandCount(queue) == 2;
+    const ClearValues clear{_pendingClearColor, _pendingClearDepth, _pendingClearStencil, _pendingClearFlags};
+    // The texture already holds just that clear (the last begin/end ran and left it): nothing to draw.
+    if (onlyClear && _ranNumber == _queuedNumber && _holdsOnlyClear && _heldClear == clear &&
+        renderer->removeLastCommand(&_groupCommand, _parentQueue)) {
+        renderer->removeLastCommand(&_clearCommand, queue);
+        renderer->removeLastCommand(&_beginCommand, queue);
+        _queued = false;
+        _queuedOnlyClear = true;
+        _queuedClear = clear;
+    } else {
+        const unsigned number = ++_queuedNumber;
+        _queuedOnlyClear = onlyClear;
+        _queuedClear = clear;
+        _endCommand.init(_globalZOrder);
+        _endCommand.func = [this, number, onlyClear, clear] {
+            onEnd();
+            _ranNumber = number;
+            _holdsOnlyClear = onlyClear;
+            _heldClear = clear;
+        };
+        renderer->addCommand(&_endCommand);
+    }
     renderer->popGroup();
     Director* director = Director::getInstance();
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
@@ -258,6 +285,31 @@ void RenderTexture::draw(Renderer* renderer, const Mat4& transform, uint32_t fla
         if (child != _sprite) child->visit(renderer, transform, flags);
     }
     end();
+}
+
+bool RenderTexture::showsNothing() const {
+    // The last begin/end either ran or waits in the queues the sprite's drawing joins.
+    const bool current = _ranNumber == _queuedNumber ||
+                         (_queued && _queuedAtRender == Renderer::getInstance()->getRenderCount());
+    if (!current || !_queuedOnlyClear || !(_queuedClear.flags & GL_COLOR_BUFFER_BIT) ||
+        !(_queuedClear.color == Color4F(0, 0, 0, 0))) {
+        return false;
+    }
+    if (!_sprite || _sprite->getTexture() != _texture || _sprite->getChildrenCount() != 0) return false;
+    if (_sprite->getGLProgramState() !=
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP)) {
+        return false;
+    }
+    // Transparent black in: the destination stays when its factor is one for a source alpha of 0.
+    const GLenum dst = _sprite->getBlendFunc().dst;
+    return dst == GL_ONE || dst == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    const bool leaveOut = _sprite && _sprite->isVisible() && showsNothing();
+    if (leaveOut) _sprite->setVisible(false);
+    Node::visit(renderer, parentTransform, parentFlags);
+    if (leaveOut) _sprite->setVisible(true);
 }
 
 Image* RenderTexture::newImage(bool flipImage) {

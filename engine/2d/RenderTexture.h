@@ -67,6 +67,15 @@ public:
     bool hasDepthStencil() const { return _depthStencilFormat != 0; }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // Leaves the sprite out while the texture holds nothing but a transparent clear and the sprite would
+    // only blend those texels over what is there (see showsNothing).
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    using Node::visit;
+
+    // Whether the texture, once the queued drawing has run, holds nothing but a clear to transparent black
+    // and the sprite shows it plainly (this texture, the sprite program, no children, a blending that keeps
+    // what is under a transparent texel): drawing the sprite would change no pixel.
+    bool showsNothing() const;
 
 protected:
     RenderTexture() { _renderTextureNode = true; }
@@ -103,6 +112,30 @@ protected:
     // The renderer's render count at the last begin: while it stands, the begin/end waits in the queues.
     unsigned _queuedAtRender = 0;
     bool _queued = false;
+
+    // What a begin/end left in the texture when it was only a clear: a later begin/end that would again
+    // only clear to the same values is not queued at all (nothing else draws into the texture).
+    struct ClearValues {
+        Color4F color;
+        float depth;
+        int stencil;
+        unsigned flags;
+        bool operator==(const ClearValues& o) const {
+            return color == o.color && depth == o.depth && stencil == o.stencil && flags == o.flags;
+        }
+    };
+    // The last begin/end queued: its number, whether it only clears and with what. The number of the
+    // last one that ran and what it left.
+    unsigned _queuedNumber = 0;
+    bool _queuedOnlyClear = false;
+    ClearValues _queuedClear{Color4F(0, 0, 0, 0), 1.0f, 0, 0};
+    unsigned _ranNumber = 0;
+    bool _holdsOnlyClear = false;
+    ClearValues _heldClear{Color4F(0, 0, 0, 0), 1.0f, 0, 0};
+    // This begin queued a clear.
+    bool _clearQueued = false;
+    // The queue the group command went into.
+    int _parentQueue = 0;
 
     GroupCommand _groupCommand;
     CustomCommand _beginCommand;

@@ -170,6 +170,12 @@ void QuadCommand::init(float globalOrder, GLuint textureID, GLProgramState* glPr
 
 // ---------------------------------------------------------------- renderer
 
+namespace {
+const GLsizeiptr kVertexBufferBytes = static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F)) * Renderer::VBO_SIZE;
+const GLsizeiptr kIndexBufferBytes = static_cast<GLsizeiptr>(sizeof(unsigned short)) * Renderer::INDEX_VBO_SIZE;
+} // namespace
+
+
 Renderer* Renderer::getInstance() {
     static Renderer* s_renderer = new Renderer();
     return s_renderer;
@@ -194,6 +200,8 @@ void Renderer::initGLView() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned short) * INDEX_VBO_SIZE),
                  QuadCommand::quadIndices(VBO_SIZE / 4), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    _vertexStream = StreamBuffer{_buffersVBO[kVertexBuffer], kVertexBufferBytes, 0, 0};
+    _indexStream = StreamBuffer{_buffersVBO[kIndexBuffer], kIndexBufferBytes, 0, 0};
     _glViewAssigned = true;
 }
 
@@ -230,6 +238,11 @@ ssize_t Renderer::getQueuedCommandCount() const {
     for (const auto& q : _renderGroups)
         n += q.size();
     return n;
+}
+
+ssize_t Renderer::getQueuedCommandCount(int renderQueueID) const {
+    if (renderQueueID < 0 || renderQueueID >= static_cast<int>(_renderGroups.size())) return 0;
+    return _renderGroups[renderQueueID].size();
 }
 
 void Renderer::clean() {
@@ -309,15 +322,21 @@ void Renderer::flush() {
     _queuedVertexCount = _queuedIndexCount = 0;
 }
 
-namespace {
-// Gives a stream buffer new storage before filling it. Refilling storage that draws of this frame still
-// read would make the GL wait for them, or copy.
-void uploadStream(GLenum target, GLuint buffer, GLsizeiptr bytes, const void* data) {
-    glBindBuffer(target, buffer);
-    glBufferData(target, bytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(target, 0, bytes, data);
+std::ptrdiff_t Renderer::StreamBuffer::append(unsigned target, std::ptrdiff_t bytes, const void* data) {
+    glBindBuffer(target, name);
+    // Each flush goes after the last one in the same storage: what draws of this frame still read is never
+    // written over. Only a flush that no longer fits gives the buffer new storage and starts again at 0.
+    if (used + bytes > capacity || capacity == 0) {
+        glBufferData(target, size, nullptr, GL_STREAM_DRAW);
+        capacity = size;
+        used = 0;
+    }
+    const std::ptrdiff_t offset = used;
+    glBufferSubData(target, offset, bytes, data);
+    // Kept aligned for the vertex fetch.
+    used += (bytes + 15) & ~static_cast<std::ptrdiff_t>(15);
+    return offset;
 }
-} // namespace
 
 void Renderer::drawBatchedTriangles() {
     // Whole quads draw with the quad indices already in the GL; any other triangles in the flush make it
@@ -368,22 +387,23 @@ void Renderer::drawBatchedTriangles() {
         iOut += ic;
     }
 
-    uploadStream(GL_ARRAY_BUFFER, _buffersVBO[kVertexBuffer],
-                 static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * vOut), _verts.data());
+    const size_t vertexBase = static_cast<size_t>(
+        _vertexStream.append(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * vOut), _verts.data()));
+    size_t indexBase = 0;
     if (quadsOnly) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[kQuadIndexBuffer]);
     } else {
-        uploadStream(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[kIndexBuffer],
-                     static_cast<GLsizeiptr>(sizeof(unsigned short) * iOut), _indices.data());
+        indexBase = static_cast<size_t>(_indexStream.append(
+            GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned short) * iOut), _indices.data()));
     }
     GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
     const GLsizei stride = sizeof(V3F_C4B_T2F);
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(V3F_C4B_T2F, vertices)));
+                          reinterpret_cast<void*>(vertexBase + offsetof(V3F_C4B_T2F, vertices)));
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(V3F_C4B_T2F, colors)));
+                          reinterpret_cast<void*>(vertexBase + offsetof(V3F_C4B_T2F, colors)));
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(V3F_C4B_T2F, texCoords)));
+                          reinterpret_cast<void*>(vertexBase + offsetof(V3F_C4B_T2F, texCoords)));
 
     GLProgramState* applied = nullptr;
     for (const Batch& b : _batches) {
@@ -397,7 +417,7 @@ void Renderer::drawBatchedTriangles() {
         const BlendFunc& blend = b.cmd->getBlendType();
         GL::blendFunc(blend.src, blend.dst);
         glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT,
-                       reinterpret_cast<void*>(sizeof(unsigned short) * static_cast<size_t>(b.indexOffset)));
+                       reinterpret_cast<void*>(indexBase + sizeof(unsigned short) * static_cast<size_t>(b.indexOffset)));
         ++_drawnBatches;
         _drawnVertices += b.indexCount;
     }

@@ -4,6 +4,7 @@
 // texture, program state and blend function are drawn together in one call.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <vector>
 
@@ -84,6 +85,9 @@ public:
 
     bool isRendering() const { return _isRendering; }
     ssize_t getQueuedCommandCount() const;
+    // Commands waiting in one queue (0 for an unknown id); the queue commands are added to now.
+    ssize_t getQueuedCommandCount(int renderQueueID) const;
+    int getCurrentRenderQueue() const { return _commandGroupStack.back(); }
 
 protected:
     void visitRenderQueue(RenderQueue& queue);
@@ -99,7 +103,8 @@ protected:
     int _queuedVertexCount = 0;
     int _queuedIndexCount = 0;
     // A flush's vertices in eye space and, unless it holds only quads, its indices; both go to the GL
-    // in fresh storage at each flush. Quads take the quad indices, which go to the GL once.
+    // after the previous flush's in the same buffer (see StreamBuffer). Quads take the quad indices, which
+    // go to the GL once.
     std::vector<V3F_C4B_T2F> _verts;
     std::vector<unsigned short> _indices;
     struct Batch {
@@ -112,6 +117,17 @@ protected:
 
     enum { kVertexBuffer, kIndexBuffer, kQuadIndexBuffer, kBufferCount };
     GLuint _buffersVBO[kBufferCount] = {};
+    // A GL buffer filled flush after flush; it gets new storage only when a flush no longer fits.
+    struct StreamBuffer {
+        GLuint name;
+        std::ptrdiff_t size;     // the storage a new start gets, in bytes
+        std::ptrdiff_t capacity; // the storage it has (0: none yet)
+        std::ptrdiff_t used;
+        // Binds the buffer and puts the bytes after what it holds; returns their offset.
+        std::ptrdiff_t append(unsigned target, std::ptrdiff_t bytes, const void* data);
+    };
+    StreamBuffer _vertexStream{0, 0, 0, 0};
+    StreamBuffer _indexStream{0, 0, 0, 0};
     bool _glViewAssigned = false;
 
     Color4F _clearColor = Color4F(0, 0, 0, 0);

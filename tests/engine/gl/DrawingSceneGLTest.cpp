@@ -207,3 +207,74 @@ TEST(DrawingSceneGL, ARenderTextureBegunAgainBeforeTheQueueRunsIsDrawnOnce) {
     }
     image->release();
 }
+
+namespace drawing_scene_gl_test {
+Color4B pixelOf(RenderTexture* rt, int x, int y) {
+    Image* image = rt->newImage(false);
+    if (!image) return Color4B(1, 2, 3, 4);
+    const unsigned char* p = image->getData() + (y * rt->getPixelsWide() + x) * 4;
+    const Color4B c(p[0], p[1], p[2], p[3]);
+    image->release();
+    return c;
+}
+} // namespace drawing_scene_gl_test
+
+// A render texture that would only be cleared again to the clear it holds is left alone (nothing is
+// queued); one cleared to another colour, or drawn into, is drawn, and what was drawn is cleared away by
+// the next clear even if that clear is all it gets.
+TEST(DrawingSceneGL, ARenderTextureIsClearedAgainOnlyWhenItHoldsSomethingElse) {
+    using drawing_scene_gl_test::pixelOf;
+    REQUIRE_VIEW();
+    rimo_test::beginFrame();
+    Renderer* renderer = Renderer::getInstance();
+    RenderTexture* rt = RenderTexture::create(16, 8);
+    const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255), green(0, 255, 0, 255);
+    const struct {
+        Color4F clear;
+        bool square;        // a green square drawn at the lower left after the clear
+        bool queued;        // anything left in the queue to run
+        Color4B lowerLeft;  // then the texture's pixels
+        Color4B upperRight;
+    } steps[] = {
+        {Color4F(1, 0, 0, 1), false, true, red, red},
+        {Color4F(1, 0, 0, 1), false, false, red, red},
+        {Color4F(1, 0, 0, 1), true, true, green, red},
+        {Color4F(1, 0, 0, 1), false, true, red, red},
+        {Color4F(1, 0, 0, 1), false, false, red, red},
+        {Color4F(0, 0, 1, 1), false, true, blue, blue},
+    };
+    int i = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << i++);
+        rt->beginWithClear(step.clear.r, step.clear.g, step.clear.b, step.clear.a);
+        if (step.square) spriteAt(solid(Color4B(0, 255, 0, 255), 4, 4), 0, 0)->visit(renderer, Mat4::IDENTITY, 0);
+        rt->end();
+        EXPECT_EQ(renderer->getQueuedCommandCount() > 0, step.queued);
+        renderer->render();
+        EXPECT_TRUE(near(pixelOf(rt, 1, 1), step.lowerLeft));
+        EXPECT_TRUE(near(pixelOf(rt, 14, 6), step.upperRight));
+    }
+}
+
+// The sprite of a render texture that holds only transparent black is not drawn (it would change no
+// pixel); once something is drawn into the texture it shows again.
+TEST(DrawingSceneGL, TheSpriteOfATransparentRenderTextureIsLeftOutUntilItHoldsSomething) {
+    REQUIRE_VIEW();
+    Renderer* renderer = Renderer::getInstance();
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    rt->setPosition(40, 40); // the sprite is centred there
+    const Color4B grey(64, 64, 64, 255), red(255, 0, 0, 255);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        rimo_test::beginFrame(Color4F(0.25f, 0.25f, 0.25f, 1));
+        rt->beginWithClear(0, 0, 0, 0);
+        if (frame == 2) spriteAt(solid(red, 4, 4), 0, 0)->visit(renderer, Mat4::IDENTITY, 0);
+        rt->end();
+        renderer->clearDrawStats();
+        drawTree(rt);
+        EXPECT_EQ(renderer->getDrawnBatches(), frame == 2 ? 2 : 0);
+        const rimo_test::Frame f = rimo_test::readFrame();
+        EXPECT_TRUE(near(f.at(40, 40), grey));
+        EXPECT_TRUE(near(f.at(33, 33), frame == 2 ? red : grey));
+    }
+}

@@ -1,3 +1,6 @@
+#include <initializer_list>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/gl/GLTestView.h"
@@ -112,6 +115,60 @@ TEST(RendererGL, TrianglesAmongQuadsAndFlushesOfEitherKindDrawWhereTheyShould) {
     for (const auto& p : probes) {
         SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
         EXPECT_TRUE(near(f.at(p.x, p.y), p.expected));
+    }
+}
+
+// Flushes go one after another into the same stream buffers; one that no longer fits starts them anew.
+// Every flush must still draw its own vertices and indices: a full buffer's worth of quads, then quads
+// and triangles that no longer fit behind them, then more behind those.
+TEST(RendererGL, FlushesThatOutgrowTheStreamBuffersAllDraw) {
+    REQUIRE_VIEW();
+    rimo_test::beginFrame();
+    Texture2D* white = rimo_test::solidTexture(Color4B::WHITE);
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), black(0, 0, 0, 255);
+    const int nearlyFull = Renderer::VBO_SIZE / 4 - 100;
+    // All but the last quad of the big flush lie off the view: the last one shows whether it was drawn.
+    std::vector<V3F_C4B_T2F_Quad> big(static_cast<size_t>(nearlyFull), quadAt(-50, -50, 8, 8, green));
+    big.back() = quadAt(10, 10, 20, 20, red);
+    std::vector<V3F_C4B_T2F_Quad> second(200, quadAt(-50, -50, 8, 8, red));
+    second.back() = quadAt(40, 10, 20, 20, green);
+    V3F_C4B_T2F_Quad half = quadAt(70, 10, 20, 20, blue);
+    unsigned short upperRight[3] = {3, 2, 0};
+    V3F_C4B_T2F_Quad last = quadAt(100, 10, 20, 20, red);
+
+    QuadCommand q[3];
+    TrianglesCommand t;
+    CustomCommand between[3];
+    const BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    q[0].init(0, white, spriteState(), blend, big.data(), static_cast<ssize_t>(big.size()), Mat4::IDENTITY, 0);
+    q[1].init(0, white, spriteState(), blend, second.data(), static_cast<ssize_t>(second.size()), Mat4::IDENTITY, 0);
+    TrianglesCommand::Triangles tri;
+    tri.verts = &half.tl;
+    tri.vertCount = 4;
+    tri.indices = upperRight;
+    tri.indexCount = 3;
+    t.init(0, white, spriteState(), blend, tri, Mat4::IDENTITY, 0);
+    q[2].init(0, white, spriteState(), blend, &last, 1, Mat4::IDENTITY, 0);
+    for (CustomCommand& c : between) c.init(0);
+    Renderer* r = Renderer::getInstance();
+    // Two frames: the second starts where the first left the buffers.
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        rimo_test::beginFrame();
+        for (RenderCommand* c : std::initializer_list<RenderCommand*>{&q[0], &between[0], &q[1], &t, &between[1],
+                                                                      &q[2], &between[2]})
+            r->addCommand(c);
+        r->render();
+        EXPECT_EQ(r->getDrawnBatches(), 3);
+        const rimo_test::Frame f = rimo_test::readFrame();
+        const struct {
+            int x, y;
+            Color4B expected;
+        } probes[] = {{20, 20, red}, {50, 20, green}, {85, 25, blue}, {75, 13, black}, {110, 20, red}};
+        for (const auto& p : probes) {
+            SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+            EXPECT_TRUE(near(f.at(p.x, p.y), p.expected));
+        }
     }
 }
 
