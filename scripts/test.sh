@@ -7,9 +7,10 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh --target rimo_test_programs
 export ALSOFT_LOGLEVEL=0 MESA_SHADER_CACHE_DISABLE=true
 # An X server of its own, whose display number the server picks itself and writes when it is ready, so that
-# test runs and other programs starting an X server at the same moment never end up sharing one.
+# test runs and other programs starting an X server at the same moment never end up sharing one. -noreset: it
+# stays as it is when its last client leaves, between one test and the next.
 display_file="$(mktemp)"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -f "$display_file"' EXIT
 for _ in $(seq 300); do
