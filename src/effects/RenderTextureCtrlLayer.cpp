@@ -118,7 +118,9 @@ std::vector<Object*> s_drawnObjects;
 
 void hideDrawnObjects(cocos2d::__Array* objects, bool tilesOnly) {
     s_drawnObjects.clear();
-    if (tilesOnly) return;
+    // Without a GL context the layer is not drawn: hiding the objects and showing them again would only
+    // mark their transforms.
+    if (tilesOnly || !cocos2d::GL::isContextReady()) return;
     forEachObject(objects, [](Object* object) {
         if (!object->getPlayer() || !isShown(object) || !object->getParent() || !object->isVisible()) return;
         // The node alone: the object's own setVisible starts its visibility component.
@@ -150,7 +152,19 @@ public:
         }
         std::stable_sort(_groups.begin(), _groups.end(),
                          [](const Entry& a, const Entry& b) { return before(a.target, b.target); });
+        // The other kinds, asked once for the walk: with none at all, no object asks for its own.
+        cocos2d::__Array* effects = EffectManager::getInstance()->getEffectList();
+        _effects = effects && effects->count() > 0 ? effects : nullptr;
+        ShownImages* images = ShownImages::getCurrent();
+        _images = images && images->anyShown() ? images : nullptr;
+        ShownMovies* movies = ShownMovies::getCurrent();
+        _movies = movies && movies->anyShown() ? movies : nullptr;
     }
+    bool none() const { return _groups.empty() && !_effects && !_images && !_movies; }
+    // The effect list when it holds any effect, else null; the same for the shown images and movies.
+    cocos2d::__Array* effects() const { return _effects; }
+    ShownImages* images() const { return _images; }
+    ShownMovies* movies() const { return _movies; }
     // The groups that follow the object, in the manager's order.
     template <typename Fn> void forEach(const Object* object, Fn&& fn) const {
         const cocos2d::Node* target = object;
@@ -168,6 +182,9 @@ private:
         return std::less<const cocos2d::Node*>()(a, b);
     }
     std::vector<Entry> _groups;
+    cocos2d::__Array* _effects = nullptr;
+    ShownImages* _images = nullptr;
+    ShownMovies* _movies = nullptr;
 };
 
 // The object's particle groups whose behind flag equals behind: each emitter that is not additively
@@ -185,8 +202,7 @@ void drawParticleCompanions(Capture& capture, const ParticleCompanions& companio
 
 // The object's shown images without priority on its side: their sprites. Images with priority hang in the
 // background or the front layer and are drawn there.
-void drawImageCompanions(Capture& capture, Object* object, bool behind) {
-    ShownImages* images = ShownImages::getCurrent();
+void drawImageCompanions(Capture& capture, ShownImages* images, Object* object, bool behind) {
     if (!images) return;
     static std::vector<cocos2d::Node*> nodes; // reused from object to object
     nodes.clear();
@@ -195,8 +211,7 @@ void drawImageCompanions(Capture& capture, Object* object, bool behind) {
 }
 
 // The object's movies without priority on its side: the black plate (when there is one), then the video.
-void drawMovieCompanions(Capture& capture, Object* object, bool behind) {
-    ShownMovies* movies = ShownMovies::getCurrent();
+void drawMovieCompanions(Capture& capture, ShownMovies* movies, Object* object, bool behind) {
     if (!movies) return;
     static std::vector<cocos2d::Node*> nodes; // reused from object to object
     nodes.clear();
@@ -206,16 +221,17 @@ void drawMovieCompanions(Capture& capture, Object* object, bool behind) {
 
 // What follows the object and is drawn just behind it (behind) or just in front of it.
 void drawCompanions(Capture& capture, const ParticleCompanions& companions, Object* object, bool behind) {
+    if (companions.none()) return;
     drawParticleCompanions(capture, companions, object, behind);
     // The object's effect animations on its side (read off the manager's list: no array per object).
     Ref* item = nullptr;
-    CCARRAY_FOREACH(EffectManager::getInstance()->getEffectList(), item) {
+    CCARRAY_FOREACH(companions.effects(), item) {
         auto* effect = static_cast<EffectAnimation*>(item);
         if (effect->getTargetObject() == object && effect->getTargetObjctBackside() == behind)
             capture.inParent(effect, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
     }
-    drawImageCompanions(capture, object, behind);
-    drawMovieCompanions(capture, object, behind);
+    drawImageCompanions(capture, companions.images(), object, behind);
+    drawMovieCompanions(capture, companions.movies(), object, behind);
 }
 
 void drawObject(Capture& capture, const ParticleCompanions& companions, Object* object) {
@@ -232,10 +248,12 @@ void drawObject(Capture& capture, const ParticleCompanions& companions, Object* 
     // An object the visibility component hides keeps its after-image and physics parts, nothing else.
     if (isShown(object)) {
         drawCompanions(capture, companions, object, true);
-        player->setVisible(true);
-        if (object->getParent() && capture.renderer())
-            object->visit(capture.renderer(), capture.parentTransform(object),
-                          cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+        if (cocos2d::Renderer* renderer = capture.renderer()) {
+            player->setVisible(true);
+            if (object->getParent())
+                object->visit(renderer, capture.parentTransform(object), cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+        }
+        // Hidden again (or only hidden, when nothing is drawn): showing it would only mark its transform.
         player->setVisible(false);
         drawCompanions(capture, companions, object, false);
     }

@@ -39,6 +39,7 @@ public:
     // Every image of the object leaves.
     void removeImage(rimo::Object* object);
     void getCompanionNodes(rimo::Object* object, bool behind, std::vector<cocos2d::Node*>& nodes) const;
+    bool anyShown() const { return getImageList() && getImageList()->count() > 0; }
     // A new array of the object's images, in list order.
     cocos2d::__Array* getImageArray(rimo::Object* object) const;
     bool checkGameStop() const { return getImageCheckGameStop() != nullptr; }

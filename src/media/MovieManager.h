@@ -39,6 +39,7 @@ public:
     // Every movie of the object leaves.
     void removeMovie(rimo::Object* object);
     void getCompanionNodes(rimo::Object* object, bool behind, std::vector<cocos2d::Node*>& nodes) const;
+    bool anyShown() const { return getMovieList() && getMovieList()->count() > 0; }
     // A new array of the object's movies, in list order.
     cocos2d::__Array* getMovieArray(rimo::Object* object) const;
     bool checkGameStop() const { return getMovieCheckGameStop() != nullptr; }

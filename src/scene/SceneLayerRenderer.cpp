@@ -6,6 +6,7 @@
 
 #include "app/GameManager.h"
 #include "object/Object.h"
+#include "renderer/GLStateCache.h"
 #include "scene/SceneLayer.h"
 
 using namespace cocos2d;
@@ -68,7 +69,8 @@ RenderTextureCtrl* SceneLayer::updateRenderer(float dt, Mat4* transform, __Array
     RenderTextureCtrl* next = nullptr;
     if (RenderTextureCtrl* chain = getRenderTexture()) {
         __Array* sorted = getObjectList() ? __Array::createWithArray(getObjectList()) : __Array::create();
-        sortObjectByLocalZOrder(sorted);
+        // The order is the drawing order: without a GL context nothing is drawn and the walk only hides.
+        if (GL::isContextReady()) sortObjectByLocalZOrder(sorted);
         chain->update(dt, transform, behindObjects, sorted, getTileMapList(), tilesOnly, host);
         next = chain->getOpenHost();
     }

@@ -29,6 +29,8 @@ public:
     // Appends the nodes of the object's images drawn with it (not in a layer of their own), behind it or in
     // front of it, in drawing order.
     virtual void getCompanionNodes(Object* object, bool behind, std::vector<cocos2d::Node*>& nodes) const = 0;
+    // False when no image is shown: a walk over the objects need not ask for each one's nodes.
+    virtual bool anyShown() const { return true; }
 
     // The registered images (not owned); null for none.
     static ShownImages* getCurrent() { return s_current; }
@@ -48,6 +50,8 @@ public:
     virtual void removeMovie(Object* object) = 0;
     // As ShownImages::getCompanionNodes, for movies: a movie's black plate (when it has one), then its video.
     virtual void getCompanionNodes(Object* object, bool behind, std::vector<cocos2d::Node*>& nodes) const = 0;
+    // False when no movie is shown.
+    virtual bool anyShown() const { return true; }
 
     // The registered movies (not owned); null for none.
     static ShownMovies* getCurrent() { return s_current; }

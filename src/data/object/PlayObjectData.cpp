@@ -289,13 +289,15 @@ template <typename Record, int Size>
 Record* PlayObjectData::BuiltInCache<Record, Size>::find(cocos2d::__Dictionary* from, int id) {
     static_assert(Size <= 64, "one known bit per id");
     if (id <= 0 || id >= Size) return recordAt<Record>(from, id);
+    const uint64_t bit = uint64_t{1} << id;
+    // Known, from the same list unchanged since: the record remembered.
+    if (from == list && (known & bit) && from && from->getStamp() == stamp) return records[id];
     const uint64_t fromStamp = from ? from->getStamp() : 0;
     if (from != list || fromStamp != stamp) {
         list = from;
         stamp = fromStamp;
         known = 0;
     }
-    const uint64_t bit = uint64_t{1} << id;
     if (!(known & bit)) {
         records[id] = recordAt<Record>(from, id);
         known |= bit;
@@ -319,6 +321,7 @@ PlayVariableData* PlayObjectData::sharedVariable(int id) const {
 }
 
 PlayVariableData* PlayObjectData::getVariableData(int id) const {
+    if (!isShared(id)) return ownVariable(id);
     // An instance outside a running game (no play state, or no record of its type) keeps its own.
     if (PlayVariableData* shared = sharedVariable(id)) return shared;
     return ownVariable(id);

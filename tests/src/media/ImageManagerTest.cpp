@@ -163,6 +163,22 @@ TEST_F(ImageDisplay, APriorityImageOfAMenuObjectLeavesTheMenuLayerItWasShownIn) 
     EXPECT_EQ(sprite->getParent(), nullptr);
 }
 
+// The layer capture draws an object's own image with the object and hides it, so the layer's drawing does
+// not draw it a second time; an image with priority is drawn where it hangs and stays shown. Headless too.
+TEST_F(ImageDisplay, TheCaptureTakesAnObjectsOwnImageButNotAPriorityImage) {
+    show(walker, {{"durationUnlimited", "true"}});
+    show(player, {{"priority", "true"}, {"priorityMostFront", "false"}, {"durationUnlimited", "true"}});
+    ASSERT_EQ(images().size(), 2u);
+    cocos2d::Sprite* own = images()[0]->getSprite();
+    cocos2d::Sprite* priority = images()[1]->getSprite();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(priority, nullptr);
+    EXPECT_TRUE(own->isVisible());
+    play->step();
+    EXPECT_FALSE(own->isVisible());
+    EXPECT_TRUE(priority->isVisible());
+}
+
 TEST_F(ImageDisplay, AnImageWithNoLayerToGoToIsDroppedAndStopsNothing) {
     const int layerId = walker->getLayerId();
     walker->setLayerId(42);

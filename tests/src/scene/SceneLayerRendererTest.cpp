@@ -1,7 +1,10 @@
 // The scene layer's render-texture chain, headless: what a frame's capture leaves shown and hidden, the
 // capture order of objects, and the physics parts an object carries into it.
+#include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SceneFixture.h"
 #include "base/RefPtr.h"
@@ -96,6 +99,30 @@ TEST_F(SceneFixture, ACapturedLayerShowsOnlyTheLastPassOfItsChain) {
     play->step(2);
     EXPECT_TRUE(grey->isRunning());
     EXPECT_GT(grey->getTime(), time);
+}
+
+// Without a GL context nothing is drawn: the capture hides what it would have drawn, and leaves the objects'
+// transforms alone (showing a node marks its transform, which would send every object's areas to be worked
+// out again the next frame).
+TEST_F(SceneFixture, AHeadlessCaptureHidesTheAnimationNodesAndMarksNoTransform) {
+    rimo::Scene* scene = startSample();
+    ASSERT_NE(scene, nullptr);
+    play->step(2);
+    SceneLayer* layer = scene->getSceneLayer(1);
+    std::vector<std::pair<Node*, std::uint64_t>> stamps;
+    for (cocos2d::Ref* item : *layer->getObjectList()) {
+        auto* object = static_cast<rimo::Object*>(item);
+        if (!object->getPlayer()) continue;
+        stamps.emplace_back(object, object->getTransformStamp());
+        stamps.emplace_back(object->getPlayer(), object->getPlayer()->getTransformStamp());
+    }
+    ASSERT_FALSE(stamps.empty());
+    scene->updateSceneRenderTextureList(1.0f / 60.0f, false);
+    for (const auto& [node, stamp] : stamps) {
+        EXPECT_EQ(node->getTransformStamp(), stamp);
+        if (dynamic_cast<rimo::Object*>(node)) EXPECT_TRUE(node->isVisible());
+        else EXPECT_TRUE(hidden(node));
+    }
 }
 
 TEST(SceneLayerRenderer, ObjectsAreCapturedByLocalZOrderEqualOnesInTheirOrder) {
