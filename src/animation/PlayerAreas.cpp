@@ -282,11 +282,13 @@ void Player::convertToLayerSpaceAreaLists(std::vector<Vertex4>* walls, std::vect
     AnimationDirection* direction = getCurrentDirection();
     cocos2d::__Dictionary* timelines = direction ? direction->getAnimationTimelineList() : nullptr;
     if (!timelines) return;
-    // A wall reads the transform again (refreshAreaMatrices), and the lists of each kind made on their own
-    // walls first would read the hits and attacks with that reading: those converted before a wall that
-    // read it anew are converted again.
-    const size_t hitsFrom = hits.size(), attacksFrom = attacks.size();
-    std::uint64_t hitsRead = 0;
+    // Unless something marked the node changed or its transform was worked out since the last reading, a
+    // wall reads the transform again (refreshAreaMatrices), and the lists of each kind, made walls first,
+    // read the hits and attacks with that reading: then the walls are taken first.
+    if (walls && !_changed && !_transformRecomputed) {
+        convertToLayerSpaceTimelineVertex4List(TimelineType::Wall, *walls);
+        walls = nullptr;
+    }
     cocos2d::DictElement* element = nullptr;
     CCDICT_FOREACH(timelines, element) {
         auto* timeline = static_cast<AnimationTimeline*>(element->getObject());
@@ -300,14 +302,8 @@ void Player::convertToLayerSpaceAreaLists(std::vector<Vertex4>* walls, std::vect
         if (!out) continue;
         Vertex4 vertices;
         vertices.Zero();
-        if (!convertToWorldSpaceTimelineVertex4(timeline, vertices, kCollidedBitNone, 0)) continue;
-        out->push_back(vertices);
-        if (out != walls && hitsRead == 0) hitsRead = _areaMatrices;
+        if (convertToWorldSpaceTimelineVertex4(timeline, vertices, kCollidedBitNone, 0)) out->push_back(vertices);
     }
-    if (!walls || hitsRead == 0 || hitsRead == _areaMatrices) return;
-    hits.resize(hitsFrom);
-    attacks.resize(attacksFrom);
-    convertToLayerSpaceAreaLists(nullptr, hits, attacks);
 }
 
 void Player::convertToLayerSpaceTimelineRectList(EnumTimelineType kind, std::vector<cocos2d::Rect>& out) {
