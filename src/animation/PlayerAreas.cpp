@@ -282,6 +282,13 @@ void Player::convertToLayerSpaceAreaLists(std::vector<Vertex4>* walls, std::vect
     AnimationDirection* direction = getCurrentDirection();
     cocos2d::__Dictionary* timelines = direction ? direction->getAnimationTimelineList() : nullptr;
     if (!timelines) return;
+    // Unless something marked the node changed or its transform was worked out since the last reading, a
+    // wall reads the transform again (refreshAreaMatrices), and the lists of each kind, made walls first,
+    // read the hits and attacks with that reading: then the walls are taken first.
+    if (walls && !_changed && !_transformRecomputed) {
+        convertToLayerSpaceTimelineVertex4List(TimelineType::Wall, *walls);
+        walls = nullptr;
+    }
     cocos2d::DictElement* element = nullptr;
     CCDICT_FOREACH(timelines, element) {
         auto* timeline = static_cast<AnimationTimeline*>(element->getObject());

@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -287,6 +288,42 @@ TEST_F(PlayerAreasTest, AreasAfterEveryKindOfChangeAreThoseOfAFreshNodeInTheSame
             expectAsFresh(true);
         }
     }
+}
+
+TEST_F(PlayerAreasTest, ListsInOneWalkFollowAMoveAboveTheNodeWhateverOrderTheKindsComeIn) {
+    // A wall reads the transform again even when nothing marked the node changed, and the hits and
+    // attacks read with it share that reading: the owner moved since the last reading shows in every
+    // kind, also when the hit and attack timelines come before the wall in the direction.
+    std::string hitFirst = "[" + timelineJson(1, 1, {{0, 1, 2, 6, 8}}) + ", " + timelineJson(2, 2, {{0, 1, 2, 6, 8}}) +
+                           ", " + timelineJson(3, 0, {{0, 2, 4, 8, 10}}) + "]";
+    Player* other = Player::create(animationJson(motionJson(1, directionJson(1, 1, {FrameSpec()}, hitFirst), true, 1, false)));
+    HostNode* host = HostNode::create(layer);
+    layer->addChild(host);
+    host->addChild(other);
+    other->setPosition(40.0f, 30.0f, false);
+    other->play(1, 1, false, false);
+    auto lists = [&](std::vector<Vertex4>& walls, std::vector<Vertex4>& hits, std::vector<Vertex4>& attacks) {
+        walls.clear();
+        hits.clear();
+        attacks.clear();
+        other->convertToLayerSpaceAreaLists(&walls, hits, attacks);
+        ASSERT_EQ(walls.size(), 1u);
+        ASSERT_EQ(hits.size(), 1u);
+        ASSERT_EQ(attacks.size(), 1u);
+    };
+    std::vector<Vertex4> walls, hits, attacks, walls2, hits2, attacks2;
+    // Two frames read, the second without the node's own transform worked out again.
+    for (int frame = 0; frame < 2; ++frame) {
+        other->update(0.0f);
+        lists(walls, hits, attacks);
+    }
+    host->setPosition(5.0f, 0.0f);
+    lists(walls2, hits2, attacks2);
+    for (auto [what, before, after] : {std::make_tuple("wall", &walls, &walls2), std::make_tuple("hit", &hits, &hits2),
+                                       std::make_tuple("attack", &attacks, &attacks2)})
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ((*after)[0][i], (*before)[0][i] + cocos2d::Vec2(5.0f, 0.0f)) << what << ", corner " << i;
+        }
 }
 
 TEST_F(PlayerAreasTest, NothingWithoutAConcretePlayer) {

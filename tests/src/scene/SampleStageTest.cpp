@@ -91,6 +91,18 @@ TEST_F(SampleStage, AreasAndPausesOfAnAnimatedObject) {
     EXPECT_FALSE(walker->existsArea(2));
     EXPECT_EQ(walker->getAreaData(2), nullptr);
     EXPECT_EQ(walker->getAreaRect(2), cocos2d::Rect(play->position(walker), cocos2d::Size::ZERO));
+    // Its frame's caches are emptied, whatever they held.
+    walker->setDisabled(false);
+    walker->updateTimelineListCache();
+    ASSERT_FALSE(walker->getHitVertListCache().empty());
+    walker->setDisabled(true);
+    walker->updateTimelineListCache();
+    for (const std::vector<rimo::Vertex4>* cache :
+         {&walker->getWallVertListCache(), &walker->getHitVertListCache(), &walker->getAttackVertListCache()})
+        EXPECT_TRUE(cache->empty());
+    for (const cocos2d::Rect& rect :
+         {walker->getWallVertRectCache(), walker->getHitVertRectCache(), walker->getAttackVertRectCache()})
+        EXPECT_EQ(rect, cocos2d::Rect::ZERO);
     walker->setDisabled(false);
 
     // A debugging frame hung under the inner player is shown and hidden through the object.
