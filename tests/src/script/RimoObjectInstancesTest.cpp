@@ -44,6 +44,10 @@ TEST_F(RimoObjectInstancesTest, HandlesFoundByIdAndByName) {
         {"Rimo.objectInstances.get()", typeError},
         // -1 takes the first object of any kind and keeps -1 as its id
         {"Rimo.objectInstances.get(-1).id", ScriptValue::integer(-1)},
+        // ... and the id of that object's type, the one its own ObjectID variable holds
+        {"(function () { var h = Rimo.objectInstances.get(-1);"
+         " return h.objectId > 0 && h.objectId === h.variables.get(1).getValue(); })()",
+         ScriptValue::boolean(true)},
         // placed objects by their part's name, objects made at run time by their type's name
         {"Rimo.objectInstances.getIdByName(-1, 'Walker')", ScriptValue::integer(id)},
         {"Rimo.objectInstances.getIdByName(2, 'Walker')", ScriptValue::integer(id)},
