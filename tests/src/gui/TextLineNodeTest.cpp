@@ -319,7 +319,10 @@ TEST_F(TextLineNodeTest, ALineLaidOutAgainShowsWhatAFreshLineShows) {
     const std::vector<Case> cases = {
         {GuiTestProject::kTrueType,
          {"217", "219", "219", "\\S[20]219", "219", "\\C[#f00]2\\C[]19", "2", "", "12345", "\\S[0]1\\S[]2", "52",
-          "a\\S[+2]a", "aa", "日本", "本日"}},
+          "a\\S[+2]a", "aa", "日本", "本日",
+          // an escaped backslash, a character beyond 16 bits and one the font has no glyph for, each
+          // replacing another in place
+          "1\\\\2", "1\\\\3", "\xF0\x9F\x98\x80" "1", "1\xF0\x9F\x98\x80", "1\xEE\x80\x80", "12"}},
         {GuiTestProject::kImageNarrow, {"AB", "AB", "BA", "AあB", "AあB", "\\S[20]AあB", "あ", "", "ABC", "C"}},
         {GuiTestProject::kImageWide, {"AB", "AC", "\\S[5]AC", "AC", "CA"}},
     };

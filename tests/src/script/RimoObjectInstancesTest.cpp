@@ -44,6 +44,10 @@ TEST_F(RimoObjectInstancesTest, HandlesFoundByIdAndByName) {
         {"Rimo.objectInstances.get()", typeError},
         // -1 takes the first object of any kind and keeps -1 as its id
         {"Rimo.objectInstances.get(-1).id", ScriptValue::integer(-1)},
+        // ... and the id of that object's type, the one its own ObjectID variable holds
+        {"(function () { var h = Rimo.objectInstances.get(-1);"
+         " return h.objectId > 0 && h.objectId === h.variables.get(1).getValue(); })()",
+         ScriptValue::boolean(true)},
         // placed objects by their part's name, objects made at run time by their type's name
         {"Rimo.objectInstances.getIdByName(-1, 'Walker')", ScriptValue::integer(id)},
         {"Rimo.objectInstances.getIdByName(2, 'Walker')", ScriptValue::integer(id)},
@@ -108,7 +112,9 @@ TEST_F(RimoObjectInstancesTest, HandlesOutliveTheirObject) {
     EXPECT_TRUE(play.objectSwitch(play.findObjectByInstance(torch), rimo::data::DisabledId));
     EXPECT_FALSE(play.objectSwitch(walker, rimo::data::DisabledId));
 
-    eval("var kept = walker.switches.get(6); Rimo.actionCommands.objectDestroy(walker.id);");
+    // `unseen` is not looked into before its object has gone.
+    eval("var unseen = Rimo.objectInstances.get(walker.id); var kept = walker.switches.get(6);"
+         " Rimo.actionCommands.objectDestroy(walker.id);");
     play.step(2);
     ASSERT_EQ(play.findObjectByInstance(static_cast<int>(eval("walker.id").asInt())), nullptr);
     struct Case {
@@ -127,6 +133,10 @@ TEST_F(RimoObjectInstancesTest, HandlesOutliveTheirObject) {
         {"walker.isHpZero({})", ScriptValue::null()},
         {"walker.isJumpTop()", ScriptValue::null()},
         {"walker.execCommandObjectMove(1)", ScriptValue::string("TypeError")},
+        // a handle first looked into once its object is gone has the ids it was made with, and answers null
+        {"[unseen.id === walker.id, unseen.objectId, unseen.switches.objectId, unseen.variables.instanceId === "
+         "walker.id, unseen.switches.get(6), unseen.execCommandDisable(), Object.keys(unseen)].join()",
+         ScriptValue::string("true,2,2,true,,,id,objectId,switches,variables")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -165,6 +175,14 @@ TEST_F(RimoObjectInstancesTest, AHandleLooksTheSameWhateverIsDoneWithItFirst) {
         "(delete h.id) + ',' + h.id + ',' + (delete h.isJumpTop) + ','"
         "    + Object.getOwnPropertyNames(h).length",
         "(h.id = 7, h.id + ',' + Object.keys(h).join())",
+        // A property defined on the handle before anything else is looked at.
+        "(Object.defineProperty(h, 'id', {value: 5}), h.id + ',' + Object.keys(h).join())",
+        "(Object.defineProperty(h, 'extra', {value: 1, enumerable: true}), Object.keys(h).join() + ','"
+        "    + typeof h.switches)",
+        "(Reflect.defineProperty(h, 'switches', {value: 1}) + ',' + typeof h.switches + ','"
+        "    + typeof h.execCommandDisable)",
+        // The handle as another object's prototype.
+        "(function () { var k = []; for (var x in Object.create(h)) k.push(x); return k.join(); })()",
         "h.switches.DisabledId + h.variables.XId + ',' + Object.keys(h.switches).length",
     };
     for (const char* look : looks) {

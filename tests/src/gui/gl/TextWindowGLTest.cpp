@@ -116,7 +116,8 @@ TEST(TextWindowGL, EnglishAndJapaneseTextShowInTheirFramesAndTheGaugeFollowsTheH
 }
 
 // A parameter display's block laid out again whenever its number changes draws, pixel for pixel, what a
-// block made for that number alone draws: sign, width and decimals change, whole turns to fraction and back.
+// block made for that number alone draws: sign, width and decimals change, whole turns to fraction and back,
+// in white and in a tinted, half-transparent block, with a colour tag put in and taken out.
 TEST(TextWindowGL, ANumberLaidOutAgainDrawsWhatAFreshBlockDraws) {
     rimo::test::PlayHarness play;
     ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
@@ -125,33 +126,43 @@ TEST(TextWindowGL, ANumberLaidOutAgainDrawsWhatAFreshBlockDraws) {
     rimo::data::TextData* text = rimo::data::ProjectData::getCurrent()->getTextData(5);
     ASSERT_NE(text, nullptr);
     const int font = static_cast<int>(text->getFontId());
-    rimo::TextGui* again = rimo::TextGui::create(font, cocos2d::Color3B::WHITE, 255);
-    ASSERT_NE(again, nullptr);
-    again->retain();
-    for (double value : {7.0, -7.0, 12.5, 12.0, -12.5, 712.5, -0.0, 0.25, static_cast<double>(INT_MIN), 3e9, 1e20, 7.0, 8.0}) {
-        const std::string shown = rimo::ObjectParameterTextUi::formatValue(value);
-        SCOPED_TRACE(shown);
-        again->updateText(shown, 0, 0, -1, -1, 0, 0);
-        rimo::TextGui* fresh = rimo::TextGui::create(font, cocos2d::Color3B::WHITE, 255);
-        ASSERT_NE(fresh, nullptr);
-        fresh->retain();
-        fresh->updateText(shown, 0, 0, -1, -1, 0, 0);
-        play.step(1); // the blocks are drawn into their textures with the frame
-        cocos2d::Image* a = again->getRenderTex()->newImage();
-        cocos2d::Image* b = fresh->getRenderTex()->newImage();
-        ASSERT_NE(a, nullptr);
-        ASSERT_NE(b, nullptr);
-        ASSERT_EQ(a->getWidth(), b->getWidth());
-        ASSERT_EQ(a->getHeight(), b->getHeight());
-        const std::vector<unsigned char> pixelsAgain(a->getData(), a->getData() + a->getDataLen());
-        const std::vector<unsigned char> pixelsFresh(b->getData(), b->getData() + b->getDataLen());
-        int lit = 0;
-        for (size_t k = 3; k < pixelsFresh.size(); k += 4) lit += pixelsFresh[k] > 128 ? 1 : 0;
-        EXPECT_GT(lit, 0);
-        EXPECT_TRUE(pixelsAgain == pixelsFresh);
-        a->release();
-        b->release();
-        fresh->release();
+    std::vector<std::string> shownTexts;
+    for (double value : {7.0, -7.0, 12.5, 12.0, -12.5, 712.5, -0.0, 0.25, static_cast<double>(INT_MIN), 3e9, 1e20, 7.0, 8.0})
+        shownTexts.push_back(rimo::ObjectParameterTextUi::formatValue(value));
+    for (const char* tagged : {"\\C[#0f0]8", "\\C[]9", "8"}) shownTexts.push_back(tagged);
+    struct Style {
+        cocos2d::Color3B color;
+        GLubyte opacity;
+    };
+    for (const Style& style : {Style{cocos2d::Color3B::WHITE, 255}, Style{cocos2d::Color3B(200, 100, 50), 128}}) {
+        SCOPED_TRACE(static_cast<int>(style.opacity));
+        rimo::TextGui* again = rimo::TextGui::create(font, style.color, style.opacity);
+        ASSERT_NE(again, nullptr);
+        again->retain();
+        for (const std::string& shown : shownTexts) {
+            SCOPED_TRACE(shown);
+            again->updateText(shown, 0, 0, -1, -1, 0, 0);
+            rimo::TextGui* fresh = rimo::TextGui::create(font, style.color, style.opacity);
+            ASSERT_NE(fresh, nullptr);
+            fresh->retain();
+            fresh->updateText(shown, 0, 0, -1, -1, 0, 0);
+            play.step(1); // the blocks are drawn into their textures with the frame
+            cocos2d::Image* a = again->getRenderTex()->newImage();
+            cocos2d::Image* b = fresh->getRenderTex()->newImage();
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            ASSERT_EQ(a->getWidth(), b->getWidth());
+            ASSERT_EQ(a->getHeight(), b->getHeight());
+            const std::vector<unsigned char> pixelsAgain(a->getData(), a->getData() + a->getDataLen());
+            const std::vector<unsigned char> pixelsFresh(b->getData(), b->getData() + b->getDataLen());
+            int lit = 0;
+            for (size_t k = 3; k < pixelsFresh.size(); k += 4) lit += pixelsFresh[k] > 64 ? 1 : 0;
+            EXPECT_GT(lit, 0);
+            EXPECT_TRUE(pixelsAgain == pixelsFresh);
+            a->release();
+            b->release();
+            fresh->release();
+        }
+        again->release();
     }
-    again->release();
 }
