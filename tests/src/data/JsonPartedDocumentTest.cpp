@@ -35,6 +35,14 @@ std::string written(const JsonValue& value) {
     return buffer.GetString();
 }
 
+// n elements of a list, enough of them to fill more memory than a small member does.
+std::string elements(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += (i ? ", " : "") + std::string(R"({"id": )") + std::to_string(i) + R"(, "v": [0.5, "s", {}]})";
+    return text;
+}
+
 std::string nested(int depth) {
     return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
 }
@@ -68,6 +76,9 @@ TEST(JsonPartedDocument, ParsesAsAPlainParseInPlace) {
         "{",
         "{\"deep\": " + nested(JsonReader::MaxDepth - 1) + "}",
         "{\"deep\": " + nested(JsonReader::MaxDepth) + "}",
+        // Members large enough to keep memory of their own, beside small ones and a name repeated.
+        "{\"big\": [" + elements(3000) + "], \"s\": [1], \"o\": {\"a\": [" + elements(2000) + "]}, \"big\": {}}",
+        "{\"big\": [" + elements(3000) + "], \"cut\": [" + elements(10),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
