@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "data/JsonReader.h"
@@ -32,13 +31,23 @@ public:
     // same reasons. text must outlive doc.
     static bool parseInPlace(std::string& text, JsonPartedDocument& doc, std::string* error = nullptr);
 
+    // A top-level member kept apart (what parseInPlace() builds).
+    struct Part {
+        // Its place among the members.
+        size_t index = 0;
+        // The document holding it while it is parsed and the memory of its content after; null for a member
+        // too small to be worth memory of its own, which is copied into the document's (a file of many small
+        // members would otherwise hold a block of memory for each).
+        std::unique_ptr<JsonDocument> memory;
+        // Such a small member until the parse is over.
+        JsonValue small;
+    };
+
 private:
     void clear();
 
     JsonDocument _doc;
-    // The top-level members kept apart: each one's place among the members, and the document holding it
-    // while it is parsed and the memory of its content after.
-    std::vector<std::pair<size_t, std::unique_ptr<JsonDocument>>> _parts;
+    std::vector<Part> _parts;
 };
 
 } // namespace rimo::data

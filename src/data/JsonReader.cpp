@@ -39,7 +39,11 @@ locale_t cLocale() {
 
 // Members of the top-level object kept apart by a parted parse: each one's place among the members and the
 // document that holds it.
-using JsonParts = std::vector<std::pair<size_t, std::unique_ptr<JsonDocument>>>;
+using JsonParts = std::vector<JsonPartedDocument::Part>;
+
+// A member whose content takes less of its document's memory than this is copied into the document's own:
+// under half the first block its document takes, so that no member holds more than twice its content.
+constexpr size_t kSmallPart = 32 * 1024;
 
 // What holds the place of a member kept apart until the parse is over: a text at this address, which no text
 // of a document has.
@@ -172,14 +176,22 @@ private:
     // own. Out of line (as is closePart()), so that the parser's loop stays as small as it is unparted.
     [[gnu::noinline]] void openPart() {
         _doc.String(kPartPlace, 0, false);
-        _parts->emplace_back(0, std::make_unique<JsonDocument>());
-        _to = _parts->back().second.get();
+        _parts->emplace_back();
+        _parts->back().memory = std::make_unique<JsonDocument>();
+        _to = _parts->back().memory.get();
     }
     // The member is whole: its document takes it from the building stack, and the events go to doc again.
+    // A small one is copied into doc's memory and its document let go at once.
     [[gnu::noinline]] void closePart() {
         auto whole = [](JsonDocument&) { return true; };
-        _to->Populate(whole);
+        JsonDocument& part = *_to;
+        part.Populate(whole);
         _to = &_doc;
+        if (part.GetAllocator().Size() < kSmallPart) {
+            JsonPartedDocument::Part& last = _parts->back();
+            last.small.CopyFrom(part, _doc.GetAllocator());
+            last.memory.reset();
+        }
     }
 
     JsonDocument& _doc;
@@ -565,8 +577,12 @@ bool JsonPartedDocument::parseInPlace(std::string& text, JsonPartedDocument& doc
     const auto first = doc._doc.MemberBegin();
     for (auto member = first; member != doc._doc.MemberEnd() && part != doc._parts.end(); ++member) {
         if (!member->value.IsString() || member->value.GetString() != kPartPlace) continue;
-        part->first = static_cast<size_t>(member - first);
-        member->value = static_cast<JsonValue&>(*part->second);
+        part->index = static_cast<size_t>(member - first);
+        if (part->memory) {
+            member->value = static_cast<JsonValue&>(*part->memory);
+        } else {
+            member->value = part->small;
+        }
         ++part;
     }
     return true;
@@ -574,11 +590,11 @@ bool JsonPartedDocument::parseInPlace(std::string& text, JsonPartedDocument& doc
 
 void JsonPartedDocument::release(const JsonValue* value) {
     if (!value || !_doc.IsObject()) return;
-    for (auto& [index, part] : _parts) {
-        JsonValue& member = _doc.MemberBegin()[index].value;
-        if (part && &member == value) {
+    for (Part& part : _parts) {
+        JsonValue& member = _doc.MemberBegin()[part.index].value;
+        if (&member == value) {
             member.SetNull();
-            part.reset();
+            part.memory.reset();
             return;
         }
     }

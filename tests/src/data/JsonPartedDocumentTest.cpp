@@ -1,13 +1,24 @@
 #include "data/JsonPartedDocument.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "data/JsonReader.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define RIMO_JSON_PARTED_HEAP_IS_A_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define RIMO_JSON_PARTED_HEAP_IS_A_SANITIZERS 1
+#endif
+#endif
 
 using rimo::data::JsonDocument;
 using rimo::data::JsonPartedDocument;
@@ -22,6 +33,14 @@ std::string written(const JsonValue& value) {
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     value.Accept(writer);
     return buffer.GetString();
+}
+
+// n elements of a list, enough of them to fill more memory than a small member does.
+std::string elements(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += (i ? ", " : "") + std::string(R"({"id": )") + std::to_string(i) + R"(, "v": [0.5, "s", {}]})";
+    return text;
 }
 
 std::string nested(int depth) {
@@ -57,6 +76,9 @@ TEST(JsonPartedDocument, ParsesAsAPlainParseInPlace) {
         "{",
         "{\"deep\": " + nested(JsonReader::MaxDepth - 1) + "}",
         "{\"deep\": " + nested(JsonReader::MaxDepth) + "}",
+        // Members large enough to keep memory of their own, beside small ones and a name repeated.
+        "{\"big\": [" + elements(3000) + "], \"s\": [1], \"o\": {\"a\": [" + elements(2000) + "]}, \"big\": {}}",
+        "{\"big\": [" + elements(3000) + "], \"cut\": [" + elements(10),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
@@ -111,6 +133,63 @@ TEST(JsonPartedDocument, ReleaseLetsGoOfTheOneMemberOnly) {
     EXPECT_EQ(written(doc), R"({"a":null,"b":null,"n":5,"s":"t","a2":["z"],"a":null})");
     parted.release(&member(4));
     EXPECT_EQ(written(doc), R"({"a":null,"b":null,"n":5,"s":"t","a2":null,"a":null})");
+}
+
+// Bytes the C library's heap has handed out and not had back.
+size_t heapInUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+// Bytes a document of text holds once parsed (the text itself not counted).
+template <typename Document, typename Parse> size_t heldAfterParse(const std::string& text, Parse parse) {
+    std::string copy = text;
+    const size_t before = heapInUse();
+    Document doc;
+    EXPECT_TRUE(parse(copy, doc));
+    const size_t after = heapInUse();
+    return after > before ? after - before : 0;
+}
+
+// A file of many small top-level members (damaged, or made to harm) holds about what a plain parse holds,
+// not a block of memory per member: here a plain parse holds some hundreds of kilobytes.
+TEST(JsonPartedDocument, ManySmallMembersHoldAboutWhatAPlainParseHolds) {
+#ifdef RIMO_JSON_PARTED_HEAP_IS_A_SANITIZERS
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose counts this reads";
+#endif
+    const std::string members[] = {"[1]", "{\"a\": 1}", "[{\"id\": 1, \"name\": \"n\"}]"};
+    for (const std::string& member : members) {
+        SCOPED_TRACE(member);
+        std::string text = "{";
+        for (int i = 0; i < 8000; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": " + member;
+        text += "}";
+        const size_t plain = heldAfterParse<JsonDocument>(
+            text, [](std::string& t, JsonDocument& d) { return JsonReader::parseInPlace(t, d); });
+        const size_t parted = heldAfterParse<JsonPartedDocument>(
+            text, [](std::string& t, JsonPartedDocument& d) { return JsonPartedDocument::parseInPlace(t, d); });
+        EXPECT_GT(plain, 0u);
+        EXPECT_LE(parted, 2 * plain + 1024 * 1024) << "plain " << plain;
+    }
+}
+
+// A large list let go gives its memory back, and only its own: a small member beside it stays as it was.
+TEST(JsonPartedDocument, ALargeMemberLetGoGivesItsMemoryBack) {
+#ifdef RIMO_JSON_PARTED_HEAP_IS_A_SANITIZERS
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose counts this reads";
+#endif
+    std::string text = R"({"small": [1, 2], "large": [)";
+    for (int i = 0; i < 20000; ++i) text += (i ? ", " : "") + std::string(R"({"id": 1, "v": [1.5, 2]})");
+    text += "]}";
+    JsonPartedDocument parted;
+    ASSERT_TRUE(JsonPartedDocument::parseInPlace(text, parted));
+    const JsonValue& doc = parted.doc();
+    const size_t before = heapInUse();
+    parted.release(&doc["large"]);
+    const size_t after = heapInUse();
+    // Each element holds some seventy bytes of the list's memory.
+    EXPECT_GE(before - std::min(before, after), 20000u * 64) << before << " -> " << after;
+    EXPECT_TRUE(doc["large"].IsNull());
+    EXPECT_EQ(written(doc), R"({"small":[1,2],"large":null})");
 }
 
 } // namespace json_parted_document_test
