@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -39,6 +40,8 @@ const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobal
 ScriptingCore* s_instance = nullptr;
 bool s_engineInitialized = false;
 bool s_engineShutDown = false;
+// The thread that initialised the library: the host's context belongs to it.
+std::thread::id s_engineThread;
 ScriptingCore::FontNameResolver s_fontNameResolver = nullptr;
 
 // The script class of engine objects of one type. Every instance keeps its engine object in slot 0.
@@ -86,6 +89,20 @@ ScriptError describeException(JSContext* cx, const JS::ExceptionStack& exception
         JS_ClearPendingException(cx);
     }
     return error;
+}
+
+// The shut-down the program did not do, at exit. An exit() on another thread leaves the context alone
+// (it belongs to the main thread, which may still be in it, and destroying it from here crashes) and only
+// stops the library's own threads.
+void shutdownEngineAtExit() {
+    if (std::this_thread::get_id() == s_engineThread) {
+        ScriptingCore::shutdownEngine();
+        return;
+    }
+    if (!s_engineInitialized) return;
+    JS_ShutDown();
+    s_engineInitialized = false;
+    s_engineShutDown = true;
 }
 
 } // namespace
@@ -165,10 +182,11 @@ bool ScriptingCore::initEngine() {
         return false;
     }
     s_engineInitialized = true;
+    s_engineThread = std::this_thread::get_id();
     // The library's helper threads wait on its own static locks: a process that ends without the shut-down
     // (a program that never calls it, an exit() from deep inside) would destroy those locks under them and
     // crash on its way out. Registered after the library's statics were made, so it runs before they go.
-    static const bool atExit = std::atexit(shutdownEngine) == 0;
+    static const bool atExit = std::atexit(shutdownEngineAtExit) == 0;
     (void)atExit;
     return true;
 }

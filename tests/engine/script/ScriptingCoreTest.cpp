@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/script/ScriptFixture.h"
@@ -270,6 +271,45 @@ TEST(ScriptingCoreLifetimeDeathTest, ProcessEndsNormallyWithoutAnExplicitShutDow
                     std::_Exit(3);
                 if (hostDeleted) ScriptEngineManager::getInstance()->removeScriptEngine();
                 std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+bool nativeExitNow(JSContext*, unsigned, JS::Value*) {
+    std::exit(0);
+}
+
+// The ways a game ends the process with the host started and not at rest: exit() from a native while a
+// script (or one of its promise jobs) runs, with a job still queued, and exit() from another thread.
+TEST(ScriptingCoreLifetimeDeathTest, ProcessEndsNormallyOnExitWhileTheHostIsBusy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct ExitCase {
+        const char* name;
+        const char* source; // evaluated with the native exitNow() defined; null: exit from another thread
+    };
+    const ExitCase cases[] = {
+        {"in a script", "var kept = []; for (var i = 0; i < 1e5; ++i) kept.push({i: i}); exitNow();"},
+        {"with a job queued", "Promise.resolve(1).then(function (v) { kept = v; }); exitNow();"},
+        {"in a promise job", "Promise.resolve().then(function () { exitNow(); }); 1"},
+        {"from another thread", nullptr},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                ScriptingCore* core = ScriptingCore::getInstance();
+                ScriptEngineManager::getInstance()->setScriptEngine(core);
+                if (!core->start()) std::_Exit(3);
+                JSContext* cx = core->getGlobalContext();
+                JS::RootedObject global(cx, core->getGlobalObject());
+                if (!cocos2d::script::defineFunction(cx, global, "exitNow", nativeExitNow, 0)) std::_Exit(3);
+                if (c.source) {
+                    core->evalString(c.source);
+                    std::_Exit(4); // exitNow() was not reached
+                }
+                std::thread([] { std::exit(0); }).join();
+                std::_Exit(4);
             },
             ::testing::ExitedWithCode(0), "");
     }

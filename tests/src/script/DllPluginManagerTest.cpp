@@ -3,6 +3,7 @@
 // life in the running sample game.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/GameManager.h"
@@ -111,6 +112,31 @@ TEST_F(DllPluginManagerTest, AGameStartLoadsThemEachFrameUpdatesThemAndTheStopFi
     play.step(1);
     EXPECT_EQ(manager()->getPluginCount(), 0u);
     EXPECT_EQ(eval("nativeFinalizeOrder").asString(), "counting.so,counting.so,counting.so");
+}
+
+using DllPluginManagerDeathTest = DllPluginManagerTest;
+
+// A game that ends with exit() in the middle of its play, its plugins still loaded or already unloaded,
+// leaves the script library to be shut down at exit: the process still ends normally.
+TEST_F(DllPluginManagerDeathTest, AnExitInTheMiddleOfPlayEndsTheProcessNormally) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    install("counting", "counting.so");
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "plugins unloaded" : "plugins loaded");
+        EXPECT_EXIT(
+            {
+                start();
+                play.step(2);
+                if (manager()->getPluginCount() != 1u) std::_Exit(3);
+                if (stopped) {
+                    GameManager::getInstance()->stopScene();
+                    play.step(1);
+                    if (manager()->getPluginCount() != 0u) std::_Exit(4);
+                }
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextStart) {
