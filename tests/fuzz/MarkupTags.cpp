@@ -4,7 +4,8 @@
 // than it has characters. The lines are laid out again into the same nodes each time (their labels are
 // reused), and the fonts' atlases stay between inputs, as they do in a running game. The atlases get
 // 64-pixel pages: each new size is a new atlas, and clearing a 512-pixel page (a megabyte) for it took
-// most of an input's time; on small pages the larger sizes turn pages and cut glyphs to the page.
+// most of an input's time; on small pages the larger sizes turn pages and cut glyphs to the page, and an
+// atlas fills all the pages the font manager allows it after some hundred glyphs instead of thousands.
 #include "FuzzSupport.h"
 
 #include <cstdio>
