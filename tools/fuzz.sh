@@ -168,8 +168,11 @@ EOF
     # Seeds kept in the repository: fonts cut down to a few characters with pyftsubset (fonttools), e.g.
     # pyftsubset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --text='Ag?' --output-file=dejavu.ttf
     if [ -d "tests/fuzz/seeds/$t" ]; then cp tests/fuzz/seeds/"$t"/* "$d/"; fi
-    # Seeds the harness makes itself with the program's own writers (settings, saves, ciphers, texts).
-    RIMO_FUZZ_SEEDS="$d" "$build/fuzz_$t" -runs=0 -close_fd_mask=3 >/dev/null 2>&1 || true
+    # Seeds the harness makes itself with the program's own writers (settings, saves, ciphers, texts). Without
+    # the leak check: what a harness keeps for all its inputs is no leak, and a report of it made libFuzzer
+    # leave an empty "crash-..." file in the working folder.
+    ASAN_OPTIONS=detect_leaks=0 RIMO_FUZZ_SEEDS="$d" "$build/fuzz_$t" -runs=0 -detect_leaks=0 -close_fd_mask=3 \
+        >/dev/null 2>&1 || true
 }
 
 # ---- run
