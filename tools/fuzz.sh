@@ -168,8 +168,11 @@ EOF
     # Seeds kept in the repository: fonts cut down to a few characters with pyftsubset (fonttools), e.g.
     # pyftsubset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --text='Ag?' --output-file=dejavu.ttf
     if [ -d "tests/fuzz/seeds/$t" ]; then cp tests/fuzz/seeds/"$t"/* "$d/"; fi
-    # Seeds the harness makes itself with the program's own writers (settings, saves, ciphers, texts).
-    RIMO_FUZZ_SEEDS="$d" "$build/fuzz_$t" -runs=0 -close_fd_mask=3 >/dev/null 2>&1 || true
+    # Seeds the harness makes itself with the program's own writers (settings, saves, ciphers, texts). Without
+    # the leak check: what a harness keeps for all its inputs is no leak, and a report of it made libFuzzer
+    # leave an empty "crash-..." file in the working folder.
+    ASAN_OPTIONS=detect_leaks=0 RIMO_FUZZ_SEEDS="$d" "$build/fuzz_$t" -runs=0 -detect_leaks=0 -close_fd_mask=3 \
+        >/dev/null 2>&1 || true
 }
 
 # ---- run
@@ -191,9 +194,18 @@ for t in "${targets[@]}"; do
     # a font of a few glyphs
     FontFile) max_len=16384 ;;
     SoundFile|GifFile|ImageFile) max_len=16384 ;;
-    SaveFile) max_len=20000 ;;
+    # the sample game's saves (some 22 KB) whole
+    SaveFile) max_len=32768 ;;
     ProjectFile) max_len=32768 ;;
     *) max_len=0 ;;
+    esac
+    # The entropic schedule keeps counts for every feature an input reaches, which costs more than running
+    # the input in harnesses that build a project or run a frame (tens of thousands of features an input):
+    # two to five times the executions a second without it. The decoders of pictures and sounds reach few
+    # features an input and keep it.
+    case "$t" in
+    SoundFile|GifFile|ImageFile|ImageHeader) entropic=1 ;;
+    *) entropic=0 ;;
     esac
     echo "== $t: ${seconds}s on $jobs processes${FUZZ_RUNS:+, to $runs executions}"
     started=$SECONDS
@@ -205,7 +217,8 @@ for t in "${targets[@]}"; do
     UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/fuzz/ubsan.supp" \
         "$build/fuzz_$t" "$corpus" "$seeds/$t" -detect_leaks=0 \
         -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -runs="$runs" \
-        -close_fd_mask=3 -timeout=10 -rss_limit_mb=3072 -max_len="$max_len" -artifact_prefix="$artifacts/" >"$log" 2>&1 || true
+        -close_fd_mask=3 -timeout=10 -rss_limit_mb=3072 -max_len="$max_len" -entropic="$entropic" \
+        -artifact_prefix="$artifacts/" >"$log" 2>&1 || true
     execs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
     found=$(find "$artifacts" -type f | wc -l)
     took=$((SECONDS - started))

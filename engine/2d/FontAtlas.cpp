@@ -9,11 +9,21 @@ NS_CC_BEGIN
 
 namespace {
 const int kPadding = 2;
+int s_pageSize = FontAtlas::kPageSize;
+} // namespace
+
+void FontAtlas::setPageSize(int pixels) {
+    s_pageSize = std::max(pixels, 16);
+}
+
+int FontAtlas::getPageSize() {
+    return s_pageSize;
 }
 
 FontAtlas* FontAtlas::createWithTTF(FontFreeType* font, FontFreeType* fallback) {
     if (!font) return nullptr;
     auto* atlas = new FontAtlas();
+    atlas->_pageSize = s_pageSize;
     atlas->_font = font;
     font->retain();
     if (fallback && fallback != font) {
@@ -67,8 +77,8 @@ FontAtlas::~FontAtlas() {
 
 bool FontAtlas::newPage() {
     auto* texture = new Texture2D();
-    if (!texture->initWithData(nullptr, 0, Texture2D::PixelFormat::RGBA8888, kPageSize, kPageSize,
-                               Size(kPageSize, kPageSize))) {
+    if (!texture->initWithData(nullptr, 0, Texture2D::PixelFormat::RGBA8888, _pageSize, _pageSize,
+                               Size(static_cast<float>(_pageSize), static_cast<float>(_pageSize)))) {
         texture->release();
         return false;
     }
@@ -95,14 +105,14 @@ bool FontAtlas::addGlyph(char32_t c) {
     def.offsetY = static_cast<float>(_ascender - glyph.bearingY);
     (void)source;
     if (glyph.width > 0 && glyph.height > 0) {
-        int w = std::min(glyph.width, kPageSize - kPadding);
-        int h = std::min(glyph.height, kPageSize - kPadding);
-        if (_penX + w + kPadding > kPageSize) {
+        int w = std::min(glyph.width, _pageSize - kPadding);
+        int h = std::min(glyph.height, _pageSize - kPadding);
+        if (_penX + w + kPadding > _pageSize) {
             _penX = 0;
             _penY += _rowHeight + kPadding;
             _rowHeight = 0;
         }
-        if (_penY + h + kPadding > kPageSize) {
+        if (_penY + h + kPadding > _pageSize) {
             if (!newPage()) return false;
         }
         std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);

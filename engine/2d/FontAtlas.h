@@ -31,6 +31,11 @@ class FontAtlas : public Ref {
 public:
     static const int kPageSize = 512;
 
+    // The side of the pages that atlases made from now on use (kPageSize unless set; at least 16 pixels).
+    // Glyphs larger than a page are cut to it. Tools that make many short-lived atlases use small pages.
+    static void setPageSize(int pixels);
+    static int getPageSize();
+
     // An atlas that renders glyphs of the font on demand.
     static FontAtlas* createWithTTF(FontFreeType* font, FontFreeType* fallback = nullptr);
     // An atlas over a char-map texture: cells of cellWidth x cellHeight, row by row, hold the characters
@@ -68,6 +73,7 @@ private:
     int _penX = 0;
     int _penY = 0;
     int _rowHeight = 0;
+    int _pageSize = kPageSize;
     bool _antialias = true;
 };
 

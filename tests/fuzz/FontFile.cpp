@@ -5,7 +5,10 @@
 // input, so each input's file is read afresh; the atlas holds only printable ASCII at a small size. The
 // seeds (tests/fuzz/seeds/FontFile) are the player's fonts cut down to a few characters. The system font
 // that the engine's atlases fall back to is one of them too: the system's own (megabytes, read again with
-// each atlas) made the harness many times slower and is no input.
+// each atlas) made the harness many times slower and is no input. The engine's atlases get 64-pixel pages:
+// clearing two 512-pixel pages (a megabyte each) took most of an input's time, and on small pages the
+// larger sizes fill a page with a glyph or two, so turning to a new page and cutting a glyph to the page
+// are reached too.
 #include "FuzzSupport.h"
 
 #include <imgui.h>
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "2d/FontAtlas.h"
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
@@ -49,6 +53,7 @@ void writeFile(const std::string& path, const uint8_t* bytes, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp();
     cocos2d::Director::getInstance()->setWinSize(cocos2d::Size(480.0f, 320.0f));
+    cocos2d::FontAtlas::setPageSize(64);
     cocos2d::FontFreeType::setSystemFontFile(RIMO_SOURCE_DIR "/tests/fuzz/seeds/FontFile/dejavu.ttf");
     // The game's folder: "fonts/fuzz-font.ttf" is the input.
     const std::filesystem::path folder =

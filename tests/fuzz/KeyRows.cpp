@@ -1,7 +1,9 @@
-// The key rows of the settings file: any text is read as the settings file "config.json" is read into the
-// running sample game, whose next frame then reads its input through those rows, and the settings menu's
+// The key rows of the settings file: any text is read as the settings file "config.json" is read into a
+// running game, whose next frame then reads its input through those rows, and the settings menu's
 // operation window shows them for the keyboard (two menu frames, drawn headless). The game starts once;
-// each input replaces the rows of the one before.
+// each input replaces the rows of the one before. The game is a one-scene fixture with the sample game's
+// key rows and buttons: a frame of the whole sample spent most of an input's time on objects the rows
+// never reach.
 #include "FuzzSupport.h"
 
 #include <cstdio>
@@ -32,8 +34,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp();
     s_ui = new MenuDriver(); // before the game: the menu builds its font atlas in this context
     s_play = new rimo::test::PlayHarness();
-    if (!s_play->load(fuzz::sampleFolder()) || !s_play->start(1)) {
-        std::fprintf(stderr, "the sample game can't start: %s\n", s_play->error().c_str());
+    if (!s_play->load(std::string(RIMO_SOURCE_DIR) + "/tests/fixtures/scenes/start-points") ||
+        !s_play->start(1)) {
+        std::fprintf(stderr, "the start-points fixture can't start: %s\n", s_play->error().c_str());
         std::abort();
     }
     MenuDriver::menu()->setMenuVisible(true);
@@ -41,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         int n = 0;
         for (const char* seed : kSeeds)
             fuzz::writeSeed("rows-" + std::to_string(n++) + ".json", seed);
-        fuzz::writeSeed("sample-config.json",
+        fuzz::writeSeed("fixture-config.json",
                         fuzz::jsonText(GameManager::getInstance()->getProjectData()->serializeConfig()));
     }
     fuzz::drainPool();

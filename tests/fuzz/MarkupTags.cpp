@@ -2,7 +2,10 @@
 // block, in the sample game's TrueType font and in its image font, with the size and colour
 // carried from line to line. Every size stays within the bounds of a line, and no line shows more labels
 // than it has characters. The lines are laid out again into the same nodes each time (their labels are
-// reused), and the fonts' atlases stay between inputs, as they do in a running game.
+// reused), and the fonts' atlases stay between inputs, as they do in a running game. The atlases get
+// 64-pixel pages: each new size is a new atlas, and clearing a 512-pixel page (a megabyte) for it took
+// most of an input's time; on small pages the larger sizes turn pages and cut glyphs to the page, and an
+// atlas fills all the pages the font manager allows it after some hundred glyphs instead of thousands.
 #include "FuzzSupport.h"
 
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/FontAtlas.h"
 #include "2d/Label.h"
 #include "base/Director.h"
 #include "base/StringUtils.h"
@@ -43,6 +47,7 @@ const char* const kSeeds[] = {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp();
     cocos2d::Director::getInstance()->setWinSize(cocos2d::Size(480.0f, 320.0f));
+    cocos2d::FontAtlas::setPageSize(64);
     cocos2d::FileUtils::getInstance()->setSearchPaths(
         {std::string(RIMO_SOURCE_DIR) + "/resources/", fuzz::sampleFolder()});
     s_project = fuzz::newSampleProject();

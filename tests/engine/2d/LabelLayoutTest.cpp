@@ -186,6 +186,45 @@ TEST(LabelLayoutTest, GlyphsAreRenderedIntoTheAtlasWithoutGL) {
     EXPECT_GT(covered, 10);
 }
 
+TEST(LabelLayoutTest, SmallPagesTurnAndCutGlyphsToThePage) {
+    struct PageSize {
+        int before = FontAtlas::getPageSize();
+        ~PageSize() { FontAtlas::setPageSize(before); }
+    } restore;
+    FontAtlas::setPageSize(1);
+    EXPECT_EQ(FontAtlas::getPageSize(), 16);
+    FontAtlas::setPageSize(32);
+    // 64 px: letters taller than a page are cut to it, and each takes a page of its own.
+    FontAtlas* atlas = monoAtlas(64);
+    ASSERT_NE(atlas, nullptr);
+    const std::u32string text = U"WABCDEFGH";
+    atlas->prepareLetterDefinitions(text);
+    EXPECT_GT(atlas->getPageCount(), 2);
+    for (char32_t c : text) {
+        FontLetterDefinition def;
+        ASSERT_TRUE(atlas->getLetterDefinitionForChar(c, &def)) << static_cast<int>(c);
+        ASSERT_LT(def.textureID, atlas->getPageCount());
+        Texture2D* page = atlas->getTexture(def.textureID);
+        EXPECT_EQ(page->getPixelsWide(), 32);
+        EXPECT_GT(def.width, 0);
+        EXPECT_LE(def.U + def.width, 32) << static_cast<int>(c);
+        EXPECT_LE(def.V + def.height, 32) << static_cast<int>(c);
+        // The glyph's cell holds its coverage: the page was written, not left blank.
+        const auto& px = page->getPendingData();
+        int covered = 0;
+        for (int y = static_cast<int>(def.V); y < static_cast<int>(def.V + def.height); ++y)
+            for (int x = static_cast<int>(def.U); x < static_cast<int>(def.U + def.width); ++x)
+                covered += px[(static_cast<size_t>(y) * 32 + x) * 4 + 3] > 128;
+        EXPECT_GT(covered, 0) << static_cast<int>(c);
+    }
+    // Atlases keep the page size they were made with.
+    FontAtlas::setPageSize(64);
+    atlas->prepareLetterDefinitions(U"IJ");
+    FontLetterDefinition i;
+    ASSERT_TRUE(atlas->getLetterDefinitionForChar(U'I', &i));
+    EXPECT_EQ(atlas->getTexture(i.textureID)->getPixelsWide(), 32);
+}
+
 TEST(LabelLayoutTest, ShippedInterfaceFontsLoadByName) {
     // The names start-up asks for, found under the player's resources as "fonts/<name>.ttf".
     FileUtils* fu = FileUtils::getInstance();
