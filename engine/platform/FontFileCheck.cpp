@@ -296,6 +296,7 @@ private:
         // Flags, each maybe repeated; then the x and y coordinates, 0, 1 or 2 bytes each by its flag.
         uint64_t xBytes = 0, yBytes = 0;
         uint8_t flags = 0, repeat = 0;
+        _flags.clear();
         for (uint32_t i = 0; i < points; ++i) {
             if (repeat == 0) {
                 if (!outline.has(at, 1)) return fail(_why, "a glyph's outline is cut short");
@@ -307,11 +308,76 @@ private:
             } else {
                 --repeat;
             }
+            _flags.push_back(flags);
             xBytes += (flags & 2) ? 1 : (flags & 16) ? 0 : 2;
             yBytes += (flags & 4) ? 1 : (flags & 32) ? 0 : 2;
         }
-        return outline.has(at, xBytes + yBytes) || fail(_why, "a glyph's outline is cut short");
+        if (!outline.has(at, xBytes + yBytes)) return fail(_why, "a glyph's outline is cut short");
+        return checkOutlineInsideBox(outline, contours, at, at + xBytes);
     }
+
+    // The rasteriser sizes a glyph's picture by the box in the glyph's header and starts its scan at the box's
+    // top: an outline reaching out of the box leads it astray (a damaged font; a sound one's box holds its
+    // outline). The curves are followed as the rasteriser follows them, each quadratic piece by its extent.
+    bool checkOutlineInsideBox(const Table& outline, int contours, uint64_t xAt, uint64_t yAt) {
+        const auto coordinates = [&](uint64_t at, uint8_t shortBit, uint8_t sameBit, std::vector<double>& out) {
+            out.clear();
+            int value = 0;
+            for (const uint8_t f : _flags) {
+                if (f & shortBit) {
+                    const int delta = outline.bytes[at++];
+                    value += (f & sameBit) ? delta : -delta;
+                } else if (!(f & sameBit)) {
+                    value += static_cast<int16_t>(outline.u16(at));
+                    at += 2;
+                }
+                out.push_back(value);
+            }
+        };
+        coordinates(xAt, 2, 16, _xs);
+        coordinates(yAt, 4, 32, _ys);
+        const double xMin = int16_t(outline.u16(2)), yMin = int16_t(outline.u16(4));
+        const double xMax = int16_t(outline.u16(6)), yMax = int16_t(outline.u16(8));
+        // Half a unit of slack for rounding in the extent of a curve.
+        const auto inside = [&](double x, double y) {
+            return x >= xMin - 0.5 && x <= xMax + 0.5 && y >= yMin - 0.5 && y <= yMax + 0.5;
+        };
+        // The extreme of a quadratic piece from a through control c to b, along one axis.
+        const auto extreme = [](double a, double c, double b) {
+            const double d = a - 2 * c + b;
+            if (d == 0) return a;
+            const double t = (a - c) / d;
+            if (t <= 0 || t >= 1) return a;
+            return (1 - t) * (1 - t) * a + 2 * (1 - t) * t * c + t * t * b;
+        };
+        size_t first = 0;
+        for (int contour = 0; contour < contours; ++contour) {
+            const size_t end = size_t(outline.u16(10 + 2 * uint64_t(contour))) + 1;
+            const size_t n = end - first;
+            // Every on-curve point, every point implied between two off-curve ones, and the extent of
+            // each curve between them.
+            for (size_t i = 0; i < n; ++i) {
+                const size_t at = first + i, prev = first + (i + n - 1) % n, next = first + (i + 1) % n;
+                const bool on = _flags[at] & 1;
+                if (on) {
+                    if (!inside(_xs[at], _ys[at])) return outsideBox();
+                    continue;
+                }
+                const bool prevOn = _flags[prev] & 1, nextOn = _flags[next] & 1;
+                const double ax = prevOn ? _xs[prev] : (_xs[prev] + _xs[at]) / 2;
+                const double ay = prevOn ? _ys[prev] : (_ys[prev] + _ys[at]) / 2;
+                const double bx = nextOn ? _xs[next] : (_xs[next] + _xs[at]) / 2;
+                const double by = nextOn ? _ys[next] : (_ys[next] + _ys[at]) / 2;
+                if (!inside(ax, ay) || !inside(bx, by) ||
+                    !inside(extreme(ax, _xs[at], bx), extreme(ay, _ys[at], by)))
+                    return outsideBox();
+            }
+            first = end;
+        }
+        return true;
+    }
+
+    bool outsideBox() { return fail(_why, "a glyph's outline reaches out of its box"); }
 
     bool checkComposite(const Table& outline, int nesting, int& below) {
         uint64_t at = 10;
@@ -339,6 +405,8 @@ private:
     Table _head, _hhea, _hmtx, _maxp, _cmap, _loca, _glyf;
     uint32_t _glyphs = 0;
     std::vector<int> _depth;
+    std::vector<uint8_t> _flags;
+    std::vector<double> _xs, _ys;
 };
 
 } // namespace

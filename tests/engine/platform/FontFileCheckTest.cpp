@@ -123,6 +123,8 @@ TEST(FontFileCheckTest, FontsThatLeadTheRasteriserAstrayFail) {
         {"contours out of order", [](std::string& f) { put16(f, glyph(f, 2) + 12, 0); }},
         {"points beyond the glyph", [](std::string& f) { put16(f, glyph(f, 2) + 12, 0x7000); }},
         {"instructions beyond the glyph", [](std::string& f) { put16(f, glyph(f, 2) + 14, 0x4000); }},
+        {"outline above the glyph's box", [](std::string& f) { put16(f, glyph(f, 2) + 8, u16(f, glyph(f, 2) + 4)); }},
+        {"outline left of the glyph's box", [](std::string& f) { put16(f, glyph(f, 2) + 2, u16(f, glyph(f, 2) + 6)); }},
         {"composite of itself", [](std::string& f) { makeComposite(f, 0x0002, 3); }},
         {"composite of a missing glyph", [](std::string& f) { makeComposite(f, 0x0002, 4); }},
         {"composite of a negative glyph", [](std::string& f) { makeComposite(f, 0x0002, 0xfffe); }},

@@ -535,6 +535,7 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         {"collection-without-faces", std::string("ttcf\0\1\0\0\0\0\0\0", 12) + garbage},
         // FreeType reads it; the atlas's packer crashed on a glyph box of negative width.
         {"glyph-box-upside-down", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/glyph-box-upside-down.ttc")},
+        {"outline-out-of-its-box", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/outline-out-of-its-box.ttc")},
         {"missing", ""}, // no such file
     };
     files->addSearchPath(dir.path(), true);
