@@ -400,3 +400,59 @@ TEST(PlayObjectData, BuiltInLookupsFollowRecordsReplacedRemovedOrSwappedAfterBei
     record->setVariableList(nullptr);
     EXPECT_EQ(record->getVariableData(XId), nullptr);
 }
+
+// The instance count and single instance id an instance reads come from its type's record in the play
+// state that is current now: after that record's list is replaced (a load), after the play state itself is
+// replaced (a restart) and after the type's record goes (the instance keeps its own again), each read having
+// come through the lookups before the change.
+TEST(PlayObjectData, SharedLookupsFollowTheTypeRecordThroughLoadsAndRestarts) {
+    cocos2d::AutoreleasePool pool;
+    ObjectData* type = objectType(kHero);
+    PlayObjectData* instance = PlayObjectData::create(type);
+    instance->setObjectId(1);
+    instance->setInstanceId(7);
+    PlayData::setCurrent(nullptr);
+    instance->setInstanceCount(-1); // the instance's own record, read only outside a game
+    auto newPlay = [&](int count) {
+        PlayData* play = PlayData::create(nullptr);
+        PlayObjectData* typeRecord = PlayObjectData::create(type);
+        typeRecord->setInstanceCount(count);
+        play->getObjectList()->setObject(typeRecord, 1);
+        PlayData::setCurrent(play);
+        return typeRecord;
+    };
+    PlayObjectData* typeRecord = newPlay(3);
+    EXPECT_EQ(instance->getInstanceCount(), 3);
+    EXPECT_EQ(instance->getVariableData(SingleInstanceIDId), typeRecord->getVariableData(SingleInstanceIDId));
+
+    // A load: the type record's variables replaced by a list read from a save entry.
+    cocos2d::__Dictionary* loaded = cocos2d::__Dictionary::create();
+    for (int id : {InstanceCountId, SingleInstanceIDId}) {
+        const double value = id == InstanceCountId ? 4 : 7;
+        loaded->setObject(PlayVariableData::create(VariableData::create(id, "v", value, true, "")), id);
+    }
+    typeRecord->setVariableList(loaded);
+    EXPECT_EQ(instance->getInstanceCount(), 4);
+    EXPECT_EQ(instance->getVariableData(SingleInstanceIDId)->getValue(), 7);
+    // One record taken out and another with its id put in.
+    loaded->removeObjectForKey(InstanceCountId);
+    EXPECT_EQ(instance->getVariableData(InstanceCountId),
+              instance->getVariableList()->objectForKey(InstanceCountId));
+    auto* again = PlayVariableData::create(VariableData::create(InstanceCountId, "v", 5, true, ""));
+    loaded->setObject(again, InstanceCountId);
+    EXPECT_EQ(instance->getVariableData(InstanceCountId), again);
+
+    // A restart: a new play state with a new type record.
+    PlayObjectData* restarted = newPlay(2);
+    EXPECT_EQ(instance->getInstanceCount(), 2);
+    EXPECT_EQ(instance->getVariableData(SingleInstanceIDId), restarted->getVariableData(SingleInstanceIDId));
+    // The own records are not shared: variable 19 stays the instance's.
+    EXPECT_EQ(instance->getInstanceId(), 7);
+    EXPECT_NE(instance->getVariableData(InstanceIDId), restarted->getVariableData(InstanceIDId));
+
+    // The type's record gone from the play state: the instance reads its own.
+    PlayData::getCurrent()->getObjectList()->removeObjectForKey(1);
+    EXPECT_EQ(instance->getInstanceCount(), -1);
+    PlayData::setCurrent(nullptr);
+    EXPECT_EQ(instance->getInstanceCount(), -1);
+}

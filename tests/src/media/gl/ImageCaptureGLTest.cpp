@@ -4,7 +4,9 @@
 #include "support/ScreenPixels.h"
 #include "src/media/MediaTestSupport.h"
 
+#include "media/Image.h"
 #include "media/ImageManager.h"
+#include "scene/Scene.h"
 
 namespace {
 
@@ -40,6 +42,35 @@ TEST(ImageCaptureGL, AnObjectsImageAndAPriorityImageAreDrawnWhereTheyStand) {
     EXPECT_TRUE(rimo::test::showsAt(image, 80, 20, kPreviewSky, 10));
     EXPECT_TRUE(rimo::test::showsAt(image, 0, 20, kBorderWhite, 10));
     image->release();
+}
+
+// An image of an object over the object itself: flagged behind it, the object is drawn over the image; else
+// the image covers the object.
+TEST(ImageCaptureGL, AnObjectsImageBehindItIsCoveredByItAndOneInFrontCoversIt) {
+    rimo::test::PlayHarness play;
+    ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
+    ASSERT_TRUE(play.openWindow());
+    ASSERT_TRUE(play.start(1)) << play.error();
+    rimo::Object* walker = play.findObject(2);
+    ASSERT_NE(walker, nullptr);
+    play.step(2);
+    play.scene()->setWaitDuration300(-1); // the walker stands where it is
+    ImageManager::getInstance()->addImage(walker, rimo_test::imageCommand(kPreviewImage));
+    auto* shown = static_cast<rimo::Image*>(ImageManager::getInstance()->getImageList()->getLastObject());
+    ASSERT_NE(shown, nullptr);
+    const cocos2d::Vec2 centre = walker->getCenterPosition();
+    const int x = static_cast<int>(centre.x), y = static_cast<int>(centre.y);
+    for (bool behind : {false, true}) {
+        SCOPED_TRACE(behind);
+        shown->setObjectBackside(behind);
+        play.step(2);
+        cocos2d::Image* image = play.screenshot();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(rimo::test::showsAt(image, x, y, kPreviewSky, 10), !behind);
+        // Around the walker the picture shows either way.
+        EXPECT_TRUE(rimo::test::showsAt(image, x + 60, y, kPreviewSky, 10));
+        image->release();
+    }
 }
 
 } // namespace

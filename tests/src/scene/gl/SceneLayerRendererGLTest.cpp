@@ -13,6 +13,7 @@
 #include "effects/RenderTextureCtrl.h"
 #include "object/Object.h"
 #include "platform/Image.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -323,4 +324,37 @@ TEST_F(SceneLayerRendererGL, ALayerWithoutAnActiveEffectIsDrawnStraightWithTheSa
             play->step(2);
         }
     }
+}
+
+// Frames played without a GL context (nothing drawn, objects neither sorted nor shown) and then a frame
+// with one: that first drawn frame shows what a game that had drawn all along shows, through the chains
+// and straight.
+TEST_F(SceneLayerRendererGL, TheFirstFrameDrawnAfterFramesWithoutAContextShowsTheWholeScene) {
+    rimo::Scene* scene = startStage();
+    ASSERT_NE(scene, nullptr);
+    scene->setWaitDuration300(-1); // the game stands still: every frame draws the same picture
+    for (bool straight : {true, false}) {
+        SCOPED_TRACE(straight);
+        rimo::RenderTextureCtrl::setStraightDrawing(straight);
+        play->step(2);
+        cocos2d::Image* drawn = play->screenshot();
+        cocos2d::GL::setContextReady(false);
+        play->step(3);
+        cocos2d::GL::setContextReady(true);
+        play->step(1);
+        cocos2d::Image* after = play->screenshot();
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(after, nullptr);
+        ASSERT_EQ(drawn->getDataLen(), after->getDataLen());
+        size_t differing = 0;
+        for (ssize_t i = 0; i < drawn->getDataLen(); i += 4)
+            differing += std::memcmp(drawn->getData() + i, after->getData() + i, 4) != 0;
+        EXPECT_EQ(differing, 0u);
+        EXPECT_TRUE(drawsAround(after, 64, 272, 14)); // the player
+        EXPECT_TRUE(drawsAround(after, 400, 272, 14)); // the walker
+        EXPECT_TRUE(shows(after, 100, 325, kGrass));
+        drawn->release();
+        after->release();
+    }
+    rimo::RenderTextureCtrl::setStraightDrawing(true);
 }
