@@ -1,6 +1,7 @@
 #include "platform/FontFileCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -229,6 +230,7 @@ private:
         if (!_loca.has(0, entry * (uint64_t(_glyphs) + 1)))
             return fail(_why, "the glyph locations are cut short");
         _depth.assign(_glyphs, kUnvisited);
+        _drawn.assign(_glyphs, Drawn{});
         for (uint32_t glyph = 0; glyph < _glyphs; ++glyph)
             if (!checkGlyph(glyph, 0)) return false;
         return true;
@@ -268,10 +270,10 @@ private:
                 int16_t(outline.u16(4)) > int16_t(outline.u16(8)))
                 return fail(_why, "a glyph's box is upside down");
             const auto contours = static_cast<int16_t>(outline.u16(0));
-            if (contours > 0 && !checkSimpleOutline(outline, contours)) return false;
+            if (contours > 0 && !checkSimpleOutline(outline, contours, _drawn[glyph])) return false;
             if (contours < 0) {
                 _depth[glyph] = kVisiting;
-                if (!checkComposite(outline, nesting, below)) return false;
+                if (!checkComposite(outline, nesting, below, _drawn[glyph])) return false;
             }
         }
         _depth[glyph] = below;
@@ -280,7 +282,41 @@ private:
 
     bool tooDeep() { return fail(_why, "composite glyphs nest too deep or in a loop"); }
 
-    bool checkSimpleOutline(const Table& outline, int contours) {
+    // What the rasteriser makes of a glyph: the extent of its outline (the curves, not their control points),
+    // the vertices it builds (at most the points and two more a contour) and the vertices it copies on the way
+    // (a composite copies its whole outline again for each part it adds).
+    struct Drawn {
+        double x0 = 0, y0 = 0, x1 = -1, y1 = -1; // empty while x0 > x1
+        uint64_t vertices = 0, copied = 0;
+        bool empty() const { return x0 > x1; }
+        void add(double x, double y) {
+            if (empty()) {
+                x0 = x1 = x;
+                y0 = y1 = y;
+                return;
+            }
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    };
+    // Sound fonts copy a few thousand vertices for their largest composite; a million takes the rasteriser
+    // milliseconds for each character drawn with the glyph.
+    static constexpr uint64_t kMaxCopiedVertices = uint64_t(1) << 20;
+
+    // The glyph's outline must lie inside its box, with half a unit of slack for rounding.
+    static bool insideBox(const Table& outline, double x, double y) {
+        return x >= int16_t(outline.u16(2)) - 0.5 && x <= int16_t(outline.u16(6)) + 0.5 &&
+               y >= int16_t(outline.u16(4)) - 0.5 && y <= int16_t(outline.u16(8)) + 0.5;
+    }
+
+    static bool drawnFromTheTop(const Table& outline, double y) {
+        const int top = int16_t(outline.u16(8));
+        return top > 0 || y <= top + 0.5;
+    }
+
+    bool checkSimpleOutline(const Table& outline, int contours, Drawn& drawn) {
         const uint64_t endPoints = 10;
         if (!outline.has(endPoints, 2 * uint64_t(contours) + 2))
             return fail(_why, "a glyph's outline is cut short");
@@ -313,13 +349,14 @@ private:
             yBytes += (flags & 4) ? 1 : (flags & 32) ? 0 : 2;
         }
         if (!outline.has(at, xBytes + yBytes)) return fail(_why, "a glyph's outline is cut short");
-        return checkOutlineInsideBox(outline, contours, at, at + xBytes);
+        drawn.vertices = drawn.copied = points + 2 * uint64_t(contours);
+        return checkOutlineInsideBox(outline, contours, at, at + xBytes, drawn);
     }
 
     // The rasteriser sizes a glyph's picture by the box in the glyph's header and starts its scan at the box's
     // top: an outline reaching out of the box leads it astray (a damaged font; a sound one's box holds its
     // outline). The curves are followed as the rasteriser follows them, each quadratic piece by its extent.
-    bool checkOutlineInsideBox(const Table& outline, int contours, uint64_t xAt, uint64_t yAt) {
+    bool checkOutlineInsideBox(const Table& outline, int contours, uint64_t xAt, uint64_t yAt, Drawn& drawn) {
         const auto coordinates = [&](uint64_t at, uint8_t shortBit, uint8_t sameBit, std::vector<double>& out) {
             out.clear();
             int value = 0;
@@ -336,11 +373,9 @@ private:
         };
         coordinates(xAt, 2, 16, _xs);
         coordinates(yAt, 4, 32, _ys);
-        const double xMin = int16_t(outline.u16(2)), yMin = int16_t(outline.u16(4));
-        const double xMax = int16_t(outline.u16(6)), yMax = int16_t(outline.u16(8));
-        // Half a unit of slack for rounding in the extent of a curve.
         const auto inside = [&](double x, double y) {
-            return x >= xMin - 0.5 && x <= xMax + 0.5 && y >= yMin - 0.5 && y <= yMax + 0.5;
+            drawn.add(x, y);
+            return insideBox(outline, x, y);
         };
         // The extreme of a quadratic piece from a through control c to b, along one axis.
         const auto extreme = [](double a, double c, double b) {
@@ -379,12 +414,13 @@ private:
 
     bool outsideBox() { return fail(_why, "a glyph's outline reaches out of its box"); }
 
-    bool checkComposite(const Table& outline, int nesting, int& below) {
+    bool checkComposite(const Table& outline, int nesting, int& below, Drawn& drawn) {
         uint64_t at = 10;
         for (bool more = true; more;) {
             if (!outline.has(at, 4)) return fail(_why, "a composite glyph is cut short");
             const uint16_t flags = outline.u16(at);
             const uint16_t component = outline.u16(at + 2);
+            const uint64_t arguments = at + 4;
             at += 4;
             // Components placed by matching points are not drawn by the atlas's rasteriser: it stops.
             if (!(flags & 2)) return fail(_why, "a composite glyph places a part by its points");
@@ -396,8 +432,66 @@ private:
             if (!checkGlyph(component, nesting + 1)) return false;
             below = std::max(below, _depth[component] + 1);
             more = (flags & 32) != 0;
+            const Drawn& part = _drawn[component];
+            if (part.vertices == 0) continue; // nothing drawn: the rasteriser skips it
+            drawn.vertices += part.vertices;
+            drawn.copied += part.copied + drawn.vertices;
+            if (drawn.copied > kMaxCopiedVertices) return fail(_why, "a composite glyph repeats its parts too often");
+            if (!part.empty() && !placePart(outline, flags, arguments, part, drawn)) return outsideBox();
         }
         return true;
+    }
+
+    // Moves the part's extent where the rasteriser draws the part (it scales the placement by the length of
+    // each row of the matrix, as its own rule), adds it to the composite's, and tells whether the rasteriser
+    // draws it. It starts its scan at the box's top and takes in the outline above that top on its first row,
+    // unless that row is the picture's row 0: a box whose top is at or below the base line. There an outline
+    // reaching above the top stops it. (Sound fonts have composites reaching a little out of their boxes on
+    // other sides, and scaled parts, moved by the rasteriser's rule, well out of them: those draw.)
+    bool placePart(const Table& outline, uint16_t flags, uint64_t at, const Drawn& part, Drawn& drawn) {
+        float dx, dy;
+        if (flags & 1) {
+            dx = int16_t(outline.u16(at));
+            dy = int16_t(outline.u16(at + 2));
+            at += 4;
+        } else {
+            dx = static_cast<int8_t>(outline.bytes[at]);
+            dy = static_cast<int8_t>(outline.bytes[at + 1]);
+            at += 2;
+        }
+        if (!(flags & (8 | 64 | 128))) {
+            // A plain move: the part's vertices move by whole units.
+            drawn.add(part.x0 + dx, part.y0 + dy);
+            drawn.add(part.x1 + dx, part.y1 + dy);
+            return drawnFromTheTop(outline, part.y1 + dy);
+        }
+        const auto f2dot14 = [&](uint64_t offset) { return int16_t(outline.u16(offset)) / 16384.0f; };
+        float a = 1, b = 0, c = 0, d = 1;
+        if (flags & 8) {
+            a = d = f2dot14(at);
+        } else if (flags & 64) {
+            a = f2dot14(at);
+            d = f2dot14(at + 2);
+        } else {
+            a = f2dot14(at);
+            b = f2dot14(at + 2);
+            c = f2dot14(at + 4);
+            d = f2dot14(at + 6);
+        }
+        const float m = std::sqrt(a * a + b * b), n = std::sqrt(c * c + d * d);
+        // Each vertex is cut to a whole unit towards 0: up to a unit off the exact place.
+        const double corners[4][2] = {{part.x0, part.y0}, {part.x0, part.y1}, {part.x1, part.y0}, {part.x1, part.y1}};
+        bool drawable = true;
+        for (const auto& corner : corners) {
+            const double x = m * (a * corner[0] + c * corner[1] + dx), y = n * (b * corner[0] + d * corner[1] + dy);
+            for (const double ox : {-1.0, 1.0}) {
+                for (const double oy : {-1.0, 1.0}) {
+                    drawn.add(x + ox, y + oy);
+                    drawable = drawable && drawnFromTheTop(outline, y + oy);
+                }
+            }
+        }
+        return drawable;
     }
 
     std::string* _why;
@@ -405,6 +499,7 @@ private:
     Table _head, _hhea, _hmtx, _maxp, _cmap, _loca, _glyf;
     uint32_t _glyphs = 0;
     std::vector<int> _depth;
+    std::vector<Drawn> _drawn;
     std::vector<uint8_t> _flags;
     std::vector<double> _xs, _ys;
 };

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,120 @@ TEST(FontFileCheckTest, FontsWithHarmlessQuirksPass) {
         ASSERT_NE(font, sampleFont()) << c.name;
         std::string why;
         EXPECT_TRUE(check(font, 0, &why)) << c.name << ": " << why;
+    }
+}
+
+} // namespace font_file_check_test
+
+namespace font_file_check_test {
+
+void put32(std::string& font, size_t at, uint32_t value) {
+    put16(font, at, static_cast<uint16_t>(value >> 16));
+    put16(font, at + 2, static_cast<uint16_t>(value & 0xffff));
+}
+
+// Replaces the sample font's outlines with the given glyphs (as many as it has), laid out anew at the file's
+// end with long glyph locations: room for outlines larger than the sample's.
+void layOutGlyphs(std::string& font, const std::vector<std::string>& glyphs) {
+    ASSERT_EQ(glyphs.size(), size_t(u16(font, table(font, "maxp") + 4)));
+    std::string outlines, locations;
+    for (const std::string& g : glyphs) {
+        locations.append(4, '\0');
+        put32(locations, locations.size() - 4, static_cast<uint32_t>(outlines.size()));
+        outlines += g;
+        outlines.append((4 - g.size() % 4) % 4, '\0');
+    }
+    locations.append(4, '\0');
+    put32(locations, locations.size() - 4, static_cast<uint32_t>(outlines.size()));
+    for (const auto& [tag, bytes] : {std::make_pair("glyf", &outlines), std::make_pair("loca", &locations)}) {
+        font.append((4 - font.size() % 4) % 4, '\0');
+        for (size_t i = 0; i < u16(font, 4); ++i) {
+            const size_t record = 12 + 16 * i;
+            if (font.compare(record, 4, tag) != 0) continue;
+            put32(font, record + 8, static_cast<uint32_t>(font.size()));
+            put32(font, record + 12, static_cast<uint32_t>(bytes->size()));
+        }
+        font += *bytes;
+    }
+    put16(font, table(font, "head") + 50, 1);
+}
+
+// The outline of glyph n as the sample font holds it.
+std::string outlineOf(const std::string& font, int n) {
+    return font.substr(glyph(font, n), glyph(font, n + 1) - glyph(font, n));
+}
+
+// A composite glyph with the box x0 y0 x1 y1, of parts each placed at x, y (16-bit offsets) and drawn
+// `copies` times.
+struct Part {
+    uint16_t glyph;
+    int16_t x, y;
+    int copies;
+};
+
+std::string composite(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const std::vector<Part>& parts) {
+    std::string g(10, '\0');
+    put16(g, 0, 0xffff);
+    const int16_t box[] = {x0, y0, x1, y1};
+    for (int i = 0; i < 4; ++i) put16(g, 2 + 2 * size_t(i), static_cast<uint16_t>(box[i]));
+    int left = 0;
+    for (const Part& p : parts) left += p.copies;
+    for (const Part& p : parts) {
+        for (int c = 0; c < p.copies; ++c) {
+            std::string record(8, '\0');
+            put16(record, 0, --left > 0 ? 0x0023 : 0x0003); // offsets as words, more parts follow
+            put16(record, 2, p.glyph);
+            put16(record, 4, static_cast<uint16_t>(p.x));
+            put16(record, 6, static_cast<uint16_t>(p.y));
+            g += record;
+        }
+    }
+    return g;
+}
+
+// Composite glyphs are drawn from their parts, moved and repeated: the parts must not reach above a box whose
+// top is at or below the base line (the rasteriser scans from that top and stops on them), and the repeats
+// must not multiply into an outline that takes the rasteriser minutes (it copies the whole outline again for
+// each part).
+TEST(FontFileCheckTest, CompositeGlyphsAreCheckedAsTheyAreDrawn) {
+    const std::string& sample = sampleFont();
+    // Glyph 1 spans x 147..944 and y 0..1520; glyph 3 is the one the rows rebuild.
+    const std::string part = outlineOf(sample, 1), second = outlineOf(sample, 2);
+    const struct {
+        const char* name;
+        std::vector<std::string> glyphs;
+        bool passes;
+    } cases[] = {
+        {"part at its own place in its own box", {"", part, second, composite(147, 0, 944, 1520, {{1, 0, 0, 1}})},
+         true},
+        {"part moved down into a box below the line",
+         {"", part, second, composite(147, -1520, 944, 0, {{1, 0, -1520, 1}})}, true},
+        {"two parts side by side", {"", part, second, composite(147, 0, 1944, 1520, {{1, 0, 0, 1}, {1, 1000, 0, 1}})},
+         true},
+        {"part above a box below the line", {"", part, second, composite(147, -1520, 944, -10, {{1, 0, 0, 1}})},
+         false},
+        {"part moved above its box", {"", part, second, composite(147, -1520, 944, 0, {{1, 0, 1600, 1}})}, false},
+        // Above a box whose top is over the base line the rasteriser draws what it finds (sound fonts have such
+        // composites, their parts scaled).
+        {"part reaching above a box over the line",
+         {"", part, second, composite(147, 0, 944, 1000, {{1, 0, 0, 1}})}, true},
+        {"part of a part, moved up and back below the line",
+         {"", part, composite(147, 1600, 944, 3120, {{1, 0, 1600, 1}}),
+          composite(147, -1520, 944, 0, {{2, 0, -3120, 1}})},
+         true},
+        {"part of a part above a box below the line",
+         {"", part, composite(147, 1600, 944, 3120, {{1, 0, 1600, 1}}), composite(147, -1520, 944, 0, {{2, 0, 0, 1}})},
+         false},
+        {"thousands of copies of a part", {"", part, second, composite(147, 0, 944, 1520, {{1, 0, 0, 8000}})}, false},
+        {"copies of copies",
+         {"", part, composite(147, 0, 944, 1520, {{1, 0, 0, 2000}}), composite(147, 0, 944, 1520, {{2, 0, 0, 2000}})},
+         false},
+    };
+    for (const auto& c : cases) {
+        std::string font = sample;
+        layOutGlyphs(font, c.glyphs);
+        std::string why;
+        EXPECT_EQ(check(font, 0, &why), c.passes) << c.name << ": " << why;
     }
 }
 
