@@ -102,7 +102,15 @@ public:
             return fail(_why, "the horizontal metrics are cut short");
         if (!checkCharacterMap()) return false;
         // Outlines in "glyf" come first for the rasteriser; without them it reads a compact font's.
-        return !_glyf.found() || checkGlyphs();
+        if (!_glyf.found()) return true;
+        if (!checkGlyphs()) return false;
+        // The atlas draws every character it is given with its glyph: the second walk of the character map
+        // adds up what drawing all of them costs.
+        _drawing.assign(size_t(_glyphs) + 1, 0);
+        for (uint32_t glyph = 0; glyph < _glyphs; ++glyph) _drawing[glyph + 1] = _drawing[glyph] + _drawn[glyph].copied;
+        _costing = true;
+        if (!checkCharacterMap()) return false;
+        return _cost <= kMaxDrawingCost || fail(_why, "drawing its characters would keep the rasteriser too long");
     }
 
 private:
@@ -150,9 +158,9 @@ private:
                 const uint32_t first = map.u32(group), last = map.u32(group + 4), glyph = map.u32(group + 8);
                 if (first > last) return fail(_why, "a character map group runs backwards");
                 if (first > 0xffff) continue;
-                const uint64_t highest =
-                    map.u16(0) == 12 ? uint64_t(glyph) + (std::min<uint32_t>(last, 0xffff) - first) : glyph;
-                if (highest >= _glyphs) return fail(_why, "the character map names glyphs the font lacks");
+                const uint64_t characters = uint64_t(std::min<uint32_t>(last, 0xffff)) - first + 1;
+                if (map.u16(0) == 12 ? !glyphRangeOk(glyph, characters) : !glyphIndexOk(glyph, characters))
+                    return false;
             }
             return true;
         }
@@ -203,7 +211,7 @@ private:
             // The glyph is the character plus a delta, modulo 65536.
             const uint32_t glyph =
                 (first + map.u16(kEndCodes + 4 * uint64_t(_segments) + 2 + 2 * item)) & 0xffff;
-            return glyphIndexOk(glyph + (last - first));
+            return glyphRangeOk(glyph, uint64_t(last) - first + 1);
         }
         const uint32_t start = map.u16(kEndCodes + 2 * uint64_t(_segments) + 2 + 2 * item);
         const uint64_t from = rangeOffsetAt + rangeOffset + 2 * uint64_t(first - start);
@@ -219,9 +227,33 @@ private:
 
     bool badSearch() { return fail(_why, "the character map's search fields lead outside it"); }
 
-    bool glyphIndexOk(uint32_t glyph) {
-        return glyph < _glyphs || fail(_why, "the character map names glyphs the font lacks");
+    // A glyph the character map gives for `characters` characters.
+    bool glyphIndexOk(uint64_t glyph, uint64_t characters = 1) {
+        if (glyph >= _glyphs) return fail(_why, "the character map names glyphs the font lacks");
+        if (_costing) addCost(characters, _drawn[glyph].copied);
+        return true;
     }
+
+    // The glyphs first, first + 1 ... for as many characters.
+    bool glyphRangeOk(uint64_t first, uint64_t characters) {
+        if (first + characters > _glyphs) return fail(_why, "the character map names glyphs the font lacks");
+        if (_costing) addCost(1, _drawing[first + characters] - _drawing[first]);
+        return true;
+    }
+
+    void addCost(uint64_t times, uint64_t cost) {
+        // Held just past the limit: no overflow, however many groups a damaged map has.
+        const uint64_t more = std::min<uint64_t>(times, 0x10000) * std::min<uint64_t>(cost, uint64_t(1) << 40);
+        _cost = std::min(_cost + more, kMaxDrawingCost + 1);
+    }
+
+    // The vertices the rasteriser builds and copies for all characters (see Drawn), every 16-bit character
+    // counted. Sound fonts count some hundred thousand (the system's largest TrueType faces 350,000); at the
+    // limit, thirty thousand short edges drawn for 279 characters take the atlas some 4 s.
+    static constexpr uint64_t kMaxDrawingCost = uint64_t(1) << 23;
+    bool _costing = false;
+    uint64_t _cost = 0;
+    std::vector<uint64_t> _drawing; // _drawing[g]: the cost of the glyphs before g
 
     bool checkGlyphs() {
         const uint16_t format = _head.u16(50);

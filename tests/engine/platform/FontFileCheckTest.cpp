@@ -302,4 +302,73 @@ TEST(FontFileCheckTest, CompositeGlyphsAreCheckedAsTheyAreDrawn) {
     }
 }
 
+// Gives the font a character map that draws every 16-bit character from the space on with one glyph.
+void mapEveryCharacterTo(std::string& font, uint16_t glyph) {
+    std::string map(4 + 8 + 28, '\0');
+    put16(map, 2, 1);     // one subtable:
+    put16(map, 4, 3);     // Windows,
+    put16(map, 6, 10);    // full Unicode,
+    put32(map, 8, 12);    // after the directory;
+    put16(map, 12, 13);   // every character of a group to the same glyph
+    put32(map, 16, 28);   // length
+    put32(map, 24, 1);    // one group
+    put32(map, 28, 0x20); // from the space
+    put32(map, 32, 0xffff);
+    put32(map, 36, glyph);
+    font.append((4 - font.size() % 4) % 4, '\0');
+    for (size_t i = 0; i < u16(font, 4); ++i) {
+        const size_t record = 12 + 16 * i;
+        if (font.compare(record, 4, "cmap") != 0) continue;
+        put32(font, record + 8, static_cast<uint32_t>(font.size()));
+        put32(font, record + 12, static_cast<uint32_t>(map.size()));
+    }
+    font += map;
+}
+
+// A simple glyph of n points on one contour, zigzagging inside glyph 1's box.
+std::string zigzag(int n) {
+    std::string g(10, '\0');
+    put16(g, 0, 1);
+    const int16_t box[] = {147, 0, 944, 1520};
+    for (int i = 0; i < 4; ++i) put16(g, 2 + 2 * size_t(i), static_cast<uint16_t>(box[i]));
+    g.append(4, '\0');
+    put16(g, 10, static_cast<uint16_t>(n - 1)); // the contour's last point; no instructions
+    g.append(size_t(n), '\x01');               // every point on the curve, both coordinates in words
+    for (const int16_t start : {int16_t(200), int16_t(100)}) {
+        for (int i = 0; i < n; ++i) {
+            const int16_t step = start == 200 ? 700 : 1;
+            g.append(2, '\0');
+            put16(g, g.size() - 2, static_cast<uint16_t>(i == 0 ? start : (i % 2 ? step : -step)));
+        }
+    }
+    return g;
+}
+
+// The atlas draws each character of its ranges (thousands) with the glyph the character map gives: glyphs that
+// take the rasteriser long, drawn for every character, hold the player at start-up for many seconds or
+// minutes. A heavy glyph drawn for one character, or a light one drawn for all, is what sound fonts have.
+TEST(FontFileCheckTest, FontsThatKeepTheRasteriserTooLongFail) {
+    const std::string& sample = sampleFont();
+    const std::string part = outlineOf(sample, 1), second = outlineOf(sample, 2);
+    const struct {
+        const char* name;
+        std::string heavy;
+        bool everyCharacter;
+        bool passes;
+    } cases[] = {
+        {"30,000 points for one character", zigzag(30000), false, true},
+        {"30,000 points for every character", zigzag(30000), true, false},
+        {"a plain glyph for every character", part, true, true},
+        {"200 copies of a part for one character", composite(147, 0, 944, 1520, {{1, 0, 0, 200}}), false, true},
+        {"200 copies of a part for every character", composite(147, 0, 944, 1520, {{1, 0, 0, 200}}), true, false},
+    };
+    for (const auto& c : cases) {
+        std::string font = sample;
+        layOutGlyphs(font, {"", part, second, c.heavy});
+        if (c.everyCharacter) mapEveryCharacterTo(font, 3);
+        std::string why;
+        EXPECT_EQ(check(font, 0, &why), c.passes) << c.name << ": " << why;
+    }
+}
+
 } // namespace font_file_check_test
