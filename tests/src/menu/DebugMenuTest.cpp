@@ -536,6 +536,9 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         // FreeType reads it; the atlas's packer crashed on a glyph box of negative width.
         {"glyph-box-upside-down", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/glyph-box-upside-down.ttc")},
         {"outline-out-of-its-box", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/outline-out-of-its-box.ttc")},
+        // A composite glyph whose part lies above its box, a box under the base line: the rasteriser stopped.
+        {"composite-part-above-its-box",
+         TempFolder::read(RIMO_TEST_FIXTURES "/fonts/composite-part-above-its-box.ttf")},
         {"missing", ""}, // no such file
     };
     files->addSearchPath(dir.path(), true);
