@@ -107,10 +107,12 @@ public:
         // The atlas draws every character it is given with its glyph: the second walk of the character map
         // adds up what drawing all of them costs.
         _drawing.assign(size_t(_glyphs) + 1, 0);
-        for (uint32_t glyph = 0; glyph < _glyphs; ++glyph) _drawing[glyph + 1] = _drawing[glyph] + _drawn[glyph].copied;
+        for (uint32_t glyph = 0; glyph < _glyphs; ++glyph)
+            _drawing[glyph + 1] = _drawing[glyph] + _drawn[glyph].copied;
         _costing = true;
         if (!checkCharacterMap()) return false;
-        return _cost <= kMaxDrawingCost || fail(_why, "drawing its characters would keep the rasteriser too long");
+        return _cost <= kMaxDrawingCost ||
+               fail(_why, "drawing its characters would keep the rasteriser too long");
     }
 
 private:
@@ -243,7 +245,8 @@ private:
 
     void addCost(uint64_t times, uint64_t cost) {
         // Held just past the limit: no overflow, however many groups a damaged map has.
-        const uint64_t more = std::min<uint64_t>(times, 0x10000) * std::min<uint64_t>(cost, uint64_t(1) << 40);
+        const uint64_t more =
+            std::min<uint64_t>(times, 0x10000) * std::min<uint64_t>(cost, uint64_t(1) << 40);
         _cost = std::min(_cost + more, kMaxDrawingCost + 1);
     }
 
@@ -315,8 +318,8 @@ private:
     bool tooDeep() { return fail(_why, "composite glyphs nest too deep or in a loop"); }
 
     // What the rasteriser makes of a glyph: the extent of its outline (the curves, not their control points),
-    // the vertices it builds (at most the points and two more a contour) and the vertices it copies on the way
-    // (a composite copies its whole outline again for each part it adds).
+    // the vertices it builds (at most the points and two more a contour) and the vertices it copies on the
+    // way (a composite copies its whole outline again for each part it adds).
     struct Drawn {
         double x0 = 0, y0 = 0, x1 = -1, y1 = -1; // empty while x0 > x1
         uint64_t vertices = 0, copied = 0;
@@ -333,8 +336,8 @@ private:
             y1 = std::max(y1, y);
         }
     };
-    // Sound fonts copy a few thousand vertices for their largest composite; a million takes the rasteriser
-    // milliseconds for each character drawn with the glyph.
+    // Sound fonts copy under a thousand vertices for their largest composite (the system's fonts: 697); a
+    // million take the rasteriser about half a millisecond for each character drawn with the glyph.
     static constexpr uint64_t kMaxCopiedVertices = uint64_t(1) << 20;
 
     // The glyph's outline must lie inside its box, with half a unit of slack for rounding.
@@ -468,7 +471,8 @@ private:
             if (part.vertices == 0) continue; // nothing drawn: the rasteriser skips it
             drawn.vertices += part.vertices;
             drawn.copied += part.copied + drawn.vertices;
-            if (drawn.copied > kMaxCopiedVertices) return fail(_why, "a composite glyph repeats its parts too often");
+            if (drawn.copied > kMaxCopiedVertices)
+                return fail(_why, "a composite glyph repeats its parts too often");
             if (!part.empty() && !placePart(outline, flags, arguments, part, drawn)) return outsideBox();
         }
         return true;
@@ -512,10 +516,12 @@ private:
         }
         const float m = std::sqrt(a * a + b * b), n = std::sqrt(c * c + d * d);
         // Each vertex is cut to a whole unit towards 0: up to a unit off the exact place.
-        const double corners[4][2] = {{part.x0, part.y0}, {part.x0, part.y1}, {part.x1, part.y0}, {part.x1, part.y1}};
+        const double corners[4][2] = {
+            {part.x0, part.y0}, {part.x0, part.y1}, {part.x1, part.y0}, {part.x1, part.y1}};
         bool drawable = true;
         for (const auto& corner : corners) {
-            const double x = m * (a * corner[0] + c * corner[1] + dx), y = n * (b * corner[0] + d * corner[1] + dy);
+            const double x = m * (a * corner[0] + c * corner[1] + dx),
+                         y = n * (b * corner[0] + d * corner[1] + dy);
             for (const double ox : {-1.0, 1.0}) {
                 for (const double oy : {-1.0, 1.0}) {
                     drawn.add(x + ox, y + oy);

@@ -240,9 +240,11 @@ std::string composite(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const std:
     std::string g(10, '\0');
     put16(g, 0, 0xffff);
     const int16_t box[] = {x0, y0, x1, y1};
-    for (int i = 0; i < 4; ++i) put16(g, 2 + 2 * size_t(i), static_cast<uint16_t>(box[i]));
+    for (int i = 0; i < 4; ++i)
+        put16(g, 2 + 2 * size_t(i), static_cast<uint16_t>(box[i]));
     int left = 0;
-    for (const Part& p : parts) left += p.copies;
+    for (const Part& p : parts)
+        left += p.copies;
     for (const Part& p : parts) {
         for (int c = 0; c < p.copies; ++c) {
             std::string record(8, '\0');
@@ -269,29 +271,40 @@ TEST(FontFileCheckTest, CompositeGlyphsAreCheckedAsTheyAreDrawn) {
         std::vector<std::string> glyphs;
         bool passes;
     } cases[] = {
-        {"part at its own place in its own box", {"", part, second, composite(147, 0, 944, 1520, {{1, 0, 0, 1}})},
+        {"part at its own place in its own box",
+         {"", part, second, composite(147, 0, 944, 1520, {{1, 0, 0, 1}})},
          true},
         {"part moved down into a box below the line",
-         {"", part, second, composite(147, -1520, 944, 0, {{1, 0, -1520, 1}})}, true},
-        {"two parts side by side", {"", part, second, composite(147, 0, 1944, 1520, {{1, 0, 0, 1}, {1, 1000, 0, 1}})},
+         {"", part, second, composite(147, -1520, 944, 0, {{1, 0, -1520, 1}})},
          true},
-        {"part above a box below the line", {"", part, second, composite(147, -1520, 944, -10, {{1, 0, 0, 1}})},
+        {"two parts side by side",
+         {"", part, second, composite(147, 0, 1944, 1520, {{1, 0, 0, 1}, {1, 1000, 0, 1}})},
+         true},
+        {"part above a box below the line",
+         {"", part, second, composite(147, -1520, 944, -10, {{1, 0, 0, 1}})},
          false},
-        {"part moved above its box", {"", part, second, composite(147, -1520, 944, 0, {{1, 0, 1600, 1}})}, false},
-        // Above a box whose top is over the base line the rasteriser draws what it finds (sound fonts have such
-        // composites, their parts scaled).
+        {"part moved above its box",
+         {"", part, second, composite(147, -1520, 944, 0, {{1, 0, 1600, 1}})},
+         false},
+        // Above a box whose top is over the base line the rasteriser draws what it finds (sound fonts have
+        // such composites, their parts scaled).
         {"part reaching above a box over the line",
-         {"", part, second, composite(147, 0, 944, 1000, {{1, 0, 0, 1}})}, true},
+         {"", part, second, composite(147, 0, 944, 1000, {{1, 0, 0, 1}})},
+         true},
         {"part of a part, moved up and back below the line",
          {"", part, composite(147, 1600, 944, 3120, {{1, 0, 1600, 1}}),
           composite(147, -1520, 944, 0, {{2, 0, -3120, 1}})},
          true},
         {"part of a part above a box below the line",
-         {"", part, composite(147, 1600, 944, 3120, {{1, 0, 1600, 1}}), composite(147, -1520, 944, 0, {{2, 0, 0, 1}})},
+         {"", part, composite(147, 1600, 944, 3120, {{1, 0, 1600, 1}}),
+          composite(147, -1520, 944, 0, {{2, 0, 0, 1}})},
          false},
-        {"thousands of copies of a part", {"", part, second, composite(147, 0, 944, 1520, {{1, 0, 0, 8000}})}, false},
+        {"thousands of copies of a part",
+         {"", part, second, composite(147, 0, 944, 1520, {{1, 0, 0, 8000}})},
+         false},
         {"copies of copies",
-         {"", part, composite(147, 0, 944, 1520, {{1, 0, 0, 2000}}), composite(147, 0, 944, 1520, {{2, 0, 0, 2000}})},
+         {"", part, composite(147, 0, 944, 1520, {{1, 0, 0, 2000}}),
+          composite(147, 0, 944, 1520, {{2, 0, 0, 2000}})},
          false},
     };
     for (const auto& c : cases) {
@@ -330,10 +343,11 @@ std::string zigzag(int n) {
     std::string g(10, '\0');
     put16(g, 0, 1);
     const int16_t box[] = {147, 0, 944, 1520};
-    for (int i = 0; i < 4; ++i) put16(g, 2 + 2 * size_t(i), static_cast<uint16_t>(box[i]));
+    for (int i = 0; i < 4; ++i)
+        put16(g, 2 + 2 * size_t(i), static_cast<uint16_t>(box[i]));
     g.append(4, '\0');
     put16(g, 10, static_cast<uint16_t>(n - 1)); // the contour's last point; no instructions
-    g.append(size_t(n), '\x01');               // every point on the curve, both coordinates in words
+    g.append(size_t(n), '\x01');                // every point on the curve, both coordinates in words
     for (const int16_t start : {int16_t(200), int16_t(100)}) {
         for (int i = 0; i < n; ++i) {
             const int16_t step = start == 200 ? 700 : 1;
@@ -344,8 +358,8 @@ std::string zigzag(int n) {
     return g;
 }
 
-// The atlas draws each character of its ranges (thousands) with the glyph the character map gives: glyphs that
-// take the rasteriser long, drawn for every character, hold the player at start-up for many seconds or
+// The atlas draws each character of its ranges (thousands) with the glyph the character map gives: glyphs
+// that take the rasteriser long, drawn for every character, hold the player at start-up for many seconds or
 // minutes. A heavy glyph drawn for one character, or a light one drawn for all, is what sound fonts have.
 TEST(FontFileCheckTest, FontsThatKeepTheRasteriserTooLongFail) {
     const std::string& sample = sampleFont();
@@ -359,8 +373,10 @@ TEST(FontFileCheckTest, FontsThatKeepTheRasteriserTooLongFail) {
         {"30,000 points for one character", zigzag(30000), false, true},
         {"30,000 points for every character", zigzag(30000), true, false},
         {"a plain glyph for every character", part, true, true},
-        {"200 copies of a part for one character", composite(147, 0, 944, 1520, {{1, 0, 0, 200}}), false, true},
-        {"200 copies of a part for every character", composite(147, 0, 944, 1520, {{1, 0, 0, 200}}), true, false},
+        {"200 copies of a part for one character", composite(147, 0, 944, 1520, {{1, 0, 0, 200}}), false,
+         true},
+        {"200 copies of a part for every character", composite(147, 0, 944, 1520, {{1, 0, 0, 200}}), true,
+         false},
     };
     for (const auto& c : cases) {
         std::string font = sample;
