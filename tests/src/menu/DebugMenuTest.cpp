@@ -536,6 +536,9 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         // FreeType reads it; the atlas's packer crashed on a glyph box of negative width.
         {"glyph-box-upside-down", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/glyph-box-upside-down.ttc")},
         {"outline-out-of-its-box", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/outline-out-of-its-box.ttc")},
+        // Compact outlines whose private DICT holds a number the atlas's rasteriser stops the program on.
+        {"compact-outline-number",
+         TempFolder::read(RIMO_TEST_FIXTURES "/fonts/compact-outline-int-assert.otf")},
         {"missing", ""}, // no such file
     };
     files->addSearchPath(dir.path(), true);
