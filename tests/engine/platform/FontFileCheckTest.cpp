@@ -271,6 +271,23 @@ TEST(FontFileCheckTest, CompactOutlinesThatLeadTheRasteriserAstrayFail) {
         {"top DICT number of a reserved byte",
          [](std::string& f, const CompactOutlines& c) { f[c.topDict] = char(31); },
          "a number the atlas can't read"},
+        {"TrueType outlines at offset 0 over damaged compact ones",
+         [](std::string& f, const CompactOutlines& c) {
+             // The rasteriser takes a table at offset 0 for none and reads the compact outlines.
+             f[c.privateDict] = char(255);
+             for (size_t i = 0; i < u16(f, 4); ++i) {
+                 const size_t record = 12 + 16 * i;
+                 if (f.compare(record, 4, "VORG") == 0) {
+                     f.replace(record, 4, "glyf");
+                     f.replace(record + 8, 4, std::string(4, '\0'));
+                 } else if (f.compare(record, 4, "vmtx") == 0) {
+                     f.replace(record, 4, "loca");
+                     f.replace(u32(f, record + 8), u32(f, record + 12),
+                               std::string(u32(f, record + 12), '\0'));
+                 }
+             }
+         },
+         "a number the atlas can't read"},
         {"hint mask past the end of a glyph",
          [](std::string& f, const CompactOutlines& c) { putCharstring(f, c, 1, "\x8b\x8b\x01\x13"); },
          "hint mask runs past its end"},
