@@ -57,6 +57,463 @@ struct Table {
     uint32_t u32(uint64_t offset) const { return readU32(bytes + offset); }
 };
 
+// The compact (CFF) outlines of an OpenType face as the menu atlas's rasteriser reads them. It reads them as
+// if they ran on for 512 MB past the table's start and stops the program on an INDEX whose offsets it can't
+// read, on a DICT number it can't read, on a glyph or font dict beyond its INDEX and on a hint mask that runs
+// past its charstring. So every INDEX, DICT, charstring and subroutine it can be led to must lie inside the
+// table and read as it reads them. It runs each glyph's charstring with no bound on the steps: a charstring
+// whose subroutines call each other many times over takes it for ever, so each glyph and the whole face get
+// a bound on the steps. And it keeps the points of an outline in 16 bits but sizes the glyph's picture from
+// the points before they are cut to 16 bits: every point must fit.
+class CompactOutlineCheck {
+public:
+    CompactOutlineCheck(const Table& cff, std::string* why) : _cff(cff), _why(why) {}
+
+    // Reads what the rasteriser reads when it opens the face; outlines is then the number of glyphs that
+    // have a charstring.
+    bool open(uint32_t& outlines) {
+        if (_cff.size >= kReadSpan) return fail(_why, "the compact outlines are too large");
+        if (!_cff.has(0, 4)) return cutShort();
+        Index names, topDicts, strings;
+        Span top;
+        if (!readIndex(_cff.bytes[2], names) || !readIndex(names.end, topDicts) || !item(topDicts, 0, top) ||
+            !readIndex(topDicts.end, strings) || !readIndex(strings.end, _globalSubrs))
+            return false;
+        uint32_t charstrings = 0, type = 2, fontDicts = 0, fontDictSelect = 0;
+        if (!dictInts(top, kCharStrings, 1, &charstrings) || !dictInts(top, kCharstringType, 1, &type) ||
+            !dictInts(top, kFdArray, 1, &fontDicts) || !dictInts(top, kFdSelect, 1, &fontDictSelect) ||
+            !privateSubrs(top, _localSubrs))
+            return false;
+        if (type != 2) return fail(_why, "the compact outlines are of a kind the atlas can't draw");
+        if (charstrings == 0) return fail(_why, "the compact outlines have no charstrings");
+        if (!readIndex(charstrings, _charstrings)) return false;
+        outlines = _charstrings.count;
+        if (fontDicts != 0) {
+            // A font of many dictionaries: each glyph takes its local subroutines from the one it selects.
+            if (fontDictSelect == 0) return fail(_why, "the compact outlines' glyphs select no font dict");
+            if (!readIndex(fontDicts, _fontDicts) || !readFontDictSelect(fontDictSelect, outlines))
+                return false;
+            _fontDictSubrs.assign(_fontDicts.count, Index{});
+            _fontDictRead.assign(_fontDicts.count, false);
+        }
+        return true;
+    }
+
+    bool checkGlyphs(uint32_t glyphs) {
+        uint64_t budget = std::max<uint64_t>(kMinFaceSteps, kStepsPerByte * uint64_t(_cff.size));
+        for (uint32_t glyph = 0; glyph < glyphs; ++glyph)
+            if (!runCharstring(glyph, budget)) return false;
+        return true;
+    }
+
+private:
+    // Where the rasteriser's reading stops at the latest: its start plus 512 MB.
+    static constexpr uint64_t kReadSpan = 512u * 1024 * 1024;
+    // The bounds on the charstrings' steps: a glyph of the sound fonts on a Debian desktop takes up to some
+    // 2,400 steps, a whole face less than two steps a byte of its compact outlines.
+    static constexpr uint32_t kMaxGlyphSteps = 1 << 16;
+    static constexpr uint64_t kMinFaceSteps = 1 << 22;
+    static constexpr uint64_t kStepsPerByte = 16;
+    static constexpr int kMaxSubrNesting = 10;
+    static constexpr int kStackSize = 48;
+    static constexpr uint32_t kCharStrings = 17, kPrivate = 18, kSubrs = 19;
+    static constexpr uint32_t kCharstringType = 0x100 | 6, kFdArray = 0x100 | 36, kFdSelect = 0x100 | 37;
+
+    // Bytes begin..end of the table.
+    struct Span {
+        uint64_t begin = 0;
+        uint64_t end = 0;
+    };
+
+    // An INDEX: a count, the size of its offsets, count + 1 offsets, then the items the offsets lead to.
+    struct Index {
+        uint64_t at = 0;
+        uint32_t count = 0;
+        uint32_t offSize = 0;
+        uint64_t end = 0;
+    };
+
+    bool cutShort() { return fail(_why, "the compact outlines are cut short"); }
+
+    uint32_t offset(const Index& index, uint32_t i) const {
+        uint32_t value = 0;
+        for (uint64_t at = index.at + 3 + uint64_t(i) * index.offSize, end = at + index.offSize; at < end;
+             ++at)
+            value = (value << 8) | _cff.bytes[at];
+        return value;
+    }
+
+    bool readIndex(uint64_t at, Index& index) {
+        index = Index{at, 0, 0, at + 2};
+        if (!_cff.has(at, 2)) return cutShort();
+        index.count = _cff.u16(at);
+        if (index.count == 0) return true;
+        if (!_cff.has(at + 2, 1)) return cutShort();
+        index.offSize = _cff.bytes[at + 2];
+        if (index.offSize < 1 || index.offSize > 4)
+            return fail(_why, "an INDEX of the compact outlines has offsets of a size the atlas can't read");
+        if (!_cff.has(at + 3, uint64_t(index.count + 1) * index.offSize)) return cutShort();
+        const uint32_t last = offset(index, index.count);
+        if (last == 0) return badOffsets();
+        index.end = at + 2 + uint64_t(index.count + 1) * index.offSize + last;
+        return index.end <= _cff.size || cutShort();
+    }
+
+    bool badOffsets() { return fail(_why, "an INDEX of the compact outlines has offsets out of order"); }
+
+    bool item(const Index& index, uint32_t i, Span& span) {
+        if (i >= index.count) return fail(_why, "the compact outlines name an item their INDEX lacks");
+        const uint32_t begin = offset(index, i), end = offset(index, i + 1);
+        if (begin == 0 || begin > end || end > offset(index, index.count)) return badOffsets();
+        const uint64_t base = index.at + 2 + uint64_t(index.count + 1) * index.offSize;
+        span = Span{base + begin, base + end};
+        return true;
+    }
+
+    // A DICT number as the rasteriser reads it: a byte past the DICT reads as 0.
+    bool dictNumber(const Span& dict, uint64_t& at, uint32_t& value) {
+        const auto next = [&]() -> uint32_t { return at < dict.end ? _cff.bytes[at++] : 0; };
+        const uint32_t b0 = next();
+        if (b0 >= 32 && b0 <= 246)
+            value = b0 - 139;
+        else if (b0 >= 247 && b0 <= 250)
+            value = (b0 - 247) * 256 + next() + 108;
+        else if (b0 >= 251 && b0 <= 254)
+            value = 0u - ((b0 - 251) * 256 + next() + 108);
+        else if (b0 == 28 || b0 == 29)
+            for (int i = 0, n = b0 == 28 ? 2 : 4; i < n; ++i)
+                value = (i ? value << 8 : 0) | next();
+        else
+            return fail(_why, "a DICT of the compact outlines holds a number the atlas can't read");
+        return true;
+    }
+
+    // The first count numbers before the first operator key, as the rasteriser finds them: it reads every
+    // operand on its way, so the whole DICT must read when the key isn't there. Numbers it doesn't find keep
+    // their values.
+    bool dictInts(const Span& dict, uint32_t key, int count, uint32_t* out) {
+        uint64_t at = dict.begin;
+        while (at < dict.end) {
+            const uint64_t operands = at;
+            while (at < dict.end && _cff.bytes[at] >= 28) {
+                if (_cff.bytes[at] == 30) { // a real number: nibbles up to one of 15
+                    for (++at; at < dict.end;) {
+                        const uint8_t nibbles = _cff.bytes[at++];
+                        if ((nibbles & 0xf) == 0xf || (nibbles >> 4) == 0xf) break;
+                    }
+                } else {
+                    uint32_t skipped = 0;
+                    if (!dictNumber(dict, at, skipped)) return false;
+                }
+            }
+            const Span found{operands, at};
+            uint32_t op = at < dict.end ? _cff.bytes[at++] : 0;
+            if (op == 12) op = 0x100 | (at < dict.end ? _cff.bytes[at++] : 0);
+            if (op != key) continue;
+            uint64_t number = found.begin;
+            for (int i = 0; i < count && number < found.end; ++i)
+                if (!dictNumber(found, number, out[i])) return false;
+            return true;
+        }
+        return true;
+    }
+
+    // The local subroutines of a DICT's private DICT: none when it has none.
+    bool privateSubrs(const Span& dict, Index& subrs) {
+        subrs = Index{};
+        uint32_t place[2] = {0, 0}; // size, offset
+        if (!dictInts(dict, kPrivate, 2, place)) return false;
+        if (place[0] == 0 || place[1] == 0) return true;
+        if (!_cff.has(place[1], place[0]))
+            return fail(_why, "a private DICT lies outside the compact outlines");
+        uint32_t at = 0;
+        if (!dictInts(Span{place[1], uint64_t(place[1]) + place[0]}, kSubrs, 1, &at)) return false;
+        return at == 0 || readIndex(uint64_t(place[1]) + at, subrs);
+    }
+
+    // The font dict of each glyph, in one of the two forms the rasteriser reads; -1 for none.
+    bool readFontDictSelect(uint32_t at, uint32_t glyphs) {
+        _fontDictOf.assign(glyphs, -1);
+        if (!_cff.has(at, 1)) return cutShort();
+        const uint8_t format = _cff.bytes[at];
+        if (format == 0) {
+            if (!_cff.has(uint64_t(at) + 1, glyphs)) return cutShort();
+            for (uint32_t glyph = 0; glyph < glyphs; ++glyph)
+                _fontDictOf[glyph] = _cff.bytes[at + 1 + glyph];
+        } else if (format == 3) {
+            if (!_cff.has(uint64_t(at) + 1, 4)) return cutShort();
+            const uint32_t ranges = _cff.u16(uint64_t(at) + 1);
+            if (!_cff.has(uint64_t(at) + 5, 3 * uint64_t(ranges))) return cutShort();
+            // The first range a glyph lies in counts; ranges in order hold each glyph once.
+            uint32_t first = _cff.u16(uint64_t(at) + 3);
+            for (uint32_t range = 0; range < ranges; ++range) {
+                const uint64_t record = uint64_t(at) + 5 + 3 * uint64_t(range);
+                const uint32_t end = _cff.u16(record + 1);
+                if (end < first) return fail(_why, "the glyphs' font dicts are out of order");
+                for (uint32_t glyph = first; glyph < std::min(end, glyphs); ++glyph)
+                    _fontDictOf[glyph] = _cff.bytes[record];
+                first = end;
+            }
+        }
+        return true;
+    }
+
+    // The local subroutines of a glyph in a font of many dictionaries.
+    bool fontDictSubrs(uint32_t glyph, const Index*& subrs) {
+        const int dict = _fontDictOf[glyph];
+        if (dict < 0 || uint32_t(dict) >= _fontDicts.count)
+            return fail(_why, "a glyph of the compact outlines selects a font dict they lack");
+        if (!_fontDictRead[dict]) {
+            Span span;
+            if (!item(_fontDicts, uint32_t(dict), span) || !privateSubrs(span, _fontDictSubrs[dict]))
+                return false;
+            _fontDictRead[dict] = true;
+        }
+        subrs = &_fontDictSubrs[dict];
+        return true;
+    }
+
+    // Subroutine n of an INDEX, numbered from minus its bias; found is false when there is none.
+    bool subroutine(const Index& subrs, int n, Span& span, bool& found) {
+        const int count = int(subrs.count);
+        n += count >= 33900 ? 32768 : count >= 1240 ? 1131 : 107;
+        found = n >= 0 && n < count;
+        return !found || item(subrs, uint32_t(n), span);
+    }
+
+    // The rasteriser's pen, which keeps each point it draws in 16 bits.
+    struct Pen {
+        float x = 0, y = 0, firstX = 0, firstY = 0;
+    };
+
+    bool point(float x, float y) {
+        const auto fits = [](float v) { return v > -32769.0f && v < 32768.0f; };
+        return (fits(x) && fits(y)) ||
+               fail(_why, "a glyph's outline reaches beyond the coordinates the atlas keeps");
+    }
+
+    bool moveTo(Pen& pen, float dx, float dy) {
+        pen.firstX = pen.x = pen.x + dx;
+        pen.firstY = pen.y = pen.y + dy;
+        return point(pen.x, pen.y);
+    }
+
+    bool lineTo(Pen& pen, float dx, float dy) {
+        pen.x += dx;
+        pen.y += dy;
+        return point(pen.x, pen.y);
+    }
+
+    bool curveTo(Pen& pen, float dx1, float dy1, float dx2, float dy2, float dx3, float dy3) {
+        const float cx1 = pen.x + dx1, cy1 = pen.y + dy1;
+        const float cx2 = cx1 + dx2, cy2 = cy1 + dy2;
+        pen.x = cx2 + dx3;
+        pen.y = cy2 + dy3;
+        return point(pen.x, pen.y) && point(cx1, cy1) && point(cx2, cy2);
+    }
+
+    // Runs a glyph's charstring as the rasteriser does. Where the rasteriser gives up on the glyph (a stack
+    // too short or too deep, an operator it doesn't know, no end) it draws nothing of it, which does no harm.
+    bool runCharstring(uint32_t glyph, uint64_t& faceBudget) {
+        Span code;
+        if (!item(_charstrings, glyph, code)) return false;
+        uint64_t at = code.begin;
+        struct Return {
+            Span code;
+            uint64_t at;
+        } returns[kMaxSubrNesting];
+        int nesting = 0, sp = 0;
+        float s[kStackSize];
+        bool inHeader = true, localChosen = false;
+        uint32_t maskBits = 0, steps = 0;
+        const Index* local = &_localSubrs;
+        Pen pen;
+        const auto next = [&]() -> uint32_t { return at < code.end ? _cff.bytes[at++] : 0; };
+        while (at < code.end) {
+            if (++steps > kMaxGlyphSteps || faceBudget-- == 0)
+                return fail(_why, "a glyph's outline takes too many steps to draw");
+            int i = 0;
+            bool clearStack = true;
+            const uint32_t b0 = next();
+            switch (b0) {
+            case 0x13: // hintmask
+            case 0x14: // cntrmask
+                if (inHeader) maskBits += sp / 2;
+                inHeader = false;
+                if ((maskBits + 7) / 8 > code.end - at)
+                    return fail(_why, "a glyph's hint mask runs past its end");
+                at += (maskBits + 7) / 8;
+                break;
+            case 0x01: // hstem
+            case 0x03: // vstem
+            case 0x12: // hstemhm
+            case 0x17: // vstemhm
+                maskBits += sp / 2;
+                break;
+            case 0x15: // rmoveto
+                inHeader = false;
+                if (sp < 2) return true;
+                if (!moveTo(pen, s[sp - 2], s[sp - 1])) return false;
+                break;
+            case 0x04: // vmoveto
+                inHeader = false;
+                if (sp < 1) return true;
+                if (!moveTo(pen, 0, s[sp - 1])) return false;
+                break;
+            case 0x16: // hmoveto
+                inHeader = false;
+                if (sp < 1) return true;
+                if (!moveTo(pen, s[sp - 1], 0)) return false;
+                break;
+            case 0x05: // rlineto
+                if (sp < 2) return true;
+                for (; i + 1 < sp; i += 2)
+                    if (!lineTo(pen, s[i], s[i + 1])) return false;
+                break;
+            case 0x06: // hlineto, then alternating
+            case 0x07: // vlineto, then alternating
+                if (sp < 1) return true;
+                for (bool horizontal = b0 == 0x06; i < sp; ++i, horizontal = !horizontal)
+                    if (!(horizontal ? lineTo(pen, s[i], 0) : lineTo(pen, 0, s[i]))) return false;
+                break;
+            case 0x1e: // vhcurveto, then alternating
+            case 0x1f: // hvcurveto, then alternating
+                if (sp < 4) return true;
+                for (bool vertical = b0 == 0x1e; i + 3 < sp; i += 4, vertical = !vertical) {
+                    const float last = sp - i == 5 ? s[i + 4] : 0.0f;
+                    if (!(vertical ? curveTo(pen, 0, s[i], s[i + 1], s[i + 2], s[i + 3], last)
+                                   : curveTo(pen, s[i], 0, s[i + 1], s[i + 2], last, s[i + 3])))
+                        return false;
+                }
+                break;
+            case 0x08: // rrcurveto
+                if (sp < 6) return true;
+                for (; i + 5 < sp; i += 6)
+                    if (!curveTo(pen, s[i], s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5])) return false;
+                break;
+            case 0x18: // rcurveline
+                if (sp < 8) return true;
+                for (; i + 5 < sp - 2; i += 6)
+                    if (!curveTo(pen, s[i], s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5])) return false;
+                if (i + 1 >= sp) return true;
+                if (!lineTo(pen, s[i], s[i + 1])) return false;
+                break;
+            case 0x19: // rlinecurve
+                if (sp < 8) return true;
+                for (; i + 1 < sp - 6; i += 2)
+                    if (!lineTo(pen, s[i], s[i + 1])) return false;
+                if (i + 5 >= sp) return true;
+                if (!curveTo(pen, s[i], s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5])) return false;
+                break;
+            case 0x1a:   // vvcurveto
+            case 0x1b: { // hhcurveto
+                if (sp < 4) return true;
+                float f = 0;
+                if (sp & 1) f = s[i++];
+                for (; i + 3 < sp; i += 4, f = 0)
+                    if (!(b0 == 0x1b ? curveTo(pen, s[i], f, s[i + 1], s[i + 2], s[i + 3], 0)
+                                     : curveTo(pen, f, s[i], s[i + 1], s[i + 2], 0, s[i + 3])))
+                        return false;
+                break;
+            }
+            case 0x0a: // callsubr
+                if (!localChosen) {
+                    if (!_fontDictOf.empty() && !fontDictSubrs(glyph, local)) return false;
+                    localChosen = true;
+                }
+                [[fallthrough]];
+            case 0x1d: { // callgsubr
+                if (sp < 1) return true;
+                const int n = static_cast<int>(s[--sp]);
+                if (nesting >= kMaxSubrNesting) return true;
+                returns[nesting++] = Return{code, at};
+                bool found = false;
+                if (!subroutine(b0 == 0x0a ? *local : _globalSubrs, n, code, found)) return false;
+                if (!found || code.begin == code.end) return true;
+                at = code.begin;
+                clearStack = false;
+                break;
+            }
+            case 0x0b: // return
+                if (nesting <= 0) return true;
+                --nesting;
+                code = returns[nesting].code;
+                at = returns[nesting].at;
+                clearStack = false;
+                break;
+            case 0x0e: // endchar
+                return true;
+            case 0x0c: { // two-byte operators: the flexes
+                const uint32_t b1 = next();
+                if (b1 == 0x22) { // hflex
+                    if (sp < 7) return true;
+                    if (!curveTo(pen, s[0], 0, s[1], s[2], s[3], 0) ||
+                        !curveTo(pen, s[4], 0, s[5], -s[2], s[6], 0))
+                        return false;
+                } else if (b1 == 0x23) { // flex
+                    if (sp < 13) return true;
+                    if (!curveTo(pen, s[0], s[1], s[2], s[3], s[4], s[5]) ||
+                        !curveTo(pen, s[6], s[7], s[8], s[9], s[10], s[11]))
+                        return false;
+                } else if (b1 == 0x24) { // hflex1
+                    if (sp < 9) return true;
+                    if (!curveTo(pen, s[0], s[1], s[2], s[3], s[4], 0) ||
+                        !curveTo(pen, s[5], 0, s[6], s[7], s[8], -(s[1] + s[3] + s[7])))
+                        return false;
+                } else if (b1 == 0x25) { // flex1
+                    if (sp < 11) return true;
+                    const float dx = s[0] + s[2] + s[4] + s[6] + s[8];
+                    const float dy = s[1] + s[3] + s[5] + s[7] + s[9];
+                    const bool wide = std::fabs(dx) > std::fabs(dy);
+                    if (!curveTo(pen, s[0], s[1], s[2], s[3], s[4], s[5]) ||
+                        !curveTo(pen, s[6], s[7], s[8], s[9], wide ? s[10] : -dx, wide ? -dy : s[10]))
+                        return false;
+                } else {
+                    return true;
+                }
+                break;
+            }
+            default: { // a number
+                if (b0 != 255 && b0 != 28 && b0 < 32) return true;
+                float value = 0;
+                if (b0 == 255) {
+                    uint32_t fixed = 0;
+                    for (int k = 0; k < 4; ++k)
+                        fixed = (fixed << 8) | next();
+                    value = static_cast<float>(static_cast<int32_t>(fixed)) / 0x10000;
+                } else {
+                    uint32_t number = 0;
+                    if (b0 == 28) {
+                        number = next() << 8;
+                        number |= next();
+                    } else if (b0 <= 246) {
+                        number = b0 - 139;
+                    } else if (b0 <= 250) {
+                        number = (b0 - 247) * 256 + next() + 108;
+                    } else {
+                        number = 0u - ((b0 - 251) * 256 + next() + 108);
+                    }
+                    value = static_cast<float>(static_cast<int16_t>(number & 0xffff));
+                }
+                if (sp >= kStackSize) return true;
+                s[sp++] = value;
+                clearStack = false;
+                break;
+            }
+            }
+            if (clearStack) sp = 0;
+        }
+        return true;
+    }
+
+    const Table& _cff;
+    std::string* _why;
+    Index _globalSubrs, _localSubrs, _charstrings, _fontDicts;
+    std::vector<int> _fontDictOf;
+    std::vector<Index> _fontDictSubrs;
+    std::vector<bool> _fontDictRead;
+};
+
 // The tables of a TrueType face as the menu atlas's rasteriser reads them. It follows the character map,
 // the glyph locations, the outlines and the metrics wherever their fields point, without bounds: each
 // place it can be led to must lie inside the table, and every box it sizes a glyph's picture from must
@@ -69,7 +526,9 @@ public:
         // The first record with a tag counts, as for the rasteriser.
         for (uint16_t i = tables; i-- > 0;) {
             const unsigned char* record = bytes + directory + 12 + 16 * static_cast<size_t>(i);
-            Table table{bytes + readU32(record + 8), readU32(record + 12)};
+            // A table at offset 0 is no table for the rasteriser.
+            const uint32_t offset = readU32(record + 8);
+            Table table{offset ? bytes + offset : nullptr, offset ? readU32(record + 12) : 0};
             const char* tag = reinterpret_cast<const char*>(record);
             if (std::memcmp(tag, "head", 4) == 0)
                 _head = table;
@@ -85,6 +544,8 @@ public:
                 _loca = table;
             else if (std::memcmp(tag, "glyf", 4) == 0)
                 _glyf = table;
+            else if (std::memcmp(tag, "CFF ", 4) == 0)
+                _cff = table;
         }
     }
 
@@ -100,9 +561,17 @@ public:
         if (!_hmtx.has(0, 4 * uint64_t(longMetrics) +
                               (_glyphs > longMetrics ? 2 * uint64_t(_glyphs - longMetrics) : 0)))
             return fail(_why, "the horizontal metrics are cut short");
+        // Outlines in "glyf" come first for the rasteriser; without them it reads the compact outlines, and
+        // only glyphs that have one there can be named by the character map.
+        CompactOutlineCheck compact(_cff, _why);
+        if (!_glyf.found()) {
+            if (!_cff.found()) return fail(_why, "no outlines the atlas can draw");
+            uint32_t outlines = 0;
+            if (!compact.open(outlines)) return false;
+            _glyphs = std::min(_glyphs, outlines);
+        }
         if (!checkCharacterMap()) return false;
-        // Outlines in "glyf" come first for the rasteriser; without them it reads a compact font's.
-        if (!_glyf.found()) return true;
+        if (!_glyf.found()) return compact.checkGlyphs(_glyphs);
         if (!checkGlyphs()) return false;
         // The atlas draws every character it is given with its glyph: the second walk of the character map
         // adds up what drawing all of them costs.
@@ -534,7 +1003,7 @@ private:
 
     std::string* _why;
     const unsigned char* _fileEnd;
-    Table _head, _hhea, _hmtx, _maxp, _cmap, _loca, _glyf;
+    Table _head, _hhea, _hmtx, _maxp, _cmap, _loca, _glyf, _cff;
     uint32_t _glyphs = 0;
     std::vector<int> _depth;
     std::vector<Drawn> _drawn;

@@ -71,6 +71,106 @@ const std::string& sampleFont() {
     return font;
 }
 
+// The compact (CFF) outlines of a font, found as the atlas's rasteriser finds them: each place is an offset
+// in the font's bytes.
+struct CompactOutlines {
+    size_t table = 0;
+    size_t topDict = 0, topDictEnd = 0;
+    size_t globalSubrs = 0; // an INDEX
+    size_t charstrings = 0; // an INDEX
+    size_t privateDict = 0, privateDictEnd = 0;
+    size_t fontDictSelect = 0;
+};
+
+// Item i of the INDEX at offset at, and where it ends.
+size_t indexItem(const std::string& font, size_t at, size_t i, size_t* end = nullptr) {
+    const size_t count = u16(font, at), offSize = static_cast<unsigned char>(font[at + 2]);
+    const auto offset = [&](size_t n) {
+        size_t value = 0;
+        for (size_t k = 0; k < offSize; ++k)
+            value = (value << 8) | static_cast<unsigned char>(font[at + 3 + n * offSize + k]);
+        return value;
+    };
+    const size_t base = at + 2 + (count + 1) * offSize;
+    if (end) *end = base + offset(i + 1);
+    return base + offset(i);
+}
+
+size_t indexEnd(const std::string& font, size_t at) {
+    if (u16(font, at) == 0) return at + 2;
+    size_t end = 0;
+    indexItem(font, at, u16(font, at) - 1, &end);
+    return end;
+}
+
+// The integer operands of the operator key in the DICT from begin to end.
+std::vector<int> dictOperands(const std::string& font, size_t begin, size_t end, int key) {
+    std::vector<int> operands;
+    for (size_t at = begin; at < end;) {
+        const int b0 = static_cast<unsigned char>(font[at]);
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(font[at + k]); };
+        if (b0 >= 32 && b0 <= 246) {
+            operands.push_back(b0 - 139);
+            at += 1;
+        } else if (b0 >= 247 && b0 <= 254) {
+            operands.push_back(b0 <= 250 ? (b0 - 247) * 256 + byte(1) + 108
+                                         : -(b0 - 251) * 256 - byte(1) - 108);
+            at += 2;
+        } else if (b0 == 28) {
+            operands.push_back(static_cast<int16_t>(u16(font, at + 1)));
+            at += 3;
+        } else if (b0 == 29) {
+            operands.push_back(static_cast<int32_t>(u32(font, at + 1)));
+            at += 5;
+        } else if (b0 == 30) {
+            while ((byte(1) & 0xf) != 0xf && (byte(1) >> 4) != 0xf)
+                ++at;
+            at += 2;
+            operands.push_back(0);
+        } else {
+            const int op = b0 == 12 ? 0x100 | byte(1) : b0;
+            at += b0 == 12 ? 2 : 1;
+            if (op == key) return operands;
+            operands.clear();
+        }
+    }
+    return {};
+}
+
+CompactOutlines compactOutlines(const std::string& font, size_t table) {
+    CompactOutlines cff;
+    cff.table = table;
+    const size_t names = table + static_cast<unsigned char>(font[table + 2]);
+    const size_t topDicts = indexEnd(font, names);
+    cff.topDict = indexItem(font, topDicts, 0, &cff.topDictEnd);
+    cff.globalSubrs = indexEnd(font, indexEnd(font, topDicts));
+    const auto operand = [&](int key, size_t n) {
+        const std::vector<int> operands = dictOperands(font, cff.topDict, cff.topDictEnd, key);
+        return operands.size() > n ? size_t(operands[n]) : 0;
+    };
+    cff.charstrings = table + operand(17, 0);
+    cff.privateDict = operand(18, 1) ? table + operand(18, 1) : 0;
+    cff.privateDictEnd = cff.privateDict + operand(18, 0);
+    cff.fontDictSelect = operand(0x100 | 37, 0) ? table + operand(0x100 | 37, 0) : 0;
+    return cff;
+}
+
+// Writes bytes over a charstring, which must hold them; the rest of it is left as it was.
+void putCharstring(std::string& font, const CompactOutlines& cff, size_t glyph, const std::string& code) {
+    size_t end = 0;
+    const size_t at = indexItem(font, cff.charstrings, glyph, &end);
+    ASSERT_LE(code.size(), end - at);
+    font.replace(at, code.size(), code);
+}
+
+// The sample compact font: an OpenType face of five glyphs in compact outlines, with global and local
+// subroutines; "?" is glyph 3, "A" glyph 1, "あ" glyph 4.
+const std::string& compactFont() {
+    static const std::string font =
+        readFile(std::string(RIMO_SOURCE_DIR) + "/tests/fuzz/seeds/FontFile/mplus-code.otf");
+    return font;
+}
+
 TEST(FontFileCheckTest, ThePlayersFontsPass) {
     const struct {
         std::string file;
@@ -155,6 +255,107 @@ TEST(FontFileCheckTest, FontsThatLeadTheRasteriserAstrayFail) {
     ASSERT_GT(pair.size(), 12u);
     put16(pair, 4, 3);
     EXPECT_FALSE(check(pair, 0));
+}
+
+// Compact outlines that lead the rasteriser outside them, to a number or an item it stops the program on, or
+// into steps without end; FreeType reads each of them (it draws only "?").
+TEST(FontFileCheckTest, CompactOutlinesThatLeadTheRasteriserAstrayFail) {
+    using Damage = void (*)(std::string&, const CompactOutlines&);
+    const struct {
+        const char* name;
+        Damage damage;
+        const char* reason;
+    } cases[] = {
+        {"private DICT number of a reserved byte",
+         [](std::string& f, const CompactOutlines& c) { f[c.privateDict] = char(255); },
+         "a number the atlas can't read"},
+        {"top DICT number of a reserved byte",
+         [](std::string& f, const CompactOutlines& c) { f[c.topDict] = char(31); },
+         "a number the atlas can't read"},
+        {"TrueType outlines at offset 0 over damaged compact ones",
+         [](std::string& f, const CompactOutlines& c) {
+             // The rasteriser takes a table at offset 0 for none and reads the compact outlines.
+             f[c.privateDict] = char(255);
+             for (size_t i = 0; i < u16(f, 4); ++i) {
+                 const size_t record = 12 + 16 * i;
+                 if (f.compare(record, 4, "VORG") == 0) {
+                     f.replace(record, 4, "glyf");
+                     f.replace(record + 8, 4, std::string(4, '\0'));
+                 } else if (f.compare(record, 4, "vmtx") == 0) {
+                     f.replace(record, 4, "loca");
+                     f.replace(u32(f, record + 8), u32(f, record + 12),
+                               std::string(u32(f, record + 12), '\0'));
+                 }
+             }
+         },
+         "a number the atlas can't read"},
+        {"hint mask past the end of a glyph",
+         [](std::string& f, const CompactOutlines& c) { putCharstring(f, c, 1, "\x8b\x8b\x01\x13"); },
+         "hint mask runs past its end"},
+        {"outline beyond 16 bits",
+         [](std::string& f, const CompactOutlines& c) {
+             // 30000 vmoveto 30000 vlineto 30000 hlineto endchar: lines up to y 60000.
+             putCharstring(f, c, 2, "\x1c\x75\x30\x04\x1c\x75\x30\x07\x1c\x75\x30\x06\x0e");
+         },
+         "beyond the coordinates"},
+        {"subroutines called many times over",
+         [](std::string& f, const CompactOutlines& c) {
+             // Global subroutine 1 calls 0 four times, 3 calls 1 24 times, local subroutine 0 calls global 3
+             // 38 times and glyph 4 calls local 0 80 times: over a million steps. ("?" calls only local 1 and
+             // global 2, left as they are.)
+             const auto fill = [&](size_t at, size_t end, int subroutine, char call, char last) {
+                 std::string code;
+                 while (subroutine >= 0 && code.size() + 3 <= end - at)
+                     code += std::string{char(subroutine + 32), call};
+                 code += last;
+                 f.replace(at, code.size(), code);
+             };
+             size_t end = 0, at = 0;
+             const int calls[] = {-1, 0, -1, 1};
+             for (size_t n = 0; n < 4; ++n) {
+                 at = indexItem(f, c.globalSubrs, n, &end);
+                 if (n != 2) fill(at, end, calls[n], '\x1d', '\x0b');
+             }
+             const size_t subrs =
+                 c.privateDict + size_t(dictOperands(f, c.privateDict, c.privateDictEnd, 19).at(0));
+             at = indexItem(f, subrs, 0, &end);
+             fill(at, end, 3, '\x1d', '\x0b');
+             at = indexItem(f, c.charstrings, 4, &end);
+             fill(at, end, 0, '\x0a', '\x0e');
+         },
+         "too many steps"},
+    };
+    ASSERT_FALSE(compactFont().empty());
+    for (const auto& c : cases) {
+        std::string font = compactFont();
+        c.damage(font, compactOutlines(font, table(font, "CFF ")));
+        ASSERT_NE(font, compactFont()) << c.name;
+        std::string why;
+        EXPECT_FALSE(check(font, 0, &why)) << c.name;
+        EXPECT_FALSE(why.empty()) << c.name;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    }
+    // A font of many dictionaries whose glyphs select one it lacks; the rasteriser stops the program at the
+    // first local subroutine such a glyph calls.
+    std::string cid = readFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    ASSERT_GT(cid.size(), 16u);
+    const size_t directory = u32(cid, 12);
+    size_t cffTable = 0;
+    for (size_t i = 0; i < u16(cid, directory + 4); ++i)
+        if (cid.compare(directory + 12 + 16 * i, 4, "CFF ") == 0)
+            cffTable = u32(cid, directory + 12 + 16 * i + 8);
+    ASSERT_NE(cffTable, 0u);
+    const CompactOutlines cff = compactOutlines(cid, cffTable);
+    ASSERT_NE(cff.fontDictSelect, 0u);
+    ASSERT_EQ(cid[cff.fontDictSelect], 3);
+    EXPECT_TRUE(check(cid, 0));
+    // Every range of glyphs from 256 on, "?" (glyph 32) left as it is.
+    for (size_t range = 0, at = cff.fontDictSelect + 5; range < u16(cid, cff.fontDictSelect + 1);
+         ++range, at += 3)
+        if (u16(cid, at - 2) >= 256) cid[at] = char(0xff);
+    std::string why;
+    EXPECT_FALSE(check(cid, 0, &why));
+    EXPECT_NE(why.find("font dict they lack"), std::string::npos) << why;
 }
 
 // Traits of real fonts that the atlas's rasteriser reads without harm: such a font passes.

@@ -539,6 +539,9 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         // A composite glyph whose part lies above its box, a box under the base line: the rasteriser stopped.
         {"composite-part-above-its-box",
          TempFolder::read(RIMO_TEST_FIXTURES "/fonts/composite-part-above-its-box.ttf")},
+        // Compact outlines whose private DICT holds a number the atlas's rasteriser stops the program on.
+        {"compact-outline-number",
+         TempFolder::read(RIMO_TEST_FIXTURES "/fonts/compact-outline-int-assert.otf")},
         {"missing", ""}, // no such file
     };
     files->addSearchPath(dir.path(), true);
