@@ -179,21 +179,28 @@ bool GifFrame::init(const GifDecoder& decoder, int index, GifFrame* previous) {
     if (previous) {
         std::memcpy(pixels, previous->getBitmap()->getPixels(), static_cast<size_t>(bitmap->getSize()));
         if (previous->_disposal == 2) {
+            const int left = std::max(previous->_left, 0);
+            const int right = std::min(previous->_left + previous->_width, screenWidth);
             for (int y = std::max(previous->_top, 0); y < std::min(previous->_top + previous->_height, screenHeight); ++y)
-                for (int x = std::max(previous->_left, 0); x < std::min(previous->_left + previous->_width, screenWidth); ++x)
-                    std::memset(pixels + (static_cast<size_t>(y) * screenWidth + x) * 4, 0, 4);
+                if (left < right)
+                    std::memset(pixels + (static_cast<size_t>(y) * screenWidth + left) * 4, 0,
+                                static_cast<size_t>(right - left) * 4);
         } else if (previous->_disposal == 3 && !previous->_pictureBefore.empty()) {
             std::memcpy(pixels, previous->_pictureBefore.data(), previous->_pictureBefore.size());
         }
     } else if (gif->SBackGroundColor >= 0 && gif->SBackGroundColor < map->ColorCount) {
         const GifColorType& background = map->Colors[gif->SBackGroundColor];
-        for (int i = 0; i < screenWidth * screenHeight; ++i) {
-            unsigned char* p = pixels + static_cast<size_t>(i) * 4;
+        // The first row pixel by pixel, the others copied from it.
+        const size_t row = static_cast<size_t>(screenWidth) * 4;
+        for (int x = 0; x < screenWidth; ++x) {
+            unsigned char* p = pixels + static_cast<size_t>(x) * 4;
             p[0] = background.Red;
             p[1] = background.Green;
             p[2] = background.Blue;
             p[3] = 255;
         }
+        for (int y = 1; y < screenHeight; ++y)
+            std::memcpy(pixels + y * row, pixels, row);
     }
     _disposal = control.disposal;
     _left = image.ImageDesc.Left;
@@ -203,12 +210,13 @@ bool GifFrame::init(const GifDecoder& decoder, int index, GifFrame* previous) {
     if (_disposal == 3) _pictureBefore.assign(pixels, pixels + bitmap->getSize());
 
     if (!image.RasterBits) return true;
-    for (int row = 0; row < _height; ++row) {
-        int y = _top + row;
-        if (y < 0 || y >= screenHeight) continue;
-        for (int column = 0; column < _width; ++column) {
-            int x = _left + column;
-            if (x < 0 || x >= screenWidth) continue;
+    // Only the part of the image inside the screen is drawn.
+    const int firstColumn = std::max(-_left, 0);
+    const int endColumn = std::min(_width, screenWidth - _left);
+    for (int row = std::max(-_top, 0); row < std::min(_height, screenHeight - _top); ++row) {
+        const int y = _top + row;
+        for (int column = firstColumn; column < endColumn; ++column) {
+            const int x = _left + column;
             int value = image.RasterBits[static_cast<size_t>(row) * _width + column];
             unsigned char* p = pixels + (static_cast<size_t>(y) * screenWidth + x) * 4;
             if (value == control.transparent) {
