@@ -136,6 +136,24 @@ TEST_F(GifAnimationTest, TransparencyAndDisposal) {
     }
 }
 
+// Every row of a screen taller than one: the background, an image reaching past the right and bottom edges,
+// and the area it clears when it is disposed of.
+TEST_F(GifAnimationTest, EveryRowIsFilledDrawnAndCleared) {
+    GifAnimation* gif = write(3, 3, {solidImage(1, 1, 4, 4, 2, 10, 2), solidImage(0, 2, 1, 1, 3, 10)}, 4);
+    ASSERT_NE(gif, nullptr);
+    using Pixel = std::array<int, 4>;
+    const Pixel b = {9, 9, 9, 255}, g = {0, 255, 0, 255}, u = {0, 0, 255, 255}, c = {0, 0, 0, 0};
+    const Pixel first[3][3] = {{b, b, b}, {b, g, g}, {b, g, g}};
+    const Pixel second[3][3] = {{b, b, b}, {b, c, c}, {u, c, c}};
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            EXPECT_EQ(pixel(gif, 0, x, y), first[y][x]);
+            EXPECT_EQ(pixel(gif, 1, x, y), second[y][x]);
+        }
+    }
+}
+
 TEST_F(GifAnimationTest, ColourIndicesOutsideTheMapAreTransparent) {
     // A GIF whose colour map has 2 entries but whose background index and raster name entries up to 200:
     // written with a map of 256 colours, then the map is cut down to 2 in the file.
