@@ -20,8 +20,9 @@ namespace rimo {
 
 namespace {
 
-// All pictures of one file together may take this many bytes; images past it are left out.
+// All pictures of one file together may take this many bytes unless set otherwise; images past it are left out.
 constexpr long long kMaxDecodedBytes = 256LL * 1024 * 1024;
+long long s_maxDecodedBytes = kMaxDecodedBytes;
 
 // The engine's limits on pictures.
 bool sizeInRange(int width, int height) {
@@ -239,6 +240,10 @@ bool GifFrame::init(const GifDecoder& decoder, int index, GifFrame* previous) {
 
 // ---------------------------------------------------------------- GifAnimation
 
+void GifAnimation::setMaxDecodedBytes(long long bytes) {
+    s_maxDecodedBytes = bytes > 0 ? bytes : kMaxDecodedBytes;
+}
+
 GifAnimation* GifAnimation::create(const char* path) {
     return data::finishCreate(new (std::nothrow) GifAnimation(), [&](GifAnimation* a) { return a->init(path); });
 }
@@ -313,8 +318,8 @@ DecodedGif decodeGif(const char* path, const cocos2d::Data& bytes) {
         data::logLine("GIF animation \"%s\" is too large (%d x %d).", path, gif->SWidth, gif->SHeight);
     }
     long long pictureBytes = static_cast<long long>(gif->SWidth) * gif->SHeight * 4;
-    if (pictureBytes > 0 && decoder.imageCount > kMaxDecodedBytes / pictureBytes) {
-        decoder.imageCount = static_cast<int>(kMaxDecodedBytes / pictureBytes);
+    if (pictureBytes > 0 && decoder.imageCount > s_maxDecodedBytes / pictureBytes) {
+        decoder.imageCount = static_cast<int>(s_maxDecodedBytes / pictureBytes);
         data::logLine("GIF animation \"%s\" has too many images; the first %d are shown.", path, decoder.imageCount);
     }
 

@@ -73,6 +73,9 @@ public:
     // with a file is logged once. purgeDecoded forgets every decoded file.
     static GifAnimation* create(const char* path);
     static void purgeDecoded();
+    // All pictures of one file together may take this many bytes (256 MB unless set; 0 or less sets that
+    // again); images past it are left out, with one line. Tools that decode many files in a row set less.
+    static void setMaxDecodedBytes(long long bytes);
 
     virtual bool init(const char* path);
 

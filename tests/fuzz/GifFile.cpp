@@ -37,6 +37,11 @@ void readAll(const unsigned char* bytes, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rimo::fuzz::setUp();
+    // The player lets one file's pictures take 256 MB: a few bytes claiming a screen of tens of millions of
+    // pixels made each input take seconds (most of it copying pictures), and such inputs grew to fill the
+    // corpus. Here the same limit is 16 MB, so those screens are refused as the player refuses a file past
+    // its own.
+    rimo::GifAnimation::setMaxDecodedBytes(16LL * 1024 * 1024);
     return 0;
 }
 

@@ -45,6 +45,7 @@ protected:
     void TearDown() override {
         cocos2d::FileUtils::getInstance()->removeDirectory(dir);
         GifAnimation::purgeDecoded();
+        GifAnimation::setMaxDecodedBytes(0);
     }
 
     GifAnimation* write(int width, int height, const std::vector<GifImage>& images, int background = 0) {
@@ -152,6 +153,19 @@ TEST_F(GifAnimationTest, EveryRowIsFilledDrawnAndCleared) {
             EXPECT_EQ(pixel(gif, 1, x, y), second[y][x]);
         }
     }
+}
+
+// The pictures of one file may take so many bytes: the images past them are left out, with one line.
+TEST_F(GifAnimationTest, ImagesPastTheDecodingBudgetAreLeftOutWithOneLine) {
+    GifAnimation::setMaxDecodedBytes(2 * 2 * 1 * 4 + 7); // two pictures of 2 x 1, not three
+    LoggedLines log;
+    GifAnimation* gif =
+        write(2, 1, {solidImage(0, 0, 2, 1, 1, 10), solidImage(0, 0, 2, 1, 2, 10), solidImage(0, 0, 2, 1, 3, 10)});
+    ASSERT_NE(gif, nullptr);
+    EXPECT_EQ(gif->getFrameList()->count(), 2);
+    EXPECT_EQ(pixel(gif, 1, 0, 0), (std::array<int, 4>{0, 255, 0, 255}));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("has too many images; the first 2 are shown"), std::string::npos) << log.lines[0];
 }
 
 TEST_F(GifAnimationTest, ColourIndicesOutsideTheMapAreTransparent) {
