@@ -141,6 +141,7 @@ private:
         uint32_t count = 0;
         uint32_t offSize = 0;
         uint64_t end = 0;
+        uint32_t last = 0; // the last offset: where the items end
     };
 
     bool cutShort() { return fail(_why, "the compact outlines are cut short"); }
@@ -154,7 +155,7 @@ private:
     }
 
     bool readIndex(uint64_t at, Index& index) {
-        index = Index{at, 0, 0, at + 2};
+        index = Index{at, 0, 0, at + 2, 0};
         if (!_cff.has(at, 2)) return cutShort();
         index.count = _cff.u16(at);
         if (index.count == 0) return true;
@@ -163,9 +164,9 @@ private:
         if (index.offSize < 1 || index.offSize > 4)
             return fail(_why, "an INDEX of the compact outlines has offsets of a size the atlas can't read");
         if (!_cff.has(at + 3, uint64_t(index.count + 1) * index.offSize)) return cutShort();
-        const uint32_t last = offset(index, index.count);
-        if (last == 0) return badOffsets();
-        index.end = at + 2 + uint64_t(index.count + 1) * index.offSize + last;
+        index.last = offset(index, index.count);
+        if (index.last == 0) return badOffsets();
+        index.end = at + 2 + uint64_t(index.count + 1) * index.offSize + index.last;
         return index.end <= _cff.size || cutShort();
     }
 
@@ -174,7 +175,7 @@ private:
     bool item(const Index& index, uint32_t i, Span& span) {
         if (i >= index.count) return fail(_why, "the compact outlines name an item their INDEX lacks");
         const uint32_t begin = offset(index, i), end = offset(index, i + 1);
-        if (begin == 0 || begin > end || end > offset(index, index.count)) return badOffsets();
+        if (begin == 0 || begin > end || end > index.last) return badOffsets();
         const uint64_t base = index.at + 2 + uint64_t(index.count + 1) * index.offSize;
         span = Span{base + begin, base + end};
         return true;
