@@ -99,10 +99,20 @@ public:
         return true;
     }
 
-    bool checkGlyphs(uint32_t glyphs) {
+    // Runs the charstring of each glyph the character map reaches (the atlas draws no other); cost[glyph]
+    // is then what drawing it once costs the rasteriser, in vertices: the vertices it builds and a
+    // quarter of its steps (the atlas runs a charstring some four times for each character it draws, and a
+    // vertex takes it about as long to draw as four steps).
+    bool checkGlyphs(const std::vector<bool>& reached, std::vector<uint64_t>& cost) {
         uint64_t budget = std::max<uint64_t>(kMinFaceSteps, kStepsPerByte * uint64_t(_cff.size));
-        for (uint32_t glyph = 0; glyph < glyphs; ++glyph)
-            if (!runCharstring(glyph, budget)) return false;
+        cost.assign(reached.size(), 0);
+        for (uint32_t glyph = 0; glyph < reached.size(); ++glyph) {
+            if (!reached[glyph]) continue;
+            uint32_t steps = 0;
+            _vertices = 0;
+            if (!runCharstring(glyph, budget, steps)) return false;
+            cost[glyph] = _vertices + steps / 4;
+        }
         return true;
     }
 
@@ -131,6 +141,7 @@ private:
         uint32_t count = 0;
         uint32_t offSize = 0;
         uint64_t end = 0;
+        uint32_t last = 0; // the last offset: where the items end
     };
 
     bool cutShort() { return fail(_why, "the compact outlines are cut short"); }
@@ -144,7 +155,7 @@ private:
     }
 
     bool readIndex(uint64_t at, Index& index) {
-        index = Index{at, 0, 0, at + 2};
+        index = Index{at, 0, 0, at + 2, 0};
         if (!_cff.has(at, 2)) return cutShort();
         index.count = _cff.u16(at);
         if (index.count == 0) return true;
@@ -153,9 +164,9 @@ private:
         if (index.offSize < 1 || index.offSize > 4)
             return fail(_why, "an INDEX of the compact outlines has offsets of a size the atlas can't read");
         if (!_cff.has(at + 3, uint64_t(index.count + 1) * index.offSize)) return cutShort();
-        const uint32_t last = offset(index, index.count);
-        if (last == 0) return badOffsets();
-        index.end = at + 2 + uint64_t(index.count + 1) * index.offSize + last;
+        index.last = offset(index, index.count);
+        if (index.last == 0) return badOffsets();
+        index.end = at + 2 + uint64_t(index.count + 1) * index.offSize + index.last;
         return index.end <= _cff.size || cutShort();
     }
 
@@ -164,7 +175,7 @@ private:
     bool item(const Index& index, uint32_t i, Span& span) {
         if (i >= index.count) return fail(_why, "the compact outlines name an item their INDEX lacks");
         const uint32_t begin = offset(index, i), end = offset(index, i + 1);
-        if (begin == 0 || begin > end || end > offset(index, index.count)) return badOffsets();
+        if (begin == 0 || begin > end || end > index.last) return badOffsets();
         const uint64_t base = index.at + 2 + uint64_t(index.count + 1) * index.offSize;
         span = Span{base + begin, base + end};
         return true;
@@ -292,19 +303,31 @@ private:
                fail(_why, "a glyph's outline reaches beyond the coordinates the atlas keeps");
     }
 
+    // The vertices the rasteriser builds for the glyph: one a point, and a line back to the start of each
+    // shape it closes.
+    uint64_t _vertices = 0;
+
+    void closeShape(const Pen& pen) {
+        if (pen.firstX != pen.x || pen.firstY != pen.y) ++_vertices;
+    }
+
     bool moveTo(Pen& pen, float dx, float dy) {
+        closeShape(pen);
+        ++_vertices;
         pen.firstX = pen.x = pen.x + dx;
         pen.firstY = pen.y = pen.y + dy;
         return point(pen.x, pen.y);
     }
 
     bool lineTo(Pen& pen, float dx, float dy) {
+        ++_vertices;
         pen.x += dx;
         pen.y += dy;
         return point(pen.x, pen.y);
     }
 
     bool curveTo(Pen& pen, float dx1, float dy1, float dx2, float dy2, float dx3, float dy3) {
+        ++_vertices;
         const float cx1 = pen.x + dx1, cy1 = pen.y + dy1;
         const float cx2 = cx1 + dx2, cy2 = cy1 + dy2;
         pen.x = cx2 + dx3;
@@ -314,7 +337,7 @@ private:
 
     // Runs a glyph's charstring as the rasteriser does. Where the rasteriser gives up on the glyph (a stack
     // too short or too deep, an operator it doesn't know, no end) it draws nothing of it, which does no harm.
-    bool runCharstring(uint32_t glyph, uint64_t& faceBudget) {
+    bool runCharstring(uint32_t glyph, uint64_t& faceBudget, uint32_t& steps) {
         Span code;
         if (!item(_charstrings, glyph, code)) return false;
         uint64_t at = code.begin;
@@ -325,7 +348,7 @@ private:
         int nesting = 0, sp = 0;
         float s[kStackSize];
         bool inHeader = true, localChosen = false;
-        uint32_t maskBits = 0, steps = 0;
+        uint32_t maskBits = 0;
         const Index* local = &_localSubrs;
         Pen pen;
         const auto next = [&]() -> uint32_t { return at < code.end ? _cff.bytes[at++] : 0; };
@@ -442,6 +465,7 @@ private:
                 clearStack = false;
                 break;
             case 0x0e: // endchar
+                closeShape(pen);
                 return true;
             case 0x0c: { // two-byte operators: the flexes
                 const uint32_t b1 = next();
@@ -570,9 +594,21 @@ public:
             if (!compact.open(outlines)) return false;
             _glyphs = std::min(_glyphs, outlines);
         }
+        _reached.assign(size_t(_glyphs) + 1, 0);
         if (!checkCharacterMap()) return false;
-        if (!_glyf.found()) return compact.checkGlyphs(_glyphs);
-        if (!checkGlyphs()) return false;
+        if (_glyf.found()) {
+            if (!checkGlyphs()) return false;
+        } else {
+            std::vector<bool> reached(_glyphs);
+            int64_t characters = 0;
+            for (uint32_t glyph = 0; glyph < _glyphs; ++glyph)
+                reached[glyph] = (characters += _reached[glyph]) > 0;
+            std::vector<uint64_t> cost;
+            if (!compact.checkGlyphs(reached, cost)) return false;
+            _drawn.assign(_glyphs, Drawn{});
+            for (uint32_t glyph = 0; glyph < _glyphs; ++glyph)
+                _drawn[glyph].copied = cost[glyph];
+        }
         // The atlas draws every character it is given with its glyph: the second walk of the character map
         // adds up what drawing all of them costs.
         _drawing.assign(size_t(_glyphs) + 1, 0);
@@ -580,7 +616,7 @@ public:
             _drawing[glyph + 1] = _drawing[glyph] + _drawn[glyph].copied;
         _costing = true;
         if (!checkCharacterMap()) return false;
-        return _cost <= kMaxDrawingCost ||
+        return _cost <= (_glyf.found() ? kMaxDrawingCost : kMaxCompactDrawingCost) ||
                fail(_why, "drawing its characters would keep the rasteriser too long");
     }
 
@@ -701,14 +737,24 @@ private:
     // A glyph the character map gives for `characters` characters.
     bool glyphIndexOk(uint64_t glyph, uint64_t characters = 1) {
         if (glyph >= _glyphs) return fail(_why, "the character map names glyphs the font lacks");
-        if (_costing) addCost(characters, _drawn[glyph].copied);
+        if (_costing) {
+            addCost(characters, _drawn[glyph].copied);
+        } else {
+            ++_reached[glyph];
+            --_reached[glyph + 1];
+        }
         return true;
     }
 
     // The glyphs first, first + 1 ... for as many characters.
     bool glyphRangeOk(uint64_t first, uint64_t characters) {
         if (first + characters > _glyphs) return fail(_why, "the character map names glyphs the font lacks");
-        if (_costing) addCost(1, _drawing[first + characters] - _drawing[first]);
+        if (_costing) {
+            addCost(1, _drawing[first + characters] - _drawing[first]);
+        } else if (characters > 0) {
+            ++_reached[first];
+            --_reached[first + characters];
+        }
         return true;
     }
 
@@ -716,16 +762,23 @@ private:
         // Held just past the limit: no overflow, however many groups a damaged map has.
         const uint64_t more =
             std::min<uint64_t>(times, 0x10000) * std::min<uint64_t>(cost, uint64_t(1) << 40);
-        _cost = std::min(_cost + more, kMaxDrawingCost + 1);
+        _cost = std::min(_cost + more, kMaxCompactDrawingCost + 1);
     }
 
     // The vertices the rasteriser builds and copies for all characters (see Drawn), every 16-bit character
     // counted. Sound fonts count some hundred thousand (the system's largest TrueType faces 350,000); at the
     // limit, thirty thousand short edges drawn for 279 characters take the atlas some 4 s.
     static constexpr uint64_t kMaxDrawingCost = uint64_t(1) << 23;
+    // The same for compact outlines, where a glyph costs the vertices it builds and a quarter of its steps
+    // (see CompactOutlineCheck::checkGlyphs). The system's CJK faces count up to 8.6 million (the serif
+    // ones; their atlas takes 0.37 s); at the limit, some four times that, the atlas takes a second or two.
+    static constexpr uint64_t kMaxCompactDrawingCost = uint64_t(1) << 25;
     bool _costing = false;
     uint64_t _cost = 0;
     std::vector<uint64_t> _drawing; // _drawing[g]: the cost of the glyphs before g
+    // The characters the first walk of the character map found for each glyph, as differences: the
+    // glyph's count is the sum of the entries up to it.
+    std::vector<int64_t> _reached;
 
     bool checkGlyphs() {
         const uint16_t format = _head.u16(50);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "2d/RenderTexture.h"
 #include "app/GameManager.h"
@@ -117,17 +118,64 @@ void addMenuCharacters(ImFontGlyphRangesBuilder& builder) {
     }
 }
 
+// A font file as it lies on disk: its size and when it was last written.
+struct FontStamp {
+    uintmax_t size = 0;
+    std::filesystem::file_time_type modified{};
+    bool operator==(const FontStamp& other) const { return size == other.size && modified == other.modified; }
+};
+
+bool stampOf(const std::string& file, FontStamp& stamp) {
+    std::error_code error;
+    stamp.size = std::filesystem::file_size(file, error);
+    if (error) return false;
+    stamp.modified = std::filesystem::last_write_time(file, error);
+    return !error;
+}
+
+// The font check's verdicts in this process, by file and face, with the file's stamp when it was checked:
+// the menu checks its fonts each time it builds its atlas, and checking the system's CJK font costs half as
+// much as the build. A file written since is checked again.
+struct CheckedFont {
+    FontStamp stamp;
+    bool passed = false;
+    std::string why;
+};
+
+std::map<std::pair<std::string, int>, CheckedFont>& checkedFonts() {
+    static std::map<std::pair<std::string, int>, CheckedFont> fonts;
+    return fonts;
+}
+
 // Adds a face of a font file to the atlas when the file passes the font check (the atlas's rasteriser
 // trusts what it is given); null, with the reason in *why, otherwise.
 ImFont* addCheckedFont(const std::string& file, int face, ImFontConfig config, const ImWchar* ranges,
                        std::string* why) {
+    FontStamp before;
+    const bool stamped = stampOf(file, before);
     cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(file);
     if (data.isNull() || data.getSize() > static_cast<ssize_t>(INT_MAX)) {
         if (why) *why = "it can't be read";
         return nullptr;
     }
     const auto size = static_cast<size_t>(data.getSize());
-    if (!cocos2d::checkFontFileData(data.getBytes(), size, face, why)) return nullptr;
+    const auto key = std::make_pair(file, face);
+    const auto known = checkedFonts().find(key);
+    CheckedFont verdict;
+    if (stamped && before.size == size && known != checkedFonts().end() && known->second.stamp == before) {
+        verdict = known->second;
+    } else {
+        verdict.passed = cocos2d::checkFontFileData(data.getBytes(), size, face, &verdict.why);
+        // Remembered only when the file stayed as it was while it was read.
+        FontStamp after;
+        verdict.stamp = before;
+        if (stamped && before.size == size && stampOf(file, after) && after == before)
+            checkedFonts()[key] = verdict;
+    }
+    if (!verdict.passed) {
+        if (why) *why = verdict.why;
+        return nullptr;
+    }
     void* copy = IM_ALLOC(size);
     std::memcpy(copy, data.getBytes(), size);
     config.FontNo = face;

@@ -183,6 +183,7 @@ TEST(FontFileCheckTest, ThePlayersFontsPass) {
         {RIMO_SOURCE_DIR "/tests/fuzz/seeds/FontFile/mplus-code.otf", 1},
         {RIMO_SOURCE_DIR "/tests/fuzz/seeds/FontFile/pair.ttc", 2},
         {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 4},
+        {"/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc", 1}, // the heaviest compact outlines
         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 1},
     };
     ASSERT_FALSE(sampleFont().empty());
@@ -583,6 +584,64 @@ TEST(FontFileCheckTest, FontsThatKeepTheRasteriserTooLongFail) {
         std::string font = sample;
         layOutGlyphs(font, {"", part, second, c.heavy});
         if (c.everyCharacter) mapEveryCharacterTo(font, 3);
+        std::string why;
+        EXPECT_EQ(check(font, 0, &why), c.passes) << c.name << ": " << why;
+    }
+}
+
+} // namespace font_file_check_test
+
+namespace font_file_check_test {
+
+// Writes code over item n of the compact outlines' INDEX at offset at, which must hold it.
+void putIndexItem(std::string& font, size_t at, size_t n, const std::string& code) {
+    size_t end = 0;
+    const size_t begin = indexItem(font, at, n, &end);
+    ASSERT_LE(code.size(), end - begin);
+    font.replace(begin, code.size(), code);
+}
+
+std::string repeated(const std::string& code, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += code;
+    return all;
+}
+
+// Compact outlines run their charstrings for each character the atlas draws: a glyph that takes many steps
+// or draws many lines, drawn for every character, holds the player at start-up for seconds (the atlas took
+// 13 s for the heaviest case below, 4 s for the one that draws nothing). Drawn for one character, or a
+// plain glyph for every character, it is what sound fonts have.
+TEST(FontFileCheckTest, CompactOutlinesThatKeepTheRasteriserTooLongFail) {
+    // Glyph 4 calls global subroutine 2 79 times, which calls 1 nine times, which calls 0 four times: some
+    // 36,000 steps. Global subroutine 0 draws eight lines round a unit square, or only sets two stem hints
+    // three times.
+    const std::string lines = "\x8c\x8c\x8a\x8a\x8c\x8c\x8a\x8a\x06\x0b";
+    const std::string hints = "\x8b\x8b\x01\x8b\x8b\x01\x8b\x8b\x01\x0b";
+    const struct {
+        const char* name;
+        std::string subroutine; // "" for the font's own glyph 4
+        bool everyCharacter;
+        bool passes;
+    } cases[] = {
+        {"22,000 lines for one character", lines, false, true},
+        {"22,000 lines for every character", lines, true, false},
+        {"36,000 steps drawing nothing for one character", hints, false, true},
+        {"36,000 steps drawing nothing for every character", hints, true, false},
+        {"a plain glyph for every character", "", true, true},
+    };
+    ASSERT_FALSE(compactFont().empty());
+    for (const auto& c : cases) {
+        std::string font = compactFont();
+        const CompactOutlines cff = compactOutlines(font, table(font, "CFF "));
+        if (!c.subroutine.empty()) {
+            putIndexItem(font, cff.globalSubrs, 0, c.subroutine);
+            putIndexItem(font, cff.globalSubrs, 1, repeated(std::string("\x20\x1d", 2), 4) + "\x0b");
+            putIndexItem(font, cff.globalSubrs, 2, repeated(std::string("\x21\x1d", 2), 9) + "\x0b");
+            putIndexItem(font, cff.charstrings, 4,
+                         "\x8b\x8b\x15" + repeated(std::string("\x22\x1d", 2), 79) + "\x0e");
+        }
+        if (c.everyCharacter) mapEveryCharacterTo(font, 4);
         std::string why;
         EXPECT_EQ(check(font, 0, &why), c.passes) << c.name << ": " << why;
     }

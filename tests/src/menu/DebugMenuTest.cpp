@@ -4,6 +4,8 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
@@ -562,6 +564,48 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         const std::string named = std::string("fonts/damaged-") + c.name + ".ttf can't be used";
         EXPECT_NE(added.find(named), std::string::npos) << added;
     }
+    const std::string locale = GameManager::getInstance()->getEditorLocale();
+    DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(locale));
+}
+
+// The menu remembers which font files passed its check; a font file written again (here with the same size)
+// since the last build is checked again: damaged now, it gives way with its line.
+TEST_F(DebugMenuTest, AMenuFontWrittenAgainIsCheckedAgain) {
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const cocos2d::Data good = files->getDataFromFile(files->fullPathForFilename("fonts/mplus-1m-regular.ttf"));
+    ASSERT_FALSE(good.isNull());
+    const std::string whole(reinterpret_cast<const char*>(good.getBytes()), static_cast<size_t>(good.getSize()));
+    // The same font with its ascent below its descent.
+    std::string damaged = whole;
+    const auto u32 = [&](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(whole[at + i]);
+        return value;
+    };
+    for (size_t record = 12; record + 16 <= 12 + 16 * size_t(u32(4) >> 16); record += 16)
+        if (whole.compare(record, 4, "hhea") == 0) damaged[u32(record + 8) + 4] = char(0x80);
+    ASSERT_NE(damaged, whole);
+    files->addSearchPath(dir.path(), true);
+    const std::string logFile = dir / "action_log.txt";
+    const std::string path = dir / "fonts/written-again.ttf";
+    DebugManager::setFontName("written-again");
+    const auto build = [&](const std::string& bytes) {
+        const auto written = std::filesystem::exists(path) ? std::filesystem::last_write_time(path)
+                                                           : std::filesystem::file_time_type{};
+        TempFolder::write(path, bytes);
+        // A later time than the last write, however coarse the file system's clock.
+        if (written != std::filesystem::file_time_type{})
+            std::filesystem::last_write_time(path, written + std::chrono::seconds(2));
+        const size_t before = TempFolder::read(logFile).size();
+        withOwnFontAtlas([&] { EXPECT_TRUE(DebugManager::buildFontAtlas()); });
+        return TempFolder::read(logFile).substr(before);
+    };
+    EXPECT_EQ(build(whole).find("can't be used"), std::string::npos);
+    const std::string added = build(damaged);
+    EXPECT_NE(added.find("fonts/written-again.ttf can't be used (the ascent is not above the descent)"),
+              std::string::npos)
+        << added;
+    EXPECT_EQ(build(whole).find("can't be used"), std::string::npos);
     const std::string locale = GameManager::getInstance()->getEditorLocale();
     DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(locale));
 }
