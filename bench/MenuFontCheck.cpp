@@ -15,13 +15,7 @@
 #include <sstream>
 #include <string>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_DUMP_STATS_AT(name)
-#endif
+#include "Callgrind.h"
 
 #include "menu/ShiftJisRanges.h"
 #include "platform/FontFileCheck.h"

@@ -28,13 +28,7 @@
 
 #include <time.h>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_DUMP_STATS_AT(name)
-#endif
+#include "Callgrind.h"
 
 #include "TypicalScene.h"
 #include "app/GameManager.h"
