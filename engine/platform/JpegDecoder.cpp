@@ -47,12 +47,11 @@ public:
         if (_created) jpeg_destroy_decompress(&_info);
     }
 
-    // Reads the header (and, when rgba is given, the picture); false with the reason in *error.
-    bool run(int maxDimension, long long maxPixels, std::vector<unsigned char>* rgba, int* width, int* height,
-             std::string* error) {
-        std::vector<unsigned char> row;
+    // Reads the header (and, when rgba is given, the picture); false with the reason in reason(). No C++
+    // object is made in here: a jump back to the setjmp would leave its state undefined.
+    bool run(int maxDimension, long long maxPixels, std::vector<unsigned char>* rgba, int* width, int* height) {
         if (setjmp(_errors.jump)) {
-            if (error) *error = std::string("not a readable JPEG (") + _errors.message + ")";
+            std::snprintf(_reason, sizeof _reason, "not a readable JPEG (%s)", _errors.message);
             return false;
         }
         jpeg_create_decompress(&_info);
@@ -63,17 +62,15 @@ public:
         *width = static_cast<int>(_info.image_width);
         *height = static_cast<int>(_info.image_height);
         if (_info.image_width == 0 || _info.image_height == 0) {
-            if (error) *error = "not a readable JPEG (no picture)";
+            std::snprintf(_reason, sizeof _reason, "not a readable JPEG (no picture)");
             return false;
         }
         if (!rgba) return true;
         if (_info.image_width > static_cast<unsigned>(maxDimension) ||
             _info.image_height > static_cast<unsigned>(maxDimension) ||
             static_cast<long long>(_info.image_width) * _info.image_height > maxPixels) {
-            if (error) {
-                *error = "image size " + std::to_string(_info.image_width) + "x" +
-                         std::to_string(_info.image_height) + " out of range";
-            }
+            std::snprintf(_reason, sizeof _reason, "image size %ux%u out of range", _info.image_width,
+                          _info.image_height);
             return false;
         }
         const bool cmyk = _info.jpeg_color_space == JCS_CMYK || _info.jpeg_color_space == JCS_YCCK;
@@ -81,16 +78,16 @@ public:
         jpeg_start_decompress(&_info);
         const size_t w = _info.output_width;
         rgba->assign(w * _info.output_height * 4, 0);
-        row.resize(w * 4);
+        _row.resize(w * 4);
         while (_info.output_scanline < _info.output_height) {
             unsigned char* out = rgba->data() + static_cast<size_t>(_info.output_scanline) * w * 4;
-            JSAMPROW target = cmyk ? row.data() : out;
+            JSAMPROW target = cmyk ? _row.data() : out;
             if (jpeg_read_scanlines(&_info, &target, 1) != 1) break;
             if (!cmyk) continue;
             for (size_t x = 0; x < w; ++x) {
-                const unsigned k = row[x * 4 + 3];
+                const unsigned k = _row[x * 4 + 3];
                 for (int c = 0; c < 3; ++c)
-                    out[x * 4 + c] = static_cast<unsigned char>((row[x * 4 + c] * k + 127) / 255);
+                    out[x * 4 + c] = static_cast<unsigned char>((_row[x * 4 + c] * k + 127) / 255);
                 out[x * 4 + 3] = 255;
             }
         }
@@ -100,6 +97,8 @@ public:
         return true;
     }
 
+    const char* reason() const { return _reason; }
+
 private:
     const unsigned char* _data;
     size_t _size;
@@ -107,6 +106,8 @@ private:
     ErrorManager _errors{};
     jpeg_progress_mgr _progress{};
     bool _created = false;
+    std::vector<unsigned char> _row; // a CMYK row before it becomes RGBA
+    char _reason[JMSG_LENGTH_MAX + 32] = {};
 };
 
 } // namespace
@@ -118,7 +119,9 @@ bool JpegDecoder::readSize(const unsigned char* data, size_t size, int* width, i
         return false;
     }
     Session session(data, size);
-    return session.run(0, 0, nullptr, width, height, error);
+    const bool read = session.run(0, 0, nullptr, width, height);
+    if (!read && error) *error = session.reason();
+    return read;
 }
 
 bool JpegDecoder::decode(const unsigned char* data, size_t size, int maxDimension, long long maxPixels,
@@ -128,7 +131,9 @@ bool JpegDecoder::decode(const unsigned char* data, size_t size, int maxDimensio
         return false;
     }
     Session session(data, size);
-    return session.run(maxDimension, maxPixels, &rgba, width, height, error);
+    const bool decoded = session.run(maxDimension, maxPixels, &rgba, width, height);
+    if (!decoded && error) *error = session.reason();
+    return decoded;
 }
 
 NS_CC_END

@@ -2,12 +2,15 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/renderer/TestPictures.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/JpegDecoder.h"
 #include "renderer/Texture2D.h"
 
 using namespace cocos2d;
@@ -287,6 +290,35 @@ TEST(ImageFormatTest, JpegInGreyAndCmykDecodesToRgb) {
         }
         image->release();
     }
+}
+
+// What the JPEG decoder says when it refuses a file: a damaged file, a picture past the size limits.
+TEST(ImageFormatTest, JpegRefusalsSayWhy) {
+    const std::vector<unsigned char> sound = image_test::fixtureBytes("images/cmyk-red.jpg");
+    const std::vector<unsigned char> cut(sound.begin(), sound.begin() + 20);
+    const std::vector<unsigned char> huffman = image_test::fixtureBytes("bad-images/huffman-table-overflow.jpg");
+    const struct {
+        const char* what;
+        const std::vector<unsigned char>& bytes;
+        int maxDimension;
+        const char* reason;
+    } cases[] = {
+        {"cut short", cut, 100, "not a readable JPEG ("},
+        {"a Huffman table too long", huffman, 100, "not a readable JPEG ("},
+        {"wider than allowed", sound, 7, "image size 8x6 out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_FALSE(JpegDecoder::decode(c.bytes.data(), c.bytes.size(), c.maxDimension, 1000, rgba, &w, &h, &error));
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+    }
+    int w = 0, h = 0;
+    std::string error;
+    EXPECT_FALSE(JpegDecoder::readSize(cut.data(), cut.size(), &w, &h, &error));
+    EXPECT_EQ(error.rfind("not a readable JPEG (", 0), 0u) << error;
 }
 
 // Files that are no PNG or JPEG are refused, as are broken ones, before any picture is made: a TGA header of
