@@ -31,6 +31,12 @@ bool sizeInRange(int width, int height) {
            static_cast<long long>(width) * height <= cocos2d::Image::kMaxPixels;
 }
 
+// The decoder's words for an error; it has none for some codes (a file with an image of no pixels gives one).
+const char* errorText(int code) {
+    const char* text = GifErrorString(code);
+    return text ? text : "no reason given by the decoder";
+}
+
 struct MemoryReader {
     const unsigned char* bytes;
     size_t size;
@@ -297,7 +303,7 @@ DecodedGif decodeGif(const char* path, const cocos2d::Data& bytes) {
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, readFromMemory, &error);
     if (!gif) {
-        data::logLine("GIF animation \"%s\" is not a GIF file (%s).", path, GifErrorString(error));
+        data::logLine("GIF animation \"%s\" is not a GIF file (%s).", path, errorText(error));
         return result;
     }
     GifDecoder decoder;
@@ -312,7 +318,7 @@ DecodedGif decodeGif(const char* path, const cocos2d::Data& bytes) {
     } else if (sizeOk) {
         // A damaged or cut file: the images before the one that failed are shown.
         decoder.imageCount = std::max(gif->ImageCount - 1, 0);
-        data::logLine("GIF animation \"%s\" is damaged (%s); %d image(s) decoded.", path, GifErrorString(gif->Error),
+        data::logLine("GIF animation \"%s\" is damaged (%s); %d image(s) decoded.", path, errorText(gif->Error),
                       decoder.imageCount);
     } else {
         data::logLine("GIF animation \"%s\" is too large (%d x %d).", path, gif->SWidth, gif->SHeight);

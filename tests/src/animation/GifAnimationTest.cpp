@@ -127,31 +127,78 @@ TEST_F(GifAnimationTest, TransparencyAndDisposal) {
          blue},
         {"pixels off the screen are not drawn", {solidImage(0, 0, 2, 1, 2, 10), solidImage(1, 0, 3, 2, 1, 10)}, 1,
          green, red},
+        {"an image right of the screen draws nothing", {solidImage(0, 0, 2, 1, 2, 10), solidImage(2, 0, 1, 1, 3, 10)},
+         1, green, green},
+        {"an image below the screen draws nothing", {solidImage(0, 0, 2, 1, 2, 10), solidImage(0, 5, 2, 1, 3, 10)}, 1,
+         green, green},
+        {"restore to background of an image off the screen clears nothing",
+         {solidImage(0, 0, 2, 1, 2, 10), solidImage(3, 0, 2, 1, 1, 10, 2), solidImage(0, 0, 1, 1, 3, 10)}, 2, blue,
+         green},
+        {"restore to background of an image reaching past the right edge clears the part on the screen",
+         {solidImage(0, 0, 2, 1, 2, 10), solidImage(1, 0, 3, 1, 1, 10, 2), solidImage(5, 0, 1, 1, 3, 10)}, 2, green,
+         clear},
+        {"restore to previous after an image off the screen keeps the picture",
+         {solidImage(0, 0, 2, 1, 2, 10), solidImage(0, 1, 2, 1, 1, 10, 3), solidImage(0, 0, 1, 1, 3, 10)}, 2, blue,
+         green},
+        {"restore to previous after an image partly off the screen brings back the picture beneath",
+         {solidImage(0, 0, 2, 1, 2, 10), solidImage(1, 0, 4, 3, 1, 10, 3), solidImage(0, 0, 1, 1, 3, 10)}, 2, blue,
+         green},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GifAnimation* gif = write(2, 1, c.images, 4);
         ASSERT_NE(gif, nullptr);
+        ASSERT_NE(gif->getFrame(static_cast<unsigned>(c.frame)), nullptr);
         EXPECT_EQ(pixel(gif, c.frame, 0, 0), c.left);
         EXPECT_EQ(pixel(gif, c.frame, 1, 0), c.right);
     }
 }
 
 // Every row of a screen taller than one: the background, an image reaching past the right and bottom edges,
-// and the area it clears when it is disposed of.
+// and the area it clears when it is disposed of. Pictures are written a letter a pixel: b background,
+// g green, u blue, r red, c clear.
 TEST_F(GifAnimationTest, EveryRowIsFilledDrawnAndCleared) {
-    GifAnimation* gif = write(3, 3, {solidImage(1, 1, 4, 4, 2, 10, 2), solidImage(0, 2, 1, 1, 3, 10)}, 4);
-    ASSERT_NE(gif, nullptr);
     using Pixel = std::array<int, 4>;
-    const Pixel b = {9, 9, 9, 255}, g = {0, 255, 0, 255}, u = {0, 0, 255, 255}, c = {0, 0, 0, 0};
-    const Pixel first[3][3] = {{b, b, b}, {b, g, g}, {b, g, g}};
-    const Pixel second[3][3] = {{b, b, b}, {b, c, c}, {u, c, c}};
-    for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 3; ++x) {
-            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
-            EXPECT_EQ(pixel(gif, 0, x, y), first[y][x]);
-            EXPECT_EQ(pixel(gif, 1, x, y), second[y][x]);
+    auto colour = [](char letter) {
+        switch (letter) {
+        case 'b': return Pixel{9, 9, 9, 255};
+        case 'g': return Pixel{0, 255, 0, 255};
+        case 'u': return Pixel{0, 0, 255, 255};
+        case 'r': return Pixel{255, 0, 0, 255};
+        default: return Pixel{0, 0, 0, 0};
         }
+    };
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<GifImage> images;
+        std::vector<std::vector<std::string>> pictures; // per frame, rows from the top
+    } cases[] = {
+        {"3 x 3, an image past the right and bottom edges disposed of", 3, 3,
+         {solidImage(1, 1, 4, 4, 2, 10, 2), solidImage(0, 2, 1, 1, 3, 10)},
+         {{"bbb", "bgg", "bgg"}, {"bbb", "bcc", "ucc"}}},
+        {"1 pixel wide, an image wider than the screen disposed of", 1, 3,
+         {solidImage(0, 1, 3, 1, 2, 10, 2), solidImage(0, 2, 2, 1, 3, 10)}, {{"b", "g", "b"}, {"b", "c", "u"}}},
+        {"1 pixel wide, an image right of the screen", 1, 2, {solidImage(0, 0, 1, 2, 1, 10), solidImage(1, 0, 1, 2, 3, 10)},
+         {{"r", "r"}, {"r", "r"}}},
+        {"an image placed past both edges, then restore to previous", 2, 2,
+         {solidImage(0, 0, 2, 2, 2, 10), solidImage(1, 1, 2, 2, 3, 10, 3), solidImage(0, 0, 1, 1, 1, 10)},
+         {{"gg", "gg"}, {"gg", "gu"}, {"rg", "gg"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GifAnimation* gif = write(c.width, c.height, c.images, 4);
+        ASSERT_NE(gif, nullptr);
+        ASSERT_EQ(gif->getFrameList()->count(), static_cast<ssize_t>(c.pictures.size()));
+        for (size_t frame = 0; frame < c.pictures.size(); ++frame) {
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; ++x) {
+                    SCOPED_TRACE(testing::Message() << "frame " << frame << " pixel " << x << "," << y);
+                    EXPECT_EQ(pixel(gif, static_cast<int>(frame), x, y), colour(c.pictures[frame][y][x]));
+                }
+            }
+        }
+        GifAnimation::purgeDecoded();
     }
 }
 
@@ -236,6 +283,21 @@ TEST_F(GifAnimationTest, DamagedFilesShowWhatDecodedAndLogOnce) {
         EXPECT_EQ(pixel(gif, 0, 3, 3), (std::array<int, 4>{255, 0, 0, 255}));
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find("image 2 is too large (55406 x 32929)"), std::string::npos) << log.lines[0];
+    }
+
+    // An image of no pixels is refused by the decoder: the images before it are shown, and the line gives a
+    // reason in words.
+    ASSERT_TRUE(writeGif(path, 2, 1, kColours, 0,
+                         {solidImage(0, 0, 2, 1, 2, 10), solidImage(1, 0, 0, 0, 3, 10), solidImage(1, 0, 1, 1, 3, 10)}));
+    {
+        LoggedLines log;
+        GifAnimation* gif = GifAnimation::create(path.c_str());
+        ASSERT_NE(gif, nullptr);
+        EXPECT_EQ(gif->getFrameList()->count(), 1);
+        EXPECT_EQ(pixel(gif, 0, 1, 0), (std::array<int, 4>{0, 255, 0, 255}));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("is damaged ("), std::string::npos) << log.lines[0];
+        EXPECT_EQ(log.lines[0].find("(null)"), std::string::npos) << log.lines[0];
     }
 
     struct Case {
