@@ -8,21 +8,30 @@
 #include "media/ImageManager.h"
 #include "scene/Scene.h"
 
-namespace {
+namespace image_capture_gl_test {
 
 // The preview picture of stage 2: a 2-pixel white border around a dark blue sky.
 constexpr int kPreviewImage = 101;
 const rimo::test::Pixel kPreviewSky{0x27, 0x32, 0x4a};
 const rimo::test::Pixel kBorderWhite{255, 255, 255};
 
-TEST(ImageCaptureGL, AnObjectsImageAndAPriorityImageAreDrawnWhereTheyStand) {
+// The sample's first scene in a window, two frames in, with its walker.
+class ImageCaptureGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
+        ASSERT_TRUE(play.openWindow());
+        ASSERT_TRUE(play.start(1)) << play.error();
+        walker = play.findObject(2);
+        ASSERT_NE(walker, nullptr);
+        play.step(2);
+    }
+
     rimo::test::PlayHarness play;
-    ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
-    ASSERT_TRUE(play.openWindow());
-    ASSERT_TRUE(play.start(1)) << play.error();
-    rimo::Object* walker = play.findObject(2);
-    ASSERT_NE(walker, nullptr);
-    play.step(2);
+    rimo::Object* walker = nullptr;
+};
+
+TEST_F(ImageCaptureGL, AnObjectsImageAndAPriorityImageAreDrawnWhereTheyStand) {
     // 80 above the walker, in its layer; and with priority in the background, aligned to the scene's
     // top left corner (the camera shows the scene's first screen).
     ImageManager::getInstance()->addImage(walker, rimo_test::imageCommand(kPreviewImage, {{"adjustY", "-80"}, {"stopGame", "true"}}));
@@ -46,14 +55,7 @@ TEST(ImageCaptureGL, AnObjectsImageAndAPriorityImageAreDrawnWhereTheyStand) {
 
 // An image of an object over the object itself: flagged behind it, the object is drawn over the image; else
 // the image covers the object.
-TEST(ImageCaptureGL, AnObjectsImageBehindItIsCoveredByItAndOneInFrontCoversIt) {
-    rimo::test::PlayHarness play;
-    ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
-    ASSERT_TRUE(play.openWindow());
-    ASSERT_TRUE(play.start(1)) << play.error();
-    rimo::Object* walker = play.findObject(2);
-    ASSERT_NE(walker, nullptr);
-    play.step(2);
+TEST_F(ImageCaptureGL, AnObjectsImageBehindItIsCoveredByItAndOneInFrontCoversIt) {
     play.scene()->setWaitDuration300(-1); // the walker stands where it is
     ImageManager::getInstance()->addImage(walker, rimo_test::imageCommand(kPreviewImage));
     auto* shown = static_cast<rimo::Image*>(ImageManager::getInstance()->getImageList()->getLastObject());
@@ -73,4 +75,4 @@ TEST(ImageCaptureGL, AnObjectsImageBehindItIsCoveredByItAndOneInFrontCoversIt) {
     }
 }
 
-} // namespace
+} // namespace image_capture_gl_test
