@@ -1,5 +1,7 @@
 #include "AnimationTestSupport.h"
 
+#include <limits>
+
 #include "base/Director.h"
 
 using namespace rimo;
@@ -255,6 +257,26 @@ TEST(AnimationMotion, ReplayingWithTheTimeKeptCostsTheSameAfterAnHour) {
     stepped->play(1);
     stepLikeASeek(stepped, 3600.0f, 1.0f / 60.0f);
     EXPECT_NEAR(once->getElapsed300(), stepped->getElapsed300(), stepped->getElapsed300() * 1e-5);
+}
+
+TEST(AnimationMotion, SeeksOfAnySizeEnd) {
+    // Seconds whose count-down by 1/60 s takes the most subtractions (about 25 million), and seconds so
+    // many that a subtraction takes nothing off: the seek ends, the motion is at a place of its own and
+    // has played for more than a day (the count-down of the first takes off more than 1/60 s a step at
+    // the end, so it plays less than its seconds).
+    cocos2d::Director::getInstance()->setAnimationInterval(1.0f / 60.0f);
+    for (float seek : {524287.0f, 1.0e30f, std::numeric_limits<float>::infinity()}) {
+        for (bool reverse : {false, true}) {
+            SCOPED_TRACE(testing::Message() << seek << (reverse ? ", back and forth for ever" : ", one pass"));
+            AnimationMotion* m = motion({frame(10), frame(20)}, reverse, 1, reverse);
+            m->play(1, seek);
+            EXPECT_TRUE(m->isRunning());
+            EXPECT_GE(m->getTime(), 0.0f);
+            EXPECT_LE(m->getTime(), 0.1f);
+            EXPECT_EQ(m->isAllAnimationFinished(), !reverse);
+            EXPECT_GT(m->getElapsed300(), 86400.0f * 300.0f);
+        }
+    }
 }
 
 TEST(AnimationMotion, UnknownDirectionLeavesTheMotionStill) {
