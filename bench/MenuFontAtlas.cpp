@@ -1,24 +1,24 @@
-// The menu's font check against the menu's atlas build that follows it: the check runs every time the menu
-// builds its atlas, so it should cost little beside the build.
-//   bench_MenuFontCheck [FILE [FACE]]            timed: the check, then the atlas build of that face
-//   bench_MenuFontCheck --instructions check|atlas [FILE [FACE]]
-// collects one check or one atlas build (the menu's ranges: its Shift_JIS set, 16 pixels, no oversampling)
-// under `valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no`, no timing loop. FILE defaults
-// to the system CJK font the menu falls back to, face 0.
+// The menu's font atlas from one font face: taking the font (FreeType reads every glyph of the menu's ranges
+// to see that it can draw them) against the FreeType build of the atlas that follows.
+//   bench_MenuFontAtlas [FILE [FACE]]                 timed (CPU time): taking the font, then the build
+//   bench_MenuFontAtlas --instructions take|build [FILE [FACE]]
+// collects one of them (the menu's ranges: its Shift_JIS set, 16 pixels) under
+// `valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no`, no timing loop. FILE defaults to the
+// system CJK font the menu falls back to, face 0.
 #include <imgui.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "Callgrind.h"
 
+#include "menu/MenuFontAtlas.h"
 #include "menu/ShiftJisRanges.h"
-#include "platform/FontFileCheck.h"
 
 namespace {
 
@@ -29,31 +29,31 @@ std::string readFile(const std::string& path) {
     return bytes.str();
 }
 
-bool check(const std::string& font, int face) {
+bool take(const std::string& font, int face) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    atlas->Clear();
+    ImFontConfig config;
+    config.PixelSnapH = true;
     std::string why;
-    const bool ok = cocos2d::checkFontFileData(reinterpret_cast<const unsigned char*>(font.data()), font.size(),
-                                               face, &why);
-    if (!ok) std::fprintf(stderr, "check: %s\n", why.c_str());
+    const bool ok = rimo::menu::addMenuFont(atlas, reinterpret_cast<const unsigned char*>(font.data()), font.size(),
+                                            face, config, reinterpret_cast<const ImWchar*>(rimo::kShiftJisGlyphRanges),
+                                            &why) != nullptr;
+    if (!ok) std::fprintf(stderr, "the font can't be taken: %s\n", why.c_str());
     return ok;
 }
 
-// The atlas as the menu builds it from one face.
-bool buildAtlas(const std::string& font, int face) {
+bool build() {
+    const bool ok = rimo::menu::buildMenuFontAtlas(ImGui::GetIO().Fonts);
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    atlas->Clear();
-    void* copy = IM_ALLOC(font.size());
-    std::memcpy(copy, font.data(), font.size());
-    ImFontConfig config;
-    config.OversampleH = 1;
-    config.OversampleV = 1;
-    config.PixelSnapH = true;
-    config.FontNo = face;
-    config.FontDataOwnedByAtlas = true;
-    atlas->AddFontFromMemoryTTF(copy, static_cast<int>(font.size()), 16.0f, &config,
-                                reinterpret_cast<const ImWchar*>(rimo::kShiftJisGlyphRanges));
-    const bool ok = atlas->Build();
-    atlas->Clear();
+    std::printf("atlas %d x %d, %d glyphs\n", atlas->TexWidth, atlas->TexHeight,
+                atlas->Fonts.empty() ? 0 : atlas->Fonts[0]->Glyphs.Size);
     return ok;
+}
+
+double cpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 } // namespace
@@ -75,28 +75,27 @@ int main(int argc, char** argv) {
     }
     ImGui::CreateContext();
     if (!which.empty()) {
-        if (which != "check" && which != "atlas") {
-            std::fprintf(stderr, "--instructions takes check or atlas\n");
+        if (which != "take" && which != "build") {
+            std::fprintf(stderr, "--instructions takes take or build\n");
             return 2;
         }
+        if (which == "build" && !take(font, face)) return 1;
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_TOGGLE_COLLECT;
-        const bool ok = which == "check" ? check(font, face) : buildAtlas(font, face);
+        const bool ok = which == "take" ? take(font, face) : build();
         CALLGRIND_TOGGLE_COLLECT;
         CALLGRIND_DUMP_STATS_AT(which.c_str());
         std::printf("%s %s\n", which.c_str(), ok ? "ok" : "FAILED");
         return ok ? 0 : 1;
     }
     const auto timed = [&](const char* name, auto&& run) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuMilliseconds();
         const bool ok = run();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%s: %.1f ms %s\n", name, ms, ok ? "ok" : "FAILED");
+        std::printf("%s: %.1f ms CPU %s\n", name, cpuMilliseconds() - start, ok ? "ok" : "FAILED");
         return ok;
     };
-    const bool checked = timed("check", [&] { return check(font, face); });
-    timed("atlas", [&] { return buildAtlas(font, face); });
+    const bool taken = timed("take", [&] { return take(font, face); });
+    if (taken) timed("build", [&] { return build(); });
     ImGui::DestroyContext();
-    return checked ? 0 : 1;
+    return taken ? 0 : 1;
 }
