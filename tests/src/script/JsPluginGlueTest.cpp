@@ -262,7 +262,11 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
             play.step(1);
         }
         const std::vector<std::string> stops = stopLines();
-        ASSERT_EQ(stops.size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stops.size(), 1u) << ::testing::PrintToString(consoleLines());
+        if (stops.empty()) {
+            eval("armed = false");
+            continue;
+        }
         EXPECT_NE(stops[0].find("; plugin " + std::to_string(c.blamed) + " (" + gameFile("plugins/culprit.js") +
                                 ") is taken out of the game until the next start."),
                   std::string::npos)
