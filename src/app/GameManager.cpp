@@ -170,6 +170,7 @@ void GameManager::update(float dt) {
     setCurrentTime(getCurrentTime() + diff);
     lastTime = now;
     if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts) scripts->update(dt);
+    _scriptsNotRunYet = false;
 }
 
 // ------------------------------------------------------------------------------------------------ properties

@@ -414,6 +414,9 @@ protected:
     static GameManager* _gameManager;
 
     double lastTime = 0;
+    // Set when the scripts start, cleared by the first frame that updates them and by their stop: a project
+    // start that finds them so (a new game layer has just started them) is that same start.
+    bool _scriptsNotRunYet = false;
     float airDensity = 1.225f;
     float dragCoefficient = 0.05f;
     std::string _saveDir;

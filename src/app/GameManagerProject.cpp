@@ -150,10 +150,12 @@ int GameManager::getStartSceneId(int sceneId) const {
 
 void GameManager::startScripts() {
     if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts) scripts->start();
+    if (_gameManager) _gameManager->_scriptsNotRunYet = true;
 }
 
 void GameManager::stopScripts() {
     if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts) scripts->stop();
+    if (_gameManager) _gameManager->_scriptsNotRunYet = false;
 }
 
 void GameManager::deleteScriptObject() {
@@ -192,7 +194,8 @@ void GameManager::startProjectData(int sceneId) {
     sceneId = getStartSceneId(sceneId);
     if (sceneId < 0) return;
 
-    startScripts();
+    // A start asked for on a new canvas, before any frame: the game layer has started the scripts already.
+    if (!_scriptsNotRunYet) startScripts();
     rimo::EffectManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     rimo::ParticleManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     resetInputDataRaw();
