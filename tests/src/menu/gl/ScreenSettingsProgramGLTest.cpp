@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameManager.h"
 #include "platform/GLViewImpl.h"
 #include "src/app/TempFolder.h"
 
@@ -34,8 +35,8 @@ int shell(const std::string& command) {
     return std::system(command.c_str());
 }
 
-// The player runs from a folder of its own (a link to the program and its files): its action log and save
-// folder are the test's.
+// The player runs from a folder of its own (a link to the program and its files): its action log and the
+// data home that holds the game's save folder are the test's.
 class ScreenSettingsProgramGLTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,14 +69,11 @@ protected:
     }
     // Starts the player on the sample game with this settings file.
     void startPlayer(const std::string& config) {
-        std::string folder = dir.path();
-        folder.pop_back();
-        const std::string program = std::filesystem::path(folder).filename().string();
-        TempFolder::write(dir / ("data/" + program + "/save/config.json"), config);
+        const std::string game = std::filesystem::canonical(std::string(RIMO_SOURCE_DIR) + "/examples/sample").string();
+        // The sample's save folder under the test's data home.
+        TempFolder::write(GameManager::saveDirFrom(dir / "data/rimo-player/", game) + "config.json", config);
         std::filesystem::remove(dir / "action_log.txt");
-        const std::string project =
-            std::filesystem::absolute(std::string(RIMO_SOURCE_DIR) + "/examples/sample/data/project.json")
-                .string();
+        const std::string project = game + "/data/project.json";
         ASSERT_EQ(shell("cd '" + dir.path() + "' && (DISPLAY=:" + display + " XDG_DATA_HOME='" + dir.path() +
                         "data' exec ./rimo-player '" + project + "') >/dev/null 2>err.txt & echo $! > '" +
                         dir.path() + "player.pid'"),
