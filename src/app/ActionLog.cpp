@@ -72,6 +72,11 @@ void ActionLog::setFolders(const std::string& folder, const std::string& fallbac
     }
 }
 
+void ActionLog::setSaveFolder(const std::string& saveFolder) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _saveFolder = saveFolder;
+}
+
 std::string ActionLog::fileNameFor(int number) const {
     if (number <= 0 || _numberedFormat.empty()) return _fileName;
     char name[256];
@@ -83,7 +88,8 @@ bool ActionLog::open(int number) {
     const std::string name = fileNameFor(number);
     std::string folders[2] = {_folder, _fallbackFolder};
     if (folders[0].empty()) folders[0] = cocos2d::FileUtils::getInstance()->getApplicationPath();
-    if (folders[1].empty()) folders[1] = cocos2d::FileUtils::getInstance()->getWritablePath() + "save/";
+    if (folders[1].empty())
+        folders[1] = !_saveFolder.empty() ? _saveFolder : cocos2d::FileUtils::getInstance()->getWritablePath() + "save/";
     for (int i = 0; i < 2; ++i) {
         if (i == 1) {
             if (folders[1] == folders[0]) break;

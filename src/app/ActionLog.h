@@ -32,6 +32,9 @@ public:
     // The folder the file goes to (ending in '/'), and the one used when that can't be written. Empty
     // folders (the default) mean the program's folder and the save folder.
     void setFolders(const std::string& folder, const std::string& fallbackFolder);
+    // The save folder that an empty fallback folder means: the running game's (start-up sets it before
+    // the first line); until set, the one of the program's own name.
+    void setSaveFolder(const std::string& saveFolder);
     // Writes text as it is (a whole line with its newline) to the file of the given number.
     void write(const std::string& text, int number = 0);
     void close();
@@ -52,6 +55,7 @@ private:
     const std::string _numberedFormat;
     std::string _folder;
     std::string _fallbackFolder;
+    std::string _saveFolder;
 
     mutable std::mutex _mutex;
     FILE* _file = nullptr;

@@ -18,6 +18,7 @@
 #include "2d/MenuItemFont.h"
 #include "2d/Scene.h"
 #include "resource/FileUtilsRuntime.h"
+#include "app/ActionLog.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "app/GameSubsystems.h"
@@ -175,6 +176,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     std::string projectFilePath = FileUtils::getInstance()->fullPathForFilename(kDefaultProjectFile);
     if (projectFilePath.empty()) projectFilePath = kDefaultProjectFile;
     projectFilePath = rimo::CommandLine::projectFilePath(projectFilePath);
+    // When the program's folder can't be written, the action log goes to the game's save folder.
+    rimo::ActionLog::actionLog().setSaveFolder(GameManager::saveDirForProject(projectFilePath));
 
     GameManager* manager = GameManager::getInstance();
     manager->setAppVersion(__String::create(rimo::VersionInfo::getVersion()));
@@ -196,6 +199,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     if (!manager->loadJsonFile(projectFilePath)) {
         return failStartUp("can't load the project file " + projectFilePath + ": " + manager->getLoadError());
+    }
+    if (!manager->hasSceneToStart()) {
+        return failStartUp("can't load the project file " + projectFilePath +
+                           ": it holds no usable project (no scene of the project to start at)");
     }
     rimo::data::ProjectData* project = manager->getProjectData();
     if (!startInputAndSound(project)) return failStartUp("can't start the input manager");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameManager.h"
 #include "platform/GLViewImpl.h"
 #include "src/app/TempFolder.h"
 #include "support/PlayerProgram.h"
@@ -22,8 +23,8 @@ using rimo::test::waitFor;
 
 constexpr const char* kSampleTitle = "Rimo Sample";
 
-// The player runs from a folder of its own (a link to the program and its files): its action log and save
-// folder are the test's.
+// The player runs from a folder of its own (a link to the program and its files): its action log and the
+// data home that holds the game's save folder are the test's.
 class ScreenSettingsProgramGLTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,12 +33,10 @@ protected:
     }
     // Starts the player on the sample game with this settings file.
     void startPlayer(const std::string& config) {
-        std::string folder = dir.path();
-        folder.pop_back();
-        const std::string name = std::filesystem::path(folder).filename().string();
-        TempFolder::write(dir / ("data/" + name + "/save/config.json"), config);
-        program.start(std::filesystem::absolute(std::string(RIMO_SOURCE_DIR) + "/examples/sample/data/project.json")
-                          .string());
+        const std::string game = std::filesystem::canonical(std::string(RIMO_SOURCE_DIR) + "/examples/sample").string();
+        // The sample's save folder under the test's data home.
+        TempFolder::write(GameManager::saveDirFrom(dir / "data/rimo-player/", game) + "config.json", config);
+        program.start(game + "/data/project.json");
     }
     // Lines of the action log that say a magnification can't be used.
     int magnificationLines() {
