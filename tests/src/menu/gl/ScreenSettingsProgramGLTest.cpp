@@ -122,11 +122,11 @@ protected:
             ++n;
         return n;
     }
-    void key(const std::string& name) {
+    // action: "keydown" or "keyup".
+    void key(const std::string& action, const std::string& name) {
         // No window manager: focus the window directly.
         shell("cd '" + dir.path() + "' && DISPLAY=:" + display +
-              " xdotool search --name 'Rimo Sample' windowfocus --sync key --delay 120 " + name +
-              " 2>/dev/null");
+              " xdotool search --name 'Rimo Sample' windowfocus --sync " + action + " " + name + " 2>/dev/null");
     }
     // Lines of the action log that say a magnification can't be used.
     int magnificationLines() {
@@ -181,36 +181,35 @@ TEST_P(OutOfRangeScreenSettings, LeaveThePlayerRunning) {
     const Case& c = GetParam();
     SCOPED_TRACE(c.config);
     startPlayer(c.config);
-    ASSERT_TRUE(waitFor(30, [&] {
-        int w = 0, h = 0;
+    // the sample's screen is 640 x 360: the largest whole zoom that fits the side and the 1600 x 1000 screen
+    const long long zoom = std::min<long long>({c.magnification, side / 640, 1600 / 640, 1000 / 360});
+    const int wantedWidth = c.fullScreen ? 1600 : static_cast<int>(640 * zoom);
+    const int wantedHeight = c.fullScreen ? 1000 : static_cast<int>(360 * zoom);
+    int w = 0, h = 0;
+    // The window at its size: start-up is over.
+    EXPECT_TRUE(waitFor(120, [&] {
         windowSize(w, h);
-        return w > 0;
-    })) << TempFolder::read(dir / "err.txt");
-    // The logo screen, then the first scene starts and applies the screen settings; the menu answers F1
-    // once the game runs (slowly in a window of thousands of pixels, the more so on a loaded machine: up to
-    // three minutes).
+        return w == wantedWidth || !playerRunning();
+    })) << w << " x " << h << "\n" << TempFolder::read(dir / "err.txt");
+    // The menu answers F1 once the game's first scene runs, and a key held from the logo into the game is
+    // forgotten. F1 is held until the menu shows, else pressed again, each time waited for twice as long,
+    // so that a press the player has taken but not yet drawn is not undone by the next however slow the
+    // frames are (the whole wait only guards against a hang).
     bool shown = false;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    while (!shown && playerRunning() && std::chrono::steady_clock::now() < giveUp) {
-        key("F1");
-        shown = waitFor(4, [&] { return menuBarPixels() > 600 || !playerRunning(); }) && playerRunning();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    for (double seconds = 2; !shown && playerRunning() && std::chrono::steady_clock::now() < giveUp; seconds *= 2) {
+        key("keydown", "F1");
+        shown = waitFor(seconds, [&] { return menuBarPixels() > 600 || !playerRunning(); }) && playerRunning();
+        key("keyup", "F1");
     }
     EXPECT_TRUE(shown) << TempFolder::read(dir / "err.txt");
-    int w = 0, h = 0;
     EXPECT_TRUE(playerRunning()) << TempFolder::read(dir / "err.txt");
-    waitFor(c.fullScreen ? 10 : 5, [&] {
-        windowSize(w, h);
-        return c.fullScreen ? w == 1600 : w > 0;
-    });
-    if (c.fullScreen) {
-        EXPECT_EQ(w, 1600);
-        EXPECT_EQ(h, 1000);
-    } else {
-        // the sample's screen is 640 x 360: the largest whole zoom that fits the side
-        const long long zoom = std::min<long long>(c.magnification, side / 640);
-        EXPECT_EQ(w, 640 * zoom);
-        EXPECT_EQ(h, 360 * zoom);
-        // one line for a magnification the window can't take, none otherwise
+    // The first scene applied the settings again: the same size.
+    windowSize(w, h);
+    EXPECT_EQ(w, wantedWidth);
+    EXPECT_EQ(h, wantedHeight);
+    // one line for a magnification the window can't take, none otherwise
+    if (!c.fullScreen) {
         EXPECT_EQ(magnificationLines(), c.magnification > zoom ? 1 : 0) << TempFolder::read(dir / "action_log.txt");
     }
 }
