@@ -5,10 +5,10 @@
 // host. Reported: the median frame time of the measured frames, CPU and wall-clock, in milliseconds; drawn
 // in a window magnified twice with /1 (run under xvfb-run).
 //
-// Run as `bench_BusyScene --instructions FRAMES plain|busy [drawn]` under callgrind (bench/callgrind-busy.sh),
-// it plays that scene for a fixed number of frames after 60 to settle, collecting the frames' steps only
-// (drawn: each step drawn and finished with glFinish) and dumping the counts after each frame. It prints a
-// fingerprint of what the frames left (see Fingerprint): run it without callgrind to compare two builds.
+// Run as `bench_BusyScene --instructions FRAMES plain|busy [drawn]` under callgrind (bench/callgrind-frames.sh
+// BusyScene), it plays that scene for a fixed number of frames after 60 to settle, collecting the frames' steps only
+// (drawn: each step drawn and finished with glFinish) and dumping the counts after each frame. It prints a fingerprint
+// of what the frames left (see Fingerprint): run it without callgrind to compare two builds.
 //
 // `bench_BusyScene --gl-stats FRAMES plain|busy` plays the scene drawn and prints what its frames ask of the
 // GL on average: bytes handed over in buffer and texture uploads, draw calls, clears (and the pixels they

@@ -7,7 +7,7 @@
 //
 // Run as `bench_SaveLimit --instructions FRAMES save|mixed|walkers [WALKERS]` (mixed: the records made anew
 // cycle over all the saved object types) under callgrind
-// (bench/callgrind-save-limit.sh): it plays the scene for a fixed number of frames after 60 to settle,
+// (bench/callgrind-frames.sh SaveLimit): it plays the scene for a fixed number of frames after 60 to settle,
 // collecting the frames' steps only and dumping the counts after each frame. Without arguments it runs the
 // same two scenes as timed benchmarks (the median frame, CPU time).
 #include <benchmark/benchmark.h>

@@ -9,10 +9,10 @@
 // cost per emitter and the render commands each emitter queues (one quad command, drawn in one call when
 // nothing breaks the batch).
 //
-// Run as `bench_SceneFrame --instructions FRAMES WALKERS` under callgrind (bench/callgrind-frames.sh), it
-// plays the typical scene with that many walkers for a fixed number of frames, no timing loop, collecting
-// the frames' steps only and dumping the counts after each frame: the instructions per frame and per
-// object, and the worst frame against the median, are read from the dumps. `--instructions FRAMES WALKERS
+// Run as `bench_SceneFrame --instructions FRAMES WALKERS` under callgrind (bench/callgrind-frames.sh SceneFrame), it
+// plays the typical scene with that many walkers for a fixed number of frames, no timing loop, collecting the frames'
+// steps only and dumping the counts after each frame: the instructions per frame and per object, and the worst frame
+// against the median, are read from the dumps. `--instructions FRAMES WALKERS
 // drawn` does the same in a window magnified twice (under xvfb-run), each frame's step drawn and finished
 // (glFinish) while collected.
 #include <benchmark/benchmark.h>

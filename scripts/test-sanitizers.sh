@@ -27,7 +27,7 @@ cmake --build build-asan --target rimo_test_programs
 export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ALSOFT_LOGLEVEL=0 MESA_SHADER_CACHE_DISABLE=true
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 600 "$@"
+  ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 2400 "$@" # a hang guard only, as in test.sh
 
 tflags="-fsanitize=thread -fno-omit-frame-pointer -O1"
 if [ ! -f build-tsan/build.ninja ]; then

@@ -19,4 +19,6 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 grep -q . "$display_file" || { echo "Xvfb did not answer in 30 s" >&2; exit 1; }
-DISPLAY=":$(head -1 "$display_file")" ctest --test-dir build -j"$(nproc)" --output-on-failure --timeout 300 "$@"
+# The timeout only catches a hang: a shard of a few hundred tests took over 300 s while a second build ran
+# beside it (load 30 on eight cores), and a busy machine must not fail the suite.
+DISPLAY=":$(head -1 "$display_file")" ctest --test-dir build -j"$(nproc)" --output-on-failure --timeout 1500 "$@"

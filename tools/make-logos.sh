@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the player's logo images (resources/img/logo_en_US.png and logo_ja_JP.png) with ImageMagick:
-# a rounded tile with a play mark beside the program's name.
+# a rounded tile with a play mark beside the program's name, cut to what they show (the logo screen centres
+# the image, so a transparent margin would move the logo off the centre).
 set -euo pipefail
 out="${1:-$(dirname "$0")/../resources/img}"
 mkdir -p "$out"
@@ -24,7 +25,7 @@ logo() { # file, big word, small word, big font, small font
     "$tile" -geometry +10+20 -composite \
     -font "$4" -pointsize 76 -fill white -annotate +185+105 "$2" \
     -font "$5" -pointsize 30 -fill '#9fb3c8' -annotate +190+150 "$3" \
-    -strip PNG32:"$1"
+    -trim +repage -strip PNG32:"$1"
 }
 logo "$out/logo_en_US.png" "rimo" "game player" "$latin" "$latin_light"
 logo "$out/logo_ja_JP.png" "リモ" "ゲームプレイヤー" "${cjk:-$latin}" "${cjk:-$latin_light}"

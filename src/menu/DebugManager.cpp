@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <vector>
 
 #include "2d/RenderTexture.h"
 #include "app/GameManager.h"
@@ -25,10 +25,10 @@
 #include "imgui/ImGuiLayer.h"
 #include "input/InputController.h"
 #include "input/InputManager.h"
+#include "menu/MenuFontAtlas.h"
 #include "menu/ShiftJisRanges.h"
 #include "object/Object.h"
 #include "platform/FileUtils.h"
-#include "platform/FontFileCheck.h"
 #include "renderer/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
@@ -118,69 +118,17 @@ void addMenuCharacters(ImFontGlyphRangesBuilder& builder) {
     }
 }
 
-// A font file as it lies on disk: its size and when it was last written.
-struct FontStamp {
-    uintmax_t size = 0;
-    std::filesystem::file_time_type modified{};
-    bool operator==(const FontStamp& other) const { return size == other.size && modified == other.modified; }
-};
-
-bool stampOf(const std::string& file, FontStamp& stamp) {
-    std::error_code error;
-    stamp.size = std::filesystem::file_size(file, error);
-    if (error) return false;
-    stamp.modified = std::filesystem::last_write_time(file, error);
-    return !error;
-}
-
-// The font check's verdicts in this process, by file and face, with the file's stamp when it was checked:
-// the menu checks its fonts each time it builds its atlas, and checking the system's CJK font costs half as
-// much as the build. A file written since is checked again.
-struct CheckedFont {
-    FontStamp stamp;
-    bool passed = false;
-    std::string why;
-};
-
-std::map<std::pair<std::string, int>, CheckedFont>& checkedFonts() {
-    static std::map<std::pair<std::string, int>, CheckedFont> fonts;
-    return fonts;
-}
-
-// Adds a face of a font file to the atlas when the file passes the font check (the atlas's rasteriser
-// trusts what it is given); null, with the reason in *why, otherwise.
-ImFont* addCheckedFont(const std::string& file, int face, ImFontConfig config, const ImWchar* ranges,
-                       std::string* why) {
-    FontStamp before;
-    const bool stamped = stampOf(file, before);
+// Adds a face of a font file to the atlas when FreeType can draw the menu's characters with it; null, with the
+// reason in *why, otherwise.
+ImFont* addMenuFontFile(const std::string& file, int face, const ImFontConfig& config, const ImWchar* ranges,
+                        std::string* why) {
     cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(file);
-    if (data.isNull() || data.getSize() > static_cast<ssize_t>(INT_MAX)) {
-        if (why) *why = "it can't be read";
+    if (data.isNull()) {
+        *why = "it can't be read";
         return nullptr;
     }
-    const auto size = static_cast<size_t>(data.getSize());
-    const auto key = std::make_pair(file, face);
-    const auto known = checkedFonts().find(key);
-    CheckedFont verdict;
-    if (stamped && before.size == size && known != checkedFonts().end() && known->second.stamp == before) {
-        verdict = known->second;
-    } else {
-        verdict.passed = cocos2d::checkFontFileData(data.getBytes(), size, face, &verdict.why);
-        // Remembered only when the file stayed as it was while it was read.
-        FontStamp after;
-        verdict.stamp = before;
-        if (stamped && before.size == size && stampOf(file, after) && after == before)
-            checkedFonts()[key] = verdict;
-    }
-    if (!verdict.passed) {
-        if (why) *why = verdict.why;
-        return nullptr;
-    }
-    void* copy = IM_ALLOC(size);
-    std::memcpy(copy, data.getBytes(), size);
-    config.FontNo = face;
-    config.FontDataOwnedByAtlas = true;
-    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(copy, static_cast<int>(size), 16.0f, &config, ranges);
+    return menu::addMenuFont(ImGui::GetIO().Fonts, data.getBytes(), static_cast<size_t>(data.getSize()), face,
+                             config, ranges, why);
 }
 
 // Whether two paths name the same file (links followed).
@@ -202,6 +150,55 @@ constexpr int kSystemCjkFaceJapanese = 0;
 constexpr int kSystemCjkFaceChinese = 2;
 
 } // namespace
+
+namespace menu {
+
+void placeOpeningWindow(const char* name, const ImVec2& size) {
+    ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ImGuiWindow* self = ImGui::FindWindowByName(name);
+    if (self && self->WasActive) return;
+    std::vector<ImRect> open;
+    const ImGuiWindowFlags notPlaced = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip;
+    for (ImGuiWindow* window : g.Windows) {
+        if (window == self || !(window->Active || window->WasActive) || (window->Flags & notPlaced)) continue;
+        if (std::strcmp(window->Name, "##MainMenuBar") == 0) continue;
+        open.push_back(window->Rect());
+    }
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    const float gap = 8.0f;
+    const float top = ImGui::GetFrameHeight() + gap; // below the menu bar
+    std::vector<ImVec2> places = {ImVec2(gap, top)};
+    for (const ImRect& r : open) {
+        places.emplace_back(r.Max.x + gap, std::max(r.Min.y, top));
+        places.emplace_back(std::max(r.Min.x, gap), r.Max.y + gap);
+        places.emplace_back(gap, r.Max.y + gap);
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const ImVec2& a, const ImVec2& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+    ImVec2 best(gap, top);
+    float leastCovered = -1.0f;
+    for (ImVec2 place : places) {
+        // kept inside the screen as far as it goes
+        place.x = std::max(0.0f, std::min(place.x, screen.x - size.x));
+        place.y = std::max(top - gap, std::min(place.y, screen.y - size.y));
+        const ImRect rect(place, ImVec2(place.x + size.x, place.y + size.y));
+        float covered = 0.0f;
+        for (const ImRect& r : open) {
+            ImRect overlap = rect;
+            overlap.ClipWithFull(r);
+            if (overlap.GetWidth() > 0.0f && overlap.GetHeight() > 0.0f) covered += overlap.GetArea();
+        }
+        if (leastCovered < 0.0f || covered < leastCovered) {
+            leastCovered = covered;
+            best = place;
+        }
+        if (covered == 0.0f) break;
+    }
+    ImGui::SetNextWindowPos(best, ImGuiCond_Appearing);
+}
+
+} // namespace menu
 
 DebugManager::DebugManager() = default;
 
@@ -347,7 +344,7 @@ bool DebugManager::buildFontAtlas() {
     // for a font that can't be read.
     if (file == kSystemCjkFont && fontFileOf(s_fontPath).empty()) file.clear();
     std::string why = "it can't be found";
-    ImFont* font = file.empty() ? nullptr : addCheckedFont(file, face, config, s_ranges.Data, &why);
+    ImFont* font = file.empty() ? nullptr : addMenuFontFile(file, face, config, s_ranges.Data, &why);
     const int systemFace = locale == "zh_CN" ? kSystemCjkFaceChinese : kSystemCjkFaceJapanese;
     const bool systemFont = cocos2d::FileUtils::getInstance()->isFileExist(kSystemCjkFont);
     if (font) {
@@ -357,23 +354,24 @@ bool DebugManager::buildFontAtlas() {
             ImFontConfig merge = config;
             merge.MergeMode = true;
             std::string mergeWhy;
-            if (!addCheckedFont(kSystemCjkFont, systemFace, merge, s_ranges.Data, &mergeWhy)) {
+            if (!addMenuFontFile(kSystemCjkFont, systemFace, merge, s_ranges.Data, &mergeWhy)) {
                 GameManager::actionLog(true, "The system font %s can't be used (%s); the menu shows only %s.",
                                        kSystemCjkFont, mergeWhy.c_str(), file.c_str());
             }
         }
     } else {
+        std::string systemWhy;
         if (systemFont && !sameFile(file, kSystemCjkFont))
-            font = addCheckedFont(kSystemCjkFont, systemFace, config, s_ranges.Data, nullptr);
+            font = addMenuFontFile(kSystemCjkFont, systemFace, config, s_ranges.Data, &systemWhy);
         GameManager::actionLog(true, "The menu font %s can't be used (%s); the menu uses %s.",
                                s_fontPath.c_str(), why.c_str(), font ? kSystemCjkFont : "ImGui's own font");
         if (!font) io.Fonts->AddFontDefault();
     }
-    if (!io.Fonts->Build()) {
+    if (!menu::buildMenuFontAtlas(io.Fonts)) {
         GameManager::actionLog(true, "The menu's font atlas can't be built; the menu uses ImGui's own font.");
         io.Fonts->Clear();
         io.Fonts->AddFontDefault();
-        io.Fonts->Build();
+        menu::buildMenuFontAtlas(io.Fonts);
         font = nullptr;
     }
     cocos2d::CCIMGUI::getInstance()->markFontAtlasChanged();

@@ -113,7 +113,7 @@ int DebugManager::getKeySettingsDeviceType() const {
 void DebugManager::drawOperationSettingsWindow() {
     if (!operationSettingsOpen) return;
     data::InputMappingData* mapping = currentMapping();
-    ImGui::SetNextWindowSize(ImVec2(450, 310), ImGuiCond_Appearing);
+    menu::placeOpeningWindow(tr("Operation settings"), ImVec2(450, 310));
     bool ok = false;
     bool cancel = false;
     if (ImGui::Begin(tr("Operation settings"), &operationSettingsOpen)) {

@@ -1,6 +1,7 @@
 // The Sound, Game screen and Game Data windows of the menu, and the name tables they share.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/GameManager.h"
@@ -46,7 +47,7 @@ void DebugManager::setMainLanguage(int index) {
 void DebugManager::drawSoundWindow() {
     DebugSoundData* sound = getSoundData();
     if (!soundWindowOpen || !sound) return;
-    ImGui::SetNextWindowSize(ImVec2(400, 250), ImGuiCond_Appearing);
+    menu::placeOpeningWindow(tr("Sound"), ImVec2(400, 250));
     bool ok = false;
     bool cancel = false;
     if (ImGui::Begin(tr("Sound"), &soundWindowOpen)) {
@@ -66,9 +67,14 @@ void DebugManager::drawSoundWindow() {
             {"Voice Volume: ", "  ", &DebugSoundData::getEditVoiceVolume, &DebugSoundData::setEditVoiceVolume,
              &AudioManager::setVoiceVolume},
         };
+        // The sliders in one column, right of the longest text.
+        float column = 0.0f;
+        for (const Row& row : rows)
+            column = std::max(column, ImGui::CalcTextSize(tr(row.text)).x);
+        column += ImGui::GetCursorPosX() + ImGui::GetStyle().ItemSpacing.x;
         for (const Row& row : rows) {
             ImGui::Text("%s", tr(row.text));
-            ImGui::SameLine();
+            ImGui::SameLine(column);
             float value = (sound->*row.get)();
             ImGui::SliderFloat(row.label, &value, 0.0f, 100.0f, "%.1f%%");
             if (value != (sound->*row.get)()) {
@@ -159,7 +165,7 @@ void DebugManager::drawGameScreenWindow() {
     if (!gameScreenOpen || !display || !menu::currentScene()) return;
     data::ProjectData* data = project();
     data::GameInformationData* info = data ? data->getGameInformation() : nullptr;
-    ImGui::SetNextWindowSize(ImVec2(320, 200), ImGuiCond_Appearing);
+    menu::placeOpeningWindow(tr("Game screen settings"), ImVec2(320, 200));
     bool ok = false;
     bool cancel = false;
     if (ImGui::Begin(tr("Game screen settings"), &gameScreenOpen)) {

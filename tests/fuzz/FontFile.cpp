@@ -1,8 +1,8 @@
 // TrueType font files: any bytes stand in a game's font file. The text layout draws a few characters in it
-// at a size the input picks, through the font manager as a text object does; and the menu's font check
-// looks at it, and when the check passes, the menu's atlas (whose rasteriser trusts its input) is built from
-// it, as the menu builds it at start-up. The font manager and the engine's atlases are made anew for each
-// input, so each input's file is read afresh; the atlas holds only printable ASCII at a small size. The
+// at a size the input picks, through the font manager as a text object does; and the menu takes it into its
+// font atlas when FreeType can draw its characters, and builds the atlas with FreeType, as it does at
+// start-up. The font manager and the engine's atlases are made anew for each
+// input, so each input's file is read afresh; the menu's atlas holds only printable ASCII and "あ". The
 // seeds (tests/fuzz/seeds/FontFile) are the player's fonts cut down to a few characters. The system font
 // that the engine's atlases fall back to is one of them too: the system's own (megabytes, read again with
 // each atlas) made the harness many times slower and is no input. The engine's atlases get 64-pixel pages:
@@ -28,7 +28,7 @@
 #include "data/project/FontData.h"
 #include "gui/FontManager.h"
 #include "platform/FileUtils.h"
-#include "platform/FontFileCheck.h"
+#include "menu/MenuFontAtlas.h"
 
 using namespace rimo;
 
@@ -82,21 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         label = FontManager::getInstance()->createOrSetWithFontData("Ag?\xe3\x81\x82", s_font, 16, px, label);
         if (label) label->getContentSize();
     }
-    // The menu's check, then its atlas.
+    // The menu's atlas.
     const int face = size >= 4 && std::memcmp(bytes, "ttcf", 4) == 0 ? static_cast<int>(size % 3) : 0;
-    if (size <= 64 * 1024 * 1024 && cocos2d::checkFontFileData(bytes, size, face, nullptr)) {
-        static const ImWchar ranges[] = {0x20, 0x7e, 0};
-        ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-        atlas->Clear();
-        void* copy = IM_ALLOC(size);
-        std::memcpy(copy, bytes, size);
-        ImFontConfig config;
-        config.FontNo = face;
-        config.FontDataOwnedByAtlas = true;
-        atlas->AddFontFromMemoryTTF(copy, static_cast<int>(size), 13.0f, &config, ranges);
-        atlas->Build();
-        atlas->Clear();
-    }
+    static const ImWchar ranges[] = {0x20, 0x7e, 0x3042, 0x3042, 0};
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    atlas->Clear();
+    std::string why;
+    if (menu::addMenuFont(atlas, bytes, size, face, ImFontConfig(), ranges, &why)) menu::buildMenuFontAtlas(atlas);
+    atlas->Clear();
     fuzz::drainPool();
     FontManager::purge();
     cocos2d::FontAtlasCache::purgeCachedData();

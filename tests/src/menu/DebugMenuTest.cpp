@@ -113,6 +113,41 @@ TEST_F(DebugMenuTest, VolumesChangeLiveAndAreSavedByOkRestoredByCancelResetByDef
     EXPECT_TRUE(menu->getSaveError().empty());
 }
 
+// The settings windows open beside one another: each lies inside the screen and none covers another, so each
+// is read over the game alone; the Sound window's sliders start at one x, whatever their texts.
+TEST_F(DebugMenuTest, OpenSettingsWindowsLieSideBySideInsideTheScreen) {
+    DebugManager* menu = MenuDriver::menu();
+    menu->openSoundWindow(true);
+    ui.frame();
+    menu->openGameScreenWindow();
+    ui.frame();
+    menu->openOperationSettings();
+    ui.frame();
+    ui.frame();
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    std::vector<std::pair<std::string, ImRect>> shown;
+    for (const char* name : {"Sound", "Game screen settings", "Operation settings"}) {
+        ImGuiWindow* window = MenuDriver::window(tr(name));
+        ASSERT_NE(window, nullptr) << name;
+        ASSERT_TRUE(window->Active) << name;
+        const ImRect r = window->Rect();
+        EXPECT_TRUE(r.Min.x >= 0 && r.Min.y >= ImGui::GetFrameHeight() && r.Max.x <= screen.x && r.Max.y <= screen.y)
+            << name << " at " << r.Min.x << "," << r.Min.y << " .. " << r.Max.x << "," << r.Max.y;
+        for (const auto& [other, o] : shown) {
+            EXPECT_FALSE(r.Overlaps(o)) << name << " covers " << other;
+        }
+        shown.emplace_back(name, r);
+    }
+
+    ImGuiWindow* sound = MenuDriver::window(tr("Sound"));
+    float lefts[3] = {}, right = 0, y = 0;
+    const char* sliders[] = {"##", " ", "  "};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ui.extent(sound, sliders[i], &lefts[i], &right, &y)) << i;
+    EXPECT_EQ(lefts[1], lefts[0]);
+    EXPECT_EQ(lefts[2], lefts[0]);
+}
+
 // A failed write of config.json keeps what is there, and says so on the menu bar and in the console.
 TEST_F(DebugMenuTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     DebugManager* menu = MenuDriver::menu();
@@ -513,7 +548,8 @@ TEST_F(DebugMenuTest, TheMenuFontHasAGlyphForEveryKeyNameAndGameText) {
     DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(savedLocale));
 }
 
-// A game that ships a damaged menu font, or none: the menu takes the system's font instead, with one line.
+// A game that ships a damaged menu font, or none: the menu takes the system's font instead, with one line. A
+// font FreeType reads in part is taken, what it lacks drawn by the system's font, with no line.
 TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     const std::string goodFile = files->fullPathForFilename("fonts/mplus-1m-regular.ttf");
@@ -524,9 +560,33 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
     std::string garbage(5000, '\0');
     unsigned int seed = 7;
     for (char& c : garbage) c = static_cast<char>((seed = seed * 214013 + 2531011) >> 16);
+    // The same font with a height (ascent to descent) of 8 units: sized to 16 pixels, its glyphs are some
+    // 2,000 pixels tall (ImGui's FreeType builder crashed on it).
+    std::string short8 = whole;
+    const auto u32 = [&](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(whole[at + i]);
+        return value;
+    };
+    const auto put16 = [&](size_t at, int value) {
+        short8[at] = static_cast<char>((value >> 8) & 0xff);
+        short8[at + 1] = static_cast<char>(value & 0xff);
+    };
+    for (size_t record = 12; record + 16 <= 12 + 16 * size_t(u32(4) >> 16); record += 16) {
+        const size_t table = u32(record + 8);
+        if (whole.compare(record, 4, "hhea") == 0) {
+            put16(table + 4, 8); // ascender
+            put16(table + 6, 0); // descender
+        } else if (whole.compare(record, 4, "OS/2") == 0) {
+            for (size_t field : {68, 74}) put16(table + field, 8); // typographic and Windows ascent
+            for (size_t field : {70, 76}) put16(table + field, 0); // and descent
+        }
+    }
+    ASSERT_NE(short8, whole);
     const struct {
         const char* name;
         std::string bytes;
+        bool givesWay = true;
     } cases[] = {
         {"empty", ""},
         {"picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + garbage},
@@ -535,15 +595,17 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         {"directory-only", whole.substr(0, 1024)},
         {"truncated", whole.substr(0, whole.size() / 2)},
         {"collection-without-faces", std::string("ttcf\0\1\0\0\0\0\0\0", 12) + garbage},
-        // FreeType reads it; the atlas's packer crashed on a glyph box of negative width.
-        {"glyph-box-upside-down", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/glyph-box-upside-down.ttc")},
-        {"outline-out-of-its-box", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/outline-out-of-its-box.ttc")},
-        // A composite glyph whose part lies above its box, a box under the base line: the rasteriser stopped.
-        {"composite-part-above-its-box",
-         TempFolder::read(RIMO_TEST_FIXTURES "/fonts/composite-part-above-its-box.ttf")},
-        // Compact outlines whose private DICT holds a number the atlas's rasteriser stops the program on.
+        {"glyphs-far-larger-than-the-font", short8},
+        // Found by the fuzzer: compact outlines whose private DICT holds a reserved number ("A" can't be drawn);
+        // a glyph box of negative width, outlines out of their boxes, a composite glyph whose part lies above
+        // its box (FreeType draws what it can of them).
         {"compact-outline-number",
          TempFolder::read(RIMO_TEST_FIXTURES "/fonts/compact-outline-int-assert.otf")},
+        {"glyph-box-upside-down", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/glyph-box-upside-down.ttc"), false},
+        {"outline-out-of-its-box", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/outline-out-of-its-box.ttc"),
+         false},
+        {"composite-part-above-its-box",
+         TempFolder::read(RIMO_TEST_FIXTURES "/fonts/composite-part-above-its-box.ttf"), false},
         {"missing", ""}, // no such file
     };
     files->addSearchPath(dir.path(), true);
@@ -560,52 +622,10 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
             EXPECT_EQ(missingGlyphs(font, "Esc \u2190 \u3042"), "");
         });
         const std::string added = TempFolder::read(logFile).substr(before);
-        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), c.givesWay ? 1 : 0) << added;
         const std::string named = std::string("fonts/damaged-") + c.name + ".ttf can't be used";
-        EXPECT_NE(added.find(named), std::string::npos) << added;
+        EXPECT_EQ(added.find(named) != std::string::npos, c.givesWay) << added;
     }
-    const std::string locale = GameManager::getInstance()->getEditorLocale();
-    DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(locale));
-}
-
-// The menu remembers which font files passed its check; a font file written again (here with the same size)
-// since the last build is checked again: damaged now, it gives way with its line.
-TEST_F(DebugMenuTest, AMenuFontWrittenAgainIsCheckedAgain) {
-    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-    const cocos2d::Data good = files->getDataFromFile(files->fullPathForFilename("fonts/mplus-1m-regular.ttf"));
-    ASSERT_FALSE(good.isNull());
-    const std::string whole(reinterpret_cast<const char*>(good.getBytes()), static_cast<size_t>(good.getSize()));
-    // The same font with its ascent below its descent.
-    std::string damaged = whole;
-    const auto u32 = [&](size_t at) {
-        uint32_t value = 0;
-        for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(whole[at + i]);
-        return value;
-    };
-    for (size_t record = 12; record + 16 <= 12 + 16 * size_t(u32(4) >> 16); record += 16)
-        if (whole.compare(record, 4, "hhea") == 0) damaged[u32(record + 8) + 4] = char(0x80);
-    ASSERT_NE(damaged, whole);
-    files->addSearchPath(dir.path(), true);
-    const std::string logFile = dir / "action_log.txt";
-    const std::string path = dir / "fonts/written-again.ttf";
-    DebugManager::setFontName("written-again");
-    const auto build = [&](const std::string& bytes) {
-        const auto written = std::filesystem::exists(path) ? std::filesystem::last_write_time(path)
-                                                           : std::filesystem::file_time_type{};
-        TempFolder::write(path, bytes);
-        // A later time than the last write, however coarse the file system's clock.
-        if (written != std::filesystem::file_time_type{})
-            std::filesystem::last_write_time(path, written + std::chrono::seconds(2));
-        const size_t before = TempFolder::read(logFile).size();
-        withOwnFontAtlas([&] { EXPECT_TRUE(DebugManager::buildFontAtlas()); });
-        return TempFolder::read(logFile).substr(before);
-    };
-    EXPECT_EQ(build(whole).find("can't be used"), std::string::npos);
-    const std::string added = build(damaged);
-    EXPECT_NE(added.find("fonts/written-again.ttf can't be used (the ascent is not above the descent)"),
-              std::string::npos)
-        << added;
-    EXPECT_EQ(build(whole).find("can't be used"), std::string::npos);
     const std::string locale = GameManager::getInstance()->getEditorLocale();
     DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(locale));
 }

@@ -81,21 +81,28 @@ public:
         frame();
         return true;
     }
-    // Clicks a slider at the fraction of its width (0 left, 1 right).
-    bool setSlider(ImGuiWindow* in, const std::string& label, float fraction) {
+    // An item's extent, to the pixel, along the row where the mouse finds it; false when it isn't found.
+    bool extent(ImGuiWindow* in, const std::string& label, float* left, float* right, float* y) {
         const ImGuiID id = idOf(in, label);
         ImVec2 at;
         if (!hover(in, id, &at)) return false;
         ImGuiIO& io = ImGui::GetIO();
-        // The slider's extent along the row where it was found.
-        float left = at.x, right = at.x;
-        for (io.MousePos = ImVec2(left - 1, at.y), frame(); ImGui::GetCurrentContext()->HoveredId == id;
+        *left = *right = at.x;
+        *y = at.y;
+        for (io.MousePos = ImVec2(*left - 1, at.y), frame(); ImGui::GetCurrentContext()->HoveredId == id;
              io.MousePos.x -= 1, frame())
-            left = io.MousePos.x;
-        for (io.MousePos = ImVec2(right + 1, at.y), frame(); ImGui::GetCurrentContext()->HoveredId == id;
+            *left = io.MousePos.x;
+        for (io.MousePos = ImVec2(*right + 1, at.y), frame(); ImGui::GetCurrentContext()->HoveredId == id;
              io.MousePos.x += 1, frame())
-            right = io.MousePos.x;
-        io.MousePos = ImVec2(left + (right - left) * fraction, at.y);
+            *right = io.MousePos.x;
+        return true;
+    }
+    // Clicks a slider at the fraction of its width (0 left, 1 right).
+    bool setSlider(ImGuiWindow* in, const std::string& label, float fraction) {
+        float left = 0, right = 0, y = 0;
+        if (!extent(in, label, &left, &right, &y)) return false;
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(left + (right - left) * fraction, y);
         frame();
         io.MouseDown[0] = true;
         frame();

@@ -149,10 +149,25 @@ TEST_F(StartupGLTest, SampleGameOpensItsWindowShowsTheLogoThenTheCanvas) {
     EXPECT_TRUE(std::regex_search(log, header)) << log;
 
     // the logo: whole at half a second, half faded at a second and a quarter
-    const int tileX = 85, tileY = 200; // inside the logo's tile, beside its play mark
+    const int tileX = 151, tileY = 200; // inside the logo's tile, beside its play mark
     Image* shown = frameAt(0.5f, "logo");
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->getWidth(), 640 * kZoom);
+    // what the logo shows stands in the middle of the screen: as much black on its left as on its right,
+    // above as below
+    int left = 640, right = -1, top = 360, bottom = -1;
+    for (int y = 0; y < 360; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (at(shown, x, y).brightness() < 16) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, left);
+    EXPECT_NEAR(left, 639 - right, 2) << left << ".." << right;
+    EXPECT_NEAR(top, 359 - bottom, 2) << top << ".." << bottom;
     const Pixel tile = at(shown, tileX, tileY);
     EXPECT_GT(tile.b, 150);
     EXPECT_LT(tile.r, tile.b);
