@@ -1,6 +1,6 @@
 // The real program with a settings file whose screen fields are out of range: it opens, runs its first
 // scene (where the menu applies the screen settings again) and keeps running, its window no larger than
-// the largest window side.
+// the screen and the largest window side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
