@@ -146,12 +146,22 @@ void AnimationMotion::play(int directionId, float seekSeconds) {
 }
 
 int64_t AnimationMotion::seekFrameCount(float seconds, float interval) {
-    const double frames = static_cast<double>(seconds) / static_cast<double>(interval);
-    if (!(frames > 0.0)) return 0;
-    // A seek that passes a whole number of frames by no more than the rounding of its seconds (a float holds
-    // about seven digits) counts that number; any seek takes at least one.
-    const double rounding = 1e-3 + frames * 1e-6;
-    return std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::min(frames - rounding, kMaxSeekFrames))));
+    // The seconds run down by a float subtraction of the interval per step, and a step is taken while any
+    // are left: the rounding of those subtractions decides whether a last sliver takes a step of its own
+    // (2 s of 1/60 s take 121). Nothing is stepped here, so even the longest run down is cheap.
+    int64_t frames = 0;
+    float left = seconds;
+    while (left > 0.0f) {
+        const float next = left - interval;
+        // Seconds so many that the interval no longer takes anything off: the rest is counted by division.
+        if (next == left) {
+            const double rest = std::ceil(static_cast<double>(left) / static_cast<double>(interval));
+            return frames + static_cast<int64_t>(std::min(rest, kMaxSeekFrames));
+        }
+        left = next;
+        ++frames;
+    }
+    return frames;
 }
 
 void AnimationMotion::seekFrames(int64_t frames, float dt) {

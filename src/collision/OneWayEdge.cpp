@@ -2,20 +2,19 @@
 
 namespace rimo {
 
-float getOneWayEdgeClearance(int side, const cocos2d::Rect& tile, const cocos2d::Rect& reference) {
-    switch (side) {
-    case 1: return reference.getMinY() - tile.getMaxY();
-    case 2: return tile.getMinX() - reference.getMaxX();
-    case 4: return reference.getMinX() - tile.getMaxX();
-    case 8: return tile.getMinY() - reference.getMaxY();
-    default: return 0.0f;
-    }
-}
-
-bool isOutsideOneWayEdge(int side, const cocos2d::Rect& tile, const cocos2d::Rect& reference,
+bool isOutsideOneWayEdge(int side, const cocos2d::Rect& edges, const cocos2d::Rect& reference,
                          OneWayEdgeReach reach) {
-    const float beyond = getOneWayEdgeClearance(side, tile, reference) + reach.distance;
-    return reach.inclusive ? beyond >= 0.0f : beyond > 0.0f;
+    // The reference's near side, moved by the margin into the tile, against the edge's line, in floats and
+    // in this form for every caller: a reference exactly at the margin counts as the comparison says, not
+    // as a difference of the two would round.
+    auto beyond = [&](float outer, float inner) { return reach.inclusive ? outer >= inner : outer > inner; };
+    switch (side) {
+    case 1: return beyond(reference.getMinY() + reach.margin, edges.getMaxY());
+    case 2: return beyond(edges.getMinX(), reference.getMaxX() - reach.margin);
+    case 4: return beyond(reference.getMinX() + reach.margin, edges.getMaxX());
+    case 8: return beyond(edges.getMinY(), reference.getMaxY() - reach.margin);
+    default: return false;
+    }
 }
 
 } // namespace rimo

@@ -5,15 +5,16 @@
 //
 // What is judged is a reference: where the thing was before this move (an object's wall rectangle of the
 // previous frame) or, for a physics body, the centre of its touching shape (a rectangle of size 0). It is
-// outside while its part nearest the tile reaches no further than the caller's reach past the edge's line
-// into the tile. Each caller has its own reach, and games are made against each of them:
-//   - the sweep holds an object that has sunk up to 2.2 into the edge it stands on (its wall rectangle is
-//     taken 0.6 inside the tile, and a face blocks what reached 1.6 past it), and lets one that was deeper
-//     in when it began to fall pass on;
-//   - the snap onto a surface less than 0.6 away takes 1.6;
-//   - the wall limits count an edge only for a reference within 0.001 of its line (touching it or outside);
-//   - a physics contact collides only with a body whose centre is strictly outside the line: on the line
-//     or inside, the body passes.
+// outside while its side nearest the tile, moved by the caller's margin into the tile, is still on or
+// outside the line of the caller's edge. Each caller has its own edge and margin, and games are made
+// against each of them:
+//   - the sweep takes its wall rectangle 0.6 inside the tile and a margin of 1.6 (2.2 past the face): it
+//     holds an object that has sunk into the edge it stands on, and lets one that was deeper in when it
+//     began to fall pass on;
+//   - the snap onto a surface less than 0.6 away takes the same wall rectangle and a margin of 1;
+//   - the wall limits take the tile's face and a margin of 0.001 (touching it or outside);
+//   - a physics contact takes the edge's line and collides only with a body whose centre is strictly
+//     outside it: on the line or inside, the body passes.
 //
 // Space: engine coordinates (y up). Sides: 1 up, 2 left, 4 right, 8 down.
 #pragma once
@@ -22,23 +23,21 @@
 
 namespace rimo {
 
-// How far past an edge's line, into the tile, a reference may reach and still count as outside; a reach
-// that is not inclusive leaves a reference exactly at that distance inside.
+// How far into the tile past an edge's line a reference may reach and still count as outside; a reach
+// that is not inclusive leaves a reference exactly at the margin inside.
 struct OneWayEdgeReach {
-    float distance;
+    float margin;
     bool inclusive;
 };
 
-constexpr OneWayEdgeReach kSweepEdgeReach{2.2f, true};
-constexpr OneWayEdgeReach kSnapEdgeReach{1.6f, true};
+constexpr OneWayEdgeReach kSweepEdgeReach{1.6f, true};
+constexpr OneWayEdgeReach kSnapEdgeReach{1.0f, true};
 constexpr OneWayEdgeReach kWallLimitEdgeReach{0.001f, true};
 constexpr OneWayEdgeReach kPhysicsContactEdgeReach{0.0f, false};
 
-// How far the reference lies outside the side's line of the tile's rectangle; negative: inside by that much.
-float getOneWayEdgeClearance(int side, const cocos2d::Rect& tile, const cocos2d::Rect& reference);
-
-// Whether the side of the tile stops what was at the reference, by the caller's reach.
-bool isOutsideOneWayEdge(int side, const cocos2d::Rect& tile, const cocos2d::Rect& reference,
+// Whether the side of edges (the tile's rectangle as the caller takes it) stops what was at the
+// reference, by the caller's reach.
+bool isOutsideOneWayEdge(int side, const cocos2d::Rect& edges, const cocos2d::Rect& reference,
                          OneWayEdgeReach reach);
 
 } // namespace rimo

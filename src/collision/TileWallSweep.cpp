@@ -158,13 +158,13 @@ void sweepAxis(const Axis& axis, Rect& rect, Vec2& move, Rect& testRect, TileSwe
             }
         } else if (m > 0.0f && axis.max(testRect) >= axis.min(tileRect)) {
             hit = tile.wallBits == 15 || ((tile.wallBits & axis.nearFaceBit()) &&
-                                          isOutsideOneWayEdge(axis.nearFaceBit(), tile.full, ref, kSweepEdgeReach));
+                                          isOutsideOneWayEdge(axis.nearFaceBit(), tileRect, ref, kSweepEdgeReach));
             // Passed right through the tile: back to where the reference edge was.
             d = axis.max(testRect) >= axis.max(tileRect) ? axis.max(ref) - axis.max(testRect)
                                                          : axis.min(tile.full) - axis.max(testRect);
         } else if (m < 0.0f && axis.max(tileRect) >= axis.min(testRect)) {
             hit = tile.wallBits == 15 || ((tile.wallBits & axis.farFaceBit()) &&
-                                          isOutsideOneWayEdge(axis.farFaceBit(), tile.full, ref, kSweepEdgeReach));
+                                          isOutsideOneWayEdge(axis.farFaceBit(), tileRect, ref, kSweepEdgeReach));
             d = axis.min(tileRect) >= axis.min(testRect) ? axis.min(ref) - axis.min(testRect)
                                                          : axis.max(tile.full) - axis.min(testRect);
         }
@@ -288,7 +288,7 @@ bool getTileSnapOffset(const Rect& r, Vec2& offset, const WallTileList& tiles, c
         const Rect tileRect = tile.wallRect();
         const int bits = tile.wallBits;
         if (tileRect.intersectsRect(down) && !topView && !noVertical && tileRect.getMaxY() >= down.getMinY() &&
-            (bits == 15 || ((bits & 1) && isOutsideOneWayEdge(1, tile.full, ref, kSnapEdgeReach)))) {
+            (bits == 15 || ((bits & 1) && isOutsideOneWayEdge(1, tileRect, ref, kSnapEdgeReach)))) {
             const float g = r.getMinY() - tile.full.getMaxY();
             if (-kInset < g && g < kInset) {
                 found = true;
@@ -296,7 +296,7 @@ bool getTileSnapOffset(const Rect& r, Vec2& offset, const WallTileList& tiles, c
             }
         }
         if (tileRect.intersectsRect(left) && tileRect.getMaxX() >= left.getMinX() &&
-            (bits == 15 || ((bits & 4) && isOutsideOneWayEdge(4, tile.full, ref, kSnapEdgeReach)))) {
+            (bits == 15 || ((bits & 4) && isOutsideOneWayEdge(4, tileRect, ref, kSnapEdgeReach)))) {
             const float f = r.getMinX() - tile.full.getMaxX();
             if (-kInset < f && f < 0.0f) {
                 found = true;
@@ -304,7 +304,7 @@ bool getTileSnapOffset(const Rect& r, Vec2& offset, const WallTileList& tiles, c
             }
         }
         if (tileRect.intersectsRect(right) && right.getMaxX() >= tileRect.getMinX() &&
-            (bits == 15 || ((bits & 2) && isOutsideOneWayEdge(2, tile.full, ref, kSnapEdgeReach)))) {
+            (bits == 15 || ((bits & 2) && isOutsideOneWayEdge(2, tileRect, ref, kSnapEdgeReach)))) {
             const float f = r.getMaxX() - tile.full.getMinX();
             if (0.0f < f && f < kInset) {
                 found = true;

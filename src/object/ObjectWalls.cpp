@@ -145,12 +145,13 @@ int probeSides(const Rect& box, const Vec2& sceneMove, const Rect& old, const Wa
     return bits;
 }
 
-// The direction (1-9) the object heads in for the ahead probe: its move, or when still its display
-// direction. Both are y-up vectors here: the scene move is turned over, the display direction's vector
-// already points up for 8.
+// The direction (1-9) of the ahead probe: the move, or when still the display direction, turned over in
+// y. The scene move points down for a fall, so the probe follows it; a still object's display direction
+// is turned over as well: one facing up probes below itself, one facing down above.
 int aheadDirection(const Vec2& sceneMove, int dispDirection) {
-    Vec2 dir = Vec2(sceneMove.x, -sceneMove.y).getNormalized();
+    Vec2 dir = sceneMove.getNormalized();
     if (dir == Vec2::ZERO) dir = getVectorFromDirection(dispDirection).getNormalized();
+    dir.y = -dir.y;
     if (dir == Vec2::ZERO) return 5;
     return getDirectionFromDegree(getDegreeFromVector(dir));
 }

@@ -1,5 +1,7 @@
 #include "AnimationTestSupport.h"
 
+#include <limits>
+
 #include "base/Director.h"
 
 using namespace rimo;
@@ -19,6 +21,17 @@ FrameSpec frame(int count300, int alpha = 255, int interp = 0, int playSe = -1) 
 AnimationMotion* motion(const std::vector<FrameSpec>& frames, bool infinite, int loops, bool reverse) {
     auto* data = data::test::fromJson<data::MotionData>(motionJson(1, directionJson(1, 1, frames), infinite, loops, reverse));
     return AnimationMotion::create(data, nullptr);
+}
+
+// Steps m as a seek of that many seconds does: a step of dt while any of the seconds are left, each
+// taken off in floats. Returns the steps taken.
+int64_t stepLikeASeek(AnimationMotion* m, float seconds, float dt) {
+    int64_t steps = 0;
+    for (float left = seconds; left > 0.0f; left -= dt) {
+        m->update(dt);
+        ++steps;
+    }
+    return steps;
 }
 
 TEST(AnimationMotion, FrameAndPositionAtEachStep) {
@@ -184,11 +197,12 @@ TEST(AnimationMotion, ASeekEndsWhereSteppingFrameByFrameWould) {
         cocos2d::Director::getInstance()->setAnimationInterval(c.dt);
         for (int64_t frames : plays) {
             SCOPED_TRACE(testing::Message() << c.what << ", " << frames << " frames");
+            const float seek = static_cast<float>(static_cast<double>(frames) * c.dt);
             AnimationMotion* stepped = motion(c.frames, c.infinite, c.loops, c.reverse);
             stepped->play(1);
-            for (int64_t i = 0; i < frames; ++i) stepped->update(c.dt);
+            const int64_t steps = stepLikeASeek(stepped, seek, c.dt);
             AnimationMotion* seeked = motion(c.frames, c.infinite, c.loops, c.reverse);
-            seeked->play(1, static_cast<float>(static_cast<double>(frames) * c.dt));
+            seeked->play(1, seek);
             // The same place, and the same way on from there (a turned motion goes on backwards).
             for (int after = 0; after < 40; ++after) {
                 SCOPED_TRACE(after);
@@ -198,7 +212,7 @@ TEST(AnimationMotion, ASeekEndsWhereSteppingFrameByFrameWould) {
                 ASSERT_EQ(seeked->isAllAnimationFinished(), stepped->isAllAnimationFinished());
                 // The played time counts the whole seek (a sum of float steps, as stepping makes it, drifts
                 // from it over long plays).
-                const double played = static_cast<double>(frames + after) * c.dt * 300.0;
+                const double played = static_cast<double>(steps + after) * c.dt * 300.0;
                 ASSERT_NEAR(seeked->getElapsed300(), played, played * 1e-5);
                 stepped->update(c.dt);
                 seeked->update(c.dt);
@@ -218,23 +232,51 @@ TEST(AnimationMotion, ReplayingWithTheTimeKeptCostsTheSameAfterAnHour) {
         AnimationMotion* m = motion({frame(10), frame(20)}, true, 1, reverse);
         m->play(1);
         std::vector<int> steps;
+        float seek = 0.0f;
         for (int minute = 0; minute < 60; ++minute) {
             for (int i = 0; i < 3600; ++i) m->update(1.0f / 60.0f);
-            m->play(1, m->getElapsed300() / 300.0f);
+            seek = m->getElapsed300() / 300.0f;
+            m->play(1, seek);
             steps.push_back(m->getLastSeekSteps());
         }
         // At most two passes (0.1 s, or 0.2 s there and back) are stepped, however long the play.
         const int bound = reverse ? 25 : 13;
         for (int s : steps) EXPECT_LE(s, bound);
-        // The played time still counts the whole hour (each replay may step up to a frame, 5/300 s, past it).
-        EXPECT_NEAR(m->getElapsed300(), 3600.0f * 300.0f, 60 * 5.0f);
+        // The played time counts every step of the last seek, as stepping them one by one does.
+        AnimationMotion* stepped = motion({frame(10), frame(20)}, true, 1, reverse);
+        stepped->play(1);
+        stepLikeASeek(stepped, seek, 1.0f / 60.0f);
+        EXPECT_NEAR(m->getElapsed300(), stepped->getElapsed300(), stepped->getElapsed300() * 1e-5);
     }
-    // A motion that ends is not stepped past its end.
+    // A motion that ends is not stepped past its end, but its played time counts the whole seek.
     AnimationMotion* once = motion({frame(10), frame(20)}, false, 1, false);
     once->play(1, 3600.0f);
     EXPECT_LE(once->getLastSeekSteps(), 8);
     EXPECT_TRUE(once->isAllAnimationFinished());
-    EXPECT_NEAR(once->getElapsed300(), 3600.0f * 300.0f, 50.0f);
+    AnimationMotion* stepped = motion({frame(10), frame(20)}, false, 1, false);
+    stepped->play(1);
+    stepLikeASeek(stepped, 3600.0f, 1.0f / 60.0f);
+    EXPECT_NEAR(once->getElapsed300(), stepped->getElapsed300(), stepped->getElapsed300() * 1e-5);
+}
+
+TEST(AnimationMotion, SeeksOfAnySizeEnd) {
+    // Seconds whose count-down by 1/60 s takes the most subtractions (about 25 million), and seconds so
+    // many that a subtraction takes nothing off: the seek ends, the motion is at a place of its own and
+    // has played for more than a day (the count-down of the first takes off more than 1/60 s a step at
+    // the end, so it plays less than its seconds).
+    cocos2d::Director::getInstance()->setAnimationInterval(1.0f / 60.0f);
+    for (float seek : {524287.0f, 1.0e30f, std::numeric_limits<float>::infinity()}) {
+        for (bool reverse : {false, true}) {
+            SCOPED_TRACE(testing::Message() << seek << (reverse ? ", back and forth for ever" : ", one pass"));
+            AnimationMotion* m = motion({frame(10), frame(20)}, reverse, 1, reverse);
+            m->play(1, seek);
+            EXPECT_TRUE(m->isRunning());
+            EXPECT_GE(m->getTime(), 0.0f);
+            EXPECT_LE(m->getTime(), 0.1f);
+            EXPECT_EQ(m->isAllAnimationFinished(), !reverse);
+            EXPECT_GT(m->getElapsed300(), 86400.0f * 300.0f);
+        }
+    }
 }
 
 TEST(AnimationMotion, UnknownDirectionLeavesTheMotionStill) {
@@ -257,6 +299,8 @@ TEST(AnimationMotion, ASeekInEngineFramesEndsWhereSteppingWouldForMotionsThatEnd
     // The engine's 1/60 s, and motions whose lengths no float holds (0.1 s, 31/300 s, 0.35 s), some of
     // whose frame ends the steps land on exactly (multiples of 5/300 s): a back-and-forth motion and one
     // that ends must be seeked to the bit where the same steps one by one take it, and go on the same way.
+    // Each play is seeked by its seconds and, as a replay that keeps its time does, by the time a motion
+    // stepped that long has played. Counted down in floats, 2 s (120 frames) take 121 steps.
     const float dt = 1.0f / 60.0f;
     const std::vector<FrameSpec> tenth = {frame(10), frame(20)};
     const std::vector<FrameSpec> odd = {frame(7), frame(13), frame(11)};
@@ -274,26 +318,31 @@ TEST(AnimationMotion, ASeekInEngineFramesEndsWhereSteppingWouldForMotionsThatEnd
         {"forward, four passes, 31/300 s", odd, false, 4, false},
         {"back and forth, three passes, 0.35 s", longer, false, 3, true},
     };
-    const int64_t plays[] = {1, 5, 13, 64, 601, 3600, 216000};
+    const int64_t plays[] = {1, 5, 13, 64, 120, 601, 3600, 216000};
     cocos2d::Director::getInstance()->setAnimationInterval(dt);
     for (const Case& c : cases) {
         for (int64_t frames : plays) {
-            SCOPED_TRACE(testing::Message() << c.what << ", " << frames << " frames");
-            AnimationMotion* stepped = motion(c.frames, c.infinite, c.loops, c.reverse);
-            stepped->play(1);
-            for (int64_t i = 0; i < frames; ++i) stepped->update(dt);
-            AnimationMotion* seeked = motion(c.frames, c.infinite, c.loops, c.reverse);
-            seeked->play(1, static_cast<float>(static_cast<double>(frames) * dt));
-            for (int after = 0; after < 30; ++after) {
-                SCOPED_TRACE(after);
-                ASSERT_EQ(seeked->getTime(), stepped->getTime());
-                ASSERT_EQ(seeked->getFrameDataNo(), stepped->getFrameDataNo());
-                ASSERT_EQ(seeked->getLoopCount(), stepped->getLoopCount());
-                ASSERT_EQ(seeked->isAllAnimationFinished(), stepped->isAllAnimationFinished());
-                stepped->update(dt);
-                seeked->update(dt);
+            AnimationMotion* played = motion(c.frames, c.infinite, c.loops, c.reverse);
+            played->play(1);
+            for (int64_t i = 0; i < frames; ++i) played->update(dt);
+            for (float seek : {static_cast<float>(static_cast<double>(frames) * dt), played->getElapsed300() / 300.0f}) {
+                SCOPED_TRACE(testing::Message() << c.what << ", " << frames << " frames, seek " << seek);
+                AnimationMotion* stepped = motion(c.frames, c.infinite, c.loops, c.reverse);
+                stepped->play(1);
+                stepLikeASeek(stepped, seek, dt);
+                AnimationMotion* seeked = motion(c.frames, c.infinite, c.loops, c.reverse);
+                seeked->play(1, seek);
+                for (int after = 0; after < 30; ++after) {
+                    SCOPED_TRACE(after);
+                    ASSERT_EQ(seeked->getTime(), stepped->getTime());
+                    ASSERT_EQ(seeked->getFrameDataNo(), stepped->getFrameDataNo());
+                    ASSERT_EQ(seeked->getLoopCount(), stepped->getLoopCount());
+                    ASSERT_EQ(seeked->isAllAnimationFinished(), stepped->isAllAnimationFinished());
+                    stepped->update(dt);
+                    seeked->update(dt);
+                }
+                EXPECT_LE(seeked->getLastSeekSteps(), 200);
             }
-            EXPECT_LE(seeked->getLastSeekSteps(), 200);
         }
     }
 }

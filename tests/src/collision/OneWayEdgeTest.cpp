@@ -10,59 +10,89 @@
 #include "physics/PhysicsShape.h"
 
 using cocos2d::Rect;
-using cocos2d::Size;
 using cocos2d::Vec2;
 using rimo::WallTile;
 using rimo::WallTileList;
 
-TEST(OneWayEdge, EachSideStopsWhatReachesNoMoreThanTheReachPastIt) {
-    const Rect tile(0, 0, 32, 32);
-    const rimo::OneWayEdgeReach sweep = rimo::kSweepEdgeReach;
-    const rimo::OneWayEdgeReach contact = rimo::kPhysicsContactEdgeReach;
+namespace one_way_edge_test {
+
+// A reference square of 8 whose side facing the tile's side lies at `at`.
+Rect referenceAt(int side, float at) {
+    switch (side) {
+    case 1: return Rect(4, at, 8, 8);
+    case 2: return Rect(at - 8, 4, 8, 8);
+    case 4: return Rect(at, 4, 8, 8);
+    default: return Rect(4, at - 8, 8, 8);
+    }
+}
+
+// A tile of the 32 px grid, as the sweep and the snap take it: 0.6 inside its faces.
+Rect wallRectOf(float x, float y) {
+    WallTile t;
+    t.full = Rect(x, y, 32, 32);
+    return t.wallRect();
+}
+
+} // namespace one_way_edge_test
+
+using namespace one_way_edge_test;
+
+TEST(OneWayEdge, EachSideStopsWhatReachesNoFurtherThanTheMarginPastItsLine) {
+    // References typed exactly at each caller's reach into a grid tile (2.2 past the face for the sweep,
+    // 1.6 for the snap, 0.001 for the limits) are outside, whatever a difference of the two would round
+    // to; a little further in they are not.
+    const rimo::OneWayEdgeReach sweep = rimo::kSweepEdgeReach, snap = rimo::kSnapEdgeReach;
+    const rimo::OneWayEdgeReach limits = rimo::kWallLimitEdgeReach, contact = rimo::kPhysicsContactEdgeReach;
     struct Case {
         const char* name;
         int side;
-        Rect reference;
+        Rect edges;
+        float at;
         rimo::OneWayEdgeReach reach;
         bool outside;
     } cases[] = {
-        {"above the top", 1, Rect(4, 40, 8, 8), sweep, true},
-        {"on the top", 1, Rect(4, 32, 8, 8), sweep, true},
-        {"2.1 into the top", 1, Rect(4, 29.9f, 8, 8), sweep, true},
-        {"2.3 into the top", 1, Rect(4, 29.7f, 8, 8), sweep, false},
-        {"left of the left side", 2, Rect(-8, 4, 8, 8), sweep, true},
-        {"2.3 into the left side", 2, Rect(-5.7f, 4, 8, 8), sweep, false},
-        {"2.1 into the right side", 4, Rect(29.9f, 4, 8, 8), sweep, true},
-        {"2.3 into the right side", 4, Rect(29.7f, 4, 8, 8), sweep, false},
-        {"below the bottom", 8, Rect(4, -8, 8, 8), sweep, true},
-        {"2.3 into the bottom", 8, Rect(4, -5.7f, 8, 8), sweep, false},
-        {"a point on the top", 1, Rect(Vec2(16, 32), Size::ZERO), sweep, true},
-        {"a point 3 under the top", 1, Rect(Vec2(16, 29), Size::ZERO), sweep, false},
-        // A reach that is not inclusive leaves what lies exactly at it.
-        {"a point on the top, strictly", 1, Rect(Vec2(16, 32), Size::ZERO), contact, false},
-        {"a point just above the top, strictly", 1, Rect(Vec2(16, 32.01f), Size::ZERO), contact, true},
-        {"a point on the left side, strictly", 2, Rect(Vec2(0, 16), Size::ZERO), contact, false},
-        {"a point left of the left side, strictly", 2, Rect(Vec2(-0.01f, 16), Size::ZERO), contact, true},
+        {"sweep: 2.2 into the top", 1, wallRectOf(0, 0), 29.8f, sweep, true},
+        {"sweep: 2.3 into the top", 1, wallRectOf(0, 0), 29.7f, sweep, false},
+        {"sweep: 2.2 into the right side", 4, wallRectOf(32, 0), 61.8f, sweep, true},
+        {"sweep: 2.2 into the left side", 2, wallRectOf(256, 0), 258.2f, sweep, true},
+        {"sweep: 2.3 into the left side", 2, wallRectOf(256, 0), 258.3f, sweep, false},
+        {"sweep: 2.2 into the bottom", 8, wallRectOf(0, 320), 322.2f, sweep, true},
+        {"snap: 1.6 into the top", 1, wallRectOf(0, 0), 30.4f, snap, true},
+        {"snap: 1.7 into the top", 1, wallRectOf(0, 0), 30.3f, snap, false},
+        {"snap: 1.6 into the right side", 4, wallRectOf(0, 0), 30.4f, snap, true},
+        {"snap: 1.6 into the left side", 2, wallRectOf(128, 0), 129.6f, snap, true},
+        {"limits: 0.001 into the top", 1, Rect(0, 128, 32, 32), 159.999f, limits, true},
+        {"limits: 0.002 into the top", 1, Rect(0, 128, 32, 32), 159.998f, limits, false},
+        {"limits: 0.001 into the left side", 2, Rect(128, 0, 32, 32), 128.001f, limits, true},
+        {"limits: 0.001 into the right side", 4, Rect(128, 0, 32, 32), 159.999f, limits, true},
+        {"limits: 0.001 into the bottom", 8, Rect(0, 128, 32, 32), 128.001f, limits, true},
+        {"limits: 0.002 into the bottom", 8, Rect(0, 128, 32, 32), 128.002f, limits, false},
+        {"limits: outside the left side", 2, Rect(128, 0, 32, 32), 100.0f, limits, true},
+        // The contact leaves what lies exactly on the line.
+        {"contact: on the top", 1, Rect(0, 0, 32, 32), 32.0f, contact, false},
+        {"contact: just above the top", 1, Rect(0, 0, 32, 32), 32.01f, contact, true},
+        {"contact: on the left side", 2, Rect(0, 0, 32, 32), 0.0f, contact, false},
+        {"contact: just left of the left side", 2, Rect(0, 0, 32, 32), -0.01f, contact, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(rimo::isOutsideOneWayEdge(c.side, tile, c.reference, c.reach), c.outside);
+        EXPECT_EQ(rimo::isOutsideOneWayEdge(c.side, c.edges, referenceAt(c.side, c.at), c.reach), c.outside);
     }
 }
 
 namespace one_way_edge_test {
 
-// A platform walled only on its top, its top at y 32.
-WallTile platform() {
+// A platform of the 32 px grid walled only on its top, its bottom at y.
+WallTile platform(float y) {
     WallTile t;
-    t.full = Rect(0, 0, 32, 32);
+    t.full = Rect(0, y, 32, 32);
     t.wallBits = 1;
     return t;
 }
 
 // Whether the sweep holds a box falling 4 onto the platform from where its bottom was at refBottom.
-bool sweepHolds(float refBottom) {
-    const WallTileList tiles{platform()};
+bool sweepHolds(float y, float refBottom) {
+    const WallTileList tiles{platform(y)};
     rimo::TileSweep s;
     s.tiles = &tiles;
     s.referenceRect = Rect(4, refBottom, 8, 8);
@@ -73,63 +103,71 @@ bool sweepHolds(float refBottom) {
 }
 
 // Whether the wall limits count the platform under a box standing at refBottom (as in the frame before).
-bool limitsHold(float refBottom) {
-    const WallTileList tiles{platform()};
+bool limitsHold(float y, float refBottom) {
+    const WallTileList tiles{platform(y)};
     rimo::WallHitInfo record = rimo::makeWallHitInfo(Rect(4, refBottom - 1, 8, 9), nullptr);
     rimo::updateWallHitInfoBounds(record, Vec2(0, 1), Rect(4, refBottom, 8, 8), tiles);
     return (rimo::getWallSideBits(record) & 8) != 0;
 }
 
 // Whether a box 0.3 above the platform is snapped onto it when its reference bottom was at refBottom.
-bool snapHolds(float refBottom) {
+bool snapHolds(float y, float refBottom) {
     Vec2 offset;
-    return rimo::getTileSnapOffset(Rect(4, 32.3f, 8, 8), offset, {platform()}, Rect(4, refBottom, 8, 8), false,
-                                   false);
+    return rimo::getTileSnapOffset(Rect(4, y + 32.3f, 8, 8), offset, {platform(y)}, Rect(4, refBottom, 8, 8),
+                                   false, false);
 }
 
-// Whether the platform's top edge, as a tile lays it, stops a body whose shape's centre is at y.
-bool physicsHolds(float y) {
-    cocos2d::PhysicsBody* edge = cocos2d::PhysicsBody::createEdgeSegment(Vec2(0, 32), Vec2(32, 32));
-    return GameManager::checkPassTile(edge->getFirstShape(), Vec2(16, y));
+// Whether the platform's top edge, as a tile lays it, stops a body whose shape's centre is at centreY.
+bool physicsHolds(float y, float centreY) {
+    cocos2d::PhysicsBody* edge = cocos2d::PhysicsBody::createEdgeSegment(Vec2(0, y + 32), Vec2(32, y + 32));
+    return GameManager::checkPassTile(edge->getFirstShape(), Vec2(16, centreY));
 }
 
 } // namespace one_way_edge_test
 
-using namespace one_way_edge_test;
-
 TEST(OneWayEdge, EachCallerJudgesByItsOwnReach) {
+    // Platforms of the grid with their bottoms at 0, 128 and 256 (tops at 32, 160, 288).
     struct Case {
         const char* name;
-        bool (*holds)(float);
+        bool (*holds)(float, float);
+        float platform;
         float reference;
         bool held;
     } cases[] = {
         // The sweep takes its wall rectangle 0.6 inside the face and blocks what reached 1.6 past that:
-        // 2.2 past the face.
-        {"sweep: from above", sweepHolds, 34, true},
-        {"sweep: 2 into it before", sweepHolds, 30, true},
-        {"sweep: 3 into it before", sweepHolds, 29, false},
+        // 2.2 past the face, that far included.
+        {"sweep: from above", sweepHolds, 0, 34, true},
+        {"sweep: 2 into it before", sweepHolds, 0, 30, true},
+        {"sweep: 2.2 into it before", sweepHolds, 0, 29.8f, true},
+        {"sweep: 2.2 into a higher one before", sweepHolds, 256, 285.8f, true},
+        {"sweep: 2.3 into it before", sweepHolds, 0, 29.7f, false},
+        {"sweep: 3 into it before", sweepHolds, 0, 29, false},
         // The limits count an edge only within 0.001 of the face: a box that had sunk 1 into the platform
         // does not read as standing on it.
-        {"limits: standing on it", limitsHold, 32, true},
-        {"limits: 0.0005 into it", limitsHold, 31.9995f, true},
-        {"limits: sunk 0.01 into it", limitsHold, 31.99f, false},
-        {"limits: sunk 1 into it", limitsHold, 31, false},
-        {"limits: 3 into it", limitsHold, 29, false},
-        // The snap takes 1.6 past the face.
-        {"snap: sunk 1.5", snapHolds, 30.5f, true},
-        {"snap: sunk 1.7", snapHolds, 30.3f, false},
-        {"snap: sunk 2", snapHolds, 30, false},
-        {"snap: sunk 3", snapHolds, 29, false},
+        {"limits: standing on it", limitsHold, 0, 32, true},
+        {"limits: 0.0005 into it", limitsHold, 0, 31.9995f, true},
+        {"limits: 0.001 into a higher one", limitsHold, 128, 159.999f, true},
+        {"limits: 0.002 into a higher one", limitsHold, 128, 159.998f, false},
+        {"limits: sunk 0.01 into it", limitsHold, 0, 31.99f, false},
+        {"limits: sunk 1 into it", limitsHold, 0, 31, false},
+        {"limits: 3 into it", limitsHold, 0, 29, false},
+        // The snap takes the wall rectangle and 1 past it: 1.6 past the face, that far included.
+        {"snap: sunk 1.5", snapHolds, 0, 30.5f, true},
+        {"snap: sunk 1.6", snapHolds, 0, 30.4f, true},
+        {"snap: sunk 1.6 into a higher one", snapHolds, 256, 286.4f, true},
+        {"snap: sunk 1.7", snapHolds, 0, 30.3f, false},
+        {"snap: sunk 2", snapHolds, 0, 30, false},
+        {"snap: sunk 3", snapHolds, 0, 29, false},
         // The contact stops only a body whose centre is strictly outside the edge's line.
-        {"physics: above", physicsHolds, 40, true},
-        {"physics: just above the line", physicsHolds, 32.01f, true},
-        {"physics: on the line", physicsHolds, 32, false},
-        {"physics: 1 under the line", physicsHolds, 31, false},
-        {"physics: coming from below", physicsHolds, 20, false},
+        {"physics: above", physicsHolds, 0, 40, true},
+        {"physics: just above the line", physicsHolds, 0, 32.01f, true},
+        {"physics: on the line", physicsHolds, 0, 32, false},
+        {"physics: on a higher one's line", physicsHolds, 256, 288, false},
+        {"physics: 1 under the line", physicsHolds, 0, 31, false},
+        {"physics: coming from below", physicsHolds, 0, 20, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.holds(c.reference), c.held);
+        EXPECT_EQ(c.holds(c.platform, c.reference), c.held);
     }
 }

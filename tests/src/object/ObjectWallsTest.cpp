@@ -2,6 +2,8 @@
 // pillar stops at its face. The floor is row 10 (scene y 320, engine y 40 in a scene 360 high); the pillar
 // is column 8 (x 256), rows 8 and 9. The player's wall area is 24 wide centred on its x, its bottom at
 // its position; the walker's bottom is 2 above its position.
+#include <vector>
+
 #include "SampleStageObjects.h"
 #include "object/ObjectMovement.h"
 #include "base/RefPtr.h"
@@ -90,10 +92,11 @@ TEST_F(ObjectWalls, TouchedAndAheadTileWallsOfAStillObject) {
         bool ahead;
         int aheadBits;
     } cases[] = {
-        {8, false, 0},  // facing up: the box above it is empty
-        {2, true, 8},   // facing down: the floor
-        {6, false, 0},  // facing right: open floor
-        {5, false, 0},  // no direction: no probe
+        // The display direction is turned over in y like a move: facing up probes the box below it.
+        {8, true, 8},  // facing up: the floor below
+        {2, false, 0}, // facing down: the box above it is empty
+        {6, false, 0}, // facing right: open floor
+        {5, false, 0}, // no direction: no probe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.facing);
@@ -238,4 +241,65 @@ TEST_F(ObjectWalls, AttacksMarkTheTilesOfTheGroupsTheyHit) {
     walker->getPlayObjectData()->setHitTileGroupBit(8);
     walker->wallCollisionCorrection(Vec2::ZERO);
     EXPECT_TRUE(pillar->getTouchAttackBox());
+}
+
+namespace object_walls_test {
+
+// The sides of each tile wall the ahead probes found, in the order found.
+std::vector<int> aheadSides(rimo::Object* object) {
+    std::vector<int> sides;
+    for (const rimo::Object::LinkWallFinding& hit : object->getAheadTileWall()) sides.push_back(hit.sides);
+    return sides;
+}
+
+} // namespace object_walls_test
+
+TEST_F(ObjectWalls, TheAheadProbeOfAStillObjectIsItsFacingTurnedOverInY) {
+    // At the pillar's foot: its wall area's right edge on the pillar's left face, its bottom on the floor.
+    // Gravity is off, so only the probe one tile ahead runs (no second one below it).
+    play->step(20);
+    player->getObjectMovement()->setIgnoredGravity(true);
+    player->getObjectMovement()->setVertVelocity(Vec2::ZERO);
+    player->setPosition(244, 320);
+    play->step();
+    ASSERT_EQ(play->position(player), Vec2(244, 320));
+    struct Case {
+        int facing;
+        std::vector<int> sides;
+    } cases[] = {
+        {1, {}},   // up-left: open air
+        {2, {}},   // up: open air
+        {3, {5}},  // up-right: the pillar, met on the probe's up and right sides
+        {4, {}},   // left: open floor
+        {5, {}},   // no direction: no probe
+        {6, {4}},  // right: the pillar
+        {7, {10}}, // down-left: the floor, met on the left and down sides
+        {8, {8}},  // down: the floor
+        {9, {12}}, // down-right: the floor under the pillar
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.facing);
+        player->setDispDirection(c.facing);
+        play->step();
+        ASSERT_EQ(play->position(player), Vec2(244, 320));
+        EXPECT_EQ(aheadSides(player), c.sides);
+    }
+}
+
+TEST_F(ObjectWalls, TheAheadProbeOfAMovingObjectFollowsItsMove) {
+    // Falling, facing right: the probe looks down along the fall and finds the floor a tile below (its
+    // box straddles two floor tiles), not the open air to the right or above.
+    player->setDispDirection(6);
+    play->step();
+    ASSERT_TRUE(player->getFalling());
+    EXPECT_EQ(aheadSides(player), (std::vector<int>{8, 8}));
+    // Pushed into the pillar, facing up: the probe looks right and finds the pillar; with the floor under
+    // it, the second probe just below finds the floor.
+    play->step(20);
+    player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(300, 0), 25, false);
+    play->step(9);
+    player->setDispDirection(8);
+    play->step();
+    ASSERT_EQ(play->position(player), Vec2(244, 320));
+    EXPECT_EQ(aheadSides(player), (std::vector<int>{4, 8, 8}));
 }
