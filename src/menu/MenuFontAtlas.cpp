@@ -77,14 +77,17 @@ bool menuFontUsable(const unsigned char* bytes, size_t size, int face, const ImW
                     }
                     continue;
                 }
+                const FT_Glyph_Metrics box = font->glyph->metrics;
+                const long long points = font->glyph->outline.n_points;
+                // One picture at least: the builder stops the program on a font it draws none of.
+                if (drawn == 0 && FT_Render_Glyph(font->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
                 ++drawn;
-                const FT_Glyph_Metrics& box = font->glyph->metrics;
                 // 26.6 fixed point, rounded out to whole pixels (and one for the rasteriser's border)
                 const long width = (box.width >> 6) + 2;
                 const long rows = (box.height >> 6) + 2;
                 if (width > kMenuGlyphSide || rows > kMenuGlyphSide) tooLarge = code;
                 pixels += static_cast<long long>(width) * rows;
-                drawing += static_cast<long long>(font->glyph->outline.n_points) * rows;
+                drawing += points * rows;
             }
         }
         if (brokenAscii) {

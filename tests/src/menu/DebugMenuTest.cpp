@@ -704,6 +704,9 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         {"one-glyph-taller-than-an-atlas", TempFolder::read(fixtures + "one-glyph-taller-than-an-atlas.ttf")},
         {"costly-outlines", TempFolder::read(fixtures + "costly-outlines.ttf")},
         {"collection-of-5000-faces", TempFolder::read(fixtures + "collection-of-5000-faces.ttc")},
+        // Found by the fuzzer: a font whose only character, the space, FreeType loads but can't draw (the builder
+        // stopped the program on the atlas's font without glyphs).
+        {"no-character-draws", TempFolder::read(fixtures + "no-character-draws.ttf")},
         {"missing", ""}, // no such file
     };
     files->addSearchPath(dir.path(), true);
