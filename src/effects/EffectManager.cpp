@@ -1,10 +1,13 @@
 #include "effects/EffectManager.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "animation/Player.h"
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
+#include "effects/ParticleManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneGameSpeed.h"
@@ -188,26 +191,63 @@ void EffectManager::update(float dt) {
                                                                       : SceneGameSpeed::kTypeEffect;
         effect->update(dt * (scene ? scene->getGameSpeedTimeScale(kind, nullptr) : 1.0f));
     }
-    placeMenuEffects();
+    placeMenuCompanions();
 }
 
-void EffectManager::placeMenuEffects() {
-    // A menu layer is drawn whole, in the order of its children: an effect following one of its objects is
-    // put just in front of the object, or just behind it, as a scene layer's capture draws it. Objects get
-    // z orders of their own each frame, so the effect takes the object's and comes after it, or before it
-    // when the object is put back after the effect. In list order, as the capture draws them.
+bool EffectManager::isMenuObject(Object* object) {
+    SceneLayer* layer = object ? object->getSceneLayer() : nullptr;
+    return layer && layer->getType() == SceneLayer::kTypeMenu && object->getParent();
+}
+
+void EffectManager::placeMenuCompanions() {
+    // A menu layer is drawn whole, in the order of its children, where a scene layer's capture draws each
+    // object's particle groups and effects with it. So each object of a menu layer that companions follow
+    // gets them next to it, each frame (objects get z orders of their own every frame): those flagged
+    // behind it just before it, the others just after it, its particle emitters before its effects on
+    // either side, each in list order. They take the object's z order; the order of arrival among equal
+    // orders does the rest, so the object is put back after those behind it.
+    std::vector<Object*> targets;
+    auto note = [&targets](Object* target) {
+        if (isMenuObject(target) && std::find(targets.begin(), targets.end(), target) == targets.end())
+            targets.push_back(target);
+    };
+    ParticleManager* particles = ParticleManager::getInstance();
     Ref* item = nullptr;
+    CCARRAY_FOREACH(particles->getParticleGroupList(), item) {
+        note(dynamic_cast<Object*>(static_cast<ParticleGroup*>(item)->getFollowTarget()));
+    }
     CCARRAY_FOREACH(getEffectList(), item) {
-        auto* effect = dynamic_cast<EffectAnimation*>(item);
-        Object* target = effect ? effect->getTargetObject() : nullptr;
-        SceneLayer* layer = target ? target->getSceneLayer() : nullptr;
-        cocos2d::Node* parent = effect ? effect->getParent() : nullptr;
-        if (!layer || layer->getType() != SceneLayer::kTypeMenu || !parent) continue;
-        // Shown with its object only, as a scene layer's capture draws an object's effects.
-        effect->setVisible(target->getObjectVisible() && target->getObjectVisible()->getVisible());
-        const int z = target->getLocalZOrder();
-        parent->reorderChild(effect, z);
-        if (effect->getTargetObjctBackside() && target->getParent() == parent) parent->reorderChild(target, z);
+        if (auto* effect = dynamic_cast<EffectAnimation*>(item)) note(effect->getTargetObject());
+    }
+    for (Object* target : targets) placeBesideObject(particles, target);
+}
+
+void EffectManager::placeBesideObject(ParticleManager* particles, Object* target) {
+    Node* parent = target->getParent();
+    const int z = target->getLocalZOrder();
+    // Shown with their object only, as a scene layer's capture draws an object's companions.
+    const bool shown = target->getObjectVisible() && target->getObjectVisible()->getVisible();
+    // Additive emitters live in the companion layer and are drawn by its own chain: not placed here.
+    auto place = [&](Node* node) {
+        if (!node || node->getParent() != parent) return false;
+        parent->reorderChild(node, z);
+        node->setVisible(shown);
+        return true;
+    };
+    for (const bool behind : {true, false}) {
+        bool placed = false;
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(particles->getParticleGroupList(), item) {
+            auto* group = static_cast<ParticleGroup*>(item);
+            if (group->getFollowTarget() != target || group->getTargetObjctBackside() != behind) continue;
+            for (ssize_t i = 0; i < group->getParticleCount(); ++i) placed = place(group->getParticle(i)) || placed;
+        }
+        CCARRAY_FOREACH(getEffectList(), item) {
+            auto* effect = dynamic_cast<EffectAnimation*>(item);
+            if (effect && effect->getTargetObject() == target && effect->getTargetObjctBackside() == behind)
+                placed = place(effect) || placed;
+        }
+        if (behind && placed) parent->reorderChild(target, z);
     }
 }
 

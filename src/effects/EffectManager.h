@@ -1,7 +1,9 @@
 // Owns every effect animation shown in the running scene, in creation order. The scene frame steps them
 // once, after the particles, with the scene's game speed for effects (menu layers: for the menu); finished
 // effects leave at the next step. Effects of the layers switched inactive are frozen (the disabled-layer
-// list, rebuilt by the command that activates layers). The layer capture asks for each object's effects.
+// list, rebuilt by the command that activates layers). The layer capture asks for each object's effects;
+// on menu layers, drawn whole, each step ends by putting the effects and particle emitters that follow an
+// object next to it in its layer's order.
 //
 // Durations are in 1/300 s; -1 plays until the animation has finished all its plays.
 #pragma once
@@ -16,6 +18,7 @@
 namespace rimo {
 
 class Object;
+class ParticleManager;
 class SceneLayer;
 
 class EffectManager : public cocos2d::Ref {
@@ -61,8 +64,12 @@ private:
                                         data::AnimationData* animation, int zOrder);
     void removeEffectsOf(Object* object, const int* effectId, bool remove);
     bool isLayerDisabled(int layerId) const;
-    // The drawing order of the effects that follow objects of menu layers (next to their objects).
-    void placeMenuEffects();
+    // The drawing order of the particle groups and effects that follow objects of menu layers: next to
+    // their objects. Run after the particles' step, last in the effects' step.
+    void placeMenuCompanions();
+    void placeBesideObject(ParticleManager* particles, Object* target);
+    // An object in a menu layer (and in the layer's tree).
+    static bool isMenuObject(Object* object);
 };
 
 } // namespace rimo

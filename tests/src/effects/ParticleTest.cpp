@@ -10,9 +10,9 @@
 
 #include "../scene/SceneFixture.h"
 #include "../app/TempFolder.h"
+#include "ParticleRecords.h"
 #include "app/ActionLog.h"
 #include "base/RefPtr.h"
-#include "data/JsonReader.h"
 #include "effects/ParticleManager.h"
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneLayer.h"
@@ -28,34 +28,8 @@ namespace particle_test {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kFloorY = 40.0f; // engine y of the ground's top
 
-// A particle record: one still particle at a time unless the overrides say otherwise.
-rimo::data::AnimeParticleData* record(const std::map<std::string, std::string>& overrides) {
-    std::map<std::string, std::string> fields = {
-        {"id", "1"}, {"playSe", "false"}, {"playSeId", "-1"}, {"playVoice", "false"}, {"playVoiceId", "-1"},
-        {"duration300", "300"}, {"loop", "false"}, {"emitVolume", "1"}, {"instantEmit", "true"},
-        {"previousEmit", "false"}, {"lifetime300", "30000"}, {"lifetimeDispersion", "0"}, {"direction", "0"},
-        {"directionDispersion", "0"}, {"speed", "0"}, {"speedDispersion", "0"}, {"startSize", "4"},
-        {"startSizeDispersion", "0"}, {"endSize", "4"}, {"endSizeDispersion", "0"}, {"addMode", "false"},
-        {"emitterMode", "0"}, {"gravityDirection", "180"}, {"gravity", "0"}, {"x", "0"}, {"y", "0"},
-        {"startAlpha", "255"}, {"startR", "255"}, {"startG", "255"}, {"startB", "255"}, {"middlePercent", "50"},
-        {"endAlpha", "255"}, {"endR", "255"}, {"endG", "255"}, {"endB", "255"}, {"templateId", "-1"},
-        {"check", "false"}, {"touchDisappear", "false"}, {"disappearCount", "0"}, {"touchBound", "false"},
-        {"repulsion", "0"}};
-    for (const auto& [key, value] : overrides) fields[key] = value;
-    std::string text = "{";
-    for (const auto& [key, value] : fields) text += "\"" + key + "\":" + value + ",";
-    text.back() = '}';
-    static rimo::data::JsonDocument doc; // the record copies what it reads
-    EXPECT_TRUE(rimo::data::JsonReader::parse(text, doc));
-    return rimo::data::AnimeParticleData::create(doc);
-}
-
-cocos2d::__Dictionary* listOf(rimo::data::AnimeParticleData* a, rimo::data::AnimeParticleData* b = nullptr) {
-    auto* list = cocos2d::__Dictionary::create();
-    list->setObject(a, 1);
-    if (b) list->setObject(b, 2);
-    return list;
-}
+using rimo::test::particleList;
+using rimo::test::particleRecord;
 
 class ParticleOnStage : public SceneFixture {
 protected:
@@ -63,7 +37,7 @@ protected:
     static ParticleManager* manager() { return ParticleManager::getInstance(); }
     // A group on layer 1 at a scene position, following nothing, with no life time.
     ParticleGroup* groupAt(Vec2 scenePosition, rimo::data::AnimeParticleData* settings) {
-        return manager()->addParticle(nullptr, 1, 1, 77, scenePosition, 0, 0.0f, true, listOf(settings));
+        return manager()->addParticle(nullptr, 1, 1, 77, scenePosition, 0, 0.0f, true, particleList(settings));
     }
     static Particle* emitterOf(ParticleGroup* group) { return group->getParticle(0); }
     static Vec2 absolute(Particle* emitter, int i = 0) {
@@ -77,7 +51,7 @@ using namespace particle_test;
 
 TEST_F(ParticleOnStage, RecordsMapOntoTheEngineSystem) {
     Particle* gravity = Particle::create(
-        1, record({{"direction", "30"}, {"gravityDirection", "90"}, {"gravity", "50"}, {"emitVolume", "20"},
+        1, particleRecord({{"direction", "30"}, {"gravityDirection", "90"}, {"gravity", "50"}, {"emitVolume", "20"},
                    {"lifetime300", "600"}, {"x", "5"}, {"y", "7"}, {"repulsion", "0.5"}, {"addMode", "true"},
                    {"disappearCount", "-4"}}),
         nullptr);
@@ -96,7 +70,7 @@ TEST_F(ParticleOnStage, RecordsMapOntoTheEngineSystem) {
 
     // Radius mode: a negative end width turns the emission angle half round; a loop emits endlessly.
     Particle* radius = Particle::create(
-        1, record({{"emitterMode", "1"}, {"direction", "30"}, {"endRotationWidth", "-12"}, {"rotations", "0.5"},
+        1, particleRecord({{"emitterMode", "1"}, {"direction", "30"}, {"endRotationWidth", "-12"}, {"rotations", "0.5"},
                    {"loop", "true"}, {"lifetime300", "0"}}),
         nullptr);
     ASSERT_NE(radius, nullptr);
@@ -108,7 +82,7 @@ TEST_F(ParticleOnStage, RecordsMapOntoTheEngineSystem) {
     EXPECT_FALSE(radius->isAutoRemoveOnFinish());
 
     // A record asking for 10^9 particles (so 10^9 a second) makes a bounded emitter.
-    Particle* huge = Particle::create(1, record({{"emitVolume", "1e9"}, {"lifetime300", "300"}}), nullptr);
+    Particle* huge = Particle::create(1, particleRecord({{"emitVolume", "1e9"}, {"lifetime300", "300"}}), nullptr);
     ASSERT_NE(huge, nullptr);
     EXPECT_EQ(huge->getTotalParticles(), Particle::kMaxTotalParticles);
     EXPECT_FLOAT_EQ(huge->getEmissionRate(), static_cast<float>(Particle::kMaxTotalParticles));
@@ -131,7 +105,7 @@ TEST_F(ParticleOnStage, EmissionStartsInstantlyOrAsIfOneLifeHadPassed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ParticleGroup* group = groupAt(Vec2(300, 100), record(c.fields));
+        ParticleGroup* group = groupAt(Vec2(300, 100), particleRecord(c.fields));
         ASSERT_NE(group, nullptr);
         Particle* emitter = emitterOf(group);
         play->step(1);
@@ -143,7 +117,7 @@ TEST_F(ParticleOnStage, EmissionStartsInstantlyOrAsIfOneLifeHadPassed) {
     }
     // Without a loop, the instantly emitted ones are all there is: after their life the group ends.
     cocos2d::RefPtr<ParticleGroup> once =
-        groupAt(Vec2(300, 100), record({{"emitVolume", "40"}, {"lifetime300", "30"}, {"duration300", "30"}}));
+        groupAt(Vec2(300, 100), particleRecord({{"emitVolume", "40"}, {"lifetime300", "30"}, {"duration300", "30"}}));
     play->step(12);
     EXPECT_EQ(emitterOf(once)->getParticleCount(), 0);
     EXPECT_TRUE(once->isStopped());
@@ -153,7 +127,7 @@ TEST_F(ParticleOnStage, TouchesCountDownToDisappearing) {
     // A count of 0 or 1 ends a particle at its first touch, 3 at its third; two hits in one step are two.
     for (int count : {0, 1, 3}) {
         SCOPED_TRACE(count);
-        ParticleGroup* group = groupAt(Vec2(300, 100), record({{"touchDisappear", "true"},
+        ParticleGroup* group = groupAt(Vec2(300, 100), particleRecord({{"touchDisappear", "true"},
                                                                 {"disappearCount", std::to_string(count)}}));
         Particle* emitter = emitterOf(group);
         play->step(1);
@@ -168,8 +142,8 @@ TEST_F(ParticleOnStage, TouchesCountDownToDisappearing) {
 
     // Gravity mode without bouncing loses its velocity; radius mode with bouncing turns back 1.5 times as
     // fast (repulsion 1).
-    ParticleGroup* still = groupAt(Vec2(300, 100), record({{"speed", "50"}}));
-    ParticleGroup* turning = groupAt(Vec2(300, 100), record({{"emitterMode", "1"}, {"rotations", "0.25"},
+    ParticleGroup* still = groupAt(Vec2(300, 100), particleRecord({{"speed", "50"}}));
+    ParticleGroup* turning = groupAt(Vec2(300, 100), particleRecord({{"emitterMode", "1"}, {"rotations", "0.25"},
                                                              {"startRotationWidth", "10"}, {"touchBound", "true"},
                                                              {"repulsion", "1"}}));
     play->step(1);
@@ -187,7 +161,7 @@ TEST_F(ParticleOnStage, TouchesCountDownToDisappearing) {
 TEST_F(ParticleOnStage, ParticlesBounceOffTheTileFloorWithTheRepulsionFactor) {
     // Dropped 200 px above the floor with gravity 600 px/s²; repulsion 0.5 gives the factor 0.75, so each
     // bounce keeps 0.5625 of the height: about 112.5 and 63.3 px (the frame steps blur a few pixels).
-    ParticleGroup* group = groupAt(Vec2(1100, 320 - 200), record({{"gravity", "600"}, {"check", "true"},
+    ParticleGroup* group = groupAt(Vec2(1100, 320 - 200), particleRecord({{"gravity", "600"}, {"check", "true"},
                                                                   {"touchBound", "true"}, {"repulsion", "0.5"}}));
     Particle* emitter = emitterOf(group);
     std::vector<float> apexes;
@@ -209,7 +183,7 @@ TEST_F(ParticleOnStage, ParticlesBounceOffTheTileFloorWithTheRepulsionFactor) {
 
 TEST_F(ParticleOnStage, ParticlesSlideAlongTheFloorAndCountTheirTouches) {
     // Thrown down to the right with no repulsion: the touch keeps the motion along the floor.
-    ParticleGroup* slide = groupAt(Vec2(1090, 300), record({{"speed", "120"}, {"direction", "135"}, {"check", "true"},
+    ParticleGroup* slide = groupAt(Vec2(1090, 300), particleRecord({{"speed", "120"}, {"direction", "135"}, {"check", "true"},
                                                           {"touchBound", "true"}, {"repulsion", "0"}}));
     Particle* emitter = emitterOf(slide);
     play->step(16);
@@ -221,7 +195,7 @@ TEST_F(ParticleOnStage, ParticlesSlideAlongTheFloorAndCountTheirTouches) {
 
     // Bouncing ones that disappear at their third touch: alive after two bounces, ended by the third.
     manager()->removeParticle(slide);
-    ParticleGroup* group = groupAt(Vec2(1100, 320 - 40), record({{"gravity", "900"}, {"check", "true"},
+    ParticleGroup* group = groupAt(Vec2(1100, 320 - 40), particleRecord({{"gravity", "900"}, {"check", "true"},
                                                                  {"touchBound", "true"}, {"repulsion", "0.6"},
                                                                  {"touchDisappear", "true"}, {"disappearCount", "3"}}));
     Particle* bouncer = emitterOf(group);
@@ -244,9 +218,9 @@ TEST_F(ParticleOnStage, GroupsFollowAnObjectAndAConnectionPoint) {
     ASSERT_NE(player, nullptr);
     ASSERT_NE(lift, nullptr);
     ParticleGroup* onPlayer =
-        manager()->addParticle(player, 1, player->getLayerId(), 77, Vec2(3, -10), -1, 0.0f, true, listOf(record({})));
+        manager()->addParticle(player, 1, player->getLayerId(), 77, Vec2(3, -10), -1, 0.0f, true, particleList(particleRecord({})));
     ParticleGroup* onLift =
-        manager()->addParticle(lift, 1, lift->getLayerId(), 78, Vec2(0, 0), 2, 0.0f, true, listOf(record({})));
+        manager()->addParticle(lift, 1, lift->getLayerId(), 78, Vec2(0, 0), 2, 0.0f, true, particleList(particleRecord({})));
     ASSERT_NE(onPlayer, nullptr);
     ASSERT_NE(onLift, nullptr);
     for (int f = 0; f < 3; ++f) {
@@ -265,7 +239,7 @@ TEST_F(ParticleOnStage, GroupsFollowAnObjectAndAConnectionPoint) {
     }
     // A connection point the object lacks holds the emission while the group follows the object.
     ParticleGroup* missing =
-        manager()->addParticle(player, 1, player->getLayerId(), 79, Vec2(0, 0), 9, 0.0f, true, listOf(record({})));
+        manager()->addParticle(player, 1, player->getLayerId(), 79, Vec2(0, 0), 9, 0.0f, true, particleList(particleRecord({})));
     play->step(1);
     EXPECT_TRUE(emitterOf(missing)->isPaused());
 
@@ -281,7 +255,7 @@ TEST_F(ParticleOnStage, GroupsFollowAnObjectAndAConnectionPoint) {
 
 TEST_F(ParticleOnStage, GameSpeedScalesAndInactiveLayersFreezeTheMotion) {
     // 60 px/s straight up: 1 px a frame at full speed.
-    auto rising = [&] { return groupAt(Vec2(300, 100), record({{"speed", "60"}})); };
+    auto rising = [&] { return groupAt(Vec2(300, 100), particleRecord({{"speed", "60"}})); };
     ParticleGroup* normal = rising();
     play->step(1);
     const float start = absolute(emitterOf(normal)).y;
@@ -308,7 +282,7 @@ TEST_F(ParticleOnStage, GameSpeedScalesAndInactiveLayersFreezeTheMotion) {
 TEST_F(ParticleOnStage, FinishedGroupsLeaveTheNextFrameAndAMissingLayerMakesNothing) {
     // A life time of 0 stops every emitter at the first update; the manager drops the group one frame on.
     ParticleGroup* brief =
-        manager()->addParticle(nullptr, 1, 1, 80, Vec2(300, 100), 0, 0.0f, false, listOf(record({}), record({})));
+        manager()->addParticle(nullptr, 1, 1, 80, Vec2(300, 100), 0, 0.0f, false, particleList(particleRecord({}), particleRecord({})));
     ASSERT_NE(brief, nullptr);
     cocos2d::RefPtr<Particle> emitter(emitterOf(brief));
     EXPECT_EQ(emitter->getParent(), play->scene()->getSceneLayer(1));
@@ -320,18 +294,18 @@ TEST_F(ParticleOnStage, FinishedGroupsLeaveTheNextFrameAndAMissingLayerMakesNoth
     EXPECT_EQ(emitter->getParent(), nullptr);
 
     // Emitters are made from the last entry to the first; the last has Id 0.
-    ParticleGroup* two = groupAt(Vec2(300, 100), record({{"id", "5"}}));
+    ParticleGroup* two = groupAt(Vec2(300, 100), particleRecord({{"id", "5"}}));
     EXPECT_EQ(emitterOf(two)->getId(), 0);
 
     // A group on a layer the scene lacks: nothing is made, nothing joins the list.
     const ssize_t groups = manager()->getParticleGroupList()->count();
-    EXPECT_EQ(manager()->addParticle(nullptr, 1, 42, 81, Vec2(0, 0), 0, 0.0f, true, listOf(record({}))), nullptr);
+    EXPECT_EQ(manager()->addParticle(nullptr, 1, 42, 81, Vec2(0, 0), 0, 0.0f, true, particleList(particleRecord({}))), nullptr);
     EXPECT_EQ(manager()->getParticleGroupList()->count(), groups);
 
     // Stopping emission without ending the particles lets them fly on; the group goes once they are gone.
     rimo::Object* player = play->findObject(1);
     ParticleGroup* trail = manager()->addParticle(player, 1, 1, 82, Vec2(0, 0), -1, 0.0f, true,
-                                                  listOf(record({{"emitVolume", "5"}, {"lifetime300", "60"}})));
+                                                  particleList(particleRecord({{"emitVolume", "5"}, {"lifetime300", "60"}})));
     play->step(1);
     manager()->stopEmitteParticlesOfFollowed(player, -2, false, false);
     EXPECT_EQ(emitterOf(trail)->getParticleCount(), 5);
@@ -378,7 +352,7 @@ TEST_F(ParticleOnStage, TheLayerCaptureDrawsAnObjectsGroupsButNotItsAdditiveOnes
     rimo::Object* player = play->findObject(1);
     ASSERT_NE(player, nullptr);
     ParticleGroup* group = manager()->addParticle(player, 1, player->getLayerId(), 77, Vec2(0, 0), -1, 0.0f, true,
-                                                  listOf(record({{"addMode", "true"}}), record({})));
+                                                  particleList(particleRecord({{"addMode", "true"}}), particleRecord({})));
     ASSERT_EQ(group->getParticleCount(), 2);
     // The last entry comes first: the plain emitter, then the additive one, which lives in the sub layer.
     Particle* plain = group->getParticle(0);
@@ -404,16 +378,16 @@ TEST_F(ParticleOnStage, ALayerShowsABoundedNumberOfEmittersAndSaysSoOnce) {
     int made = 0;
     ParticleGroup* last = nullptr;
     for (int i = 0; i < 2000; ++i) {
-        if (ParticleGroup* group = groupAt(Vec2(300, 100), record({}))) {
+        if (ParticleGroup* group = groupAt(Vec2(300, 100), particleRecord({}))) {
             last = group;
             ++made;
         }
     }
     EXPECT_EQ(shown + made, ParticleManager::kMaxEmittersPerLayer);
     // Another layer still has room; once some end, layer 1 has room again.
-    EXPECT_NE(manager()->addParticle(nullptr, 1, 2, 77, Vec2(300, 100), 0, 0.0f, true, listOf(record({}))), nullptr);
+    EXPECT_NE(manager()->addParticle(nullptr, 1, 2, 77, Vec2(300, 100), 0, 0.0f, true, particleList(particleRecord({}))), nullptr);
     manager()->removeParticle(last);
-    EXPECT_NE(groupAt(Vec2(300, 100), record({})), nullptr);
+    EXPECT_NE(groupAt(Vec2(300, 100), particleRecord({})), nullptr);
     play->step(2);
     const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
     size_t lines = 0;
@@ -433,7 +407,7 @@ TEST_F(ParticleOnStage, TheLayerCaptureDrawsTheGroupsOfEveryObjectOnBothSides) {
     std::vector<ParticleGroup*> groups;
     for (rimo::Object* target : {player, lift, player, lift}) {
         groups.push_back(manager()->addParticle(target, 1, target->getLayerId(), 77, Vec2(0, 0), -1, 0.0f, true,
-                                                listOf(record({}))));
+                                                particleList(particleRecord({}))));
         ASSERT_NE(groups.back(), nullptr);
     }
     groups[2]->setTargetObjctBackside(true);

@@ -103,7 +103,6 @@ TEST_F(RimoPortalsTest, LayersHaveTheEnginesNodeFunctions) {
         {"[typeof layer.setVisible, typeof layer.isVisible, typeof layer.setPosition, typeof layer.getPosition,"
          " typeof menu.setVisible].join()",
          ScriptValue::string("function,function,function,function,function")},
-        {"typeof layer.setScale", ScriptValue::string("undefined")},
         {"(layer.setVisible(true), layer.isVisible())", ScriptValue::boolean(true)},
         {"(layer.setVisible(false), layer.isVisible())", ScriptValue::boolean(false)},
         {"(layer.setPosition(10, -20.5), [layer.getPosition().x, layer.getPosition().y].join())",
@@ -124,6 +123,57 @@ TEST_F(RimoPortalsTest, LayersHaveTheEnginesNodeFunctions) {
     // they work on the scene's own layer
     EXPECT_FALSE(front->isVisible());
     EXPECT_EQ(front->getPosition(), cocos2d::Vec2(3, 4));
+
+    // scale, rotation, opacity, order, children and size, under the engine's names
+    eval("function refuses(set) { try { set(); return 'taken'; } catch (e) { return 'refused'; } }");
+    expectCases({
+        {"typeof menu.setScale + typeof menu.getContentSize", ScriptValue::string("functionfunction")},
+        {"(layer.setScale(2), [layer.getScale(), layer.getScaleX(), layer.getScaleY()].join())",
+         ScriptValue::string("2,2,2")},
+        {"(layer.setScale(1.5, 0.5), [layer.getScale(), layer.getScaleX(), layer.getScaleY()].join())",
+         ScriptValue::string("1.5,1.5,0.5")},
+        {"(layer.setScaleX(3), layer.setScaleY(-1), [layer.getScaleX(), layer.getScaleY()].join())",
+         ScriptValue::string("3,-1")},
+        {"(layer.setRotation(45), String(layer.getRotation()))", ScriptValue::string("45")},
+        {"(layer.setOpacity(128.7), String(layer.getOpacity()))", ScriptValue::string("128")},
+        {"(layer.setLocalZOrder(-7), String(layer.getLocalZOrder()))", ScriptValue::string("-7")},
+        {"(layer.setContentSize(100, 50.5), [layer.getContentSize().width, layer.getContentSize().height].join())",
+         ScriptValue::string("100,50.5")},
+        {"(layer.setContentSize({width: 3, height: 4}), [layer.getContentSize().width, "
+         "layer.getContentSize().height].join())",
+         ScriptValue::string("3,4")},
+        {"String(layer.getChildrenCount())", ScriptValue::string(std::to_string(front->getChildrenCount()))},
+    });
+    // hostile values are refused and change nothing
+    const std::string hostile = "[NaN, Infinity, -Infinity, 1e39, -1e300, 'a', '2', {}, [], undefined]";
+    for (const char* set : {"setScale", "setScaleX", "setScaleY", "setRotation", "setOpacity", "setLocalZOrder"}) {
+        SCOPED_TRACE(set);
+        EXPECT_EQ(attempt(hostile + ".map(v => refuses(() => layer." + set + "(v))).join()"),
+                  ScriptValue::string("refused,refused,refused,refused,refused,refused,refused,refused,refused,"
+                                      "refused"));
+    }
+    expectCases({
+        {"[256, -1, 1e10].map(v => refuses(() => layer.setOpacity(v))).join()",
+         ScriptValue::string("refused,refused,refused")},
+        {"[2147483648, -2147483649].map(v => refuses(() => layer.setLocalZOrder(v))).join()",
+         ScriptValue::string("refused,refused")},
+        {"[[NaN, 1], [1, 1e39], [-1, 2], [2, -0.5]].map(v => refuses(() => layer.setContentSize(v[0], v[1])))"
+         ".join()",
+         ScriptValue::string("refused,refused,refused,refused")},
+        {"[{width: 'a', height: 1}, {width: 1}, 5, null].map(v => refuses(() => layer.setContentSize(v))).join()",
+         ScriptValue::string("refused,refused,refused,refused")},
+        {"refuses(() => layer.setScale(2, NaN))", ScriptValue::string("refused")},
+    });
+    EXPECT_EQ(front->getScaleX(), 3.0f);
+    EXPECT_EQ(front->getScaleY(), -1.0f);
+    EXPECT_EQ(front->getRotation(), 45.0f);
+    EXPECT_EQ(front->getOpacity(), 128);
+    EXPECT_EQ(front->getLocalZOrder(), -7);
+    EXPECT_EQ(front->getContentSize(), cocos2d::Size(3, 4));
+    // a layer's scale reaches the layer drawn with it
+    ASSERT_TRUE(front->getSubSceneLayer());
+    EXPECT_EQ(attempt("(layer.setScale(0.25), String(layer.getScale()))"), ScriptValue::string("0.25"));
+    EXPECT_EQ(front->getSubSceneLayer()->getScaleY(), 0.25f);
     front->setVisible(true);
     EXPECT_EQ(attempt("layer.isVisible()"), ScriptValue::boolean(true));
     front->setVisible(shown);

@@ -1,6 +1,7 @@
 // Effect animations and lights as the game draws them (tests/fixtures/scenes/effects-lights): an effect behind
 // its object is covered where the object is opaque, one in front covers it; a light cuts a tinted hole into
-// its layer's darkness. One game per test: a window per process.
+// its layer's darkness; on a menu layer, particles and effects drawn beside the object they follow. One game
+// per test: a window per process.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +10,10 @@
 #include "app/GameManager.h"
 #include "data/object/PlayData.h"
 #include "data/project/ProjectData.h"
+#include "data/project/SceneData.h"
+#include "../ParticleRecords.h"
 #include "effects/EffectManager.h"
+#include "effects/ParticleManager.h"
 #include "effects/Shader.h"
 #include "object/Object.h"
 #include "platform/Image.h"
@@ -90,6 +94,42 @@ TEST_F(EffectsLightsGL, AnEffectFollowingAnObjectOfAMenuLayerIsDrawn) {
     image = shot();
     EXPECT_TRUE(showsAt(image.get(), 40, 40, kRed));
     EXPECT_TRUE(showsAt(image.get(), 30, 50, kRed));
+}
+
+TEST_F(EffectsLightsGL, ParticlesFollowingAnObjectOfAMenuLayerAreDrawnOnTheirSideOfIt) {
+    // Badge (blue, 24..56 both ways) on the HUD layer, which the layer's order draws whole. Each group is one
+    // still soft disc at its centre: a wide green one behind it, a small red one in front of it, and an
+    // effect behind it as well, which must not take the badge in front of its particles.
+    rimo::Object* badge = play->findObject("Badge");
+    ASSERT_NE(badge, nullptr);
+    play->step(2);
+    rimo::ParticleManager* particles = rimo::ParticleManager::getInstance();
+    auto disc = [&](int size, const char* r, const char* g) {
+        const std::string side = std::to_string(size);
+        return particles->addParticle(badge, rimo::data::SceneData::MenuSceneId, badge->getLayerId(), 90,
+                                      cocos2d::Vec2(), -1, 0.0f, true,
+                                      rimo::test::particleList(rimo::test::particleRecord(
+                                          {{"startSize", side}, {"endSize", side}, {"startR", r}, {"endR", r},
+                                           {"startG", g}, {"endG", g}, {"startB", "0"}, {"endB", "0"}})));
+    };
+    rimo::ParticleGroup* behind = disc(160, "0", "255");
+    rimo::ParticleGroup* front = disc(64, "255", "0");
+    ASSERT_TRUE(behind && front && !front->getTargetObjctBackside());
+    behind->setTargetObjctBackside(true);
+    rimo::EffectAnimation* effect =
+        rimo::EffectManager::getInstance()->addEffectAnimation(badge, cocos2d::Vec2(), -1, 3000, flash());
+    ASSERT_NE(effect, nullptr);
+    effect->setTargetObjctBackside(true);
+    play->step(3);
+    auto image = shot();
+    ASSERT_TRUE(image);
+    // The red disc covers the badge; the badge covers the green disc,
+    // which shows around it.
+    EXPECT_TRUE(showsAt(image.get(), 40, 40, kRed));
+    EXPECT_TRUE(showsAt(image.get(), 26, 40, kBlue));
+    const Pixel around = at(image.get(), 40, 22);
+    EXPECT_GT(around.g, 150);
+    EXPECT_LT(around.r + around.b, 20);
 }
 
 TEST_F(EffectsLightsGL, ALightCutsATintedHoleIntoItsLayersDarkness) {

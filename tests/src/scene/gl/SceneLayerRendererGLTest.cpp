@@ -1,6 +1,7 @@
 // Scene and menu layers as the game draws them, through their render-texture chains: a menu layer's fade
 // on its tiles, a hidden layer, a filter on a layer, an invisible object, crisp tiles in a magnified
-// window, and a filter pass showing its source rather than a copy. One game per test: a window per process.
+// window, a filter pass showing its source rather than a copy, and a menu shown over the others. One game
+// per test: a window per process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "action/ObjectAction.h"
+#include "data/JsonReader.h"
+#include "data/object/ObjectCommandData.h"
 #include "effects/RenderTextureCtrl.h"
 #include "object/Object.h"
 #include "platform/Image.h"
@@ -357,4 +361,34 @@ TEST_F(SceneLayerRendererGL, TheFirstFrameDrawnAfterFramesWithoutAContextShowsTh
         after->release();
     }
     rimo::RenderTextureCtrl::setStraightDrawing(true);
+}
+
+// tests/fixtures/scenes/menu-layers: bodies at (100, 100), blue on the scene's layer, green on the initial menu
+// layer 1, red on menu layer 2; the HUD's yellow badge at (116, 116). A menu the command shows goes above the
+// scene's layers and the menus shown before it, and stays under the HUD.
+TEST_F(SceneLayerRendererGL, AShownMenuIsDrawnAboveTheOtherMenusAndUnderTheHud) {
+    const Pixel kGreen{0, 255, 0}, kRed{255, 0, 0}, kYellow{255, 255, 0};
+    rimo::Scene* scene = start(std::string(RIMO_TEST_FIXTURES) + "/scenes/menu-layers", 1);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getMenuLayer(2), nullptr);
+    cocos2d::Image* shot = play->screenshot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(shows(shot, 90, 90, kGreen));
+    EXPECT_TRUE(shows(shot, 110, 110, kYellow));
+    shot->release();
+
+    // Show Menu Screen for menu layer 2, run by the scene's object.
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(R"({"id": 1, "commandType": 52, "ignored": false,
+        "instanceConfigurable": false, "menuShow": {"layerId": 2, "duration300": 0}})", doc));
+    rimo::data::ObjectCommandData* show = rimo::data::ObjectCommandData::create(doc);
+    rimo::Object* ground = play->findObject("Ground");
+    ASSERT_TRUE(show && ground);
+    ground->getCurrentObjectAction()->execCommand(show);
+    ASSERT_NE(scene->getMenuLayer(2), nullptr);
+    play->step(1);
+    shot = play->screenshot();
+    EXPECT_TRUE(shows(shot, 90, 90, kRed));
+    EXPECT_TRUE(shows(shot, 110, 110, kYellow));
+    shot->release();
 }
