@@ -19,10 +19,11 @@ namespace rimo {
 
 namespace {
 
-bool evaluate(const std::string& source, ScriptValue& result, const std::string& where, const std::string& key) {
-    return runGameScript(where, key, [&](ScriptingCore* core, JSContext*) {
-        return core->evalString(source.c_str(), result, "action");
-    });
+bool evaluate(const std::string& source, ScriptValue& result, const std::string& where, const std::string& key,
+              bool* stopped) {
+    return runGameScript(
+        where, key, [&](ScriptingCore* core, JSContext*) { return core->evalString(source.c_str(), result, "action"); },
+        stopped);
 }
 
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -64,18 +65,18 @@ int intResult(const ScriptValue& value) {
 } // namespace
 
 bool ObjectAction::evalScriptNumber(const std::string& source, double& out, bool& isNumber, const std::string& where,
-                                    const std::string& key) {
+                                    const std::string& key, bool* stopped) {
     ScriptValue value;
-    if (!evaluate(source, value, where, key)) return false;
+    if (!evaluate(source, value, where, key, stopped)) return false;
     isNumber = value.isNumber();
     out = isNumber ? value.asDouble() : 0.0;
     return true;
 }
 
 bool ObjectAction::evalScriptBool(const std::string& source, bool& out, const std::string& where,
-                                  const std::string& key) {
+                                  const std::string& key, bool* stopped) {
     ScriptValue value;
-    if (!evaluate(source, value, where, key)) return false;
+    if (!evaluate(source, value, where, key, stopped)) return false;
     if (value.isInt()) out = value.asInt() != 0;
     else if (value.isDouble()) out = !std::isnan(value.asDouble()) && std::trunc(value.asDouble()) != 0.0;
     else if (value.isBoolean()) out = value.asBool();
@@ -93,8 +94,10 @@ bool ObjectAction::checkLinkConditionScript(data::ObjectActionLinkConditionScrip
     bool holds = false;
     const std::string where =
         format("the script condition (objectId: %d, instanceId: %d)", objectId, instanceId);
-    if (!evalScriptBool(source, holds, where, std::string("linkConditionScript:") + script)) {
-        GameManager::actionLog(true, "Runtime error in linkConditionScript(objectId: %d, instanceId: %d, script: %s).",
+    bool stopped = false;
+    if (!evalScriptBool(source, holds, where, std::string("linkConditionScript:") + script, &stopped)) {
+        if (!stopped)
+            GameManager::actionLog(true, "Runtime error in linkConditionScript(objectId: %d, instanceId: %d, script: %s).",
                                objectId, instanceId, script);
         return false;
     }
@@ -118,8 +121,10 @@ bool ObjectAction::checkLinkConditionCustom(data::ObjectActionLinkConditionCusto
     const std::string where = format("the plugin condition (pluginId: %d, index: %d, objectId: %d, instanceId: %d, linkId: %d)",
                                      c->getPluginId(), c->getPluginIndex(), objectId, instanceId, linkId);
     const std::string key = format("linkConditionCustom:%d:%d:", c->getPluginId(), c->getPluginIndex()) + value;
-    if (!evaluate(source, result, where, key)) {
-        GameManager::actionLog(true,
+    bool stopped = false;
+    if (!evaluate(source, result, where, key, &stopped)) {
+        if (!stopped)
+            GameManager::actionLog(true,
                                "Runtime error in linkConditionCustom(pluginId: %d, index: %d, value: %s, objectId: %d, "
                                "instanceId: %d, linkId: %d).",
                                c->getPluginId(), c->getPluginIndex(), value, objectId, instanceId, linkId);
@@ -143,8 +148,10 @@ int ObjectAction::execActionScriptEvaluate(data::ObjectCommandScriptEvaluate* co
     const std::string where =
         format("the Execute Script command (objectId: %d, instanceId: %d, actionId: %d, commandId: %d)", objectId,
                instanceId, getId(), commandId);
-    if (!evaluate(source, result, where, std::string("scriptEvaluate:") + script)) {
-        GameManager::actionLog(true,
+    bool stopped = false;
+    if (!evaluate(source, result, where, std::string("scriptEvaluate:") + script, &stopped)) {
+        if (!stopped)
+            GameManager::actionLog(true,
                                "Runtime error in scriptEvaluate(objectId: %d, instanceId: %d, actionId: %d, commandId: "
                                "%d, script: %s).",
                                objectId, instanceId, getId(), commandId, script);
@@ -171,7 +178,7 @@ int ObjectAction::execActionCustom(data::ObjectCommandData* command) {
                _object->getInstanceId(), getId(), static_cast<int>(command->getId()));
     const std::string key = format("custom:%d:", static_cast<int>(command->getCommandType())) + value;
     // A missing plugin function or a failing call is silent: the command is consumed.
-    if (!evaluate(source, result, where, key)) return 0;
+    if (!evaluate(source, result, where, key, nullptr)) return 0;
     return intResult(result);
 }
 

@@ -95,8 +95,10 @@ bool ObjectAction::evalVariableScript(Change* command, data::PlayVariableData* t
                       "the assign script of a switch/variable change (objectId: %d, instanceId: %d, actionId: %d, "
                       "commandId: %d)",
                       objectId, instanceId, getId(), commandId);
-        if (!evalScriptNumber(text, result, isNumber, where, std::string("switchVariableChange:") + script)) {
-            GameManager::actionLog(true,
+        bool stopped = false;
+        if (!evalScriptNumber(text, result, isNumber, where, std::string("switchVariableChange:") + script, &stopped)) {
+            if (!stopped)
+                GameManager::actionLog(true,
                                    "Runtime error in switchVariableChange(objectId: %d, instanceId: %d, actionId: %d, "
                                    "commandId: %d, script: %s).",
                                    objectId, instanceId, getId(), commandId, script);

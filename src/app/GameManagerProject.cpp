@@ -361,9 +361,10 @@ void GameManager::updateSceneState() {
 namespace rimo {
 
 bool runGameScript(const std::string& where, const std::string& key,
-                   const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
+                   const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
+    if (stopped) *stopped = false;
     GameScriptHost* scripts = gameSubsystems().scripts;
-    return scripts && scripts->run(where, key, body);
+    return scripts && scripts->run(where, key, body, stopped);
 }
 
 } // namespace rimo

@@ -154,11 +154,12 @@ void GameManager::calcSwichVariableChange(__Array* list) {
             if (!*script) break;
             double result = 0.0;
             bool isNumber = false;
+            bool stopped = false;
             if (rimo::ObjectAction::evalScriptNumber(std::string("(function(){ return (") + script + "\n); })()", result,
                                                      isNumber, "the assign script of a switch/variable change",
-                                                     std::string("switchVariableAssign:") + script)) {
+                                                     std::string("switchVariableAssign:") + script, &stopped)) {
                 value = isNumber ? result : std::nan("");
-            } else {
+            } else if (!stopped) {
                 // The script goes into the line as a value, never as a format.
                 actionLog(true, "Runtime error in switchVariableChange(script: %s).", script);
             }

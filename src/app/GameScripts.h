@@ -14,8 +14,10 @@ namespace rimo {
 
 // Runs body with the started script host under the time limit; `where` names the call in the log line of
 // a stop, `key` (may be empty) the script, which is refused after a stop until the next project start.
-// False when no script host runs, when refused or stopped, or what body returned.
+// False when no script host runs, when refused or stopped, or what body returned. *stopped (when given)
+// tells whether the call was stopped, or refused after a stop: the stop's line has said so already.
 bool runGameScript(const std::string& where, const std::string& key,
-                   const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
+                   const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
+                   bool* stopped = nullptr);
 
 } // namespace rimo

@@ -60,7 +60,8 @@ public:
     virtual void purge() = 0;
     // Runs body under the scripts' time limit (see GameScripts.h).
     virtual bool run(const std::string& where, const std::string& key,
-                     const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) = 0;
+                     const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
+                     bool* stopped) = 0;
     // The plugins' state as a save keeps it (JSON text), and as a loaded save gives it back.
     virtual std::string getPluginSaveData() = 0;
     virtual void setPluginSaveData(const std::string& json) = 0;

@@ -207,14 +207,16 @@ void Tile::changeSwitchVariableAssign(cocos2d::__Array* assignments) {
             std::snprintf(head, sizeof head, "(function(){ var tileX = %d, tileY = %d; return (", getX(), getY());
             double result = 0.0;
             bool isNumber = false;
+            bool stopped = false;
             char where[64];
             std::snprintf(where, sizeof where, "the tile's assign script (x: %d, y: %d)", getX(), getY());
             if (ObjectAction::evalScriptNumber(std::string(head) + script + "\n); })()", result, isNumber, where,
-                                               std::string("tile:") + script)) {
+                                               std::string("tile:") + script, &stopped)) {
                 value = isNumber ? result : std::nan("");
             } else {
                 // The script goes into the line as a value, never as a format.
-                GameManager::actionLog(true, "Runtime error in changeSwitchVariableAssign(x: %d, y: %d, script: %s).",
+                if (!stopped)
+                    GameManager::actionLog(true, "Runtime error in changeSwitchVariableAssign(x: %d, y: %d, script: %s).",
                                        getX(), getY(), script);
                 value = std::nan("");
             }

@@ -1,6 +1,9 @@
 #include "script/JsPluginGlue.h"
 
+#include <js/CompilationAndEvaluation.h>
 #include <js/JSON.h>
+#include <js/ScriptPrivate.h>
+#include <js/SourceText.h>
 #include <js/PropertyDescriptor.h>
 #include <jsfriendapi.h>
 
@@ -13,6 +16,7 @@
 #include "data/JsonReader.h"
 #include "platform/FileUtils.h"
 #include "script/RimoObject.h"
+#include "script/ScriptKeepOut.h"
 #include "script/ScriptNatives.h"
 #include "script/ScriptWatchdog.h"
 
@@ -24,49 +28,38 @@ namespace {
 
 bool s_pluginsLoaded = false;
 
-// The plugins handed over since the start: what a stop of a script finds on the stack.
+// The plugins handed over since the start: what a stop of a script finds on the stack. Each plugin record
+// is compiled on its own and marked with a key of its own (JS::SetScriptPrivate), so that the same file
+// listed twice gives two records that a stop tells apart.
 struct LoadedPlugin {
     int id = 0;
     std::string path;
-    std::unique_ptr<PersistentScriptValue> object; // the plugin object, once its file gave one
+    int key = 0;                                     // the private value of its compiled file
+    std::unique_ptr<PersistentScriptValue> compiled; // the function its file was compiled into
+    std::unique_ptr<PersistentScriptValue> object;   // the plugin object, once its file gave one
     bool takenOut = false;
 };
 std::vector<LoadedPlugin> s_plugins;
+int s_lastPluginKey = 0;
 
-// The plugin's functions, its own and inherited ones, and its getters are covered by undefined: the manager
-// finds nothing of it to call. With `everything`, its data too, so that what it holds can be collected.
-// False when something callable could not be covered (a frozen or non-extensible plugin, a getter that
-// can't be redefined): the plugin may still be reached.
-bool coverFunctions(JSContext* cx, JS::HandleObject plugin, bool everything) {
-    JS::RootedObject objectPrototype(cx, JS::GetRealmObjectPrototype(cx));
-    JS::RootedObject level(cx, plugin);
+// The plugin's own data (not its functions: the manager may still look for them) is covered by undefined,
+// so that what it holds can be collected.
+void dropData(JSContext* cx, JS::HandleObject plugin) {
+    JS::RootedIdVector ids(cx);
+    if (!js::GetPropertyKeys(cx, plugin, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &ids)) {
+        JS_ClearPendingException(cx);
+        return;
+    }
     JS::RootedId id(cx);
     JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
-    bool complete = true;
-    for (int depth = 0; level && level != objectPrototype && depth < 32; ++depth) {
-        JS::RootedIdVector ids(cx);
-        if (!js::GetPropertyKeys(cx, level, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &ids)) {
-            complete = false;
-            break;
-        }
-        for (size_t i = 0; i < ids.length(); ++i) {
-            id = ids[i];
-            if (!JS_GetOwnPropertyDescriptorById(cx, level, id, &descriptor) || descriptor.isNothing()) continue;
-            const bool callable = descriptor->isAccessorDescriptor() ||
-                                  (descriptor->hasValue() && descriptor->value().isObject() &&
-                                   JS::IsCallable(&descriptor->value().toObject()));
-            if (!callable && !(everything && level == plugin)) continue;
-            if (!JS_DefinePropertyById(cx, plugin, id, JS::UndefinedHandleValue, JSPROP_ENUMERATE) && callable)
-                complete = false;
-            JS_ClearPendingException(cx);
-        }
-        if (!JS_GetPrototype(cx, level, &level)) {
-            complete = false;
-            break;
-        }
+    for (size_t i = 0; i < ids.length(); ++i) {
+        id = ids[i];
+        if (!JS_GetOwnPropertyDescriptorById(cx, plugin, id, &descriptor) || descriptor.isNothing() ||
+            !descriptor->hasValue() || (descriptor->value().isObject() && JS::IsCallable(&descriptor->value().toObject())))
+            continue;
+        JS_DefinePropertyById(cx, plugin, id, JS::UndefinedHandleValue, JSPROP_ENUMERATE);
     }
     JS_ClearPendingException(cx);
-    return complete;
 }
 
 ScriptingCore* startedHost() {
@@ -137,13 +130,28 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
                       std::to_string(pluginId) + ", locale: " + locale + ", internal: " + internal +
                       ", param: " + param + ").");
     };
-    s_plugins.push_back(LoadedPlugin{pluginId, path, nullptr, false});
+    s_plugins.push_back(LoadedPlugin{pluginId, path, ++s_lastPluginKey, nullptr, nullptr, false});
     runGuardedScript("the plugin " + path, "", [&](ScriptingCore*, JSContext* cx) {
         // The file is one expression; its text keeps its own lines, so errors name the file and the right
         // line.
-        const std::string source = "(function(){ var obj = " + text + "\n; return obj; })()";
+        const std::string source = "(function(){ var obj = " + text + "\n; return obj; })";
+        JS::CompileOptions options(cx);
+        options.setFileAndLine(path.c_str(), 1);
+        JS::SourceText<mozilla::Utf8Unit> sourceText;
+        JS::RootedScript script(cx);
+        if (sourceText.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed))
+            script = JS::Compile(cx, options, sourceText);
+        if (script) JS::SetScriptPrivate(script, JS::Int32Value(s_plugins.back().key));
+        JS::RootedValue evaluate(cx);
+        if (!script || !JS_ExecuteScript(cx, script, &evaluate)) {
+            core->reportPendingException(cx);
+            return failed(), false;
+        }
+        s_plugins.back().compiled = std::make_unique<PersistentScriptValue>();
+        s_plugins.back().compiled->set(evaluate);
         JS::RootedValue object(cx);
-        if (!core->evalString(source.c_str(), &object, path.c_str())) return failed(), false;
+        if (!core->callFunction(JS::UndefinedHandleValue, evaluate, JS::HandleValueArray::empty(), &object))
+            return failed(), false;
         if (object.isNullOrUndefined()) return true;
         if (object.isObject()) {
             s_plugins.back().object = std::make_unique<PersistentScriptValue>();
@@ -205,6 +213,7 @@ void unloadJsPlugins() {
     }
     s_pluginsLoaded = false;
     s_plugins.clear();
+    releaseKeptOutScripts();
 }
 
 void updateJsPlugins(float dt) {
@@ -262,26 +271,32 @@ bool areJsPluginsLoaded() {
     return s_pluginsLoaded;
 }
 
-std::string takeOutPluginOnStack(const std::vector<std::string>& sources, bool dropData, bool* keptOut) {
+std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool withData,
+                                 bool* keptOut) {
     ScriptingCore* core = startedHost();
     if (keptOut) *keptOut = false;
-    for (const std::string& source : sources) {
-        for (LoadedPlugin& plugin : s_plugins) {
-            if (plugin.path != source) continue;
-            // A plugin already taken out whose code still ran is reached some other way.
-            bool covered = false;
-            if (!plugin.takenOut && core && plugin.object && plugin.object->get().isObject()) {
-                JSContext* cx = core->getGlobalContext();
-                JS::RootedObject object(cx, &plugin.object->get().toObject());
-                covered = coverFunctions(cx, object, dropData);
-            }
-            if (keptOut) *keptOut = covered;
-            plugin.takenOut = true;
-            return "plugin " + std::to_string(plugin.id) + " (" + plugin.path +
-                   ") is taken out of the game until the next start";
+    // The record whose code ran innermost; else a record of the first plugin file on the stack, one that is
+    // not out yet when there is one.
+    LoadedPlugin* found = nullptr;
+    for (LoadedPlugin& plugin : s_plugins)
+        if (scriptKey != 0 && plugin.key == scriptKey) found = &plugin;
+    for (size_t i = 0; !found && i < sources.size(); ++i) {
+        for (LoadedPlugin& plugin : s_plugins)
+            if (plugin.path == sources[i] && (!found || (found->takenOut && !plugin.takenOut))) found = &plugin;
+    }
+    if (!found) return std::string();
+    // A plugin already taken out whose code still ran is not kept out by this: the caller is.
+    if (!found->takenOut && core && found->compiled) {
+        if (keptOut) *keptOut = keepOutScriptOf(found->compiled->get());
+        if (withData && found->object && found->object->get().isObject()) {
+            JSContext* cx = core->getGlobalContext();
+            JS::RootedObject object(cx, &found->object->get().toObject());
+            dropData(cx, object);
         }
     }
-    return std::string();
+    found->takenOut = true;
+    return "plugin " + std::to_string(found->id) + " (" + found->path +
+           ") is taken out of the game until the next start";
 }
 
 } // namespace rimo

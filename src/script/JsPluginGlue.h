@@ -14,9 +14,9 @@
 // project's plugin record is already resolved against the project folder; a name ending in ".coffee" (any
 // case) is read as ".js". The plugin's locale, internal state and parameters reach reload as values, never
 // as script text. Every call runs under the time limit of the script watchdog (script/ScriptWatchdog.h),
-// the getters that find the manager's function included. A plugin whose function was running when a call
-// was stopped for running too long is taken out: its functions are covered by undefined, so that the
-// manager finds nothing of it to call until the next start.
+// the getters that find the manager's function included. A plugin whose code was running when a call was
+// stopped for running too long is taken out: none of its code runs again until the next start, while the
+// manager and the other plugins go on.
 #pragma once
 
 #include <string>
@@ -36,12 +36,15 @@ std::string getJsPluginInternals();
 void setJsPluginInternals(const std::string& json);
 bool areJsPluginsLoaded();
 
-// Takes out the plugin, handed over since the start, whose file is the first of the script files given
-// (a stopped call's stack, innermost first). The note for the log line; empty when none of them is a
-// plugin's. With dropData (a plugin that took too much memory) its data goes too. *keptOut (when given)
-// tells whether the plugin's functions could all be taken from it; when not (a frozen plugin, a getter that
-// can't be redefined, one already taken out whose code ran again), the caller keeps the call out instead.
-std::string takeOutPluginOnStack(const std::vector<std::string>& sources, bool dropData, bool* keptOut = nullptr);
+// Takes out the plugin record, handed over since the start, whose code was running when a call was stopped:
+// the record whose compiled file has the script key (ScriptWatchdog::getStoppedScriptKey); else one of the
+// first of the script files given (the stack, innermost first) that is a plugin's. None of its code runs
+// again until the next start, however it is reached (script/ScriptKeepOut.h). The note for the log line;
+// empty when the stop was in no plugin's code. With withData (a plugin that took too much memory) the plugin
+// object's data goes too. *keptOut (when given) tells whether its code is kept out; when not (the engine
+// refused, or it is one taken out before whose code ran again), the caller keeps the call out instead.
+std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool withData,
+                                 bool* keptOut = nullptr);
 
 // The plugin's script file: a name ending in ".coffee" (any case) ends in ".js" instead.
 std::string jsPluginFileName(const std::string& filename);

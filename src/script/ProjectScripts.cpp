@@ -81,8 +81,8 @@ void ProjectScripts::purge() {
 }
 
 bool ProjectScripts::run(const std::string& where, const std::string& key,
-                         const std::function<bool(ScriptingCore* core, JSContext* cx)>& body) {
-    return runGuardedScript(where, key, body);
+                         const std::function<bool(ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
+    return runGuardedScript(where, key, body, stopped);
 }
 
 std::string ProjectScripts::getPluginSaveData() {

@@ -22,7 +22,8 @@ public:
     // The native plugin manager goes.
     void purge() override;
     bool run(const std::string& where, const std::string& key,
-             const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) override;
+             const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
+             bool* stopped) override;
     std::string getPluginSaveData() override;
     void setPluginSaveData(const std::string& json) override;
 };

@@ -2,9 +2,11 @@
 
 #include <js/Interrupt.h>
 #include <js/SavedFrameAPI.h>
+#include <js/ScriptPrivate.h>
 #include <js/Stack.h>
 #include <jsapi.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +48,13 @@ std::vector<std::string> stackSources(JSContext* cx) {
     }
     JS_ClearPendingException(cx);
     return sources;
+}
+
+// A processor clock's reading in seconds; 0 when it can't be read.
+double cpuSeconds(clockid_t clock) {
+    timespec now{};
+    if (clock_gettime(clock, &now) != 0) return 0.0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 } // namespace
@@ -117,6 +126,11 @@ double ScriptWatchdog::getTimeLimit() const {
     return _timeLimit;
 }
 
+void ScriptWatchdog::setWallTimeLimit(double seconds) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _wallTimeLimit = seconds > 0.0 ? seconds : kDefaultWallTimeLimit;
+}
+
 ScriptWatchdog::Scope::Scope(JSContext* cx, const std::string& what) {
     ScriptWatchdog& watchdog = getInstance();
     _outermost = watchdog._depth++ == 0;
@@ -133,15 +147,24 @@ ScriptWatchdog::Scope::~Scope() {
     }
     const bool stopped = watchdog._stopped;
     const bool outOfMemory = watchdog._outOfMemory;
+    const bool wallTime = watchdog._wallTimeStop;
     const std::string what = watchdog._what;
     const std::string note = watchdog._note;
-    const double limit = watchdog._timeLimit;
+    double limit = 0.0;
+    double wallLimit = 0.0;
+    {
+        std::lock_guard<std::mutex> lock(watchdog._mutex);
+        limit = watchdog._timeLimit;
+        wallLimit = watchdog._wallTimeLimit;
+    }
     const long long bound = watchdog.getMemoryBound();
     watchdog.disarm();
     if (!stopped) return;
     char why[128];
     if (outOfMemory)
         std::snprintf(why, sizeof why, "ran out of memory (the process went past %lld MB)", bound >> 20);
+    else if (wallTime)
+        std::snprintf(why, sizeof why, "was still running after %.1f s on the clock", wallLimit);
     else
         std::snprintf(why, sizeof why, "ran longer than %.1f s", limit);
     logScriptLine("The script in " + what + " " + why + " and was stopped" +
@@ -163,19 +186,27 @@ void ScriptWatchdog::Scope::setNote(const std::string& note) {
 void ScriptWatchdog::arm(JSContext* cx, const std::string& what) {
     _stopped = false;
     _outOfMemory = false;
+    _wallTimeStop = false;
     _note.clear();
     _stoppedSources.clear();
+    _stoppedScriptKey = 0;
+    // Called on the main thread: its processor clock is the one to watch.
+    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0) clock = CLOCK_PROCESS_CPUTIME_ID;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _armed = true;
         _expired = false;
         _overMemory = false;
+        _overWallTime = false;
         ++_generation;
         _cx = cx;
         _what = what;
-        _deadline = std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                        std::chrono::duration<double>(_timeLimit));
+        _cpuClock = clock;
+        _cpuStart = cpuSeconds(clock);
+        _wallDeadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(_wallTimeLimit));
         if (!_thread.joinable()) _thread = std::thread(&ScriptWatchdog::watch, this);
     }
     _changed.notify_all();
@@ -187,17 +218,19 @@ void ScriptWatchdog::disarm() {
         _armed = false;
         _expired = false;
         _overMemory = false;
+        _overWallTime = false;
         _cx = nullptr;
     }
     _stopped = false;
     _outOfMemory = false;
+    _wallTimeStop = false;
     _note.clear();
     _changed.notify_all();
 }
 
 void ScriptWatchdog::watch() {
-    // While a call runs, the memory is looked at this often.
-    const auto memoryPeriod = std::chrono::milliseconds(10);
+    // While a call runs, its processor time and the memory are looked at this often.
+    const auto period = std::chrono::milliseconds(10);
     std::unique_lock<std::mutex> lock(_mutex);
     while (!_quit) {
         if (!_armed || _expired) {
@@ -205,23 +238,25 @@ void ScriptWatchdog::watch() {
             continue;
         }
         const unsigned generation = _generation;
-        const auto deadline = _deadline;
-        const auto wake = std::min(deadline, std::chrono::steady_clock::now() + memoryPeriod);
+        const auto wake = std::min(_wallDeadline, std::chrono::steady_clock::now() + period);
         if (_changed.wait_until(lock, wake, [&] { return _quit || !_armed || _generation != generation; }))
             continue;
         const long long bound = _memoryBound;
-        bool over = false;
-        if (bound > 0) {
-            lock.unlock();
-            over = residentBytes() > bound;
-            lock.lock();
-            if (_quit || !_armed || _generation != generation) continue;
-        }
-        if (!over && std::chrono::steady_clock::now() < deadline) continue;
+        const clockid_t clock = _cpuClock;
+        lock.unlock();
+        const bool over = bound > 0 && residentBytes() > bound;
+        // A thread's processor clock may be read from another thread of the process.
+        const double cpu = cpuSeconds(clock);
+        lock.lock();
+        if (_quit || !_armed || _generation != generation) continue;
+        const bool overTime = cpu - _cpuStart >= _timeLimit;
+        const bool overWallTime = std::chrono::steady_clock::now() >= _wallDeadline;
+        if (!over && !overTime && !overWallTime) continue;
         // Still the same call, past its limit. The request is safe from any thread; the context lives at
         // least until the call's scope ends, which needs this lock.
         _expired = true;
         _overMemory = over;
+        _overWallTime = overWallTime && !over && !overTime;
         JS_RequestInterruptCallback(_cx);
     }
 }
@@ -229,15 +264,21 @@ void ScriptWatchdog::watch() {
 bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     ScriptWatchdog& watchdog = getInstance();
     bool overMemory = false;
+    bool overWallTime = false;
     {
         std::lock_guard<std::mutex> lock(watchdog._mutex);
         if (!watchdog._expired || !watchdog._armed) return true;
         overMemory = watchdog._overMemory;
+        overWallTime = watchdog._overWallTime;
     }
     if (!watchdog._stopped) {
         watchdog._stopped = true;
         watchdog._outOfMemory = overMemory;
+        watchdog._wallTimeStop = overWallTime;
         watchdog._stoppedSources = stackSources(cx);
+        // The script that was running, as its host marked it (0: not marked).
+        const JS::Value key = JS::GetScriptedCallerPrivate(cx);
+        watchdog._stoppedScriptKey = key.isInt32() ? key.toInt32() : 0;
     }
     return false;
 }
@@ -260,6 +301,7 @@ bool runGuardedScript(const std::string& where, const std::string& key,
         watchdog._stopped = true;
         watchdog._outOfMemory = true;
         watchdog._stoppedSources.clear();
+        watchdog._stoppedScriptKey = 0;
         ok = false;
     }
     if (!limit.stopped()) return ok;
@@ -267,14 +309,15 @@ bool runGuardedScript(const std::string& where, const std::string& key,
     if (limit.outermost()) {
         // The plugin whose function ran takes the blame; else the script itself stays out.
         bool keptOut = false;
-        std::string note = takeOutPluginOnStack(watchdog.getStoppedSources(), limit.outOfMemory(), &keptOut);
+        std::string note = takeOutPluginOnStack(watchdog.getStoppedScriptKey(), watchdog.getStoppedSources(),
+                                                limit.outOfMemory(), &keptOut);
         if (note.empty() && !key.empty()) {
             watchdog.refuse(key);
             note = "it does not run again until the next start";
         } else if (!keptOut && !key.empty()) {
             // The plugin can't be kept out alone: the call that reaches it stays out.
             watchdog.refuse(key);
-            note += "; its functions can't be taken from it, so " + where + " does not run again until then";
+            note += "; its code can't be kept out, so " + where + " does not run again until then";
         }
         limit.setNote(note);
     }

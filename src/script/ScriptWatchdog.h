@@ -1,11 +1,14 @@
 // A time limit on the calls into the project's scripts and plugins, so that a script that never ends (an
 // endless loop in a plugin's update, a condition, a tile's script) can't hang the game.
 //
-// While a Scope lives, a watchdog thread waits for the limit (2 s by default) to pass; if the call is still
-// running then, it asks the script engine to interrupt it (the one script-engine call that may come from
-// another thread). The engine then calls the interrupt callback on the main thread, which notes the script
-// files on the stack and ends the running script: the host call returns false as for an uncatchable error,
-// and the game goes on. When the outermost Scope ends, the stop is logged as one line. Scopes nest; the
+// While a Scope lives, a watchdog thread looks every 10 ms at the processor time the main thread has spent
+// since the call began; once that passes the limit (2 s by default), it asks the script engine to interrupt
+// the call (the one script-engine call that may come from another thread). Processor time, not the clock:
+// on a busy machine a script that needs a fraction of a second of work may take seconds to get it, and must
+// not be stopped for that. A call blocked in a native function spends no processor time; it is interrupted
+// after a much longer time on the clock (60 s by default), as soon as it is back in a script. The engine then
+// calls the interrupt callback on the main thread, which notes the script files on the stack and ends the
+// running script: the host call returns false as for an uncatchable error, and the game goes on. When the outermost Scope ends, the stop is logged as one line. Scopes nest; the
 // outermost one sets the limit and the name. The callback must be installed on every new context (install
 // is a binding module of the host: ScriptingCore::addRegisterCallback).
 //
@@ -17,9 +20,12 @@
 //
 // runGuardedScript is the one way in for everything the game's data or a key makes the script engine run
 // (commands, conditions, tile scripts, assign scripts, plugin calls, the developer script, the teardown).
-// A script stopped for running too long stays out until the next project start: when a plugin's function
-// was running, that plugin is taken out (script/JsPluginGlue.h); otherwise the call's key is refused.
+// A script stopped for running too long stays out until the next project start: when a plugin's code was
+// running, that plugin is taken out (script/JsPluginGlue.h) and the call goes on running every time;
+// otherwise the call's key is refused.
 #pragma once
+
+#include <time.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -52,8 +58,10 @@ bool runGuardedScript(const std::string& where, const std::string& key,
 
 class ScriptWatchdog {
 public:
-    // The limit of one call, in seconds.
+    // The limit of one call, in seconds of the main thread's processor time.
     static constexpr double kDefaultTimeLimit = 2.0;
+    // The limit of one call in seconds on the clock, for a call blocked in a native function.
+    static constexpr double kDefaultWallTimeLimit = 60.0;
     // What the scripts may add to the process's resident memory, in bytes.
     static constexpr long long kDefaultMemoryAllowance = 768ll << 20;
     // The process's resident memory in bytes (0 when unknown).
@@ -66,6 +74,7 @@ public:
     ~ScriptWatchdog();
     void setTimeLimit(double seconds);
     double getTimeLimit() const;
+    void setWallTimeLimit(double seconds);
     // The bound becomes the memory now plus the allowance (at every start of the project's scripts).
     void setMemoryBaseline();
     void setMemoryAllowance(long long bytes);
@@ -95,6 +104,9 @@ public:
 
     // The script files on the stack when the last call was stopped, innermost first.
     const std::vector<std::string>& getStoppedSources() const { return _stoppedSources; }
+    // The private value (an int32) that the host gave the script running when the last call was stopped
+    // (JS::SetScriptPrivate); 0 when it has none.
+    int getStoppedScriptKey() const { return _stoppedScriptKey; }
 
     // Keys of scripts stopped for running too long; refused by runGuardedScript until forgotten.
     bool isRefused(const std::string& key) const { return _refused.count(key) > 0; }
@@ -121,14 +133,20 @@ private:
     bool _stopped = false;    // main thread: the interrupt ended the call
     bool _outOfMemory = false; // main thread: ... for the memory's bound
     bool _overMemory = false;  // under _mutex: the thread saw the memory past the bound
+    bool _overWallTime = false; // under _mutex: ... the clock past the wall-time limit
+    bool _wallTimeStop = false; // main thread: the interrupt ended the call for the wall-time limit
     unsigned _generation = 0; // under _mutex: which call the thread waits on
     JSContext* _cx = nullptr;
-    std::chrono::steady_clock::time_point _deadline;
+    clockid_t _cpuClock = CLOCK_THREAD_CPUTIME_ID;        // under _mutex: the main thread's processor clock
+    double _cpuStart = 0.0;                               // under _mutex: its reading when the call began
+    std::chrono::steady_clock::time_point _wallDeadline;  // under _mutex
     std::string _what;
     std::string _note;                      // main thread
     std::vector<std::string> _stoppedSources; // main thread
+    int _stoppedScriptKey = 0;                // main thread
     std::set<std::string> _refused;         // main thread
-    double _timeLimit = kDefaultTimeLimit;
+    double _timeLimit = kDefaultTimeLimit;          // under _mutex
+    double _wallTimeLimit = kDefaultWallTimeLimit;  // under _mutex
     long long _memoryAllowance = kDefaultMemoryAllowance; // under _mutex
     long long _memoryBound = 0;                           // under _mutex; 0: none yet
     std::chrono::steady_clock::time_point _lastMemoryCheck; // main thread

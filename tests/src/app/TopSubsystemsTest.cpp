@@ -105,9 +105,9 @@ protected:
         }
         void purge() override { log.push_back("scripts.purge"), inner->purge(); }
         bool run(const std::string& where, const std::string& key,
-                 const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>& body) override {
+                 const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>& body, bool* stopped) override {
             if (frames) log.push_back("scripts.run");
-            return inner->run(where, key, body);
+            return inner->run(where, key, body, stopped);
         }
         std::string getPluginSaveData() override {
             log.push_back("scripts.getPluginSaveData");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/GameManager.h"
+#include "app/GameScripts.h"
 #include "data/object/PlayData.h"
 #include "script/JsPluginGlue.h"
 #include "src/script/ScriptPlayFixture.h"
@@ -168,57 +169,119 @@ TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedTakenOutAndTheOthersGoOn) {
     play.step(5);
     EXPECT_EQ(stops(), 1);
     EXPECT_EQ(count(), counted + 5);
-    EXPECT_EQ(eval("typeof Rimo.plugins.getById(2).update").asString(), "undefined");
+    // its update is still there for the manager, and returns at once
+    EXPECT_TRUE(eval("Rimo.plugins.getById(2).update() === undefined").asBool());
+    EXPECT_EQ(stops(), 1);
     // a script that ends in time is not stopped
     EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
 
-    // the next start takes it in again
+    // the next start takes it in again: it runs, and is stopped again
     GameManager::getInstance()->restartProjectData();
-    EXPECT_EQ(eval("typeof Rimo.plugins.getById(2).update").asString(), "function");
+    play.step(1);
+    EXPECT_EQ(stops(), 2);
 }
 
 
-// A plugin whose endless update can't simply be covered (frozen, reached through a getter) is still kept
-// out after its first stop: the game pays the time limit once, not every frame.
-TEST_F(JsPluginGlueTest, AnEndlessPluginThatResistsTakingOutStillCostsTheLimitOnce) {
+// However the stopped plugin's code is reached, the plugin record that ran is taken out, once, with one line
+// naming it, and none of its code runs again; the other plugins are updated every frame. The culprit runs
+// into its endless loop only once the test arms it.
+TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    const std::string endless = "if (globalThis.armed) { entered.push('culprit'); for (;;) {} }";
+    // A game script, as a command or a condition runs it.
+    auto gameScript = [&](const std::string& source) {
+        return [source] {
+            rimo::runGameScript("the game's script", "test:" + source, [&](cocos2d::ScriptingCore* core, JSContext*) {
+                return core->evalString(source.c_str());
+            });
+        };
+    };
     const struct {
         const char* name;
-        const char* plugin;
+        std::string plugin;                // plugins/culprit.js
+        std::vector<std::string> records;  // beside the counter, record 1
+        const char* managerChange;         // evaluated after the start
+        std::function<void()> trigger;     // besides a frame
+        int blamed;                        // the record taken out
+        const char* entered;               // what enters after the stop, over five frames
     } cases[] = {
-        {"frozen", "Object.freeze({ update: function () { for (;;) {} } })"},
+        {"a plain plugin", "({ update: function () { " + endless + " } })",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
+        {"the manager keeps its own reference to the update",
+         "({ update: function () { " + endless + " } })",
+         {pluginRecord(2, "plugins/culprit.js", true)},
+         "var m = Rimo.plugins; m.updates = m.list.map(function (p) { var u = p.update; return function (dt) {"
+         " u.call(p, dt); }; }); m.updatePlugins = function (dt) { this.updates.forEach(function (u) { u(dt); }); };",
+         nullptr, 2, ""},
+        {"frozen", "Object.freeze({ update: function () { " + endless + " } })",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
         {"update from a getter",
-         "Object.defineProperty({}, 'update', { get: function () { return function () { for (;;) {} }; },"
-         " enumerable: true, configurable: true })"},
+         "Object.defineProperty({}, 'update', { get: function () { return function () { " + endless +
+             " }; }, enumerable: true, configurable: true })",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
         {"update from a getter that can't be redefined",
-         "Object.defineProperty({}, 'update', { get: function () { return function () { for (;;) {} }; },"
-         " enumerable: true, configurable: false })"},
+         "Object.defineProperty({}, 'update', { get: function () { return function () { " + endless +
+             " }; }, enumerable: true, configurable: false })",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
         {"not extensible, update inherited",
-         "Object.preventExtensions(Object.create({ update: function () { for (;;) {} } }))"},
+         "Object.preventExtensions(Object.create({ update: function () { " + endless + " } }))",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
+        {"a plugin's library function called from a game script",
+         "(function () { slowLibrary = function () { " + endless + " }; return { update: function () {} }; })()",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", gameScript("slowLibrary()"), 2, ""},
+        {"one file listed twice with different parameters",
+         "({ update: function () { if (globalThis.armed) { entered.push(this.param.name);"
+         " if (this.param.endless) for (;;) {} } } })",
+         {pluginRecord(2, "plugins/culprit.js", true, "{}", "{\"name\": \"calm\"}"),
+          pluginRecord(3, "plugins/culprit.js", true, "{}", "{\"name\": \"wild\", \"endless\": true}")},
+         "", nullptr, 3, "calm,calm,calm,calm,calm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeGameFile("plugins/endless.js", std::string(c.plugin) + "\n");
+        writeGameFile("plugins/culprit.js", c.plugin + "\n");
         writeCounter();
-        setPlugins({pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}", "{\"step\": 1}"),
-                    pluginRecord(2, "plugins/endless.js", true)});
-        // the stop may come in the frames the start runs
-        const size_t lines = consoleLines().size();
+        std::vector<std::string> records = {pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}",
+                                                         "{\"step\": 1}")};
+        records.insert(records.end(), c.records.begin(), c.records.end());
+        setPlugins(records);
+        // the project is read again
+        GameManager::getInstance()->setProjectData(nullptr);
         start();
-        auto stops = [&] {
-            int n = 0;
-            const std::vector<std::string> all = consoleLines();
-            for (size_t i = lines; i < all.size(); ++i)
-                n += all[i].find("ran longer than 0.2 s and was stopped") != std::string::npos;
-            return n;
+        if (*c.managerChange) eval(c.managerChange);
+        // the console keeps a bounded number of lines
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        auto stopLines = [&] {
+            std::vector<std::string> found;
+            for (const std::string& line : consoleLines())
+                if (line.find("ran longer than 0.2 s and was stopped") != std::string::npos) found.push_back(line);
+            return found;
         };
-        const int frame = play.frame();
-        play.step(4);
-        EXPECT_EQ(play.frame(), frame + 4);
-        EXPECT_EQ(stops(), 1) << ::testing::PrintToString(consoleLines());
-        EXPECT_TRUE(consoleHas("plugin 2 (")) << ::testing::PrintToString(consoleLines());
-        // the game goes on, scripts run
-        EXPECT_EQ(eval("1 + 1").asInt(), 2);
+        eval("var entered = []; var armed = true;");
+        for (int round = 0; round < 3; ++round) {
+            if (c.trigger) c.trigger();
+            play.step(1);
+        }
+        const std::vector<std::string> stops = stopLines();
+        EXPECT_EQ(stops.size(), 1u) << ::testing::PrintToString(consoleLines());
+        if (stops.empty()) {
+            eval("armed = false");
+            continue;
+        }
+        EXPECT_NE(stops[0].find("; plugin " + std::to_string(c.blamed) + " (" + gameFile("plugins/culprit.js") +
+                                ") is taken out of the game until the next start."),
+                  std::string::npos)
+            << stops[0];
+        // from then on none of its code runs, and the others are updated every frame
+        eval("entered = []");
+        const int counted = count();
+        for (int round = 0; round < 5; ++round) {
+            if (c.trigger) c.trigger();
+            play.step(1);
+        }
+        EXPECT_EQ(count(), counted + 5);
+        EXPECT_EQ(eval("entered.join()").asString(), c.entered);
+        EXPECT_EQ(stopLines().size(), 1u);
+        eval("armed = false");
     }
 }
 

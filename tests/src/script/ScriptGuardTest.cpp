@@ -3,9 +3,13 @@
 // start, and the game's next frame runs no script into the limit again.
 #include <gtest/gtest.h>
 
+#include <jsapi.h>
+
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "action/ObjectAction.h"
@@ -159,12 +163,23 @@ TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
              GameManager::getInstance()->restartProjectData();
          }},
     };
+    // The stop's line is the one line: no runtime error besides it.
+    const std::string logFile = dir / "work/action_log.txt";
+    auto runtimeErrors = [&] {
+        const std::string text = TempFolder::read(logFile);
+        int n = 0;
+        for (size_t at = text.find("Runtime error in"); at != std::string::npos; at = text.find("Runtime error in", at + 1))
+            ++n;
+        return n;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         const int before = stops();
+        const int errors = runtimeErrors();
         c.run();
         EXPECT_EQ(stops(), before + 1);
         EXPECT_EQ(lastStop().rfind(c.where, 0), 0u) << lastStop();
+        EXPECT_EQ(runtimeErrors(), errors);
         // the game's next frame runs into no limit, and the game goes on
         const int frame = play.frame();
         play.step(1);
@@ -229,6 +244,88 @@ TEST_F(ScriptGuardTest, AStoppedScriptStaysOutUntilTheNextStart) {
     start();
     checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j");
     EXPECT_EQ(stops(), 2);
+}
+
+// An Execute Script command that comes round every frame: stopped, it is one line saying so, and no runtime
+// error at the stop nor when it is refused afterwards; a script that throws is a runtime error each time.
+TEST_F(ScriptGuardTest, AStoppedCommandIsOneLineSayingItWasStopped) {
+    start();
+    const std::string file = dir / "work/action_log.txt";
+    auto occurrences = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    const struct {
+        const char* script;
+        int stops;
+        int runtimeErrors;
+    } cases[] = {
+        {"for (;;) {}", 1, 0},
+        {"throw new Error('broken')", 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const size_t before = TempFolder::read(file).size();
+        for (int round = 0; round < 3; ++round) {
+            inject(std::string(R"j({"commandType": 50, "scriptEvaluate": {"script": ")j") + c.script + "\"}}");
+            play.step(1);
+        }
+        const std::string text = TempFolder::read(file).substr(before);
+        EXPECT_EQ(occurrences(text, "The script in the Execute Script command (objectId: 2,"), c.stops) << text;
+        EXPECT_EQ(occurrences(text, std::string(kStopped) + "; it does not run again until the next start."),
+                  c.stops)
+            << text;
+        EXPECT_EQ(occurrences(text, "Runtime error in scriptEvaluate(objectId: 2,"), c.runtimeErrors) << text;
+    }
+}
+
+// Sleeps the main thread for the given milliseconds: a script blocked in a native function, or one that a
+// busy machine keeps waiting, spends time on the clock and next to none of the processor's.
+bool sleepMilliseconds(JSContext*, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    const double ms = args.get(0).isNumber() ? args[0].toNumber() : 0.0;
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+    args.rval().setUndefined();
+    return true;
+}
+
+// The limit counts the processor time a script spends, not the time on the clock; a call blocked much longer
+// is stopped by the clock once it is back in the script.
+TEST_F(ScriptGuardTest, TheLimitCountsProcessorTimeAndTheClockOnlyForALongWait) {
+    start();
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    ASSERT_TRUE(JS_DefineFunction(cx, global, "sleepMilliseconds", sleepMilliseconds, 1, 0));
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    const struct {
+        const char* name;
+        double limit;     // processor time
+        double wallLimit; // on the clock
+        const char* script;
+        const char* stop; // in the stop's line; null: not stopped
+    } cases[] = {
+        {"waits twice the limit, works little", 0.2, rimo::ScriptWatchdog::kDefaultWallTimeLimit,
+         "sleepMilliseconds(400); var n = 0; for (var i = 0; i < 1000; ++i) n += i; n === 499500", nullptr},
+        {"blocked past the clock's limit, then endless", 600.0, 0.3, "sleepMilliseconds(500); for (;;) {}",
+         "The script in the test script was still running after 0.3 s on the clock and was stopped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        watchdog.setTimeLimit(c.limit);
+        watchdog.setWallTimeLimit(c.wallLimit);
+        bool stopped = false;
+        const bool ran = rimo::runGuardedScript(
+            "the test script", "",
+            [&](cocos2d::ScriptingCore* host, JSContext*) { return host->evalString(c.script); }, &stopped);
+        EXPECT_EQ(stopped, c.stop != nullptr);
+        EXPECT_EQ(ran, c.stop == nullptr);
+        if (c.stop) {
+            EXPECT_TRUE(consoleHas(c.stop)) << ::testing::PrintToString(consoleLines());
+        }
+    }
+    EXPECT_FALSE(consoleHas("The script in the test script ran longer than"));
 }
 
 TEST_F(ScriptGuardTest, APluginThatTakesMemoryWithoutEndIsStoppedAndTheGameGoesOn) {

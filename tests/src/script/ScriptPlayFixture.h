@@ -40,6 +40,7 @@ protected:
     }
     void TearDown() override {
         rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+        rimo::ScriptWatchdog::getInstance().setWallTimeLimit(rimo::ScriptWatchdog::kDefaultWallTimeLimit);
         // A game's end removes the host; without a game it goes here.
         if (!GameManager::peekInstance()) cocos2d::ScriptEngineManager::getInstance()->removeScriptEngine();
     }

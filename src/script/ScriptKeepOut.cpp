@@ -1,0 +1,113 @@
+#include "script/ScriptKeepOut.h"
+
+#include "script/ScriptNatives.h"
+
+#include <js/CompilationAndEvaluation.h>
+#include <js/Debug.h>
+#include <js/SourceText.h>
+#include <jsapi.h>
+
+#include <cstring>
+#include <memory>
+
+#include "script/ScriptingCore.h"
+
+using namespace cocos2d;
+
+namespace rimo {
+
+namespace {
+
+const JSClass kKeeperGlobalClass = {"KeepOut", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
+                                    nullptr};
+
+// Runs in the keeper's global; given the game's global, gives the keeper: add(function) and release().
+const char kKeeperSource[] = R"js((function (game) {
+    var debug = new Debugger();
+    var out = new Set();
+    function enter(frame) {
+        if (frame.script && out.has(frame.script.source)) return { return: undefined };
+        return undefined;
+    }
+    return {
+        add: function (fn) {
+            var script = debug.addDebuggee(game).makeDebuggeeValue(fn).script;
+            if (!script) return false;
+            out.add(script.source);
+            debug.onEnterFrame = enter;
+            return true;
+        },
+        release: function () {
+            out.clear();
+            debug.onEnterFrame = undefined;
+            debug.removeAllDebuggees();
+            return true;
+        }
+    };
+}))js";
+
+// The keeper, made at the first source kept out; emptied with the host.
+std::unique_ptr<PersistentScriptValue> s_keeper;
+
+// Makes the keeper in a compartment of its own (the debugger can't watch its own).
+bool makeKeeper(JSContext* cx, JS::HandleObject game) {
+    JS::RealmOptions options;
+    options.creationOptions().setNewCompartmentAndZone();
+    JS::RootedObject global(cx,
+                            JS_NewGlobalObject(cx, &kKeeperGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
+    if (!global) return false;
+    JSAutoRealm realm(cx, global);
+    JS::CompileOptions compile(cx);
+    compile.setFileAndLine("keep-out", 1);
+    JS::SourceText<mozilla::Utf8Unit> text;
+    JS::RootedValue make(cx);
+    JS::RootedObject wrapped(cx, game);
+    if (!JS::InitRealmStandardClasses(cx) || !JS_DefineDebuggerObject(cx, global) ||
+        !text.init(cx, kKeeperSource, std::strlen(kKeeperSource), JS::SourceOwnership::Borrowed) ||
+        !JS::Evaluate(cx, compile, text, &make) || !JS_WrapObject(cx, &wrapped))
+        return false;
+    JS::RootedValueArray<1> args(cx);
+    args[0].setObject(*wrapped);
+    JS::RootedValue keeper(cx);
+    if (!JS::Call(cx, JS::UndefinedHandleValue, make, args, &keeper) || !keeper.isObject()) return false;
+    s_keeper = std::make_unique<PersistentScriptValue>();
+    return s_keeper->set(keeper);
+}
+
+// Calls the keeper's function `name` with the argument (a value of the game's global); true when it
+// returned true.
+bool callKeeper(JSContext* cx, const char* name, JS::HandleValue arg) {
+    JS::RootedObject keeper(cx, &s_keeper->get().toObject());
+    JSAutoRealm realm(cx, keeper);
+    JS::RootedValue wrapped(cx, arg);
+    JS::RootedValue result(cx);
+    return JS_WrapValue(cx, &wrapped) &&
+           JS_CallFunctionName(cx, keeper, name, JS::HandleValueArray(wrapped), &result) && result.isTrue();
+}
+
+} // namespace
+
+bool keepOutScriptOf(JS::HandleValue function) {
+    ScriptingCore* core = ScriptingCore::peekInstance();
+    if (!core || !core->isStarted() || !function.isObject() || !JS::IsCallable(&function.toObject()))
+        return false;
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject game(cx, core->getGlobalObject());
+    const bool ok =
+        ((s_keeper && !s_keeper->isEmpty()) || makeKeeper(cx, game)) && callKeeper(cx, "add", function);
+    // The engine's own failure (out of memory, a refused debuggee): the caller keeps the script out its way.
+    JS_ClearPendingException(cx);
+    return ok;
+}
+
+void releaseKeptOutScripts() {
+    ScriptingCore* core = ScriptingCore::peekInstance();
+    if (s_keeper && !s_keeper->isEmpty() && core && core->isStarted()) {
+        JSContext* cx = core->getGlobalContext();
+        callKeeper(cx, "release", JS::UndefinedHandleValue);
+        JS_ClearPendingException(cx);
+    }
+    s_keeper.reset();
+}
+
+} // namespace rimo

@@ -1,0 +1,22 @@
+// Keeps chosen scripts from running again, however their functions are reached: every function compiled
+// with a kept-out one (from the same text in one go, as one evaluation of a plugin's file) returns undefined
+// at once when it is called (or a generator of it resumed), whoever holds it.
+//
+// The engine's debugger does it, from a global of its own: once a script is kept out, every frame that the
+// game's global enters is looked at, so the game's scripts run a little slower until the next start.
+#pragma once
+
+namespace JS {
+class Value;
+template <typename T> class Handle;
+} // namespace JS
+
+namespace rimo {
+
+// Keeps out what was compiled with the function (a value of the started host's global) until
+// releaseKeptOutScripts. False when it could not be done (no host, not a function, the engine refused).
+bool keepOutScriptOf(JS::Handle<JS::Value> function);
+// Every script runs again, and the game's global is no longer watched (at every stop of the project).
+void releaseKeptOutScripts();
+
+} // namespace rimo
