@@ -198,7 +198,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (projectFilePath.empty()) projectFilePath = kDefaultProjectFile;
     projectFilePath = rimo::CommandLine::projectFilePath(projectFilePath);
     // When the program's folder can't be written, the action log goes to the game's save folder.
-    rimo::ActionLog::actionLog().setSaveFolder(GameManager::saveDirForProject(projectFilePath));
+    const std::string saveDir = GameManager::saveDirForProject(projectFilePath);
+    rimo::ActionLog::actionLog().setSaveFolder(saveDir);
 
     GameManager* manager = GameManager::getInstance();
     manager->setAppVersion(__String::create(rimo::VersionInfo::getVersion()));
@@ -209,7 +210,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     reader->init();
     FileUtils::setDelegate(reader);
     setSearchPaths(projectFilePath);
-    reader->setReadableFolders(readableFolders(projectFilePath, manager->getSaveDir()));
+    reader->setReadableFolders(readableFolders(projectFilePath, saveDir));
     readResourceKey(projectFilePath);
 
     manager->setEditorLocale(rimo::UiLanguage::getEditorLocale());
