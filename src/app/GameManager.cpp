@@ -2,13 +2,20 @@
 #include "effects/EffectManager.h"
 #include "object/BulletManager.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "2d/Scene.h"
 #include "app/GameManagerTextVariables.h"
 #include "app/GameScene.h"
 #include "app/GameSubsystems.h"
 #include "app/LoadingScene.h"
+#include "app/SaveFile.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -28,6 +35,7 @@
 #include "platform/GLView.h"
 #include "renderer/TextureCache.h"
 #include "system/Random.h"
+#include "system/VersionInfo.h"
 
 using namespace cocos2d;
 
@@ -103,6 +111,8 @@ bool GameManager::init() {
     setTimer(timer);
     setLoadingTimer(loadingTimer);
     FileUtils* files = FileUtils::getInstance();
+    rimo::forgetSaveWriteFailures();
+    // Until a project loads, the game is taken to sit beside the program.
     _saveDir = saveDirFrom(files->getWritablePath(), files->getApplicationPath());
     // A picture that passes the project load (its header is whole) but can't be decoded: one line, once.
     TextureCache::setLoadFailureHandler([](const std::string& path, const std::string& why) {
@@ -111,18 +121,45 @@ bool GameManager::init() {
     return true;
 }
 
-std::string GameManager::saveDirFrom(const std::string& writablePath, const std::string& applicationPath) {
+std::string GameManager::saveDirFrom(const std::string& writablePath, const std::string& gameFolder) {
     std::string writable = writablePath;
     if (!writable.empty()) writable.pop_back();
     const size_t parentEnd = writable.rfind('/');
     writable = parentEnd == std::string::npos ? std::string() : writable.substr(0, parentEnd);
 
-    std::string application = applicationPath;
-    if (!application.empty()) application.pop_back();
-    const size_t nameStart = application.rfind('/');
-    if (nameStart != std::string::npos) application = application.substr(nameStart + 1);
+    std::string game = gameFolder;
+    while (game.size() > 1 && game.back() == '/')
+        game.pop_back();
+    const size_t nameStart = game.rfind('/');
+    std::string name = nameStart == std::string::npos ? game : game.substr(nameStart + 1);
+    if (name.empty()) name = rimo::VersionInfo::getProductName();
+    // Two games in folders of the same name (two "game" folders, say) keep their saves apart: the name
+    // is followed by a short hash of the whole path (FNV-1a).
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : game) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%08x", static_cast<unsigned int>((hash ^ (hash >> 32)) & 0xffffffffu));
+    return writable + "/" + name + suffix + "/save/";
+}
 
-    return writable + "/" + application + "/save/";
+std::string GameManager::saveDirForProject(const std::string& projectFilePath) {
+    std::string folder = getProjectPathFromProjectFile(projectFilePath);
+    if (folder.empty() || folder[0] != '/') {
+        char buffer[PATH_MAX];
+        const std::string current = ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+        folder = current + "/" + folder;
+    }
+    // The same game reached through another path (a link, "..") has the same save folder.
+    char resolved[PATH_MAX];
+    if (::realpath(folder.c_str(), resolved)) folder = resolved;
+    return saveDirFrom(FileUtils::getInstance()->getWritablePath(), folder);
+}
+
+void GameManager::useSaveDirOf(const std::string& projectFilePath) {
+    _saveDir = saveDirForProject(projectFilePath);
 }
 
 void GameManager::purge() {
@@ -170,6 +207,7 @@ void GameManager::update(float dt) {
     setCurrentTime(getCurrentTime() + diff);
     lastTime = now;
     if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts) scripts->update(dt);
+    _scriptsNotRunYet = false;
 }
 
 // ------------------------------------------------------------------------------------------------ properties

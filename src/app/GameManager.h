@@ -110,9 +110,13 @@ public:
     // pointer) when there is none. A context that isn't known falls back to the empty context.
     static const char* tr(const char* text, const char* context = "");
 
-    // The save folder for a writable path and an application path (both ending in '/'): the parent of
-    // the writable folder, then the name of the folder that holds the program, then "save/".
-    static std::string saveDirFrom(const std::string& writablePath, const std::string& applicationPath);
+    // The save folder of a game for a writable path (ending in '/') and the game's folder (the one that
+    // holds "data/", an absolute path): the parent of the writable folder, then the game folder's name
+    // with a hash of its path ("quest-1f2e3d4c"), then "save/".
+    static std::string saveDirFrom(const std::string& writablePath, const std::string& gameFolder);
+    // The save folder of the game whose project file is given (a relative path is taken from the
+    // current folder; links are followed).
+    static std::string saveDirForProject(const std::string& projectFilePath);
 
     ~GameManager() override;
 
@@ -269,6 +273,8 @@ public:
     std::string getFilePath() const;
     // The save folder, created when missing.
     std::string createAndGetSaveDir() const;
+    // The save folder becomes that of the game whose project file is given (loadJsonFile does this).
+    void useSaveDirOf(const std::string& projectFilePath);
     const std::string& getSaveDir() const {
         return _saveDir;
     }
@@ -283,6 +289,9 @@ public:
     bool loadProjectData(const std::string& projectFilePath) {
         return loadJsonFile(projectFilePath);
     }
+    // Whether the loaded project has a scene that its flow's start leads to (with no link out of the
+    // start screen: the first scene of the project).
+    bool hasSceneToStart() const;
     // Why the last loadJsonFile failed ("" after a success).
     const std::string& getLoadError() const {
         return _loadError;
@@ -388,7 +397,12 @@ public:
     // The save folder (created when missing) followed by "config.json".
     std::string getSaveConfigPath() const;
     bool isExistConfigData() const;
-    // Applies "config.json" to the project's settings; a missing, empty or broken file changes nothing.
+    // Longest settings file read. The longest the menu writes holds the most key rows a project can have
+    // (kMaxRows), each with its widest numbers: some 300 KB; a longer file was not written by the menu
+    // and is refused before it is read.
+    static constexpr long long kMaxConfigBytes = 1LL << 20;
+    // Applies "config.json" to the project's settings; a missing, empty, broken or overlong file changes
+    // nothing.
     void loadConfig();
     // Writes the project's current settings to "config.json" (through a temporary file).
     bool saveConfig();
@@ -414,6 +428,9 @@ protected:
     static GameManager* _gameManager;
 
     double lastTime = 0;
+    // Set when the scripts start, cleared by the first frame that updates them and by their stop: a project
+    // start that finds them so (a new game layer has just started them) is that same start.
+    bool _scriptsNotRunYet = false;
     float airDensity = 1.225f;
     float dragCoefficient = 0.05f;
     std::string _saveDir;

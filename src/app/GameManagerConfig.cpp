@@ -5,6 +5,8 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <sys/stat.h>
+
 #include "data/JsonReader.h"
 #include "platform/FileUtils.h"
 
@@ -24,6 +26,12 @@ void GameManager::loadConfig() {
     if (!project || !isExistConfigData()) return;
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(getSaveConfigPath());
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && st.st_size > kMaxConfigBytes) {
+        actionLog(true, "The settings file %s is %lld bytes long, more than the %lld a settings file can be; the "
+                  "project's settings are kept.", path.c_str(), static_cast<long long>(st.st_size), kMaxConfigBytes);
+        return;
+    }
     const std::string text = files->getStringFromFile(path);
     if (text.empty()) return;
     rimo::data::JsonDocument document;

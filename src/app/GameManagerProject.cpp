@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <vector>
 
 #include "app/GameScene.h"
 #include "app/GameScripts.h"
@@ -67,6 +68,7 @@ std::string GameManager::getProjectPathFromProjectFile(const std::string& projec
 
 bool GameManager::loadJsonFile(const std::string& projectFilePath) {
     setProjectFilePath(__String::create(projectFilePath));
+    useSaveDirOf(projectFilePath);
     const std::string root = getProjectPathFromProjectFile(projectFilePath);
     // Parsed in place: the document's strings live in this text, which outlasts the document.
     std::string text = FileUtils::getInstance()->getStringFromFile(projectFilePath);
@@ -109,10 +111,12 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
 
 namespace {
 
-// The scene at the other end of the first link out of the flow's start screen; -1 when no link gives one.
-int flowStartSceneId(ProjectData* project) {
+// The scene-or-menu ids of the screens that the links out of the flow's start screen lead to, in the
+// flow's order; -1 for a link to a screen that does not exist.
+std::vector<int> flowStartTargets(ProjectData* project) {
+    std::vector<int> targets;
     rimo::data::TransitionFlowData* flow = project ? project->getTransitionFlow() : nullptr;
-    if (!flow) return -1;
+    if (!flow) return targets;
     rimo::data::FlowScreenData* start = nullptr;
     Ref* item = nullptr;
     CCARRAY_FOREACH(flow->getFlowScreenList(), item) {
@@ -128,11 +132,16 @@ int flowStartSceneId(ProjectData* project) {
         auto* from = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(0)) : nullptr;
         auto* to = pair ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(1)) : nullptr;
         if (!from || !to || from->getValue() != start->getId()) continue;
-        // a link to a screen that does not exist gives no start scene
         rimo::data::FlowScreenData* screen = flow->getFlowScreenData(to->getValue());
-        return screen ? screen->getSceneMenuId() : -1;
+        targets.push_back(screen ? screen->getSceneMenuId() : -1);
     }
-    return -1;
+    return targets;
+}
+
+// The scene at the other end of the first link out of the flow's start screen; -1 when no link gives one.
+int flowStartSceneId(ProjectData* project) {
+    const std::vector<int> targets = flowStartTargets(project);
+    return targets.empty() ? -1 : targets.front();
 }
 
 } // namespace
@@ -148,12 +157,25 @@ int GameManager::getStartSceneId(int sceneId) const {
     return first ? first->getId() : sceneId;
 }
 
+bool GameManager::hasSceneToStart() const {
+    ProjectData* project = getProjectData();
+    if (!project) return false;
+    const std::vector<int> targets = flowStartTargets(project);
+    if (targets.empty()) return project->getSceneData(getStartSceneId(-1)) != nullptr;
+    for (const int target : targets) {
+        if (target >= 0 && project->getSceneData(target)) return true;
+    }
+    return false;
+}
+
 void GameManager::startScripts() {
     if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts) scripts->start();
+    if (_gameManager) _gameManager->_scriptsNotRunYet = true;
 }
 
 void GameManager::stopScripts() {
     if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts) scripts->stop();
+    if (_gameManager) _gameManager->_scriptsNotRunYet = false;
 }
 
 void GameManager::deleteScriptObject() {
@@ -192,7 +214,8 @@ void GameManager::startProjectData(int sceneId) {
     sceneId = getStartSceneId(sceneId);
     if (sceneId < 0) return;
 
-    startScripts();
+    // A start asked for on a new canvas, before any frame: the game layer has started the scripts already.
+    if (!_scriptsNotRunYet) startScripts();
     rimo::EffectManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     rimo::ParticleManager::getInstance()->getDisabledLayerIdList()->removeAllObjects();
     resetInputDataRaw();

@@ -187,13 +187,16 @@ void GameScene::update(float /*dt*/) {
         }
         if (checkSceneLinkCondition()) {
             changeToNextScene();
+        } else if (manager->getNeedTerminateScene() && scene) {
+            // The scene ended and no link waits for it: it starts over (a stage after a game over), as a
+            // plain cut; the link index left from an earlier change names none of this scene's links.
+            if (scene->getSceneData() && manager->getNextSceneId() != scene->getSceneData()->getId())
+                manager->setNextSceneId(scene->getSceneData()->getId());
+            setTargetSceneLinkDataIdx(-1);
+            changeToNextScene();
         } else {
-            // A scene-end request is served in the frame it is seen: the links that wait for it have been
-            // tested above; when none fired, it lapses.
-            if (manager->getNeedTerminateScene()) {
-                manager->setNeedTerminateScene(false);
-                GameManager::actionLog(true, "The scene asked to end, but no scene link fired; the scene goes on.");
-            }
+            // Without a scene there is nothing to end.
+            manager->setNeedTerminateScene(false);
             if (manager->getNeedPortalMove() && manager->getNextSceneId() >= 0) changeByPortal();
         }
     } else {

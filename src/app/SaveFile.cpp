@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "app/GameManager.h"
@@ -69,18 +70,47 @@ std::string saveSlotKind(const std::string& path) {
     return "not a plain file";
 }
 
+namespace {
+
+// The slots that are not files and the folders that could not be written, each logged once: a game that
+// saves every few frames would otherwise fill the log with the same line. A good write clears its slot
+// and folder, so that a failure after it is logged again.
+std::set<std::string> s_failedSaveWrites;
+
+bool firstFailure(const std::string& what) {
+    return s_failedSaveWrites.insert(what).second;
+}
+
+} // namespace
+
+void forgetSaveWriteFailures() {
+    s_failedSaveWrites.clear();
+}
+
 bool writeSaveFile(const std::string& path, const std::string& text) {
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
     const std::string kind = saveSlotKind(path);
     if (!kind.empty()) {
-        GameManager::actionLog(true, "The save slot %s is %s, not a file; nothing was written.", path.c_str(),
-                               kind.c_str());
+        if (firstFailure(path)) {
+            GameManager::actionLog(true, "The save slot %s is %s, not a file; nothing was written.", path.c_str(),
+                                   kind.c_str());
+        }
         return false;
     }
     FileUtils* files = FileUtils::getInstance();
     const bool existed = files->isFileExist(path);
-    if (files->writeStringToFile(text, path)) return true;
-    GameManager::actionLog(true, "Can't write the save file %s; %s.", path.c_str(),
-                           existed ? "the file that was there is kept" : "nothing was written");
+    if (files->writeStringToFile(text, path)) {
+        s_failedSaveWrites.erase(path);
+        s_failedSaveWrites.erase(folder);
+        return true;
+    }
+    if (firstFailure(folder)) {
+        GameManager::actionLog(true,
+                               "Can't write the save file %s; %s. Further failed saves in %s are not logged until "
+                               "a save there succeeds.",
+                               path.c_str(), existed ? "the file that was there is kept" : "nothing was written",
+                               folder.c_str());
+    }
     return false;
 }
 

@@ -37,9 +37,12 @@ std::string saveSlotKind(const std::string& path);
 // The largest save file read; a game's own saves stay far below it.
 constexpr long long kMaxSaveFileBytes = 256LL << 20;
 
-// Replaces a save file as a whole; false (with a line in the action log) when it can't, the old file kept.
-// A slot that is not a plain file is refused.
+// Replaces a save file as a whole; false when it can't, the old file kept. A slot that is not a plain file
+// is refused. A failure is logged once for its slot (not a file) or its folder (not written), until a
+// write to that slot or folder succeeds again.
 bool writeSaveFile(const std::string& path, const std::string& text);
+// Forgets the failures logged so far (a new game logs them anew).
+void forgetSaveWriteFailures();
 
 // What a load keeps of a save file's lists, which the file is not trusted for: at most kMaxObjectCount
 // object records a layer (a layer holds no more) and player records in all, object records of at most

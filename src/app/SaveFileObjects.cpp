@@ -123,7 +123,7 @@ void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& r
     placeObject(object, positionOf(record));
     const int layerId = record.readInt("layerId");
     if (object->getLayerId() != layerId)
-        if (rimo::SceneLayer* target = scene->getSceneLayer(layerId)) object->moveToLayer(target);
+        if (rimo::SceneLayer* target = scene->getSceneLayer(layerId)) object->returnToLayer(target);
     const bool menu = scene->getSceneData() && scene->getSceneData()->getId() == rimo::Scene::MENU_SCENE_ID;
     const int instanceId = record.readInt("instanceId");
     if (instanceId > scene->getObjectInstanceId(menu) && instanceId <= kMaxSavedInstanceId)

@@ -39,7 +39,11 @@ void DebugManager::setMainLanguage(int index) {
     data::ProjectData* data = project();
     data::GameInformationData* info = data ? data->getGameInformation() : nullptr;
     if (!info || index < 0 || index >= info->getLanguageCount()) return;
-    info->setMainLanguage(cocos2d::__String::create(info->getLanguage(index)));
+    const std::string language = info->getLanguage(index);
+    const bool changed = !info->getMainLanguage() || language != info->getMainLanguage()->getCString();
+    info->setMainLanguage(cocos2d::__String::create(language));
+    // The plugins show their text in the language the game shows.
+    if (changed) setLocaleJsPlugins(language);
 }
 
 // ---- Sound
@@ -219,7 +223,6 @@ void DebugManager::drawGameScreenWindow() {
                 setMainLanguage(language);
                 display->setEditLanguage(language);
             }
-            if (info && info->getMainLanguage()) setLocaleJsPlugins(info->getMainLanguage()->getCString());
         }
         ImGui::EndGroup();
         ImGui::EndGroup();

@@ -456,6 +456,9 @@ public:
     // Takes the object out of its layer and into target of the same scene, keeping its place on screen,
     // its state and its action; it gets a new instance id. Nothing happens for a null or the same layer.
     void moveToLayer(SceneLayer* target);
+    // Puts the object back onto target as a restored game had it: it leaves its layer's object list, node
+    // tree and collision detections for target's, and keeps its place, its instance id and its state.
+    void returnToLayer(SceneLayer* target);
     // Releases the object's ties to the managers and to other objects; the last step of removal.
     void finalize();
     // The particle groups following the object with the particle id (-2 any) end, or stop emitting

@@ -228,6 +228,24 @@ void Object::moveToLayer(SceneLayer* target) {
     if (Scene* scene = target->getScene()) getPlayObjectData()->setInstanceId(scene->getObjectInstanceId(this));
 }
 
+void Object::returnToLayer(SceneLayer* target) {
+    SceneLayer* from = _sceneLayer;
+    if (!target || !from || target == from || _removed) return;
+    RefPtr<Object> self(this);
+    from->getObjectList()->removeObject(this);
+    // One layer lists it among its made objects, the one it stands on, or a save would write it twice.
+    from->getCreateObjectList()->removeObject(this);
+    if (getParent()) removeFromParentAndCleanup(true);
+    removeAllComponents();
+    _sceneLayer = target;
+    target->getObjectList()->addObject(this);
+    if (!target->getCreateObjectList()->containsObject(this)) target->getCreateObjectList()->addObject(this);
+    setLayerId(target->getLayerId());
+    setPhyiscBitMask(PhysicsBase::layerBit(target->getLayerId()));
+    target->addCollisionDetaction(this);
+    target->addChild(this, 0);
+}
+
 void Object::removeParticles(int particleId) {
     ParticleManager::getInstance()->removeParticlesOfFollowed(this, particleId);
 }

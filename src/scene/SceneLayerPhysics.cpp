@@ -640,19 +640,20 @@ void SceneLayer::createRopeJoint(data::PhysicsPartData* part, data::SceneData* s
             owner->getPhysicsPartsList()->addObject(segment);
             registDrawListForPhysicsPartsWithObjectByDrawPriority(owner, segment);
         }
+        // The segment is joined at half its stretch from its centre: consecutive segments meet end to end
+        // and fill the span. Its picture is 8 px longer, so neighbours overlap by that.
         const float h = std::min(a.distance(b), maxLength);
         segment->addContentSizeH(h);
         segment->setPosition((a + b) * 0.5f);
         segment->setOldPos(segment->getPosition());
         segment->setRotationFromTwoVec(a, b);
-        const float height = segment->getContentSize().height;
         ConnectTarget* finish = ConnectTarget::create();
         finish->setNode(segment);
-        finish->setAnchor(Vec2(0.0f, 0.5f * height));
+        finish->setAnchor(Vec2(0.0f, 0.5f * h));
         if (start->getNode()) jointTwoConnectTarget(start, finish);
         start->setNode(segment);
         start->setPosition(b);
-        start->setAnchor(Vec2(0.0f, -0.5f * height));
+        start->setAnchor(Vec2(0.0f, -0.5f * h));
         segments.push_back(segment);
     }
 

@@ -5,6 +5,11 @@
 // grows with every scene change while the memory in use stays flat. The player keeps the threshold fixed
 // at its starting value instead: blocks of 128 KiB and up are mapped on their own and go back to the
 // system when freed.
+// Fixing that threshold fixes the trim threshold too, at the same 128 KiB unless it is set as well: the top
+// of the heap would then go back to the system whenever 128 KiB of it are free, and a drawn frame, whose GL
+// driver frees and takes again more than that many times a frame, would shrink and grow the heap thousands of
+// times a second. The heap keeps up to kHeapTrimThreshold free at its top instead; only blocks below the map
+// threshold live there, so the most it holds beyond what is in use stays bounded by that.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +18,11 @@ namespace rimo {
 
 // The size from which blocks are mapped on their own.
 constexpr std::size_t kHeapMapThreshold = 128 * 1024;
+// The free space at the top of the heap from which it goes back to the system.
+constexpr std::size_t kHeapTrimThreshold = 32 * 1024 * 1024;
 
-// Fixes the threshold (and with it the heap's trimming) at kHeapMapThreshold. Call it first thing in
-// main(), before the large blocks come. False where the C library has no such setting.
+// Fixes the map threshold at kHeapMapThreshold and the trim threshold at kHeapTrimThreshold. Call it first
+// thing in main(), before the large blocks come. False where the C library has no such setting.
 bool setHeapPolicy();
 
 } // namespace rimo

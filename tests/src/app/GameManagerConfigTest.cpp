@@ -9,6 +9,8 @@
 #include <rapidjson/writer.h>
 
 #include "data/JsonReader.h"
+#include "data/project/InputMappingData.h"
+#include "data/project/SoundSettingData.h"
 
 #include "GameManagerFixture.h"
 
@@ -108,6 +110,44 @@ TEST_F(GameManagerConfigTest, MissingOrBrokenMembersKeepTheProjectsValues) {
     ASSERT_TRUE(GameManager::getInstance()->saveConfig());
     JsonDocument saved;
     EXPECT_FALSE(saved.Parse(TempFolder::read(configPath()).c_str()).HasParseError());
+}
+
+// The longest file the menu can write (the most key rows a project can have, each with its widest
+// numbers) is read back whole; a file longer than a settings file can be is refused before it is read, with
+// one line, and the project's settings apply.
+TEST_F(GameManagerConfigTest, AnOverlongFileIsRefusedButTheLongestTheMenuWritesIsRead) {
+    ProjectData* project = load();
+    ASSERT_NE(project, nullptr);
+    const std::string projectSettings = settingsOf(project);
+    JsonDocument mapping;
+    mapping.Parse("{\"inputMappingList\": []}");
+    for (size_t i = 0; i < rimo::data::InputMappingData::kMaxRows; ++i) {
+        rimo::data::JsonValue row(rapidjson::kObjectType);
+        auto& allocator = mapping.GetAllocator();
+        row.AddMember("id", 4294967295u - static_cast<unsigned>(i), allocator);
+        row.AddMember("system", false, allocator);
+        for (const char* key : {"keyId", "custom1Input", "custom2Input", "diInput", "pcInput"})
+            row.AddMember(rapidjson::StringRef(key), -2147483647 - 1, allocator);
+        mapping["inputMappingList"].PushBack(row, allocator);
+    }
+    project->getInputMapping()->deserialize(mapping);
+    project->getSoundSetting()->setBgmVolume(10);
+    const std::string longest = settingsOf(project);
+    ASSERT_TRUE(GameManager::getInstance()->saveConfig());
+    const auto written = static_cast<long long>(std::filesystem::file_size(configPath()));
+    RecordProperty("longest_menu_file_bytes", std::to_string(written));
+    EXPECT_LT(written * 3, GameManager::kMaxConfigBytes);
+    EXPECT_EQ(settingsOf(load()), longest);
+
+    // Valid settings padded past the bound.
+    std::string overlong = "{\"soundData\": {\"bgmVolume\": 30}}";
+    overlong.insert(1, static_cast<size_t>(GameManager::kMaxConfigBytes) - overlong.size() + 1, ' ');
+    TempFolder::write(configPath(), overlong);
+    EXPECT_EQ(settingsOf(load()), projectSettings);
+    int lines = 0;
+    for (const std::string& line : actionLogLines())
+        lines += line.find("config.json is 1048577 bytes long, more than the 1048576") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 } // namespace

@@ -26,19 +26,32 @@ using namespace cocos2d;
 
 namespace {
 
-TEST(GameManagerSaveDir, ParentOfTheWritableFolderThenTheProgramsFolderName) {
+// The parent of the writable folder, then the game folder's name and a hash of its path: the same folder
+// (with or without its last '/') always gives the same name, and two folders of the same name never do.
+TEST(GameManagerSaveDir, ParentOfTheWritableFolderThenTheGameFoldersNameAndPath) {
     struct Case {
         const char* writable;
-        const char* application;
-        const char* expected;
+        const char* game;
+        const char* prefix; // then 8 hexadecimal digits and "/save/"
     };
     const Case cases[] = {
-        {"C:/Users/u/AppData/Local/Prog/", "C:/Games/MyGame/", "C:/Users/u/AppData/Local/MyGame/save/"},
-        {"/home/u/.local/share/build/", "/work/player/build/", "/home/u/.local/share/build/save/"},
-        {"/data/rimo-player/", "/opt/games/quest/", "/data/quest/save/"},
+        {"C:/Users/u/AppData/Local/Prog/", "C:/Games/MyGame/", "C:/Users/u/AppData/Local/MyGame-"},
+        {"/home/u/.local/share/build/", "/work/games/quest", "/home/u/.local/share/quest-"},
+        {"/data/rimo-player/", "/opt/games/quest/", "/data/quest-"},
+        {"/data/rimo-player/", "/", "/data/rimo-player-"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(GameManager::saveDirFrom(c.writable, c.application), c.expected) << c.writable;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        const std::string dir = GameManager::saveDirFrom(c.writable, c.game);
+        const std::string prefix = c.prefix;
+        ASSERT_EQ(dir.size(), prefix.size() + 8 + 6);
+        EXPECT_EQ(dir.substr(0, prefix.size()), prefix);
+        EXPECT_EQ(dir.find_first_not_of("0123456789abcdef", prefix.size()), prefix.size() + 8);
+        EXPECT_EQ(dir.substr(prefix.size() + 8), "/save/");
+    }
+    const std::string writable = "/home/u/.local/share/rimo-player/";
+    EXPECT_EQ(GameManager::saveDirFrom(writable, "/games/one/game"), GameManager::saveDirFrom(writable, "/games/one/game/"));
+    EXPECT_NE(GameManager::saveDirFrom(writable, "/games/one/game"), GameManager::saveDirFrom(writable, "/games/two/game"));
 }
 
 // A manager whose clock the test sets and whose restarts are counted.

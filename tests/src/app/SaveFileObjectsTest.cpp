@@ -342,3 +342,37 @@ TEST_F(SaveObjects, AJumpableActionComesBackReadyForANewJump) {
     EXPECT_EQ(hero->getObjectMovement()->getJumpDuration(), 0.0f);
 }
 
+
+// A record goes back onto an object of its layer's creation list that stands on another layer: the object
+// returns to the saved layer as it was saved, where it was and under the id it had, not as a layer move
+// places it (kept on screen, with a new id).
+TEST_F(SaveObjects, AnObjectReturnsToItsSavedLayerWithItsPlaceAndInstanceId) {
+    rimo::Object* a = play->findObject("Crate A");
+    ASSERT_NE(a, nullptr);
+    moveTo(a, 150);
+    play->step(1);
+    const int id = a->getInstanceId();
+    const cocos2d::Vec2 at = play->position(a);
+    setCommon(PlayData::FileSlotId, 3);
+    request(PlayData::SaveFileId);
+
+    rimo::SceneLayer* first = play->scene()->getSceneLayer(1);
+    rimo::SceneLayer* second = play->scene()->getSceneLayer(2);
+    ASSERT_TRUE(first && second);
+    // The crate stands on layer 2 while layer 1 still counts it among the objects it made.
+    a->moveToLayer(second);
+    first->getCreateObjectList()->addObject(a);
+    ASSERT_EQ(a->getLayerId(), 2);
+    ASSERT_NE(a->getInstanceId(), id);
+
+    load(8);
+    EXPECT_EQ(a->getLayerId(), 1);
+    EXPECT_EQ(a->getSceneLayer(), first);
+    EXPECT_TRUE(first->getObjectList()->containsObject(a));
+    EXPECT_FALSE(second->getObjectList()->containsObject(a));
+    EXPECT_NE(a->getParent(), nullptr);
+    EXPECT_EQ(play->position(a), at);
+    EXPECT_EQ(a->getInstanceId(), id);
+    // No second crate was made for the record.
+    EXPECT_EQ(play->findObject(kCrate, 2), nullptr);
+}

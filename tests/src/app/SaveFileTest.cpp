@@ -219,6 +219,7 @@ TEST(SaveFile, ListsInsideListsOfARecordEachKeepWhatAGameCanUse) {
 TEST(SaveFile, ASlotThatIsNotAFileIsRefusedAndNamed) {
     TempFolder folder("savefile-kinds");
     rimo::ActionLog::actionLog().setFolders(folder.path(), folder.path());
+    rimo::forgetSaveWriteFailures();
     std::filesystem::create_directory(folder / "play_1.json");
     ASSERT_EQ(mkfifo((folder / "play_2.json").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/null", folder / "play_3.json");
@@ -241,6 +242,40 @@ TEST(SaveFile, ASlotThatIsNotAFileIsRefusedAndNamed) {
     const std::string log = TempFolder::read(folder / "action_log.txt");
     EXPECT_NE(log.find("play_2.json is a FIFO, not a file; nothing was written."), std::string::npos) << log;
     EXPECT_NE(log.find("play_4.json; nothing was written."), std::string::npos) << log;
+    rimo::ActionLog::actionLog().setFolders("", "");
+}
+
+// A game that saves every few frames into a folder that can't be written (or a slot that is a folder) logs
+// one line for it, not one for each attempt; once a save there is written, a new failure is logged again.
+TEST(SaveFile, ARepeatedWriteFailureIsLoggedOnceUntilAWriteSucceeds) {
+    TempFolder folder("savefile-repeated");
+    rimo::ActionLog::actionLog().setFolders(folder.path(), folder.path());
+    rimo::forgetSaveWriteFailures();
+    std::filesystem::create_directory(folder / "slots");
+    std::filesystem::create_directory(folder / "slots/play_9.json");
+    auto attempts = [&] {
+        for (int n = 0; n < 60; ++n) {
+            EXPECT_FALSE(rimo::writeSaveFile(folder / ("gone/play_" + std::to_string(n % 3) + ".json"), kValidSave));
+            EXPECT_FALSE(rimo::writeSaveFile(folder / "slots/play_9.json", kValidSave));
+        }
+    };
+    auto count = [&](const std::string& text) {
+        rimo::ActionLog::actionLog().close();
+        const std::string log = TempFolder::read(folder / "action_log.txt");
+        int found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        return found;
+    };
+    attempts();
+    EXPECT_EQ(count("Can't write the save file"), 1);
+    EXPECT_EQ(count("play_9.json is a folder"), 1);
+    // Written again, then failing again: one more line for the folder.
+    std::filesystem::create_directory(folder / "gone");
+    EXPECT_TRUE(rimo::writeSaveFile(folder / "gone/play_1.json", kValidSave));
+    std::filesystem::remove_all(folder / "gone");
+    attempts();
+    EXPECT_EQ(count("Can't write the save file"), 2);
+    EXPECT_EQ(count("play_9.json is a folder"), 1);
     rimo::ActionLog::actionLog().setFolders("", "");
 }
 

@@ -100,18 +100,42 @@ TEST_F(SceneChangeRun, TheSceneThatRanEndsAfterTheLoadingScreenStoppedIt) {
     EXPECT_EQ(manager->getCurrentLayer()->getChildByTag(GameScene::SCENE_TAG), play->scene());
 }
 
-TEST_F(SceneChangeRun, ASceneEndRequestIsTakenOnlyInTheFrameItIsSeen) {
+// The scene-end request with no link waiting for it: the running scene starts over, as a plain cut, even
+// when the id of the next scene was left elsewhere by a scene started on request; the link that led into the
+// scene (its index is left over) neither lends its fade nor makes its assignment.
+TEST_F(SceneChangeRun, ASceneEndWithNoLinkForItStartsTheSceneOver) {
     GameManager* manager = GameManager::getInstance();
     auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
     ASSERT_EQ(stepWhile(2, 1), 1);
     auto* link = static_cast<rimo::data::FlowLinkData*>(layer->getCurSceneLinkDataList()->getObjectAtIndex(0));
     link->setTimeElapsed300(100000);
-    // No link waits for it: nothing happens and the request lapses.
-    manager->setNeedTerminateScene(true);
-    play->step(1);
-    EXPECT_FALSE(manager->getNeedTerminateScene());
-    EXPECT_EQ(moveState(), 0);
-    // A link that waits for it fires in the frame it is seen, not before.
+    for (const bool staleNextId : {false, true}) {
+        SCOPED_TRACE(staleNextId);
+        if (staleNextId) manager->setNextSceneId(2);
+        cocos2d::RefPtr<rimo::Scene> ended(play->scene());
+        ASSERT_EQ(sceneId(), 1);
+        manager->setNeedTerminateScene(true);
+        play->step(1);
+        EXPECT_FALSE(manager->getNeedTerminateScene());
+        ASSERT_EQ(moveState(), 1);
+        EXPECT_TRUE(manager->getIsSceneMoving());
+        // A cut: a frame for the swap, one for the entering half.
+        EXPECT_EQ(stepWhile(1, 100), 1);
+        EXPECT_EQ(stepWhile(2, 100), 1);
+        EXPECT_EQ(sceneId(), 1);
+        EXPECT_NE(play->scene(), ended.get());
+        EXPECT_EQ(ended->getScenePhase(), rimo::Scene::kPhaseEnded);
+        EXPECT_EQ(play->commonVariable(kArrivals), 0);
+        EXPECT_FALSE(manager->isSceneChanging());
+    }
+}
+
+// A link that waits for the scene's end fires in the frame the request is seen, not before.
+TEST_F(SceneChangeRun, ALinkWaitingForTheSceneEndFiresInTheFrameItIsSeen) {
+    GameManager* manager = GameManager::getInstance();
+    auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    ASSERT_EQ(stepWhile(2, 1), 1);
+    auto* link = static_cast<rimo::data::FlowLinkData*>(layer->getCurSceneLinkDataList()->getObjectAtIndex(0));
     link->setTimeElapsed(false);
     link->setSceneTerminated(true);
     play->step(3);
@@ -120,6 +144,9 @@ TEST_F(SceneChangeRun, ASceneEndRequestIsTakenOnlyInTheFrameItIsSeen) {
     play->step(1);
     EXPECT_EQ(moveState(), 1);
     EXPECT_FALSE(manager->getNeedTerminateScene());
+    EXPECT_EQ(stepWhile(1, 100), 62);
+    EXPECT_EQ(sceneId(), 2);
+    EXPECT_EQ(play->commonVariable(kArrivals), 5);
 }
 
 TEST_F(SceneChangeRun, APortalRequestWaitsForASceneToGoTo) {

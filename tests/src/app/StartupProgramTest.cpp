@@ -51,6 +51,10 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
     TempFolder::write(dir / "noscreen/data/project.json", noScreen);
     TempFolder::write(dir / "sample/data/project.json", sample);
     TempFolder::write(dir / "noflow/data/project.json", "{\"screenWidth\": 640}");
+    // The scenes' list made a number (the list itself kept under another name): a project with no scene.
+    std::string noScene = sample;
+    noScene.replace(noScene.find("\"sceneList\":"), 12, "\"sceneList\": 5, \"unused\":");
+    TempFolder::write(dir / "noscene/data/project.json", noScene);
     std::filesystem::create_directories(dir / "folder/data/project.json");
     // Enciphered copies: without "info.json", and with the key of another game.
     std::vector<uint8_t> enciphered;
@@ -86,6 +90,9 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
          "the project's screen size 0x360 can't be shown"},
         {"huge/data/project.json", "huge/data/project.json",
          "the project's screen size 100000x360 can't be shown"},
+        {"noscene/data/project.json", "noscene/data/project.json",
+         "can't load the project file noscene/data/project.json: it holds no usable project (no scene of the "
+         "project to start at)"},
         {"sample/data/project.json", "sample/data/project.json", "can't open the game window"},
     };
     for (const Case& c : cases) {

@@ -249,10 +249,10 @@ TEST_F(Logged, TheGameManagerMakesAsksAndPurgesThemInItsOrder) {
          },
          {"texts.make", "images.make", "movies.make"}},
         {"the project starts: the new game layer shows the menu's window and starts the scripts; the "
-         "project's start starts them again, makes the menu before the first scene and shows it the project "
-         "after it",
+         "project's start, before any frame has run them, keeps them, makes the menu before the first scene "
+         "and shows it the project after it",
          [&] { ASSERT_TRUE(play->start(1)) << play->error(); },
-         {"menu.showWindow", "scripts.start", "scripts.start", "menu.make", "menu.startProject"}},
+         {"menu.showWindow", "scripts.start", "menu.make", "menu.startProject"}},
         {"a frame: the plugins' update, at the game manager's frame end",
          [&] {
              scripts->frames = true;

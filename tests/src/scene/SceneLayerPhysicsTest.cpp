@@ -108,6 +108,54 @@ TEST_F(SceneLayerPhysics, DisksSettleOnTheFloorAndTheBridgeHoldsTheCrate) {
     EXPECT_EQ(partOf(layer, 21)->getPosition(), Vec2(424, engineY(312)));
 }
 
+// The bridge's six stretches of 32 px are shorter than its 4 units over 5 points (38.4 px): each segment is
+// joined to the next at 16 px from its centre, half its stretch, so the chain spans the gap from (224, 320)
+// to the post's tie at (416, 320) without slack. The 8 px its picture has over its stretch only overlaps.
+TEST_F(SceneLayerPhysics, TheBridgeSpansTheGapWithoutSlack) {
+    rimo::Scene* scene = startStage2();
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* layer = scene->getSceneLayer(1);
+    int ropeLimits = 0;
+    for (cocos2d::PhysicsJoint* joint : GameManager::getInstance()->getPhysicsWorld()->getAllJoints()) {
+        auto* limit = dynamic_cast<cocos2d::PhysicsJointLimit*>(joint);
+        if (!limit) continue;
+        SCOPED_TRACE(ropeLimits);
+        const bool segmentA = dynamic_cast<rimo::PhysicsRopeParts*>(limit->getBodyA()->getNode()) != nullptr;
+        const bool segmentB = dynamic_cast<rimo::PhysicsRopeParts*>(limit->getBodyB()->getNode()) != nullptr;
+        if (!segmentA && !segmentB) continue;
+        ++ropeLimits;
+        EXPECT_EQ(limit->getMax(), 0.0f);
+        if (segmentA) {
+            EXPECT_FLOAT_EQ(std::abs(limit->getAnchr1().y), 16.0f);
+        }
+        if (segmentB) {
+            EXPECT_FLOAT_EQ(std::abs(limit->getAnchr2().y), 16.0f);
+        }
+    }
+    EXPECT_EQ(ropeLimits, 7); // the anchor, five links between segments, the post
+    // Through the first second, with the crate landing on it, the bridge gives a little and springs back
+    // (its joints are not rigid); no segment sinks a third of a tile into the gap.
+    float lowest = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        play->step(1);
+        for (int idx = 0; idx < 6; ++idx) {
+            rimo::PhysicsBase* segment = partOf(layer, 20, idx);
+            ASSERT_NE(segment, nullptr);
+            lowest = std::max(lowest, engineY(segment->getPositionY()) - 320.0f);
+        }
+    }
+    EXPECT_LT(lowest, 12.0f);
+    // Neighbouring segments still meet at their ends.
+    for (int idx = 0; idx + 1 < 6; ++idx) {
+        SCOPED_TRACE(idx);
+        rimo::PhysicsBase* a = partOf(layer, 20, idx);
+        rimo::PhysicsBase* b = partOf(layer, 20, idx + 1);
+        const Vec2 farEnd = a->convertToWorldSpace(Vec2(3.0f, 20.0f - 16.0f));
+        const Vec2 nearEnd = b->convertToWorldSpace(Vec2(3.0f, 20.0f + 16.0f));
+        EXPECT_LT(farEnd.distance(nearEnd), 1.0f);
+    }
+}
+
 // The egg hangs from a spring of natural length 1 (48 px) and constant 2 (2000 / 48 per pixel) fixed at
 // scene (560, 40): it settles 48 px below the hook plus the stretch its weight gives (480 / (2000 / 48)).
 TEST_F(SceneLayerPhysics, TheEggHangsFromItsSpring) {
@@ -217,7 +265,7 @@ TEST_F(SceneLayerPhysics, PartsNameTheBridgesPointsByNumber) {
     EXPECT_NEAR(blast->getPositionY(), 40.0f, 1.0f);
     // The vine starts at point 2, the start of segment 2 (20 up its axis from the centre), and is tied to
     // that segment's body there by its own start (its first stretch runs down to scene y 340, engine 20:
-    // 20 long, plus 8, so 14 up its axis).
+    // 20 long, so 10 up its axis; its picture is 8 longer).
     rimo::PhysicsBase* vineTop = partOf(layer, 70, 0);
     ASSERT_NE(vineTop, nullptr);
     EXPECT_FLOAT_EQ(vineTop->getContentSize().height, 28.0f);
@@ -229,7 +277,7 @@ TEST_F(SceneLayerPhysics, PartsNameTheBridgesPointsByNumber) {
         if (auto* link = dynamic_cast<cocos2d::PhysicsJointLimit*>(joint)) {
             const bool bridgeFirst = link->getBodyA() == bridge2;
             EXPECT_EQ(bridgeFirst ? link->getAnchr1() : link->getAnchr2(), Vec2(0, 20));
-            EXPECT_EQ(bridgeFirst ? link->getAnchr2() : link->getAnchr1(), Vec2(0, 14));
+            EXPECT_EQ(bridgeFirst ? link->getAnchr2() : link->getAnchr1(), Vec2(0, 10));
         }
     }
     EXPECT_EQ(ties, 2); // the pin and the limit of the link
@@ -240,7 +288,7 @@ TEST_F(SceneLayerPhysics, PartsNameTheBridgesPointsByNumber) {
     play->step(120);
     rimo::PhysicsBase* segment2 = partOf(layer, 20, 2);
     const Vec2 point2 = segment2->getPosition() + rimo::SceneLayer::rotateAnchor(Vec2(0, 20), segment2->getRotation());
-    const Vec2 vineStart = vineTop->getPosition() + rimo::SceneLayer::rotateAnchor(Vec2(0, 14), vineTop->getRotation());
+    const Vec2 vineStart = vineTop->getPosition() + rimo::SceneLayer::rotateAnchor(Vec2(0, 10), vineTop->getRotation());
     EXPECT_LT(point2.distance(vineStart), 2.0f);
     EXPECT_LT(point2.y, 40.0f); // the bridge sags under the weight
 }
@@ -314,10 +362,9 @@ TEST_F(SceneLayerPhysics, ARopeWithoutPointsIsOneSegmentSpanningItsEnds) {
     const Vec2 first(224, engineY(320));
     const Vec2 post(416, engineY(320));
     EXPECT_FLOAT_EQ(segment->getContentSize().height, first.distance(post) + 8.0f);
-    // Placed at their middle, x 320, it has had the new scene's two settling updates, each of which pulls
-    // its start (x - 100) to the middle of it and 224, then its end (x + 100) to the middle of it and the
-    // post's tie at 416 (the post, pinned to the scene, stays): 320 -> 322 -> 319, then 321.5 -> 318.75.
-    EXPECT_FLOAT_EQ(segment->getPositionX(), 318.75f);
+    // Placed at their middle, x 320, it is joined at half its stretch (96) from its centre: its start meets
+    // 224 and its end the post's tie at 416, so the new scene's two settling updates find nothing to pull.
+    EXPECT_FLOAT_EQ(segment->getPositionX(), 320.0f);
     EXPECT_FLOAT_EQ(segment->getPositionY(), first.y);
 }
 
@@ -400,6 +447,10 @@ TEST_F(SceneLayerPhysics, AnOwnerDrawsItsJointsAndCarriesTheWheelOnItsAxis) {
     ASSERT_TRUE(axis && wheel);
     EXPECT_EQ(axis->getFollowObject(), carrier);
     EXPECT_EQ(axis->getFollowerPhysicsBody(), wheel->getPhysicsBody());
+    // The rope goes first: its segment trails the carrier by the rope's pull and draws the wheel after it.
+    rimo::PhysicsBase* rope = partOf(carrier->getSceneLayer(), 8);
+    ASSERT_NE(rope, nullptr);
+    rope->removeFromParent();
     const Vec2 carrierFrom = play->position(carrier);
     const Vec2 wheelFrom = wheel->getPosition();
     carrier->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(60, 0), 3, false);

@@ -101,17 +101,16 @@ TEST_F(DllPluginManagerTest, AGameStartLoadsThemEachFrameUpdatesThemAndTheStopFi
     play.step(5);
     EXPECT_EQ(eval("nativePlugins['counting.so'].updates").asInt(), updates + 5);
 
-    // The game layer loaded it when the canvas was made, the project start of the chosen scene afresh, and
-    // the restart afresh again.
+    // The game layer loaded it when the canvas was made (the project start of the chosen scene, before any
+    // frame, kept that load), and the restart afresh.
     GameManager::getInstance()->restartScene();
     play.step(1);
-    EXPECT_EQ(eval("nativeFinalizeOrder + '|' + nativeLoadOrder").asString(),
-              "counting.so,counting.so|counting.so,counting.so,counting.so");
+    EXPECT_EQ(eval("nativeFinalizeOrder + '|' + nativeLoadOrder").asString(), "counting.so|counting.so,counting.so");
 
     GameManager::getInstance()->stopScene();
     play.step(1);
     EXPECT_EQ(manager()->getPluginCount(), 0u);
-    EXPECT_EQ(eval("nativeFinalizeOrder").asString(), "counting.so,counting.so,counting.so");
+    EXPECT_EQ(eval("nativeFinalizeOrder").asString(), "counting.so,counting.so");
 }
 
 using DllPluginManagerDeathTest = DllPluginManagerTest;
@@ -184,7 +183,7 @@ TEST_F(DllPluginManagerTest, AScriptErrorLeftPendingIsReportedAsThePluginsAndCle
 TEST_F(DllPluginManagerTest, OneInTheGamesOwnFolderIsNamedOnceAndNotLoaded) {
     std::filesystem::create_directories(gameFile("plugins/linux"));
     std::filesystem::copy_file(std::string(RIMO_BINARY_DIR) + "/test-plugins/counting.so", gameFile("plugins/linux/g.so"));
-    start(); // loads the plugins twice: the canvas, then the chosen scene's start
+    start(); // loads the plugins, then the restart loads them again
     GameManager::getInstance()->restartScene();
     play.step(1);
     int told = 0;

@@ -70,8 +70,8 @@ TEST_F(JsPluginGlueTest, EnabledPluginsAreHandedOverWithTheirValues) {
     EXPECT_EQ(eval("Rimo.plugins.getById(1).param.step").asInt(), 2);
     EXPECT_TRUE(rimo::areJsPluginsLoaded());
 
-    // The plugins are loaded by the game layer when the canvas is made and again by the start of the chosen
-    // scene, which takes the first load down (Rimo says goodbye) before it: each load reports the bad ones.
+    // The plugins are loaded once, by the game layer when the canvas is made (the start of the chosen scene,
+    // before any frame, keeps that load), and the load reports the bad ones.
     const std::string game = gameFile("");
     const std::vector<std::string> oneLoad = {
         game + "plugins/throws.js:2:Error: broken plugin\n",
@@ -79,10 +79,7 @@ TEST_F(JsPluginGlueTest, EnabledPluginsAreHandedOverWithTheirValues) {
         "pluginId: 4, locale: " + locale + ", internal: {}, param: {}).",
         "Plugin 6: the file " + game + "plugins/missing.js is missing or empty; the plugin is not loaded.",
     };
-    std::vector<std::string> expected = oneLoad;
-    expected.push_back("Rimo: [object Object]");
-    expected.insert(expected.end(), oneLoad.begin(), oneLoad.end());
-    EXPECT_EQ(consoleLines(), expected);
+    EXPECT_EQ(consoleLines(), oneLoad);
 }
 
 TEST_F(JsPluginGlueTest, PluginsFoundFromAbsoluteAndRelativeProjectPaths) {

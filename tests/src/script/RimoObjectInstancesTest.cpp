@@ -144,6 +144,29 @@ TEST_F(RimoObjectInstancesTest, HandlesOutliveTheirObject) {
     }
 }
 
+// A destroyed object leaves the scene at once, so the script that destroyed it finds no handle for it; one
+// whose type runs disappear commands first stays until its update has run them.
+TEST_F(RimoObjectInstancesTest, ADestroyedInstanceIsFoundOnlyWhileItDisappears) {
+    // The platform (type 8) has no disappear setting, the walker has one.
+    const int platform = eval("Rimo.actionCommands.objectCreate(8, 200, 100, 0)").asInt();
+    ASSERT_GT(platform, 0);
+    const std::string id = std::to_string(platform);
+    EXPECT_EQ(eval("Rimo.actionCommands.objectDestroy(" + id + "); Rimo.objectInstances.get(" + id + ")"),
+              ScriptValue::null());
+    EXPECT_EQ(play.findObjectByInstance(platform), nullptr);
+
+    EXPECT_EQ(eval("Rimo.actionCommands.objectDestroy(walker.id); Rimo.objectInstances.get(walker.id).id === walker.id"),
+              ScriptValue::boolean(true));
+    const int walkerId = walker->getInstanceId();
+    int frames = 0;
+    while (frames < 10 && play.findObjectByInstance(walkerId)) {
+        play.step(1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(eval("Rimo.objectInstances.get(walker.id)"), ScriptValue::null());
+}
+
 // What a script sees of a handle is the same whatever it does first with it: each way of looking at a handle
 // taken afresh (its keys listed, a property looked up, its descriptors, freezing it or closing it to new
 // properties) answers what it answers for a handle already looked into, and the keys are in their order.

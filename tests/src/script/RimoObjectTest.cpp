@@ -174,6 +174,31 @@ TEST_F(RimoObjectTest, ErrorsBecomeConsoleAndLogLines) {
     EXPECT_NE(log.find("no filename:7:Error: x\n"), std::string::npos);
 }
 
+// The project's scripts run once at each start of the project: a chosen scene asked for on a new canvas is
+// one start (the canvas's), the soft reset and a start over a running game one more each.
+TEST_F(RimoObjectTest, EachStartRunsTheScriptsOnce) {
+    writeGameFile("plugins/prepare.js", "var prepareRuns = (typeof prepareRuns === 'number' ? prepareRuns : 0) + 1;");
+    writeGameFile("plugins/init.js",
+                  TempFolder::read(gameFile("plugins/init.js")) +
+                      "\nvar initRuns = (typeof initRuns === 'number' ? initRuns : 0) + 1;\n"
+                      "var pluginLoads = typeof pluginLoads === 'number' ? pluginLoads : 0;\n"
+                      "(function (reload) { Rimo.plugins.reload = function () { ++pluginLoads;"
+                      " return reload.apply(this, arguments); }; })(Rimo.plugins.reload);\n");
+    const std::string runs = "[prepareRuns, initRuns, pluginLoads].join()";
+    start();
+    EXPECT_EQ(eval(runs).asString(), "1,1,1");
+    play.step(1);
+    EXPECT_EQ(eval(runs).asString(), "1,1,1");
+    GameManager::getInstance()->restartScene();
+    play.step(1);
+    EXPECT_EQ(eval(runs).asString(), "2,2,2");
+    ASSERT_TRUE(play.start(1)) << play.error();
+    EXPECT_EQ(eval(runs).asString(), "3,3,3");
+    // Through the flow's links, on a canvas of its own.
+    ASSERT_TRUE(play.start()) << play.error();
+    EXPECT_EQ(eval(runs).asString(), "4,4,4");
+}
+
 TEST_F(RimoObjectTest, EachStartMakesRimoAfresh) {
     start();
     eval("Rimo.extra = 1; var oldRimo = Rimo;");

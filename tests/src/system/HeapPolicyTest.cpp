@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "system/HeapPolicy.h"
 
@@ -19,6 +23,28 @@ namespace heap_policy_test {
 // Bytes mapped on their own (blocks above the threshold), over all arenas.
 std::size_t mappedBytes() {
     return mallinfo2().hblkhd;
+}
+
+// The end of the main heap.
+std::uintptr_t heapEnd() {
+    return reinterpret_cast<std::uintptr_t>(sbrk(0));
+}
+
+// Takes `bytes` in blocks of 4 KiB (too large for the per-thread caches, too small to be mapped), touches
+// them, and frees them newest first so that each joins the free top of the heap. Returns how far the end of
+// the heap moved down over the frees.
+std::uintptr_t takeAndFreeSmallBlocks(std::size_t bytes) {
+    constexpr std::size_t kBlock = 4096;
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / kBlock);
+    for (std::size_t taken = 0; taken < bytes; taken += kBlock) {
+        blocks.push_back(std::malloc(kBlock));
+        if (blocks.back()) std::memset(blocks.back(), 1, kBlock);
+    }
+    const std::uintptr_t before = heapEnd();
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+    const std::uintptr_t after = heapEnd();
+    return before > after ? before - after : 0;
 }
 
 } // namespace heap_policy_test
@@ -47,4 +73,23 @@ TEST(HeapPolicy, LargeBlocksGoBackToTheSystemAtEveryFree) {
             EXPECT_LE(mappedBytes() + size, held);
         }
     }
+}
+
+// A drawn frame frees and takes again a few megabytes of small blocks at the top of the heap (the GL
+// driver's). The heap keeps that free top rather than handing it back and asking for it again each time;
+// beyond the trim threshold it does hand the top back, so a scene that once needed much leaves no more than
+// that behind.
+TEST(HeapPolicy, TheHeapKeepsAFramesFreeTopAndHandsBackWhatIsBeyondTheTrimThreshold) {
+    using heap_policy_test::takeAndFreeSmallBlocks;
+#ifdef RIMO_HEAP_IS_A_SANITIZERS
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, which holds the threshold";
+#endif
+    ASSERT_TRUE(rimo::setHeapPolicy());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "frame " << round);
+        EXPECT_EQ(takeAndFreeSmallBlocks(4 * 1024 * 1024), 0u);
+    }
+    const std::uintptr_t shrunk = takeAndFreeSmallBlocks(rimo::kHeapTrimThreshold + 16 * 1024 * 1024);
+    EXPECT_GE(shrunk, 8u * 1024 * 1024);
+    EXPECT_LE(mallinfo2().keepcost, rimo::kHeapTrimThreshold);
 }
