@@ -375,4 +375,18 @@ TEST_F(SaveObjects, AnObjectReturnsToItsSavedLayerWithItsPlaceAndInstanceId) {
     EXPECT_EQ(a->getInstanceId(), id);
     // No second crate was made for the record.
     EXPECT_EQ(play->findObject(kCrate, 2), nullptr);
+
+    // Saved again, the crate is one record, on layer 1, under its id.
+    setCommon(PlayData::FileSlotId, 4);
+    request(PlayData::SaveFileId);
+    rimo::data::JsonDocument document;
+    ASSERT_EQ(rimo::readSaveFile(GameManager::getInstance()->getSaveFilePath(4), document), rimo::SaveFileRead::kOk);
+    const rimo::data::JsonReader placed = rimo::data::JsonReader(document)["initObjDataList"];
+    int records = 0;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        if (placed.at(i).readInt("instanceId") != id) continue;
+        ++records;
+        EXPECT_EQ(placed.at(i).readInt("layerId"), 1);
+    }
+    EXPECT_EQ(records, 1);
 }

@@ -5,6 +5,8 @@
 #include <GLFW/glfw3.h>
 
 #include <limits>
+#include <map>
+#include <vector>
 #include <filesystem>
 
 #include "data/JsonReader.h"
@@ -46,6 +48,37 @@ protected:
     }
     // Engine y of scene y on the 360-pixel stage.
     static float engineY(float sceneY) { return 360.0f - sceneY; }
+    // Starts a copy of the stage, made in folder, whose bridge has the given length and points.
+    void startWithBridge(const TempFolder& folder, int length, const std::vector<Vec2>& points) {
+        std::filesystem::copy(fixture("physics-stage"), folder.path(), std::filesystem::copy_options::recursive);
+        const std::string file = folder / "data/project.json";
+        rimo::data::JsonDocument doc;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(file), doc));
+        bool found = false;
+        for (auto& part : doc["sceneList"][0]["scenePartList"].GetArray()) {
+            if (!part.HasMember("rope") || part["id"].GetInt() != 20) continue;
+            part["rope"]["length"].SetInt(length);
+            rapidjson::Value& list = part["rope"]["pointList"].SetArray();
+            for (const Vec2& point : points) {
+                rapidjson::Value entry(rapidjson::kArrayType);
+                entry.PushBack(static_cast<int>(point.x), doc.GetAllocator())
+                    .PushBack(static_cast<int>(point.y), doc.GetAllocator());
+                list.PushBack(entry, doc.GetAllocator());
+            }
+            found = true;
+        }
+        ASSERT_TRUE(found);
+        startEdited(folder, doc);
+    }
+    // Writes doc as the project file of the copy in folder and starts the copy.
+    void startEdited(const TempFolder& folder, const rimo::data::JsonDocument& doc) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        doc.Accept(writer);
+        TempFolder::write(folder / "data/project.json", std::string(buffer.GetString()));
+        play = std::make_unique<rimo::test::PlayHarness>();
+        ASSERT_TRUE(play->load(folder.path()) && play->start()) << play->error();
+    }
 };
 
 } // namespace scene_layer_physics_test
@@ -335,24 +368,7 @@ TEST_F(SceneLayerPhysics, ARopeWithoutPointsIsOneSegmentSpanningItsEnds) {
     // The bridge with no points and one unit (48 px) of length: its single segment still spans from its
     // first end to the post.
     TempFolder folder("rope-without-points");
-    std::filesystem::copy(fixture("physics-stage"), folder.path(), std::filesystem::copy_options::recursive);
-    const std::string file = folder / "data/project.json";
-    rimo::data::JsonDocument doc;
-    ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(file), doc));
-    bool found = false;
-    for (auto& part : doc["sceneList"][0]["scenePartList"].GetArray()) {
-        if (!part.HasMember("rope")) continue;
-        part["rope"]["length"].SetInt(1);
-        part["rope"]["pointList"].SetArray();
-        found = true;
-    }
-    ASSERT_TRUE(found);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    doc.Accept(writer);
-    TempFolder::write(file, std::string(buffer.GetString()));
-    play = std::make_unique<rimo::test::PlayHarness>();
-    ASSERT_TRUE(play->load(folder.path()) && play->start()) << play->error();
+    ASSERT_NO_FATAL_FAILURE(startWithBridge(folder, 1, {}));
     rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
     auto* segment = dynamic_cast<rimo::PhysicsRopeParts*>(partOf(layer, 20, 0));
     ASSERT_NE(segment, nullptr);
@@ -366,6 +382,67 @@ TEST_F(SceneLayerPhysics, ARopeWithoutPointsIsOneSegmentSpanningItsEnds) {
     // 224 and its end the post's tie at 416, so the new scene's two settling updates find nothing to pull.
     EXPECT_FLOAT_EQ(segment->getPositionX(), 320.0f);
     EXPECT_FLOAT_EQ(segment->getPositionY(), first.y);
+}
+
+// Each segment is the rope's length shared by its points or its stretch, whichever is shorter, 8 longer in
+// its picture, and is joined at half that length from its centre: +H/2 towards the rope's start, -H/2
+// towards its end.
+TEST_F(SceneLayerPhysics, EachSegmentIsJoinedAtHalfItsLengthFromItsCentre) {
+    struct Case {
+        const char* name;
+        int length;
+        std::vector<Vec2> points;
+        std::vector<float> lengths;
+    };
+    const Case cases[] = {
+        // 2 units over 5 points, 19.2 px, of each 32 px stretch: the joints start stretched.
+        {"short-rope", 2, {{256, 320}, {288, 320}, {320, 320}, {352, 320}, {384, 320}},
+         {19.2f, 19.2f, 19.2f, 19.2f, 19.2f, 19.2f}},
+        // One point 1 px from the first end: a segment of 1, then one of 191, under the 192 of 4 units.
+        {"one-point", 4, {{225, 320}}, {1.0f, 191.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder(c.name);
+        ASSERT_NO_FATAL_FAILURE(startWithBridge(folder, c.length, c.points));
+        rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
+        std::map<cocos2d::PhysicsBody*, int> segmentOf;
+        for (size_t idx = 0; idx < c.lengths.size(); ++idx) {
+            rimo::PhysicsBase* segment = partOf(layer, 20, static_cast<int>(idx));
+            ASSERT_NE(segment, nullptr) << idx;
+            EXPECT_FLOAT_EQ(segment->getContentSize().height, c.lengths[idx] + 8.0f) << idx;
+            segmentOf[segment->getPhysicsBody()] = static_cast<int>(idx);
+        }
+        EXPECT_EQ(partOf(layer, 20, static_cast<int>(c.lengths.size())), nullptr);
+        rimo::PhysicsBase* post = partOf(layer, 21);
+        ASSERT_NE(post, nullptr);
+        auto otherRope = [](cocos2d::PhysicsBody* body) {
+            auto* segment = dynamic_cast<rimo::PhysicsRopeParts*>(body->getNode());
+            return segment && segment->getScenePartsId() != 20;
+        };
+        int links = 0, ends = 0;
+        for (cocos2d::PhysicsJoint* joint : GameManager::getInstance()->getPhysicsWorld()->getAllJoints()) {
+            auto* limit = dynamic_cast<cocos2d::PhysicsJointLimit*>(joint);
+            if (!limit || otherRope(limit->getBodyA()) || otherRope(limit->getBodyB())) continue;
+            const auto a = segmentOf.find(limit->getBodyA()), b = segmentOf.find(limit->getBodyB());
+            if (a == segmentOf.end() && b == segmentOf.end()) {
+                if (limit->getBodyA() == post->getPhysicsBody() || limit->getBodyB() == post->getPhysicsBody()) ++ends;
+                continue;
+            }
+            ++links;
+            EXPECT_EQ(limit->getMax(), 0.0f);
+            if (a != segmentOf.end()) {
+                EXPECT_EQ(limit->getAnchr1(), Vec2(0.0f, -0.5f * c.lengths[a->second])) << a->second;
+            }
+            if (b != segmentOf.end()) {
+                EXPECT_EQ(limit->getAnchr2(), Vec2(0.0f, 0.5f * c.lengths[b->second])) << b->second;
+            }
+        }
+        EXPECT_EQ(links, static_cast<int>(c.lengths.size()) + 1); // the anchor, the links, the post
+        // Both ends hold still (the post's pin has no lower end, so the post is static): nothing limits the
+        // stretch between them.
+        EXPECT_EQ(ends, 0);
+    }
 }
 
 TEST_F(SceneLayerPhysics, AnOwnerDrawsItsJointsAndCarriesTheWheelOnItsAxis) {
@@ -418,12 +495,7 @@ TEST_F(SceneLayerPhysics, AnOwnerDrawsItsJointsAndCarriesTheWheelOnItsAxis) {
         found = true;
     }
     ASSERT_TRUE(found);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    doc.Accept(writer);
-    TempFolder::write(file, std::string(buffer.GetString()));
-    play = std::make_unique<rimo::test::PlayHarness>();
-    ASSERT_TRUE(play->load(folder.path()) && play->start()) << play->error();
+    ASSERT_NO_FATAL_FAILURE(startEdited(folder, doc));
     rimo::Object* carrier = play->findObject("Carrier");
     ASSERT_NE(carrier, nullptr);
 

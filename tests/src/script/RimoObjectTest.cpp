@@ -1,11 +1,13 @@
 // The global script object Rimo in the running sample game: its members, the natives on it with good and
 // bad arguments, switches and variables shared with the game, the error reporter, and a fresh Rimo at
 // every project start.
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "app/GameManager.h"
 #include "data/object/PlayData.h"
 #include "object/Object.h"
+#include "scene/Scene.h"
 #include "script/RimoObject.h"
 #include "src/script/ScriptPlayFixture.h"
 
@@ -16,6 +18,19 @@ namespace {
 class RimoObjectTest : public ScriptPlayFixture {
 protected:
     static rimo::data::PlayData* playData() { return GameManager::getInstance()->getPlayData(); }
+    // Makes the copy count its runs of "plugins/prepare.js" and "plugins/init.js" and its plugin loads; the
+    // returned expression reads the three counts.
+    std::string countScriptRuns() {
+        writeGameFile("plugins/prepare.js",
+                      "var prepareRuns = (typeof prepareRuns === 'number' ? prepareRuns : 0) + 1;");
+        writeGameFile("plugins/init.js",
+                      TempFolder::read(gameFile("plugins/init.js")) +
+                          "\nvar initRuns = (typeof initRuns === 'number' ? initRuns : 0) + 1;\n"
+                          "var pluginLoads = typeof pluginLoads === 'number' ? pluginLoads : 0;\n"
+                          "(function (reload) { Rimo.plugins.reload = function () { ++pluginLoads;"
+                          " return reload.apply(this, arguments); }; })(Rimo.plugins.reload);\n");
+        return "[prepareRuns, initRuns, pluginLoads].join()";
+    }
 };
 
 TEST_F(RimoObjectTest, MembersAndTheirKinds) {
@@ -177,14 +192,7 @@ TEST_F(RimoObjectTest, ErrorsBecomeConsoleAndLogLines) {
 // The project's scripts run once at each start of the project: a chosen scene asked for on a new canvas is
 // one start (the canvas's), the soft reset and a start over a running game one more each.
 TEST_F(RimoObjectTest, EachStartRunsTheScriptsOnce) {
-    writeGameFile("plugins/prepare.js", "var prepareRuns = (typeof prepareRuns === 'number' ? prepareRuns : 0) + 1;");
-    writeGameFile("plugins/init.js",
-                  TempFolder::read(gameFile("plugins/init.js")) +
-                      "\nvar initRuns = (typeof initRuns === 'number' ? initRuns : 0) + 1;\n"
-                      "var pluginLoads = typeof pluginLoads === 'number' ? pluginLoads : 0;\n"
-                      "(function (reload) { Rimo.plugins.reload = function () { ++pluginLoads;"
-                      " return reload.apply(this, arguments); }; })(Rimo.plugins.reload);\n");
-    const std::string runs = "[prepareRuns, initRuns, pluginLoads].join()";
+    const std::string runs = countScriptRuns();
     start();
     EXPECT_EQ(eval(runs).asString(), "1,1,1");
     play.step(1);
@@ -197,6 +205,44 @@ TEST_F(RimoObjectTest, EachStartRunsTheScriptsOnce) {
     // Through the flow's links, on a canvas of its own.
     ASSERT_TRUE(play.start()) << play.error();
     EXPECT_EQ(eval(runs).asString(), "4,4,4");
+    // A stop runs nothing; loading the project again and starting it is one start more.
+    GameManager* manager = GameManager::getInstance();
+    const std::string project = manager->getProjectFilePath()->getCString();
+    manager->stopScene();
+    play.step(1);
+    EXPECT_EQ(eval(runs).asString(), "4,4,4");
+    manager->loadAndStartScene(project, 1);
+    play.step(1);
+    EXPECT_EQ(eval(runs).asString(), "5,5,5");
+    play.step(2);
+    EXPECT_EQ(eval(runs).asString(), "5,5,5");
+}
+
+// A change of scene, through the loading screen, is no start: the scripts that ran at the start go on.
+TEST_F(RimoObjectTest, ASceneChangeThroughTheLoadingScreenKeepsTheScripts) {
+    const std::string runs = countScriptRuns();
+    start(std::string(), -1); // the title, through the flow's start links
+    GameManager* manager = GameManager::getInstance();
+    ASSERT_EQ(play.scene()->getSceneData()->getId(), 2);
+    EXPECT_EQ(eval(runs).asString(), "1,1,1");
+    manager->setLoadingScene(
+        rimo::Scene::create(manager->getProjectData()->getSceneData(2), -1, rimo::Scene::kCreateTypeCanvas));
+    ASSERT_NE(manager->getLoadingScene(), nullptr);
+    // Jump leads from the title to the stage; the preloading is taken to outlast its second.
+    play.pressKey(play.frame() + 1, GLFW_KEY_Z);
+    play.releaseKey(play.frame() + 2, GLFW_KEY_Z);
+    play.step(1);
+    manager->setStateLoading(GameManager::kStateLoadingShowScene);
+    bool shown = false;
+    for (int n = 0; n < 200 && (!play.scene() || play.scene()->getSceneData()->getId() != 1); ++n) {
+        play.step(1);
+        shown = shown || manager->getLoadingScene()->getParent() != nullptr;
+    }
+    EXPECT_TRUE(shown);
+    ASSERT_NE(play.scene(), nullptr);
+    EXPECT_EQ(play.scene()->getSceneData()->getId(), 1);
+    play.step(60);
+    EXPECT_EQ(eval(runs).asString(), "1,1,1");
 }
 
 TEST_F(RimoObjectTest, EachStartMakesRimoAfresh) {
