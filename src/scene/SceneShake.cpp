@@ -2,7 +2,7 @@
 
 #include "system/Random.h"
 
-using namespace cocos2d;
+using cocos2d::Vec2;
 
 namespace rimo {
 
