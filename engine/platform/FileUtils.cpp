@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/Log.h"
 #include "platform/FileUtilsLinux.h"
 
 NS_CC_BEGIN
@@ -293,7 +295,58 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return resolvePath(filename, exists);
 }
 
+namespace {
+
+// The real path of a file or folder (links followed, no "." or ".."), or "" when it has none.
+std::string readRealPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return std::string();
+    std::string text(real);
+    std::free(real);
+    return text;
+}
+
+// Whether a real path is the folder or lies inside it.
+bool liesWithinFolder(const std::string& real, const std::string& folder) {
+    if (folder.empty()) return false;
+    if (folder == "/") return true;
+    return real.compare(0, folder.size(), folder) == 0 && (real.size() == folder.size() || real[folder.size()] == '/');
+}
+
+} // namespace
+
 std::string FileUtils::resolvePath(const std::string& filename, bool (*accept)(const std::string&)) const {
+    const std::string found = findPath(filename, accept);
+    if (found.empty() || _readableFolders.empty()) return found;
+    const std::string real = readRealPath(found);
+    if (!real.empty()) {
+        for (size_t i = 0; i < _readableFolders.size(); ++i) {
+            const std::string& folder = _readableRealFolders[i];
+            if (liesWithinFolder(real, folder.empty() ? readRealPath(_readableFolders[i]) : folder)) return found;
+        }
+    }
+    {
+        // Once per name, and no more than so many lines in all.
+        std::lock_guard<std::mutex> lock(_refusedMutex);
+        if (_refusedNames.size() >= 1024 || !_refusedNames.insert(filename).second) return std::string();
+    }
+    reportRefused(filename, real.empty() ? found : real);
+    return std::string();
+}
+
+void FileUtils::reportRefused(const std::string& filename, const std::string& realPath) const {
+    log("\"%s\" is not read: it leads to %s, outside the folders the player reads", filename.c_str(),
+        realPath.c_str());
+}
+
+void FileUtils::setReadableFolders(const std::vector<std::string>& folders) {
+    _readableFolders = folders;
+    _readableRealFolders.clear();
+    for (const std::string& folder : folders)
+        _readableRealFolders.push_back(readRealPath(folder));
+}
+
+std::string FileUtils::findPath(const std::string& filename, bool (*accept)(const std::string&)) const {
     if (filename.empty()) return std::string();
     if (isAbsolutePath(filename)) return accept(filename) ? filename : std::string();
 

@@ -2,6 +2,8 @@
 // the virtual getContents(), so a delegate installed with setDelegate() can decipher resource files.
 #pragma once
 
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,9 @@ public:
     virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
     virtual void addSearchPath(const std::string& path, const bool front = false);
     virtual const std::vector<std::string>& getSearchPaths() const;
+    // Confines every read to these folders: a name whose real path (symbolic links followed) lies outside
+    // all of them is refused as if missing, with one line naming it. Empty (the default): no bound.
+    virtual void setReadableFolders(const std::vector<std::string>& folders);
     // The folder relative search paths start from; by default the executable's folder.
     virtual void setDefaultResourceRootPath(const std::string& path);
     virtual const std::string& getDefaultResourceRootPath() const;
@@ -121,11 +126,21 @@ protected:
     FileUtils();
     // Reads the file at an absolute path into buffer with no further translation.
     Status readWholeFile(const std::string& fullPath, ResizableBuffer* buffer) const;
-    // Finds a name as fullPathForFilename() does, taking the first candidate that accept() approves.
+    // Finds a name as fullPathForFilename() does, taking the first candidate that accept() approves; a
+    // candidate outside the readable folders is refused.
     std::string resolvePath(const std::string& filename, bool (*accept)(const std::string&)) const;
+    // The look-up of resolvePath without the bound.
+    std::string findPath(const std::string& filename, bool (*accept)(const std::string&)) const;
+    // Says that a name was refused (once per name): on stderr here.
+    virtual void reportRefused(const std::string& filename, const std::string& realPath) const;
 
     std::vector<std::string> _searchPathArray;
     std::string _defaultResRootPath;
+    std::vector<std::string> _readableFolders;
+    // Their real paths when the bound was set; "" for a folder not made yet, resolved at each look-up.
+    std::vector<std::string> _readableRealFolders;
+    mutable std::mutex _refusedMutex;
+    mutable std::set<std::string> _refusedNames;
 
     static FileUtils* s_sharedFileUtils;
 };

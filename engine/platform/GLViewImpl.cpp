@@ -81,16 +81,17 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     _viewName = viewName;
     Size frame(std::max(1.0f, rect.size.width), std::max(1.0f, rect.size.height));
     _maxWindowSide = MAX_WINDOW_SIDE;
-    _frameZoomFactor = boundedZoomFactor(frame, frameZoomFactor);
-    if (_frameZoomFactor != frameZoomFactor && frameZoomFactor > 0) {
-        log("GLViewImpl: zoom %g can't be used for a %gx%g frame; the window opens at %g", frameZoomFactor,
-            frame.width, frame.height, _frameZoomFactor);
-    }
     _windowedFrameSize = frame;
     glfwSetErrorCallback(onGlfwError);
     if (!glfwInit()) {
         log("GLViewImpl: GLFW could not start (no display?)");
         return false;
+    }
+    _workArea = primaryWorkArea();
+    _frameZoomFactor = boundedZoomFactor(frame, frameZoomFactor);
+    if (_frameZoomFactor != frameZoomFactor && frameZoomFactor > 0) {
+        log("GLViewImpl: zoom %g can't be used for a %gx%g frame; the window opens at %g", frameZoomFactor,
+            frame.width, frame.height, _frameZoomFactor);
     }
     const GLContextAttrs attrs = getGLContextAttrs();
     glfwDefaultWindowHints();
@@ -214,19 +215,41 @@ void GLViewImpl::readWindowSideLimit() {
 }
 
 float GLViewImpl::boundedZoomFactor(const Size& frame, float zoomFactor) const {
+    return fittingZoomFactor(frame, zoomFactor, _maxWindowSide, _workArea);
+}
+
+float GLViewImpl::fittingZoomFactor(const Size& frame, float zoomFactor, int maxSide, const Size& workArea) {
     if (!(zoomFactor > 0) || !std::isfinite(zoomFactor)) zoomFactor = 1.0f;
-    const double largest = std::max(1.0, static_cast<double>(std::max(frame.width, frame.height)));
-    const double side = _maxWindowSide;
-    if (largest * zoomFactor <= side) return zoomFactor;
-    const double whole = std::floor(side / largest);
-    return static_cast<float>(whole >= 1.0 ? whole : side / largest);
+    const double width = std::max(1.0, static_cast<double>(frame.width));
+    const double height = std::max(1.0, static_cast<double>(frame.height));
+    double limit = maxSide / std::max(width, height);
+    // A magnified window fits its screen; the screen never makes it smaller than the frame itself.
+    if (zoomFactor > 1.0f && workArea.width > 0 && workArea.height > 0) {
+        const double onScreen = std::min(workArea.width / width, workArea.height / height);
+        limit = std::min(limit, std::max(1.0, onScreen));
+    }
+    if (zoomFactor <= limit) return zoomFactor;
+    const double whole = std::floor(limit);
+    return static_cast<float>(whole >= 1.0 ? whole : limit);
+}
+
+Size GLViewImpl::primaryWorkArea() {
+    glfwSetErrorCallback(onGlfwError);
+    if (!glfwInit()) return Size();
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (!monitor) return Size();
+    int x = 0, y = 0, width = 0, height = 0;
+    glfwGetMonitorWorkarea(monitor, &x, &y, &width, &height);
+    return width > 0 && height > 0 ? Size(static_cast<float>(width), static_cast<float>(height)) : Size();
 }
 
 void GLViewImpl::boundZoomToFrame() {
     const float bounded = boundedZoomFactor(_screenSize, _frameZoomFactor);
     if (bounded == _frameZoomFactor) return;
-    log("GLViewImpl: zoom %g can't be used for a %gx%g frame (largest window side %d); the window takes %g",
-        _frameZoomFactor, _screenSize.width, _screenSize.height, _maxWindowSide, bounded);
+    log("GLViewImpl: zoom %g can't be used for a %gx%g frame (largest window side %d, screen %gx%g); the "
+        "window takes %g",
+        _frameZoomFactor, _screenSize.width, _screenSize.height, _maxWindowSide, _workArea.width,
+        _workArea.height, bounded);
     _frameZoomFactor = bounded;
     if (_window && !_fullscreen) {
         int w = static_cast<int>(std::lround(_screenSize.width * _frameZoomFactor));

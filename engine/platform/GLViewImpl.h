@@ -62,10 +62,16 @@ public:
     // (GL_MAX_TEXTURE_SIZE) once a context exists.
     static constexpr int MAX_WINDOW_SIDE = 8192;
     int getMaxWindowSide() const { return _maxWindowSide; }
-    // The zoom, up to zoomFactor, at which a frame of the given size fits getMaxWindowSide(): the largest
-    // whole zoom that fits when zoomFactor does not, below 1 only for a frame larger than the side.
-    // A zoom that is not a positive finite number is taken as 1.
+    // The zoom, up to zoomFactor, at which a frame of the given size fits getMaxWindowSide() and, when it
+    // magnifies, the work area of the screen the window opens on: the largest whole zoom that fits when
+    // zoomFactor does not, below 1 only for a frame larger than the side. A zoom that is not a positive
+    // finite number is taken as 1.
     float boundedZoomFactor(const Size& frame, float zoomFactor) const;
+    // The same for a given largest side and work area (0 x 0: not known, no bound).
+    static float fittingZoomFactor(const Size& frame, float zoomFactor, int maxSide, const Size& workArea);
+    // The work area (the screen less panels and docks) of the primary monitor, where a new window opens;
+    // 0 x 0 when there is no display. Starts GLFW when it is not running yet.
+    static Size primaryWorkArea();
 
     GLFWwindow* getWindow() const { return _window; }
     // Framebuffer pixels per frame unit (the zoom times any display scaling).
@@ -95,6 +101,8 @@ protected:
     Size _windowedFrameSize;
     int _heldMouseButton = -1;
     int _maxWindowSide = MAX_WINDOW_SIDE;
+    // The work area of the screen the window opens on (0 x 0 until read).
+    Size _workArea;
     // Where the window was before it went full screen.
     bool _windowedPlaceKnown = false;
     int _windowedX = 0;

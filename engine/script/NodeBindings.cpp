@@ -123,8 +123,8 @@ bool setPosition(JSContext* cx, unsigned argc, JS::Value* vp) {
     return true;
 }
 
-// setScale(s) or setScale(sx, sy). Both go through the two-factor form, which a layer overrides to scale
-// the layers drawn with it alike.
+// setScale(s) or setScale(sx, sy). These and setScaleX/Y all go through the two-factor form, which a layer
+// overrides to scale the layers drawn with it alike.
 bool setScale(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     Node* node = thisNode(cx, args, "setScale");
@@ -143,7 +143,7 @@ bool getScale(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 bool setScaleX(JSContext* cx, unsigned argc, JS::Value* vp) {
-    return setFloat(cx, argc, vp, "setScaleX", [](Node* n, float v) { n->setScaleX(v); });
+    return setFloat(cx, argc, vp, "setScaleX", [](Node* n, float v) { n->setScale(v, n->getScaleY()); });
 }
 
 bool getScaleX(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -151,7 +151,7 @@ bool getScaleX(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 bool setScaleY(JSContext* cx, unsigned argc, JS::Value* vp) {
-    return setFloat(cx, argc, vp, "setScaleY", [](Node* n, float v) { n->setScaleY(v); });
+    return setFloat(cx, argc, vp, "setScaleY", [](Node* n, float v) { n->setScale(n->getScaleX(), v); });
 }
 
 bool getScaleY(JSContext* cx, unsigned argc, JS::Value* vp) {

@@ -13,6 +13,7 @@
 
 #include "base/RefPtr.h"
 #include "data/DataLog.h"
+#include "data/FileLines.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 
@@ -364,8 +365,7 @@ bool GifAnimation::init(const char* path) {
     cocos2d::Data bytes = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
     const std::string_view content(reinterpret_cast<const char*>(bytes.getBytes()),
                                    bytes.isNull() ? 0 : static_cast<size_t>(bytes.getSize()));
-    const std::string key =
-        std::string(path) + '\n' + std::to_string(content.size()) + ':' + std::to_string(std::hash<std::string_view>()(content));
+    const std::string key = data::fileContentKey(path, content);
     auto& cache = decodedGifs();
     auto found = cache.find(key);
     if (found == cache.end()) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -108,6 +109,8 @@ bool ActionLog::open(int number) {
                 std::fprintf(stderr, "Another player writes %s in %s; this one writes %s.\n", name.c_str(),
                              folders[i].c_str(), copyName(name, copy).c_str());
             }
+            struct stat st {};
+            _bytes = ::fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
             _path = path;
             return true;
         }
@@ -132,9 +135,36 @@ void ActionLog::write(const std::string& text, int number) {
         _openFailed = !open(number);
         if (_openFailed) return;
     }
+    if (_bytes > 0 && _bytes + text.size() > _maxBytes) {
+        startNewFile();
+        if (!_file) return;
+    }
     std::fwrite(text.data(), 1, text.size(), _file);
     std::fflush(_file);
+    _bytes += text.size();
     _wroteFirstLine = true;
+}
+
+void ActionLog::startNewFile() {
+    std::fclose(_file);
+    _file = nullptr;
+    const size_t slash = _path.rfind('/');
+    const std::string name = slash == std::string::npos ? _path : _path.substr(slash + 1);
+    const bool kept = ::rename(_path.c_str(), (_path + ".1").c_str()) == 0;
+    const int fd = openLocked(_path, true);
+    if (fd < 0 || (_file = ::fdopen(fd, "a")) == nullptr) {
+        if (fd >= 0) ::close(fd);
+        _openFailed = true;
+        return;
+    }
+    const std::string line = timePrefixNow() +
+                             (kept ? "The log reached " + std::to_string(_maxBytes) + " bytes; the lines before are in " +
+                                         name + ".1.\n"
+                                   : "The log reached " + std::to_string(_maxBytes) + " bytes and could not be kept as " +
+                                         name + ".1; the lines before are gone.\n");
+    std::fwrite(line.data(), 1, line.size(), _file);
+    std::fflush(_file);
+    _bytes = line.size();
 }
 
 void ActionLog::close() {

@@ -5,7 +5,9 @@
 // a crash right after a line keeps that line, the one that may explain it. A writer holds a lock on its
 // file while it is open: a second player started from the same folder finds it taken and writes the first
 // free of "<name>-2.txt" to "<name>-9.txt" instead (saying so on stderr), so neither truncates nor
-// interleaves with the other's lines.
+// interleaves with the other's lines. A file that would pass its size bound (kMaxFileBytes unless set) is
+// kept as "<name>.1", replacing an older one, and a new file begins with a line that says so: a game that
+// logs without end fills no disk.
 #pragma once
 
 #include <cstdarg>
@@ -25,6 +27,8 @@ public:
     ActionLog(const ActionLog&) = delete;
     ActionLog& operator=(const ActionLog&) = delete;
 
+    static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+
     // The process-wide writers: "action_log.txt" / "action_log%d.txt", and "rimo_debug.txt".
     static ActionLog& actionLog();
     static ActionLog& debugLog();
@@ -38,6 +42,11 @@ public:
     // Writes text as it is (a whole line with its newline) to the file of the given number.
     void write(const std::string& text, int number = 0);
     void close();
+    // The size a file may reach before the next line goes to a new one (0: kMaxFileBytes).
+    void setMaxBytes(size_t bytes) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _maxBytes = bytes > 0 ? bytes : kMaxFileBytes;
+    }
     // The path of the file being written, or "" before the first line.
     std::string currentPath() const;
 
@@ -50,6 +59,8 @@ public:
 private:
     std::string fileNameFor(int number) const;
     bool open(int number);
+    // Keeps the full file as "<path>.1" and starts the path anew with a line that says so.
+    void startNewFile();
 
     const std::string _fileName;
     const std::string _numberedFormat;
@@ -61,6 +72,8 @@ private:
     FILE* _file = nullptr;
     std::string _path;
     int _number = 0;
+    size_t _bytes = 0; // in the file being written
+    size_t _maxBytes = kMaxFileBytes;
     bool _wroteFirstLine = false;
     bool _reportedFailure = false;
     bool _reportedTaken = false;

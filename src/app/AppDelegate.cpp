@@ -130,14 +130,33 @@ std::string AppDelegate::getPlayerResourcePath() {
     return FileUtils::getInstance()->getApplicationPath() + "resources/";
 }
 
+std::string AppDelegate::gameFolder(const std::string& projectFilePath) {
+    std::string folder = GameManager::getProjectPathFromProjectFile(projectFilePath);
+    if (!folder.empty() && folder[0] != '/') folder = currentDirectory() + "/" + folder;
+    return folder;
+}
+
 void AppDelegate::setSearchPaths(const std::string& projectFilePath) {
     std::vector<std::string> paths = {getPlayerResourcePath()};
-    std::string projectFolder = GameManager::getProjectPathFromProjectFile(projectFilePath);
-    if (!projectFolder.empty()) {
-        if (projectFolder[0] != '/') projectFolder = currentDirectory() + "/" + projectFolder;
-        paths.push_back(projectFolder);
-    }
+    const std::string projectFolder = gameFolder(projectFilePath);
+    if (!projectFolder.empty()) paths.push_back(projectFolder);
     FileUtils::getInstance()->setSearchPaths(paths);
+}
+
+std::vector<std::string> AppDelegate::readableFolders(const std::string& projectFilePath,
+                                                      const std::string& saveFolder) {
+    std::vector<std::string> folders = {getPlayerResourcePath(), "/usr/share/fonts/opentype/mplus/",
+                                        "/usr/share/fonts/opentype/noto/", "/usr/share/fonts/truetype/dejavu/"};
+    std::string game = gameFolder(projectFilePath);
+    if (game.empty()) {
+        // A project file with no folder above its own: that folder.
+        const size_t slash = projectFilePath.rfind('/');
+        game = slash == std::string::npos ? std::string() : projectFilePath.substr(0, slash + 1);
+        if (game.empty() || game[0] != '/') game = currentDirectory() + "/" + game;
+    }
+    folders.push_back(game);
+    if (!saveFolder.empty()) folders.push_back(saveFolder);
+    return folders;
 }
 
 bool AppDelegate::readResourceKey(const std::string& projectFilePath) {
@@ -149,10 +168,12 @@ bool AppDelegate::readResourceKey(const std::string& projectFilePath) {
     return true;
 }
 
-int AppDelegate::windowZoom(int width, int height, bool magnify, int magnification) {
+int AppDelegate::windowZoom(int width, int height, bool magnify, int magnification, const Size& workArea) {
     if (!magnify || magnification < 1) return 1;
-    const int largest = std::max(width, std::max(height, 1));
-    return std::max(1, std::min(magnification, MAX_WINDOW_SIDE / largest));
+    const Size frame(static_cast<float>(width), static_cast<float>(height));
+    const float zoom =
+        GLViewImpl::fittingZoomFactor(frame, static_cast<float>(magnification), MAX_WINDOW_SIDE, workArea);
+    return std::max(1, static_cast<int>(zoom));
 }
 
 bool AppDelegate::failStartUp(const std::string& message) {
@@ -188,6 +209,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     reader->init();
     FileUtils::setDelegate(reader);
     setSearchPaths(projectFilePath);
+    reader->setReadableFolders(readableFolders(projectFilePath, manager->getSaveDir()));
     readResourceKey(projectFilePath);
 
     manager->setEditorLocale(rimo::UiLanguage::getEditorLocale());
@@ -215,7 +237,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
                            std::to_string(height) + " can't be shown");
     }
     const int zoom =
-        windowZoom(width, height, project->getMagnifyWindow(), project->getWindowMagnification());
+        windowZoom(width, height, project->getMagnifyWindow(), project->getWindowMagnification(),
+                   director->getOpenGLView() ? Size() : GLViewImpl::primaryWorkArea());
     if (project->getMagnifyWindow() && zoom != project->getWindowMagnification()) {
         GameManager::actionLog(true, "Window magnification %d can't be used; the window opens at %d.",
                                project->getWindowMagnification(), zoom);

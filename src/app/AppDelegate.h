@@ -2,7 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "math/Geometry.h"
 #include "platform/Application.h"
 
 namespace rimo::data {
@@ -29,6 +31,11 @@ public:
     // Search paths for a project file: the player's own files first, then the project folder (made
     // absolute against the current folder), so that a game's files never replace the player's.
     static void setSearchPaths(const std::string& projectFilePath);
+    // The folder that holds the project file's "data/", absolute ("" when the path names none).
+    static std::string gameFolder(const std::string& projectFilePath);
+    // The folders files are read from: the player's own, the game's (the folder that holds "data/"), the save
+    // folder and the system fonts the player uses. A game's name that leads anywhere else is not read.
+    static std::vector<std::string> readableFolders(const std::string& projectFilePath, const std::string& saveFolder);
     // Reads the resource key from "info.json" beside the project file; without one, files are read as
     // stored. True when a key was set.
     static bool readResourceKey(const std::string& projectFilePath);
@@ -36,8 +43,10 @@ public:
     // The largest window side, in pixels, that start-up opens.
     static constexpr int MAX_WINDOW_SIDE = 8192;
     // The window's zoom for the project's screen: its magnification when magnifying (at least 1), made
-    // smaller when the window would be wider or taller than MAX_WINDOW_SIDE.
-    static int windowZoom(int width, int height, bool magnify, int magnification);
+    // smaller when the window would be wider or taller than MAX_WINDOW_SIDE or than the screen's work area
+    // (0 x 0: not known).
+    static int windowZoom(int width, int height, bool magnify, int magnification,
+                          const cocos2d::Size& workArea);
 
     // The input manager with the project's input mapping, reading the running game through the game
     // manager, and the sound manager with the project's sound settings (both as the player's "config.json"

@@ -7,6 +7,7 @@
 #include "base/Director.h"
 #include "effects/ShaderValue.h"
 #include "math/Quaternion.h"
+#include "scene/SceneLayer.h"
 
 namespace rimo {
 
@@ -326,10 +327,14 @@ void RenderTextureCtrl::update(float dt, cocos2d::Mat4* view, cocos2d::Camera* c
     list->retain();
     for (ssize_t i = 0; i < list->count(); ++i)
         passAt(list, i)->getSprite()->setVisible(false);
+    // A hidden layer (a menu layer switched off) leaves its first pass cleared and empty: the capture would
+    // otherwise show it for the moment it draws it.
+    auto* sceneLayer = dynamic_cast<SceneLayer*>(getBaseNode());
+    const bool shown = !sceneLayer || sceneLayer->getIsVisible();
     for (ssize_t i = 0; i < list->count(); ++i) {
         RenderTexture* pass = passAt(list, i);
         if (i == 0)
-            pass->update(dt, getBaseNode(), placement.view);
+            pass->update(dt, shown ? getBaseNode() : nullptr, placement.view);
         else
             updateFilterPass(pass, passAt(list, i - 1), dt, placement.view);
         place(pass->getSprite(), placement);

@@ -1,17 +1,21 @@
 #include "media/MovieManager.h"
 
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "animation/Player.h"
 #include "app/GameManager.h"
 #include "app/GameSubsystems.h"
 #include "base/RefPtr.h"
+#include "data/FileLines.h"
 #include "effects/PrimitiveManager.h"
 #include "effects/PrimitiveNode.h"
 #include "media/ImageManager.h"
 #include "media/MediaPlacement.h"
 #include "object/Object.h"
+#include "platform/FileUtils.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -126,12 +130,22 @@ void MovieManager::update(float dt) {
         rimo::VideoSprite* sprite = movie->getVideoSprite();
         const bool broken = sprite->hasFailed() || sprite->getVlcState() == libvlc_Error ||
                             (movie->isEnd() && sprite->getDecodedPictureCount() == 0);
-        if (broken)
-            GameManager::actionLog(true, "Play Video: the file \"%s\" of movie %d can't be decoded; it shows nothing.",
-                                   sprite->getFilename() ? sprite->getFilename()->getCString() : "",
-                                   movie->getMovieShowData()->getMovieId());
+        if (broken) reportUndecodable(movie.get());
         removeMovie(movie.get());
     }
+}
+
+void MovieManager::reportUndecodable(rimo::Movie* movie) {
+    // Once per file: a game that plays it again and again says it once, and a file changed since is told
+    // about anew.
+    const cocos2d::__String* name = movie->getVideoSprite()->getFilename();
+    const std::string path = name ? name->getCString() : "";
+    const cocos2d::Data bytes = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
+    const std::string_view content(reinterpret_cast<const char*>(bytes.getBytes()),
+                                   bytes.isNull() ? 0 : static_cast<size_t>(bytes.getSize()));
+    if (!rimo::data::firstTimeSaid(rimo::data::fileContentKey(path, content))) return;
+    GameManager::actionLog(true, "Play Video: the file \"%s\" of movie %d can't be decoded; it shows nothing.",
+                           path.c_str(), movie->getMovieShowData()->getMovieId());
 }
 
 void MovieManager::keepBesideObject(rimo::Movie* movie) {

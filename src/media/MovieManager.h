@@ -49,6 +49,8 @@ public:
 private:
     // Puts the picture and its plate back just in front of their object in the layer's drawing order.
     void keepBesideObject(rimo::Movie* movie);
+    // The line about a movie file that can't be decoded, once per file.
+    void reportUndecodable(rimo::Movie* movie);
     MovieManager();
     bool attach(rimo::Movie* movie, rimo::Object* executing);
     void removeMovie(rimo::Movie* movie);

@@ -153,7 +153,13 @@ constexpr int kSystemCjkFaceChinese = 2;
 
 namespace menu {
 
-void placeOpeningWindow(const char* name, const ImVec2& size) {
+void placeOpeningWindow(const char* name, const ImVec2& wanted) {
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    const float gap = 8.0f;
+    const float top = ImGui::GetFrameHeight() + gap; // below the menu bar
+    // No larger than the screen below the menu bar, so that its buttons can be reached (its content scrolls).
+    const ImVec2 size(std::max(1.0f, std::min(wanted.x, screen.x)),
+                      std::max(1.0f, std::min(wanted.y, screen.y - (top - gap))));
     ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
     ImGuiContext& g = *ImGui::GetCurrentContext();
     ImGuiWindow* self = ImGui::FindWindowByName(name);
@@ -162,12 +168,10 @@ void placeOpeningWindow(const char* name, const ImVec2& size) {
     const ImGuiWindowFlags notPlaced = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip;
     for (ImGuiWindow* window : g.Windows) {
         if (window == self || !(window->Active || window->WasActive) || (window->Flags & notPlaced)) continue;
-        if (std::strcmp(window->Name, "##MainMenuBar") == 0) continue;
+        // ImGui's own "Debug" window is begun each frame and shown only when something is drawn in it.
+        if (window->IsFallbackWindow || std::strcmp(window->Name, "##MainMenuBar") == 0) continue;
         open.push_back(window->Rect());
     }
-    const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    const float gap = 8.0f;
-    const float top = ImGui::GetFrameHeight() + gap; // below the menu bar
     std::vector<ImVec2> places = {ImVec2(gap, top)};
     for (const ImRect& r : open) {
         places.emplace_back(r.Max.x + gap, std::max(r.Min.y, top));

@@ -23,7 +23,8 @@ inline const char* tr(const char* text) {
 
 // Sizes a window that opens this frame and places it where it covers no other open window of the menu: the
 // first such place below the menu bar, top to bottom, then left to right, inside the screen; where there is
-// none, the place inside the screen that covers the least of them. An open window keeps its place and size.
+// none, the place inside the screen that covers the least of them. A window larger than the screen below the
+// menu bar opens at that size. An open window keeps its place and size.
 void placeOpeningWindow(const char* name, const ImVec2& size);
 
 } // namespace rimo::menu

@@ -18,6 +18,15 @@ namespace {
 // atlas build for seconds and make a texture no screen can show.
 constexpr long long kMenuFontPixels = 16LL * 1024 * 1024;
 
+// The widest or tallest picture of one character, in pixels (sixteen times the menu's size): the builder packs
+// each picture into an atlas at least 512 pixels wide and aborts on one it can't place.
+constexpr long kMenuGlyphSide = 256;
+
+// The most drawing the characters may cost together: the points of their outlines, each weighted by the rows of
+// its picture. The system's Chinese font costs some 26 million over its 21,000 characters; a font whose every
+// character is an outline of thousands of points held the atlas build for seconds.
+constexpr long long kMenuFontDrawing = 64LL * 1000 * 1000;
+
 // How the builder loads the glyphs (unhinted, outlines only).
 constexpr FT_Int32 kMenuFontLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING;
 
@@ -52,10 +61,13 @@ bool menuFontUsable(const unsigned char* bytes, size_t size, int face, const ImW
         *why = "it can't be drawn at 16 pixels";
     } else {
         long long pixels = 0;
+        long long drawing = 0;
         int drawn = 0;
         unsigned brokenAscii = 0;
-        for (const ImWchar* range = ranges; range[0] && pixels <= kMenuFontPixels && !brokenAscii; range += 2) {
-            for (unsigned code = range[0]; code <= range[1] && pixels <= kMenuFontPixels; ++code) {
+        unsigned tooLarge = 0;
+        const auto withinBounds = [&] { return pixels <= kMenuFontPixels && drawing <= kMenuFontDrawing && !tooLarge; };
+        for (const ImWchar* range = ranges; range[0] && withinBounds() && !brokenAscii; range += 2) {
+            for (unsigned code = range[0]; code <= range[1] && withinBounds(); ++code) {
                 const FT_UInt glyph = FT_Get_Char_Index(font, code);
                 if (glyph == 0) continue;
                 if (FT_Load_Glyph(font, glyph, kMenuFontLoadFlags) != 0) {
@@ -65,15 +77,27 @@ bool menuFontUsable(const unsigned char* bytes, size_t size, int face, const ImW
                     }
                     continue;
                 }
+                const FT_Glyph_Metrics box = font->glyph->metrics;
+                const long long points = font->glyph->outline.n_points;
+                // One picture at least: the builder stops the program on a font it draws none of.
+                if (drawn == 0 && FT_Render_Glyph(font->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
                 ++drawn;
-                const FT_Glyph_Metrics& box = font->glyph->metrics;
                 // 26.6 fixed point, rounded out to whole pixels (and one for the rasteriser's border)
-                pixels += ((box.width >> 6) + 2) * ((box.height >> 6) + 2);
+                const long width = (box.width >> 6) + 2;
+                const long rows = (box.height >> 6) + 2;
+                if (width > kMenuGlyphSide || rows > kMenuGlyphSide) tooLarge = code;
+                pixels += static_cast<long long>(width) * rows;
+                drawing += points * rows;
             }
         }
         if (brokenAscii) {
             std::snprintf(text, sizeof text, "its glyph of \"%c\" can't be drawn", static_cast<char>(brokenAscii));
             *why = text;
+        } else if (tooLarge) {
+            std::snprintf(text, sizeof text, "its glyph of U+%04X is too large for the menu", tooLarge);
+            *why = text;
+        } else if (drawing > kMenuFontDrawing) {
+            *why = "its outlines are too costly to draw";
         } else if (pixels > kMenuFontPixels) {
             *why = "its glyphs are too large for the menu";
         } else if (drawn == 0) {

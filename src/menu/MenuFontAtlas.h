@@ -15,9 +15,10 @@ constexpr float kMenuFontSize = 16.0f;
 // Adds face `face` of a font's bytes (copied) to the atlas at the menu's size with the configuration and the
 // zero-terminated code-point ranges (which must outlive the build) when FreeType can draw them with it: the
 // face opens, has a Unicode character map, draws each printable ASCII character it maps and at least one of
-// the ranges, and the pictures of the characters of the ranges it maps fit in an atlas of 16 megapixels (a
-// font whose glyphs are far larger than their size would hold the build for seconds and make a texture no
-// screen can show). Null, with the reason in *why, otherwise.
+// the ranges, and the pictures of the characters of the ranges it maps fit in an atlas of 16 megapixels, none
+// of them wider or taller than 256 pixels, and their outlines cost a bounded amount to draw (a font whose
+// glyphs are far larger than their size, or far more detailed, would hold the build for seconds, make a
+// texture no screen can show, or stop the builder). Null, with the reason in *why, otherwise.
 ImFont* addMenuFont(ImFontAtlas* atlas, const unsigned char* bytes, size_t size, int face, ImFontConfig config,
                     const ImWchar* ranges, std::string* why);
 

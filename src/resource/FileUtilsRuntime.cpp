@@ -72,6 +72,11 @@ FileUtils::Status FileUtilsRuntime::getContents(const std::string& filename, Res
     return status;
 }
 
+void FileUtilsRuntime::reportRefused(const std::string& filename, const std::string& realPath) const {
+    rimo::data::logLine("\"%s\" is not read: it leads to %s, outside the game's folder.", filename.c_str(),
+                        realPath.c_str());
+}
+
 bool decipherData(const char* key, const unsigned char* data, ssize_t length, unsigned char** out,
                   ssize_t* outLength) {
     if (out) *out = nullptr;

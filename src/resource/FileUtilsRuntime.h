@@ -22,6 +22,10 @@ public:
     // Sets the resource key text used by every reader of the process; only its first 32 characters are
     // kept. An empty key switches deciphering off.
     static void setKey(const std::string& key);
+
+protected:
+    // A refused name goes to the action log.
+    void reportRefused(const std::string& filename, const std::string& realPath) const override;
 };
 
 // Deciphers whole 16-byte blocks of Twofish-CBC ciphertext under a key text of 1 to 32 characters. On

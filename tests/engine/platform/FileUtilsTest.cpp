@@ -293,6 +293,72 @@ TEST(FileUtilsPaths, WritablePathFollowsXdgDataHome) {
         unsetenv("XDG_DATA_HOME");
 }
 
+// Records the names it refuses instead of saying them.
+class BoundedReader : public FileUtilsLinux {
+public:
+    mutable std::vector<std::string> refused;
+
+protected:
+    void reportRefused(const std::string& filename, const std::string&) const override { refused.push_back(filename); }
+};
+
+TEST_F(FileUtilsTest, ReadsStayInsideTheReadableFoldersWhereverNamesAndLinksLead) {
+    for (const char* folder : {"game/img", "game/data", "game/plugins", "player/script", "outside"})
+        ASSERT_TRUE(fu.createDirectory(path(folder)));
+    for (const char* f : {"game/img/a.png", "game/data/project.json", "player/script/boot.js", "outside/secret.txt",
+                          "outside/evil.js"})
+        ASSERT_TRUE(fu.writeStringToFile(f, path(f)));
+    ASSERT_EQ(symlink("../data/project.json", path("game/img/inside-link").c_str()), 0);
+    ASSERT_EQ(symlink("../../outside/secret.txt", path("game/img/outside-link").c_str()), 0);
+    ASSERT_EQ(symlink("../outside", path("game/linked-folder").c_str()), 0);
+    // The game's folder is reached through a link, as the player's own folder may be.
+    ASSERT_EQ(symlink("game", path("game-link").c_str()), 0);
+
+    BoundedReader reader;
+    reader.init();
+    reader.setDefaultResourceRootPath(path("player/"));
+    reader.setSearchPaths({path("player/"), path("game-link/")});
+    reader.setReadableFolders({path("player/"), path("game-link/")});
+    char oldCwd[4096];
+    ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
+    ASSERT_EQ(chdir(path("outside").c_str()), 0);
+
+    struct Case {
+        std::string name;
+        std::string content; // "" = refused
+    };
+    const Case cases[] = {
+        {"img/a.png", "game/img/a.png"},
+        {"script/boot.js", "player/script/boot.js"},
+        {"img/../data/project.json", "game/data/project.json"},
+        {"img/inside-link", "game/data/project.json"},
+        {path("game/img/a.png"), "game/img/a.png"}, // absolute, inside
+        {"../outside/secret.txt", ""},
+        {"plugins/../../outside/evil.js", ""},
+        {path("outside/secret.txt"), ""}, // absolute, outside
+        {"img/outside-link", ""},
+        {"linked-folder/secret.txt", ""},
+        {"evil.js", ""}, // only in the current folder
+    };
+    std::vector<std::string> refusedNames;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reader.getStringFromFile(c.name), c.content);
+        EXPECT_EQ(reader.isFileExist(c.name), !c.content.empty());
+        EXPECT_EQ(reader.getFileSize(c.name), c.content.empty() ? -1 : static_cast<long>(c.content.size()));
+        if (c.content.empty()) {
+            EXPECT_EQ(reader.fullPathForFilename(c.name), "");
+            refusedNames.push_back(c.name);
+        }
+    }
+    EXPECT_TRUE(reader.listFiles("linked-folder").empty());
+    refusedNames.push_back("linked-folder");
+    // One line per refused name, however often it is asked for; a missing name is no refusal.
+    EXPECT_EQ(reader.getStringFromFile("nowhere.png"), "");
+    EXPECT_EQ(reader.refused, refusedNames);
+    ASSERT_EQ(chdir(oldCwd), 0);
+}
+
 // A reader that serves its own bytes and records every name it was asked for.
 class RecordingReader : public FileUtilsLinux {
 public:

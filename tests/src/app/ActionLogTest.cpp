@@ -141,6 +141,34 @@ TEST(ActionLogRun, FallsBackWhenTheProgramFolderCantBeWritten) {
     EXPECT_EQ(TempFolder::read(dir / "action_log.txt"), "found\n");
 }
 
+TEST(ActionLogRun, AFullFileIsKeptAsDotOneAndANewOneBegins) {
+    TempFolder dir("bounded");
+    TempFolder::write(dir / "action_log.txt.1", "from an earlier run\n");
+    ActionLog log("action_log.txt", "");
+    log.setFolders(dir.path(), dir.path());
+    log.setMaxBytes(300);
+    std::string written;
+    for (int i = 0; i < 20; ++i) {
+        const std::string text = "line " + std::to_string(100 + i) + std::string(21, '.') + "\n"; // 30 bytes
+        log.write(text);
+        written += text;
+    }
+    const std::string current = TempFolder::read(dir / "action_log.txt");
+    const std::string kept = TempFolder::read(dir / "action_log.txt.1");
+    EXPECT_LE(current.size(), 300u);
+    EXPECT_LE(kept.size(), 300u);
+    // Each new file begins with the line (91 bytes) that says where the lines before went: the first file
+    // took lines 0 to 9, the second 10 to 15 and replaced the first as ".1", the third has 16 to 19.
+    const std::regex note(TimePrefix + R"(The log reached 300 bytes; the lines before are in action_log\.txt\.1\.\n)");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(current, found, note, std::regex_constants::match_continuous)) << current;
+    const std::string currentLines = found.suffix();
+    ASSERT_TRUE(std::regex_search(kept, found, note, std::regex_constants::match_continuous)) << kept;
+    const std::string keptLines = found.suffix();
+    EXPECT_EQ(keptLines, written.substr(10 * 30, 6 * 30));
+    EXPECT_EQ(currentLines, written.substr(16 * 30));
+}
+
 } // namespace
 
 TEST(ActionLogRun, ASecondPlayerInTheSameFolderWritesItsOwnFile) {

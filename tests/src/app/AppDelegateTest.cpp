@@ -2,11 +2,14 @@
 // resource key read from "info.json" beside the project file.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <iterator>
 #include <unistd.h>
+#include <vector>
 
 #include "app/AppDelegate.h"
+#include "data/DataLog.h"
 #include "resource/FileUtilsRuntime.h"
 #include "resource/ResourceCipher.h"
 #include "TempFolder.h"
@@ -59,21 +62,65 @@ TEST_F(AppDelegateTest, PlayerFilesComeFirstThenTheProjectFolder) {
     EXPECT_EQ(files->getStringFromFile("plugins/init.js"), "// the game's");
 }
 
-TEST(AppDelegateWindow, ZoomIsTheMagnificationWhileTheWindowStaysOpenable) {
+TEST_F(AppDelegateTest, GameFilesAreReadFromTheGameFolderOnly) {
+    TempFolder::write(dir / "game/plugins/ok.js", "// inside");
+    TempFolder::write(dir / "outside/evil.js", "// outside");
+    TempFolder::write(dir / "save/config.json", "{}");
+    const std::string project = dir / "game/data/project.json";
+    AppDelegate::setSearchPaths(project);
+    FileUtils* files = FileUtils::getInstance();
+    files->setReadableFolders(AppDelegate::readableFolders(project, dir / "save/"));
+    std::vector<std::string> lines;
+    rimo::data::setLogSink([&](const char* line) { lines.emplace_back(line); });
+
+    EXPECT_EQ(files->getStringFromFile("plugins/ok.js"), "// inside");
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(files->getStringFromFile("plugins/../../outside/evil.js"), "");
+        EXPECT_EQ(files->getStringFromFile(dir / "outside/evil.js"), "");
+    }
+    // The player's own files, the system fonts its folder links to, and the save folder stay readable.
+    EXPECT_FALSE(files->getStringFromFile("script/jsb_boot.js").empty());
+    EXPECT_GT(files->getFileSize("fonts/mplus-1m-regular.ttf"), 0);
+    EXPECT_EQ(files->getStringFromFile(dir / "save/config.json"), "{}");
+    rimo::data::setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("\"plugins/../../outside/evil.js\" is not read", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("\"" + dir / "outside/evil.js\" is not read", 0), 0u) << lines[1];
+}
+
+TEST(AppDelegateWindow, ZoomIsTheMagnificationWhileTheWindowFitsTheScreen) {
     struct Case {
         int width, height;
         bool magnify;
         int magnification;
+        cocos2d::Size workArea;
         int zoom;
     };
+    const cocos2d::Size unknown;
+    const cocos2d::Size screen(1280, 1024);
     const Case cases[] = {
-        {640, 360, true, 2, 2},   {640, 360, false, 3, 1}, // magnification off: 1 whatever is stored
-        {640, 360, true, 0, 1},   {640, 360, true, -4, 1}, {640, 360, true, 100, 12}, // 8192 / 640
-        {1920, 1080, true, 3, 3}, {4000, 300, true, 3, 2}, {8192, 8192, true, 2, 1},
+        {640, 360, true, 2, unknown, 2},
+        {640, 360, false, 3, unknown, 1}, // magnification off: 1 whatever is stored
+        {640, 360, true, 0, unknown, 1},
+        {640, 360, true, -4, unknown, 1},
+        {640, 360, true, 100, unknown, 12}, // 8192 / 640
+        {1920, 1080, true, 3, unknown, 3},
+        {4000, 300, true, 3, unknown, 2},
+        {8192, 8192, true, 2, unknown, 1},
+        // on a 1280 x 1024 screen: the largest whole zoom that fits, never below 1
+        {640, 360, true, 2, screen, 2},
+        {640, 360, true, 13, screen, 2},
+        {640, 360, true, 1000, screen, 2},
+        {640, 360, true, INT_MAX, screen, 2},
+        {320, 240, true, 13, screen, 4},  // 1280 / 320, 1024 / 240
+        {400, 600, true, 3, screen, 1},   // the height decides
+        {1920, 1080, true, 3, screen, 1}, // larger than the screen: as it is
+        {1920, 1080, false, 3, screen, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AppDelegate::windowZoom(c.width, c.height, c.magnify, c.magnification), c.zoom)
-            << c.width << "x" << c.height << " x" << c.magnification;
+        EXPECT_EQ(AppDelegate::windowZoom(c.width, c.height, c.magnify, c.magnification, c.workArea), c.zoom)
+            << c.width << "x" << c.height << " x" << c.magnification << " on " << c.workArea.width << "x"
+            << c.workArea.height;
     }
 }
 

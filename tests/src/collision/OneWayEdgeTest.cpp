@@ -171,3 +171,120 @@ TEST(OneWayEdge, EachCallerJudgesByItsOwnReach) {
         EXPECT_EQ(c.holds(c.platform, c.reference), c.held);
     }
 }
+
+namespace one_way_edge_test {
+
+// A tile of the grid at (64, 64) walled on the given sides.
+WallTile gridTile(int bits) {
+    WallTile t;
+    t.full = Rect(64, 64, 32, 32);
+    t.wallBits = bits;
+    return t;
+}
+
+} // namespace one_way_edge_test
+
+TEST(OneWayEdge, TheSweepJudgesEachFaceByWhereTheMoveBegan) {
+    // The tile spans 64 to 96 on both axes. A square of 8 moves 4 towards a face from where it was (the
+    // reference); the face blocks it only when the reference's near side was at most 2.2 past the face.
+    struct Case {
+        const char* name;
+        int bits;
+        Vec2 from;
+        Vec2 move;
+        Vec2 to;
+    } cases[] = {
+        {"right face, from 1 outside", 4, Vec2(97, 70), Vec2(-4, 0), Vec2(96, 70)},
+        {"right face, from 2 inside", 4, Vec2(94, 70), Vec2(-4, 0), Vec2(96, 70)},
+        {"right face, from 3 inside", 4, Vec2(93, 70), Vec2(-4, 0), Vec2(89, 70)},
+        {"left face only, met moving left", 2, Vec2(97, 70), Vec2(-4, 0), Vec2(93, 70)},
+        {"bottom face, from 1 below", 8, Vec2(70, 55), Vec2(0, 4), Vec2(70, 56)},
+        {"bottom face, from 2 inside", 8, Vec2(70, 58), Vec2(0, 4), Vec2(70, 56)},
+        {"bottom face, from 3 inside", 8, Vec2(70, 59), Vec2(0, 4), Vec2(70, 63)},
+        {"top face only, met moving up", 1, Vec2(70, 55), Vec2(0, 4), Vec2(70, 59)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WallTileList tiles{gridTile(c.bits)};
+        rimo::TileSweep s;
+        s.tiles = &tiles;
+        s.referenceRect = Rect(c.from.x, c.from.y, 8, 8);
+        Vec2 move = c.move;
+        Rect rect(c.from + c.move, cocos2d::Size(8, 8));
+        rimo::pushBackRectFromTiles(rect, move, s);
+        EXPECT_NEAR(rect.origin.x, c.to.x, 1e-4);
+        EXPECT_NEAR(rect.origin.y, c.to.y, 1e-4);
+        EXPECT_EQ(s.horizontalCorrection || s.verticalCorrection, rect.origin != c.from + c.move);
+    }
+}
+
+TEST(OneWayEdge, TheSnapOntoASideFaceNeedsTheReferenceWithin1Point6OfIt) {
+    // A box 0.4 into the tile's left face (x 64) or right face (x 96) is snapped out when that face is
+    // walled and the reference's near side was at most 1.6 past the face (1 past the wall rectangle).
+    struct Case {
+        const char* name;
+        int bits;
+        float x;
+        float referenceX;
+        float offset; // 0: not snapped
+    } cases[] = {
+        {"left face, reference where the box is", 2, 56.4f, 56.4f, 0.4f},
+        {"left face, reference 1.5 past it", 2, 56.4f, 57.5f, 0.4f},
+        {"left face, reference 2 past it", 2, 56.4f, 58.0f, 0.0f},
+        {"right face only, box at the left face", 4, 56.4f, 56.4f, 0.0f},
+        {"right face, reference where the box is", 4, 95.6f, 95.6f, -0.4f},
+        {"right face, reference 1.5 past it", 4, 95.6f, 94.5f, -0.4f},
+        {"right face, reference 2 past it", 4, 95.6f, 94.0f, 0.0f},
+        {"left face only, box at the right face", 2, 95.6f, 95.6f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vec2 offset;
+        const bool found = rimo::getTileSnapOffset(Rect(c.x, 70, 8, 8), offset, {gridTile(c.bits)},
+                                                   Rect(c.referenceX, 70, 8, 8), false, false);
+        EXPECT_EQ(found, c.offset != 0.0f);
+        EXPECT_NEAR(offset.x, c.offset, 1e-4);
+        EXPECT_EQ(offset.y, 0.0f);
+    }
+}
+
+namespace one_way_edge_test {
+
+// Whether an edge from a to b stops a body whose node is at p.
+bool edgeStops(Vec2 a, Vec2 b, Vec2 p) {
+    cocos2d::PhysicsBody* edge = cocos2d::PhysicsBody::createEdgeSegment(a, b);
+    return GameManager::checkPassTile(edge->getFirstShape(), p);
+}
+
+} // namespace one_way_edge_test
+
+TEST(OneWayEdge, EachEdgeATileLaysStopsOnlyBodiesOutsideItsSide) {
+    // The tile spans x 64 to 96 and y 96 to 128; each walled side runs with its outside on the left: the
+    // top rightwards, the left side upwards, the right side downwards, the bottom leftwards. A body is
+    // stopped only when it lies strictly outside the side's line (anywhere along it).
+    const Vec2 bottomLeft(64, 96), topLeft(64, 128), topRight(96, 128), bottomRight(96, 96);
+    struct Case {
+        const char* name;
+        Vec2 a, b;
+        Vec2 body;
+        bool stopped;
+    } cases[] = {
+        {"top, 1 above", topLeft, topRight, Vec2(80, 129), true},
+        {"top, beside the tile above its line", topLeft, topRight, Vec2(200, 129), true},
+        {"top, on its line", topLeft, topRight, Vec2(80, 128), false},
+        {"top, 1 inside", topLeft, topRight, Vec2(80, 127), false},
+        {"left, 1 left of it", bottomLeft, topLeft, Vec2(63, 110), true},
+        {"left, on its line", bottomLeft, topLeft, Vec2(64, 110), false},
+        {"left, 1 inside", bottomLeft, topLeft, Vec2(65, 110), false},
+        {"right, 1 right of it", topRight, bottomRight, Vec2(97, 110), true},
+        {"right, on its line", topRight, bottomRight, Vec2(96, 110), false},
+        {"right, 1 inside", topRight, bottomRight, Vec2(95, 110), false},
+        {"bottom, 1 below", bottomRight, bottomLeft, Vec2(80, 95), true},
+        {"bottom, on its line", bottomRight, bottomLeft, Vec2(80, 96), false},
+        {"bottom, 1 inside", bottomRight, bottomLeft, Vec2(80, 97), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(edgeStops(c.a, c.b, c.body), c.stopped);
+    }
+}

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -146,6 +148,89 @@ TEST_F(DebugMenuTest, OpenSettingsWindowsLieSideBySideInsideTheScreen) {
         ASSERT_TRUE(ui.extent(sound, sliders[i], &lefts[i], &right, &y)) << i;
     EXPECT_EQ(lefts[1], lefts[0]);
     EXPECT_EQ(lefts[2], lefts[0]);
+}
+
+// Every window the player can open, on screens from large to the smallest a game has: each opens inside the
+// screen below the menu bar, beside the others where there is room for them. A window the player moved stays
+// where it was put while others open.
+TEST_F(DebugMenuTest, EveryOpenWindowLiesInsideTheScreenAndAMovedOneStays) {
+    DebugManager* menu = MenuDriver::menu();
+    const char* names[] = {"Sound", "Game screen settings", "Operation settings", "Game Data"};
+    const struct {
+        ImVec2 screen;
+        bool roomForAll;
+    } screens[] = {{ImVec2(1280, 800), true}, {ImVec2(1000, 600), true}, {ImVec2(640, 480), false},
+                   {ImVec2(320, 240), false}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(int(s.screen.x)) + "x" + std::to_string(int(s.screen.y)));
+        ImGui::GetIO().DisplaySize = s.screen;
+        menu->openSoundWindow(true);
+        ui.frame();
+        menu->openGameScreenWindow();
+        ui.frame();
+        menu->openOperationSettings();
+        ui.frame();
+        menu->gameDataOpen = true;
+        ui.frame();
+        ui.frame();
+        std::vector<std::pair<std::string, ImRect>> shown;
+        for (const char* name : names) {
+            ImGuiWindow* window = MenuDriver::window(tr(name));
+            ASSERT_NE(window, nullptr) << name;
+            EXPECT_TRUE(window->Active) << name;
+            // The modal Game Data popup lies over the rest, the menu bar too.
+            const bool modal = std::string(name) == "Game Data";
+            const ImRect r = window->Rect();
+            EXPECT_TRUE(r.Min.x >= 0 && r.Min.y >= (modal ? 0 : ImGui::GetFrameHeight()) && r.Max.x <= s.screen.x &&
+                        r.Max.y <= s.screen.y)
+                << name << " at " << r.Min.x << "," << r.Min.y << " .. " << r.Max.x << "," << r.Max.y;
+            if (s.roomForAll && !modal) {
+                for (const auto& [other, o] : shown) EXPECT_FALSE(r.Overlaps(o)) << name << " covers " << other;
+            }
+            shown.emplace_back(name, r);
+        }
+        menu->gameDataOpen = false;
+        menu->operationSettingsOpen = false;
+        menu->gameScreenOpen = false;
+        menu->openSoundWindow(false);
+        ui.frame();
+        ui.frame();
+    }
+
+    // The player drags the Sound window by its title; the windows opened after it leave it there.
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 800);
+    menu->openSoundWindow(true);
+    ui.frame();
+    ui.frame();
+    ImGuiWindow* sound = MenuDriver::window(tr("Sound"));
+    ASSERT_NE(sound, nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 grip(sound->Pos.x + 60, sound->Pos.y + ImGui::GetFrameHeight() * 0.5f);
+    const ImVec2 moved(sound->Pos.x + 300, sound->Pos.y + 200);
+    io.MousePos = grip;
+    ui.frame();
+    io.MouseDown[0] = true;
+    ui.frame();
+    for (int step = 1; step <= 10; ++step) {
+        io.MousePos = ImVec2(grip.x + 30 * step, grip.y + 20 * step);
+        ui.frame();
+    }
+    io.MouseDown[0] = false;
+    ui.frame();
+    ASSERT_EQ(sound->Pos.x, moved.x);
+    ASSERT_EQ(sound->Pos.y, moved.y);
+    menu->openGameScreenWindow();
+    ui.frame();
+    menu->openOperationSettings();
+    ui.frame();
+    ui.frame();
+    EXPECT_EQ(sound->Pos.x, moved.x);
+    EXPECT_EQ(sound->Pos.y, moved.y);
+    for (const char* name : {"Game screen settings", "Operation settings"}) {
+        ImGuiWindow* window = MenuDriver::window(tr(name));
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_FALSE(window->Rect().Overlaps(sound->Rect())) << name;
+    }
 }
 
 // A failed write of config.json keeps what is there, and says so on the menu bar and in the console.
@@ -560,29 +645,31 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
     std::string garbage(5000, '\0');
     unsigned int seed = 7;
     for (char& c : garbage) c = static_cast<char>((seed = seed * 214013 + 2531011) >> 16);
-    // The same font with a height (ascent to descent) of 8 units: sized to 16 pixels, its glyphs are some
-    // 2,000 pixels tall (ImGui's FreeType builder crashed on it).
-    std::string short8 = whole;
+    // The font with 16-bit fields of its tables (tag, offset in the table, value) set.
     const auto u32 = [&](size_t at) {
         uint32_t value = 0;
         for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(whole[at + i]);
         return value;
     };
-    const auto put16 = [&](size_t at, int value) {
-        short8[at] = static_cast<char>((value >> 8) & 0xff);
-        short8[at + 1] = static_cast<char>(value & 0xff);
-    };
-    for (size_t record = 12; record + 16 <= 12 + 16 * size_t(u32(4) >> 16); record += 16) {
-        const size_t table = u32(record + 8);
-        if (whole.compare(record, 4, "hhea") == 0) {
-            put16(table + 4, 8); // ascender
-            put16(table + 6, 0); // descender
-        } else if (whole.compare(record, 4, "OS/2") == 0) {
-            for (size_t field : {68, 74}) put16(table + field, 8); // typographic and Windows ascent
-            for (size_t field : {70, 76}) put16(table + field, 0); // and descent
+    const auto patched = [&](std::initializer_list<std::tuple<const char*, size_t, int>> fields) {
+        std::string font = whole;
+        const size_t tables = u32(4) >> 16;
+        for (const auto& [tag, field, value] : fields) {
+            for (size_t record = 12; record < 12 + 16 * tables; record += 16) {
+                if (whole.compare(record, 4, tag) != 0) continue;
+                const size_t at = u32(record + 8) + field;
+                font[at] = static_cast<char>((value >> 8) & 0xff);
+                font[at + 1] = static_cast<char>(value & 0xff);
+            }
         }
-    }
-    ASSERT_NE(short8, whole);
+        EXPECT_NE(font, whole);
+        return font;
+    };
+    // The same font with a height (ascent to descent) of 8 units: sized to 16 pixels, its glyphs are some
+    // 2,000 pixels tall (ImGui's FreeType builder crashed on it).
+    const std::string short8 = patched({{"hhea", 4, 8}, {"hhea", 6, 0}, {"OS/2", 68, 8}, {"OS/2", 74, 8},
+                                        {"OS/2", 70, 0}, {"OS/2", 76, 0}});
+    const std::string fixtures = RIMO_TEST_FIXTURES "/fonts/";
     const struct {
         const char* name;
         std::string bytes;
@@ -600,12 +687,26 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         // a glyph box of negative width, outlines out of their boxes, a composite glyph whose part lies above
         // its box (FreeType draws what it can of them).
         {"compact-outline-number",
-         TempFolder::read(RIMO_TEST_FIXTURES "/fonts/compact-outline-int-assert.otf")},
-        {"glyph-box-upside-down", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/glyph-box-upside-down.ttc"), false},
-        {"outline-out-of-its-box", TempFolder::read(RIMO_TEST_FIXTURES "/fonts/outline-out-of-its-box.ttc"),
+         TempFolder::read(fixtures + "compact-outline-int-assert.otf")},
+        {"glyph-box-upside-down", TempFolder::read(fixtures + "glyph-box-upside-down.ttc"), false},
+        {"outline-out-of-its-box", TempFolder::read(fixtures + "outline-out-of-its-box.ttc"),
          false},
         {"composite-part-above-its-box",
-         TempFolder::read(RIMO_TEST_FIXTURES "/fonts/composite-part-above-its-box.ttf"), false},
+         TempFolder::read(fixtures + "composite-part-above-its-box.ttf"), false},
+        // Units per em out of bounds; a glyph count far beyond the glyphs there are (drawn).
+        {"one-unit-per-em", patched({{"head", 18, 1}})},
+        {"65535-units-per-em", patched({{"head", 18, 65535}})},
+        {"65535-glyphs", patched({{"maxp", 4, 65535}}), false},
+        // One glyph wider than the atlas (the builder aborted), one taller than most screens' textures, an
+        // ideograph of 6,000 points in every place (the atlas took seconds), a collection of 5,000 faces
+        // (tests/fixtures/fonts/make-heavy-fonts.py writes them).
+        {"one-glyph-wider-than-an-atlas", TempFolder::read(fixtures + "one-glyph-wider-than-an-atlas.ttf")},
+        {"one-glyph-taller-than-an-atlas", TempFolder::read(fixtures + "one-glyph-taller-than-an-atlas.ttf")},
+        {"costly-outlines", TempFolder::read(fixtures + "costly-outlines.ttf")},
+        {"collection-of-5000-faces", TempFolder::read(fixtures + "collection-of-5000-faces.ttc")},
+        // Found by the fuzzer: a font whose only character, the space, FreeType loads but can't draw (the builder
+        // stopped the program on the atlas's font without glyphs).
+        {"no-character-draws", TempFolder::read(fixtures + "no-character-draws.ttf")},
         {"missing", ""}, // no such file
     };
     files->addSearchPath(dir.path(), true);

@@ -174,6 +174,10 @@ TEST_F(RimoPortalsTest, LayersHaveTheEnginesNodeFunctions) {
     ASSERT_TRUE(front->getSubSceneLayer());
     EXPECT_EQ(attempt("(layer.setScale(0.25), String(layer.getScale()))"), ScriptValue::string("0.25"));
     EXPECT_EQ(front->getSubSceneLayer()->getScaleY(), 0.25f);
+    EXPECT_EQ(attempt("(layer.setScaleX(1.5), layer.setScaleY(-2), [layer.getScaleX(), layer.getScaleY()].join())"),
+              ScriptValue::string("1.5,-2"));
+    EXPECT_EQ(front->getSubSceneLayer()->getScaleX(), 1.5f);
+    EXPECT_EQ(front->getSubSceneLayer()->getScaleY(), -2.0f);
     front->setVisible(true);
     EXPECT_EQ(attempt("layer.isVisible()"), ScriptValue::boolean(true));
     front->setVisible(shown);

@@ -1,11 +1,12 @@
-// The game window's size and place: a zoom is bounded by the largest window side the GL context allows,
-// and the window keeps its place when it is resized and when it leaves full screen.
+// The game window's size and place: a zoom is bounded by the largest window side the GL context allows and
+// by the screen, and the window keeps its place when it is resized and when it leaves full screen.
 #include <gtest/gtest.h>
 
 // GLEW first: GLFW would bring in the system's gl.h before it.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -53,7 +54,12 @@ TEST_F(GLViewImplGLTest, ZoomIsBoundedByTheLargestWindowSide) {
     EXPECT_LE(side, viewport[1]);
     EXPECT_LE(side, texture);
 
-    const float largestWhole = std::floor(static_cast<float>(side) / rimo_test::kViewWidth);
+    // The window fits the largest side and the screen's work area.
+    const Size screen = GLViewImpl::primaryWorkArea();
+    ASSERT_GT(screen.width, 0);
+    const float largestWhole = std::floor(std::min({static_cast<float>(side) / rimo_test::kViewWidth,
+                                                    screen.width / rimo_test::kViewWidth,
+                                                    screen.height / rimo_test::kViewHeight}));
     const struct {
         float asked;
         float taken;
@@ -74,6 +80,8 @@ TEST_F(GLViewImplGLTest, ZoomIsBoundedByTheLargestWindowSide) {
         EXPECT_EQ(w, static_cast<int>(rimo_test::kViewWidth * c.taken));
         EXPECT_EQ(h, static_cast<int>(rimo_test::kViewHeight * c.taken));
         EXPECT_LE(w, side);
+        EXPECT_LE(w, screen.width);
+        EXPECT_LE(h, screen.height);
     }
     // no zoom at all is no change
     view->setFrameZoomFactor(2.0f);
@@ -81,8 +89,9 @@ TEST_F(GLViewImplGLTest, ZoomIsBoundedByTheLargestWindowSide) {
         view->setFrameZoomFactor(nothing);
         EXPECT_EQ(view->getFrameZoomFactor(), 2.0f) << nothing;
     }
-    // a frame larger than the side at zoom 1 is shown smaller
+    // a frame larger than the side at zoom 1 is shown smaller; one larger than the screen only is not
     EXPECT_FLOAT_EQ(view->boundedZoomFactor(Size(side * 2.0f, 10), 1.0f), 0.5f);
+    EXPECT_EQ(view->boundedZoomFactor(Size(screen.width + 1, 10), 2.0f), 1.0f);
     EXPECT_EQ(view->boundedZoomFactor(Size(10, 10), -1.0f), 1.0f);
 }
 

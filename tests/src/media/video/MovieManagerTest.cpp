@@ -47,12 +47,12 @@ protected:
         play.reset();
         rimo_test::VideoTest::TearDown();
     }
-    static void addMovie(int id, const std::string& file) {
+    static void addMovie(int id, const std::string& file, const std::string& folder = RIMO_TEST_MEDIA + "/video/") {
         rimo::data::JsonDocument doc;
         const std::string text = R"({"id": )" + std::to_string(id) + R"(, "name": "Test", "filename": ")" + file +
                                  R"(", "volume": 80, "width": 64, "height": 48})";
         ASSERT_TRUE(rimo::data::JsonReader::parse(text, doc));
-        rimo::data::MovieData* movie = rimo::data::MovieData::create(doc, RIMO_TEST_MEDIA + "/video/");
+        rimo::data::MovieData* movie = rimo::data::MovieData::create(doc, folder);
         ASSERT_NE(movie, nullptr);
         rimo::data::ProjectData::getCurrent()->getMovieList()->setObject(movie, id);
     }
@@ -182,19 +182,40 @@ TEST_F(MovieDisplay, MoviesThatCanNotPlayEndAtOnceAndLeaveNoStopBehind) {
 }
 
 TEST_F(MovieDisplay, AMovieFileThatCanNotBeDecodedIsLoggedOnce) {
-    // Garbage (text) and a cut file: each leaves one line naming it; a good movie leaves none.
-    for (int id : {kText, kTruncated, kColourMovie}) {
-        SCOPED_TRACE(id);
-        MovieManager::getInstance()->addMovie(walker, movieCommand(id, {}));
-        stepUntilNoMovie();
-        EXPECT_TRUE(movies().empty());
-        const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
-        const std::string line = "of movie " + std::to_string(id) + " can't be decoded";
+    // Garbage (text) and a cut file, each played twice and also as another movie: one line naming each file;
+    // a good movie leaves none. Copies of their own, so that plays of the same files elsewhere don't count.
+    TempFolder dir("undecodable");
+    const std::string video = RIMO_TEST_MEDIA + "/video/";
+    TempFolder::write(dir / "garbage.mp4", TempFolder::read(video + "text.mp4"));
+    TempFolder::write(dir / "cut.mp4", TempFolder::read(video + "truncated.mp4"));
+    constexpr int kGarbage = 201, kGarbageAgain = 202, kCut = 203;
+    addMovie(kGarbage, "garbage.mp4", dir.path());
+    addMovie(kGarbageAgain, "garbage.mp4", dir.path());
+    addMovie(kCut, "cut.mp4", dir.path());
+    const std::string logPath = rimo::ActionLog::actionLog().currentPath();
+    const size_t before = TempFolder::read(logPath).size();
+    auto playEach = [&](std::initializer_list<int> ids) {
+        for (int id : ids) {
+            MovieManager::getInstance()->addMovie(walker, movieCommand(id, {}));
+            stepUntilNoMovie();
+            EXPECT_TRUE(movies().empty()) << id;
+        }
+    };
+    auto lines = [&](const std::string& text) {
+        const std::string log = TempFolder::read(logPath).substr(before);
         size_t count = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
             ++count;
-        EXPECT_EQ(count, id == kColourMovie ? 0u : 1u);
-    }
+        return count;
+    };
+    playEach({kGarbage, kCut, kColourMovie, kGarbage, kGarbageAgain, kCut});
+    EXPECT_EQ(lines("\"" + dir / "garbage.mp4" + "\" of movie"), 1u);
+    EXPECT_EQ(lines("\"" + dir / "cut.mp4" + "\" of movie"), 1u);
+    EXPECT_EQ(lines("can't be decoded"), 2u);
+    // The file rewritten with other bytes is another file.
+    TempFolder::write(dir / "garbage.mp4", "other garbage");
+    playEach({kGarbage});
+    EXPECT_EQ(lines("\"" + dir / "garbage.mp4" + "\" of movie"), 2u);
 }
 
 TEST_F(MovieDisplay, AMovieWithNoLayerToGoToNeitherPlaysNorStops) {

@@ -1,6 +1,6 @@
 // The real program with a settings file whose screen fields are out of range: it opens, runs its first
 // scene (where the menu applies the screen settings again) and keeps running, its window no larger than
-// the largest window side.
+// the screen and the largest window side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,36 +91,40 @@ TEST_P(OutOfRangeScreenSettings, LeaveThePlayerRunning) {
     const Case& c = GetParam();
     SCOPED_TRACE(c.config);
     startPlayer(c.config);
-    ASSERT_TRUE(waitFor(30, [&] {
-        int w = 0, h = 0;
+    // the sample's screen is 640 x 360: the largest whole zoom that fits the side and the 1600 x 1000 screen
+    const long long zoom = std::min<long long>({c.magnification, side / 640, 1600 / 640, 1000 / 360});
+    const int wantedWidth = c.fullScreen ? 1600 : static_cast<int>(640 * zoom);
+    const int wantedHeight = c.fullScreen ? 1000 : static_cast<int>(360 * zoom);
+    int w = 0, h = 0;
+    // The window at its size: start-up is over.
+    EXPECT_TRUE(waitFor(120, [&] {
         program.windowSize(kSampleTitle, w, h);
-        return w > 0;
-    })) << program.read("err.txt");
-    // The logo screen, then the first scene starts and applies the screen settings; the menu answers F1
-    // once the game runs (slowly in a window of thousands of pixels, the more so on a loaded machine: up to
-    // three minutes).
+        return w == wantedWidth || !program.running();
+    })) << w << " x " << h << "\n" << program.read("err.txt");
+    // The menu answers F1 once the game's first scene runs, and a key held from the logo into the game is
+    // forgotten. F1 is held until the menu shows, else pressed again, each time waited for twice as long,
+    // so that a press the player has taken but not yet drawn is not undone by the next however slow the
+    // frames are (the whole wait only guards against a hang).
+    auto f1 = [&](const char* action) {
+        program.onDisplay(std::string("xdotool search --name '") + kSampleTitle + "' windowfocus --sync " + action +
+                          " F1 2>/dev/null");
+    };
     bool shown = false;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    while (!shown && program.running() && std::chrono::steady_clock::now() < giveUp) {
-        program.key(kSampleTitle, "F1");
-        shown = waitFor(4, [&] { return program.rowPixels("#242424") > 600 || !program.running(); }) && program.running();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    for (double seconds = 2; !shown && program.running() && std::chrono::steady_clock::now() < giveUp; seconds *= 2) {
+        f1("keydown");
+        shown = waitFor(seconds, [&] { return program.rowPixels("#242424") > 600 || !program.running(); }) &&
+                program.running();
+        f1("keyup");
     }
     EXPECT_TRUE(shown) << program.read("err.txt");
-    int w = 0, h = 0;
     EXPECT_TRUE(program.running()) << program.read("err.txt");
-    waitFor(c.fullScreen ? 10 : 5, [&] {
-        program.windowSize(kSampleTitle, w, h);
-        return c.fullScreen ? w == 1600 : w > 0;
-    });
-    if (c.fullScreen) {
-        EXPECT_EQ(w, 1600);
-        EXPECT_EQ(h, 1000);
-    } else {
-        // the sample's screen is 640 x 360: the largest whole zoom that fits the side
-        const long long zoom = std::min<long long>(c.magnification, side / 640);
-        EXPECT_EQ(w, 640 * zoom);
-        EXPECT_EQ(h, 360 * zoom);
-        // one line for a magnification the window can't take, none otherwise
+    // The first scene applied the settings again: the same size.
+    program.windowSize(kSampleTitle, w, h);
+    EXPECT_EQ(w, wantedWidth);
+    EXPECT_EQ(h, wantedHeight);
+    // one line for a magnification the window can't take, none otherwise
+    if (!c.fullScreen) {
         EXPECT_EQ(magnificationLines(), c.magnification > zoom ? 1 : 0) << program.read("action_log.txt");
     }
 }

@@ -392,3 +392,58 @@ TEST_F(SceneLayerRendererGL, AShownMenuIsDrawnAboveTheOtherMenusAndUnderTheHud) 
     EXPECT_TRUE(shows(shot, 110, 110, kYellow));
     shot->release();
 }
+
+namespace {
+
+void runMenuCommand(rimo::test::PlayHarness& play, const std::string& json) {
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(json, doc));
+    rimo::data::ObjectCommandData* command = rimo::data::ObjectCommandData::create(doc);
+    rimo::Object* ground = play.findObject("Ground");
+    ASSERT_TRUE(command && ground);
+    ground->getCurrentObjectAction()->execCommand(command);
+}
+
+} // namespace
+
+// Same fixture: hiding a menu layer shows what lies under it; the HUD stays on top throughout.
+TEST_F(SceneLayerRendererGL, AHiddenMenuLayerRevealsTheLayersUnderIt) {
+    const Pixel kBlue{0, 0, 255}, kGreen{0, 255, 0}, kRed{255, 0, 0}, kYellow{255, 255, 0};
+    rimo::Scene* scene = start(std::string(RIMO_TEST_FIXTURES) + "/scenes/menu-layers", 1);
+    ASSERT_NE(scene, nullptr);
+    rimo::SceneLayer* initial = scene->getMenuLayer(1);
+    ASSERT_NE(initial, nullptr);
+    auto expectAt90 = [&](Pixel want, const char* when) {
+        play->step(1);
+        cocos2d::Image* shot = play->screenshot();
+        ASSERT_NE(shot, nullptr);
+        EXPECT_TRUE(shows(shot, 90, 90, want)) << when;
+        EXPECT_TRUE(shows(shot, 110, 110, kYellow)) << when;
+        shot->release();
+    };
+
+    initial->setIsVisible(false);
+    expectAt90(kBlue, "initial menu hidden");
+    initial->setIsVisible(true);
+    expectAt90(kGreen, "initial menu shown again");
+
+    // A layer id the menu scene lacks shows nothing and adds no layer.
+    runMenuCommand(*play, R"({"id": 1, "commandType": 52, "ignored": false, "instanceConfigurable": false,
+        "menuShow": {"layerId": 7, "duration300": 0}})");
+    EXPECT_EQ(scene->getMenuLayer(7), nullptr);
+    expectAt90(kGreen, "missing menu layer shown");
+
+    runMenuCommand(*play, R"({"id": 1, "commandType": 52, "ignored": false, "instanceConfigurable": false,
+        "menuShow": {"layerId": 2, "duration300": 0}})");
+    expectAt90(kRed, "menu 2 shown");
+    // Hide Menu Screen takes away the menu shown last, uncovering the initial one.
+    runMenuCommand(*play, R"({"id": 1, "commandType": 53, "ignored": false, "instanceConfigurable": false,
+        "menuHide": {"duration300": 0}})");
+    expectAt90(kGreen, "menu 2 hidden by the command");
+    // Shown a second time it is back at once, still above the initial menu.
+    runMenuCommand(*play, R"({"id": 1, "commandType": 52, "ignored": false, "instanceConfigurable": false,
+        "menuShow": {"layerId": 2, "duration300": 0}})");
+    expectAt90(kRed, "menu 2 shown again");
+    scene->getMenuLayer(2)->setIsVisible(false);
+    expectAt90(kGreen, "menu 2 hidden");
+}
