@@ -133,6 +133,15 @@ std::string GameManager::saveDirFrom(const std::string& writablePath, const std:
     const size_t nameStart = game.rfind('/');
     std::string name = nameStart == std::string::npos ? game : game.substr(nameStart + 1);
     if (name.empty()) name = rimo::VersionInfo::getProductName();
+    // A folder name may be as long as the file system allows; with the hash after it, it must still be
+    // one. The cut falls between characters, never inside one.
+    constexpr size_t kMaxNameBytes = NAME_MAX - 9;
+    if (name.size() > kMaxNameBytes) {
+        size_t cut = kMaxNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
     // Two games in folders of the same name (two "game" folders, say) keep their saves apart: the name
     // is followed by a short hash of the whole path (FNV-1a).
     uint64_t hash = 14695981039346656037ull;

@@ -289,8 +289,8 @@ public:
     bool loadProjectData(const std::string& projectFilePath) {
         return loadJsonFile(projectFilePath);
     }
-    // Whether the loaded project has a scene that its flow's start leads to (with no link out of the
-    // start screen: the first scene of the project).
+    // Whether the loaded project has a scene that a link out of its flow's start screen leads to (the
+    // game's first scene is reached through such a link only).
     bool hasSceneToStart() const;
     // Why the last loadJsonFile failed ("" after a success).
     const std::string& getLoadError() const {

@@ -160,9 +160,8 @@ int GameManager::getStartSceneId(int sceneId) const {
 bool GameManager::hasSceneToStart() const {
     ProjectData* project = getProjectData();
     if (!project) return false;
-    const std::vector<int> targets = flowStartTargets(project);
-    if (targets.empty()) return project->getSceneData(getStartSceneId(-1)) != nullptr;
-    for (const int target : targets) {
+    // The first scene is reached only through a link out of the flow's start screen.
+    for (const int target : flowStartTargets(project)) {
         if (target >= 0 && project->getSceneData(target)) return true;
     }
     return false;

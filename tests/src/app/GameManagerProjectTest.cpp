@@ -173,6 +173,33 @@ TEST_F(GameManagerProjectTest, StartingGivesTheInputManagerTheProjectsMappingAnd
     }
 }
 
+// A change to the sample project: a number put at the pointer, or the member made an empty list or removed.
+struct ProjectChange {
+    static constexpr int kEmptyList = -100;
+    static constexpr int kRemoved = -200;
+    const char* pointer;
+    int value;
+};
+
+// Writes the project with the changes made to it.
+void writeChangedProject(const rapidjson::Document& sample, const std::vector<ProjectChange>& changes,
+                         const std::string& path) {
+    rapidjson::Document project;
+    project.CopyFrom(sample, project.GetAllocator());
+    for (const ProjectChange& change : changes) {
+        if (change.value == ProjectChange::kRemoved)
+            rapidjson::Pointer(change.pointer).Erase(project);
+        else if (change.value == ProjectChange::kEmptyList)
+            rapidjson::Pointer(change.pointer).Set(project, rapidjson::Value(rapidjson::kArrayType));
+        else
+            rapidjson::Pointer(change.pointer).Set(project, change.value);
+    }
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    project.Accept(writer);
+    TempFolder::write(path, text.GetString());
+}
+
 // Exposes the choice of the start scene.
 class StartSceneManager : public GameManager {
 public:
@@ -188,13 +215,9 @@ public:
 TEST_F(GameManagerProjectTest, NegativeSceneIdStartsAtTheFlowsFirstSceneElseTheFirstSceneOfTheList) {
     // The sample's flow: start screen 1 -> screen 3 showing the title, scene 2; its scene list: folder 1000
     // holding scene 1 first. Screen 3 is made to show scene 7, so that the flow and the list tell apart.
-    struct Change {
-        const char* pointer;
-        int value; // -100: remove the member
-    };
     struct Case {
         const char* name;
-        std::vector<Change> changes;
+        std::vector<ProjectChange> changes;
         int expected;
     };
     const Case cases[] = {
@@ -202,31 +225,55 @@ TEST_F(GameManagerProjectTest, NegativeSceneIdStartsAtTheFlowsFirstSceneElseTheF
         {"no link out of the start screen", {{"/transitionFlow/flowLinkList/0/screenIdPair/0", 2}}, 1},
         {"a link to a screen that does not exist", {{"/transitionFlow/flowLinkList/0/screenIdPair/1", 9}}, 1},
         {"no start screen", {{"/transitionFlow/flowScreenList/0/sceneMenuId", 3}}, 1},
-        {"no scene either", {{"/transitionFlow/flowScreenList/0/sceneMenuId", 3}, {"/sceneList", -100}}, -1},
+        {"no scene either", {{"/transitionFlow/flowScreenList/0/sceneMenuId", 3}, {"/sceneList", ProjectChange::kEmptyList}}, -1},
     };
     rapidjson::Document sample;
     sample.Parse(TempFolder::read(sampleProject()).c_str());
     rapidjson::Pointer("/transitionFlow/flowScreenList/2/sceneMenuId").Set(sample, 7);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rapidjson::Document project;
-        project.CopyFrom(sample, project.GetAllocator());
-        for (const Change& change : c.changes) {
-            if (change.value == -100)
-                rapidjson::Pointer(change.pointer).Set(project, rapidjson::Value(rapidjson::kArrayType));
-            else
-                rapidjson::Pointer(change.pointer).Set(project, change.value);
-        }
-        rapidjson::StringBuffer text;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-        project.Accept(writer);
-        TempFolder::write(dir / "flow/data/project.json", text.GetString());
+        writeChangedProject(sample, c.changes, dir / "flow/data/project.json");
 
         GameManager::purge();
         StartSceneManager* manager = StartSceneManager::make();
         ASSERT_TRUE(manager->loadJsonFile(dir / "flow/data/project.json"));
         EXPECT_EQ(manager->getStartSceneId(-1), c.expected);
         EXPECT_EQ(manager->getStartSceneId(4), 4); // a scene id of its own stays
+    }
+}
+
+// Start-up refuses a project that no scene can be reached from: the game starts through a link out of the
+// flow's start screen, so that link must lead to a scene of the project. The sample: start screen 1 ->
+// screen 3 showing scene 2, kept in the folder at the head of the scene list.
+TEST_F(GameManagerProjectTest, AProjectHasASceneToStartOnlyWhenALinkOutOfTheStartLeadsToOne) {
+    struct Case {
+        const char* name;
+        std::vector<ProjectChange> changes;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"the sample", {}, true},
+        {"no scene list", {{"/sceneList", ProjectChange::kRemoved}}, false},
+        {"an empty scene list", {{"/sceneList", ProjectChange::kEmptyList}}, false},
+        {"the start leads to a scene that does not exist", {{"/transitionFlow/flowScreenList/2/sceneMenuId", 77}}, false},
+        {"the start leads to a screen that does not exist", {{"/transitionFlow/flowLinkList/0/screenIdPair/1", 9}}, false},
+        {"no link out of the start screen", {{"/transitionFlow/flowLinkList/0/screenIdPair/0", 2}}, false},
+        {"no start screen", {{"/transitionFlow/flowScreenList/0/sceneMenuId", 1}}, false},
+        {"the start leads straight to another scene", {{"/transitionFlow/flowLinkList/0/screenIdPair/1", 2}}, true},
+    };
+    rapidjson::Document sample;
+    sample.Parse(TempFolder::read(sampleProject()).c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeChangedProject(sample, c.changes, dir / "start/data/project.json");
+
+        GameManager::purge();
+        GameManager* manager = GameManager::getInstance();
+        if (!manager->loadJsonFile(dir / "start/data/project.json")) {
+            EXPECT_FALSE(c.expected) << manager->getLoadError();
+            continue;
+        }
+        EXPECT_EQ(manager->hasSceneToStart(), c.expected);
     }
 }
 

@@ -54,6 +54,54 @@ TEST(GameManagerSaveDir, ParentOfTheWritableFolderThenTheGameFoldersNameAndPath)
     EXPECT_NE(GameManager::saveDirFrom(writable, "/games/one/game"), GameManager::saveDirFrom(writable, "/games/two/game"));
 }
 
+// Whatever the game folder is called, its save folder is one folder that can be made and written, named
+// after the game's folder: spaces, other scripts, a name made of dots, the root, and names as long as a
+// folder name can be (cut between characters, never inside one).
+TEST(GameManagerSaveDir, AnyGameFolderNameGivesAFolderThatCanBeWritten) {
+    TempFolder home("savedir-names");
+    const std::string writable = home.path() + "/rimo-player/";
+    const std::string longAscii(255, 'a');
+    std::string longUtf8;
+    while (longUtf8.size() + 3 <= 255)
+        longUtf8 += "\xe5\x86\x92"; // three bytes a character
+    longUtf8 = "x" + longUtf8.substr(0, longUtf8.size() - 3) + "xx"; // 255 bytes, the cut inside a character
+    struct Case {
+        std::string game;
+        std::string namePrefix;
+    };
+    const Case cases[] = {
+        {"/games/my game", "my game"},
+        {"/games/\xe5\x86\x92\xe9\x99\xba", "\xe5\x86\x92\xe9\x99\xba"},
+        {"/games/..", ".."},
+        {"/", "rimo"},
+        {"/games/" + longAscii, longAscii.substr(0, 200)},
+        {"/games/" + longUtf8, longUtf8.substr(0, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game.substr(0, 40));
+        const std::string dir = GameManager::saveDirFrom(writable, c.game);
+        ASSERT_EQ(dir.substr(0, home.path().size() + 1), home.path() + "/");
+        ASSERT_GE(dir.size(), home.path().size() + 1 + 6);
+        const std::string name = dir.substr(home.path().size() + 1, dir.size() - home.path().size() - 1 - 6);
+        EXPECT_EQ(dir.substr(dir.size() - 6), "/save/");
+        EXPECT_EQ(name.find('/'), std::string::npos) << name;
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(name.compare(0, c.namePrefix.size(), c.namePrefix), 0) << name;
+        // Whole characters only: the name goes on with the hash right after a character's last byte.
+        const size_t dash = name.size() - 9;
+        EXPECT_EQ(name[dash], '-');
+        EXPECT_NE(static_cast<unsigned char>(name[dash - 1]) & 0xc0, 0xc0) << name;
+        if (static_cast<unsigned char>(name[dash - 1]) >= 0x80) {
+            size_t lead = dash - 1;
+            while (lead > 0 && (static_cast<unsigned char>(name[lead]) & 0xc0) == 0x80)
+                --lead;
+            EXPECT_EQ(dash - lead, 3u) << name;
+        }
+        ASSERT_TRUE(FileUtils::getInstance()->createDirectory(dir)) << dir;
+        EXPECT_TRUE(FileUtils::getInstance()->writeStringToFile("{}", dir + "play_1.json"));
+    }
+}
+
 // A manager whose clock the test sets and whose restarts are counted.
 class TestGameManager : public GameManager {
 public:
