@@ -197,7 +197,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (projectFilePath.empty()) projectFilePath = kDefaultProjectFile;
     projectFilePath = rimo::CommandLine::projectFilePath(projectFilePath);
     // When the program's folder can't be written, the action log goes to the game's save folder.
-    rimo::ActionLog::actionLog().setSaveFolder(GameManager::saveDirForProject(projectFilePath));
+    const std::string saveDir = GameManager::saveDirForProject(projectFilePath);
+    rimo::ActionLog::actionLog().setSaveFolder(saveDir);
 
     GameManager* manager = GameManager::getInstance();
     manager->setAppVersion(__String::create(rimo::VersionInfo::getVersion()));

@@ -224,6 +224,7 @@ void ScriptWatchdog::disarm() {
     _stopped = false;
     _outOfMemory = false;
     _wallTimeStop = false;
+    _settling = false;
     _note.clear();
     _changed.notify_all();
 }
@@ -267,7 +268,7 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     bool overWallTime = false;
     {
         std::lock_guard<std::mutex> lock(watchdog._mutex);
-        if (!watchdog._expired || !watchdog._armed) return true;
+        if (!watchdog._expired || !watchdog._armed || watchdog._settling) return true;
         overMemory = watchdog._overMemory;
         overWallTime = watchdog._overWallTime;
     }
@@ -280,6 +281,9 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
         const JS::Value key = JS::GetScriptedCallerPrivate(cx);
         watchdog._stoppedScriptKey = key.isInt32() ? key.toInt32() : 0;
     }
+    // The call may go on with other scripts (the promise jobs queued behind the one stopped): each is ended at
+    // its first check.
+    JS_RequestInterruptCallback(cx);
     return false;
 }
 
@@ -307,6 +311,7 @@ bool runGuardedScript(const std::string& where, const std::string& key,
     if (!limit.stopped()) return ok;
     if (stopped) *stopped = true;
     if (limit.outermost()) {
+        watchdog._settling = true;
         // The plugin whose function ran takes the blame; else the script itself stays out.
         bool keptOut = false;
         std::string note = takeOutPluginOnStack(watchdog.getStoppedScriptKey(), watchdog.getStoppedSources(),

@@ -135,6 +135,7 @@ private:
     bool _overMemory = false;  // under _mutex: the thread saw the memory past the bound
     bool _overWallTime = false; // under _mutex: ... the clock past the wall-time limit
     bool _wallTimeStop = false; // main thread: the interrupt ended the call for the wall-time limit
+    bool _settling = false;     // main thread: the stopped call has ended; what the host runs now is its own
     unsigned _generation = 0; // under _mutex: which call the thread waits on
     JSContext* _cx = nullptr;
     clockid_t _cpuClock = CLOCK_THREAD_CPUTIME_ID;        // under _mutex: the main thread's processor clock

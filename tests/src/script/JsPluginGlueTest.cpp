@@ -232,6 +232,27 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
          {pluginRecord(2, "plugins/culprit.js", true, "{}", "{\"name\": \"calm\"}"),
           pluginRecord(3, "plugins/culprit.js", true, "{}", "{\"name\": \"wild\", \"endless\": true}")},
          "", nullptr, 3, "calm,calm,calm,calm,calm"},
+        {"the manager calls it through call, apply, Reflect.apply and a bound function",
+         "({ update: function () { " + endless + " } })", {pluginRecord(2, "plugins/culprit.js", true)},
+         "var m = Rimo.plugins; m.updatePlugins = function (dt) { this.list.forEach(function (p) {"
+         " var u = p.update; if (p.id !== 2) return u.call(p, dt); u.call(p, dt); u.apply(p, [dt]); Reflect.apply(u, p, [dt]); u.bind(p)(dt); }); };",
+         nullptr, 2, ""},
+        {"an async update", "({ update: async function () { " + endless + " } })",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
+        {"a generator of the plugin that the manager resumes",
+         "({ steps: (function* () { for (;;) { yield; " + endless + " } })(), update: function () {} })",
+         {pluginRecord(2, "plugins/culprit.js", true)},
+         "var m = Rimo.plugins; m.updatePlugins = function (dt) { this.list.forEach(function (p) {"
+         " p.update(dt); if (p.steps) p.steps.next(); }); };",
+         nullptr, 2, ""},
+        {"endless Promise jobs the update queues",
+         "({ update: function () { if (globalThis.armed) { Promise.resolve().then(function () { " + endless +
+             " }); Promise.resolve().then(function () { " + endless + " }); } } })",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
+        {"a setter of the plugin that a game script runs into",
+         "(function () { Object.defineProperty(globalThis, 'trap', { set: function (v) { " + endless +
+             " }, configurable: true }); return { update: function () {} }; })()",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", gameScript("trap = 1"), 2, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,3 +304,4 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
 }
 
 } // namespace
+

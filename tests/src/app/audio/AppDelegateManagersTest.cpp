@@ -51,6 +51,8 @@ protected:
     // starts them, and one frame stepped.
     ProjectData* start(const std::string& config) {
         GameManager* manager = GameManager::getInstance();
+        // the settings file in the sample's own save folder, where the load looks for it
+        manager->useSaveDirOf(sampleProject());
         if (!config.empty()) TempFolder::write(manager->getSaveConfigPath(), config);
         if (!manager->loadJsonFile(sampleProject())) return nullptr;
         if (!AppDelegate::startInputAndSound(manager->getProjectData())) return nullptr;
