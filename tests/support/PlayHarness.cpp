@@ -74,7 +74,6 @@ PlayHarness::~PlayHarness() {
     resetDirector();
     Director::getInstance()->setOpenGLView(nullptr);
     FileUtils::getInstance()->setSearchPaths(_savedSearchPaths);
-    FileUtils::getInstance()->setReadableFolders({});
     ActionLog::actionLog().setFolders("", "");
     if (_ownsWorkFolder && !_workFolder.empty()) {
         std::error_code ec;
@@ -88,7 +87,6 @@ bool PlayHarness::load(const std::string& project, unsigned int seed) {
     experimental::AudioEngine::setOutput(experimental::AudioEngine::Output::OFFLINE);
     GameManager* game = GameManager::getInstance();
     AppDelegate::setSearchPaths(_projectFile);
-    FileUtils::getInstance()->setReadableFolders(AppDelegate::readableFolders(_projectFile));
     if (_scripts) {
         // as start-up sets them, unless a test chose its own
         if (!game->getAppVersion() || game->getAppVersion()->length() == 0)

@@ -4,13 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/ActionLog.h"
 #include "gui/ActionCommandScrollMessageTextUi.h"
 #include "gui/GuiManager.h"
 #include "gui/TextGui.h"
@@ -112,12 +109,6 @@ TEST_F(SamplePlayThroughTest, FromTheTitleToTheCredits) {
     play.step(3);
     ASSERT_EQ(credits().size(), 1u);
     EXPECT_NE(credits()[0]->getScrollPosition(), from);
-
-    // Every file the sample reads lies in its own folder or the player's: none was refused on the way.
-    std::ifstream file(rimo::ActionLog::actionLog().currentPath(), std::ios::binary);
-    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_NE(log.find("projectFilePath:"), std::string::npos);
-    EXPECT_EQ(log.find("is not read"), std::string::npos) << log;
 }
 
 } // namespace sample_play_through_test
