@@ -143,8 +143,7 @@ void AppDelegate::setSearchPaths(const std::string& projectFilePath) {
     FileUtils::getInstance()->setSearchPaths(paths);
 }
 
-std::vector<std::string> AppDelegate::readableFolders(const std::string& projectFilePath,
-                                                      const std::string& saveFolder) {
+std::vector<std::string> AppDelegate::readableFolders(const std::string& projectFilePath) {
     std::vector<std::string> folders = {getPlayerResourcePath(), "/usr/share/fonts/opentype/mplus/",
                                         "/usr/share/fonts/opentype/noto/", "/usr/share/fonts/truetype/dejavu/"};
     std::string game = gameFolder(projectFilePath);
@@ -155,7 +154,7 @@ std::vector<std::string> AppDelegate::readableFolders(const std::string& project
         if (game.empty() || game[0] != '/') game = currentDirectory() + "/" + game;
     }
     folders.push_back(game);
-    if (!saveFolder.empty()) folders.push_back(saveFolder);
+    folders.push_back(GameManager::saveDirForProject(projectFilePath));
     return folders;
 }
 
@@ -210,7 +209,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     reader->init();
     FileUtils::setDelegate(reader);
     setSearchPaths(projectFilePath);
-    reader->setReadableFolders(readableFolders(projectFilePath, saveDir));
+    reader->setReadableFolders(readableFolders(projectFilePath));
     readResourceKey(projectFilePath);
 
     manager->setEditorLocale(rimo::UiLanguage::getEditorLocale());

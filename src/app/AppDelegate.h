@@ -34,8 +34,9 @@ public:
     // The folder that holds the project file's "data/", absolute ("" when the path names none).
     static std::string gameFolder(const std::string& projectFilePath);
     // The folders files are read from: the player's own, the game's (the folder that holds "data/"), the save
-    // folder and the system fonts the player uses. A game's name that leads anywhere else is not read.
-    static std::vector<std::string> readableFolders(const std::string& projectFilePath, const std::string& saveFolder);
+    // folder the game's saves and settings go to (as the project's load sets it) and the system fonts the
+    // player uses. A game's name that leads anywhere else is not read.
+    static std::vector<std::string> readableFolders(const std::string& projectFilePath);
     // Reads the resource key from "info.json" beside the project file; without one, files are read as
     // stored. True when a key was set.
     static bool readResourceKey(const std::string& projectFilePath);

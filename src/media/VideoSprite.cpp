@@ -10,6 +10,7 @@
 #include "app/GameManager.h"
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
+#include "platform/FileUtils.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -55,7 +56,11 @@ VideoSprite::~VideoSprite() {
 }
 
 bool VideoSprite::initWithFilename(std::string filename, cocos2d::Size size, bool loop) {
-    if (!isPlayableFile(filename)) {
+    // The file is found as every other file of the game is: a name that leads out of the folders the player
+    // reads is refused there, with its own line.
+    const std::string full = cocos2d::FileUtils::getInstance()->fullPathForFilename(filename);
+    if (full.empty() && isPlayableFile(filename)) return false;
+    if (!isPlayableFile(full)) {
         GameManager::actionLog(true, "The video file \"%s\" is missing or empty.", filename.c_str());
         return false;
     }
@@ -64,7 +69,7 @@ bool VideoSprite::initWithFilename(std::string filename, cocos2d::Size size, boo
         GameManager::actionLog(true, "Videos can't be played: libvlc doesn't start.");
         return false;
     }
-    libvlc_media_t* media = libvlc_media_new_path(_instance, filename.c_str());
+    libvlc_media_t* media = libvlc_media_new_path(_instance, full.c_str());
     if (!media) {
         GameManager::actionLog(true, "The video file \"%s\" can't be opened.", filename.c_str());
         return false;

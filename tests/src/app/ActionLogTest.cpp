@@ -169,6 +169,22 @@ TEST(ActionLogRun, AFullFileIsKeptAsDotOneAndANewOneBegins) {
     EXPECT_EQ(currentLines, written.substr(16 * 30));
 }
 
+TEST(ActionLogRun, AFullFileThatCanNotBeKeptSaysSoAndTheLogGoesOn) {
+    // A folder stands where the kept file would go: the rename fails, the folder is left alone, and the new
+    // file says that the lines before are gone.
+    TempFolder dir("unkept");
+    TempFolder::write(dir / "action_log.txt.1/inside", "not the log's\n");
+    ActionLog log("action_log.txt", "");
+    log.setFolders(dir.path(), dir.path());
+    log.setMaxBytes(100);
+    for (int i = 0; i < 4; ++i) log.write("line " + std::to_string(i) + std::string(22, '.') + "\n"); // 30 bytes
+    EXPECT_EQ(TempFolder::read(dir / "action_log.txt.1/inside"), "not the log's\n");
+    const std::regex note(TimePrefix + R"(The log reached 100 bytes and could not be kept as action_log\.txt\.1; )"
+                                       R"(the lines before are gone\.\nline 3\.{22}\n)");
+    const std::string current = TempFolder::read(dir / "action_log.txt");
+    EXPECT_TRUE(std::regex_match(current, note)) << current;
+}
+
 } // namespace
 
 TEST(ActionLogRun, ASecondPlayerInTheSameFolderWritesItsOwnFile) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/GameManager.h"
 #include "data/DataLog.h"
 #include "resource/FileUtilsRuntime.h"
 #include "resource/ResourceCipher.h"
@@ -65,11 +66,21 @@ TEST_F(AppDelegateTest, PlayerFilesComeFirstThenTheProjectFolder) {
 TEST_F(AppDelegateTest, GameFilesAreReadFromTheGameFolderOnly) {
     TempFolder::write(dir / "game/plugins/ok.js", "// inside");
     TempFolder::write(dir / "outside/evil.js", "// outside");
-    TempFolder::write(dir / "save/config.json", "{}");
     const std::string project = dir / "game/data/project.json";
+    // The save folder the project's load will use, not the one a game manager starts with.
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    const std::string saveFolder = GameManager::saveDirForProject(project);
+    EXPECT_EQ(saveFolder.rfind(dir / "data/game-", 0), 0u) << saveFolder;
+    TempFolder::write(saveFolder + "config.json", "{}");
     AppDelegate::setSearchPaths(project);
     FileUtils* files = FileUtils::getInstance();
-    files->setReadableFolders(AppDelegate::readableFolders(project, dir / "save/"));
+    files->setReadableFolders(AppDelegate::readableFolders(project));
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     std::vector<std::string> lines;
     rimo::data::setLogSink([&](const char* line) { lines.emplace_back(line); });
 
@@ -81,7 +92,7 @@ TEST_F(AppDelegateTest, GameFilesAreReadFromTheGameFolderOnly) {
     // The player's own files, the system fonts its folder links to, and the save folder stay readable.
     EXPECT_FALSE(files->getStringFromFile("script/jsb_boot.js").empty());
     EXPECT_GT(files->getFileSize("fonts/mplus-1m-regular.ttf"), 0);
-    EXPECT_EQ(files->getStringFromFile(dir / "save/config.json"), "{}");
+    EXPECT_EQ(files->getStringFromFile(saveFolder + "config.json"), "{}");
     rimo::data::setLogSink(nullptr);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("\"plugins/../../outside/evil.js\" is not read", 0), 0u) << lines[0];

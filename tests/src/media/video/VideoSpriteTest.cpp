@@ -9,6 +9,7 @@
 #include "src/media/video/VideoTestSupport.h"
 
 #include "base/RefPtr.h"
+#include "platform/FileUtils.h"
 #include "engine/gl/GLTestView.h"
 
 namespace {
@@ -115,6 +116,22 @@ TEST_F(VideoSpriteTest, FilesThatCanNotPlayEndCleanly) {
             return sprite->isEndReached() || sprite->hasFailed() || sprite->getVlcState() == libvlc_Error;
         }));
     }
+}
+
+TEST_F(VideoSpriteTest, AFileOutsideTheReadableFoldersIsNotPlayed) {
+    // The movie named directly, and through "../" from a folder the player reads: neither is played while
+    // the video folder lies outside the readable folders.
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::string inside = RIMO_TEST_MEDIA + "/video/";
+    const std::string elsewhere = RIMO_TEST_MEDIA + "/audio/";
+    ASSERT_TRUE(std::filesystem::is_directory(elsewhere));
+    files->setReadableFolders({elsewhere});
+    EXPECT_EQ(make(false), nullptr);
+    EXPECT_EQ(VideoSprite::createWithFilename(elsewhere + "../video/colours.mp4", cocos2d::Size(64, 48), false),
+              nullptr);
+    files->setReadableFolders({inside});
+    EXPECT_NE(make(false), nullptr);
+    files->setReadableFolders({});
 }
 
 TEST_F(VideoSpriteTest, TheDecoderWaitsWhileTheMainThreadReadsTheBuffer) {
