@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -84,12 +85,22 @@ TEST(HeapPolicy, TheHeapKeepsAFramesFreeTopAndHandsBackWhatIsBeyondTheTrimThresh
 #ifdef RIMO_HEAP_IS_A_SANITIZERS
     GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, which holds the threshold";
 #endif
-    ASSERT_TRUE(rimo::setHeapPolicy());
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(testing::Message() << "frame " << round);
-        EXPECT_EQ(takeAndFreeSmallBlocks(4 * 1024 * 1024), 0u);
-    }
-    const std::uintptr_t shrunk = takeAndFreeSmallBlocks(rimo::kHeapTrimThreshold + 16 * 1024 * 1024);
-    EXPECT_GE(shrunk, 8u * 1024 * 1024);
-    EXPECT_LE(mallinfo2().keepcost, rimo::kHeapTrimThreshold);
+    // In a process of its own: the tests before this one in a shard may leave holes in the heap and a live block
+    // at its top, and then no free reaches the top whatever the policy.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool kept = rimo::setHeapPolicy();
+            for (int round = 0; round < 3; ++round) {
+                const std::uintptr_t shrunk = takeAndFreeSmallBlocks(4 * 1024 * 1024);
+                if (shrunk != 0) std::fprintf(stderr, "frame %d handed back %zu bytes\n", round, size_t(shrunk));
+                kept = kept && shrunk == 0;
+            }
+            const std::uintptr_t shrunk = takeAndFreeSmallBlocks(rimo::kHeapTrimThreshold + 16 * 1024 * 1024);
+            const size_t keep = mallinfo2().keepcost;
+            const bool handedBack = shrunk >= 8u * 1024 * 1024 && keep <= rimo::kHeapTrimThreshold;
+            if (!handedBack) std::fprintf(stderr, "handed back %zu bytes, kept %zu\n", size_t(shrunk), keep);
+            std::_Exit(kept && handedBack ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
