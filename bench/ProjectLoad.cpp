@@ -1,16 +1,17 @@
-// Loading a large project file (parse + every record) against a plain RapidJSON parse of the same text.
+// Loading a large project file (parse + every record) against a plain RapidJSON parse of the same text in
+// place (into a copy of it, as the player parses the text it has read into memory of its own), the baseline.
 //
 // Like for like: every case builds inside the timer and tears down outside it (the parsed document, and
 // for the load the records too), on a heap that keeps the memory it is given back, so no case pays page
 // faults or free-list work that another one doesn't. Cases run interleaved with repetitions, and the end
-// of the run prints each case's median time as a ratio to the plain parse's.
+// of the run prints each case's median time as a ratio to the plain parse's in place.
 //   ./build/bench_ProjectLoad                      (defaults: 9 repetitions, interleaved)
 //
 // Instruction counts (bench/callgrind-load.sh runs these under callgrind and prints the ratio):
-//   bench_ProjectLoad --instructions plain|reader|load [SCALE]
-// makes the project (default scale 2000), then collects one plain parse, one parse by the player's reader,
-// or one load (a copy of the text as the player reads it, the reader's parse of it in place and every
-// record), no timing loop. As in the timed cases, the records'
+//   bench_ProjectLoad --instructions inplace|plain|reader|load [SCALE]
+// makes the project (default scale 2000), then collects one plain parse in place (of a copy of the text),
+// one plain parse that copies the strings, one parse by the player's reader, or one load (a copy of the
+// text as the player reads it, the reader's parse of it in place and every record), no timing loop. As in the timed cases, the records'
 // release is left out.
 //
 // The first load in a fresh process against a plain parse in a fresh process and the next load:
@@ -22,7 +23,7 @@
 // each load's wall-clock time, CPU time in user and system mode and minor page faults (also by phase), and,
 // alternating with it, with
 //   bench_ProjectLoad --parse-fresh FILE
-// which reads the file into a buffer and parses it with a plain RapidJSON document once. The report is the
+// which reads the file into a buffer and parses it in place with a plain RapidJSON document once. The report is the
 // median of each, the first load's ratio to the plain parse and the first/second ratio. `bench_ProjectLoad --write FILE
 // [SCALE]` writes the project alone, e.g. for `valgrind --tool=callgrind --instr-atstart=no bench_ProjectLoad
 // --load-fresh FILE`.
@@ -354,6 +355,24 @@ void BM_PlainParse(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
+// The plain parse in place, the baseline of a load: the text copied (the player parses the text it has
+// read, in memory of its own) and parsed inside the copy.
+void BM_PlainParseInPlace(benchmark::State& state) {
+    const std::string& text = project(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::string copy = text;
+        auto doc = std::make_unique<rapidjson::Document>();
+        doc->ParseInsitu(&copy[0]);
+        benchmark::DoNotOptimize(doc->IsObject());
+        state.PauseTiming();
+        doc.reset();
+        std::string().swap(copy);
+        settleHeap();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
 // The same parse with the parser's exact number conversion.
 void BM_PlainParseFullPrecision(benchmark::State& state) {
     const std::string& text = project(static_cast<int>(state.range(0)));
@@ -416,12 +435,13 @@ void BM_ProjectLoad(benchmark::State& state) {
 }
 
 // 2,000 records of each of 15 kinds: 30,000 records.
+BENCHMARK(BM_PlainParseInPlace)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainParse)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainParseFullPrecision)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderParse)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// The console report, then each case's median CPU time over the plain parse's.
+// The console report, then each case's median CPU time over the plain parse's in place.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -433,9 +453,9 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto base = _medians.find("BM_PlainParse");
+        const auto base = _medians.find("BM_PlainParseInPlace");
         if (base == _medians.end() || base->second <= 0) return;
-        std::printf("\nmedian CPU time over BM_PlainParse's:\n");
+        std::printf("\nmedian CPU time over BM_PlainParseInPlace's:\n");
         for (const auto& [name, time] : _medians)
             std::printf("  %-28s %.2fx\n", name.c_str(), time / base->second);
     }
@@ -463,7 +483,12 @@ int instructions(const std::string& which, int scale) {
     bool ok = true;
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_TOGGLE_COLLECT;
-    if (which == "plain") {
+    if (which == "inplace") {
+        std::string copy = text;
+        rapidjson::Document doc;
+        doc.ParseInsitu(&copy[0]);
+        ok = doc.IsObject();
+    } else if (which == "plain") {
         rapidjson::Document doc;
         doc.Parse(text.c_str(), text.size());
         ok = doc.IsObject();
@@ -473,7 +498,7 @@ int instructions(const std::string& which, int scale) {
     } else if (which == "load") {
         ok = loadOnce(text, scale);
     } else {
-        std::fprintf(stderr, "--instructions takes plain, reader or load\n");
+        std::fprintf(stderr, "--instructions takes inplace, plain, reader or load\n");
         return 2;
     }
     CALLGRIND_TOGGLE_COLLECT;
@@ -553,8 +578,8 @@ int loadFresh(const char* path, int scale, int times, bool whole) {
     return 0;
 }
 
-// The baseline of a fresh load: the file read plainly (into a buffer of its size) and parsed by a plain
-// RapidJSON document, once in a fresh process. Prints a line "parse 1 ...". The document's release is left
+// The baseline of a fresh load: the file read plainly (into a buffer of its size) and parsed in place by a
+// plain RapidJSON document, once in a fresh process. Prints a line "parse 1 ...". The document's release is left
 // out: at the top of the heap it hands the memory back a chunk at a time (hundreds of heap shrinks), which
 // the load's release, under its records, does not meet.
 int parseFresh(const char* path) {
@@ -569,12 +594,13 @@ int parseFresh(const char* path) {
         std::fseek(file, 0, SEEK_END);
         const long size = std::ftell(file);
         std::fseek(file, 0, SEEK_SET);
-        std::unique_ptr<char[]> text(new char[static_cast<size_t>(size)]);
+        std::unique_ptr<char[]> text(new char[static_cast<size_t>(size) + 1]);
         ok = std::fread(text.get(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+        text[static_cast<size_t>(size)] = '\0';
         std::fclose(file);
         read = usage();
         rapidjson::Document doc;
-        doc.Parse(text.get(), static_cast<size_t>(size));
+        doc.ParseInsitu(text.get());
         ok = ok && doc.IsObject();
         end = std::chrono::steady_clock::now();
         after = usage();
@@ -650,7 +676,7 @@ void gather(const std::string& report, const std::string& kind, Columns& columns
 }
 
 void printRow(const char* label, Columns& c, const std::vector<const char*>& phases) {
-    std::printf("%-12s %9.2f ms %6.2f ms %6.2f ms %9.0f", label, median(c["ms"]), median(c["user"]),
+    std::printf("%-14s %9.2f ms %6.2f ms %6.2f ms %9.0f", label, median(c["ms"]), median(c["user"]),
                 median(c["system"]), median(c["faults"]));
     for (const char* phase : phases)
         std::printf("  %s %.0f", phase, median(c[phase]));
@@ -689,11 +715,11 @@ int coldAgainstWarm(const char* self, int scale, int runs) {
     }
     std::printf("project %.1f MB, %d fresh processes of each\n", static_cast<double>(text.size()) / 1e6, runs);
     std::printf("medians:      wall-clock      user    system  minor faults (by phase)\n");
-    printRow("plain parse", plain, {"read", "parse"});
+    printRow("parse in place", plain, {"read", "parse"});
     printRow("first load", first, {"read", "parse", "records"});
     printRow("second load", second, {"read", "parse", "records"});
     printRow("whole doc", whole, {"read", "parse", "records"});
-    std::printf("first load over the plain parse: %.2fx minor faults, %.2fx wall-clock\n",
+    std::printf("first load over the parse in place: %.2fx minor faults, %.2fx wall-clock\n",
                 median(first["faults"]) / median(plain["faults"]), median(first["ms"]) / median(plain["ms"]));
     std::printf("the same, the document kept whole: %.2fx minor faults, %.2fx wall-clock\n",
                 median(whole["faults"]) / median(plain["faults"]), median(whole["ms"]) / median(plain["ms"]));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Instructions of one project load against one plain parse of the same generated project, under callgrind:
-# bench_ProjectLoad's instruction-count mode, each case in its own process. Prints each case's count and
-# its ratio to the plain parse's. Usage: bench/callgrind-load.sh [-x PROGRAM] [-k DIR] [SCALE]
+# Instructions of one project load against one plain parse in place of the same generated project (the
+# baseline: a copy of the text parsed inside the copy, as the loader parses the text it has read), under
+# callgrind: bench_ProjectLoad's instruction-count mode, each case in its own process. Prints each case's
+# count and its ratio to the parse in place's. Usage: bench/callgrind-load.sh [-x PROGRAM] [-k DIR] [SCALE]
 # (PROGRAM: a bench_ProjectLoad, by default build/bench_ProjectLoad; DIR keeps the callgrind files for
 # callgrind_annotate).
 set -euo pipefail
@@ -21,7 +22,7 @@ out="${keep:-$(mktemp -d)}"
 mkdir -p "$out"
 [ -n "$keep" ] || trap 'rm -rf "$out"' EXIT
 declare -A count
-for which in plain reader load; do
+for which in inplace plain reader load; do
   rm -f "$out/cg.$which".*
   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
     --callgrind-out-file="$out/cg.$which.%p" "$program" --instructions "$which" "$scale" 2>"$out/log.$which" \
@@ -29,7 +30,7 @@ for which in plain reader load; do
   file=$(grep -l "^desc: Trigger: Client Request: $which" "$out/cg.$which".*)
   count[$which]=$(grep -h '^totals:' "$file" | awk '{print $2}')
 done
-for which in plain reader load; do
-  awk -v w="$which" -v c="${count[$which]}" -v p="${count[plain]}" \
-    'BEGIN { printf "%-7s %14.0f instructions %6.2fx the plain parse\n", w, c, c / p }'
+for which in inplace plain reader load; do
+  awk -v w="$which" -v c="${count[$which]}" -v p="${count[inplace]}" \
+    'BEGIN { printf "%-7s %14.0f instructions %6.2fx the plain parse in place\n", w, c, c / p }'
 done

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Instructions of the sample's stage 2 stepped as the scene steps it (the game manager's physics update)
-# against a plain native copy of the same space stepped alike, under callgrind, each case in its own
-# process (bench_physics_step's BM_Stage2SceneStep and BM_Stage2NativeCopy; the two frames that settle
-# the stage are counted in both), and the copy integrated by the game's velocity rules
-# (BM_Stage2NativeCopyVelocityRules). Prints each count, the ratios, and the scene's behaviour fingerprint.
+# against a native copy of the same space stepped by the native library alone with the game's rules
+# (bench_physics_step's BM_Stage2SceneStep and BM_Stage2NativeCopy), under callgrind, each case in its own
+# process, only the steps counted. Prints each count, the ratio and the scene's behaviour fingerprint; fails
+# when a case fails, e.g. when the copy did not solve the scene's contacts step for step.
 # Usage: bench/callgrind-physics.sh [-x PROGRAM] [-k DIR]
 # (PROGRAM: a bench_physics_step, by default build/bench_physics_step; DIR keeps the callgrind files).
 set -euo pipefail
@@ -21,15 +21,18 @@ out="${keep:-$(mktemp -d)}"
 mkdir -p "$out"
 [ -n "$keep" ] || trap 'rm -rf "$out"' EXIT
 declare -A count
-for case in SceneStep:'GameManager::updatePhysics(float)' NativeCopy:cpSpaceStep NativeCopyVelocityRules:cpSpaceStep; do
+for case in SceneStep:'*stepScene(GameManager*)*' NativeCopy:'*NativeCopy::step(float)*'; do
   name="${case%%:*}"
   valgrind --tool=callgrind --toggle-collect="${case#*:}" --callgrind-out-file="$out/cg.$name" \
     "$program" --benchmark_filter="BM_Stage2$name\$|BM_Stage2$name/" >"$out/out.$name" 2>"$out/log.$name"
   grep "BM_Stage2$name" "$out/out.$name" | sed 's/^/  /'
+  if grep -q "ERROR OCCURRED" "$out/out.$name"; then
+    echo "BM_Stage2$name failed" >&2
+    exit 1
+  fi
   grep -h "fingerprint" "$out/log.$name" | sed 's/^/  /' || true
   count[$name]=$(grep -h '^totals:' "$out/cg.$name" | awk '{print $2}')
 done
-awk -v s="${count[SceneStep]}" -v n="${count[NativeCopy]}" -v r="${count[NativeCopyVelocityRules]}" 'BEGIN {
-  printf "scene step                        %14.0f instructions %6.3fx the native copy\n", s, s / n
-  printf "native copy                       %14.0f instructions\n", n
-  printf "native copy, game velocity rules  %14.0f instructions %6.3fx the native copy\n", r, r / n }'
+awk -v s="${count[SceneStep]}" -v n="${count[NativeCopy]}" 'BEGIN {
+  printf "scene step   %14.0f instructions %6.3fx the native copy\n", s, s / n
+  printf "native copy  %14.0f instructions\n", n }'

@@ -4,14 +4,19 @@
 // Then the sample's stage 2 (its disks, pinned post, rope bridge and crate, and disks added up to 100
 // moving bodies) stepped as the scene steps it (the game manager's step: alive test, the world's step with
 // the game's contact rules, air resistance), against a copy of the same native space, bodies, shapes and
-// joints, stepped plainly.
+// joints stepped by the native library alone with the same rules written directly against it: the same
+// filters, layers, iterations, velocity rules, contact rules and air resistance. The copy must solve
+// exactly the contacts the scene solves, step for step; the bench fails otherwise.
 #include <benchmark/benchmark.h>
 
 #include <chipmunk/chipmunk.h>
 #include <chipmunk/chipmunk_structs.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,7 +26,14 @@
 #include "2d/Scene.h"
 #include "app/GameManager.h"
 #include "base/EventDispatcher.h"
+#include "collision/OneWayEdge.h"
 #include "collision/PhysicsBase.h"
+#include "collision/PhysicsRopeParts.h"
+#include "object/Object.h"
+#include "object/ObjectTemplateMove.h"
+#include "physics/PhysicsShape.h"
+#include "scene/Scene.h"
+#include "scene/Slope.h"
 #include "physics/EventListenerPhysicsContact.h"
 #include "physics/PhysicsWorld.h"
 #include "support/PlayHarness.h"
@@ -184,23 +196,197 @@ int movingBodies(PhysicsWorld* world) {
     return n;
 }
 
-// A plain native copy of a space: its settings, bodies, shapes and joints, with no handlers. With
-// velocityRules, each copied body keeps the original's velocity function and user data, so that the game's
-// per-body rules (gravity switch, damping, velocity limits) integrate the copy too.
+// What the game's contact rules read of one shape, gathered once when the copy is made: its kind, masks and
+// tag, the layer of its owner, and what the rope, slope and tile-edge tests need. A copied shape points at
+// its record through its user data.
+struct ShapeRules {
+    int group = 0;
+    int category = 0;
+    int collision = 0;
+    int contactTest = 0;
+    int tag = 0;
+    int layer = 0;
+    Vec2 center; // the shape's centre on its body: where the one-way tests judge it
+    // The body of an object, and whether its template move ignores other objects' wall areas.
+    bool object = false;
+    bool ignoresObjectWalls = false;
+    int touchedParts = 0;
+    // A rope segment: its rope, the copied bodies it never collides with, whether it touched anything.
+    bool ropeSegment = false;
+    int rope = 0;
+    std::vector<cpBody*> ignored;
+    bool contacting = false;
+    // A slope: its start point and direction in the world, and the sides it lets bodies through from.
+    bool slope = false;
+    Vec2 slopeStart;
+    Vec2 slopeDirection;
+    bool passableFromLower = false;
+    bool passableFromUpper = false;
+    // A tile's edge: its ends on its body (a tile's other shapes always stop).
+    bool tileEdge = false;
+    Vec2 edgeA;
+    Vec2 edgeB;
+};
+
+Vec2 worldPoint(cpBody* body, const Vec2& local) {
+    const cpVect p = cpBodyLocalToWorld(body, cpv(local.x, local.y));
+    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+// The one-way tests of a slope and of a tile's edge, judged at the other shape's centre.
+bool slopeStops(const ShapeRules& slope, const Vec2& p) {
+    const Vec2 d = slope.slopeDirection, r = p - slope.slopeStart;
+    const float c = d.x * r.y - d.y * r.x;
+    if (c < 0.0f && slope.passableFromLower) return false;
+    if (c > 0.0f && slope.passableFromUpper) return false;
+    return true;
+}
+
+bool tileEdgeStops(const ShapeRules& edge, cpBody* body, const Vec2& p) {
+    const Vec2 a = worldPoint(body, edge.edgeA), b = worldPoint(body, edge.edgeB);
+    const Vec2 d = b - a;
+    const int side = std::fabs(d.x) >= std::fabs(d.y) ? (d.x > 0.0f ? 1 : 8) : (d.y > 0.0f ? 2 : 4);
+    const Rect line(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(d.x), std::fabs(d.y));
+    return rimo::isOutsideOneWayEdge(side, line, Rect(p, Size::ZERO), rimo::kPhysicsContactEdgeReach);
+}
+
+// The game's contact rules over the gathered records: whether the pair may collide.
+bool gameAllows(ShapeRules& a, cpBody* bodyA, ShapeRules& b, cpBody* bodyB) {
+    if (a.group > 0 && b.group > 0) {
+        if (a.layer != b.layer) return false;
+        if (a.group == rimo::kPhysicsGroupObject && b.group == rimo::kPhysicsGroupObject)
+            return !a.ignoresObjectWalls && !b.ignoresObjectWalls;
+        if (a.tag & b.tag) return false;
+        if (a.group == rimo::kPhysicsGroupFollowObject || b.group == rimo::kPhysicsGroupFollowObject) return false;
+    }
+    if (a.group == rimo::kPhysicsGroupRope && b.group == rimo::kPhysicsGroupRope)
+        return !a.ropeSegment || !b.ropeSegment || a.rope != b.rope;
+    const auto other = [&](const ShapeRules& mine) -> std::pair<ShapeRules*, cpBody*> {
+        return &mine == &a ? std::make_pair(&b, bodyB) : std::make_pair(&a, bodyA);
+    };
+    for (ShapeRules* mine : {&a, &b}) {
+        if (mine->group != rimo::kPhysicsGroupRope) continue;
+        if (mine->ropeSegment) {
+            mine->contacting = true;
+            const std::vector<cpBody*>& ignored = mine->ignored;
+            if (std::find(ignored.begin(), ignored.end(), other(*mine).second) != ignored.end()) return false;
+        }
+        break;
+    }
+    for (ShapeRules* mine : {&a, &b}) {
+        const auto [theirs, theirBody] = other(*mine);
+        if (mine->group == rimo::kPhysicsGroupSlope) {
+            if (theirs->group <= 0) break;
+            return !mine->slope || slopeStops(*mine, worldPoint(theirBody, theirs->center));
+        }
+    }
+    for (ShapeRules* mine : {&a, &b}) {
+        const auto [theirs, theirBody] = other(*mine);
+        if (mine->group == rimo::kPhysicsGroupTileWall) {
+            if (theirs->group <= 0) break;
+            return !mine->tileEdge ||
+                   tileEdgeStops(*mine, mine == &a ? bodyA : bodyB, worldPoint(theirBody, theirs->center));
+        }
+    }
+    for (ShapeRules* mine : {&a, &b}) {
+        if (mine->group != rimo::kPhysicsGroupObject) continue;
+        if (other(*mine).first->group == rimo::kPhysicsGroupPart && mine->object) ++mine->touchedParts;
+        break;
+    }
+    return true;
+}
+
+// The engine's pair filter and the game's rules on it, as the native library's begin handler: a pair whose
+// masks ask for a contact event is put to the game's rules.
+cpBool beginByRules(cpArbiter* arbiter, cpSpace*, cpDataPointer) {
+    CP_ARBITER_GET_BODIES(arbiter, bodyA, bodyB);
+    CP_ARBITER_GET_SHAPES(arbiter, shapeA, shapeB);
+    auto* a = static_cast<ShapeRules*>(cpShapeGetUserData(shapeA));
+    auto* b = static_cast<ShapeRules*>(cpShapeGetUserData(shapeB));
+    const bool notify = (a->category & b->contactTest) && (b->category & a->contactTest);
+    bool collide = a->group != 0 && a->group == b->group
+                       ? a->group > 0
+                       : (a->category & b->collision) && (b->category & a->collision);
+    if (notify) {
+        const bool allowed = gameAllows(*a, bodyA, *b, bodyB);
+        collide = collide && allowed;
+    }
+    return collide ? cpTrue : cpFalse;
+}
+
+// The space's shapes in the order of their ids.
+std::vector<cpShape*> shapesById(cpSpace* space) {
+    std::vector<cpShape*> shapes;
+    cpSpaceEachShape(space, [](cpShape* shape, void* out) { static_cast<std::vector<cpShape*>*>(out)->push_back(shape); },
+                     &shapes);
+    std::sort(shapes.begin(), shapes.end(), [](const cpShape* a, const cpShape* b) { return a->hashid < b->hashid; });
+    return shapes;
+}
+
+// The impulse a joint has gathered, which the next step applies again before it solves (its warm start).
+void carryImpulse(cpConstraint* from, cpConstraint* to) {
+    if (cpConstraintIsPinJoint(from))
+        reinterpret_cast<cpPinJoint*>(to)->jnAcc = reinterpret_cast<cpPinJoint*>(from)->jnAcc;
+    else if (cpConstraintIsSlideJoint(from))
+        reinterpret_cast<cpSlideJoint*>(to)->jnAcc = reinterpret_cast<cpSlideJoint*>(from)->jnAcc;
+    else if (cpConstraintIsPivotJoint(from))
+        reinterpret_cast<cpPivotJoint*>(to)->jAcc = reinterpret_cast<cpPivotJoint*>(from)->jAcc;
+    else if (cpConstraintIsGrooveJoint(from))
+        reinterpret_cast<cpGrooveJoint*>(to)->jAcc = reinterpret_cast<cpGrooveJoint*>(from)->jAcc;
+    else if (cpConstraintIsDampedSpring(from))
+        reinterpret_cast<cpDampedSpring*>(to)->jAcc = reinterpret_cast<cpDampedSpring*>(from)->jAcc;
+    else if (cpConstraintIsGearJoint(from))
+        reinterpret_cast<cpGearJoint*>(to)->jAcc = reinterpret_cast<cpGearJoint*>(from)->jAcc;
+    else if (cpConstraintIsRotaryLimitJoint(from))
+        reinterpret_cast<cpRotaryLimitJoint*>(to)->jAcc = reinterpret_cast<cpRotaryLimitJoint*>(from)->jAcc;
+    else if (cpConstraintIsSimpleMotor(from))
+        reinterpret_cast<cpSimpleMotor*>(to)->jAcc = reinterpret_cast<cpSimpleMotor*>(from)->jAcc;
+}
+
+// Makes the space forget the contacts it carries from step to step, as if its shapes had just been added
+// (in the order of their ids, numbered afresh): a copy made then starts where the space starts, neither
+// holding contacts the other lacks. Their rules are asked again at the next step.
+void forgetContacts(cpSpace* space) {
+    const std::vector<cpShape*> shapes = shapesById(space);
+    for (cpShape* shape : shapes)
+        cpSpaceRemoveShape(space, shape);
+    space->shapeIDCounter = 0;
+    for (cpShape* shape : shapes)
+        cpSpaceAddShape(space, shape);
+}
+
+// A native copy of the stage's space, stepped by the native library alone as the scene steps the original:
+// its settings, bodies (with the game's velocity rules), shapes (each with what the game's contact rules
+// read of it), joints, the contact rules as the space's begin handler and the air resistance after each
+// step.
 class NativeCopy {
 public:
-    explicit NativeCopy(cpSpace* from, bool velocityRules = false) : _velocityRules(velocityRules) {
+    NativeCopy(PhysicsWorld* world, float airResistance) : _airResistance(airResistance) {
+        cpSpace* from = world->getCPSpace();
         _space = cpSpaceNew();
         cpSpaceSetGravity(_space, cpSpaceGetGravity(from));
         cpSpaceSetIterations(_space, cpSpaceGetIterations(from));
         cpSpaceSetDamping(_space, cpSpaceGetDamping(from));
         cpSpaceSetCollisionSlop(_space, cpSpaceGetCollisionSlop(from));
         cpSpaceSetCollisionBias(_space, cpSpaceGetCollisionBias(from));
+        cpSpaceSetCollisionPersistence(_space, cpSpaceGetCollisionPersistence(from));
+        cpSpaceSetIdleSpeedThreshold(_space, cpSpaceGetIdleSpeedThreshold(from));
+        cpSpaceSetSleepTimeThreshold(_space, cpSpaceGetSleepTimeThreshold(from));
+        // The last step's length, which scales the joints' impulses carried over into the next step.
+        _space->curr_dt = from->curr_dt;
         cpSpaceEachBody(from, [](cpBody* body, void* self) { static_cast<NativeCopy*>(self)->copyBody(body); }, this);
-        cpSpaceEachShape(from, [](cpShape* shape, void* self) { static_cast<NativeCopy*>(self)->copyShape(shape); },
-                         this);
+        // In the order of the shapes' ids, so that the copies get the same ids and the space indexes them alike.
+        for (cpShape* shape : shapesById(from))
+            copyShape(shape);
         cpSpaceEachConstraint(
             from, [](cpConstraint* c, void* self) { static_cast<NativeCopy*>(self)->copyConstraint(c); }, this);
+        cpSpaceAddDefaultCollisionHandler(_space)->beginFunc = beginByRules;
+        for (PhysicsBody* body : world->getAllBodies()) {
+            PhysicsShape* shape = body->getFirstShape();
+            auto copied = _bodies.find(body->getCPBody());
+            if (body->isDynamic() && shape && copied != _bodies.end())
+                _dragged.push_back({copied->second, shape->getArea(), body->getMass()});
+        }
     }
     ~NativeCopy() {
         for (cpConstraint* c : _constraints) {
@@ -218,11 +404,28 @@ public:
         cpSpaceFree(_space);
     }
     cpSpace* space() const { return _space; }
-    size_t shapes() const { return _shapes.size(); }
     size_t constraints() const { return _constraints.size(); }
 
+    // One frame: the step, then the air resistance of the scene on each moving body.
+    __attribute__((noinline)) void step(float dt) {
+        cpSpaceStep(_space, dt);
+        if (_airResistance == 0.0f) return;
+        for (const Dragged& d : _dragged) {
+            const cpVect v = cpBodyGetVelocity(d.body);
+            const Vec2 after = GameManager::airDragVelocity(
+                Vec2(static_cast<float>(v.x), static_cast<float>(v.y)), d.area, d.mass, _airResistance, dt);
+            if (std::isfinite(after.x) && std::isfinite(after.y)) cpBodySetVelocity(d.body, cpv(after.x, after.y));
+        }
+    }
+
 private:
-    cpBody* body(cpBody* from) {
+    struct Dragged {
+        cpBody* body;
+        double area;
+        float mass;
+    };
+
+    cpBody* copied(cpBody* from) {
         auto found = _bodies.find(from);
         return found == _bodies.end() ? cpSpaceGetStaticBody(_space) : found->second;
     }
@@ -237,15 +440,19 @@ private:
         cpBodySetAngle(body, cpBodyGetAngle(from));
         cpBodySetVelocity(body, cpBodyGetVelocity(from));
         cpBodySetAngularVelocity(body, cpBodyGetAngularVelocity(from));
-        if (_velocityRules) {
-            cpBodySetVelocityUpdateFunc(body, from->velocity_func);
-            cpBodySetUserData(body, cpBodyGetUserData(from));
-        }
+        cpBodySetForce(body, cpBodyGetForce(from));
+        cpBodySetTorque(body, cpBodyGetTorque(from));
+        // The last step's push out of overlaps, which moves the body at the start of the next step.
+        body->v_bias = from->v_bias;
+        body->w_bias = from->w_bias;
+        // The game's velocity rules (gravity switch, damping, limits) read the settings of the original.
+        cpBodySetVelocityUpdateFunc(body, from->velocity_func);
+        cpBodySetUserData(body, cpBodyGetUserData(from));
         cpSpaceAddBody(_space, body);
         _bodies[from] = body;
     }
     void copyShape(cpShape* from) {
-        cpBody* owner = body(cpShapeGetBody(from));
+        cpBody* owner = copied(cpShapeGetBody(from));
         cpShape* shape = nullptr;
         switch (from->klass->type) {
         case CP_CIRCLE_SHAPE:
@@ -267,15 +474,59 @@ private:
         cpShapeSetFriction(shape, cpShapeGetFriction(from));
         cpShapeSetSensor(shape, cpShapeGetSensor(from));
         cpShapeSetFilter(shape, cpShapeGetFilter(from));
+        cpShapeSetUserData(shape, gatherRules(static_cast<PhysicsShape*>(cpShapeGetUserData(from))));
         _shapes.push_back(cpSpaceAddShape(_space, shape));
     }
+    ShapeRules* gatherRules(PhysicsShape* shape) {
+        ShapeRules& r = _rules.emplace_back();
+        PhysicsBody* body = shape->getBody();
+        Node* node = body->getNode();
+        r.group = shape->getGroup();
+        r.category = shape->getCategoryBitmask();
+        r.collision = shape->getCollisionBitmask();
+        r.contactTest = shape->getContactTestBitmask();
+        r.tag = body->getTag();
+        r.center = shape->getCenter();
+        if (r.group == rimo::kPhysicsGroupObject || r.group == rimo::kPhysicsGroupFollowObject) {
+            auto* object = node ? dynamic_cast<rimo::Object*>(node->getParent()) : nullptr;
+            r.object = object != nullptr;
+            r.layer = object ? object->getLayerId() : 0;
+            r.ignoresObjectWalls = object && object->getObjectTemplateMove() &&
+                                   object->getObjectTemplateMove()->isIgnoredObjectWall();
+        } else if (auto* part = dynamic_cast<rimo::PhysicsBase*>(node)) {
+            r.layer = part->getLayerId();
+        }
+        if (auto* rope = dynamic_cast<rimo::PhysicsRopeParts*>(node)) {
+            r.ropeSegment = true;
+            r.rope = rope->getScenePartsId();
+            for (PhysicsBody* ignored : rope->getIgnoreBodies()) {
+                auto found = _bodies.find(ignored->getCPBody());
+                if (found != _bodies.end()) r.ignored.push_back(found->second);
+            }
+        }
+        if (auto* slope = dynamic_cast<rimo::Slope*>(node)) {
+            r.slope = true;
+            r.slopeStart = rimo::Scene::getPositionCocos2dFromScene(slope->getStartPoint());
+            r.slopeDirection = rimo::Scene::getPositionCocos2dFromScene(slope->getEndPoint()) - r.slopeStart;
+            r.passableFromLower = slope->getPassableFromLower();
+            r.passableFromUpper = slope->getPassableFromUpper();
+        }
+        if (auto* edge = dynamic_cast<PhysicsShapeEdgeSegment*>(shape)) {
+            r.tileEdge = true;
+            r.edgeA = edge->getPointA();
+            r.edgeB = edge->getPointB();
+        }
+        return &r;
+    }
     void copyConstraint(cpConstraint* from) {
-        cpBody* a = body(cpConstraintGetBodyA(from));
-        cpBody* b = body(cpConstraintGetBodyB(from));
+        cpBody* a = copied(cpConstraintGetBodyA(from));
+        cpBody* b = copied(cpConstraintGetBodyB(from));
         cpConstraint* c = nullptr;
-        if (cpConstraintIsPinJoint(from))
+        if (cpConstraintIsPinJoint(from)) {
+            // A new pin takes the bodies' distance now; the original keeps the one it was made with.
             c = cpPinJointNew(a, b, cpPinJointGetAnchorA(from), cpPinJointGetAnchorB(from));
-        else if (cpConstraintIsSlideJoint(from))
+            cpPinJointSetDist(c, cpPinJointGetDist(from));
+        } else if (cpConstraintIsSlideJoint(from))
             c = cpSlideJointNew(a, b, cpSlideJointGetAnchorA(from), cpSlideJointGetAnchorB(from),
                                 cpSlideJointGetMin(from), cpSlideJointGetMax(from));
         else if (cpConstraintIsPivotJoint(from))
@@ -298,17 +549,21 @@ private:
         cpConstraintSetErrorBias(c, cpConstraintGetErrorBias(from));
         cpConstraintSetMaxBias(c, cpConstraintGetMaxBias(from));
         cpConstraintSetCollideBodies(c, cpConstraintGetCollideBodies(from));
+        carryImpulse(from, c);
         _constraints.push_back(cpSpaceAddConstraint(_space, c));
     }
 
-    bool _velocityRules = false;
+    float _airResistance = 0.0f;
     cpSpace* _space = nullptr;
+    std::deque<ShapeRules> _rules;
+    std::vector<Dragged> _dragged;
     std::unordered_map<cpBody*, cpBody*> _bodies;
     std::vector<cpShape*> _shapes;
     std::vector<cpConstraint*> _constraints;
 };
 
-// The stage as placed, settled for two frames, ready to be stepped.
+// The stage as placed, settled for two frames and a step of its physics, ready to be stepped from no
+// contacts, as its copy is.
 bool startStage2(rimo::test::PlayHarness& play, benchmark::State& state) {
     static const std::string project = makeStage2(kStageBodies - 6);
     if (!play.load(project) || !play.start(kStageId)) {
@@ -316,7 +571,14 @@ bool startStage2(rimo::test::PlayHarness& play, benchmark::State& state) {
         return false;
     }
     play.step(2);
-    return GameManager::getInstance()->getPhysicsWorld() != nullptr;
+    GameManager* manager = GameManager::getInstance();
+    PhysicsWorld* world = manager->getPhysicsWorld();
+    if (!world) return false;
+    // A step of the physics alone, so that the bodies follow the nodes that the frame's update moved after
+    // its step: from here on, only the bodies move the nodes.
+    manager->updatePhysics(kDt);
+    forgetContacts(world->getCPSpace());
+    return true;
 }
 
 // The contacts the solver works on in the space now.
@@ -346,13 +608,18 @@ uint64_t fingerprint(PhysicsWorld* world) {
     return hash;
 }
 
+// One frame of the scene's physics, as its update runs it: what the measure counts.
+__attribute__((noinline)) void stepScene(GameManager* manager) {
+    manager->updatePhysics(kDt);
+}
+
 void BM_Stage2SceneStep(benchmark::State& state) {
     rimo::test::PlayHarness play;
     if (!startStage2(play, state)) return;
     GameManager* manager = GameManager::getInstance();
     long solved = 0;
     for (auto _ : state) {
-        manager->updatePhysics(kDt);
+        stepScene(manager);
         solved += contacts(manager->getPhysicsWorld()->getCPSpace());
     }
     state.counters["moving_bodies"] = movingBodies(manager->getPhysicsWorld());
@@ -362,36 +629,43 @@ void BM_Stage2SceneStep(benchmark::State& state) {
                  static_cast<unsigned long long>(fingerprint(manager->getPhysicsWorld())));
 }
 
-void stepNativeCopy(benchmark::State& state, bool velocityRules) {
+// The native copy stepped; then, outside the measured steps, the scene itself stepped as many times: the
+// copy must have solved the same number of contacts as the scene in every step, or it is not the same
+// work and the case fails.
+void BM_Stage2NativeCopy(benchmark::State& state) {
     rimo::test::PlayHarness play;
     if (!startStage2(play, state)) return;
-    PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld();
-    NativeCopy copy(world->getCPSpace(), velocityRules);
-    long solved = 0;
+    GameManager* manager = GameManager::getInstance();
+    PhysicsWorld* world = manager->getPhysicsWorld();
+    NativeCopy copy(world, manager->getAirResistance());
+    std::vector<int> copySolved;
+    copySolved.reserve(kFrames);
     for (auto _ : state) {
-        cpSpaceStep(copy.space(), kDt);
-        solved += contacts(copy.space());
+        copy.step(kDt);
+        copySolved.push_back(contacts(copy.space()));
+    }
+    long solved = 0;
+    for (size_t i = 0; i < copySolved.size(); ++i) {
+        manager->updatePhysics(kDt);
+        const int sceneSolved = contacts(world->getCPSpace());
+        if (sceneSolved != copySolved[i]) {
+            const std::string error = "step " + std::to_string(i + 1) + ": the copy solved " +
+                                      std::to_string(copySolved[i]) + " contacts, the scene " +
+                                      std::to_string(sceneSolved);
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        solved += sceneSolved;
     }
     state.counters["moving_bodies"] = movingBodies(world);
     state.counters["joints"] = static_cast<double>(copy.constraints());
     state.counters["contacts_per_step"] = static_cast<double>(solved) / static_cast<double>(state.iterations());
 }
 
-void BM_Stage2NativeCopy(benchmark::State& state) {
-    stepNativeCopy(state, false);
-}
-
-// The copy integrated by the game's velocity rules: what the scene's step costs beyond this is the game's
-// contact rules and the exchange with the nodes, not a different motion of the bodies.
-void BM_Stage2NativeCopyVelocityRules(benchmark::State& state) {
-    stepNativeCopy(state, true);
-}
-
 } // namespace
 
 BENCHMARK(BM_Stage2SceneStep)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stage2NativeCopy)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Stage2NativeCopyVelocityRules)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineWorld)->Arg(100)->Arg(500)->Arg(2000)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineSceneWithNodes)
     ->Arg(100)
