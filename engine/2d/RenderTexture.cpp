@@ -157,6 +157,7 @@ void RenderTexture::begin() {
     renderer->pushGroup(_groupCommand.getRenderQueueID());
     _beginCommand.init(_globalZOrder);
     _beginCommand.func = [this] { onBegin(); };
+    _beginCommand.drawsNothing = true; // it binds the texture's framebuffer
     renderer->addCommand(&_beginCommand);
     _queued = true;
     _queuedAtRender = renderer->getRenderCount();
@@ -203,6 +204,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, float dep
     _clearQueued = true;
     _clearCommand.init(_globalZOrder);
     _clearCommand.func = [this] { onClear(); };
+    _clearCommand.drawsNothing = true; // it clears the texture's own framebuffer only
     Renderer::getInstance()->addCommand(&_clearCommand);
 }
 
@@ -225,6 +227,7 @@ void RenderTexture::end() {
         _queuedOnlyClear = onlyClear;
         _queuedClear = clear;
         _endCommand.init(_globalZOrder);
+        _endCommand.drawsNothing = true;
         _endCommand.func = [this, number, onlyClear, clear] {
             onEnd();
             _ranNumber = number;
