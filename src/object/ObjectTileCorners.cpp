@@ -1,5 +1,5 @@
 // Snapping an object to the tile grid: the corner of its wall area (or hit area) nearest to a tile corner
-// is put on it. Corners are taken on screen (x right, y down from the top of the screen) with the
+// is put on it. Corners are taken in scene coordinates (x right, y down from the top of the scene) with the
 // project's tile size; a corner within half a tile before a grid line goes back to it, one further on
 // goes forward to the next.
 #include <climits>
@@ -9,6 +9,7 @@
 #include "data/object/PlayVariableData.h"
 #include "data/project/ProjectData.h"
 #include "object/Object.h"
+#include "scene/Scene.h"
 
 namespace rimo {
 
@@ -36,7 +37,6 @@ void Object::absorbToTileCorners() {
     if (!project || project->getTileWidth() <= 0 || project->getTileHeight() <= 0) return;
     const int w = project->getTileWidth();
     const int h = project->getTileHeight();
-    const float screenHeight = static_cast<float>(project->getScreenHeight());
 
     // The area where the current animation frame draws it.
     const Vec2 saved = area->getPosition();
@@ -55,7 +55,8 @@ void Object::absorbToTileCorners() {
     Vec2 shift;
     for (const Vec2& corner : corners) {
         const float dx = toGrid(corner.x, w);
-        const float dy = toGrid(screenHeight - corner.y, h);
+        // Rows of tiles count from the top of the scene, which may be several screens high.
+        const float dy = toGrid(Scene::getPositionSceneFromCocos2d(corner, getSceneData()).y, h);
         const float d2 = dx * dx + dy * dy;
         if (d2 < static_cast<float>(best)) {
             best = static_cast<long long>(d2);

@@ -63,26 +63,22 @@ Slope::~Slope() {
     _connectEndSlope = nullptr;
 }
 
-bool Slope::setGeometry(const Vec2& start, const Vec2& end) {
+void Slope::setGeometry(const Vec2& start, const Vec2& end) {
     _rect = Rect(std::min(start.x, end.x), std::min(start.y, end.y), std::fabs(end.x - start.x),
                  std::fabs(end.y - start.y));
     Vec2 d = end - start;
     d.normalize();
     const float a = std::acos(std::max(-1.0f, std::min(1.0f, d.x))) * kRadToDeg;
-    bool rising;
     if (d.x >= 0.0f) {
         _startPoint = start;
         _endPoint = end;
-        rising = d.y < 0.0f;
-        _degree = rising ? a : -a;
+        _degree = d.y < 0.0f ? a : -a;
     } else {
         _startPoint = end;
         _endPoint = start;
-        rising = d.y >= 0.0f;
-        _degree = rising ? 180.0f - a : -(180.0f - a);
+        _degree = d.y >= 0.0f ? 180.0f - a : -(180.0f - a);
     }
     _type = _degree < 0.0f ? kTypeFalling : kTypeRising;
-    return rising;
 }
 
 bool Slope::init(Vec2 start, Vec2 end, bool passableFromUpper, bool passableFromLower) {
@@ -101,15 +97,20 @@ bool Slope::init(data::OthersSlopeData* data, int layerId, data::SceneData* scen
     const Vec2 start(static_cast<float>(data->getStartX()), static_cast<float>(data->getStartY()));
     const Vec2 end(static_cast<float>(data->getEndX()), static_cast<float>(data->getEndY()));
     setSlopeData(data);
-    const bool rising = setGeometry(start, end);
+    setGeometry(start, end);
     _passableFromUpper = data->getPassableFromUpper();
     _passableFromLower = data->getPassableFromLower();
 
     cocos2d::PhysicsMaterial material(0.1f, static_cast<float>(data->getPhysicsRepulsion()),
                                       static_cast<float>(data->getPhysicsFriction()));
-    // The edge lies one pixel inside the drawn segment on each axis (scene coordinates, y down).
-    const Vec2 endInset = rising ? Vec2(-1.0f, 1.0f) : Vec2(-1.0f, -1.0f);
-    const Vec2 startInset = rising ? Vec2(1.0f, -1.0f) : Vec2(1.0f, 1.0f);
+    // The edge lies one pixel inside the drawn segment: each end moves a pixel towards the other on each axis
+    // on which they differ (half their distance when that is less), so that a level or upright slope keeps a
+    // level or upright edge (scene coordinates, y down).
+    auto inset = [](float from, float to) {
+        return std::copysign(std::min(1.0f, std::fabs(to - from) * 0.5f), to - from);
+    };
+    const Vec2 startInset(inset(_startPoint.x, _endPoint.x), inset(_startPoint.y, _endPoint.y));
+    const Vec2 endInset(inset(_endPoint.x, _startPoint.x), inset(_endPoint.y, _startPoint.y));
     if (sceneData) {
         const Vec2 a = Scene::getPositionCocos2dFromScene(_startPoint + startInset, sceneData);
         const Vec2 b = Scene::getPositionCocos2dFromScene(_endPoint + endInset, sceneData);

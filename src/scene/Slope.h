@@ -146,9 +146,8 @@ private:
     void walk(Contact& c);
     cocos2d::Vec2 walkAlong(float distance, const cocos2d::Vec2& position, cocos2d::Size& size, int depth);
 
-    // Sets rect, the end order, degree and type from two scene points; returns whether the incline is
-    // one of the rising rows (which chooses the physics insets).
-    bool setGeometry(const cocos2d::Vec2& start, const cocos2d::Vec2& end);
+    // Sets rect, the end order, degree and type from two scene points.
+    void setGeometry(const cocos2d::Vec2& start, const cocos2d::Vec2& end);
 
     bool _passableFromUpper = false;
     bool _passableFromLower = false;

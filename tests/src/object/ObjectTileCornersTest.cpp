@@ -1,6 +1,10 @@
-// Snapping to the 32 x 32 tile grid on the sample stage (its camera at the scene's origin, so the screen
-// is the scene). The player's wall area is 24 x 32, centred on its x, its bottom at its y.
+// Snapping to the 32 x 32 tile grid: on the sample stage (its camera at the scene's origin, so the screen
+// is the scene; the player's wall area is 24 x 32, centred on its x, its bottom at its y) and in a scene two
+// screens high.
 #include "SamplePlayerFixture.h"
+
+#include <cmath>
+
 #include "collision/ObjectCollision.h"
 #include "data/object/PlayObjectData.h"
 #include "data/object/PlayVariableData.h"
@@ -66,4 +70,33 @@ TEST_F(ObjectTileCorners, TheWallRecordsFollowTheSnap) {
         EXPECT_EQ(collision->getOldWallHitInfoGroup()->getRect(), here);
     }
     EXPECT_EQ(play->position(player), Vec2(52, 320));
+}
+
+namespace object_tile_corners_test {
+
+using TallSceneTileCorners = SceneFixture;
+
+bool onGrid(float v) { return std::fmod(std::fabs(v), 32.0f) == 0.0f; }
+
+} // namespace object_tile_corners_test
+using namespace object_tile_corners_test;
+
+// In a scene two screens high whose screen height (360) is not a whole number of tiles, the rows of tiles
+// still count from the scene's top: a snapped corner lies on them, not on rows counted from a screen's top.
+TEST_F(TallSceneTileCorners, RowsCountFromTheTopOfTheScene) {
+    ASSERT_NE(startFixture("camera-parts"), nullptr);
+    ASSERT_EQ(play->scene()->getSceneSize().y, 720.0f);
+    rimo::Object* hero = play->findObject("Hero");
+    ASSERT_NE(hero, nullptr);
+    for (const Vec2 at : {Vec2(100, 500), Vec2(203, 611), Vec2(330, 90)}) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        hero->setPosition(at);
+        hero->absorbToTileCorners();
+        const cocos2d::Rect wall = hero->getAreaRect(1);
+        ASSERT_GT(wall.size.width, 0.0f);
+        const bool cornerOnGrid = (onGrid(wall.getMinX()) || onGrid(wall.getMaxX())) &&
+                                  (onGrid(wall.getMinY()) || onGrid(wall.getMaxY()));
+        EXPECT_TRUE(cornerOnGrid) << "wall area at " << wall.getMinX() << "," << wall.getMinY() << " "
+                                  << wall.size.width << "x" << wall.size.height;
+    }
 }

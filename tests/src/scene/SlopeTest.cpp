@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "collision/WallHitInfo.h"
+#include "data/project/OthersData.h"
+#include "physics/PhysicsShape.h"
 #include "physics/PhysicsBody.h"
 #include "scene/SceneLayer.h"
 #include "scene/Slope.h"
@@ -234,6 +236,40 @@ TEST_F(SlopeGeometry, GapAboveTheHigherEdgeAndTileTopJoins) {
     EXPECT_FALSE(rising->checkConnectTileUp(tile, Rect(90, height - 60, 16, 16), Vec2(2, 0)));
     const Rect tileLeft(-32, height - 32, 32, 32);
     EXPECT_TRUE(falling->checkConnectTileUp(tileLeft, Rect(2, height + 2, 16, 16), Vec2(-2, 0)));
+}
+
+// The physics edge lies a pixel inside the drawn segment at both ends, along the segment: a level slope stays
+// level and an upright one upright, whichever way they were drawn.
+TEST_F(SlopeGeometry, ThePhysicsEdgeIsInsetAlongTheSegment) {
+    struct Case {
+        const char* what;
+        Vec2 a, b;         // drawn from a to b, scene coordinates
+        Vec2 left, right;  // the edge's ends, scene coordinates
+    } cases[] = {
+        {"level, drawn rightwards", {100, 200}, {300, 200}, {101, 200}, {299, 200}},
+        {"level, drawn leftwards", {300, 200}, {100, 200}, {101, 200}, {299, 200}},
+        {"upright, drawn upwards", {100, 300}, {100, 100}, {100, 299}, {100, 101}},
+        {"upright, drawn downwards", {100, 100}, {100, 300}, {100, 101}, {100, 299}},
+        {"rising", {100, 300}, {200, 200}, {101, 299}, {199, 201}},
+        {"falling", {200, 300}, {100, 200}, {101, 201}, {199, 299}},
+    };
+    rimo::data::SceneData* sceneData = play->scene()->getSceneData();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rimo::data::JsonDocument doc;
+        const std::string text = "{\"startX\": " + std::to_string(c.a.x) + ", \"startY\": " + std::to_string(c.a.y) +
+                                 ", \"endX\": " + std::to_string(c.b.x) + ", \"endY\": " + std::to_string(c.b.y) +
+                                 ", \"physicsFriction\": 0.5, \"physicsRepulsion\": 0.2}";
+        ASSERT_TRUE(rimo::data::JsonReader::parse(text, doc));
+        Slope* slope = Slope::create(rimo::data::OthersSlopeData::create(doc), 1, sceneData);
+        ASSERT_NE(slope, nullptr);
+        ASSERT_NE(slope->getPhysicsBody(), nullptr);
+        ASSERT_EQ(slope->getPhysicsBody()->getShapes().size(), 1u);
+        auto* edge = dynamic_cast<cocos2d::PhysicsShapeEdgeSegment*>(slope->getPhysicsBody()->getShapes().front());
+        ASSERT_NE(edge, nullptr);
+        EXPECT_EQ(edge->getPointA(), engine(c.left.x, c.left.y));
+        EXPECT_EQ(edge->getPointB(), engine(c.right.x, c.right.y));
+    }
 }
 
 TEST_F(SlopeGeometry, TheSampleStageBuildsItsHillWithAPhysicsEdge) {
