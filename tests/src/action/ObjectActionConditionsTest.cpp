@@ -247,3 +247,73 @@ TEST_F(ObjectActionConditions, LockedObjectsAreReadWithTheSingleOrEveryInstanceQ
         EXPECT_EQ(action->checkLinkCondition(l), c.holds ? 1 : 0);
     }
 }
+
+TEST_F(ObjectActionConditions, BuriedInWallNeedsEveryCandidateBuried) {
+    auto buried = [&](int objectId) {
+        return link(R"({"id": 1, "type": 22, "ignored": false, "condAnd": false, "notFlag": false, "buriedInWall":
+                       {"objectId": )" + std::to_string(objectId) + "}}");
+    };
+    cocos2d::Ref* item = nullptr;
+    std::vector<rimo::Object*> others;
+    CCARRAY_FOREACH(guard->getScene()->getObjectAll(guard->getSceneLayer()->getType()), item) {
+        if (item != guard) others.push_back(static_cast<rimo::Object*>(item));
+    }
+    ASSERT_FALSE(others.empty());
+    struct Case {
+        const char* what;
+        bool guardBuried, othersBuried, lastOtherFree;
+        int objectId;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the owner, free", false, true, false, -2, 0},
+        {"the owner, buried", true, false, false, -2, 1},
+        {"its own type takes the owner in", true, false, false, 4, 1},
+        {"every other object, all buried", false, true, false, -3, 1},
+        {"every other object, one free", true, true, true, -3, 0},
+        {"a type with no instance", true, true, false, 99, 0},
+        {"no object", true, true, false, -1, 0},
+        {"type id 0", true, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        guard->setBuriedInWallFlag(c.guardBuried);
+        for (rimo::Object* other : others)
+            other->setBuriedInWallFlag(c.othersBuried);
+        if (c.lastOtherFree) others.back()->setBuriedInWallFlag(false);
+        EXPECT_EQ(action->checkLinkCondition(buried(c.objectId)), c.expected);
+    }
+}
+
+TEST_F(ObjectActionConditions, AFailedConditionLeavesTheRestOfItsGroupUnasked) {
+    // Each probability condition draws a number when it is asked; one behind a failing condition of its group
+    // is never asked, one in the next group is.
+    const std::string never = R"({"id": 1, "type": 16, "ignored": false, "condAnd": true, "notFlag": false, "waitTime": {"time": 999}})";
+    const std::string always = R"({"id": 1, "type": 16, "ignored": false, "condAnd": true, "notFlag": false, "waitTime": {"time": 0}})";
+    auto draw = [](int id) {
+        return R"({"id": )" + std::to_string(id) +
+               R"(, "type": 15, "ignored": false, "condAnd": false, "notFlag": false, "probability": {"probability": 50}})";
+    };
+    struct Case {
+        const char* what;
+        std::string conditions;
+        int draws;
+    };
+    const Case cases[] = {
+        {"behind a failing one", never + "," + draw(2), 0},
+        {"behind a holding one", always + "," + draw(2), 1},
+        {"in the next group after a failing one", never + "," + draw(2) + "," + draw(3), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rimo::data::ObjectActionLinkData* l = link(c.conditions);
+        ASSERT_NE(l, nullptr);
+        rimo::srand(11);
+        action->checkLinkCondition(l);
+        const int next = rimo::rand();
+        rimo::srand(11);
+        for (int i = 0; i < c.draws; ++i)
+            rimo::rand();
+        EXPECT_EQ(next, rimo::rand());
+    }
+}
