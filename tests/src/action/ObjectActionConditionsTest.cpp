@@ -317,3 +317,25 @@ TEST_F(ObjectActionConditions, AFailedConditionLeavesTheRestOfItsGroupUnasked) {
         EXPECT_EQ(next, rimo::rand());
     }
 }
+
+TEST_F(ObjectActionConditions, AWallAheadOfAPlayerCountsOnlyWhereItsInputPoints) {
+    guard->getObjectData()->setGroup(rimo::data::ObjectData::kGroupPlayer);
+    struct Case {
+        int sides;    // of the wall ahead
+        int wallBit;  // asked
+        int input;    // keypad direction, 0 none
+        bool expected;
+    };
+    const Case cases[] = {
+        {4, 4, 6, true},  {4, 4, 4, false}, {4, 4, 0, false}, {4, 4, 9, true},  {4, 4, 8, false},
+        {2, 2, 7, true},  {2, 2, 1, true},  {2, 2, 3, false}, {1, 1, 8, true},  {1, 1, 2, false},
+        {8, 8, 2, true},  {8, 8, 3, true},  {8, 8, 8, false}, {6, 4, 4, false}, {6, 6, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sides " << c.sides << " asked " << c.wallBit << " input " << c.input);
+        clearFindings();
+        guard->getAheadTileWall() = {{c.sides, -1}};
+        guard->setInputDirectionId(c.input);
+        EXPECT_EQ(action->checkLinkCondition(link(wallCondition(2, "wallAhead", c.wallBit))), c.expected ? 1 : 0);
+    }
+}
