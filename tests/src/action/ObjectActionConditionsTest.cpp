@@ -74,6 +74,9 @@ TEST_F(ObjectActionConditions, WallConditionsReadTheLastWallFindings) {
         {"touched left, asked down", {{2, -1}}, {}, 0, 0, wallCondition(0, "wallTouched", 8), false},
         {"touched, other tile group", {{8, 3}}, {}, 0, 0, wallCondition(0, "wallTouched", 8, true, 2), false},
         {"touched, same tile group", {{8, 2}}, {}, 0, 0, wallCondition(0, "wallTouched", 8, true, 2), true},
+        // A tile without tile data has no group, not even the group -1 a script may ask for.
+        {"touched, a tile without data", {{8, -1}}, {}, 0, 0, wallCondition(0, "wallTouched", 8, true, -1), false},
+        {"ahead, a tile without data", {}, {{4, -1}}, 0, 0, wallCondition(2, "wallAhead", 4, true, -1), false},
         {"no wall down, floor there", {{8, -1}}, {}, 0, 0, wallCondition(1, "noWall", 8), false},
         {"no wall down, wall on the left", {{2, -1}}, {}, 0, 0, wallCondition(1, "noWall", 8), true},
         {"no wall without a side asked", {}, {}, 0, 0, wallCondition(1, "noWall", 0), false},
