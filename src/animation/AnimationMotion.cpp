@@ -38,6 +38,59 @@ uint8_t lowByte(float value) {
     return static_cast<uint8_t>(static_cast<int>(value) & 0xff);
 }
 
+// The most steps an endless loop's position is walked through by a seek before it gives up finding a repeat.
+constexpr int64_t kMaxLoopWalk = 60 * 60 * 60 * 24;
+
+struct LoopWrap {
+    int64_t steps = 0; // the steps up to and with the wrap
+    float time = 0.0f; // the position the wrap left
+};
+
+// The position of an endless loop of the length stepped by dt from time, after the last of the first
+// `within` steps that took it back (a wrap, after which the frame is searched from the first: what follows
+// depends on the position alone), taken as the steps take it: the sum in floats, and at a pass's end the
+// double remainder by the length. Every pass leaves a remainder rounded its own way, so no product of steps
+// finds it; but once a position left by a wrap comes again (found by keeping one and comparing the later
+// ones with it, the kept one moved on at every power of two), the passes repeat, and as many whole rounds of
+// them as fit are jumped over. False when no step within them takes the loop back, or the walk finds no
+// repeat within kMaxLoopWalk steps.
+bool lastLoopWrap(float time, float dt, float length, int64_t within, LoopWrap* last) {
+    float kept = 0.0f;   // the position compared with
+    int64_t keptAt = -1; // the steps up to its wrap; -1 before the first wrap
+    int64_t power = 1, distance = 0;
+    bool repeatFound = false;
+    bool wrapped = false;
+    int64_t walked = 0;
+    for (int64_t step = 1; step <= within; ++step) {
+        if (!repeatFound && ++walked > kMaxLoopWalk) return false;
+        const float before = time;
+        time += dt;
+        if (time > length) time = static_cast<float>(std::fmod(static_cast<double>(time), static_cast<double>(length)));
+        // A step that went on within the pass (also one longer than the loop that left it further on): its
+        // frame depends on the frame before.
+        if (time > before) continue;
+        wrapped = true;
+        last->steps = step;
+        last->time = time;
+        if (repeatFound) continue;
+        if (keptAt >= 0 && time == kept) {
+            const int64_t period = step - keptAt;
+            step += (within - step) / period * period;
+            last->steps = step;
+            repeatFound = true;
+            continue;
+        }
+        if (keptAt < 0 || distance == power) {
+            kept = time;
+            keptAt = step;
+            power *= 2;
+            distance = 0;
+        }
+        ++distance;
+    }
+    return wrapped;
+}
+
 // The largest span between frames the curve takes: three spans must fit the spline's int axis.
 constexpr int64_t kMaxSpan = INT32_MAX / 4;
 
@@ -179,16 +232,32 @@ void AnimationMotion::seekFrames(int64_t frames, float dt) {
         const double played300 = static_cast<double>(passed) * static_cast<double>(dt) * 300.0;
         _elapsed300 = static_cast<float>(static_cast<double>(_elapsed300) + played300);
     };
-    if (endless && !motion->getReversePlay()) {
-        // An endless loop goes on from where a pass ends with what is left of the step: its position is the
-        // played time modulo the length (the length as the step takes it). All but the last pass and a step
-        // or two are jumped over (the frame is searched from the first again), the rest is stepped.
-        const double length = static_cast<float>(direction->getMaxFrameCount300()) / 300.0f;
-        const int64_t kept = static_cast<int64_t>(std::ceil(length / static_cast<double>(dt))) + 2;
-        if (length > 0.0 && frames > kept) {
+    if (endless && !motion->getReversePlay() && frames > 1) {
+        const float length = static_cast<float>(direction->getMaxFrameCount300()) / 300.0f;
+        LoopWrap last;
+        bool placed = false;
+        if (length > 0.0f && lastLoopWrap(_time, dt, length, frames - 1, &last)) {
+            // Where the steps leave the loop right after its last wrap before the end: the frame is searched
+            // from the first, as the wrap does; the steps after it are stepped.
+            const double position = static_cast<double>(last.time) * 300.0;
+            for (int i = 0; i < direction->getAnimationFrameCount() && !placed; ++i) {
+                if (direction->getAnimationFrame(i)->getEndFrameCount() <= position) continue;
+                _time = last.time;
+                setFrameDataNo(static_cast<uint32_t>(i));
+                countPlayed(last.steps);
+                done = last.steps;
+                placed = true;
+            }
+        }
+        const int64_t kept = length > 0.0f ? static_cast<int64_t>(std::ceil(length / dt)) + 2 : 0;
+        if (!placed && length > 0.0f && frames > kept) {
+            // So many passes that no repeat of them was found (or none that went back): the position is
+            // the played time modulo the length (the length as the step takes it), which drifts by the
+            // rounding of the passes jumped over. All but the last pass and a step or two are jumped over
+            // (the frame is searched from the first again), the rest is stepped.
             const int64_t jumped = frames - kept;
             const double to = static_cast<double>(_time) + static_cast<double>(jumped) * static_cast<double>(dt);
-            _time = static_cast<float>(std::fmod(to, length));
+            _time = static_cast<float>(std::fmod(to, static_cast<double>(length)));
             setFrameDataNo(0);
             countPlayed(jumped);
             done = jumped;

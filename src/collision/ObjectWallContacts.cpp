@@ -31,8 +31,7 @@ bool collideWithEachOther(const Object* a, const Object* b) {
     const data::ObjectData* da = a->getObjectData();
     const data::ObjectData* db = b->getObjectData();
     if (!da || !db) return false;
-    return (da->getCollideWithObjectGroupBit() & (1 << db->getGroup())) != 0 &&
-           (db->getCollideWithObjectGroupBit() & (1 << da->getGroup())) != 0;
+    return da->isCollideWith(db);
 }
 
 bool ignoresObjectWalls(const Object* object) {

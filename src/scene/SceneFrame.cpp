@@ -48,6 +48,9 @@ void Scene::update(float dt) {
         if (ShownImages* images = ShownImages::getCurrent()) images->update(t);
         if (ShownMovies* movies = ShownMovies::getCurrent()) movies->update(t);
         updateCamera(t);
+        // A window that stops the game holds the wait too: it goes on, so that it can close and let the
+        // wait run down (otherwise each would wait for the other for good).
+        if (TextWindows::gameStopped()) TextWindows::getCurrent()->update(dt);
         updateSceneRenderTextureList(t, false);
         return;
     }

@@ -22,24 +22,37 @@ const JSClass kKeeperGlobalClass = {"KeepOut", JSCLASS_GLOBAL_FLAGS, &JS::Defaul
                                     nullptr};
 
 // Runs in the keeper's global; given the game's global, gives the keeper: add(function) and release().
+// Every function of a kept-out text gets breakpoints that return at once, wherever its code may go on: at
+// its entry (a call), and at every statement, call, loop and change it makes (where a generator's next or an
+// async function after an await resumes it, the first it meets). Only those functions run in the debugger's
+// slow way; the game's other code runs as before.
 const char kKeeperSource[] = R"js((function (game) {
     var debug = new Debugger();
     var out = new Set();
-    function enter(frame) {
-        if (frame.script && out.has(frame.script.source)) return { return: undefined };
-        return undefined;
+    var stop = { hit: function () { return { return: undefined }; } };
+    function stopPlaces(script) {
+        var places = new Set([0]);
+        script.getPossibleBreakpointOffsets().forEach(function (offset) { places.add(offset); });
+        script.getAllColumnOffsets().forEach(function (entry) { places.add(entry.offset); });
+        script.getEffectfulOffsets().forEach(function (offset) { places.add(offset); });
+        return places;
     }
     return {
         add: function (fn) {
             var script = debug.addDebuggee(game).makeDebuggeeValue(fn).script;
             if (!script) return false;
+            // Once per text: two breakpoints that both return at one place break the engine.
+            if (out.has(script.source)) return true;
             out.add(script.source);
-            debug.onEnterFrame = enter;
+            // Every function of the text, those never called yet included (the search compiles them).
+            debug.findScripts({ source: script.source }).forEach(function (each) {
+                stopPlaces(each).forEach(function (offset) { each.setBreakpoint(offset, stop); });
+            });
             return true;
         },
         release: function () {
             out.clear();
-            debug.onEnterFrame = undefined;
+            debug.clearAllBreakpoints();
             debug.removeAllDebuggees();
             return true;
         }

@@ -2,8 +2,8 @@
 // with a kept-out one (from the same text in one go, as one evaluation of a plugin's file) returns undefined
 // at once when it is called (or a generator of it resumed), whoever holds it.
 //
-// The engine's debugger does it, from a global of its own: once a script is kept out, every frame that the
-// game's global enters is looked at, so the game's scripts run a little slower until the next start.
+// The engine's debugger does it, from a global of its own, with breakpoints in the kept-out code only: the
+// game's other scripts run as fast as before.
 #pragma once
 
 namespace JS {

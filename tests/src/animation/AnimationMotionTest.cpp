@@ -347,4 +347,45 @@ TEST(AnimationMotion, ASeekInEngineFramesEndsWhereSteppingWouldForMotionsThatEnd
     }
 }
 
+TEST(AnimationMotion, ASeekOverManyPassesOfAnEndlessLoopEndsWhereSteppingWould) {
+    // Endless loops whose lengths and frame rates floats hold only roughly: every pass leaves a remainder
+    // rounded its own way, so the place after many passes is found only by taking the passes as the steps
+    // take them. Motions of 0.1 s, 31/300 s, 0.35 s and 0.02 s (shorter than two frames of 1/60 s).
+    const std::vector<FrameSpec> tenth = {frame(10), frame(20)};
+    const std::vector<FrameSpec> odd = {frame(7), frame(13), frame(11)};
+    const std::vector<FrameSpec> longer = {frame(45), frame(5), frame(55)};
+    const std::vector<FrameSpec> brief = {frame(2), frame(4)};
+    const std::vector<FrameSpec>* lengths[] = {&tenth, &odd, &longer, &brief};
+    const int64_t plays[] = {1, 13, 120, 601, 3600, 36000};
+    for (float dt : {1.0f / 60.0f, 1.0f / 30.0f, 1.0f / 50.0f}) {
+        cocos2d::Director::getInstance()->setAnimationInterval(dt);
+        for (const std::vector<FrameSpec>* frames : lengths) {
+            for (int64_t n : plays) {
+                const float seek = static_cast<float>(static_cast<double>(n) * dt);
+                SCOPED_TRACE(testing::Message() << "1/" << 1.0f / dt << " s, " << frames->size() << " frames, "
+                                                << n << " steps");
+                AnimationMotion* stepped = motion(*frames, true, 1, false);
+                stepped->play(1);
+                stepLikeASeek(stepped, seek, dt);
+                AnimationMotion* seeked = motion(*frames, true, 1, false);
+                seeked->play(1, seek);
+                for (int after = 0; after < 30; ++after) {
+                    SCOPED_TRACE(after);
+                    ASSERT_EQ(seeked->getTime(), stepped->getTime());
+                    ASSERT_EQ(seeked->getFrameDataNo(), stepped->getFrameDataNo());
+                    // A pass's end is reported by the update that made it (the seek's own closing update of
+                    // no time reports none).
+                    if (after > 0) {
+                        ASSERT_EQ(seeked->getReachedLastFrame(), stepped->getReachedLastFrame());
+                    }
+                    stepped->update(dt);
+                    seeked->update(dt);
+                }
+                EXPECT_LE(seeked->getLastSeekSteps(), 200);
+            }
+        }
+    }
+    cocos2d::Director::getInstance()->setAnimationInterval(1.0f / 60.0f);
+}
+
 } // namespace

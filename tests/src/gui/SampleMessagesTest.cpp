@@ -65,6 +65,15 @@ protected:
     }
 };
 
+// Shows, for the object, a window that stops the game for 30/300 s: six frames.
+void showGameStoppingWindow(rimo::Object* object) {
+    auto* data = command<rimo::data::ObjectCommandMessageShowData>(
+        26, "messageShow",
+        std::string(kWindow) + R"("duration300": 30, "durationUnlimited": false, "actionChangeHide": false,
+        "closeByKey": false, "objectStop": false, "gameStop": true)");
+    GuiManager::getInstance()->addActionCommandMessageGui(object, data);
+}
+
 } // namespace sample_messages_test
 using namespace sample_messages_test;
 
@@ -119,11 +128,7 @@ TEST_F(SampleMessages, AWindowClosesAfterItsDurationAndStopsTheGameMeanwhile) {
     rimo::Object* walker = play->findObject(2);
     play->step(10);
     // 30/300 s: six frames.
-    auto* data = command<rimo::data::ObjectCommandMessageShowData>(
-        26, "messageShow",
-        std::string(kWindow) + R"("duration300": 30, "durationUnlimited": false, "actionChangeHide": false,
-        "closeByKey": false, "objectStop": false, "gameStop": true)");
-    GuiManager::getInstance()->addActionCommandMessageGui(walker, data);
+    showGameStoppingWindow(walker);
     const int f = play->frame();
     play->step();
     const float walkerX = play->position(walker).x;
@@ -140,6 +145,33 @@ TEST_F(SampleMessages, AWindowClosesAfterItsDurationAndStopsTheGameMeanwhile) {
     EXPECT_FALSE(GuiManager::getInstance()->getGameStop());
     play->step();
     EXPECT_NE(play->position(walker).x, walkerX);
+}
+
+// A window that stops the game, shown in the frame a scene wait begins: the window still counts down and
+// closes, then the wait runs out and the game goes on (neither waits for the other for good).
+TEST_F(SampleMessages, AGameStoppingWindowClosesDuringASceneWaitAndTheWaitThenRunsOut) {
+    rimo::Scene* scene = startStage(1);
+    ASSERT_NE(scene, nullptr);
+    rimo::Object* walker = play->findObject(2);
+    play->step(10);
+    showGameStoppingWindow(walker);
+    // The frame's window update finds the stop; the wait is set on the stopped game, as an action that
+    // shows the window and waits sets it in the same frame.
+    play->step();
+    ASSERT_TRUE(GuiManager::getInstance()->getGameStop());
+    scene->setWaitDuration300(60);
+    const float walkerX = play->position(walker).x;
+    // The window's 5 frames left, then the wait's 12 (5 a frame); a frame of slack for where each begins.
+    int frames = 0;
+    while (frames < 100 && play->position(walker).x == walkerX) {
+        play->step();
+        ++frames;
+    }
+    EXPECT_TRUE(windows<rimo::ActionCommandMessageTextUi>().empty());
+    EXPECT_FALSE(GuiManager::getInstance()->getGameStop());
+    EXPECT_EQ(scene->getWaitDuration300(), 0);
+    EXPECT_GE(frames, 16);
+    EXPECT_LE(frames, 18);
 }
 
 TEST_F(SampleMessages, AWindowClosesInTheFrameItsObjectChangesAction) {

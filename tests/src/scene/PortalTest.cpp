@@ -8,6 +8,7 @@
 #include "SceneFixture.h"
 #include "action/ObjectAction.h"
 #include "app/GameScene.h"
+#include "base/RefPtr.h"
 #include "data/JsonReader.h"
 #include "data/object/PlayObjectData.h"
 #include "data/project/SwitchVariableConditionData.h"
@@ -489,4 +490,74 @@ TEST_F(PortalRun, ASwitchConditionPicksTheInstancesByItsVariableQualifier) {
         EXPECT_EQ(portal->getTouchedObjectIdList()->count() > 0, c.counts);
         play.reset();
     }
+}
+
+TEST_F(PortalRun, ASceneEndInTheFrameOfATouchOrOfTheHandOverStartsTheSceneOverWithNoMove) {
+    // The hero stands in the door when the stage starts; the restarted stage places it away from the door.
+    // The end is asked for in the frame the touch is collected, or in the next, whose scene update hands the
+    // move over: the end goes first, and the move, made by players of the stage that ended, never follows.
+    for (const int endInFrame : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "scene end in frame " << endInFrame << " after the touch");
+        ASSERT_NE(startFixture("portal"), nullptr);
+        GameManager* manager = GameManager::getInstance();
+        Portal* portal = portalOfStage();
+        ASSERT_NE(portal, nullptr);
+        dropPendingPortalMove();
+        portal->getTouchedObjectIdList()->removeAllObjects();
+        portal->setMoveFlag(false);
+        rimo::Object* hero = play->findObject("Hero");
+        ASSERT_NE(hero, nullptr);
+        hero->getScenePartObjectData()->setX(400);
+        cocos2d::RefPtr<rimo::Scene> ended(play->scene());
+        for (int f = 1; f <= endInFrame; ++f) {
+            if (f == endInFrame) manager->setNeedTerminateScene(true);
+            play->step(1);
+        }
+        EXPECT_TRUE(manager->getIsSceneMoving());
+        // Stepped past the restart's cut and well past any move's two halves.
+        bool elsewhere = false;
+        for (int f = 0; f < 150; ++f) {
+            play->step(1);
+            elsewhere = elsewhere || !play->scene() || play->scene()->getSceneData()->getId() != 1;
+        }
+        EXPECT_FALSE(elsewhere);
+        EXPECT_FALSE(manager->getNeedPortalMove());
+        EXPECT_FALSE(manager->getIsPortalMoving());
+        ASSERT_NE(play->scene(), nullptr);
+        EXPECT_NE(play->scene(), ended.get());
+        EXPECT_EQ(play->scene()->getSceneData()->getId(), 1);
+        EXPECT_FALSE(manager->isSceneChanging());
+        rimo::Object* restarted = play->findObject("Hero");
+        ASSERT_NE(restarted, nullptr);
+        EXPECT_FALSE(restarted->getIsPortalWarped());
+        EXPECT_FLOAT_EQ(play->position(restarted).x, 400.0f);
+        play.reset();
+    }
+}
+
+TEST_F(PortalRun, ASceneEndAskedForDuringThePortalsFadeEndsTheSceneItArrivedIn) {
+    // The move is handed over in the stage's first frame and its leaving half runs; the end asked for then
+    // waits until the move is over, and then ends the stage the hero arrived in, which starts over.
+    ASSERT_NE(startFixture("portal"), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    play->step(1);
+    ASSERT_TRUE(manager->getIsPortalMoving());
+    play->step(5);
+    manager->setNeedTerminateScene(true);
+    int frames = 0;
+    while (frames < 200 && manager->getIsPortalMoving()) {
+        play->step(1);
+        ++frames;
+    }
+    ASSERT_FALSE(manager->getIsPortalMoving());
+    ASSERT_NE(play->scene(), nullptr);
+    EXPECT_EQ(play->scene()->getSceneData()->getId(), 2);
+    cocos2d::RefPtr<rimo::Scene> arrived(play->scene());
+    EXPECT_TRUE(manager->getIsSceneMoving() || manager->getNeedTerminateScene());
+    for (int f = 0; f < 150 && (play->scene() == arrived.get() || manager->isSceneChanging()); ++f) play->step(1);
+    ASSERT_NE(play->scene(), nullptr);
+    EXPECT_NE(play->scene(), arrived.get());
+    EXPECT_EQ(play->scene()->getSceneData()->getId(), 2);
+    EXPECT_FALSE(manager->isSceneChanging());
+    EXPECT_FALSE(manager->getNeedTerminateScene());
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "scene/TextWindows.h"
 
 using cocos2d::Vec2;
 using rimo::Scene;
@@ -107,6 +108,68 @@ TEST_F(SceneFrame, ASceneWaitPausesTheWorldUntilItRunsOut) {
     scene->setWaitDuration300(0);
     play->step();
     EXPECT_FALSE(calls.empty());
+}
+
+namespace {
+
+// Text windows holding one window that stops the whole game for its first few updates, as a message shown
+// for a while does; they count the frame time they are given.
+class StoppingWindows : public rimo::TextWindows {
+public:
+    bool getObjectStop() const override { return false; }
+    bool getGameStop() const override { return updates < stopUpdates; }
+    void update(float dt) override {
+        seen += dt;
+        ++updates;
+    }
+    void addObjectParameterGui(rimo::Object*) override {}
+    void addActionCommandMessageGui(rimo::Object*, rimo::Object*, rimo::data::ObjectCommandMessageShowData*) override {}
+    void addActionCommandScrollMessageGui(rimo::Object*, rimo::Object*,
+                                          rimo::data::ObjectCommandScrollMessageShowData*) override {}
+    void removeGui(rimo::Object*) override {}
+    void clearGui(Scene*) override {}
+
+    int stopUpdates = 6;
+    int updates = 0;
+    float seen = 0.0f;
+};
+
+} // namespace
+
+// While the game is stopped the world has no time: a scene wait does not run down and timers stand, but
+// the scene's clock and the windows go on with the frame's time, also in the paused frames of a wait (the
+// window that stops the game must be able to close, or game and wait would hold each other for good).
+TEST_F(SceneFrame, AGameStopHoldsTheWaitAndTheTimersButNotTheClockOrTheWindows) {
+    Scene* scene = startFixture("two-layers");
+    ASSERT_NE(scene, nullptr);
+    rimo::data::PlayVariableData* timed = play->findObject("Hero")->getPlayObjectData()->getVariableData(rimo::data::HPId);
+    ASSERT_NE(timed, nullptr);
+    scene->startVariableTimer(timed, true, 0.0);
+    scene->setWaitDuration300(30);
+    StoppingWindows windows;
+    struct Installed {
+        rimo::TextWindows* kept = rimo::TextWindows::getCurrent();
+        ~Installed() { rimo::TextWindows::setCurrent(kept); }
+    } installed;
+    rimo::TextWindows::setCurrent(&windows);
+    const float elapsed = scene->getElapsedTime();
+    calls.clear();
+    play->step(6);
+    EXPECT_EQ(windows.updates, 6);
+    EXPECT_NEAR(windows.seen, 6.0f / 60.0f, 1e-5);
+    EXPECT_EQ(scene->getWaitDuration300(), 30);
+    EXPECT_EQ(timed->getValue(), 0.0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_NEAR(scene->getElapsedTime(), elapsed + 6.0f / 60.0f, 1e-5);
+
+    // The window has closed: the wait runs out in six frames (5 a frame), then objects and timers move.
+    play->step(5);
+    EXPECT_EQ(scene->getWaitDuration300(), 5);
+    EXPECT_TRUE(calls.empty());
+    play->step();
+    EXPECT_EQ(scene->getWaitDuration300(), 0);
+    EXPECT_FALSE(calls.empty());
+    EXPECT_NEAR(timed->getValue(), 1.0 / 60.0, 1e-6);
 }
 
 TEST_F(SceneFrame, AnObjectWaitSkipsOnlyItsOwnUpdate) {

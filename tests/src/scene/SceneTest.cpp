@@ -92,6 +92,69 @@ TEST_F(SceneLife, PlacedObjectsTakeTheirPartIdsAsInstanceIdsAndCountersStartAbov
     EXPECT_EQ(scene->getObjectInstanceCount(4), 0);
 }
 
+// A new scene first clears every type's single instance id, then takes the ids its own table names, and
+// only a type still at 0 takes the lowest instance id among its objects (scene layers and menu layers).
+TEST_F(SceneLife, ASinglesTableIdWinsOverTheLowestInstanceAndALeftOverIdIsCleared) {
+    ASSERT_NE(startFixture("two-layers"), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    struct Case {
+        const char* what;
+        int tableId;  // the scene's table entry for the crates, 0 none
+        int stale;    // the crates' single instance id left over when the scene is made
+        double single;
+    };
+    const Case cases[] = {
+        {"the lowest crate", 0, 0, 10.0},
+        {"a left-over id is cleared first, though its crate is there", 0, 13, 10.0},
+        {"the table's id, though lower ids exist", 13, 10, 13.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cocos2d::__Dictionary* table = play->scene()->getSceneData()->getObjectSingleIdHash();
+        table->removeAllObjects();
+        if (c.tableId != 0) table->setObject(cocos2d::__Integer::create(c.tableId), 2);
+        // Set once the old scene has gone: its end hands the id on as its crates leave.
+        manager->endCurrentScene();
+        manager->getPlayData()->getVariableData(2, rimo::data::SingleInstanceIDId)->setValue(c.stale);
+        ASSERT_TRUE(manager->createAndStartScene(1, false));
+        EXPECT_EQ(manager->getPlayData()->getVariableData(2, rimo::data::SingleInstanceIDId)->getValue(), c.single);
+        // The hero, named by no table, takes its own id.
+        EXPECT_EQ(manager->getPlayData()->getVariableData(1, rimo::data::SingleInstanceIDId)->getValue(), 12.0);
+    }
+}
+
+// The menu layers a scene shows: the one it names first, then the HUD layer 9999; a scene that names the
+// HUD layer itself gets it once (a second one would be left in the scene, unlisted, drawn by nobody).
+TEST_F(SceneLife, TheNamedMenuLayerComesBeforeTheHudLayerWhichIsMadeOnce) {
+    ASSERT_NE(startFixture("two-layers"), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    struct Case {
+        int named;
+        std::vector<int> layers;
+    };
+    const Case cases[] = {{0, {9999}}, {-1, {9999}}, {1, {1, 9999}}, {9999, {9999}}, {5, {9999}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        play->scene()->getSceneData()->setInitialMenuLayerId(c.named);
+        manager->endCurrentScene();
+        ASSERT_TRUE(manager->createAndStartScene(1, false));
+        Scene* scene = play->scene();
+        std::vector<int> listed;
+        DictElement* element = nullptr;
+        CCDICT_FOREACH(scene->getMenuLayerList(), element) {
+            listed.push_back(static_cast<SceneLayer*>(element->getObject())->getLayerId());
+        }
+        EXPECT_EQ(listed, c.layers);
+        // Every menu layer in the scene is a listed one (sub layers have no sub layer of their own).
+        int made = 0;
+        for (Node* child : scene->getChildren()) {
+            auto* layer = dynamic_cast<SceneLayer*>(child);
+            if (layer && layer->getType() == SceneLayer::kTypeMenu && layer->getSubSceneLayer()) ++made;
+        }
+        EXPECT_EQ(made, static_cast<int>(listed.size()));
+    }
+}
+
 TEST_F(SceneLife, InstanceCountsStopAtZero) {
     Scene* scene = startFixture("two-layers");
     ASSERT_NE(scene, nullptr);

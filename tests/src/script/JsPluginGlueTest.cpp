@@ -3,7 +3,10 @@
 // change, their state kept in save files, and bad plugins (throwing, missing, endless) kept out or stopped.
 #include <gtest/gtest.h>
 
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "app/GameManager.h"
 #include "app/GameScripts.h"
@@ -179,6 +182,56 @@ TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedTakenOutAndTheOthersGoOn) {
 }
 
 
+// Taking one plugin record out watches that record's code only: the others' updates cost as much processor
+// time as before, and a plugin well within a short limit is not stopped for the cost of watching another.
+TEST_F(JsPluginGlueTest, AfterAStopTheOtherPluginsRunAsFastAsBefore) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    // Many small calls per update: what a watch on every function's entry would make slow.
+    writeGameFile("plugins/busy.js",
+                  "({ update: function () { var s = 0; for (var i = 0; i < 300000; ++i) s = this.next(s);"
+                  " this.sum = s; this.updates = (this.updates || 0) + 1; }, next: function (s) { return s + 1; } })\n");
+    writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) {} } })\n");
+    setPlugins({pluginRecord(1, "plugins/busy.js", true), pluginRecord(2, "plugins/culprit.js", true)});
+    start();
+    // The least processor time of several updates of the plugins, in ms: the busy one's cost.
+    auto updateCost = [] {
+        double least = 1e9;
+        for (int round = 0; round < 7; ++round) {
+            timespec begin{}, end{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begin);
+            rimo::updateJsPlugins(1.0f / 60.0f);
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+            least = std::min(least, (end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) * 1e-6);
+        }
+        return least;
+    };
+    auto stops = [] {
+        int n = 0;
+        for (const std::string& line : consoleLines())
+            n += line.find("ran longer than 0.2 s and was stopped") != std::string::npos;
+        return n;
+    };
+    // measured under a limit far off, so that a slow update is seen rather than stopped
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
+    const double before = updateCost();
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    eval("var armed = true;");
+    play.step(1);
+    ASSERT_EQ(stops(), 1) << ::testing::PrintToString(consoleLines());
+    ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/culprit.js") + ") is taken out"));
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
+    const double after = updateCost();
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    EXPECT_LE(after, 3.0 * before) << "ms per update: " << before << " before the stop, " << after << " after";
+    ::testing::Test::RecordProperty("msPerUpdateBefore", std::to_string(before));
+    ::testing::Test::RecordProperty("msPerUpdateAfter", std::to_string(after));
+    // the busy plugin goes on, every frame, and is not stopped
+    const int updates = eval("Rimo.plugins.getById(1).updates").asInt();
+    play.step(3);
+    EXPECT_EQ(eval("Rimo.plugins.getById(1).updates").asInt(), updates + 3);
+    EXPECT_EQ(stops(), 1) << ::testing::PrintToString(consoleLines());
+}
+
 // However the stopped plugin's code is reached, the plugin record that ran is taken out, once, with one line
 // naming it, and none of its code runs again; the other plugins are updated every frame. The culprit runs
 // into its endless loop only once the test arms it.
@@ -244,6 +297,13 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
          {pluginRecord(2, "plugins/culprit.js", true)},
          "var m = Rimo.plugins; m.updatePlugins = function (dt) { this.list.forEach(function (p) {"
          " p.update(dt); if (p.steps) p.steps.next(); }); };",
+         nullptr, 2, ""},
+        {"a generator of the plugin, waiting just before a loop, that the manager resumes after the stop",
+         "({ steps: (function* () { yield; yield; for (;;) {} })(), update: function () { " + endless + " } })",
+         {pluginRecord(2, "plugins/culprit.js", true)},
+         "Rimo.plugins.getById(2).steps.next(); Rimo.plugins.getById(2).steps.next();"
+         " var m = Rimo.plugins; m.updatePlugins = function (dt) { this.list.forEach(function (p) {"
+         " p.update(dt); if (p.steps && globalThis.armed) p.steps.next(); }); };",
          nullptr, 2, ""},
         {"endless Promise jobs the update queues",
          "({ update: function () { if (globalThis.armed) { Promise.resolve().then(function () { " + endless +
