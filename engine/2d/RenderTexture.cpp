@@ -40,6 +40,7 @@ RenderTexture::~RenderTexture() {
         if (_depthRenderBuffer) glDeleteRenderbuffers(1, &_depthRenderBuffer);
     }
     CC_SAFE_RELEASE(_texture);
+    CC_SAFE_RELEASE(_page);
 }
 
 bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format,
@@ -63,6 +64,26 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
     return true;
 }
 
+bool RenderTexture::initAsRegion(RenderTexture* page, int x, int y, int w, int h) {
+    if (!Node::init() || !page || page->_page || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > page->_width ||
+        y + h > page->_height) {
+        return false;
+    }
+    page->retain();
+    _page = page;
+    _regionX = x;
+    _regionY = y;
+    _texture = page->_texture;
+    _texture->retain();
+    _width = w;
+    _height = h;
+    Sprite* sprite = Sprite::createWithTexture(_texture, Rect(static_cast<float>(x), static_cast<float>(y),
+                                                              static_cast<float>(w), static_cast<float>(h)));
+    if (!sprite) return false;
+    setSprite(sprite);
+    return true;
+}
+
 void RenderTexture::setSprite(Sprite* sprite) {
     if (sprite == _sprite) return;
     if (_sprite) {
@@ -79,6 +100,7 @@ void RenderTexture::setSprite(Sprite* sprite) {
 }
 
 bool RenderTexture::ensureFramebuffer() {
+    if (_page) return _page->ensureFramebuffer();
     if (_FBO) return true;
     if (!GL::isContextReady()) return false;
     GLuint texName = _texture->getName();
@@ -135,6 +157,7 @@ void RenderTexture::begin() {
     renderer->pushGroup(_groupCommand.getRenderQueueID());
     _beginCommand.init(_globalZOrder);
     _beginCommand.func = [this] { onBegin(); };
+    _beginCommand.drawsNothing = true; // it binds the texture's framebuffer
     renderer->addCommand(&_beginCommand);
     _queued = true;
     _queuedAtRender = renderer->getRenderCount();
@@ -181,6 +204,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, float dep
     _clearQueued = true;
     _clearCommand.init(_globalZOrder);
     _clearCommand.func = [this] { onClear(); };
+    _clearCommand.drawsNothing = true; // it clears the texture's own framebuffer only
     Renderer::getInstance()->addCommand(&_clearCommand);
 }
 
@@ -203,6 +227,7 @@ void RenderTexture::end() {
         _queuedOnlyClear = onlyClear;
         _queuedClear = clear;
         _endCommand.init(_globalZOrder);
+        _endCommand.drawsNothing = true;
         _endCommand.func = [this, number, onlyClear, clear] {
             onEnd();
             _ranNumber = number;
@@ -241,12 +266,20 @@ void RenderTexture::onBegin() {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_oldFBO);
     glGetIntegerv(GL_VIEWPORT, _oldViewport);
     if (!ensureFramebuffer()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, _FBO);
-    glViewport(0, 0, _width, _height);
+    glBindFramebuffer(GL_FRAMEBUFFER, _page ? _page->_FBO : _FBO);
+    glViewport(_regionX, _regionY, _width, _height);
 }
 
 void RenderTexture::onClear() {
-    if (!_FBO || !_pendingClearFlags) return;
+    if (!(_page ? _page->_FBO : _FBO) || !_pendingClearFlags) return;
+    // A region clears its own rectangle of the page only.
+    const GLboolean scissored = _page ? glIsEnabled(GL_SCISSOR_TEST) : GL_FALSE;
+    GLint oldBox[4] = {0, 0, 0, 0};
+    if (_page) {
+        glGetIntegerv(GL_SCISSOR_BOX, oldBox);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(_regionX, _regionY, _width, _height);
+    }
     GLfloat oldColor[4];
     GLfloat oldDepth = 1;
     GLint oldStencil = 0;
@@ -259,6 +292,10 @@ void RenderTexture::onClear() {
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glClear(_pendingClearFlags);
+    if (_page) {
+        glScissor(oldBox[0], oldBox[1], oldBox[2], oldBox[3]);
+        if (!scissored) glDisable(GL_SCISSOR_TEST);
+    }
     glClearColor(oldColor[0], oldColor[1], oldColor[2], oldColor[3]);
     glClearDepth(oldDepth);
     glClearStencil(oldStencil);
@@ -318,9 +355,9 @@ Image* RenderTexture::newImage(bool flipImage) {
     std::vector<unsigned char> pixels(row * _height);
     GLint old = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
-    glBindFramebuffer(GL_FRAMEBUFFER, _FBO);
+    glBindFramebuffer(GL_FRAMEBUFFER, _page ? _page->_FBO : _FBO);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(_regionX, _regionY, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(old));
     if (flipImage) {
         std::vector<unsigned char> flipped(pixels.size());

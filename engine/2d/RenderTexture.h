@@ -21,6 +21,14 @@ public:
     static RenderTexture* create(int w, int h);
 
     bool initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat = 0);
+    // A picture that is the rectangle (x, y, w, h) of the page, in the page's pixels from its bottom left: its
+    // sprite shows that rectangle and newImage reads it. What is drawn into it is drawn into the page (begin
+    // and end are the page's, with the rectangle's origin added to the model-view by the caller).
+    bool initAsRegion(RenderTexture* page, int x, int y, int w, int h);
+    // The page of a region, null for a picture of its own.
+    RenderTexture* getPage() const { return _page; }
+    int getRegionX() const { return _regionX; }
+    int getRegionY() const { return _regionY; }
 
     virtual void begin();
     virtual void beginWithClear(float r, float g, float b, float a);
@@ -90,6 +98,10 @@ protected:
 
     Texture2D* _texture = nullptr;
     Sprite* _sprite = nullptr;
+    // A region's page (retained) and where the region lies in it.
+    RenderTexture* _page = nullptr;
+    int _regionX = 0;
+    int _regionY = 0;
     int _width = 0;
     int _height = 0;
     GLuint _depthStencilFormat = 0;

@@ -21,6 +21,9 @@ public:
     }
 
     std::function<void()> func;
+    // Set by commands that only switch framebuffers or state: they draw nothing on the framebuffer bound
+    // when they run (see Renderer::clear).
+    bool drawsNothing = false;
 };
 
 NS_CC_END

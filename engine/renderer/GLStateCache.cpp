@@ -11,6 +11,7 @@ const int kMaxTextureUnits = 16;
 
 struct StateCache {
     bool contextReady = false;
+    unsigned generation = 0;
     GLuint program = static_cast<GLuint>(-1);
     GLuint textures[kMaxTextureUnits];
     GLuint activeUnit = static_cast<GLuint>(-1);
@@ -50,8 +51,13 @@ bool isContextReady() {
 }
 
 void setContextReady(bool ready) {
+    if (ready) ++cache().generation;
     cache().contextReady = ready;
     cache().reset();
+}
+
+unsigned contextGeneration() {
+    return cache().generation;
 }
 
 void invalidateStateCache() {

@@ -25,6 +25,8 @@ namespace GL {
 bool isContextReady();
 // Called by the view once its context is current and GLEW is loaded (or with false when it goes away).
 void setContextReady(bool ready);
+// Counts the contexts made ready: GL names made under another number belong to a context that is gone.
+unsigned contextGeneration();
 
 // Forgets everything cached: the next call of each function below reaches GL.
 void invalidateStateCache();

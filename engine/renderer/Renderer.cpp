@@ -284,13 +284,17 @@ void Renderer::processRenderCommand(RenderCommand* command) {
     case RenderCommand::Type::QUAD_COMMAND:
         queueTriangles(static_cast<TrianglesCommand*>(command));
         break;
-    case RenderCommand::Type::CUSTOM_COMMAND:
+    case RenderCommand::Type::CUSTOM_COMMAND: {
         flush();
-        static_cast<CustomCommand*>(command)->execute();
+        auto* custom = static_cast<CustomCommand*>(command);
+        if (_blackFramebuffer >= 0 && !custom->drawsNothing && boundFramebuffer() == _blackFramebuffer)
+            _blackFramebuffer = -1; // it may draw there
+        custom->execute();
         // Custom code may change any state: forget what the cache knows, restore the blend equation.
         GL::invalidateStateCache();
         glBlendEquation(GL_FUNC_ADD);
         break;
+    }
     case RenderCommand::Type::GROUP_COMMAND: {
         flush();
         int id = static_cast<GroupCommand*>(command)->getRenderQueueID();
@@ -381,7 +385,7 @@ void Renderer::drawBatchedTriangles() {
             last->cmd->getBlendType() == cmd->getBlendType()) {
             last->indexCount += ic;
         } else {
-            _batches.push_back({cmd, tex, iOut, ic});
+            _batches.push_back({cmd, tex, iOut, ic, vOut});
         }
         vOut += vc;
         iOut += ic;
@@ -405,6 +409,7 @@ void Renderer::drawBatchedTriangles() {
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(vertexBase + offsetof(V3F_C4B_T2F, texCoords)));
 
+    const bool onBlack = _blackFramebuffer >= 0 && boundFramebuffer() == _blackFramebuffer;
     GLProgramState* applied = nullptr;
     for (const Batch& b : _batches) {
         // Within one flush nothing else touches the program: apply a state once until it changes.
@@ -414,12 +419,21 @@ void Renderer::drawBatchedTriangles() {
             applied = state;
         }
         GL::bindTexture2D(b.texture);
-        const BlendFunc& blend = b.cmd->getBlendType();
+        const BlendFunc blend = onBlack && &b == &_batches.front()
+                                    ? batchBlend(b.cmd, b.indexCount, &_verts[static_cast<size_t>(b.vertexOffset)])
+                                    : b.cmd->getBlendType();
         GL::blendFunc(blend.src, blend.dst);
         glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT,
                        reinterpret_cast<void*>(indexBase + sizeof(unsigned short) * static_cast<size_t>(b.indexOffset)));
         ++_drawnBatches;
         _drawnVertices += b.indexCount;
+    }
+    if (onBlack) {
+        _blackFramebuffer = -1;
+        // Custom code after this may set a blend function and count on blending being on, as it always is
+        // but for that one quad.
+        const BlendFunc& last = _batches.back().cmd->getBlendType();
+        GL::blendFunc(last.src, last.dst);
     }
     // Custom commands may draw from client memory: leave no buffer bound.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -432,6 +446,30 @@ void Renderer::clear() {
     glStencilMask(0xFF);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const bool black = _clearColor.r == 0.0f && _clearColor.g == 0.0f && _clearColor.b == 0.0f;
+    _blackFramebuffer = black ? boundFramebuffer() : -1;
+}
+
+GLint Renderer::boundFramebuffer() {
+    GLint name = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
+    return name;
+}
+
+BlendFunc Renderer::batchBlend(const TrianglesCommand* cmd, int indexCount, const V3F_C4B_T2F* verts) {
+    const BlendFunc& blend = cmd->getBlendType();
+    // Premultiplied colour over black: the result is the colour itself. Only for one quad, whose two
+    // triangles don't overlap: a second quad could lie over the first and blend with it.
+    if (!(blend == BlendFunc::ALPHA_PREMULTIPLIED) || cmd->getType() != RenderCommand::Type::QUAD_COMMAND ||
+        indexCount != 6)
+        return blend;
+    // The quad's triangles (0, 1, 2) and (3, 2, 1) share the edge 1-2: they overlap unless 0 and 3 lie on
+    // either side of it.
+    const Vec3& a = verts[1].vertices;
+    const Vec3& b = verts[2].vertices;
+    auto side = [&](const Vec3& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    if (side(verts[0].vertices) * side(verts[3].vertices) > 0.0f) return blend;
+    return BlendFunc::DISABLE;
 }
 
 void Renderer::setDepthTest(bool enable) {

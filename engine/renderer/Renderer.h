@@ -64,7 +64,11 @@ public:
     bool removeLastCommand(RenderCommand* command, int renderQueueID);
     // Empties every queue without executing anything.
     void clean();
-    // Clears the current framebuffer with the clear colour (colour, depth and stencil).
+    // Clears the current framebuffer with the clear colour (colour, depth and stencil). When the clear
+    // colour is black, the first quad drawn on it with premultiplied blending is drawn without blending:
+    // blended over black it would give its own colour all the same, and the GL can then write its pixels
+    // without reading what lies under them. (Only the framebuffer's alpha, which a window doesn't show,
+    // then keeps the quad's alpha rather than the clear's.)
     void clear();
     void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
     const Color4F& getClearColor() const { return _clearColor; }
@@ -95,6 +99,9 @@ protected:
     void queueTriangles(TrianglesCommand* command);
     void flush();
     void drawBatchedTriangles();
+    // The blending a batch is drawn with (see clear()); the batch's first command is cmd.
+    static BlendFunc batchBlend(const TrianglesCommand* cmd, int indexCount, const V3F_C4B_T2F* verts);
+    static GLint boundFramebuffer();
 
     std::deque<RenderQueue> _renderGroups; // a deque: queues made while rendering move nothing
     std::vector<int> _commandGroupStack;
@@ -112,6 +119,7 @@ protected:
         GLuint texture;
         int indexOffset;
         int indexCount;
+        int vertexOffset;
     };
     std::vector<Batch> _batches;
 
@@ -131,6 +139,8 @@ protected:
     bool _glViewAssigned = false;
 
     Color4F _clearColor = Color4F(0, 0, 0, 0);
+    // The framebuffer clear() left black with nothing drawn on it since, or -1.
+    GLint _blackFramebuffer = -1;
     ssize_t _drawnBatches = 0;
     ssize_t _drawnVertices = 0;
     bool _isRendering = false;

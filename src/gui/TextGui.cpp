@@ -14,6 +14,7 @@
 #include "data/project/ProjectData.h"
 #include "gui/FontManager.h"
 #include "gui/TextLineNode.h"
+#include "gui/TextPages.h"
 #include "math/Mat4.h"
 
 using cocos2d::__Array;
@@ -165,9 +166,12 @@ void TextGui::dropRenderTex() {
     removeAllChildren();
 }
 
-void TextGui::makeRenderTex(float w, float h) {
-    cocos2d::RenderTexture* texture = cocos2d::RenderTexture::create(
-        static_cast<int>(w), static_cast<int>(h), cocos2d::Texture2D::PixelFormat::RGBA8888);
+void TextGui::makeRenderTex(float w, float h, bool shared) {
+    cocos2d::RenderTexture* texture =
+        shared ? TextPages::getInstance()->makeRegion(static_cast<int>(w), static_cast<int>(h), _pass) : nullptr;
+    if (!texture)
+        texture = cocos2d::RenderTexture::create(static_cast<int>(w), static_cast<int>(h),
+                                                 cocos2d::Texture2D::PixelFormat::RGBA8888);
     if (!texture) return;
     addChild(texture);
     setRenderTex(texture);
@@ -189,6 +193,12 @@ void TextGui::beginDrawing() {
     // Without a GL context the lines are only placed: queued draws would outlive the nodes they name.
     _drawing = cocos2d::GL::isContextReady();
     if (!_drawing) return;
+    if (_renderTex->getPage()) {
+        TextPages::getInstance()->beginRegion(_renderTex, _pass);
+        _lineOrigin = TextPages::regionOrigin(_renderTex);
+        return;
+    }
+    _lineOrigin = cocos2d::Mat4::IDENTITY;
     // Not the screen's projection (keeping the matrix): this engine's render texture maps that projection
     // onto the texture's own size, so a box smaller than the screen would squash the text into it. The
     // texture's own orthographic projection draws the lines pixel for pixel at the places worked out here.
@@ -197,7 +207,10 @@ void TextGui::beginDrawing() {
 }
 
 void TextGui::endDrawing() {
-    if (_drawing) _renderTex->end();
+    if (_drawing && _renderTex->getPage())
+        TextPages::getInstance()->endRegion(_renderTex);
+    else if (_drawing)
+        _renderTex->end();
     _drawing = false;
 }
 
@@ -212,8 +225,7 @@ void TextGui::drawLine(cocos2d::Node* line, float x, float y) {
             glyph->setOpacity(_opacity);
     }
     if (_drawing)
-        node->visit(cocos2d::Renderer::getInstance(), cocos2d::Mat4::IDENTITY,
-                    cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+        node->visit(cocos2d::Renderer::getInstance(), _lineOrigin, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
 }
 
 void TextGui::updateText(const std::string& rawText, int letterSpace, int lineSpace, float width,
@@ -244,9 +256,13 @@ void TextGui::updateText(const std::string& rawText, int letterSpace, int lineSp
     if (std::fmod(h, 2.0f) != 0.0f) h = h - std::fmod(h, 2.0f) + 2.0f;
     w = capSide(w);
     h = capSide(h);
-    if (w != getWidth() || h != getHeight() || !_renderTex) {
+    // A box of the text's own size, with the lines aligned inside it, holds every line: such a block may draw
+    // into a region of a shared page (lines that would reach past the box need a texture that cuts them).
+    const bool shared = width <= 0.0f && height <= 0.0f && marginX == 0 && marginY == 0 &&
+                        std::fabs(_vertAlign) <= 0.5f && std::fabs(_lineAlign) <= 0.5f;
+    if (w != getWidth() || h != getHeight() || !_renderTex || (_renderTex->getPage() != nullptr) != shared) {
         dropRenderTex();
-        makeRenderTex(w, h);
+        makeRenderTex(w, h, shared);
         setWidth(w);
         setHeight(h);
         _laidOutSize = cocos2d::Size(w, h);
@@ -275,7 +291,9 @@ void TextGui::updateText(const std::string& rawText, int letterSpace, int lineSp
     const float w = capSide(width - 2.0f * static_cast<float>(marginX));
     const float h = capSide(height - 2.0f * static_cast<float>(marginY));
     // A texture is made again only when the box changes size.
-    if ((w != getWidth() || h != getHeight()) && _renderTex) dropRenderTex();
+    // A scrolled box cuts its lines: it never draws into a shared page.
+    if ((w != getWidth() || h != getHeight() || (_renderTex && _renderTex->getPage())) && _renderTex)
+        dropRenderTex();
     float maxWidth = _laidOutSize.width;
     float total = _laidOutSize.height;
     if (text != _text) {
@@ -286,7 +304,7 @@ void TextGui::updateText(const std::string& rawText, int letterSpace, int lineSp
         readLines(text, maxWidth, total);
     }
     if (maxWidth <= 0.0f || total <= 0.0f || w <= 0.0f || h <= 0.0f) return;
-    if (!_renderTex) makeRenderTex(w, h);
+    if (!_renderTex) makeRenderTex(w, h, false);
     if (!_renderTex) return;
     setWidth(w);
     setHeight(h);

@@ -19,6 +19,7 @@
 #include "base/Types.h"
 #include "data/Record.h"
 #include "data/project/FontData.h"
+#include "gui/TextPages.h"
 
 namespace rimo {
 
@@ -74,7 +75,8 @@ private:
     // (line spaces between lines); a total of 0 becomes the first line's height.
     void readLines(const std::string& text, float& maxWidth, float& total);
     void dropRenderTex();
-    void makeRenderTex(float w, float h);
+    // shared: a region of a shared page when there is room (see TextPages), else a texture of its own.
+    void makeRenderTex(float w, float h, bool shared);
     void placeRenderTex(float w, float h, int marginX, int marginY);
     void beginDrawing();
     void endDrawing();
@@ -91,6 +93,10 @@ private:
     cocos2d::RenderTexture* _renderTex = nullptr;
     // Between beginDrawing and endDrawing with a GL context.
     bool _drawing = false;
+    // Where the lines are drawn from in the texture: the region's corner on a shared page.
+    cocos2d::Mat4 _lineOrigin;
+    // The shared page's pass this block drew into last.
+    TextPages::Pass _pass;
     // The hash of the last text cut by boundText (0: none yet).
     size_t _cutTextHash = 0;
 };

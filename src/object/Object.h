@@ -552,6 +552,11 @@ public:
     void setSlopeTouchedFrame(float frames) { _slopeTouchedFrame = frames; }
     bool getBuriedInWallFlag() const { return _buriedInWallFlag; }
     void setBuriedInWallFlag(bool buried) { _buriedInWallFlag = buried; }
+    // The axes along which the last wall correction put the object back out of a wall edge it had
+    // crossed: 1 on such an axis, else 0. A falling object loses its next horizontal input move after it.
+    cocos2d::Vec2 getReturnedPos() const { return _returnedPos; }
+    void setReturnedPos(const cocos2d::Vec2& returned) { _returnedPos = returned; }
+    cocos2d::Vec2 getMovementReturnedPos() const override { return _returnedPos; }
 
     // ---- physics bodies (ObjectPhysics.cpp)
     // One contact of the object's body with a disk or rectangle part, kept from its begin to its
@@ -683,6 +688,7 @@ protected:
     int _slopeBit = 0;
     int _aheadSlopeBit = 0;
     bool _buriedInWallFlag = false;
+    cocos2d::Vec2 _returnedPos;
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
     int _tileWallBit = 0;
     bool _needAbsorbToTileCorners = false;

@@ -262,6 +262,8 @@ void Object::resetWallFindings() {
     _linkConditionTileWall.clear();
     _aheadTileWall.clear();
     _slopeBit = 0;
+    // A correction without wall areas puts nothing back.
+    _returnedPos = Vec2::ZERO;
     // What covers the object is found again every frame: the overlap settings of the tiles at its centre
     // set the tile bit below, the late update the object bit.
     setOverlapFlags(0);
@@ -517,6 +519,7 @@ Vec2 Object::resolveWallAreas(const std::vector<Vertex4>& quads, const Vec2& sce
         }
     }
     setObjectSameLayerWallBit(sameLayer);
+    setReturnedPos(wall->getReturnedPos());
     wall->reset();
     if (ObjectMovement* movement = getObjectMovement()) {
         if (horizontalHit) movement->resetX();

@@ -306,3 +306,63 @@ TEST(RendererGL, TextureUpdateReachesItsTextureWhateverUnitIsActive) {
     a->release();
     b->release();
 }
+
+// Whatever the renderer does to draw the first quad over a black screen cheaply, every picture stays the
+// one blending gives: half-transparent red (premultiplied) over what lies under it.
+TEST(RendererGL, TranslucentQuadsOverTheClearedScreenBlendWithWhatIsUnderThem) {
+    REQUIRE_VIEW();
+    const Color4B halfRed(128, 0, 0, 128), halfBlue(0, 0, 128, 128);
+    struct Case {
+        const char* name;
+        Color4F clear;
+        bool greenFirst;                  // a custom command paints the screen green before the quads
+        std::vector<V3F_C4B_T2F_Quad> reds; // one batch of red quads
+        bool blueAfter;                   // then a blue quad of another texture over x 20..40
+        std::vector<std::pair<int, Color4B>> want; // pixels on the row y = 15
+    };
+    V3F_C4B_T2F_Quad twisted = quadAt(10, 10, 20, 20);
+    twisted.br = twisted.tl; // both triangles are the same one: it is drawn twice
+    const std::vector<Case> cases = {
+        {"two overlapping quads of one batch", Color4F(0, 0, 0, 1), false,
+         {quadAt(10, 10, 20, 20), quadAt(20, 10, 20, 20)}, false,
+         {{15, Color4B(128, 0, 0, 255)}, {25, Color4B(192, 0, 0, 255)}, {35, Color4B(128, 0, 0, 255)}}},
+        {"a quad whose triangles overlap", Color4F(0, 0, 0, 1), false, {twisted}, false,
+         {{12, Color4B(192, 0, 0, 255)}}},
+        {"a quad over a grey clear", Color4F(0.5f, 0.5f, 0.5f, 1), false, {quadAt(10, 10, 20, 20)}, false,
+         {{15, Color4B(192, 64, 64, 255)}, {50, Color4B(128, 128, 128, 255)}}},
+        {"a quad over what a custom command drew", Color4F(0, 0, 0, 1), true, {quadAt(10, 10, 20, 20)}, false,
+         {{15, Color4B(128, 128, 0, 255)}, {50, Color4B(0, 255, 0, 255)}}},
+        {"a quad of another texture over the first", Color4F(0, 0, 0, 1), false, {quadAt(10, 10, 20, 20)}, true,
+         {{15, Color4B(128, 0, 0, 255)}, {25, Color4B(64, 0, 128, 255)}, {35, Color4B(0, 0, 128, 255)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rimo_test::beginFrame(c.clear);
+        Renderer* r = Renderer::getInstance();
+        CustomCommand green;
+        green.init(-1);
+        green.func = [] {
+            glClearColor(0, 1, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        };
+        if (c.greenFirst) r->addCommand(&green);
+        std::vector<V3F_C4B_T2F_Quad> reds = c.reds;
+        QuadCommand red, blue;
+        red.init(0, rimo_test::solidTexture(halfRed), spriteState(), BlendFunc::ALPHA_PREMULTIPLIED, reds.data(),
+                 static_cast<ssize_t>(reds.size()), Mat4::IDENTITY, 0);
+        r->addCommand(&red);
+        V3F_C4B_T2F_Quad blueQuad = quadAt(20, 10, 20, 20);
+        if (c.blueAfter) {
+            blue.init(0, rimo_test::solidTexture(halfBlue), spriteState(), BlendFunc::ALPHA_PREMULTIPLIED,
+                      &blueQuad, 1, Mat4::IDENTITY, 0);
+            r->addCommand(&blue);
+        }
+        r->render();
+        rimo_test::Frame f = rimo_test::readFrame();
+        for (const auto& [x, color] : c.want) {
+            const Color4B got = f.at(x, 15);
+            EXPECT_TRUE(near(got, color, 2)) << "x " << x << ": " << int(got.r) << "," << int(got.g) << ","
+                                             << int(got.b);
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SampleStageObjects.h"
+#include "collision/ObjectCollision.h"
 #include "object/ObjectMovement.h"
 #include "base/RefPtr.h"
 #include "data/JsonReader.h"
@@ -302,4 +303,47 @@ TEST_F(ObjectWalls, TheAheadProbeOfAMovingObjectFollowsItsMove) {
     play->step();
     ASSERT_EQ(play->position(player), Vec2(244, 320));
     EXPECT_EQ(aheadSides(player), (std::vector<int>{4, 8, 8}));
+}
+
+TEST_F(ObjectWalls, AFallingObjectPutBackOutOfAWallLosesItsInputMoveForAFrame) {
+    play->step(20);
+    rimo::ObjectMovement* movement = player->getObjectMovement();
+    rimo::ObjectCollision* wall = player->getObjectWallCollision();
+    // A correction in the open air, with the wall component reporting that it put the wall areas back
+    // along the given axes; then one update of the object steered left at full move speed, no gravity.
+    // Left is away from any wall, so only the put-back can take its input move.
+    auto inputMoveAfter = [&](const Vec2& returned, bool falling) {
+        player->setPosition(150, 200);
+        wall->setReturnedPos(returned);
+        player->wallCollisionCorrection(Vec2::ZERO);
+        movement->setIgnoredGravity(true);
+        movement->setVertVelocity(Vec2::ZERO);
+        player->setFalling(falling);
+        movement->setDirectionForce(Vec2(-1, 0));
+        movement->getMoveSpeed()->setValue(100.0f, 0.0f);  // the standing action has none
+        movement->update(1.0f / 60.0f);
+        return movement->getMoveX();
+    };
+    struct Case {
+        const char* name;
+        Vec2 returned;
+        bool falling;
+        bool stopped;
+    } cases[] = {
+        {"nothing put back", Vec2::ZERO, true, false},
+        {"put back along x while falling", Vec2(1, 0), true, true},
+        {"put back along x, standing", Vec2(1, 0), false, false},
+        {"put back along y only", Vec2(0, 1), true, false},
+        {"the next correction puts nothing back", Vec2::ZERO, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float moveX = inputMoveAfter(c.returned, c.falling);
+        if (c.stopped)
+            EXPECT_EQ(moveX, 0.0f);
+        else
+            EXPECT_LT(moveX, 0.0f);
+        // The component is emptied for the next correction.
+        EXPECT_EQ(wall->getReturnedPos(), Vec2::ZERO);
+    }
 }

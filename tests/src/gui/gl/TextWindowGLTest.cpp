@@ -60,6 +60,15 @@ bool dark(Pixel p) {
     return p.r < 30 && p.g < 30 && p.b < 30;
 }
 
+// Starts the sample in a window; the font of its text 5, -1 when something fails.
+int startWithTextFont(rimo::test::PlayHarness& play) {
+    const bool started = play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play.openWindow() &&
+                         play.start(1);
+    EXPECT_TRUE(started) << play.error();
+    rimo::data::TextData* text = started ? rimo::data::ProjectData::getCurrent()->getTextData(5) : nullptr;
+    return text ? static_cast<int>(text->getFontId()) : -1;
+}
+
 } // namespace
 
 TEST(TextWindowGL, EnglishAndJapaneseTextShowInTheirFramesAndTheGaugeFollowsTheHitPoints) {
@@ -120,12 +129,8 @@ TEST(TextWindowGL, EnglishAndJapaneseTextShowInTheirFramesAndTheGaugeFollowsTheH
 // in white and in a tinted, half-transparent block, with a colour tag put in and taken out.
 TEST(TextWindowGL, ANumberLaidOutAgainDrawsWhatAFreshBlockDraws) {
     rimo::test::PlayHarness play;
-    ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
-    ASSERT_TRUE(play.openWindow());
-    ASSERT_TRUE(play.start(1)) << play.error();
-    rimo::data::TextData* text = rimo::data::ProjectData::getCurrent()->getTextData(5);
-    ASSERT_NE(text, nullptr);
-    const int font = static_cast<int>(text->getFontId());
+    const int font = startWithTextFont(play);
+    ASSERT_GE(font, 0);
     std::vector<std::string> shownTexts;
     for (double value : {7.0, -7.0, 12.5, 12.0, -12.5, 712.5, -0.0, 0.25, static_cast<double>(INT_MIN), 3e9, 1e20, 7.0, 8.0})
         shownTexts.push_back(rimo::ObjectParameterTextUi::formatValue(value));
@@ -165,4 +170,68 @@ TEST(TextWindowGL, ANumberLaidOutAgainDrawsWhatAFreshBlockDraws) {
         }
         again->release();
     }
+}
+
+namespace {
+
+// The texture's pixels, rows top to bottom (empty without a texture).
+std::vector<unsigned char> texturePixels(rimo::TextGui* block) {
+    cocos2d::RenderTexture* texture = block->getRenderTex();
+    cocos2d::Image* image = texture ? texture->newImage() : nullptr;
+    if (!image) return {};
+    std::vector<unsigned char> pixels(image->getData(), image->getData() + image->getDataLen());
+    image->release();
+    return pixels;
+}
+
+} // namespace
+
+// Numbers at their natural size share pictures. Whatever happens to its neighbours, each shows what a block
+// with a texture of its own shows for its text: a number changed between frames leaves none of the old
+// digits, one laid out twice in a frame shows the second, one that grows moves elsewhere, and a number
+// dropped and another made in the same frame don't mix.
+TEST(TextWindowGL, NumbersSharingAPictureEachShowOnlyTheirOwnLatestText) {
+    rimo::test::PlayHarness play;
+    const int font = startWithTextFont(play);
+    ASSERT_GE(font, 0);
+    auto block = [font] {
+        rimo::TextGui* made = rimo::TextGui::create(font, cocos2d::Color3B::WHITE, 255);
+        if (made) made->retain();
+        return made;
+    };
+    std::vector<rimo::TextGui*> numbers;
+    for (int i = 0; i < 6; ++i) numbers.push_back(block());
+    for (rimo::TextGui* number : numbers) ASSERT_NE(number, nullptr);
+    // Each frame: what each number is laid out with (several texts: laid out again in the same frame).
+    const std::vector<std::vector<std::vector<std::string>>> frames = {
+        {{"88"}, {"11"}, {"-0.50"}, {"8"}, {"888"}, {"7"}},
+        {{"17"}, {}, {"-0.58"}, {"88", "1"}, {"1"}, {}},
+        {{"18"}, {"1188"}, {}, {"", "88"}, {"4"}, {"71"}},
+    };
+    for (size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(f);
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            for (const std::string& shown : frames[f][i]) numbers[i]->updateText(shown, 0, 0, -1, -1, 0, 0);
+        }
+        play.step(1);
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            SCOPED_TRACE(i);
+            rimo::TextGui* number = numbers[i];
+            ASSERT_NE(number->getRenderTex(), nullptr);
+            // The same box, given: a texture of its own.
+            rimo::TextGui* own = block();
+            own->updateText(number->getString(), 0, 0, number->getWidth(), number->getHeight(), 0, 0);
+            play.step(1);
+            ASSERT_NE(own->getRenderTex(), nullptr);
+            EXPECT_NE(number->getRenderTex()->getPage(), nullptr);
+            EXPECT_EQ(own->getRenderTex()->getPage(), nullptr);
+            const std::vector<unsigned char> shared = texturePixels(number);
+            int lit = 0;
+            for (size_t k = 3; k < shared.size(); k += 4) lit += shared[k] > 64 ? 1 : 0;
+            EXPECT_GT(lit, 0);
+            EXPECT_TRUE(shared == texturePixels(own));
+            own->release();
+        }
+    }
+    for (rimo::TextGui* number : numbers) number->release();
 }
