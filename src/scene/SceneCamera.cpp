@@ -33,6 +33,12 @@ void Scene::createCameraObjects() {
         auto* settings = dynamic_cast<data::OthersCameraData*>(part->getPart());
         if (!settings) continue;
         if (CameraObject* object = CameraObject::create(static_cast<int>(part->getId()), settings)) {
+            // A part without a switch is on from the start and never turns on: in the first frame it does
+            // not take the view from the part chosen at creation.
+            if (settings->getSwitchObjectId() < 0) {
+                object->setSwitchValue(true);
+                object->setSwitchValueOld(true);
+            }
             getCameraObjectList()->addObject(object);
             addChild(object);
         }

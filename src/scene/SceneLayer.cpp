@@ -191,10 +191,15 @@ void SceneLayer::createPlacedObjects(bool skipCarriedPlayers, int startPointGrou
             auto* part = static_cast<data::ScenePartObjectData*>(item);
             const int partIndex = index++;
             if (isCarriedByPortal(part)) continue;
-            if (auto* record = static_cast<StartPointObjectData*>(chosen->objectForKey(partIndex))) {
-                if (isTestplayOnly(record->objectId)) continue;
-                if (Object* object = createStartPointObject(part, record->objectId, record->playerId))
-                    created->addObject(object);
+            if (auto* records = static_cast<__Array*>(chosen->objectForKey(partIndex))) {
+                // One object for each player who starts here, in the order of the players.
+                Ref* entry = nullptr;
+                CCARRAY_FOREACH(records, entry) {
+                    auto* record = static_cast<StartPointObjectData*>(entry);
+                    if (isTestplayOnly(record->objectId)) continue;
+                    if (Object* object = createStartPointObject(part, record->objectId, record->playerId))
+                        created->addObject(object);
+                }
             } else if (part->getObjectId() != START_POINT_OBJECT_ID) {
                 decideAppearance(part, created, waiting, menu);
             }
@@ -256,22 +261,38 @@ void SceneLayer::pickStartPoints(__Array* parts, bool skipCarriedPlayers, int st
 
     // The players' order is shuffled, then each player draws among the candidates still free. Games rely
     // on which start point is drawn: trunc(rand / 32768 * (count - 1)), which never draws the last of two
-    // or more candidates.
+    // or more candidates. A player whose start points are all taken shares one with the players already
+    // there (a single start point for two players starts both), rather than not appearing at all.
     for (size_t i = 1; i < candidates.size(); ++i)
         std::swap(candidates[i], candidates[static_cast<size_t>(rimo::rand()) % (i + 1)]);
-    std::vector<data::ScenePartObjectData*> taken;
+    auto isTaken = [chosen](const StartPointObjectData* record) {
+        return chosen->objectForKey(record->index) != nullptr;
+    };
     for (auto& list : candidates) {
-        for (ssize_t i = static_cast<ssize_t>(list->count()) - 1; i >= 0; --i) {
-            auto* record = static_cast<StartPointObjectData*>(list->getObjectAtIndex(i));
-            if (std::find(taken.begin(), taken.end(), record->getPart()) != taken.end()) list->removeObjectAtIndex(i);
+        const ssize_t all = list->count();
+        if (all == 0) continue;
+        ssize_t freeCount = 0;
+        for (ssize_t i = 0; i < all; ++i)
+            if (!isTaken(static_cast<StartPointObjectData*>(list->getObjectAtIndex(i)))) ++freeCount;
+        if (freeCount > 0) {
+            for (ssize_t i = all - 1; i >= 0; --i)
+                if (isTaken(static_cast<StartPointObjectData*>(list->getObjectAtIndex(i)))) list->removeObjectAtIndex(i);
         }
         const ssize_t count = list->count();
-        if (count == 0) continue;
         const auto pick = static_cast<ssize_t>(
             std::trunc(static_cast<double>(rimo::rand()) / 32768.0 * static_cast<double>(count - 1)));
         auto* record = static_cast<StartPointObjectData*>(list->getObjectAtIndex(pick));
-        chosen->setObject(record, record->index);
-        taken.push_back(record->getPart());
+        auto* here = static_cast<__Array*>(chosen->objectForKey(record->index));
+        if (!here) {
+            here = __Array::create();
+            chosen->setObject(here, record->index);
+        }
+        // Kept in the order of the players, so that player 1 is made first whatever the shuffle.
+        ssize_t at = 0;
+        while (at < here->count() && static_cast<StartPointObjectData*>(here->getObjectAtIndex(at))->playerId <
+                                         record->playerId)
+            ++at;
+        here->insertObject(record, at);
     }
 }
 

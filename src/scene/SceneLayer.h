@@ -356,7 +356,7 @@ protected:
     void onWallCandidatePair(CollisionNode* first, CollisionNode* second);
 
     // ---- creation helpers (SceneLayer.cpp)
-    // The start points of the layer's placed parts: the chosen record by part index.
+    // The start points of the layer's placed parts: by part index, the records of the players who start there.
     void pickStartPoints(cocos2d::__Array* parts, bool skipCarriedPlayers, int startPointGroupIndex,
                          cocos2d::__Dictionary* chosen);
     // Whether an object a portal is carrying came from this placed part (it is not made again).

@@ -105,12 +105,14 @@ bool Slope::init(data::OthersSlopeData* data, int layerId, data::SceneData* scen
                                       static_cast<float>(data->getPhysicsFriction()));
     // The edge lies one pixel inside the drawn segment: each end moves a pixel towards the other on each axis
     // on which they differ (half their distance when that is less), so that a level or upright slope keeps a
-    // level or upright edge (scene coordinates, y down).
+    // level or upright edge (scene coordinates, y down). A level edge lies a pixel below the drawn line,
+    // whichever way it was drawn, as one drawn rightwards always has.
     auto inset = [](float from, float to) {
         return std::copysign(std::min(1.0f, std::fabs(to - from) * 0.5f), to - from);
     };
-    const Vec2 startInset(inset(_startPoint.x, _endPoint.x), inset(_startPoint.y, _endPoint.y));
-    const Vec2 endInset(inset(_endPoint.x, _startPoint.x), inset(_endPoint.y, _startPoint.y));
+    const bool level = _startPoint.y == _endPoint.y;
+    const Vec2 startInset(inset(_startPoint.x, _endPoint.x), level ? 1.0f : inset(_startPoint.y, _endPoint.y));
+    const Vec2 endInset(inset(_endPoint.x, _startPoint.x), level ? 1.0f : inset(_endPoint.y, _startPoint.y));
     if (sceneData) {
         const Vec2 a = Scene::getPositionCocos2dFromScene(_startPoint + startInset, sceneData);
         const Vec2 b = Scene::getPositionCocos2dFromScene(_endPoint + endInset, sceneData);

@@ -65,14 +65,15 @@ protected:
     }
 };
 
-// Shows, for the object, a window that stops the game for 30/300 s: six frames.
-void showGameStoppingWindow(rimo::Object* object) {
+// Shows, for the object, a window for 30/300 s (six frames) that stops the game or not.
+void showWindow(rimo::Object* object, bool gameStop) {
     auto* data = command<rimo::data::ObjectCommandMessageShowData>(
         26, "messageShow",
         std::string(kWindow) + R"("duration300": 30, "durationUnlimited": false, "actionChangeHide": false,
-        "closeByKey": false, "objectStop": false, "gameStop": true)");
+        "closeByKey": false, "objectStop": false, "gameStop": )" + (gameStop ? "true" : "false"));
     GuiManager::getInstance()->addActionCommandMessageGui(object, data);
 }
+void showGameStoppingWindow(rimo::Object* object) { showWindow(object, true); }
 
 } // namespace sample_messages_test
 using namespace sample_messages_test;
@@ -172,6 +173,35 @@ TEST_F(SampleMessages, AGameStoppingWindowClosesDuringASceneWaitAndTheWaitThenRu
     EXPECT_EQ(scene->getWaitDuration300(), 0);
     EXPECT_GE(frames, 16);
     EXPECT_LE(frames, 18);
+}
+
+// A window that does not stop the game stands still through a scene wait, as the rest of the GUI does: it
+// counts its six frames only once the wait has run out.
+TEST_F(SampleMessages, AnOrdinarySceneWaitHoldsAWindowThatDoesNotStopTheGame) {
+    rimo::Scene* scene = startStage(1);
+    ASSERT_NE(scene, nullptr);
+    rimo::Object* walker = play->findObject(2);
+    play->step(10);
+    showWindow(walker, false);
+    // 60/300 s at 5 a frame: 11 paused frames, the 12th runs.
+    scene->setWaitDuration300(60);
+    for (int frame = 1; frame <= 11; ++frame) {
+        SCOPED_TRACE(frame);
+        play->step();
+        ASSERT_GT(scene->getWaitDuration300(), 0);
+        const auto open = windows<rimo::ActionCommandMessageTextUi>();
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_FALSE(open[0]->isDelete());
+        EXPECT_FALSE(GuiManager::getInstance()->getGameStop());
+    }
+    int frames = 0;
+    while (frames < 100 && !windows<rimo::ActionCommandMessageTextUi>().empty()) {
+        play->step();
+        ++frames;
+    }
+    EXPECT_EQ(scene->getWaitDuration300(), 0);
+    EXPECT_GE(frames, 6);
+    EXPECT_LE(frames, 8);
 }
 
 TEST_F(SampleMessages, AWindowClosesInTheFrameItsObjectChangesAction) {

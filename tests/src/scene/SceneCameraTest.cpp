@@ -251,3 +251,21 @@ TEST_F(SceneCamera, RemovingAnObjectDropsTheTimersOfItsOwnVariables) {
                   ->getVariableData(),
               common);
 }
+
+class SceneCameraStart : public SceneFixture {};
+
+// Scene 2 holds two camera parts without switches: "Fixed, always" (id 30, first in the list, shows
+// (1600, 180)) and "Follow, always" (id 31, follows the hero). The part of the smaller id, chosen when the
+// scene is made, stays in force: neither part ever turns on, as both are always on.
+TEST_F(SceneCameraStart, OfTwoPartsWithoutSwitchesTheSmallerIdStaysInForce) {
+    rimo::Scene* scene = startFixture("camera-parts", 2);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getCameraObjectList()->count(), 2);
+    for (int frame = 1; frame <= 3; ++frame) {
+        play->step();
+        SCOPED_TRACE(frame);
+        ASSERT_NE(scene->getCurrentCameraObject(), nullptr);
+        EXPECT_EQ(scene->getCurrentCameraObject()->getId(), 30);
+        EXPECT_EQ(scene->getCamera()->getTargetObject(), nullptr);
+    }
+}

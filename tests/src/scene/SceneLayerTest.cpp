@@ -45,6 +45,42 @@ TEST_F(SceneLayerRun, TheLastStartPointOfAGroupIsNeverDrawn) {
     EXPECT_EQ(drawn[2], 0);
 }
 
+// A two-player game. A start point marked for both players starts both there, each with its own object
+// type, whatever the shuffle; with two such start points the players take one each.
+TEST_F(SceneLayerRun, EveryPlayerOfATwoPlayerGameAppears) {
+    struct Case {
+        int sceneId;
+        float firstX, secondX;  // where players 1 and 2 stand; -1: either start point, not the same one
+    } cases[] = {{1, 100, 100}, {2, -1, -1}};
+    for (const Case& c : cases) {
+        for (unsigned int seed : {1u, 2u, 7u, 12345u}) {
+            SCOPED_TRACE(testing::Message() << "scene " << c.sceneId << ", seed " << seed);
+            ASSERT_NE(startFixture("shared-start", c.sceneId, seed), nullptr);
+            rimo::Object* byPlayer[3] = {nullptr, nullptr, nullptr};
+            for (rimo::Object* object : play->objects()) {
+                const int id = object->getPlayerId();
+                ASSERT_TRUE(id == 1 || id == 2) << id;
+                EXPECT_EQ(byPlayer[id], nullptr) << "two objects for player " << id;
+                byPlayer[id] = object;
+            }
+            ASSERT_NE(byPlayer[1], nullptr);
+            ASSERT_NE(byPlayer[2], nullptr);
+            EXPECT_EQ(byPlayer[1]->getObjectData()->getId(), 1);
+            EXPECT_EQ(byPlayer[2]->getObjectData()->getId(), 2);
+            EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId), byPlayer[1]->getInstanceId());
+            EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_2PInstanceId), byPlayer[2]->getInstanceId());
+            const float x1 = play->position(byPlayer[1]).x, x2 = play->position(byPlayer[2]).x;
+            if (c.firstX >= 0) {
+                EXPECT_EQ(x1, c.firstX);
+                EXPECT_EQ(x2, c.secondX);
+            } else {
+                EXPECT_NE(x1, x2);
+            }
+            play.reset();
+        }
+    }
+}
+
 TEST_F(SceneLayerRun, WaitingPartsAppearAndHpZeroRemovesByTheReappearRule) {
     Scene* scene = startFixture("reappear");
     ASSERT_NE(scene, nullptr);

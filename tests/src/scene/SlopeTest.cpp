@@ -239,19 +239,26 @@ TEST_F(SlopeGeometry, GapAboveTheHigherEdgeAndTileTopJoins) {
 }
 
 // The physics edge lies a pixel inside the drawn segment at both ends, along the segment: a level slope stays
-// level and an upright one upright, whichever way they were drawn.
+// level (a pixel below its line) and an upright one upright, whichever way they were drawn; a rising or
+// falling one has its ends moved a pixel inward on both axes.
 TEST_F(SlopeGeometry, ThePhysicsEdgeIsInsetAlongTheSegment) {
     struct Case {
         const char* what;
         Vec2 a, b;         // drawn from a to b, scene coordinates
         Vec2 left, right;  // the edge's ends, scene coordinates
     } cases[] = {
-        {"level, drawn rightwards", {100, 200}, {300, 200}, {101, 200}, {299, 200}},
-        {"level, drawn leftwards", {300, 200}, {100, 200}, {101, 200}, {299, 200}},
+        {"level, drawn rightwards", {100, 200}, {300, 200}, {101, 201}, {299, 201}},
+        {"level, drawn leftwards", {300, 200}, {100, 200}, {101, 201}, {299, 201}},
         {"upright, drawn upwards", {100, 300}, {100, 100}, {100, 299}, {100, 101}},
         {"upright, drawn downwards", {100, 100}, {100, 300}, {100, 101}, {100, 299}},
         {"rising", {100, 300}, {200, 200}, {101, 299}, {199, 201}},
         {"falling", {200, 300}, {100, 200}, {101, 201}, {199, 299}},
+        {"rising, drawn leftwards", {200, 200}, {100, 300}, {101, 299}, {199, 201}},
+        {"falling, drawn rightwards", {100, 200}, {200, 300}, {101, 201}, {199, 299}},
+        // A pixel of incline: the ends meet halfway on that axis rather than cross, so the edge is level
+        // and does not tilt the other way.
+        {"rising by a pixel", {100, 201}, {300, 200}, {101, 200.5f}, {299, 200.5f}},
+        {"falling by a pixel", {100, 200}, {300, 201}, {101, 200.5f}, {299, 200.5f}},
     };
     rimo::data::SceneData* sceneData = play->scene()->getSceneData();
     for (const Case& c : cases) {
