@@ -72,7 +72,8 @@ float secondsOf(int duration300) {
 } // namespace
 
 int ObjectAction::getImageOverlayOpacity(int transparency) {
-    return (100 - transparency) * 255 / 100;
+    // A transparency outside 0 to 100 from the file shows fully or not at all rather than wrapping round.
+    return static_cast<int>(std::clamp((100 - static_cast<long long>(transparency)) * 255 / 100, 0LL, 255LL));
 }
 
 void ObjectAction::execActionObjectFilterEffect(data::ObjectCommandObjectFilterEffectData* command) {

@@ -57,7 +57,7 @@ bool PlayerSprite::init(int imageId, int opacity, float seconds) {
     if (!timer) return false;
     setImageId(imageId);
     setOpacity(0);
-    timer->moveTo(opacity, seconds);
+    timer->moveTo(std::clamp(opacity, 0, 255), seconds);
     setOpacityTimer(timer);
     return true;
 }
@@ -66,7 +66,7 @@ void PlayerSprite::update(float dt) {
     OpacityTimer* timer = getOpacityTimer();
     if (!timer) return;
     timer->update(dt);
-    setOpacity(static_cast<GLubyte>(timer->getValue() & 0xff));
+    setOpacity(static_cast<GLubyte>(std::clamp(timer->getValue(), 0, 255)));
 }
 
 void PlayerSprite::fadeOut(float seconds) {

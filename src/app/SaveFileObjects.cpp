@@ -92,12 +92,11 @@ void placeObject(rimo::Object* object, const Vec2& p) {
                                   static_cast<float>(sy->getValue()) * 0.01f));
     }
     // The wall-hit information follows the object to its new place, from the wall areas of its frame.
-    rimo::ObjectCollision* walls = object->getObjectWallCollision() ? object->getObjectWallCollision()
-                                                                      : object->getObjectCollision();
-    if (walls) {
-        walls->updateWallHitInfoGroup();
-        walls->lateUpdateWallHitInfoGroup();
-    }
+    // The area caches and the hit/attack component's wall-hit groups (the ones the wall pass reads, the
+    // previous frame's included) follow it there: left as they were, the first frame after the load would
+    // judge the object's move from where it stood before the load.
+    object->updateTimelineListCache();
+    if (rimo::ObjectCollision* hit = object->getObjectCollision()) hit->lateUpdateWallHitInfoGroup();
     if (rimo::ObjectTemplateMove* move = object->getObjectTemplateMove()) move->end();
 }
 

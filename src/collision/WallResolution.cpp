@@ -19,6 +19,15 @@ namespace {
 
 float lerp(float a, float b, float t) { return a == b ? b : a + (b - a) * t; }
 
+// Whether the object's walls are resolved against tiles: its type collides with some tile group and
+// neither its template move ignores tile walls nor a course move carries it. An empty candidate list
+// does not make it so: the tile sweep also holds the object off the slopes.
+bool checksTiles(const Object* owner) {
+    const data::ObjectData* data = owner->getObjectData();
+    const ObjectTemplateMove* templateMove = owner->getObjectTemplateMove();
+    return data && data->getCollideWithTileGroupBit() != 0 && !(templateMove && templateMove->isIgnoredTileWall()) &&
+           !isCourseMoving(owner);
+}
 
 } // namespace
 
@@ -26,19 +35,21 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
     res.horizontalHit = res.verticalHit = false;
     Rect n(record.boundMin, Size(record.boundMax - record.boundMin));
     Rect b(n.origin + Vec2(-sceneMove.x, sceneMove.y), n.size);
-    const bool tileCheck = res.tiles && !res.tiles->empty();
+    static const WallTileList kNoTiles;
+    const WallTileList& candidates = res.tiles ? *res.tiles : kNoTiles;
+    const bool tileCheck = res.owner ? checksTiles(res.owner) : !candidates.empty();
     const Rect startBox = b;
 
-    if (tileCheck && checkHitTileListWide(b, *res.tiles)) {
+    if (tileCheck && checkHitTileListWide(b, candidates)) {
         const Vec2 start = b.origin;
-        if (pushOutRectFromBuriedTiles(b, *res.tiles)) {
+        if (pushOutRectFromBuriedTiles(b, candidates)) {
             n.origin += b.origin - start;
         } else {
             if (res.buriedInWall) {
                 record.boundMin = b.origin;
             } else {
-                const float dx = getTileListPushBackX(b, *res.tiles, sceneMove.x);
-                const float dy = getTileListPushBackY(b, *res.tiles, -sceneMove.y);
+                const float dx = getTileListPushBackX(b, candidates, sceneMove.x);
+                const float dy = getTileListPushBackY(b, candidates, -sceneMove.y);
                 record.boundMin = b.origin + Vec2(dx, dy);
             }
             res.buriedInWall = true;
@@ -75,7 +86,7 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
         steps = getWallSubStepCount(swept, n);
     }
     // The candidate tiles of the sub-steps: the caller's, until a sub-step takes them afresh.
-    const WallTileList* tiles = res.tiles;
+    const WallTileList* tiles = &candidates;
     WallTileList freshTiles;
     for (int i = 1; i <= steps; ++i) {
         const float t0 = static_cast<float>(i - 1) / static_cast<float>(steps);
@@ -126,9 +137,6 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
     // checks no tiles, onto a slope it landed on.
     if (res.owner && !isCourseMoving(res.owner)) {
         const ObjectTemplateMove* templateMove = res.owner->getObjectTemplateMove();
-        const data::ObjectData* data = res.owner->getObjectData();
-        const bool tileCheck = data && data->getCollideWithTileGroupBit() != 0 &&
-                               !(templateMove && templateMove->isIgnoredTileWall());
         if (tileCheck && res.tiles) {
             const int moveType = templateMove ? templateMove->getMoveType() : 7;
             const bool noVertical = moveType == 1 || res.owner->getJumping();

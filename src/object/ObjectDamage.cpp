@@ -1,5 +1,6 @@
 // The object's damage entry point and its damage host side: switch gates, filter effects and sound for
 // the damage reactions and invincible settings.
+#include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "base/Director.h"
 #include "data/object/FilterEffect.h"
@@ -148,7 +149,8 @@ void Object::applyDamageFilterEffect(data::FilterEffect* effect, bool on) {
             player->removeShader(kind.shader, 0.0f);
     } else if (type == 8) {
         if (on)
-            player->setExecActionSprite(effect->getImageId(), effect->getImageTransparency() * 255 / 100, seconds);
+            player->setExecActionSprite(effect->getImageId(),
+                                        ObjectAction::getImageOverlayOpacity(effect->getImageTransparency()), seconds);
         else
             player->removeExecActionSprite(0.0f);
     } else if (type == 9) {

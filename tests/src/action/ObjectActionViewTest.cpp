@@ -43,7 +43,7 @@ ObjectCommandData* rotateFlip(const std::string& fields) {
 TEST(ObjectActionView, ImageOverlayOpacityFollowsTheTransparency) {
     struct Case {
         int transparency, opacity;
-    } const cases[] = {{0, 255}, {50, 127}, {100, 0}, {25, 191}};
+    } const cases[] = {{0, 255}, {50, 127}, {100, 0}, {25, 191}, {-50, 255}, {150, 0}, {-2147483647, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transparency);
         EXPECT_EQ(rimo::ObjectAction::getImageOverlayOpacity(c.transparency), c.opacity);

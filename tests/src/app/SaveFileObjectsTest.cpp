@@ -20,6 +20,8 @@
 #include "data/project/ProjectData.h"
 #include "object/ObjectMovement.h"
 #include "scene/SceneLayer.h"
+#include "collision/ObjectCollision.h"
+#include "collision/WallHitInfo.h"
 
 using rimo::data::PlayData;
 
@@ -389,4 +391,30 @@ TEST_F(SaveObjects, AnObjectReturnsToItsSavedLayerWithItsPlaceAndInstanceId) {
         EXPECT_EQ(placed.at(i).readInt("layerId"), 1);
     }
     EXPECT_EQ(records, 1);
+}
+
+// The sample's player, whose frames carry wall areas, put back by a load onto the spot it was saved at: the
+// wall-hit groups its wall pass reads next (this frame's and the last one's) stand there at once, not where
+// it walked to before the load, or its first move after the load is judged from the wrong place.
+class SaveObjectsOfTheSample : public SceneFixture {};
+
+TEST_F(SaveObjectsOfTheSample, ARestoredObjectsWallHitGroupsStandWhereItIsPutBack) {
+    ASSERT_NE(startSample(), nullptr);
+    rimo::Object* hero = play->findObject("Player");
+    ASSERT_TRUE(hero && hero->getObjectCollision());
+    rimo::ObjectCollision* hit = hero->getObjectCollision();
+    play->step(2);
+    const cocos2d::Rect saved = hit->getOldWallHitInfoGroup()->getRect();
+    ASSERT_GT(saved.size.width, 0.0f);
+    rimo::data::JsonDocument document(rapidjson::kObjectType);
+    rimo::addSavedObjectRecords(play->scene(), GameManager::getInstance(), document, document.GetAllocator());
+
+    rimo::data::PlayVariableData* x = hero->getPlayObjectData()->getVariableData(rimo::data::XId);
+    x->setValue(x->getValue() + 200);
+    play->step(2);
+    ASSERT_NE(hit->getOldWallHitInfoGroup()->getRect(), saved);
+
+    rimo::restoreSavedObjects(play->scene(), GameManager::getInstance(), rimo::data::JsonReader(document));
+    EXPECT_EQ(hit->getWallHitInfoGroup()->getRect(), saved);
+    EXPECT_EQ(hit->getOldWallHitInfoGroup()->getRect(), saved);
 }

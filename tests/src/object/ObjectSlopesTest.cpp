@@ -167,3 +167,31 @@ TEST_F(ObjectSlopes, WithSlipOnAnObjectStandingOnTheHillSlidesDownTheLongerItSta
     play->step(3);
     EXPECT_EQ(player->getSlopeTouchedFrame(), 0.0f);
 }
+
+TEST_F(ObjectSlopes, AnObjectInTheAirIsHeldOffTheUpperEndOfAFloatingSlope) {
+    // A slope in mid-air, no tile near it, falling from scene (300, 200) to (400, 100) left to right. The
+    // player floats (no gravity) at height 120 and is moved left 2 a frame: its wall area (88 to 120 high,
+    // 24 wide) runs into the slope's upper end. In the frame it gets there it stops 0.1 short of the end
+    // (its left edge at 400.1), level, rather than passing into the slope and being thrown down.
+    rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
+    ASSERT_NE(ground, nullptr);
+    auto* slope = rimo::Slope::create(Vec2(300, 200), Vec2(400, 100), false, false);
+    slope->updateWorldSpaceRect();
+    ground->getSlopeList()->addObject(slope);
+    player->getObjectData()->setGravity(0);
+    player->setPosition(440, 120);
+    play->step();
+    player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(-100, 0), 2, false);
+    Vec2 was = play->position(player);
+    for (int frame = 0; frame < 30; ++frame) {
+        play->step();
+        const Vec2 p = play->position(player);
+        if (was.x - p.x < 2.0f - 1e-3f) {
+            EXPECT_NEAR(p.x, 412.1f, 1e-3f) << "frame " << frame;
+            EXPECT_EQ(p.y, 120.0f) << "frame " << frame;
+            return;
+        }
+        was = p;
+    }
+    ADD_FAILURE() << "the player never reached the slope";
+}
