@@ -446,3 +446,37 @@ TEST(TextWindowGL, ASharedNumberOnTheScreenLooksAsOneWithItsOwnTexture) {
     }
     backdrop->removeFromParent();
 }
+
+// A number shown and then a text with nothing to draw, glyphs the font lacks or broken UTF-8: the block
+// shows nothing or what a texture of its own shows, and its neighbour keeps its own text.
+TEST(TextWindowGL, ASharedNumberWithEmptyOrUnknownGlyphsShowsNothingElse) {
+    rimo::test::PlayHarness play;
+    const int font = startWithTextFont(play);
+    ASSERT_GE(font, 0);
+    const char* const texts[] = {"", "\n\n", "\xee\x80\x80\xee\x80\x81", "8\xe0\x80", "\xff\xfe", "1\n\xee\x80\x80"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        rimo::TextGui* number = retainedBlock(font);
+        rimo::TextGui* neighbour = retainedBlock(font);
+        number->updateText("88", 0, 0, -1, -1, 0, 0);
+        neighbour->updateText("18", 0, 0, -1, -1, 0, 0);
+        play.step(1);
+        number->updateText(text, 0, 0, -1, -1, 0, 0);
+        play.step(1);
+        if (number->getRenderTex()) {
+            rimo::TextGui* own = ownTextureTwin(font, number);
+            play.step(1);
+            EXPECT_TRUE(texturePixels(number) == texturePixels(own));
+            own->release();
+        } else {
+            EXPECT_TRUE(number->getChildren().empty());
+        }
+        rimo::TextGui* twin = ownTextureTwin(font, neighbour);
+        play.step(1);
+        EXPECT_GT(litTexels(texturePixels(neighbour)), 0);
+        EXPECT_TRUE(texturePixels(neighbour) == texturePixels(twin));
+        twin->release();
+        neighbour->release();
+        number->release();
+    }
+}
