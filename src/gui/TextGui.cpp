@@ -231,6 +231,14 @@ void TextGui::drawLine(cocos2d::Node* line, float x, float y) {
 void TextGui::updateText(const std::string& rawText, int letterSpace, int lineSpace, float width,
                          float height, int marginX, int marginY) {
     const std::string text = boundText(rawText);
+    // Lines drawn into a page earlier in this frame are still queued in its pass, and a queued command
+    // draws with what its label holds when the pass runs. Laid out again, the block takes lines of its own
+    // (the old ones live until the frame ends): else, should its new picture be elsewhere, those queued
+    // lines would land on the page at the new picture's places, over another block's region.
+    if (_pass.page && _pass.at == cocos2d::Renderer::getInstance()->getRenderCount()) {
+        keepUntilFrameEnd(getLineNodeList());
+        setLineNodeList(__Array::create());
+    }
     setLetterSpace(letterSpace);
     setLineSpace(lineSpace);
     _text = text;

@@ -2,15 +2,20 @@
 // gauge filled by the player's share of its hit points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 // Our JSON header goes first: it sets up RapidJSON's checks.
 #include "data/JsonReader.h"
 
+#include "2d/Layer.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
 #include "data/object/ObjectCommandData.h"
 #include "data/object/PlayObjectData.h"
 #include "data/object/PlayVariableData.h"
@@ -174,14 +179,18 @@ TEST(TextWindowGL, ANumberLaidOutAgainDrawsWhatAFreshBlockDraws) {
 
 namespace {
 
-// The texture's pixels, rows top to bottom (empty without a texture).
-std::vector<unsigned char> texturePixels(rimo::TextGui* block) {
-    cocos2d::RenderTexture* texture = block->getRenderTex();
+// A picture's pixels, rows top to bottom (empty without one).
+std::vector<unsigned char> picturePixels(cocos2d::RenderTexture* texture) {
     cocos2d::Image* image = texture ? texture->newImage() : nullptr;
     if (!image) return {};
     std::vector<unsigned char> pixels(image->getData(), image->getData() + image->getDataLen());
     image->release();
     return pixels;
+}
+
+// The block's texture's pixels.
+std::vector<unsigned char> texturePixels(rimo::TextGui* block) {
+    return picturePixels(block->getRenderTex());
 }
 
 } // namespace
@@ -234,4 +243,240 @@ TEST(TextWindowGL, NumbersSharingAPictureEachShowOnlyTheirOwnLatestText) {
         }
     }
     for (rimo::TextGui* number : numbers) number->release();
+}
+
+namespace {
+
+rimo::TextGui* retainedBlock(int font, const cocos2d::Color3B& color = cocos2d::Color3B::WHITE, GLubyte opacity = 255) {
+    rimo::TextGui* made = rimo::TextGui::create(font, color, opacity);
+    if (made) made->retain();
+    return made;
+}
+
+// The whole picture a region lies in, rows top to bottom.
+std::vector<unsigned char> pagePixels(rimo::TextGui* block) {
+    return picturePixels(block->getRenderTex() ? block->getRenderTex()->getPage() : nullptr);
+}
+
+// A block given the same box as a block at its natural size: a texture of its own that shows the same.
+rimo::TextGui* ownTextureTwin(int font, rimo::TextGui* block, const cocos2d::Color3B& color = cocos2d::Color3B::WHITE,
+                              GLubyte opacity = 255) {
+    rimo::TextGui* own = retainedBlock(font, color, opacity);
+    if (own) own->updateText(block->getString(), 0, 0, block->getWidth(), block->getHeight(), 0, 0);
+    return own;
+}
+
+int litTexels(const std::vector<unsigned char>& pixels) {
+    int lit = 0;
+    for (size_t k = 3; k < pixels.size(); k += 4) lit += pixels[k] > 64 ? 1 : 0;
+    return lit;
+}
+
+} // namespace
+
+// A number laid out twice in one frame whose second layout can't stay on the page it first drew into (its
+// text grows past what a region holds, or every page is full) leaves every other pixel of that page as it
+// was: the lines queued by its first layout don't land on a neighbour.
+TEST(TextWindowGL, ANumberThatLeavesItsPageWithinAFrameMarksNoNeighbour) {
+    rimo::test::PlayHarness play;
+    const int font = startWithTextFont(play);
+    ASSERT_GE(font, 0);
+    for (bool fillEveryPage : {false, true}) {
+        SCOPED_TRACE(fillEveryPage ? "every page full" : "text grows past a region");
+        std::vector<rimo::TextGui*> blocks;
+        rimo::TextGui* neighbour = retainedBlock(font);
+        rimo::TextGui* moving = retainedBlock(font);
+        ASSERT_NE(neighbour, nullptr);
+        ASSERT_NE(moving, nullptr);
+        neighbour->updateText("8", 0, 0, -1, -1, 0, 0);
+        moving->updateText("1", 0, 0, -1, -1, 0, 0);
+        std::string grown = "8888";
+        if (!fillEveryPage) grown = std::string(60, '8');
+        // Fillers of the grown size until one finds no page left.
+        for (int i = 0; fillEveryPage && i < 20000; ++i) {
+            rimo::TextGui* filler = retainedBlock(font);
+            ASSERT_NE(filler, nullptr);
+            filler->updateText(grown, 0, 0, -1, -1, 0, 0);
+            blocks.push_back(filler);
+            if (!filler->getRenderTex()->getPage()) break;
+        }
+        if (fillEveryPage) {
+            ASSERT_EQ(blocks.back()->getRenderTex()->getPage(), nullptr);
+        }
+        play.step(1);
+        cocos2d::RenderTexture* region = moving->getRenderTex();
+        ASSERT_NE(region->getPage(), nullptr);
+        const std::vector<unsigned char> before = pagePixels(moving);
+        ASSERT_FALSE(before.empty());
+        const int rx = region->getRegionX(), ry = region->getRegionY();
+        const int rw = region->getPixelsWide(), rh = region->getPixelsHigh();
+        const int side = region->getPage()->getPixelsWide();
+        region->retain();
+        moving->updateText("7", 0, 0, -1, -1, 0, 0);
+        moving->updateText(grown, 0, 0, -1, -1, 0, 0);
+        play.step(1);
+        ASSERT_NE(moving->getRenderTex(), nullptr);
+        EXPECT_EQ(moving->getRenderTex()->getPage(), nullptr);
+        // The page as read back, minus the moving number's old slot (its region and the border around it).
+        cocos2d::Image* image = region->getPage()->newImage();
+        ASSERT_NE(image, nullptr);
+        int changed = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const int py = side - 1 - y; // rows top to bottom, region places bottom up
+                if (x >= rx - 8 && x < rx + rw + 8 && py >= ry - 8 && py < ry + rh + 8) continue;
+                const size_t k = (static_cast<size_t>(y) * side + x) * 4;
+                if (std::memcmp(&before[k], image->getData() + k, 4) != 0) ++changed;
+            }
+        }
+        image->release();
+        region->release();
+        EXPECT_EQ(changed, 0);
+        // The grown number shows its own text.
+        rimo::TextGui* own = ownTextureTwin(font, moving);
+        play.step(1);
+        EXPECT_GT(litTexels(texturePixels(moving)), 0);
+        EXPECT_TRUE(texturePixels(moving) == texturePixels(own));
+        own->release();
+        for (rimo::TextGui* block : blocks) block->release();
+        neighbour->release();
+        moving->release();
+        play.step(1); // the regions go back to their pages
+    }
+}
+
+// More numbers than one page holds, each with a text of its own: every one shows its own text.
+TEST(TextWindowGL, ThousandsOfNumbersOverSeveralPagesEachShowTheirOwnText) {
+    rimo::test::PlayHarness play;
+    const int font = startWithTextFont(play);
+    ASSERT_GE(font, 0);
+    std::vector<rimo::TextGui*> numbers;
+    std::vector<const void*> pages;
+    for (int i = 0; i < 2000; ++i) {
+        rimo::TextGui* number = retainedBlock(font);
+        ASSERT_NE(number, nullptr);
+        number->updateText(std::to_string(i * 7 % 10007) + (i % 3 ? "" : ".5"), 0, 0, -1, -1, 0, 0);
+        numbers.push_back(number);
+        const void* page = number->getRenderTex()->getPage();
+        ASSERT_NE(page, nullptr) << i;
+        if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
+    }
+    EXPECT_GE(pages.size(), 2u);
+    play.step(1);
+    // Some change again, in the next frame.
+    for (size_t i = 0; i < numbers.size(); i += 5) numbers[i]->updateText(std::to_string(i), 0, 0, -1, -1, 0, 0);
+    play.step(1);
+    for (size_t i = 0; i < numbers.size(); i += 37) {
+        SCOPED_TRACE(i);
+        rimo::TextGui* own = ownTextureTwin(font, numbers[i]);
+        play.step(1);
+        const std::vector<unsigned char> shared = texturePixels(numbers[i]);
+        EXPECT_GT(litTexels(shared), 0);
+        EXPECT_TRUE(shared == texturePixels(own));
+        own->release();
+    }
+    for (rimo::TextGui* number : numbers) number->release();
+}
+
+// On the screen, a number in a shared picture looks as one with a texture of its own: scaled up and down,
+// rotated, between pixels, tinted and half transparent; hidden, it shows nothing.
+TEST(TextWindowGL, ASharedNumberOnTheScreenLooksAsOneWithItsOwnTexture) {
+    rimo::test::PlayHarness play;
+    const int font = startWithTextFont(play);
+    ASSERT_GE(font, 0);
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    struct Pose {
+        float scaleX, scaleY, rotation, x, y;
+        GLubyte opacity;
+        bool visible;
+    };
+    const Pose poses[] = {
+        {1, 1, 0, 100.5f, 100.5f, 255, true},      {3.3f, 2.7f, 0, 150.25f, 180.75f, 255, true},
+        {0.4f, 0.6f, 0, 100.5f, 260.5f, 255, true}, {2.1f, 2.1f, 33, 160.5f, 200.25f, 128, true},
+        {1.5f, 1.5f, -71, 120.f, 150.f, 90, true},  {2, 2, 0, 100, 180, 255, false},
+    };
+    // A plain backdrop: both blocks blend over the same colour.
+    cocos2d::LayerColor* backdrop = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 40, 255));
+    ASSERT_NE(backdrop, nullptr);
+    scene->addChild(backdrop, 999);
+    const cocos2d::Color3B tint(200, 100, 50);
+    const int screenHeight = static_cast<int>(cocos2d::Director::getInstance()->getWinSize().height);
+    for (const Pose& pose : poses) {
+        SCOPED_TRACE(pose.x + pose.y);
+        // A neighbour on the same page, drawn in the same frame, right beside it in the page.
+        rimo::TextGui* beside = retainedBlock(font, cocos2d::Color3B::WHITE, 255);
+        rimo::TextGui* shared = retainedBlock(font, tint, pose.opacity);
+        ASSERT_NE(shared, nullptr);
+        beside->updateText("8888", 0, 0, -1, -1, 0, 0);
+        shared->updateText("48.25", 0, 0, -1, -1, 0, 0);
+        ASSERT_NE(shared->getRenderTex()->getPage(), nullptr);
+        rimo::TextGui* own = ownTextureTwin(font, shared, tint, pose.opacity);
+        ASSERT_EQ(own->getRenderTex()->getPage(), nullptr);
+        const float dx = 320.0f;
+        for (rimo::TextGui* block : {shared, own}) {
+            block->setScale(pose.scaleX, pose.scaleY);
+            block->setRotation(pose.rotation);
+            block->setPosition(pose.x + (block == own ? dx : 0.0f), static_cast<float>(screenHeight) - pose.y);
+            block->setVisible(pose.visible);
+            scene->addChild(block, 1000);
+        }
+        play.step(2);
+        cocos2d::Image* image = play.screenshot();
+        ASSERT_NE(image, nullptr);
+        int differing = 0, lit = 0;
+        for (int y = static_cast<int>(pose.y) - 80; y < static_cast<int>(pose.y) + 80; ++y) {
+            for (int x = static_cast<int>(pose.x) - 80; x < static_cast<int>(pose.x) + 80; ++x) {
+                const Pixel a = at(image, x, y);
+                const Pixel b = at(image, x + static_cast<int>(dx), y);
+                if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2) ++differing;
+                lit += a.r >= 40 && a.g < a.r ? 1 : 0;
+            }
+        }
+        image->release();
+        EXPECT_EQ(differing, 0);
+        if (pose.visible) {
+            EXPECT_GT(lit, 4);
+        }
+        for (rimo::TextGui* block : {shared, own}) {
+            block->removeFromParent();
+            block->release();
+        }
+        beside->release();
+    }
+    backdrop->removeFromParent();
+}
+
+// A number shown and then a text with nothing to draw, glyphs the font lacks or broken UTF-8: the block
+// shows nothing or what a texture of its own shows, and its neighbour keeps its own text.
+TEST(TextWindowGL, ASharedNumberWithEmptyOrUnknownGlyphsShowsNothingElse) {
+    rimo::test::PlayHarness play;
+    const int font = startWithTextFont(play);
+    ASSERT_GE(font, 0);
+    const char* const texts[] = {"", "\n\n", "\xee\x80\x80\xee\x80\x81", "8\xe0\x80", "\xff\xfe", "1\n\xee\x80\x80"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        rimo::TextGui* number = retainedBlock(font);
+        rimo::TextGui* neighbour = retainedBlock(font);
+        number->updateText("88", 0, 0, -1, -1, 0, 0);
+        neighbour->updateText("18", 0, 0, -1, -1, 0, 0);
+        play.step(1);
+        number->updateText(text, 0, 0, -1, -1, 0, 0);
+        play.step(1);
+        if (number->getRenderTex()) {
+            rimo::TextGui* own = ownTextureTwin(font, number);
+            play.step(1);
+            EXPECT_TRUE(texturePixels(number) == texturePixels(own));
+            own->release();
+        } else {
+            EXPECT_TRUE(number->getChildren().empty());
+        }
+        rimo::TextGui* twin = ownTextureTwin(font, neighbour);
+        play.step(1);
+        EXPECT_GT(litTexels(texturePixels(neighbour)), 0);
+        EXPECT_TRUE(texturePixels(neighbour) == texturePixels(twin));
+        twin->release();
+        neighbour->release();
+        number->release();
+    }
 }
