@@ -25,6 +25,12 @@ constexpr int kLeft = 2;
 constexpr int kRight = 4;
 constexpr int kDown = 8;
 
+// A finding passes the tile-group filter of a wall condition; a tile without tile data (group -1) belongs to no
+// group, whatever group the condition asks for.
+template <class Condition> bool inAskedTileGroup(const Object::LinkWallFinding& wall, Condition* c) {
+    return !c->getUseTileGroup() || (wall.tileGroup >= 0 && wall.tileGroup == c->getTileGroup());
+}
+
 double hpOf(Object* object) {
     data::PlayVariableData* hp = object->getPlayObjectData()->getVariableData(data::HPId);
     return hp ? hp->getValue() : 0.0;
@@ -174,7 +180,7 @@ int ObjectAction::checkLinkCondition(data::ObjectActionLinkData* link) {
 
 bool ObjectAction::checkLinkConditionWallTouched(data::ObjectActionLinkConditionWallTouchedData* c) {
     for (const Object::LinkWallFinding& wall : _object->getLinkConditionTileWall()) {
-        if (c->getUseTileGroup() && wall.tileGroup != c->getTileGroup()) continue;
+        if (!inAskedTileGroup(wall, c)) continue;
         if (wall.sides & c->getWallBit() & 15) return true;
     }
     return false;
@@ -186,7 +192,7 @@ bool ObjectAction::checkLinkConditionWallAhead(data::ObjectActionLinkConditionWa
     const int x = (d == 1 || d == 4 || d == 7) ? -1 : (d == 3 || d == 6 || d == 9) ? 1 : 0;
     const int y = (d >= 1 && d <= 3) ? -1 : (d >= 7 && d <= 9) ? 1 : 0;
     for (const Object::LinkWallFinding& wall : _object->getAheadTileWall()) {
-        if (c->getUseTileGroup() && wall.tileGroup != c->getTileGroup()) continue;
+        if (!inAskedTileGroup(wall, c)) continue;
         const int s = wall.sides & c->getWallBit() & 15;
         if (!player && s) return true;
         if (((s & kUp) && y > 0) || ((s & kLeft) && x < 0) || ((s & kRight) && x > 0) || ((s & kDown) && y < 0))

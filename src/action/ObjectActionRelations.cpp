@@ -2,6 +2,11 @@
 // near it, objects facing each other, the owner facing another, another facing a direction. They read
 // centres (positions for facing each other) converted to engine axes and display directions, and change
 // nothing. The candidates are the running objects of the owner's layer kind, in the scene's order.
+//
+// The pair tests live inside their checkers: checkObjectNear in checkLinkConditionObjectNear, checkFacingEachOther
+// and checkFacing as the `pass` of checkLinkConditionObjectFacingEachOther and checkLinkConditionObjectFacing,
+// checkFacingDirection in checkLinkConditionObjectFacingDirection, and calcAttackAreaDistance in
+// checkLinkConditionAttackAreaNear.
 #include <algorithm>
 #include <cmath>
 

@@ -3,7 +3,8 @@
 //
 // The wall conditions walk the owner's wall-object lists of its last wall correction, side by side in the
 // order up (bit 1), left (2), right (4), down (8). Object ids: -1 none, -2 the owner, -3 every object other
-// than the owner, otherwise an object type id.
+// than the owner, otherwise an object type id. The filters matchWallTouchedObject and matchNoWallTouchedObject
+// are the lambdas that the two wall conditions hand to anyWallObject.
 #include "action/ObjectAction.h"
 #include "object/Object.h"
 #include "scene/Camera.h"

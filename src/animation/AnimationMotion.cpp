@@ -410,7 +410,9 @@ void AnimationMotion::advance(float dt, bool skipping) {
             }
         } else {
             newTime = time + dt;
-            if (newTime > length) {
+            // A back half that ends in a step longer than twice the motion leaves the position past the
+            // end; an update by no time (a play's display update) doesn't turn it there: only time does.
+            if (newTime > length && dt > 0.0f) {
                 if (reverse) {
                     _backward = true;
                     newTime = length;

@@ -176,8 +176,9 @@ void ObjectCollision::lateUpdateWallHitInfoGroup() {
     const data::ObjectData* data = _owner->getObjectData();
     if (data && (data->getCollideWithObjectGroupBit() != 0 || data->getCollideWithTileGroupBit() != 0)) {
         // The layer refreshed the area caches after the objects' updates; an object without one (not
-        // yet in a layer's pass) computes its quads.
-        if (!_owner->getWallVertListCache().empty()) quads = &_owner->getWallVertListCache();
+        // yet in a layer's pass), or moved since (a snap to the tile grid), computes its quads.
+        if (!_owner->getWallVertListCache().empty() && _owner->isTimelineListCacheAtPosition())
+            quads = &_owner->getWallVertListCache();
         else _owner->getTimelineList(0, computed);
     }
     // Both groups are made of the same quads for the same owner: the second is a copy of the first.

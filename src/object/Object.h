@@ -352,6 +352,8 @@ public:
     const std::vector<Vertex4>& getWallVertListCache() const { return _wallVertListCache; }
     const std::vector<Vertex4>& getHitVertListCache() const { return _hitVertListCache; }
     const std::vector<Vertex4>& getAttackVertListCache() const { return _attackVertListCache; }
+    // Whether the object is still where the caches were built (a move since leaves them behind).
+    bool isTimelineListCacheAtPosition() const { return _timelineListCachePosition == getPosition(); }
     void getTimelineList(int kind, std::vector<Vertex4>& out) const;
     bool getTimeline(int kind, int id, Vertex4& out) const;
     void updateTimelineListCache();
@@ -682,6 +684,7 @@ protected:
     std::vector<Vertex4> _wallVertListCache;
     std::vector<Vertex4> _hitVertListCache;
     std::vector<Vertex4> _attackVertListCache;
+    cocos2d::Vec2 _timelineListCachePosition;
     std::vector<LinkWallFinding> _linkConditionTileWall;
     std::vector<LinkWallFinding> _aheadTileWall;
     float _slopeTouchedFrame = 0.0f;

@@ -29,6 +29,7 @@ void Object::updateTimelineListCache() {
     setWallVertRectCache(Rect::ZERO);
     setHitVertRectCache(Rect::ZERO);
     setAttackVertRectCache(Rect::ZERO);
+    _timelineListCachePosition = getPosition();
     if (!hasAreas()) return;
     // The three kinds in one walk of the timelines; what getTimelineList gives for each.
     const bool walls = getObjectData()->getCollideWithObjectGroupBit() != 0;

@@ -37,21 +37,36 @@ const char kKeeperSource[] = R"js((function (game) {
         script.getEffectfulOffsets().forEach(function (offset) { places.add(offset); });
         return places;
     }
+    // The functions that have their breakpoints: once each, as two breakpoints that both return at one
+    // place break the engine.
+    var stopped = new Set();
+    // A text kept out, or one that code of a kept-out text made (eval, new Function), however deep.
+    function madeOut(source) {
+        for (var depth = 0; source && depth < 64; ++depth) {
+            if (out.has(source)) return true;
+            var by = source.introductionScript;
+            source = by ? by.source : null;
+        }
+        return false;
+    }
     return {
         add: function (fn) {
             var script = debug.addDebuggee(game).makeDebuggeeValue(fn).script;
             if (!script) return false;
-            // Once per text: two breakpoints that both return at one place break the engine.
             if (out.has(script.source)) return true;
             out.add(script.source);
-            // Every function of the text, those never called yet included (the search compiles them).
-            debug.findScripts({ source: script.source }).forEach(function (each) {
+            // Every function of the text and of the texts it made, those never called yet included (the
+            // search compiles them).
+            debug.findScripts().forEach(function (each) {
+                if (stopped.has(each) || !madeOut(each.source)) return;
+                stopped.add(each);
                 stopPlaces(each).forEach(function (offset) { each.setBreakpoint(offset, stop); });
             });
             return true;
         },
         release: function () {
             out.clear();
+            stopped.clear();
             debug.clearAllBreakpoints();
             debug.removeAllDebuggees();
             return true;

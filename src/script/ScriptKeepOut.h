@@ -1,6 +1,7 @@
 // Keeps chosen scripts from running again, however their functions are reached: every function compiled
-// with a kept-out one (from the same text in one go, as one evaluation of a plugin's file) returns undefined
-// at once when it is called (or a generator of it resumed), whoever holds it.
+// with a kept-out one (from the same text in one go, as one evaluation of a plugin's file), or from a text
+// that such code made (eval, new Function), returns undefined at once when it is called (or a generator of it
+// resumed), whoever holds it.
 //
 // The engine's debugger does it, from a global of its own, with breakpoints in the kept-out code only: the
 // game's other scripts run as fast as before.

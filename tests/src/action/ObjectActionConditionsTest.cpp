@@ -74,6 +74,9 @@ TEST_F(ObjectActionConditions, WallConditionsReadTheLastWallFindings) {
         {"touched left, asked down", {{2, -1}}, {}, 0, 0, wallCondition(0, "wallTouched", 8), false},
         {"touched, other tile group", {{8, 3}}, {}, 0, 0, wallCondition(0, "wallTouched", 8, true, 2), false},
         {"touched, same tile group", {{8, 2}}, {}, 0, 0, wallCondition(0, "wallTouched", 8, true, 2), true},
+        // A tile without tile data has no group, not even the group -1 a script may ask for.
+        {"touched, a tile without data", {{8, -1}}, {}, 0, 0, wallCondition(0, "wallTouched", 8, true, -1), false},
+        {"ahead, a tile without data", {}, {{4, -1}}, 0, 0, wallCondition(2, "wallAhead", 4, true, -1), false},
         {"no wall down, floor there", {{8, -1}}, {}, 0, 0, wallCondition(1, "noWall", 8), false},
         {"no wall down, wall on the left", {{2, -1}}, {}, 0, 0, wallCondition(1, "noWall", 8), true},
         {"no wall without a side asked", {}, {}, 0, 0, wallCondition(1, "noWall", 0), false},
@@ -245,5 +248,97 @@ TEST_F(ObjectActionConditions, LockedObjectsAreReadWithTheSingleOrEveryInstanceQ
                 {"swtch": true, "switchObjectId": -5, "switchId": 7, "switchCondition": 0, "switchQualifierId": )" +
             std::to_string(c.qualifier) + "}}");
         EXPECT_EQ(action->checkLinkCondition(l), c.holds ? 1 : 0);
+    }
+}
+
+TEST_F(ObjectActionConditions, BuriedInWallNeedsEveryCandidateBuried) {
+    auto buried = [&](int objectId) {
+        return link(R"({"id": 1, "type": 22, "ignored": false, "condAnd": false, "notFlag": false, "buriedInWall":
+                       {"objectId": )" + std::to_string(objectId) + "}}");
+    };
+    cocos2d::Ref* item = nullptr;
+    std::vector<rimo::Object*> others;
+    CCARRAY_FOREACH(guard->getScene()->getObjectAll(guard->getSceneLayer()->getType()), item) {
+        if (item != guard) others.push_back(static_cast<rimo::Object*>(item));
+    }
+    ASSERT_FALSE(others.empty());
+    struct Case {
+        const char* what;
+        bool guardBuried, othersBuried, lastOtherFree;
+        int objectId;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the owner, free", false, true, false, -2, 0},
+        {"the owner, buried", true, false, false, -2, 1},
+        {"its own type takes the owner in", true, false, false, 4, 1},
+        {"every other object, all buried", false, true, false, -3, 1},
+        {"every other object, one free", true, true, true, -3, 0},
+        {"a type with no instance", true, true, false, 99, 0},
+        {"no object", true, true, false, -1, 0},
+        {"type id 0", true, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        guard->setBuriedInWallFlag(c.guardBuried);
+        for (rimo::Object* other : others)
+            other->setBuriedInWallFlag(c.othersBuried);
+        if (c.lastOtherFree) others.back()->setBuriedInWallFlag(false);
+        EXPECT_EQ(action->checkLinkCondition(buried(c.objectId)), c.expected);
+    }
+}
+
+TEST_F(ObjectActionConditions, AFailedConditionLeavesTheRestOfItsGroupUnasked) {
+    // Each probability condition draws a number when it is asked; one behind a failing condition of its group
+    // is never asked, one in the next group is.
+    const std::string never = R"({"id": 1, "type": 16, "ignored": false, "condAnd": true, "notFlag": false, "waitTime": {"time": 999}})";
+    const std::string always = R"({"id": 1, "type": 16, "ignored": false, "condAnd": true, "notFlag": false, "waitTime": {"time": 0}})";
+    auto draw = [](int id) {
+        return R"({"id": )" + std::to_string(id) +
+               R"(, "type": 15, "ignored": false, "condAnd": false, "notFlag": false, "probability": {"probability": 50}})";
+    };
+    struct Case {
+        const char* what;
+        std::string conditions;
+        int draws;
+    };
+    const Case cases[] = {
+        {"behind a failing one", never + "," + draw(2), 0},
+        {"behind a holding one", always + "," + draw(2), 1},
+        {"in the next group after a failing one", never + "," + draw(2) + "," + draw(3), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rimo::data::ObjectActionLinkData* l = link(c.conditions);
+        ASSERT_NE(l, nullptr);
+        rimo::srand(11);
+        action->checkLinkCondition(l);
+        const int next = rimo::rand();
+        rimo::srand(11);
+        for (int i = 0; i < c.draws; ++i)
+            rimo::rand();
+        EXPECT_EQ(next, rimo::rand());
+    }
+}
+
+TEST_F(ObjectActionConditions, AWallAheadOfAPlayerCountsOnlyWhereItsInputPoints) {
+    guard->getObjectData()->setGroup(rimo::data::ObjectData::kGroupPlayer);
+    struct Case {
+        int sides;    // of the wall ahead
+        int wallBit;  // asked
+        int input;    // keypad direction, 0 none
+        bool expected;
+    };
+    const Case cases[] = {
+        {4, 4, 6, true},  {4, 4, 4, false}, {4, 4, 0, false}, {4, 4, 9, true},  {4, 4, 8, false},
+        {2, 2, 7, true},  {2, 2, 1, true},  {2, 2, 3, false}, {1, 1, 8, true},  {1, 1, 2, false},
+        {8, 8, 2, true},  {8, 8, 3, true},  {8, 8, 8, false}, {6, 4, 4, false}, {6, 6, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sides " << c.sides << " asked " << c.wallBit << " input " << c.input);
+        clearFindings();
+        guard->getAheadTileWall() = {{c.sides, -1}};
+        guard->setInputDirectionId(c.input);
+        EXPECT_EQ(action->checkLinkCondition(link(wallCondition(2, "wallAhead", c.wallBit))), c.expected ? 1 : 0);
     }
 }

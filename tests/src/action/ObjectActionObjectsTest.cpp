@@ -127,6 +127,39 @@ TEST_F(ObjectCommands, MoveObjectSelectsByGroupAndCanHoldTheTargetsActionAndAnim
     EXPECT_FALSE(near->getCurrentObjectAction()->getIgnored());
 }
 
+TEST_F(ObjectCommands, AMoveThatFitsTheDisplayDirectionTurnsTheTargetAndHoldsItsAction) {
+    // The target plays its action again in the keypad direction of the move; which way it then shows is its
+    // animation's matter (the sample's pictures face left or right).
+    struct Case {
+        const char* fields;
+        int direction;
+    };
+    const Case cases[] = {
+        {R"("moveType": 0, "angle": 180, "moveDistance": 30)", 2},
+        {R"("moveType": 0, "angle": 270, "moveDistance": 30)", 4},
+        {R"("moveType": 0, "angle": 45, "moveDistance": 30)", 9},
+        {R"("moveType": 0, "angle": 100, "moveDistance": 30)", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        near->setDispDirection(8);
+        run(moveNear(std::string(c.fields) + R"(, "moveDuration300": 30, "fitDispDirToMoveDir": true,
+            "dispWhileMoving": true)"));
+        EXPECT_EQ(near->getMoveDirection(), c.direction);
+        // Held for the move's time, as a move that stops the action is.
+        EXPECT_TRUE(near->getCurrentObjectAction()->getIgnored());
+        play->step(8);
+        EXPECT_FALSE(near->getCurrentObjectAction()->getIgnored());
+    }
+    // To a scene point up and to the left of Near.
+    near->setDispDirection(8);
+    const cocos2d::Vec2 centre = near->getCenterPosition();
+    run(moveNear("\"moveType\": 1, \"posX\": " + std::to_string(static_cast<int>(centre.x) - 50) +
+                 ", \"posY\": " + std::to_string(static_cast<int>(centre.y) - 50) +
+                 R"(, "moveDuration300": 30, "fitDispDirToMoveDir": true, "dispWhileMoving": true)"));
+    EXPECT_EQ(near->getMoveDirection(), 7);
+}
+
 TEST_F(ObjectCommands, EachHeldMoveReleasesTheActionAndMotionCurrentWhenItEnds) {
     const std::string held = R"("moveType": 0, "angle": 0, "moveDistance": 10, "moveDuration300": 30,
         "stopActionWhileMoving": true, "stopAnimWhileMoving": true, "dispWhileMoving": true)";

@@ -276,3 +276,42 @@ TEST_F(ObjectActionRun, AnInvincibilitySwitchTurnedOnByACommandStartsTheDamageIn
     EXPECT_EQ(damage->getElapsed300(), elapsed);
     EXPECT_TRUE(guard->isInvincible());
 }
+
+TEST_F(ObjectActionRun, AVariableChangeTakesItsSourceFromTheNamedObjectOrChangesNothing) {
+    // The guard adds a variable of another object to its own count; the waiter holds 7, the keeper (locked by
+    // the guard) 3. A source that names no single object or no variable leaves the count as it was.
+    rimo::Object* guard = object("Guard");
+    rimo::Object* waiter = object("Waiter");
+    rimo::Object* keeper = object("Keeper");
+    ASSERT_TRUE(guard && waiter && keeper);
+    rimo::ObjectAction* action = guard->getCurrentObjectAction();
+    waiter->getPlayObjectData()->getVariableData(2000)->setValue(7);
+    keeper->getPlayObjectData()->getVariableData(2000)->setValue(3);
+    keeper->getPlayObjectData()->addLocking(guard->getInstanceId());
+    struct Case {
+        const char* what;
+        int objectId, qualifier, variableId;
+        double expected;
+    };
+    const Case cases[] = {
+        {"its own count", -2, -1, 2000, 20},
+        {"the waiter by its instance id", 3, waiter->getInstanceId(), 2000, 17},
+        {"the waiter as the single instance", 3, -1, 2000, 17},
+        {"every waiter names no single one", 3, -2, 2000, 10},
+        {"an instance id nobody has", 3, 9999, 2000, 10},
+        {"a type with no instance", 99, -1, 2000, 10},
+        {"the first object it has locked", -5, -1, 2000, 13},
+        {"a variable the waiter lacks", 3, -1, 4321, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        guard->getPlayObjectData()->getVariableData(2000)->setValue(10);
+        action->execActionSwitchVariableChange(commandRecord<rimo::data::ObjectCommandSwitchVariableChangeData>(
+            R"({"id": 1, "commandType": 31, "ignored": false, "instanceConfigurable": false, "switchVariableChange":
+                {"swtch": false, "variableObjectId": -2, "variableId": 2000, "variableQualifierId": -1,
+                 "variableAssignOperator": 1, "variableAssignValueType": 1, "assignVariableObjectId": )" +
+            std::to_string(c.objectId) + R"(, "assignVariableQualifierId": )" + std::to_string(c.qualifier) +
+            R"(, "assignVariableId": )" + std::to_string(c.variableId) + "}}"));
+        EXPECT_EQ(count(guard), c.expected);
+    }
+}

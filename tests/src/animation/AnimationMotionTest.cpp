@@ -388,4 +388,82 @@ TEST(AnimationMotion, ASeekOverManyPassesOfAnEndlessLoopEndsWhereSteppingWould) 
     cocos2d::Director::getInstance()->setAnimationInterval(1.0f / 60.0f);
 }
 
+TEST(AnimationMotion, ASeekOfLoopsNoLongerThanAFrameEndsWhereSteppingWould) {
+    // Loops shorter than the engine's 1/60 s frame (every step wraps, some to a later place in the loop),
+    // as long as one, back-and-forth ones as short, and motions of no length or without frames: a seek of
+    // any number of frames, up to an hour, ends where the same steps one by one take the motion, and goes on
+    // the same way; a day costs no more steps.
+    const float dt = 1.0f / 60.0f;
+    struct Case {
+        const char* what;
+        std::vector<FrameSpec> frames;
+        bool infinite;
+        bool reverse;
+    } cases[] = {
+        {"looping, 3/300 s", {frame(3)}, true, false},
+        {"looping, 4/300 s in two frames", {frame(1), frame(3)}, true, false},
+        {"looping, 1/300 s", {frame(1)}, true, false},
+        {"looping, one frame's length", {frame(5)}, true, false},
+        {"looping, one frame's length in two frames", {frame(2), frame(3)}, true, false},
+        {"back and forth, 3/300 s", {frame(1), frame(2)}, true, true},
+        {"back and forth, one frame's length", {frame(5)}, true, true},
+        {"looping, no length", {frame(0)}, true, false},
+        {"back and forth, no length", {frame(0), frame(0)}, true, true},
+        {"one pass, no length", {frame(0)}, false, false},
+        {"looping, no frames", {}, true, false},
+        {"back and forth, no frames", {}, true, true},
+    };
+    const int64_t plays[] = {1, 2, 3, 4, 7, 61, 3600, 216000};
+    cocos2d::Director::getInstance()->setAnimationInterval(dt);
+    for (const Case& c : cases) {
+        for (int64_t frames : plays) {
+            const float seek = static_cast<float>(static_cast<double>(frames) * dt);
+            SCOPED_TRACE(testing::Message() << c.what << ", " << frames << " frames");
+            AnimationMotion* stepped = motion(c.frames, c.infinite, 1, c.reverse);
+            stepped->play(1);
+            stepLikeASeek(stepped, seek, dt);
+            AnimationMotion* seeked = motion(c.frames, c.infinite, 1, c.reverse);
+            seeked->play(1, seek);
+            for (int after = 0; after < 20; ++after) {
+                SCOPED_TRACE(after);
+                ASSERT_EQ(seeked->getTime(), stepped->getTime());
+                ASSERT_EQ(seeked->getFrameDataNo(), stepped->getFrameDataNo());
+                ASSERT_EQ(seeked->isAllAnimationFinished(), stepped->isAllAnimationFinished());
+                if (after > 0) {
+                    ASSERT_EQ(seeked->getReachedLastFrame(), stepped->getReachedLastFrame());
+                }
+                stepped->update(dt);
+                seeked->update(dt);
+            }
+            EXPECT_LE(seeked->getLastSeekSteps(), 200);
+        }
+        SCOPED_TRACE(testing::Message() << c.what << ", a day");
+        AnimationMotion* day = motion(c.frames, c.infinite, 1, c.reverse);
+        day->play(1, 86400.0f);
+        EXPECT_LE(day->getLastSeekSteps(), 200);
+        EXPECT_GE(day->getTime(), 0.0f);
+    }
+}
+
+TEST(AnimationMotion, ASeekOfNoTimeOrOfNoNumberStartsAtTheBeginning) {
+    // What a file or a script may give as the seek: nothing to skip, the motion starts as a play without one.
+    cocos2d::Director::getInstance()->setAnimationInterval(1.0f / 60.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (bool reverse : {false, true}) {
+        for (float seek : {0.0f, -0.0f, -0.5f, -1.0e30f, -inf, nan, -nan}) {
+            SCOPED_TRACE(testing::Message() << seek << (reverse ? ", back and forth" : ", looping"));
+            AnimationMotion* m = motion({frame(10), frame(20)}, true, 1, reverse);
+            m->play(1);
+            m->update(0.05f);
+            m->play(1, seek);
+            EXPECT_EQ(m->getTime(), 0.0f);
+            EXPECT_EQ(m->getFrameDataNo(), 0u);
+            EXPECT_EQ(m->getElapsed300(), 0.0f);
+            EXPECT_EQ(m->getLastSeekSteps(), 0);
+            EXPECT_TRUE(m->isRunning());
+        }
+    }
+}
+
 } // namespace

@@ -225,6 +225,22 @@ TEST_F(SSPlayerTest, AMotionThatLoopsTwiceFinishes) {
     EXPECT_TRUE(motion->isAllAnimationFinished());
 }
 
+// A direction of no length gives the motion's time no span to stretch the animation over: the frame
+// stays at the animation's first, from which the runtime takes its own step each update.
+TEST_F(SSPlayerTest, ADirectionOfNoLengthHoldsTheFirstFrame) {
+    Player* player = Player::create(ssAnimation(motionJson(1, ssDirection(1, "pack/anime", {}), true, 1, false)));
+    ASSERT_NE(player, nullptr);
+    player->play(1, 1, false, false);
+    auto* ss = dynamic_cast<SSPlayer*>(player->getBasePlayer());
+    ASSERT_NE(ss, nullptr);
+    ASSERT_TRUE(ss->isShowing());
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        player->update(1.0f / 60);
+        EXPECT_NEAR(ss->getAnimePlayer()->getPlayingFrame(), 0.5f, 1e-3); // half a frame at 30 per second
+    }
+}
+
 // The adapter and the loader used to derive the data key differently (one preferred "\" and one "/",
 // and a dot in a folder name broke one of them), so a set was loaded and then not found.
 TEST_F(SSPlayerTest, TheAdapterFindsTheSetTheLoaderRegistered) {

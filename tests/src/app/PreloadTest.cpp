@@ -10,6 +10,7 @@
 
 #include "app/GameManager.h"
 #include "base/Director.h"
+#include "data/JsonReader.h"
 #include "data/object/ObjectActionData.h"
 #include "data/object/ObjectCommandData.h"
 #include "data/object/ObjectData.h"
@@ -102,11 +103,74 @@ TEST(Preload, AScenesSoundEffectsComeFromItsTilesAndItsObjectsSoundCommands) {
             ->getObjCommandList()
             ->objectForKey(1));
     ASSERT_NE(jump, nullptr);
-    auto* walkerAction = static_cast<rimo::data::ObjectActionData*>(
+    auto* textAction = static_cast<rimo::data::ObjectActionData*>(
         project->getObjectData(2)->getActionList()->objectForKey(1));
-    ASSERT_NE(walkerAction, nullptr);
-    walkerAction->getObjCommandList()->setObject(jump, 1000);
+    ASSERT_NE(textAction, nullptr);
+    textAction->getObjCommandList()->setObject(jump, 1000);
     EXPECT_EQ(manager->getSceneSeIdList(project->getSceneData(1)), (std::set<int>{1, 2}));
     jump->setIgnored(true);
     EXPECT_EQ(manager->getSceneSeIdList(project->getSceneData(1)), std::set<int>{2});
+}
+
+namespace {
+
+rimo::data::ObjectCommandData* preloadTestCommand(const std::string& json) {
+    rimo::data::JsonDocument doc;
+    if (!rimo::data::JsonReader::parse(json, doc)) return nullptr;
+    return rimo::data::ObjectCommandData::create(doc);
+}
+
+rimo::data::ObjectActionData* preloadTestFirstAction(rimo::data::ObjectData* object) {
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(object->getActionList(), element) {
+        return static_cast<rimo::data::ObjectActionData*>(element->getObject());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The images of the objects a placed object's commands can create or change into are queued with its own,
+// each object once however the objects name each other (themselves included); an ignored command, or a
+// bullet without its setting, names nothing for loading.
+TEST(Preload, ObjectsNamedByCommandsAreFollowedOnceEach) {
+    auto play = std::make_unique<rimo::test::PlayHarness>();
+    ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") && play->start()) << play->error();
+    GameManager* manager = GameManager::getInstance();
+    rimo::data::ProjectData* project = manager->getProjectData();
+    const std::string props = std::string(RIMO_SOURCE_DIR) + "/examples/sample/img/props.png";
+    auto queuedForTitle = [&] {
+        manager->loadResources(2);
+        std::set<std::string> paths;
+        for (const auto& entry : manager->getLoadingTextureList()) paths.insert(entry.first);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (manager->getLoadResourcesState() != 0 && std::chrono::steady_clock::now() < until) play->step(1);
+        EXPECT_EQ(manager->getLoadResourcesState(), 0);
+        return paths;
+    };
+    // The title's placed text (object 12) has no animation; the door (object 10) is cut from the props sheet.
+    ASSERT_EQ(queuedForTitle().count(props), 0u);
+
+    // The text makes doors; a door makes texts, becomes a door, and fires a bullet it has no setting for.
+    auto* makeDoor = preloadTestCommand(R"({"id": 901, "commandType": 2, "ignored": false, "objectCreate": {"objectId": 10}})");
+    auto* makeText = preloadTestCommand(R"({"id": 902, "commandType": 2, "ignored": false, "objectCreate": {"objectId": 12}})");
+    auto* becomeDoor = preloadTestCommand(R"({"id": 903, "commandType": 3, "ignored": false, "objectChange": {"objectId": 10}})");
+    auto* fire = preloadTestCommand(R"({"id": 904, "commandType": 9, "ignored": false, "bulletFire": {"bulletId": 77}})");
+    ASSERT_TRUE(makeDoor && makeText && becomeDoor && fire);
+    rimo::data::ObjectActionData* textAction = preloadTestFirstAction(project->getObjectData(12));
+    rimo::data::ObjectActionData* doorAction = preloadTestFirstAction(project->getObjectData(10));
+    ASSERT_TRUE(textAction && doorAction);
+    textAction->getObjCommandList()->setObject(makeDoor, 901);
+    doorAction->getObjCommandList()->setObject(makeText, 902);
+    doorAction->getObjCommandList()->setObject(becomeDoor, 903);
+    doorAction->getObjCommandList()->setObject(fire, 904);
+    EXPECT_EQ(queuedForTitle().count(props), 1u);
+
+    makeDoor->setIgnored(true);
+    EXPECT_EQ(queuedForTitle().count(props), 0u);
+    // Releasing the title's images follows ignored commands too.
+    cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
+    ASSERT_NE(cache->getTextureForKey(cache->keyForFile(props)), nullptr);
+    manager->clearLoadResources(2);
+    EXPECT_EQ(cache->getTextureForKey(cache->keyForFile(props)), nullptr);
 }

@@ -114,6 +114,42 @@ TEST(TileWallSweep, WalkingObjectsClimbLowSteps) {
     EXPECT_EQ(tooHigh.rect.origin, Vec2(2, 0));
 }
 
+TEST(TileWallSweep, RisingObjectsSlipPastACeilingCorner) {
+    // Rising by 4 under a tile whose wall rectangle starts 2.4 left of the box's right edge: the box is
+    // pushed down to the tile's bottom and, when nothing lies left of the tile, shifted left by at most
+    // limit.y towards clearing the corner (2.4 + 0.6).
+    const WallTileList tiles{tile(Rect(5, 10, 32, 32))};
+    auto rise = [&tiles](bool noVerticalAxisStep, bool tileLeft) {
+        TileSweep s;
+        s.tiles = &tiles;
+        s.referenceRect = Rect(0, 0, 8, 8);
+        s.stepHeight = 8;
+        s.limit = Vec2(0, 2);
+        s.noVerticalAxisStep = noVerticalAxisStep;
+        s.neighborsX = [tileLeft](const WallTile&, const Rect&, bool& left, bool& right) {
+            left = tileLeft;
+            right = false;
+        };
+        Rect rect(0, 4, 8, 8);
+        Vec2 move(0, 4);
+        rimo::pushBackRectFromTiles(rect, move, s);
+        return SweepResult{rect, move, s.horizontalCorrection, s.verticalCorrection};
+    };
+    const SweepResult slipped = rise(false, false);
+    EXPECT_NEAR(slipped.rect.origin.x, -2, 1e-4);
+    EXPECT_NEAR(slipped.rect.origin.y, 2, 1e-4);
+    EXPECT_TRUE(slipped.horizontal);
+    EXPECT_TRUE(slipped.vertical);
+    EXPECT_EQ(slipped.move, Vec2(0, 4));
+    // Sideways steps switched off, or a tile beside the hit one: only the push down.
+    for (const SweepResult& r : {rise(true, false), rise(false, true)}) {
+        EXPECT_NEAR(r.rect.origin.x, 0, 1e-4);
+        EXPECT_NEAR(r.rect.origin.y, 2, 1e-4);
+        EXPECT_FALSE(r.horizontal);
+        EXPECT_TRUE(r.vertical);
+    }
+}
+
 TEST(TileWallSweep, LimitTilesStopWhateverTheMove) {
     const WallTileList tiles{tile(Rect(-32, 0, 32, 100), 15, WallTile::Limit::Left)};
     for (float dx : {-3.0f, 1.0f, 0.0f}) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "collision/ObjectCollision.h"
 #include "data/object/PlayObjectData.h"
 #include "data/object/PlayVariableData.h"
 #include "object/ObjectMovement.h"
@@ -52,6 +53,23 @@ TEST_F(ObjectTileCorners, ASnappingForcedMoveSnapsWhenItEnds) {
     play->step(3);
     EXPECT_EQ(play->position(player), Vec2(52, 320));
     EXPECT_FALSE(player->getNeedAbsorbToTileCorners());
+}
+
+TEST_F(ObjectTileCorners, TheWallRecordsFollowTheSnap) {
+    // The snap moves the player in its late update, after the layer measured its areas for the frame: the
+    // wall records kept for the next frame must be those of the snapped place.
+    player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(-4, 0), 2, true);
+    for (int frame = 1; frame <= 4; ++frame) {
+        SCOPED_TRACE(frame);
+        play->step();
+        std::vector<rimo::Vertex4> walls;
+        player->getTimelineList(0, walls);
+        const cocos2d::Rect here = rimo::Vertex4::getRectMerge(walls);
+        rimo::ObjectCollision* collision = player->getObjectCollision();
+        EXPECT_EQ(collision->getWallHitInfoGroup()->getRect(), here);
+        EXPECT_EQ(collision->getOldWallHitInfoGroup()->getRect(), here);
+    }
+    EXPECT_EQ(play->position(player), Vec2(52, 320));
 }
 
 namespace object_tile_corners_test {

@@ -3,10 +3,13 @@
 #include <GLFW/glfw3.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "SceneFixture.h"
 #include "action/ObjectAction.h"
+#include "animation/BasePlayer.h"
 #include "app/GameScene.h"
 #include "base/RefPtr.h"
 #include "data/JsonReader.h"
@@ -74,6 +77,30 @@ TEST(Portal, ConditionTypesSetTheMoveOrTheWait) {
 
 class PortalRun : public SceneFixture {
 protected:
+    // The stage's door with nothing collected or handed over (the hero placed in it collected at the start),
+    // and the hero, the restarted stage's placing it at x 400, away from the door.
+    Portal* doorFromNothing() {
+        Portal* portal = portalOfStage();
+        if (!portal) return nullptr;
+        dropPendingPortalMove();
+        portal->getTouchedObjectIdList()->removeAllObjects();
+        portal->setMoveFlag(false);
+        if (rimo::Object* hero = play->findObject("Hero")) hero->getScenePartObjectData()->setX(400);
+        return portal;
+    }
+    // Steps `frames` frames, the scene's end asked for before the last.
+    void endSceneInFrame(int frames) {
+        for (int f = 1; f <= frames; ++f) {
+            if (f == frames) GameManager::getInstance()->setNeedTerminateScene(true);
+            play->step(1);
+        }
+    }
+    // Steps frame by frame while `going` holds, at most `most` frames; the frames stepped.
+    int stepWhile(const std::function<bool()>& going, int most) {
+        int frames = 0;
+        for (; frames < most && going(); ++frames) play->step(1);
+        return frames;
+    }
     Portal* portalOfStage() {
         rimo::SceneLayer* layer = play->scene()->getSceneLayer(1);
         if (!layer || layer->getPortalObjectList()->count() != 1) return nullptr;
@@ -500,19 +527,10 @@ TEST_F(PortalRun, ASceneEndInTheFrameOfATouchOrOfTheHandOverStartsTheSceneOverWi
         SCOPED_TRACE(testing::Message() << "scene end in frame " << endInFrame << " after the touch");
         ASSERT_NE(startFixture("portal"), nullptr);
         GameManager* manager = GameManager::getInstance();
-        Portal* portal = portalOfStage();
-        ASSERT_NE(portal, nullptr);
-        dropPendingPortalMove();
-        portal->getTouchedObjectIdList()->removeAllObjects();
-        portal->setMoveFlag(false);
-        rimo::Object* hero = play->findObject("Hero");
-        ASSERT_NE(hero, nullptr);
-        hero->getScenePartObjectData()->setX(400);
+        ASSERT_NE(doorFromNothing(), nullptr);
+        ASSERT_NE(play->findObject("Hero"), nullptr);
         cocos2d::RefPtr<rimo::Scene> ended(play->scene());
-        for (int f = 1; f <= endInFrame; ++f) {
-            if (f == endInFrame) manager->setNeedTerminateScene(true);
-            play->step(1);
-        }
+        endSceneInFrame(endInFrame);
         EXPECT_TRUE(manager->getIsSceneMoving());
         // Stepped past the restart's cut and well past any move's two halves.
         bool elsewhere = false;
@@ -560,4 +578,91 @@ TEST_F(PortalRun, ASceneEndAskedForDuringThePortalsFadeEndsTheSceneItArrivedIn) 
     EXPECT_EQ(play->scene()->getSceneData()->getId(), 2);
     EXPECT_FALSE(manager->isSceneChanging());
     EXPECT_FALSE(manager->getNeedTerminateScene());
+}
+
+// A scene end in the frame a touch is collected or handed over, by a portal whose move disables and hides the
+// players it takes, or slides their pictures, to another stage or within the same one: the stage starts over
+// with its players free and in sight where it places them, and nothing of the move that never followed is
+// left on the carrier.
+TEST_F(PortalRun, ASceneEndBesideAHandOverLeavesNoTraceOfTheMoveInTheRestartedStage) {
+    const struct {
+        const char* fixture;
+        bool disables;
+    } cases[] = {{"portal", true}, {"portal-slide", false}, {"portal-slide", true}, {"portal-within", true}};
+    for (const auto& c : cases) {
+        for (const int endInFrame : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.fixture << (c.disables ? ", disabling" : "") << ", end in frame "
+                                            << endInFrame);
+            ASSERT_NE(startFixture(c.fixture), nullptr);
+            GameManager* manager = GameManager::getInstance();
+            auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+            ASSERT_NE(layer, nullptr);
+            Portal* portal = doorFromNothing();
+            ASSERT_NE(portal, nullptr);
+            portal->getMoveSettingData()->setPreMoveInvalidateTouchedPlayer(c.disables);
+            portal->getMoveSettingData()->setPreMoveKeepDisplay(!c.disables);
+            ASSERT_NE(play->findObject("Hero"), nullptr);
+            cocos2d::RefPtr<rimo::Scene> ended(play->scene());
+            endSceneInFrame(endInFrame);
+            stepWhile([&] { return play->scene() == ended.get() || manager->isSceneChanging(); }, 150);
+            ASSERT_NE(play->scene(), nullptr);
+            ASSERT_NE(play->scene(), ended.get());
+            EXPECT_EQ(play->scene()->getSceneData()->getId(), 1);
+            // well past any move's two halves
+            play->step(60);
+            EXPECT_EQ(play->scene()->getSceneData()->getId(), 1);
+            EXPECT_FALSE(manager->isSceneChanging());
+            EXPECT_FALSE(manager->getNeedPortalMove());
+            EXPECT_FALSE(manager->getIsPortalMoving());
+            EXPECT_EQ(layer->getMoveObjectList()->count(), 0);
+            EXPECT_EQ(layer->getMoveObjectParent()->getChildrenCount(), 0);
+            rimo::Object* restarted = play->findObject("Hero");
+            ASSERT_NE(restarted, nullptr);
+            EXPECT_FLOAT_EQ(play->position(restarted).x, 400.0f);
+            EXPECT_FALSE(play->objectSwitch(restarted, rimo::data::DisabledId));
+            EXPECT_TRUE(restarted->isVisible());
+            auto* picture = dynamic_cast<cocos2d::Node*>(restarted->getBasePlayer());
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(picture->isVisible());
+            play.reset();
+        }
+    }
+}
+
+// A scene end asked for in either half of a portal's change, plain or sliding: the change ends where the
+// portal leads, and then the stage arrived in starts over, once, with no move left over.
+TEST_F(PortalRun, ASceneEndAskedForInEitherHalfOfAChangeEndsTheSceneArrivedInOnce) {
+    for (const char* fixture : {"portal", "portal-slide"}) {
+        for (const int half : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << fixture << ", asked in half " << half);
+            ASSERT_NE(startFixture(fixture), nullptr);
+            GameManager* manager = GameManager::getInstance();
+            auto* layer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+            ASSERT_NE(layer, nullptr);
+            // the start's own change may still be entering: the portal's change is waited for
+            stepWhile([&] { return !manager->getIsPortalMoving() || layer->getMoveState() != half; }, 120);
+            ASSERT_TRUE(manager->getIsPortalMoving());
+            ASSERT_EQ(layer->getMoveState(), half);
+            manager->setNeedTerminateScene(true);
+            stepWhile([&] { return manager->getIsPortalMoving(); }, 240);
+            ASSERT_FALSE(manager->getIsPortalMoving());
+            ASSERT_NE(play->scene(), nullptr);
+            ASSERT_EQ(play->scene()->getSceneData()->getId(), 2);
+            cocos2d::RefPtr<rimo::Scene> arrived(play->scene());
+            // the stage arrived in, then the one restart
+            std::vector<rimo::Scene*> scenes = {arrived.get()};
+            for (int f = 0; f < 200; ++f) {
+                play->step(1);
+                if (play->scene() && scenes.back() != play->scene()) scenes.push_back(play->scene());
+            }
+            EXPECT_EQ(scenes.size(), 2u);
+            EXPECT_EQ(play->scene()->getSceneData()->getId(), 2);
+            EXPECT_FALSE(manager->isSceneChanging());
+            EXPECT_FALSE(manager->getNeedTerminateScene());
+            EXPECT_FALSE(manager->getNeedPortalMove());
+            EXPECT_EQ(layer->getMoveObjectList()->count(), 0);
+            EXPECT_EQ(layer->getMoveObjectParent()->getChildrenCount(), 0);
+            play.reset();
+        }
+    }
 }

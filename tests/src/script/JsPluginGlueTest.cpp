@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 
 #include "app/GameManager.h"
 #include "app/GameScripts.h"
@@ -51,6 +52,37 @@ protected:
                                             " this.dt = dt; } })\n");
     }
     int count() { return eval("Rimo.plugins.getById(1).internal.count").asInt(); }
+    // The project read again and started with the counter (record 1, step 1) and these records; the
+    // console emptied, as it keeps a bounded number of lines.
+    void startWithCounterAnd(const std::vector<std::string>& others) {
+        writeCounter();
+        std::vector<std::string> records = {pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}",
+                                                         "{\"step\": 1}")};
+        records.insert(records.end(), others.begin(), others.end());
+        setPlugins(records);
+        GameManager::getInstance()->setProjectData(nullptr);
+        start();
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+    }
+    // The console's lines of calls stopped under a limit of 0.2 s.
+    static std::vector<std::string> stopLines() {
+        std::vector<std::string> found;
+        for (const std::string& line : consoleLines())
+            if (line.find("ran longer than 0.2 s and was stopped") != std::string::npos) found.push_back(line);
+        return found;
+    }
+    // The least processor time of several updates of the plugins (their promise jobs included), in ms.
+    static double updateCostMs() {
+        double least = 1e9;
+        for (int round = 0; round < 7; ++round) {
+            timespec begin{}, end{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begin);
+            rimo::updateJsPlugins(1.0f / 60.0f);
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+            least = std::min(least, (end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) * 1e-6);
+        }
+        return least;
+    }
 };
 
 TEST_F(JsPluginGlueTest, EnabledPluginsAreHandedOverWithTheirValues) {
@@ -193,18 +225,7 @@ TEST_F(JsPluginGlueTest, AfterAStopTheOtherPluginsRunAsFastAsBefore) {
     writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) {} } })\n");
     setPlugins({pluginRecord(1, "plugins/busy.js", true), pluginRecord(2, "plugins/culprit.js", true)});
     start();
-    // The least processor time of several updates of the plugins, in ms: the busy one's cost.
-    auto updateCost = [] {
-        double least = 1e9;
-        for (int round = 0; round < 7; ++round) {
-            timespec begin{}, end{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begin);
-            rimo::updateJsPlugins(1.0f / 60.0f);
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-            least = std::min(least, (end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) * 1e-6);
-        }
-        return least;
-    };
+    // the busy one's cost: updateCostMs
     auto stops = [] {
         int n = 0;
         for (const std::string& line : consoleLines())
@@ -213,14 +234,14 @@ TEST_F(JsPluginGlueTest, AfterAStopTheOtherPluginsRunAsFastAsBefore) {
     };
     // measured under a limit far off, so that a slow update is seen rather than stopped
     rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
-    const double before = updateCost();
+    const double before = updateCostMs();
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
     eval("var armed = true;");
     play.step(1);
     ASSERT_EQ(stops(), 1) << ::testing::PrintToString(consoleLines());
     ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/culprit.js") + ") is taken out"));
     rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
-    const double after = updateCost();
+    const double after = updateCostMs();
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
     EXPECT_LE(after, 3.0 * before) << "ms per update: " << before << " before the stop, " << after << " after";
     ::testing::Test::RecordProperty("msPerUpdateBefore", std::to_string(before));
@@ -230,6 +251,55 @@ TEST_F(JsPluginGlueTest, AfterAStopTheOtherPluginsRunAsFastAsBefore) {
     play.step(3);
     EXPECT_EQ(eval("Rimo.plugins.getById(1).updates").asInt(), updates + 3);
     EXPECT_EQ(stops(), 1) << ::testing::PrintToString(consoleLines());
+}
+
+
+// The same for other kinds of work a plugin's update may do: promises and async functions, generators,
+// closures and exceptions. Each busy plugin's update costs about as much processor time after another
+// record was taken out as before.
+TEST_F(JsPluginGlueTest, AfterAStopEveryKindOfWorkRunsAsFastAsBefore) {
+    const struct {
+        const char* name;
+        const char* work; // the body of the busy plugin's update
+    } cases[] = {
+        {"promises and async functions",
+         "var n = 0; var step = async function (i) { n += await i; }; for (var i = 0; i < 20000; ++i) step(i);"
+         " for (var j = 0; j < 20000; ++j) Promise.resolve(j).then(function (v) { n += v; });"},
+        {"generators",
+         "var count = function* (k) { for (var i = 0; i < k; ++i) yield i; }; var n = 0;"
+         " for (var j = 0; j < 200; ++j) for (var v of count(1000)) n += v;"},
+        {"closures and exceptions",
+         "var n = 0; for (var i = 0; i < 50000; ++i) { var add = (function (k) { return function (x) {"
+         " return x + k; }; })(i); try { if (i % 2) throw new Error('odd'); n = add(n); } catch (e) { n -= 1; } }"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeGameFile("plugins/busy.js", std::string("({ update: function () { ") + c.work +
+                                             " this.updates = (this.updates || 0) + 1; } })\n");
+        writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) {} } })\n");
+        setPlugins({pluginRecord(1, "plugins/busy.js", true), pluginRecord(2, "plugins/culprit.js", true)});
+        GameManager::getInstance()->setProjectData(nullptr);
+        start();
+        eval("var armed = false;");
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        // measured under a limit far off, so that a slow update is seen rather than stopped
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
+        const double before = updateCostMs();
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+        eval("armed = true;");
+        play.step(1);
+        ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/culprit.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
+        const double after = updateCostMs();
+        EXPECT_LE(after, 3.0 * before) << "ms per update: " << before << " before the stop, " << after << " after";
+        ::testing::Test::RecordProperty(std::string("msBeforeAfter ") + c.name,
+                                        std::to_string(before) + " " + std::to_string(after));
+        const int updates = eval("Rimo.plugins.getById(1).updates").asInt();
+        play.step(2);
+        EXPECT_EQ(eval("Rimo.plugins.getById(1).updates").asInt(), updates + 2);
+        eval("armed = false;");
+    }
 }
 
 // However the stopped plugin's code is reached, the plugin record that ran is taken out, once, with one line
@@ -309,6 +379,22 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
          "({ update: function () { if (globalThis.armed) { Promise.resolve().then(function () { " + endless +
              " }); Promise.resolve().then(function () { " + endless + " }); } } })",
          {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
+        {"an update the plugin made with new Function",
+         "({ update: new Function(\"" + endless + "\") })", {pluginRecord(2, "plugins/culprit.js", true)}, "",
+         nullptr, 2, ""},
+        {"an update the plugin made with eval",
+         "({ update: eval(\"(function () { " + endless + " })\") })", {pluginRecord(2, "plugins/culprit.js", true)},
+         "", nullptr, 2, ""},
+        {"a function the plugin left on another plugin's object",
+         "(function () { Rimo.plugins.getById(1).borrowed = function () { " + endless +
+             " }; return { update: function () {} }; })()",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", gameScript("Rimo.plugins.getById(1).borrowed()"), 2, ""},
+        {"a callback the plugin hands to Array.prototype.map",
+         "({ update: function () { [1, 2].map(function () { " + endless + " }); } })",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
+        {"an async update that loops after an await",
+         "({ update: async function () { await null; " + endless + " } })",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
         {"a setter of the plugin that a game script runs into",
          "(function () { Object.defineProperty(globalThis, 'trap', { set: function (v) { " + endless +
              " }, configurable: true }); return { update: function () {} }; })()",
@@ -317,23 +403,8 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeGameFile("plugins/culprit.js", c.plugin + "\n");
-        writeCounter();
-        std::vector<std::string> records = {pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}",
-                                                         "{\"step\": 1}")};
-        records.insert(records.end(), c.records.begin(), c.records.end());
-        setPlugins(records);
-        // the project is read again
-        GameManager::getInstance()->setProjectData(nullptr);
-        start();
+        startWithCounterAnd(c.records);
         if (*c.managerChange) eval(c.managerChange);
-        // the console keeps a bounded number of lines
-        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
-        auto stopLines = [&] {
-            std::vector<std::string> found;
-            for (const std::string& line : consoleLines())
-                if (line.find("ran longer than 0.2 s and was stopped") != std::string::npos) found.push_back(line);
-            return found;
-        };
         eval("var entered = []; var armed = true;");
         for (int round = 0; round < 3; ++round) {
             if (c.trigger) c.trigger();
@@ -359,6 +430,95 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
         EXPECT_EQ(count(), counted + 5);
         EXPECT_EQ(eval("entered.join()").asString(), c.entered);
         EXPECT_EQ(stopLines().size(), 1u);
+        eval("armed = false");
+    }
+}
+
+// Several plugin records at once: two stopped in one frame, one whose code is taken out while a function of
+// another record is on the stack below it (or its own below another's), and one with thousands of
+// functions. Each culprit is taken out once, the others go on every frame, and the next start takes every
+// record in again.
+TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    std::string many = "({ update: function () { if (globalThis.armed) { entered.push('many'); for (;;) {} } }";
+    for (int i = 0; i < 5000; ++i)
+        many += ", f" + std::to_string(i) + ": function (x) { return x + " + std::to_string(i) + "; }";
+    many += " })";
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> files; // plugins/<name>.js, records 2, 3, ... in this order
+        std::function<void()> trigger;            // besides a frame, in the same frame
+        std::vector<int> blamed;                  // the records taken out
+        const char* entered;                      // what enters after the stops, over five frames
+    } cases[] = {
+        {"two records stopped in one frame",
+         {{"a", "({ update: function () { if (globalThis.armed) { entered.push('a'); for (;;) {} } } })"},
+          {"b", "(function () { slowB = function () { if (globalThis.armed) { entered.push('b'); for (;;) {} } };"
+                " return { update: function () {} }; })()"}},
+         [] {
+             rimo::runGameScript("the game's script", "test:slowB", [](cocos2d::ScriptingCore* core, JSContext*) {
+                 return core->evalString("slowB()");
+             });
+         },
+         {2, 3}, ""},
+        {"the callee's record taken out below the caller's update",
+         {{"a", "({ update: function () { entered.push('a'); Rimo.plugins.getById(3).work(); } })"},
+          {"b", "({ update: function () {}, work: function () { if (globalThis.armed) { entered.push('b');"
+                " for (;;) {} } } })"}},
+         nullptr, {3}, "a,a,a,a,a"},
+        {"the caller's record taken out above the callee's function",
+         {{"a", "({ update: function () { Rimo.plugins.getById(3).work(this.spin); },"
+                " spin: function () { if (globalThis.armed) { entered.push('a'); for (;;) {} } } })"},
+          {"b", "({ update: function () { entered.push('b'); }, work: function (then) { then(); } })"}},
+         nullptr, {2}, "b,b,b,b,b"},
+        {"a record of thousands of functions", {{"a", many}}, nullptr, {2}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> records;
+        int id = 2;
+        for (const auto& file : c.files) {
+            writeGameFile("plugins/" + file.first + ".js", file.second + "\n");
+            records.push_back(pluginRecord(id++, "plugins/" + file.first + ".js", true));
+        }
+        startWithCounterAnd(records);
+        eval("var entered = []; var armed = true;");
+        for (int round = 0; round < 3; ++round) {
+            if (c.trigger) c.trigger();
+            play.step(1);
+        }
+        const std::vector<std::string> stops = stopLines();
+        ASSERT_EQ(stops.size(), c.blamed.size()) << ::testing::PrintToString(consoleLines());
+        for (int blamed : c.blamed) {
+            const std::string taken = "; plugin " + std::to_string(blamed) + " (";
+            EXPECT_EQ(std::count_if(stops.begin(), stops.end(),
+                                    [&](const std::string& line) {
+                                        return line.find(taken) != std::string::npos &&
+                                               line.find("is taken out of the game until the next start.") !=
+                                                   std::string::npos;
+                                    }),
+                      1)
+                << blamed << ": " << ::testing::PrintToString(stops);
+        }
+        eval("entered = []");
+        const int counted = count();
+        for (int round = 0; round < 5; ++round) {
+            if (c.trigger) c.trigger();
+            play.step(1);
+        }
+        EXPECT_EQ(count(), counted + 5);
+        EXPECT_EQ(eval("entered.join()").asString(), c.entered);
+        EXPECT_EQ(stopLines().size(), c.blamed.size()) << ::testing::PrintToString(consoleLines());
+
+        // The next start takes every record in again: the culprits run (and are stopped) again.
+        GameManager::getInstance()->restartProjectData();
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        eval("var entered = []; var armed = true;");
+        for (int round = 0; round < 3; ++round) {
+            if (c.trigger) c.trigger();
+            play.step(1);
+        }
+        EXPECT_EQ(stopLines().size(), c.blamed.size()) << ::testing::PrintToString(consoleLines());
         eval("armed = false");
     }
 }
