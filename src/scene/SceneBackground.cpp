@@ -405,16 +405,32 @@ void SceneBackground::scroll() {
     }
 }
 
+namespace {
+
+constexpr Shader::ShaderKind kScreenEffectKinds[] = {Shader::CRTMonitor, Shader::Blur, Shader::ColorGameBoy};
+
+} // namespace
+
+void SceneBackground::addScreenEffectShaders(RenderTextureCtrl* chain) {
+    data::ProjectData* project = data::ProjectData::getCurrent();
+    for (int i = 0; project && chain && i < 3; ++i) {
+        float value = 0.0f;
+        if (project->getScreenEffect(i, &value)) chain->addShader(kScreenEffectKinds[i], value * 0.01f, 0.0f);
+    }
+}
+
+int SceneBackground::getScreenEffectPassCount() {
+    data::ProjectData* project = data::ProjectData::getCurrent();
+    int count = 0;
+    for (int i = 0; project && i < 3; ++i) count += project->getScreenEffect(i, nullptr) ? 1 : 0;
+    return count;
+}
+
 void SceneBackground::createShader(Layer* layer) {
     RenderTextureCtrl* chain = getRenderTexture();
     if (!chain) return;
     chain->setLayer(layer);
-    data::ProjectData* project = data::ProjectData::getCurrent();
-    static constexpr Shader::ShaderKind kScreenKinds[] = {Shader::CRTMonitor, Shader::Blur, Shader::ColorGameBoy};
-    for (int i = 0; project && i < 3; ++i) {
-        float value = 0.0f;
-        if (project->getScreenEffect(i, &value)) chain->addShader(kScreenKinds[i], value * 0.01f, 0.0f);
-    }
+    addScreenEffectShaders(chain);
     DictElement* element = nullptr;
     CCDICT_FOREACH(getSceneData()->getSceneFilterEffectList(), element) {
         auto* entry = static_cast<data::SceneFilterEffectData*>(element->getObject());
@@ -470,9 +486,7 @@ void SceneBackground::setShader(Shader::ShaderKind kind, float value, float seco
 Shader* SceneBackground::getShader(Shader::ShaderKind kind) const {
     RenderTextureCtrl* chain = getRenderTexture();
     __Array* shaders = chain ? chain->getShaderList() : nullptr;
-    data::ProjectData* project = data::ProjectData::getCurrent();
-    const ssize_t from = project ? project->getScreenEffectCount() : 0;
-    for (ssize_t i = std::max<ssize_t>(from, 0); shaders && i < shaders->count(); ++i) {
+    for (ssize_t i = getScreenEffectPassCount(); shaders && i < shaders->count(); ++i) {
         auto* shader = static_cast<Shader*>(shaders->getObjectAtIndex(i));
         if (shader->getKind() == kind) return shader;
     }

@@ -136,6 +136,11 @@ public:
     static float smallestMultiple(float s, float n);
     // The smallest power of two not below n (1 for n <= 1).
     static int powerOfTwo(int n);
+    // The project's screen effects that are on lead every chain of a scene, laid at once at their strength.
+    static void addScreenEffectShaders(RenderTextureCtrl* chain);
+    // The number of those leading passes. Counted from the effects actually laid, not from the project's
+    // flags: a flag beyond the three effects or without a strength lays no pass.
+    static int getScreenEffectPassCount();
 
 protected:
     SceneBackground() = default;

@@ -24,9 +24,6 @@ namespace {
 
 using Effect = data::FilterEffect;
 
-// The screen effects of the project settings by index, in chain order.
-constexpr Shader::ShaderKind kScreenEffectKinds[] = {Shader::CRTMonitor, Shader::Blur, Shader::ColorGameBoy};
-
 // The picture effects of a filter record: effect type, shader kind on a scene layer, intensity in percent.
 struct PictureEffect {
     int type;
@@ -45,11 +42,6 @@ constexpr PictureEffect kPictureEffects[] = {
 };
 
 GLubyte toByte(int v) { return static_cast<GLubyte>(std::clamp(v, 0, 255)); }
-
-int screenEffectCount() {
-    data::ProjectData* project = data::ProjectData::getCurrent();
-    return project ? std::max(project->getScreenEffectCount(), 0) : 0;
-}
 
 // A fade started by removeShader has ended: the intensity rests at 0 or is ignored.
 bool isFadedOut(Shader* shader) {
@@ -76,11 +68,8 @@ void SceneLayer::createShader(Layer* layer) {
     RenderTextureCtrl* chain = getRenderTexture();
     if (!chain) return;
     chain->setLayer(layer);
+    SceneBackground::addScreenEffectShaders(chain);
     data::ProjectData* project = data::ProjectData::getCurrent();
-    for (int i = 0; project && i < 3; ++i) {
-        float value = 0.0f;
-        if (project->getScreenEffect(i, &value)) chain->addShader(kScreenEffectKinds[i], value * 0.01f, 0.0f);
-    }
     // A sub layer shares its layer's id and so its start-up effects, but not the overlay picture: drawn
     // again on the additive sub layer it would show twice as bright.
     const bool subLayer = isSubLayerOf(this, getScene());
@@ -135,7 +124,7 @@ void SceneLayer::setShader(Shader::ShaderKind kind, float value, float seconds) 
 Shader* SceneLayer::getShader(Shader::ShaderKind kind) const {
     RenderTextureCtrl* chain = getRenderTexture();
     __Array* shaders = chain ? chain->getShaderList() : nullptr;
-    for (ssize_t i = screenEffectCount(); shaders && i < shaders->count(); ++i) {
+    for (ssize_t i = SceneBackground::getScreenEffectPassCount(); shaders && i < shaders->count(); ++i) {
         auto* shader = static_cast<Shader*>(shaders->getObjectAtIndex(i));
         if (shader->getKind() == kind) return shader;
     }

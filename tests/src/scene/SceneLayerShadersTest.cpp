@@ -148,3 +148,35 @@ TEST_F(LayerFilters, OverlaysFadeOutAndLeaveTheLayer) {
     front->createSceneSprite(77, 255, cocos2d::Vec2(10, 10), 0.0f);
     EXPECT_EQ(front->getSceneSpriteList()->count(), 1);
 }
+
+// A project file whose screen-effect lists don't line up (a flag beyond the three effects, a flag without a
+// strength) lays fewer passes than it has flags on; the effects after the passes must still be found, on the
+// layers and on the background.
+TEST_F(LayerFilters, EffectsAfterTheScreenPassesAreFoundWhenTheProjectListsDisagree) {
+    struct Case {
+        const char* name;
+        bool extraFlag;       // a fourth flag, on
+        bool dropLastValue;   // the third effect on, without a strength
+    };
+    for (const Case& c : {Case{"extra flag", true, false}, Case{"missing strength", false, true}}) {
+        SCOPED_TRACE(c.name);
+        play = std::make_unique<rimo::test::PlayHarness>();
+        ASSERT_TRUE(play->load(fixture("layer-filters"))) << play->error();
+        rimo::data::ProjectData* project = rimo::data::ProjectData::getCurrent();
+        cocos2d::__Array* flags = project->getScreenEffectFlagList();
+        ASSERT_GE(flags->count(), 3);
+        flags->replaceObjectAtIndex(0, cocos2d::__Bool::create(true));
+        flags->replaceObjectAtIndex(2, cocos2d::__Bool::create(true));
+        if (c.extraFlag) flags->addObject(cocos2d::__Bool::create(true));
+        if (c.dropLastValue) project->getScreenEffectValueList()->removeLastObject();
+        ASSERT_TRUE(play->start(-1)) << play->error();
+        play->step(1);
+        SceneLayer* layer = play->scene()->getSceneLayer(2);
+        EXPECT_EQ(layer->getShader(Shader::CRTMonitor), nullptr);
+        EXPECT_NE(layer->getShader(Shader::ColorGray), nullptr);
+        EXPECT_NE(layer->getShaderSub(Shader::ColorGray), nullptr);
+        play->scene()->setShader(0, Shader::ColorSepia, 1.0f, 0.0f);
+        play->step(1);
+        EXPECT_NE(play->scene()->getSceneBackground()->getShader(Shader::ColorSepia), nullptr);
+    }
+}

@@ -162,6 +162,38 @@ TEST_F(SceneLayerRun, DisplayOrderFollowsDisplayPriorityThenInstanceId) {
     EXPECT_GT(coin->getLocalZOrder(), crate->getLocalZOrder());
 }
 
+// Game type 1 (seen from above): of two objects with the same display priority the one higher on the screen
+// (smaller scene y) is drawn behind. Any other game type leaves the z-orders alone.
+TEST_F(SceneLayerRun, TheGameTypeDecidesTiesAndWhetherObjectsAreReordered) {
+    using GameType = rimo::data::ProjectData::EnumGameType;
+    struct Case {
+        float coinY;
+        bool coinInFront;
+    };
+    for (const Case& c : {Case{40, false}, Case{330, true}}) {
+        SCOPED_TRACE(c.coinY);
+        ASSERT_NE(startFixture("two-layers"), nullptr);
+        rimo::data::ProjectData::getCurrent()->setGameType(static_cast<GameType>(1));
+        rimo::Object* coin = play->findObject("Coin A");
+        rimo::Object* crate = play->findObject("Crate A");
+        // The crate's placed part has display priority 2; the coin's variable brings it level.
+        coin->getPlayObjectData()->getVariableData(rimo::data::DispPriorityId)->setValue(2);
+        coin->setPosition(coin->getPosition().x, c.coinY);
+        crate->setPosition(crate->getPosition().x, 200);
+        play->step();
+        EXPECT_EQ(coin->getLocalZOrder() > crate->getLocalZOrder(), c.coinInFront);
+    }
+    ASSERT_NE(startFixture("two-layers"), nullptr);
+    rimo::data::ProjectData::getCurrent()->setGameType(static_cast<GameType>(2));
+    rimo::Object* coin = play->findObject("Coin A");
+    rimo::Object* crate = play->findObject("Crate A");
+    const int coinZ = coin->getLocalZOrder(), crateZ = crate->getLocalZOrder();
+    coin->getPlayObjectData()->getVariableData(rimo::data::DispPriorityId)->setValue(3);
+    play->step(2);
+    EXPECT_EQ(coin->getLocalZOrder(), coinZ);
+    EXPECT_EQ(crate->getLocalZOrder(), crateZ);
+}
+
 TEST_F(SceneLayerRun, CollisionListsEmptyEveryFrameUnlessKeptOnce) {
     ASSERT_NE(startFixture("two-layers"), nullptr);
     rimo::Object* hero = play->findObject("Hero");
