@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "2d/Label.h"
 #include "2d/Scene.h"
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
@@ -305,6 +306,19 @@ TEST_F(GameManagerFrames, LoadingScreenHandsOverAfterAHundredFrameIntervals) {
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(manager->getPhysicsWorld(), next->getPhysicsWorld());
     EXPECT_NE(dynamic_cast<GameScene*>(manager->getCurrentLayer()), nullptr);
+}
+
+TEST_F(GameManagerFrames, LoadingScreenShowsItsWordInTheLowerLeftCorner) {
+    GameManager::getInstance()->startCanvas(true);
+    step(1, 1.0f / 60.0f);
+    Node* layer = GameManager::getInstance()->getCurrentLayer();
+    ASSERT_NE(dynamic_cast<LoadingScene*>(layer), nullptr);
+    auto* label = dynamic_cast<Label*>(layer->getChildByTag(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "Loading");
+    EXPECT_EQ(label->getSystemFontName(), "Arial");
+    EXPECT_FLOAT_EQ(label->getSystemFontSize(), 24.0f);
+    EXPECT_EQ(label->getPosition(), Vec2(16, 32));
 }
 
 TEST_F(GameManagerFrames, AKeyLetGoWhileTheLoadingScreenShowsIsReleasedInTheNextScene) {

@@ -163,4 +163,18 @@ TEST_F(LogoSceneTest, FirstOperationKeyInputSkipsToAQuarterSecondFade) {
     }
 }
 
+TEST_F(LogoSceneTest, ButtonHeldFromTheFirstFrameSkipsTheLogoAfterAQuarterSecond) {
+    writeLogo(dir.path(), "logo_en_US.png", 64, 32);
+    LogoScene* logo = runLogo();
+    ASSERT_NE(logo, nullptr);
+    InputFeed::joystick(0, genericPad(1)); // held down from the logo's first frame on
+    step(1, kFrame);
+    EXPECT_TRUE(logo->isInputSeen());
+    step(12, kFrame); // about 0.23 s after entering: still fading
+    EXPECT_FALSE(handedOver());
+    step(6, kFrame); // about 0.32 s
+    EXPECT_TRUE(handedOver());
+    Controller::removeAllControllers();
+}
+
 } // namespace
