@@ -48,32 +48,43 @@ std::uintptr_t takeAndFreeSmallBlocks(std::size_t bytes) {
     return before > after ? before - after : 0;
 }
 
+// Sets the policy, then takes and frees blocks well above the map threshold (a block near it may still come
+// from the free top of the heap); true when each was mapped on its own and unmapped at its free.
+bool mapsEachLargeBlock() {
+    bool mappedEach = rimo::setHeapPolicy();
+    const std::size_t sizes[] = {640 * 360 * 4, 4 * 1024 * 1024};
+    for (std::size_t size : sizes) {
+        for (int round = 0; round < 3; ++round) {
+            const std::size_t before = mappedBytes();
+            void* block = std::malloc(size);
+            if (!block) return false;
+            std::memset(block, 1, size);
+            const std::size_t held = mappedBytes();
+            std::free(block);
+            const std::size_t after = mappedBytes();
+            if (held < before + size || after + size > held) {
+                std::fprintf(stderr, "%zu bytes, round %d: mapped %zu -> %zu -> %zu\n", size, round, before, held,
+                             after);
+                mappedEach = false;
+            }
+        }
+    }
+    return mappedEach;
+}
+
 } // namespace heap_policy_test
 
 // A scene change frees some twenty blocks of about a megabyte and the next scene asks for as many again. Each
 // one, the first and every later one, is mapped on its own and unmapped when freed, so the heap never holds
 // it. Without the policy only the first is: its free raises the threshold above its size.
 TEST(HeapPolicy, LargeBlocksGoBackToTheSystemAtEveryFree) {
-    using heap_policy_test::mappedBytes;
 #ifdef RIMO_HEAP_IS_A_SANITIZERS
     GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, which holds the threshold";
 #endif
-    ASSERT_TRUE(rimo::setHeapPolicy());
-    // Well above the threshold: a block near it may still come from the free top of the heap.
-    const std::size_t sizes[] = {640 * 360 * 4, 4 * 1024 * 1024};
-    for (std::size_t size : sizes) {
-        for (int round = 0; round < 3; ++round) {
-            SCOPED_TRACE(testing::Message() << size << " bytes, round " << round);
-            const std::size_t before = mappedBytes();
-            void* block = std::malloc(size);
-            ASSERT_NE(block, nullptr);
-            std::memset(block, 1, size);
-            const std::size_t held = mappedBytes();
-            EXPECT_GE(held, before + size);
-            std::free(block);
-            EXPECT_LE(mappedBytes() + size, held);
-        }
-    }
+    // In a process of its own, as the player sets the policy first: a test before this one in a shard may leave a
+    // free run in the heap large enough for the block, which then comes from there and is not mapped.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(heap_policy_test::mapsEachLargeBlock() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 // A drawn frame frees and takes again a few megabytes of small blocks at the top of the heap (the GL
