@@ -274,8 +274,10 @@ TEST_F(JsPluginGlueTest, AfterAStopEveryKindOfWorkRunsAsFastAsBefore) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeGameFile("plugins/busy.js", std::string("({ update: function () { ") + c.work +
-                                             " this.updates = (this.updates || 0) + 1; } })\n");
+        // it rests in the frame of the stop, so that however slow this build runs its work, only the culprit
+        // overruns the limit there
+        writeGameFile("plugins/busy.js", std::string("({ update: function () { if (!globalThis.resting) { ") +
+                                             c.work + " } this.updates = (this.updates || 0) + 1; } })\n");
         writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) {} } })\n");
         setPlugins({pluginRecord(1, "plugins/busy.js", true), pluginRecord(2, "plugins/culprit.js", true)});
         GameManager::getInstance()->setProjectData(nullptr);
@@ -286,8 +288,9 @@ TEST_F(JsPluginGlueTest, AfterAStopEveryKindOfWorkRunsAsFastAsBefore) {
         rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
         const double before = updateCostMs();
         rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-        eval("armed = true;");
+        eval("armed = true; var resting = true;");
         play.step(1);
+        eval("resting = false;");
         ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/culprit.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
         rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
