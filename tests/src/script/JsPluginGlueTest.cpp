@@ -19,6 +19,24 @@ using cocos2d::ScriptValue;
 
 namespace {
 
+// How much dearer a busy plugin's update may become once another record is taken out. The game's code is then
+// watched by the debugger that keeps the record out, and promises cost more in a watched realm: the mixed
+// promise and async work below costs 1.2-1.4 times as much in an optimised build (promises alone 2-3.7
+// times), and up to about three times as much under the address sanitizer. A watch on every call, the
+// slowness these tests guard against, costs hundreds of times as much.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define RIMO_PLUGIN_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define RIMO_PLUGIN_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef RIMO_PLUGIN_TEST_SANITIZED
+constexpr double kDearerAtMost = 10.0;
+#else
+constexpr double kDearerAtMost = 3.0;
+#endif
+
 // One plugin record of the project file.
 std::string pluginRecord(int id, const std::string& file, bool enabled, const std::string& internal = "{}",
                          const std::string& param = "{}") {
@@ -73,6 +91,9 @@ protected:
     }
     // The least processor time of several updates of the plugins (their promise jobs included), in ms.
     static double updateCostMs() {
+        // a few unmeasured first, so that the code's first compiles are not counted
+        for (int round = 0; round < 3; ++round)
+            rimo::updateJsPlugins(1.0f / 60.0f);
         double least = 1e9;
         for (int round = 0; round < 7; ++round) {
             timespec begin{}, end{};
@@ -243,7 +264,7 @@ TEST_F(JsPluginGlueTest, AfterAStopTheOtherPluginsRunAsFastAsBefore) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
     const double after = updateCostMs();
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-    EXPECT_LE(after, 3.0 * before) << "ms per update: " << before << " before the stop, " << after << " after";
+    EXPECT_LE(after, kDearerAtMost * before) << "ms per update: " << before << " before the stop, " << after << " after";
     ::testing::Test::RecordProperty("msPerUpdateBefore", std::to_string(before));
     ::testing::Test::RecordProperty("msPerUpdateAfter", std::to_string(after));
     // the busy plugin goes on, every frame, and is not stopped
@@ -295,7 +316,7 @@ TEST_F(JsPluginGlueTest, AfterAStopEveryKindOfWorkRunsAsFastAsBefore) {
             << ::testing::PrintToString(consoleLines());
         rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
         const double after = updateCostMs();
-        EXPECT_LE(after, 3.0 * before) << "ms per update: " << before << " before the stop, " << after << " after";
+        EXPECT_LE(after, kDearerAtMost * before) << "ms per update: " << before << " before the stop, " << after << " after";
         ::testing::Test::RecordProperty(std::string("msBeforeAfter ") + c.name,
                                         std::to_string(before) + " " + std::to_string(after));
         const int updates = eval("Rimo.plugins.getById(1).updates").asInt();
