@@ -99,12 +99,12 @@ bool Slope::checkHit(Rect wallRect, Rect referenceRect, Vec2& move, bool passing
             }
             return finish();
         } else {
-            // Set onto the height of an end. Beside the slope, that end holds the object as a wall would
-            // (checkPushBackX) when the lift would be more than the slope catches in this move.
+            // Set onto the height of an end. Short of the foot, the foot holds an object whose bottom is
+            // below it as a wall would (checkPushBackX), unless the slope catches it within this move.
             const float endY = rising ? (fromRect.getMaxX() > _worldEnd.x ? _worldEnd.y : _worldStart.y)
                                       : (fromRect.getMinX() > _worldStart.x ? _worldEnd.y : _worldStart.y);
-            const bool beside = edge < _worldStart.x || edge > _worldEnd.x;
-            if (beside && endY - fromRect.getMinY() > k) return false;
+            const bool shortOfFoot = rising ? edge < _worldStart.x : edge > _worldEnd.x;
+            if (shortOfFoot && endY - fromRect.getMinY() > k) return false;
             fromRect.origin.y = endY;
         }
         const bool found = rising ? procUpSideUpSlope(contactPoint, move, wallRect, fromRect, slip, slipRate)

@@ -13,6 +13,13 @@ using cocos2d::Vec2;
 
 namespace object_slopes_test {
 
+// A floating slope between two scene points, and where the player starts towards it and which way (dx).
+struct Approach {
+    const char* what;
+    Vec2 start, end;
+    float x, y, dx;
+};
+
 class ObjectSlopes : public SamplePlayerFixture {
 protected:
     static float onHill(float x) { return 320.0f - (x + 12.0f - 704.0f) * 0.5f - 0.1f; }
@@ -250,17 +257,13 @@ TEST_F(ObjectSlopes, AnObjectAtAFloatingSlopesFootClimbsItAFrameAtATime) {
     // Level with the foot, or below it by less than the slope rises under a frame's move, the player
     // walks on up the slope, never lifted by more than the climb of a frame (and the first frame's step
     // up to the foot), and ends on it with its leading lower corner 0.1 above the line.
-    struct Case {
-        const char* what;
-        Vec2 start, end;
-        float x, y, dx;
-    } cases[] = {
+    const Approach cases[] = {
         {"rising, level", Vec2(300, 200), Vec2(400, 100), 260, 200, 100},
         {"rising, 1 below", Vec2(300, 200), Vec2(400, 100), 260, 201, 100},
         {"falling, level", Vec2(300, 100), Vec2(400, 200), 440, 200, -100},
         {"falling, 1 below", Vec2(300, 100), Vec2(400, 200), 440, 201, -100},
     };
-    for (const Case& c : cases) {
+    for (const Approach& c : cases) {
         // (The first frame on it also lifts it from below the foot, and the 0.1 it keeps above the line.)
         const float perFrame = 2.0f / std::sqrt(2.0f) + (c.y - 200.0f) + 0.1f + 1e-3f;
         SCOPED_TRACE(c.what);
@@ -277,6 +280,29 @@ TEST_F(ObjectSlopes, AnObjectAtAFloatingSlopesFootClimbsItAFrameAtATime) {
         const float line = c.dx > 0 ? 500.0f - corner : corner - 200.0f;
         EXPECT_NEAR(play->position(player).y, line - 0.1f, 2e-3f);
         EXPECT_EQ(player->getSlopeBit(), 8);
+        play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
+    }
+}
+
+TEST_F(ObjectSlopes, AnObjectComingOverAFloatingSlopesUpperEndALittleBelowItLandsThere) {
+    // Its bottom a little below the upper end, its centre above the line carried on past the end: the
+    // slope takes it at the end (it is not held there as at the foot, nor let on over the slope), and
+    // from then on it stays on the slope.
+    const Approach cases[] = {
+        {"from the right, 1.5 below", Vec2(300, 200), Vec2(400, 100), 440, 101.5f, -100},
+        {"from the right, 3 below", Vec2(300, 200), Vec2(400, 100), 440, 103, -100},
+        {"from the left, 3 below", Vec2(300, 100), Vec2(400, 200), 260, 103, 100},
+    };
+    for (const Approach& c : cases) {
+        SCOPED_TRACE(c.what);
+        floatTowardsSlope(c.start, c.end, c.x, c.y, c.dx);
+        // 14 frames to the end, then 16 more.
+        for (int frame = 0; frame < 30; ++frame) {
+            play->step();
+            if (frame >= 15) {
+                ASSERT_EQ(player->getSlopeBit(), 8) << "frame " << frame;
+            }
+        }
         play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
     }
 }
