@@ -220,7 +220,11 @@ void Director::stepFrames(int n, float dt) {
 }
 
 void Director::drawScene(float dt) {
-    if (_openGLView) _openGLView->pollEvents();
+    // The window's events are read before the frame's updates, which then see them. Until the first scene
+    // runs, no listener of it hears anything, and the window reports a key or button held since launch only
+    // once: the first frame reads them as soon as that scene has entered.
+    const bool firstScene = _nextScene && !_runningScene;
+    if (_openGLView && !firstScene) _openGLView->pollEvents();
 
     if (_nextDeltaTimeZero) {
         dt = 0.0f;
@@ -239,6 +243,7 @@ void Director::drawScene(float dt) {
     }
 
     if (_nextScene) setNextScene();
+    if (_openGLView && firstScene) _openGLView->pollEvents();
     if (_runningScene) _runningScene->stepPhysicsAndNavigation(_deltaTime);
 
     if (_openGLView && _renderer) {

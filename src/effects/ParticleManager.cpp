@@ -191,11 +191,12 @@ void ParticleManager::update(float dt) {
     Particle::setWallCacheEpoch(0);
 }
 
-void ParticleManager::setVisible(int layerId, bool visible) {
+void ParticleManager::setVisible(int sceneId, int layerId, bool visible) {
     cocos2d::__Array* list = getParticleGroupList();
     for (ssize_t i = 0; list && i < list->count(); ++i) {
         ParticleGroup* group = groupAt(list, i);
-        if (group->getSceneLayerId() == layerId) forEachEmitter(group, showEmitter, visible);
+        if (group->getSceneId() == sceneId && group->getSceneLayerId() == layerId)
+            forEachEmitter(group, showEmitter, visible);
     }
 }
 

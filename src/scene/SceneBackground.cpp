@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "2d/Layer.h"
+#include "action/ObjectAction.h"
 #include "animation/GifAnimation.h"
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
@@ -448,7 +449,7 @@ void SceneBackground::createShader(Layer* layer) {
         case 7: setShader(Shader::ColorDark, f->getDarkness() / 100.0f, seconds); break;
         case 8:
             if (f->getImageId() >= 0) {
-                const int opacity = (100 - f->getImageTransparency()) * 255 / 100;
+                const int opacity = ObjectAction::getImageOverlayOpacity(f->getImageTransparency());
                 const Size scene = getSceneSize();
                 createSceneSprite(f->getImageId(), opacity,
                                   Scene::getPositionCocos2dFromScene(Vec2(scene.width, scene.height) * 0.5f, _scene),

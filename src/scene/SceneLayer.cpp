@@ -380,7 +380,8 @@ void SceneLayer::setIsVisible(bool visible) {
     _isVisible = visible;
     setVisible(visible);
     if (SceneLayer* sub = getSubSceneLayer()) sub->setIsVisible(visible);
-    ParticleManager::getInstance()->setVisible(getLayerId(), visible);
+    if (data::SceneData* sceneData = getSceneData())
+        ParticleManager::getInstance()->setVisible(sceneData->getId(), getLayerId(), visible);
 }
 
 void SceneLayer::setScale(float x, float y) {

@@ -9,6 +9,7 @@
 // Intensities are 0 to 1, opacities 0 to 255, times seconds; filter records give percent and 1/300 s.
 #include <algorithm>
 
+#include "action/ObjectAction.h"
 #include "app/GameManager.h"
 #include "data/project/ProjectData.h"
 #include "data/project/SceneFilterEffectData.h"
@@ -87,7 +88,7 @@ void SceneLayer::createShader(Layer* layer) {
             if (e.type == type) chain->addShader(e.kind, static_cast<float>((f->*e.percent)()) / 100.0f, seconds);
         }
         if (type == Effect::kEffectTypeImage && f->getImageId() >= 0 && project && !subLayer) {
-            const int opacity = (100 - f->getImageTransparency()) * 255 / 100;
+            const int opacity = ObjectAction::getImageOverlayOpacity(f->getImageTransparency());
             const Size size = project->getSceneSize(sceneData);
             createSceneSprite(f->getImageId(), opacity,
                               Scene::getPositionCocos2dFromScene(Vec2(size.width, size.height) * 0.5f, sceneData),

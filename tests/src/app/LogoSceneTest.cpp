@@ -11,6 +11,7 @@
 #include "app/LogoScene.h"
 #include "base/Controller.h"
 #include "input/InputManager.h"
+#include "platform/GLView.h"
 #include "platform/Image.h"
 #include "platform/InputFeed.h"
 
@@ -34,6 +35,31 @@ void writeLogo(const std::string& folder, const char* name, int w, int h) {
     std::filesystem::create_directories(folder + "img");
     ASSERT_TRUE(image.saveToFile(folder + "img/" + name, false));
 }
+
+JoystickSnapshot genericPad(int button) {
+    JoystickSnapshot pad;
+    pad.present = true;
+    pad.name = "Generic Pad";
+    pad.buttons.assign(4, 0);
+    pad.buttons[button] = 1;
+    return pad;
+}
+
+// A window without a surface whose pad has button 1 down from before the program started: each poll reads the
+// pad as the window does, so the press is reported by the first poll and never again.
+class HeldPadView : public GLView {
+public:
+    static HeldPadView* create() {
+        auto* view = new HeldPadView();
+        view->setFrameSize(480.0f, 320.0f);
+        view->autorelease();
+        return view;
+    }
+    void end() override {}
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void pollEvents() override { InputFeed::joystick(0, genericPad(1)); }
+};
 
 class LogoSceneTest : public GameManagerFixture {
 protected:
@@ -112,15 +138,6 @@ TEST_F(LogoSceneTest, FadesAfterASecondThenTheCanvasFollows) {
     EXPECT_EQ(GameManager::getInstance()->getNextSceneId(), 0);
 }
 
-JoystickSnapshot genericPad(int button) {
-    JoystickSnapshot pad;
-    pad.present = true;
-    pad.name = "Generic Pad";
-    pad.buttons.assign(4, 0);
-    pad.buttons[button] = 1;
-    return pad;
-}
-
 TEST_F(LogoSceneTest, FirstOperationKeyInputSkipsToAQuarterSecondFade) {
     writeLogo(dir.path(), "logo_en_US.png", 64, 32);
     struct Case {
@@ -174,6 +191,22 @@ TEST_F(LogoSceneTest, ButtonHeldFromTheFirstFrameSkipsTheLogoAfterAQuarterSecond
     EXPECT_FALSE(handedOver());
     step(6, kFrame); // about 0.32 s
     EXPECT_TRUE(handedOver());
+    Controller::removeAllControllers();
+}
+
+TEST_F(LogoSceneTest, ButtonHeldSinceLaunchSkipsTheLogo) {
+    writeLogo(dir.path(), "logo_en_US.png", 64, 32);
+    director()->setOpenGLView(HeldPadView::create());
+    LogoScene* logo = runLogo(); // the first frame: the pad's button is read down
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(logo->isInputSeen());
+    step(1, kFrame); // seen held in the frame after it was read
+    EXPECT_TRUE(logo->isInputSeen());
+    step(12, kFrame);
+    EXPECT_FALSE(handedOver());
+    step(6, kFrame);
+    EXPECT_TRUE(handedOver());
+    director()->setOpenGLView(nullptr);
     Controller::removeAllControllers();
 }
 

@@ -420,3 +420,48 @@ TEST_F(ParticleOnStage, TheLayerCaptureDrawsTheGroupsOfEveryObjectOnBothSides) {
         EXPECT_FALSE(groups[i]->getParticle(0)->isVisible());
     }
 }
+
+namespace particle_test {
+
+// The menu-layers fixture: the scene's layer 1 under the menu's layer 1, which shares its id.
+class ParticlesUnderAMenu : public SceneFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NE(startFixture("menu-layers"), nullptr);
+        sceneLayer = play->scene()->getSceneLayer(1);
+        menuLayer = play->scene()->getMenuLayer(1);
+        ASSERT_TRUE(sceneLayer && menuLayer);
+    }
+    // A group of one emitter on layer 1 of the scene or of the menu.
+    static Particle* emitterOn(int sceneId) {
+        ParticleGroup* group = ParticleManager::getInstance()->addParticle(
+            nullptr, sceneId, 1, 77, Vec2(100, 100), 0, 0.0f, true, particleList(particleRecord({})));
+        return group ? group->getParticle(0) : nullptr;
+    }
+
+    rimo::SceneLayer* sceneLayer = nullptr;
+    rimo::SceneLayer* menuLayer = nullptr;
+};
+
+} // namespace particle_test
+
+TEST_F(ParticlesUnderAMenu, ShowingOrHidingALayerTouchesOnlyTheParticlesOfItsOwnScene) {
+    Particle* onScene = emitterOn(play->scene()->getSceneData()->getId());
+    Particle* onMenu = emitterOn(rimo::data::SceneData::MenuSceneId);
+    ASSERT_TRUE(onScene && onMenu);
+    ASSERT_EQ(onMenu->getParent(), menuLayer);
+
+    sceneLayer->setIsVisible(false);
+    EXPECT_FALSE(onScene->isVisible());
+    EXPECT_TRUE(onMenu->isVisible());
+    // a menu layer built while the scene's layer is hidden leaves that layer's particles hidden
+    cocos2d::RefPtr<rimo::SceneLayer> another(rimo::SceneLayer::createMenu(
+        play->scene(), menuLayer->getSceneData(), 1, menuLayer->getContentSize(), false));
+    ASSERT_NE(another, nullptr);
+    EXPECT_FALSE(onScene->isVisible());
+
+    sceneLayer->setIsVisible(true);
+    menuLayer->setIsVisible(false);
+    EXPECT_TRUE(onScene->isVisible());
+    EXPECT_FALSE(onMenu->isVisible());
+}

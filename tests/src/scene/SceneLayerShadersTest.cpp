@@ -1,8 +1,12 @@
 // A scene layer's filter effects and overlay pictures, on the layer-filters fixture: the back layer (2)
 // starts with a grey filter and the quadrants picture in the middle; Caster's program turns the front layer
 // (1) negative and lays the picture at its own centre.
+#include <limits>
+
 #include "SceneFixture.h"
+#include "data/object/FilterEffect.h"
 #include "data/project/ProjectData.h"
+#include "data/project/SceneFilterEffectData.h"
 #include "effects/Shader.h"
 #include "scene/SceneBackground.h"
 #include "scene/SceneLayer.h"
@@ -178,5 +182,46 @@ TEST_F(LayerFilters, EffectsAfterTheScreenPassesAreFoundWhenTheProjectListsDisag
         play->scene()->setShader(0, Shader::ColorSepia, 1.0f, 0.0f);
         play->step(1);
         EXPECT_NE(play->scene()->getSceneBackground()->getShader(Shader::ColorSepia), nullptr);
+    }
+}
+
+// The start-up picture with a transparency outside 0 to 100, as a damaged or hand-edited file may give it, is
+// fully opaque or fully transparent on the background and on each layer, never a wrapped-round opacity.
+TEST_F(LayerFilters, AStartUpPicturesOpacityStaysWithinAByteWhateverItsTransparency) {
+    const struct {
+        int transparency, opacity;
+    } cases[] = {{-50, 255},       {0, 255},         {100, 0},        {150, 0},
+                 {1000, 0},        {10000000, 0},    {-10000000, 255}, {std::numeric_limits<int>::max(), 0},
+                 {std::numeric_limits<int>::min(), 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.transparency);
+        play = std::make_unique<rimo::test::PlayHarness>();
+        ASSERT_TRUE(play->load(fixture("layer-filters"))) << play->error();
+        // the picture of the back layer's start-up list shown on the background and on every layer instead
+        cocos2d::DictElement* scene = nullptr;
+        CCDICT_FOREACH(rimo::data::ProjectData::getCurrent()->getSceneList(), scene) {
+            cocos2d::DictElement* element = nullptr;
+            CCDICT_FOREACH(static_cast<rimo::data::SceneData*>(scene->getObject())->getSceneFilterEffectList(),
+                           element) {
+                auto* entry = static_cast<rimo::data::SceneFilterEffectData*>(element->getObject());
+                if (entry->getFilterEffect()->getEffectType() != rimo::data::FilterEffect::kEffectTypeImage) continue;
+                entry->setLayerIndex(-1);
+                entry->getFilterEffect()->setImageTransparency(c.transparency);
+            }
+        }
+        ASSERT_TRUE(play->start(-1)) << play->error();
+        rimo::SceneBackground* background = play->scene()->getSceneBackground();
+        // (the front layer's list holds Caster's picture too)
+        for (cocos2d::Node* layer : {static_cast<cocos2d::Node*>(background),
+                                     static_cast<cocos2d::Node*>(play->scene()->getSceneLayer(2))}) {
+            cocos2d::__Array* pictures = layer == background ? background->getSceneSpriteList()
+                                                             : static_cast<SceneLayer*>(layer)->getSceneSpriteList();
+            // a fully transparent picture has already left its layer
+            const int shown = pictures->count() == 0 ? 0
+                                                     : static_cast<rimo::SceneSprite*>(pictures->getObjectAtIndex(0))
+                                                           ->getOpacityTimer()
+                                                           ->getTarget();
+            EXPECT_EQ(shown, c.opacity);
+        }
     }
 }

@@ -82,6 +82,23 @@ protected:
         start();
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     }
+    // Frames, each with the trigger (when there is one) run first in it.
+    void stepWith(const std::function<void()>& trigger, int frames) {
+        for (int round = 0; round < frames; ++round) {
+            if (trigger) trigger();
+            play.step(1);
+        }
+    }
+    // Five frames after the stops: none of the stopped code runs again (only `entered` enters), the counter
+    // is updated in every frame and no further call is stopped.
+    void expectOnlyTheOthersRun(const std::function<void()>& trigger, const std::string& entered, size_t stops) {
+        eval("entered = []");
+        const int counted = count();
+        stepWith(trigger, 5);
+        EXPECT_EQ(count(), counted + 5);
+        EXPECT_EQ(eval("entered.join()").asString(), entered);
+        EXPECT_EQ(stopLines().size(), stops) << ::testing::PrintToString(consoleLines());
+    }
     // The console's lines of calls stopped under a limit of 0.2 s.
     static std::vector<std::string> stopLines() {
         std::vector<std::string> found;
@@ -430,10 +447,7 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
         startWithCounterAnd(c.records);
         if (*c.managerChange) eval(c.managerChange);
         eval("var entered = []; var armed = true;");
-        for (int round = 0; round < 3; ++round) {
-            if (c.trigger) c.trigger();
-            play.step(1);
-        }
+        stepWith(c.trigger, 3);
         const std::vector<std::string> stops = stopLines();
         EXPECT_EQ(stops.size(), 1u) << ::testing::PrintToString(consoleLines());
         if (stops.empty()) {
@@ -445,15 +459,7 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
                   std::string::npos)
             << stops[0];
         // from then on none of its code runs, and the others are updated every frame
-        eval("entered = []");
-        const int counted = count();
-        for (int round = 0; round < 5; ++round) {
-            if (c.trigger) c.trigger();
-            play.step(1);
-        }
-        EXPECT_EQ(count(), counted + 5);
-        EXPECT_EQ(eval("entered.join()").asString(), c.entered);
-        EXPECT_EQ(stopLines().size(), 1u);
+        expectOnlyTheOthersRun(c.trigger, c.entered, 1);
         eval("armed = false");
     }
 }
@@ -507,10 +513,7 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
         }
         startWithCounterAnd(records);
         eval("var entered = []; var armed = true;");
-        for (int round = 0; round < 3; ++round) {
-            if (c.trigger) c.trigger();
-            play.step(1);
-        }
+        stepWith(c.trigger, 3);
         const std::vector<std::string> stops = stopLines();
         ASSERT_EQ(stops.size(), c.blamed.size()) << ::testing::PrintToString(consoleLines());
         for (int blamed : c.blamed) {
@@ -524,24 +527,13 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
                       1)
                 << blamed << ": " << ::testing::PrintToString(stops);
         }
-        eval("entered = []");
-        const int counted = count();
-        for (int round = 0; round < 5; ++round) {
-            if (c.trigger) c.trigger();
-            play.step(1);
-        }
-        EXPECT_EQ(count(), counted + 5);
-        EXPECT_EQ(eval("entered.join()").asString(), c.entered);
-        EXPECT_EQ(stopLines().size(), c.blamed.size()) << ::testing::PrintToString(consoleLines());
+        expectOnlyTheOthersRun(c.trigger, c.entered, c.blamed.size());
 
         // The next start takes every record in again: the culprits run (and are stopped) again.
         GameManager::getInstance()->restartProjectData();
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
         eval("var entered = []; var armed = true;");
-        for (int round = 0; round < 3; ++round) {
-            if (c.trigger) c.trigger();
-            play.step(1);
-        }
+        stepWith(c.trigger, 3);
         EXPECT_EQ(stopLines().size(), c.blamed.size()) << ::testing::PrintToString(consoleLines());
         eval("armed = false");
     }
