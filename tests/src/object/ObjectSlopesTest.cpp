@@ -3,6 +3,8 @@
 // the hill its lower right corner carries it, 0.1 above the line: y = 320 - (x + 12 - 704) / 2 - 0.1.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "SamplePlayerFixture.h"
 #include "object/ObjectMovement.h"
@@ -24,12 +26,12 @@ class ObjectSlopes : public SamplePlayerFixture {
 protected:
     static float onHill(float x) { return 320.0f - (x + 12.0f - 704.0f) * 0.5f - 0.1f; }
 
-    // A slope in mid-air with no tile near it, between two scene points, and the player floating (no
-    // gravity) at (x, y), moved along x at 2 a frame towards dx.
-    void floatTowardsSlope(Vec2 start, Vec2 end, float x, float y, float dx) {
+    // A slope in mid-air with no tile near it, between two scene points (solid, or passable from below), and
+    // the player floating (no gravity) at (x, y), moved along x at 2 a frame towards dx.
+    void floatTowardsSlope(Vec2 start, Vec2 end, float x, float y, float dx, bool passableFromLower = false) {
         rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
         ASSERT_NE(ground, nullptr);
-        auto* slope = rimo::Slope::create(start, end, false, false);
+        auto* slope = rimo::Slope::create(start, end, false, passableFromLower);
         slope->updateWorldSpaceRect();
         ground->getSlopeList()->addObject(slope);
         player->getObjectData()->setGravity(0);
@@ -303,6 +305,119 @@ TEST_F(ObjectSlopes, AnObjectComingOverAFloatingSlopesUpperEndALittleBelowItLand
                 ASSERT_EQ(player->getSlopeBit(), 8) << "frame " << frame;
             }
         }
+        play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
+    }
+}
+
+TEST_F(ObjectSlopes, AnObjectWalksFromTheFloorOntoSlopesAndAlongThemFrameByFrame) {
+    // Slopes standing on the floor (top 320), alone or joined end to end, walked over at 2 a frame along x
+    // (no gravity once down: only the floor and the slopes set the height). In every frame the player moves
+    // on, by at least the across of a 45-degree incline, and stands on what is highest under its bottom (24
+    // wide): on the floor itself, or 0.1 above a slope. Then the same way back. (Each walk ends short of the
+    // slopes' upper ends.)
+    struct Walk {
+        const char* what;
+        std::vector<std::pair<Vec2, Vec2>> slopes;
+        float x, dx; // dx: the way along x, its sign only
+        int frames;
+    };
+    const Walk walks[] = {
+        {"rising from the floor", {{Vec2(64, 320), Vec2(128, 288)}}, 24, 100, 30},
+        {"falling to the floor", {{Vec2(16, 288), Vec2(80, 320)}}, 124, -100, 30},
+        {"a valley", {{Vec2(16, 296), Vec2(64, 320)}, {Vec2(64, 320), Vec2(112, 296)}}, 40, 100, 20},
+        {"rising onto a steeper one", {{Vec2(24, 320), Vec2(72, 296)}, {Vec2(72, 296), Vec2(104, 264)}}, 12, 100, 40},
+    };
+    // The height the player stands on (scene y, down) with its bottom from a to b.
+    auto groundUnder = [](const Walk& w, float a, float b) {
+        float top = 320.0f;
+        for (const auto& s : w.slopes) {
+            const float lo = std::max(a, s.first.x), hi = std::min(b, s.second.x);
+            if (lo > hi) continue;
+            auto at = [&](float x) {
+                return s.first.y + (x - s.first.x) * (s.second.y - s.first.y) / (s.second.x - s.first.x);
+            };
+            top = std::min({top, at(lo), at(hi)});
+        }
+        return top;
+    };
+    const auto gravity = player->getObjectData()->getGravity();
+    for (const Walk& w : walks) {
+        SCOPED_TRACE(w.what);
+        player->getObjectData()->setGravity(gravity);
+        rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
+        for (const auto& s : w.slopes) {
+            auto* slope = rimo::Slope::create(s.first, s.second, false, false);
+            slope->updateWorldSpaceRect();
+            ground->getSlopeList()->addObject(slope);
+        }
+        cocos2d::Ref* item = nullptr;
+        CCARRAY_FOREACH(ground->getSlopeList(), item) {
+            static_cast<rimo::Slope*>(item)->checkConnect(ground->getSlopeList());
+        }
+        player->setPosition(w.x, 250);
+        play->step(40);
+        player->getObjectData()->setGravity(0);
+        for (float dx : {w.dx, -w.dx}) {
+            SCOPED_TRACE(dx == w.dx ? "there" : "back");
+            // A move that ends a few frames after the walk.
+            const float far = 2.0f * static_cast<float>(w.frames + 5);
+            player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(dx > 0 ? far : -far, 0), 2,
+                                                            false);
+            Vec2 was = play->position(player);
+            for (int frame = 0; frame < w.frames; ++frame) {
+                play->step();
+                const Vec2 p = play->position(player);
+                ASSERT_GE((p.x - was.x) * (dx > 0 ? 1.0f : -1.0f), std::sqrt(2.0f) - 1e-3f)
+                    << "frame " << frame;
+                const float top = groundUnder(w, p.x - 12.0f, p.x + 12.0f);
+                ASSERT_LE(p.y, top + 2e-3f) << "frame " << frame;
+                ASSERT_GE(p.y, top - 0.1f - 2e-3f) << "frame " << frame;
+                was = p;
+            }
+        }
+        ground->getSlopeList()->removeAllObjects();
+    }
+}
+
+TEST_F(ObjectSlopes, AnObjectWalkingUnderAFloatingSlopeIsHeldWhereItsHeadMeetsIt) {
+    // The player on the floor (its wall area 288 to 320 high, 24 wide) walks under a slope in mid-air. Where
+    // the slope comes down to its head it stops, its head's corner 0.1 off the slope, or 1.1 off an end
+    // that lies within its height; where the slope stays above its head it walks on.
+    struct Case {
+        const char* what;
+        Vec2 start, end;
+        float x, dx, heldX;
+    } cases[] = {
+        {"rising, underside from the right", Vec2(96, 300), Vec2(192, 280), 230, -100, 165.7f},
+        {"falling, underside from the left", Vec2(96, 280), Vec2(192, 300), 40, 100, 122.3f},
+        {"rising, foot within the head from the left", Vec2(96, 290), Vec2(192, 250), 40, 100, 82.9f},
+        {"falling, foot within the head from the right", Vec2(96, 250), Vec2(192, 290), 230, -100, 205.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        floatTowardsSlope(c.start, c.end, c.x, 320, c.dx);
+        ASSERT_TRUE(stepUntilStopped(60)) << "the player never met the slope";
+        expectHeldAt(c.heldX, 320, 20);
+        play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
+    }
+    // Over its head all the way, or let through from below where it comes down: 50 frames at 2 a frame,
+    // never held.
+    struct Through {
+        const char* what;
+        Vec2 start, end;
+        bool passableFromLower;
+        float x, dx;
+    } throughs[] = {
+        {"over its head", Vec2(96, 286), Vec2(192, 250), false, 40, 100},
+        {"passable from below, rising, from the right", Vec2(96, 300), Vec2(192, 280), true, 230, -100},
+        {"passable from below, falling, from the left", Vec2(96, 280), Vec2(192, 300), true, 40, 100},
+        {"passable from below, foot within the head", Vec2(96, 290), Vec2(192, 250), true, 40, 100},
+    };
+    for (const Through& t : throughs) {
+        SCOPED_TRACE(t.what);
+        floatTowardsSlope(t.start, t.end, t.x, 320, t.dx, t.passableFromLower);
+        EXPECT_FALSE(stepUntilStopped(50));
+        EXPECT_EQ(play->position(player).y, 320.0f);
         play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
     }
 }
