@@ -136,6 +136,8 @@ TEST_F(LogoSceneTest, FadesAfterASecondThenTheCanvasFollows) {
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->getPhysicsWorld(), GameManager::getInstance()->getPhysicsWorld());
     EXPECT_EQ(GameManager::getInstance()->getNextSceneId(), 0);
+    // no scene has run yet, so a start link waiting for no input fires in the first frame whatever is held
+    EXPECT_EQ(GameManager::getInstance()->getPrevSceneId(), -1);
 }
 
 TEST_F(LogoSceneTest, FirstOperationKeyInputSkipsToAQuarterSecondFade) {
