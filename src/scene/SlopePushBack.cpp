@@ -25,6 +25,14 @@ Vec2 centreOf(const Rect& r) {
     return Vec2(r.getMidX(), r.getMidY());
 }
 
+// Where an object whose side the slope crosses at crossX is held: a slope end that lies within the object's
+// width stands for a wall face there, so the object is put back out past the end (the crossing itself lies
+// on the object's side and would only push it by the margin, letting it creep on into the slope frame by
+// frame). Without the end inside, the crossing.
+float wallFace(float endX, float x0, float x1, float crossX) {
+    return x0 <= endX && endX <= x1 ? endX : crossX;
+}
+
 constexpr int kWallLeft = 2;
 constexpr int kWallRight = 4;
 constexpr int kWallDown = 8;
@@ -147,10 +155,12 @@ bool Slope::checkPushBackX(bool checkLimitTiles, Rect& wallRect, Rect& reference
         if (rising ? _connectStartSlope != nullptr : _connectEndSlope != nullptr) return false;
         const float foot = rising ? _worldStart.y : _worldEnd.y;
         if (foot > y0) {
-            // The object's bottom is below the slope's foot: its leading side meets the slope.
+            // The object's bottom is below the slope's foot: its leading side meets the slope, and the foot
+            // holds it as a wall would.
             const float edge = rising ? x1 : x0;
             if (!checkHitLine(Vec2(edge, y0), Vec2(edge, y1), p)) return false;
-            pushX = rising ? -(x1 - p.x + margin) : p.x - x0 + margin;
+            pushX = rising ? -(x1 - wallFace(rising ? _worldStart.x : _worldEnd.x, x0, x1, p.x) + margin)
+                           : wallFace(rising ? _worldStart.x : _worldEnd.x, x0, x1, p.x) - x0 + margin;
             return true;
         }
         if (rising ? !(moveX > 0.0f) : !(moveX < 0.0f)) return false;
@@ -176,7 +186,7 @@ bool Slope::checkPushBackX(bool checkLimitTiles, Rect& wallRect, Rect& reference
             return true;
         }
         if (!checkHitLine(Vec2(x0, y0), Vec2(x0, y1), p)) return false;
-        pushX = p.x - x0 + margin;
+        pushX = wallFace(_worldEnd.x, x0, x1, p.x) - x0 + margin;
         return true;
     }
     if (referenceRect.getMinX() + 1 > _worldEnd.x) {
@@ -186,7 +196,7 @@ bool Slope::checkPushBackX(bool checkLimitTiles, Rect& wallRect, Rect& reference
         return true;
     }
     if (!checkHitLine(Vec2(x1, y0), Vec2(x1, y1), p)) return false;
-    pushX = -(x1 - p.x + margin);
+    pushX = -(x1 - wallFace(_worldStart.x, x0, x1, p.x) + margin);
     return true;
 }
 

@@ -49,14 +49,15 @@ protected:
 
 using object_push_out_slopes_test::ObjectPushOutSlopes;
 
-TEST_F(ObjectPushOutSlopes, ABoxPushedIntoTheSlopesFootIsHeldBackByTheMargin) {
+TEST_F(ObjectPushOutSlopes, ABoxPushedIntoTheSlopesFootIsHeldAtTheFoot) {
     // From 71, pushed 14 to the right: its right edge (109) crosses the slope at y 59, within its height,
-    // and the slope pushes it back by the margin 0.1. Without the slope nothing stops it.
+    // and the foot (x 100, 10 above the box's bottom) holds it as a wall would, its right edge 0.1 short
+    // of it. Without the slope nothing stops it.
     struct Case {
         const char* name;
         bool slope;
         float moved;
-    } cases[] = {{"no slope", false, 14.0f}, {"slope", true, 13.9f}};
+    } cases[] = {{"no slope", false, 14.0f}, {"slope", true, 4.9f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.slope) addSlope();
@@ -75,9 +76,9 @@ TEST_F(ObjectPushOutSlopes, ABoxPushedIntoTheSlopesFootIsHeldBackByTheMargin) {
 
 TEST_F(ObjectPushOutSlopes, APushPassedOnAlongARowIsHeldBackWhereTheRowMeetsTheSlope) {
     // The player pushes the sample's walker, which stands on the floor ahead of it; the push is just
-    // enough to take the walker's right edge to 105, where it crosses the slope at y 55 and is pushed
-    // back by the margin. The walker's shortfall holds the player back by as much. Without the slope
-    // the walker takes all of it.
+    // enough to take the walker's right edge to 105, where it crosses the slope at y 55, and the foot
+    // holds it back with its right edge 0.1 short of x 100. The walker's shortfall holds the player back
+    // by as much. Without the slope the walker takes all of it.
     for (bool slope : {false, true}) {
         SCOPED_TRACE(slope ? "slope" : "no slope");
         const Rect w = walkerBeside(60, slope);
@@ -93,7 +94,7 @@ TEST_F(ObjectPushOutSlopes, APushPassedOnAlongARowIsHeldBackWhereTheRowMeetsTheS
         // The walker goes by the overlap plus 0.6.
         const float amount = 105.0f - w.getMaxX();
         const float push = amount + w.getMinX() - 0.6f - r.getMaxX();
-        const float held = slope ? 0.1f : 0.0f;
+        const float held = slope ? 105.0f - (100.0f - 0.1f) : 0.0f;
         Vec2 v(push, 0);
         player->getObjectCollision()->pushRect(v, r, cocos2d::__Array::create());
         EXPECT_NEAR(play->position(walker).x - walkerAt.x, amount - held, 1e-3f);

@@ -121,8 +121,8 @@ TEST_F(TileWallSweepSlopes, ABoxMeetingTheSlopesSideIsPushedBack) {
         float x; // where the box ends
     };
     const Case cases[] = {
-        // Below the foot, over it: its right edge crosses the slope, which pushes it back by the margin.
-        {"into the foot", Rect(71, 40, 30, 40), Vec2(4, 0), 74.9f},
+        // Below the foot, over it: its right edge crosses the slope, whose foot holds it back 0.1 short.
+        {"into the foot", Rect(71, 40, 30, 40), Vec2(4, 0), 69.9f},
         // Under the slope, coming from left of the foot: back out to 1 + 0.1 left of the foot.
         {"under the slope", Rect(60, 0, 30, 40), Vec2(15, 0), 68.9f},
     };

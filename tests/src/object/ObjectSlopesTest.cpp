@@ -13,9 +13,53 @@ using cocos2d::Vec2;
 
 namespace object_slopes_test {
 
+// A floating slope between two scene points, and where the player starts towards it and which way (dx).
+struct Approach {
+    const char* what;
+    Vec2 start, end;
+    float x, y, dx;
+};
+
 class ObjectSlopes : public SamplePlayerFixture {
 protected:
     static float onHill(float x) { return 320.0f - (x + 12.0f - 704.0f) * 0.5f - 0.1f; }
+
+    // A slope in mid-air with no tile near it, between two scene points, and the player floating (no
+    // gravity) at (x, y), moved along x at 2 a frame towards dx.
+    void floatTowardsSlope(Vec2 start, Vec2 end, float x, float y, float dx) {
+        rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
+        ASSERT_NE(ground, nullptr);
+        auto* slope = rimo::Slope::create(start, end, false, false);
+        slope->updateWorldSpaceRect();
+        ground->getSlopeList()->addObject(slope);
+        player->getObjectData()->setGravity(0);
+        player->setPosition(x, y);
+        play->step();
+        player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(dx, 0), 2, false);
+    }
+
+    // Steps until the player's move along x falls short of 2 (it has met something); false when it never
+    // does within the frames given.
+    bool stepUntilStopped(int frames) {
+        Vec2 was = play->position(player);
+        for (int frame = 0; frame < frames; ++frame) {
+            play->step();
+            const Vec2 p = play->position(player);
+            if (std::fabs(was.x - p.x) < 2.0f - 1e-3f) return true;
+            was = p;
+        }
+        return false;
+    }
+
+    // Steps the frames given and expects the player to stay at (x, y) in each.
+    void expectHeldAt(float x, float y, int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            play->step();
+            const Vec2 p = play->position(player);
+            ASSERT_NEAR(p.x, x, 1e-3f) << "frame " << frame;
+            ASSERT_EQ(p.y, y) << "frame " << frame;
+        }
+    }
 };
 
 } // namespace object_slopes_test
@@ -173,25 +217,92 @@ TEST_F(ObjectSlopes, AnObjectInTheAirIsHeldOffTheUpperEndOfAFloatingSlope) {
     // player floats (no gravity) at height 120 and is moved left 2 a frame: its wall area (88 to 120 high,
     // 24 wide) runs into the slope's upper end. In the frame it gets there it stops 0.1 short of the end
     // (its left edge at 400.1), level, rather than passing into the slope and being thrown down.
-    rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
-    ASSERT_NE(ground, nullptr);
-    auto* slope = rimo::Slope::create(Vec2(300, 200), Vec2(400, 100), false, false);
-    slope->updateWorldSpaceRect();
-    ground->getSlopeList()->addObject(slope);
-    player->getObjectData()->setGravity(0);
-    player->setPosition(440, 120);
-    play->step();
-    player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(-100, 0), 2, false);
-    Vec2 was = play->position(player);
-    for (int frame = 0; frame < 30; ++frame) {
-        play->step();
-        const Vec2 p = play->position(player);
-        if (was.x - p.x < 2.0f - 1e-3f) {
-            EXPECT_NEAR(p.x, 412.1f, 1e-3f) << "frame " << frame;
-            EXPECT_EQ(p.y, 120.0f) << "frame " << frame;
-            return;
-        }
-        was = p;
+    floatTowardsSlope(Vec2(300, 200), Vec2(400, 100), 440, 120, -100);
+    ASSERT_TRUE(stepUntilStopped(30)) << "the player never reached the slope";
+    EXPECT_NEAR(play->position(player).x, 412.1f, 1e-3f);
+    EXPECT_EQ(play->position(player).y, 120.0f);
+}
+
+TEST_F(ObjectSlopes, AnObjectKeptPushingIntoTheEndOfAFloatingSlopeIsHeldThereLevel) {
+    // Pushed on into a slope's end for 40 frames after it stopped there, the player stays where it
+    // stopped, as against a wall: it neither creeps into the slope nor is thrown along it. At the upper
+    // ends, its wall area (32 high, 24 wide, bottom at its y) reaching over the end or up to it; at the
+    // lower ends (feet), its bottom 3 to 25 below the foot, more than a frame's climb.
+    struct Case {
+        const char* what;
+        Vec2 start, end;
+        float x, y, dx, heldX;
+    } cases[] = {
+        {"upper end from the right", Vec2(300, 200), Vec2(400, 100), 440, 120, -100, 412.1f},
+        {"upper end from the right, higher", Vec2(300, 200), Vec2(400, 100), 440, 110, -100, 412.1f},
+        {"upper end from the left", Vec2(300, 100), Vec2(400, 200), 260, 120, 100, 287.9f},
+        {"foot from the left, 25 below", Vec2(300, 200), Vec2(400, 100), 260, 225, 100, 287.9f},
+        {"foot from the left, 10 below", Vec2(300, 200), Vec2(400, 100), 260, 210, 100, 287.9f},
+        {"foot from the left, 3 below", Vec2(300, 200), Vec2(400, 100), 260, 203, 100, 287.9f},
+        {"foot from the right, 25 below", Vec2(300, 100), Vec2(400, 200), 440, 225, -100, 412.1f},
+        {"foot from the right, 3 below", Vec2(300, 100), Vec2(400, 200), 440, 203, -100, 412.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        floatTowardsSlope(c.start, c.end, c.x, c.y, c.dx);
+        ASSERT_TRUE(stepUntilStopped(30)) << "the player never reached the slope";
+        EXPECT_NEAR(play->position(player).x, c.heldX, 1e-3f);
+        EXPECT_EQ(play->position(player).y, c.y);
+        expectHeldAt(c.heldX, c.y, 40);
+        play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
     }
-    ADD_FAILURE() << "the player never reached the slope";
+}
+
+TEST_F(ObjectSlopes, AnObjectAtAFloatingSlopesFootClimbsItAFrameAtATime) {
+    // Level with the foot, or below it by less than the slope rises under a frame's move, the player
+    // walks on up the slope, never lifted by more than the climb of a frame (and the first frame's step
+    // up to the foot), and ends on it with its leading lower corner 0.1 above the line.
+    const Approach cases[] = {
+        {"rising, level", Vec2(300, 200), Vec2(400, 100), 260, 200, 100},
+        {"rising, 1 below", Vec2(300, 200), Vec2(400, 100), 260, 201, 100},
+        {"falling, level", Vec2(300, 100), Vec2(400, 200), 440, 200, -100},
+        {"falling, 1 below", Vec2(300, 100), Vec2(400, 200), 440, 201, -100},
+    };
+    for (const Approach& c : cases) {
+        // (The first frame on it also lifts it from below the foot, and the 0.1 it keeps above the line.)
+        const float perFrame = 2.0f / std::sqrt(2.0f) + (c.y - 200.0f) + 0.1f + 1e-3f;
+        SCOPED_TRACE(c.what);
+        floatTowardsSlope(c.start, c.end, c.x, c.y, c.dx);
+        float y = play->position(player).y;
+        for (int frame = 0; frame < 40; ++frame) {
+            play->step();
+            const float rise = y - play->position(player).y;
+            ASSERT_LE(rise, perFrame) << "frame " << frame;
+            y = play->position(player).y;
+        }
+        // The lower corner on the climbing side, over the line x + y = 500 (scene).
+        const float corner = play->position(player).x + (c.dx > 0 ? 12.0f : -12.0f);
+        const float line = c.dx > 0 ? 500.0f - corner : corner - 200.0f;
+        EXPECT_NEAR(play->position(player).y, line - 0.1f, 2e-3f);
+        EXPECT_EQ(player->getSlopeBit(), 8);
+        play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
+    }
+}
+
+TEST_F(ObjectSlopes, AnObjectComingOverAFloatingSlopesUpperEndALittleBelowItLandsThere) {
+    // Its bottom a little below the upper end, its centre above the line carried on past the end: the
+    // slope takes it at the end (it is not held there as at the foot, nor let on over the slope), and
+    // from then on it stays on the slope.
+    const Approach cases[] = {
+        {"from the right, 1.5 below", Vec2(300, 200), Vec2(400, 100), 440, 101.5f, -100},
+        {"from the right, 3 below", Vec2(300, 200), Vec2(400, 100), 440, 103, -100},
+        {"from the left, 3 below", Vec2(300, 100), Vec2(400, 200), 260, 103, 100},
+    };
+    for (const Approach& c : cases) {
+        SCOPED_TRACE(c.what);
+        floatTowardsSlope(c.start, c.end, c.x, c.y, c.dx);
+        // 14 frames to the end, then 16 more.
+        for (int frame = 0; frame < 30; ++frame) {
+            play->step();
+            if (frame >= 15) {
+                ASSERT_EQ(player->getSlopeBit(), 8) << "frame " << frame;
+            }
+        }
+        play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
+    }
 }

@@ -80,10 +80,10 @@ TEST_F(SlopePushBack, PushesSideways) {
     const Rect upLeft(120, 120, 20, 30);
     const Rect tooLowLeft(98, 160, 32, 32);
     const PushCase cases[] = {
-        // Below the foot, touching the slope with the leading side: the push is the overlap at that side
-        // (none: the crossing lies on the side itself) plus the margin.
-        {"rising, below the foot", true, Rect(80, 40, 30, 40), {}, {}, 0, false, true, -1},
-        {"falling, below the foot", false, Rect(190, 40, 30, 40), {}, {}, 0, false, true, 1},
+        // Below the foot, touching the slope with the leading side: the foot holds it as a wall would, the
+        // push taking it back out past the foot by the margin.
+        {"rising, below the foot", true, Rect(80, 40, 30, 40), {}, {}, 0, false, true, -11},
+        {"falling, below the foot", false, Rect(190, 40, 30, 40), {}, {}, 0, false, true, 11},
         {"fully walled tile, too little room", true, up, {}, {WallTile::make(tooLow, 15)}, 2, false, true, -11},
         {"moving left in the scan case", true, up, {}, {WallTile::make(tooLow, 15)}, -2, false, false, 0},
         {"down wall, too little room", true, up, {}, {WallTile::make(tooLow, 8)}, 2, false, false, 0},
