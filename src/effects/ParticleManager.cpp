@@ -191,12 +191,14 @@ void ParticleManager::update(float dt) {
     Particle::setWallCacheEpoch(0);
 }
 
-void ParticleManager::setVisible(int sceneId, int layerId, bool visible) {
+void ParticleManager::setVisible(bool menuLayer, int layerId, bool visible) {
     cocos2d::__Array* list = getParticleGroupList();
     for (ssize_t i = 0; list && i < list->count(); ++i) {
         ParticleGroup* group = groupAt(list, i);
-        if (group->getSceneId() == sceneId && group->getSceneLayerId() == layerId)
-            forEachEmitter(group, showEmitter, visible);
+        // A group sits on a menu layer when it carries the menu's scene id, else on the scene's layer of its
+        // id, whichever scene its object was first made in.
+        const bool onMenu = group->getSceneId() == data::SceneData::MenuSceneId;
+        if (onMenu == menuLayer && group->getSceneLayerId() == layerId) forEachEmitter(group, showEmitter, visible);
     }
 }
 

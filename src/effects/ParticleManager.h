@@ -54,9 +54,9 @@ public:
     void removeAllParticles();
     // The frame's step (see the file comment); dt in seconds.
     void update(float dt);
-    // Shows or hides the emitters of the groups on one scene's layer: a menu's layer that shares the id of a
-    // layer of the scene below it keeps its own visibility.
-    void setVisible(int sceneId, int layerId, bool visible);
+    // Shows or hides the emitters of the groups on a menu layer or on a layer of the scene: a menu's layer
+    // that shares the id of a layer of the scene below it keeps its own visibility.
+    void setVisible(bool menuLayer, int layerId, bool visible);
     // The emitters of the groups on the layer (a SceneLayer: its scene and layer id) take the opacity
     // factor alpha (0 to 1).
     void setAlpha(cocos2d::Node* layer, float alpha);

@@ -380,8 +380,7 @@ void SceneLayer::setIsVisible(bool visible) {
     _isVisible = visible;
     setVisible(visible);
     if (SceneLayer* sub = getSubSceneLayer()) sub->setIsVisible(visible);
-    if (data::SceneData* sceneData = getSceneData())
-        ParticleManager::getInstance()->setVisible(sceneData->getId(), getLayerId(), visible);
+    ParticleManager::getInstance()->setVisible(getType() == kTypeMenu, getLayerId(), visible);
 }
 
 void SceneLayer::setScale(float x, float y) {

@@ -136,6 +136,8 @@ TEST_F(LogoSceneTest, FadesAfterASecondThenTheCanvasFollows) {
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->getPhysicsWorld(), GameManager::getInstance()->getPhysicsWorld());
     EXPECT_EQ(GameManager::getInstance()->getNextSceneId(), 0);
+    // no scene has run yet, so a start link waiting for no input fires in the first frame whatever is held
+    EXPECT_EQ(GameManager::getInstance()->getPrevSceneId(), -1);
 }
 
 TEST_F(LogoSceneTest, FirstOperationKeyInputSkipsToAQuarterSecondFade) {
@@ -149,6 +151,13 @@ TEST_F(LogoSceneTest, FirstOperationKeyInputSkipsToAQuarterSecondFade) {
         {"key of an operation key", [] { InputFeed::key(GLFW_KEY_SPACE, 65, 1); }, true},
         {"mouse button of one", [] { InputFeed::mouseButton(0, 1, Vec2(10, 10)); }, true},
         {"controller button of one", [] { InputFeed::joystick(0, genericPad(1)); }, true},
+        // down and up again between two frames: touched in the frame, though not held
+        {"key tapped between two frames",
+         [] {
+             InputFeed::key(GLFW_KEY_SPACE, 65, 1);
+             InputFeed::key(GLFW_KEY_SPACE, 65, 0);
+         },
+         true},
         // inputs that no operation key uses leave the logo to its own time
         {"other key", [] { InputFeed::key(GLFW_KEY_F4, 70, 1); }, false},
         {"other mouse button", [] { InputFeed::mouseButton(1, 1, Vec2(10, 10)); }, false},

@@ -465,3 +465,21 @@ TEST_F(ParticlesUnderAMenu, ShowingOrHidingALayerTouchesOnlyTheParticlesOfItsOwn
     EXPECT_TRUE(onScene->isVisible());
     EXPECT_FALSE(onMenu->isVisible());
 }
+
+// An object carried over from an earlier scene keeps that scene's id on its particles, which still sit on the
+// current scene's layer: showing or hiding that layer reaches them, and the menu layer of the same id does not.
+TEST_F(ParticlesUnderAMenu, ParticlesOfAnObjectCarriedFromAnotherSceneFollowTheLayerTheyAreOn) {
+    const int earlierScene = play->scene()->getSceneData()->getId() + 1;
+    Particle* carried = emitterOn(earlierScene);
+    ASSERT_NE(carried, nullptr);
+    ASSERT_EQ(carried->getParent(), sceneLayer);
+
+    sceneLayer->setIsVisible(false);
+    EXPECT_FALSE(carried->isVisible());
+    menuLayer->setIsVisible(true);
+    EXPECT_FALSE(carried->isVisible());
+    sceneLayer->setIsVisible(true);
+    EXPECT_TRUE(carried->isVisible());
+    menuLayer->setIsVisible(false);
+    EXPECT_TRUE(carried->isVisible());
+}

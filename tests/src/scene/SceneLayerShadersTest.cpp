@@ -1,6 +1,7 @@
 // A scene layer's filter effects and overlay pictures, on the layer-filters fixture: the back layer (2)
 // starts with a grey filter and the quadrants picture in the middle; Caster's program turns the front layer
 // (1) negative and lays the picture at its own centre.
+#include <functional>
 #include <limits>
 
 #include "SceneFixture.h"
@@ -31,6 +32,24 @@ protected:
         ASSERT_TRUE(front && back);
         caster = play->findObject("Caster");
         ASSERT_NE(caster, nullptr);
+    }
+    // Starts the fixture after the back layer's start-up picture entry has been made over by edit.
+    void startWithBackEffect(const std::function<void(rimo::data::SceneFilterEffectData*)>& edit) {
+        play = std::make_unique<rimo::test::PlayHarness>();
+        ASSERT_TRUE(play->load(fixture("layer-filters"))) << play->error();
+        cocos2d::DictElement* scene = nullptr;
+        CCDICT_FOREACH(rimo::data::ProjectData::getCurrent()->getSceneList(), scene) {
+            cocos2d::DictElement* element = nullptr;
+            CCDICT_FOREACH(static_cast<rimo::data::SceneData*>(scene->getObject())->getSceneFilterEffectList(),
+                           element) {
+                auto* entry = static_cast<rimo::data::SceneFilterEffectData*>(element->getObject());
+                if (entry->getFilterEffect()->getEffectType() == rimo::data::FilterEffect::kEffectTypeImage)
+                    edit(entry);
+            }
+        }
+        ASSERT_TRUE(play->start(-1)) << play->error();
+        back = play->scene()->getSceneLayer(2);
+        ASSERT_NE(back, nullptr);
     }
     static std::vector<int> kinds(SceneLayer* layer) {
         std::vector<int> out;
@@ -195,21 +214,11 @@ TEST_F(LayerFilters, AStartUpPicturesOpacityStaysWithinAByteWhateverItsTranspare
                  {std::numeric_limits<int>::min(), 255}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.transparency);
-        play = std::make_unique<rimo::test::PlayHarness>();
-        ASSERT_TRUE(play->load(fixture("layer-filters"))) << play->error();
         // the picture of the back layer's start-up list shown on the background and on every layer instead
-        cocos2d::DictElement* scene = nullptr;
-        CCDICT_FOREACH(rimo::data::ProjectData::getCurrent()->getSceneList(), scene) {
-            cocos2d::DictElement* element = nullptr;
-            CCDICT_FOREACH(static_cast<rimo::data::SceneData*>(scene->getObject())->getSceneFilterEffectList(),
-                           element) {
-                auto* entry = static_cast<rimo::data::SceneFilterEffectData*>(element->getObject());
-                if (entry->getFilterEffect()->getEffectType() != rimo::data::FilterEffect::kEffectTypeImage) continue;
-                entry->setLayerIndex(-1);
-                entry->getFilterEffect()->setImageTransparency(c.transparency);
-            }
-        }
-        ASSERT_TRUE(play->start(-1)) << play->error();
+        startWithBackEffect([&c](rimo::data::SceneFilterEffectData* entry) {
+            entry->setLayerIndex(-1);
+            entry->getFilterEffect()->setImageTransparency(c.transparency);
+        });
         rimo::SceneBackground* background = play->scene()->getSceneBackground();
         // (the front layer's list holds Caster's picture too)
         for (cocos2d::Node* layer : {static_cast<cocos2d::Node*>(background),
@@ -223,5 +232,76 @@ TEST_F(LayerFilters, AStartUpPicturesOpacityStaysWithinAByteWhateverItsTranspare
                                                            ->getTarget();
             EXPECT_EQ(shown, c.opacity);
         }
+    }
+}
+
+// The back layer's start-up record made into each kind: the pass it lays, the intensity it rises to over the
+// record's time (in 1/300 s; none or a negative time applies at once), the fill's colour kept within a byte.
+TEST_F(LayerFilters, AStartUpEffectLaysItsPassAndRisesOverItsTime) {
+    using Effect = rimo::data::FilterEffect;
+    struct Case {
+        const char* name;
+        int type;
+        void (Effect::*set)(int);
+        int percent;
+        int duration300;
+        int kind;
+        float after15, after80; // intensity after 15 and 80 frames
+    };
+    const Case cases[] = {
+        {"mosaic over half a second", Effect::kEffectTypeMosaic, &Effect::setMosaic, 40, 150, Shader::Mosaic, 0.2f,
+         0.4f},
+        {"darkness over a second", Effect::kEffectTypeDarkness, &Effect::setDarkness, 80, 300, Shader::ColorDarkMask,
+         0.2f, 0.8f},
+        {"noise at once", Effect::kEffectTypeNoise, &Effect::setNoise, 100, 0, Shader::Noisy, 1.0f, 1.0f},
+        {"blur with a negative time", Effect::kEffectTypeDefocus, &Effect::setDefocus, 50, -300, Shader::Blur, 0.5f,
+         0.5f},
+        {"colour fringes", Effect::kEffectTypeChromaticAberration, &Effect::setChromaticAberration, 100, 0,
+         Shader::ColorChromaticAberration, 1.0f, 1.0f},
+        {"fill over half a second", Effect::kEffectTypeFill, nullptr, 0, 150, Shader::ColorRgba, 0.5f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithBackEffect([&c](rimo::data::SceneFilterEffectData* entry) {
+            Effect* f = entry->getFilterEffect();
+            f->setEffectType(static_cast<Effect::EnumEffectType>(c.type));
+            if (c.set) (f->*c.set)(c.percent);
+            f->setFillR(10);
+            f->setFillG(300);
+            f->setFillB(-5);
+            f->setFillA(128);
+            f->setDuration300(c.duration300);
+        });
+        EXPECT_EQ(back->getSceneSpriteList()->count(), 0);
+        Shader* shader = back->getShader(static_cast<Shader::ShaderKind>(c.kind));
+        ASSERT_NE(shader, nullptr);
+        play->step(15);
+        EXPECT_NEAR(shader->getIntensity(), c.after15, 0.07f);
+        play->step(65);
+        EXPECT_FLOAT_EQ(shader->getIntensity(), c.after80);
+        if (c.kind == Shader::ColorRgba) {
+            EXPECT_EQ(shader->getShaderRgbaColor(), cocos2d::Color4B(10, 255, 0, 128));
+        }
+    }
+}
+
+// The start-up picture: its opacity from the transparency in whole numbers, none for a negative image id.
+TEST_F(LayerFilters, AStartUpPictureTakesItsOpacityFromItsTransparency) {
+    const struct {
+        int imageId, transparency, opacity; // -1: no picture
+    } cases[] = {{1, 25, 191}, {1, 1, 252}, {1, 99, 2}, {-1, 0, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.transparency);
+        startWithBackEffect([&c](rimo::data::SceneFilterEffectData* entry) {
+            entry->getFilterEffect()->setImageId(c.imageId);
+            entry->getFilterEffect()->setImageTransparency(c.transparency);
+        });
+        play->step(1);
+        if (c.opacity < 0) {
+            EXPECT_EQ(back->getSceneSpriteList()->count(), 0);
+            continue;
+        }
+        ASSERT_EQ(back->getSceneSpriteList()->count(), 1);
+        EXPECT_EQ(overlay(back, 0)->getOpacity(), c.opacity);
     }
 }
