@@ -98,14 +98,10 @@ bool Slope::checkHit(Rect wallRect, Rect referenceRect, Vec2& move, bool passing
                 landed = fromRect.getMinY() > _worldStart.y;
             }
             return finish();
+        } else if (rising) {
+            fromRect.origin.y = fromRect.getMaxX() > _worldEnd.x ? _worldEnd.y : _worldStart.y;
         } else {
-            // Set onto the height of an end. Short of the foot, the foot holds an object whose bottom is
-            // below it as a wall would (checkPushBackX), unless the slope catches it within this move.
-            const float endY = rising ? (fromRect.getMaxX() > _worldEnd.x ? _worldEnd.y : _worldStart.y)
-                                      : (fromRect.getMinX() > _worldStart.x ? _worldEnd.y : _worldStart.y);
-            const bool shortOfFoot = rising ? edge < _worldStart.x : edge > _worldEnd.x;
-            if (shortOfFoot && endY - fromRect.getMinY() > k) return false;
-            fromRect.origin.y = endY;
+            fromRect.origin.y = fromRect.getMinX() > _worldStart.x ? _worldEnd.y : _worldStart.y;
         }
         const bool found = rising ? procUpSideUpSlope(contactPoint, move, wallRect, fromRect, slip, slipRate)
                                   : procUpSideDownSlope(contactPoint, move, wallRect, fromRect, slip, slipRate);

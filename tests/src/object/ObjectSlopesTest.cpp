@@ -11,6 +11,9 @@
 #include "scene/SceneLayer.h"
 #include "scene/Slope.h"
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 using cocos2d::Vec2;
 
 namespace object_slopes_test {
@@ -226,10 +229,9 @@ TEST_F(ObjectSlopes, AnObjectInTheAirIsHeldOffTheUpperEndOfAFloatingSlope) {
 }
 
 TEST_F(ObjectSlopes, AnObjectKeptPushingIntoTheEndOfAFloatingSlopeIsHeldThereLevel) {
-    // Pushed on into a slope's end for 40 frames after it stopped there, the player stays where it
-    // stopped, as against a wall: it neither creeps into the slope nor is thrown along it. At the upper
-    // ends, its wall area (32 high, 24 wide, bottom at its y) reaching over the end or up to it; at the
-    // lower ends (feet), its bottom 3 to 25 below the foot, more than a frame's climb.
+    // Pushed on into a slope's upper end for 40 frames after it stopped there, the player stays where it
+    // stopped, as against a wall: it neither creeps into the slope nor is thrown along it. Its wall area
+    // (32 high, 24 wide, bottom at its y) reaches over the end or up to it.
     struct Case {
         const char* what;
         Vec2 start, end;
@@ -238,11 +240,6 @@ TEST_F(ObjectSlopes, AnObjectKeptPushingIntoTheEndOfAFloatingSlopeIsHeldThereLev
         {"upper end from the right", Vec2(300, 200), Vec2(400, 100), 440, 120, -100, 412.1f},
         {"upper end from the right, higher", Vec2(300, 200), Vec2(400, 100), 440, 110, -100, 412.1f},
         {"upper end from the left", Vec2(300, 100), Vec2(400, 200), 260, 120, 100, 287.9f},
-        {"foot from the left, 25 below", Vec2(300, 200), Vec2(400, 100), 260, 225, 100, 287.9f},
-        {"foot from the left, 10 below", Vec2(300, 200), Vec2(400, 100), 260, 210, 100, 287.9f},
-        {"foot from the left, 3 below", Vec2(300, 200), Vec2(400, 100), 260, 203, 100, 287.9f},
-        {"foot from the right, 25 below", Vec2(300, 100), Vec2(400, 200), 440, 225, -100, 412.1f},
-        {"foot from the right, 3 below", Vec2(300, 100), Vec2(400, 200), 440, 203, -100, 412.1f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,6 +249,49 @@ TEST_F(ObjectSlopes, AnObjectKeptPushingIntoTheEndOfAFloatingSlopeIsHeldThereLev
         EXPECT_EQ(play->position(player).y, c.y);
         expectHeldAt(c.heldX, c.y, 40);
         play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
+    }
+}
+
+TEST_F(ObjectSlopes, AWalkerStepsOntoARampWhoseFootIsALittleAboveTheFloor) {
+    // A ramp whose foot stands a few pixels above the floor (top 320): the player, walking into it by key
+    // with its gravity, is set onto the foot's height as it meets it and walks on up the ramp, from either
+    // side. It is not stopped at the foot as at a wall.
+    struct Ramp {
+        const char* what;
+        Vec2 start, end;
+        float x;
+        int key;
+    } ramps[] = {
+        {"rising, foot 2 above", Vec2(96, 318), Vec2(192, 270), 56, GLFW_KEY_RIGHT},
+        {"rising, foot 5 above", Vec2(96, 315), Vec2(192, 267), 56, GLFW_KEY_RIGHT},
+        {"falling, foot 2 above", Vec2(96, 270), Vec2(192, 318), 232, GLFW_KEY_LEFT},
+        {"falling, foot 5 above", Vec2(96, 267), Vec2(192, 315), 232, GLFW_KEY_LEFT},
+    };
+    rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
+    ASSERT_NE(ground, nullptr);
+    for (const Ramp& r : ramps) {
+        SCOPED_TRACE(r.what);
+        auto* slope = rimo::Slope::create(r.start, r.end, false, false);
+        slope->updateWorldSpaceRect();
+        ground->getSlopeList()->addObject(slope);
+        player->setPosition(r.x, 320);
+        play->step(10);
+        ASSERT_NEAR(play->position(player).y, 320.0f, 1e-3f);
+        play->pressKey(play->frame() + 1, r.key);
+        // The highest it gets (least y) while walking, and whether it was ever on the slope.
+        const float foot = std::max(r.start.y, r.end.y);
+        float highest = 320.0f;
+        bool onSlope = false;
+        for (int frame = 0; frame < 60; ++frame) {
+            play->step();
+            highest = std::min(highest, play->position(player).y);
+            onSlope = onSlope || player->getSlopeBit() == 8;
+        }
+        play->releaseKey(play->frame() + 1, r.key);
+        play->step();
+        EXPECT_TRUE(onSlope);
+        EXPECT_LT(highest, foot - 12.0f) << "stopped at x " << play->position(player).x;
+        ground->getSlopeList()->removeLastObject();
     }
 }
 
