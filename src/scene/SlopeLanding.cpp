@@ -308,14 +308,19 @@ bool Slope::hitUpSideUpSlope(Contact& c) {
         return true;
     }
     if (move.x < 0.0f) {
-        if (_worldEnd.x >= W.getMaxX()) {
+        // W already stands where the move takes it: the corner's way this frame runs from W.maxX - move.x to
+        // W.maxX, and only what lies past the upper end is walked along the incline.
+        const float before = W.getMaxX() - move.x;
+        if (_worldEnd.x >= before) {
             walk(c);
-        } else if (_worldEnd.x >= W.getMaxX() + move.x) {
+        } else if (_worldEnd.x >= W.getMaxX()) {
             c.point = _worldEnd;
-            move.x -= _worldEnd.x - W.getMaxX();
+            move.x = W.getMaxX() - _worldEnd.x;
             walk(c);
         } else {
-            c.point = Vec2(W.getMaxX(), W.getMinY());
+            // Short of the upper end the object is held where it is; level with the end or above it, it is held
+            // at the end's height, so that the margin is not added again each frame.
+            c.point = Vec2(W.getMaxX(), std::min(W.getMinY(), _worldEnd.y));
         }
         return true;
     }
@@ -352,14 +357,15 @@ bool Slope::hitUpSideDownSlope(Contact& c) {
         return true;
     }
     if (move.x > 0.0f) {
-        if (W.getMinX() >= _worldStart.x) {
+        const float before = W.getMinX() - move.x;
+        if (before >= _worldStart.x) {
             walk(c);
-        } else if (W.getMinX() + move.x >= _worldStart.x) {
+        } else if (W.getMinX() >= _worldStart.x) {
             c.point = _worldStart;
-            move.x -= _worldStart.x - W.getMinX();
+            move.x = W.getMinX() - _worldStart.x;
             walk(c);
         } else {
-            c.point = W.origin;
+            c.point = Vec2(W.getMinX(), std::min(W.getMinY(), _worldStart.y));
         }
         return true;
     }

@@ -43,6 +43,39 @@ protected:
         player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(dx, 0), 2, false);
     }
 
+    using Segments = std::vector<std::pair<Vec2, Vec2>>;
+
+    // Slopes between the scene points given, in the sample's layer 1, joined where they share an end.
+    rimo::SceneLayer* addJoinedSlopes(const Segments& slopes) {
+        rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
+        if (!ground) return nullptr;
+        for (const auto& s : slopes) {
+            auto* slope = rimo::Slope::create(s.first, s.second, false, false);
+            slope->updateWorldSpaceRect();
+            ground->getSlopeList()->addObject(slope);
+        }
+        cocos2d::Ref* item = nullptr;
+        CCARRAY_FOREACH(ground->getSlopeList(), item) {
+            static_cast<rimo::Slope*>(item)->checkConnect(ground->getSlopeList());
+        }
+        return ground;
+    }
+
+    // The height an object stands on (scene y, down) with its bottom from l to r, over the floor (top 320)
+    // and the slopes given (left end first).
+    static float groundUnder(const Segments& slopes, float l, float r) {
+        float top = 320.0f;
+        for (const auto& s : slopes) {
+            const float lo = std::max(l, s.first.x), hi = std::min(r, s.second.x);
+            if (lo > hi) continue;
+            auto at = [&](float x) {
+                return s.first.y + (x - s.first.x) * (s.second.y - s.first.y) / (s.second.x - s.first.x);
+            };
+            top = std::min({top, at(lo), at(hi)});
+        }
+        return top;
+    }
+
     // Steps until the player's move along x falls short of 2 (it has met something); false when it never
     // does within the frames given.
     bool stepUntilStopped(int frames) {
@@ -357,7 +390,7 @@ TEST_F(ObjectSlopes, AnObjectWalksFromTheFloorOntoSlopesAndAlongThemFrameByFrame
     // slopes' upper ends.)
     struct Walk {
         const char* what;
-        std::vector<std::pair<Vec2, Vec2>> slopes;
+        Segments slopes;
         float x, dx; // dx: the way along x, its sign only
         int frames;
     };
@@ -367,33 +400,12 @@ TEST_F(ObjectSlopes, AnObjectWalksFromTheFloorOntoSlopesAndAlongThemFrameByFrame
         {"a valley", {{Vec2(16, 296), Vec2(64, 320)}, {Vec2(64, 320), Vec2(112, 296)}}, 40, 100, 20},
         {"rising onto a steeper one", {{Vec2(24, 320), Vec2(72, 296)}, {Vec2(72, 296), Vec2(104, 264)}}, 12, 100, 40},
     };
-    // The height the player stands on (scene y, down) with its bottom from a to b.
-    auto groundUnder = [](const Walk& w, float a, float b) {
-        float top = 320.0f;
-        for (const auto& s : w.slopes) {
-            const float lo = std::max(a, s.first.x), hi = std::min(b, s.second.x);
-            if (lo > hi) continue;
-            auto at = [&](float x) {
-                return s.first.y + (x - s.first.x) * (s.second.y - s.first.y) / (s.second.x - s.first.x);
-            };
-            top = std::min({top, at(lo), at(hi)});
-        }
-        return top;
-    };
     const auto gravity = player->getObjectData()->getGravity();
     for (const Walk& w : walks) {
         SCOPED_TRACE(w.what);
         player->getObjectData()->setGravity(gravity);
-        rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
-        for (const auto& s : w.slopes) {
-            auto* slope = rimo::Slope::create(s.first, s.second, false, false);
-            slope->updateWorldSpaceRect();
-            ground->getSlopeList()->addObject(slope);
-        }
-        cocos2d::Ref* item = nullptr;
-        CCARRAY_FOREACH(ground->getSlopeList(), item) {
-            static_cast<rimo::Slope*>(item)->checkConnect(ground->getSlopeList());
-        }
+        rimo::SceneLayer* ground = addJoinedSlopes(w.slopes);
+        ASSERT_NE(ground, nullptr);
         player->setPosition(w.x, 250);
         play->step(40);
         player->getObjectData()->setGravity(0);
@@ -409,7 +421,7 @@ TEST_F(ObjectSlopes, AnObjectWalksFromTheFloorOntoSlopesAndAlongThemFrameByFrame
                 const Vec2 p = play->position(player);
                 ASSERT_GE((p.x - was.x) * (dx > 0 ? 1.0f : -1.0f), std::sqrt(2.0f) - 1e-3f)
                     << "frame " << frame;
-                const float top = groundUnder(w, p.x - 12.0f, p.x + 12.0f);
+                const float top = groundUnder(w.slopes, p.x - 12.0f, p.x + 12.0f);
                 ASSERT_LE(p.y, top + 2e-3f) << "frame " << frame;
                 ASSERT_GE(p.y, top - 0.1f - 2e-3f) << "frame " << frame;
                 was = p;
@@ -458,6 +470,85 @@ TEST_F(ObjectSlopes, AnObjectWalkingUnderAFloatingSlopeIsHeldWhereItsHeadMeetsIt
         floatTowardsSlope(t.start, t.end, t.x, 320, t.dx, t.passableFromLower);
         EXPECT_FALSE(stepUntilStopped(50));
         EXPECT_EQ(play->position(player).y, 320.0f);
+        play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
+    }
+}
+
+
+TEST_F(ObjectSlopes, AWalkerCrossesAPeakOrAValleyOfJoinedSlopesByKeyAFrameAtATime) {
+    // Two slopes standing on the floor (top 320), joined where they meet, walked over by key (gravity on),
+    // there and back, each way from a slope (not from the floor). In no frame does the player move along x
+    // by more than its top speed, 4 a frame: crossing the top it is not thrown on by a second move. Nor does
+    // it stand more than 0.1 above a valley's slopes under its bottom (24 wide), or above a peak's top:
+    // walking up to the top it is not lifted a little more each frame. (In the frame it goes over a peak,
+    // its sub-steps may leave it a little off the slope on the far side; so over a peak only the top bounds
+    // it.) Come to rest, it stands on what is under it, 0.1 above a slope.
+    struct Walk {
+        const char* what;
+        Vec2 a, joint, c; // the left end, where the two meet, the right end
+        float x;
+        int frames; // each way
+    };
+    const Walk walks[] = {
+        {"a peak, half a pixel a pixel", Vec2(16, 320), Vec2(64, 296), Vec2(112, 320), 24, 28},
+        {"a peak, 45 degrees", Vec2(16, 320), Vec2(64, 272), Vec2(112, 320), 24, 28},
+        {"a valley, half a pixel a pixel", Vec2(16, 296), Vec2(64, 320), Vec2(112, 296), 40, 18},
+        {"a valley, 45 degrees", Vec2(16, 272), Vec2(64, 320), Vec2(112, 272), 40, 18},
+    };
+    for (const Walk& w : walks) {
+        SCOPED_TRACE(w.what);
+        const Segments slopes = {{w.a, w.joint}, {w.joint, w.c}};
+        rimo::SceneLayer* ground = addJoinedSlopes(slopes);
+        ASSERT_NE(ground, nullptr);
+        player->setPosition(w.x, 250);
+        play->step(40);
+        for (int key : {GLFW_KEY_RIGHT, GLFW_KEY_LEFT}) {
+            SCOPED_TRACE(key == GLFW_KEY_RIGHT ? "right" : "left");
+            play->pressKey(play->frame() + 1, key);
+            Vec2 was = play->position(player);
+            for (int frame = 0; frame < w.frames; ++frame) {
+                play->step();
+                const Vec2 p = play->position(player);
+                ASSERT_LE(std::fabs(p.x - was.x), 4.0f + 1e-3f) << "frame " << frame << " at x " << p.x;
+                const float top = groundUnder(slopes, p.x - 12.0f, p.x + 12.0f);
+                ASSERT_GE(p.y, std::min(top, w.joint.y) - 0.1f - 2e-3f) << "frame " << frame << " at x " << p.x;
+                was = p;
+            }
+            play->releaseKey(play->frame() + 1, key);
+            play->step(20);
+            const Vec2 p = play->position(player);
+            const float top = groundUnder(slopes, p.x - 12.0f, p.x + 12.0f);
+            EXPECT_LE(p.y, top + 2e-3f) << "at x " << p.x;
+            EXPECT_GE(p.y, top - 0.1f - 2e-3f) << "at x " << p.x;
+        }
+        ground->getSlopeList()->removeAllObjects();
+    }
+}
+
+TEST_F(ObjectSlopes, AnObjectTurningBackOverAFloatingSlopesUpperEndIsNotLiftedAgain) {
+    // The player floats (no gravity) up a slope in mid-air, on past its upper end by a few pixels (level,
+    // 0.1 above the end), and turns back. Coming back over the end it is not lifted again: it never stands
+    // more than 0.1 above the end.
+    const Approach cases[] = {
+        {"rising, from the left", Vec2(300, 200), Vec2(400, 100), 260, 200, 300},
+        {"falling, from the right", Vec2(300, 100), Vec2(400, 200), 440, 200, -300},
+    };
+    for (const Approach& c : cases) {
+        SCOPED_TRACE(c.what);
+        floatTowardsSlope(c.start, c.end, c.x, c.y, c.dx);
+        // The upper end, and how far the leading corner gets past it before the player turns.
+        const Vec2 end = c.dx > 0 ? c.end : c.start;
+        for (int frame = 0; frame < 200; ++frame) {
+            const float corner = play->position(player).x + (c.dx > 0 ? 12.0f : -12.0f);
+            if ((corner - end.x) * (c.dx > 0 ? 1.0f : -1.0f) > 5.0f) break;
+            play->step();
+        }
+        ASSERT_NEAR(play->position(player).y, end.y - 0.1f, 2e-3f);
+        player->getObjectMovement()->startForceMoveTime(Vec2::ZERO, Vec2(-c.dx, 0), 2, false);
+        for (int frame = 0; frame < 10; ++frame) {
+            play->step();
+            ASSERT_GE(play->position(player).y, end.y - 0.1f - 2e-3f) << "frame " << frame;
+        }
         play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
     }
 }
