@@ -318,9 +318,11 @@ bool Slope::hitUpSideUpSlope(Contact& c) {
             move.x = W.getMaxX() - _worldEnd.x;
             walk(c);
         } else {
-            // Short of the upper end the object is held where it is; level with the end or above it, it is held
-            // at the end's height, so that the margin is not added again each frame.
-            c.point = Vec2(W.getMaxX(), std::min(W.getMinY(), _worldEnd.y));
+            // Short of the upper end the object is held where it is. With the end under it, it stands at the
+            // end's height: coming down across the end it does not sink onto it, and level with it the margin
+            // is not added again each frame. Past the end it is held no higher than the end.
+            const float y = W.getMinX() < _worldEnd.x ? _worldEnd.y : std::min(W.getMinY(), _worldEnd.y);
+            c.point = Vec2(W.getMaxX(), y);
         }
         return true;
     }
@@ -365,7 +367,8 @@ bool Slope::hitUpSideDownSlope(Contact& c) {
             move.x = W.getMinX() - _worldStart.x;
             walk(c);
         } else {
-            c.point = Vec2(W.getMinX(), std::min(W.getMinY(), _worldStart.y));
+            const float y = W.getMaxX() > _worldStart.x ? _worldStart.y : std::min(W.getMinY(), _worldStart.y);
+            c.point = Vec2(W.getMinX(), y);
         }
         return true;
     }

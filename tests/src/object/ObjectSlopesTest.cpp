@@ -552,3 +552,41 @@ TEST_F(ObjectSlopes, AnObjectTurningBackOverAFloatingSlopesUpperEndIsNotLiftedAg
         play->scene()->getSceneLayer(1)->getSlopeList()->removeLastObject();
     }
 }
+
+TEST_F(ObjectSlopes, AJumperComingDownAcrossAPeakStandsOnItsTopFrameByFrame) {
+    // Two slopes standing on the floor (top 320), joined at a peak. The player jumps from the floor beside
+    // them and is carried over the peak by key, from starting points that bring it down across the top in
+    // different frames. In no frame does the top stand inside it by more than a pixel (its bottom, 24 wide,
+    // below the highest ground under it): coming down with the top between its corners, it stands on it.
+    struct Peak {
+        const char* what;
+        Vec2 joint;
+    };
+    const Peak peaks[] = {{"half a pixel a pixel", Vec2(64, 296)}, {"45 degrees", Vec2(64, 272)}};
+    for (const Peak& k : peaks) {
+        SCOPED_TRACE(k.what);
+        const Segments slopes = {{Vec2(16, 320), k.joint}, {k.joint, Vec2(112, 320)}};
+        rimo::SceneLayer* ground = addJoinedSlopes(slopes);
+        ASSERT_NE(ground, nullptr);
+        for (float away : {60.0f, 63.0f, 66.0f, 69.0f}) {
+            for (int key : {GLFW_KEY_LEFT, GLFW_KEY_RIGHT}) {
+                SCOPED_TRACE(testing::Message() << (key == GLFW_KEY_LEFT ? "leftwards from " : "rightwards from ")
+                                                << away);
+                player->setPosition(key == GLFW_KEY_LEFT ? 64 + away : 64 - away, 250);
+                play->step(40);
+                play->pressKey(play->frame() + 1, GLFW_KEY_Z);
+                play->releaseKey(play->frame() + 3, GLFW_KEY_Z);
+                play->pressKey(play->frame() + 1, key);
+                for (int frame = 0; frame < 40; ++frame) {
+                    play->step();
+                    const Vec2 p = play->position(player);
+                    ASSERT_LE(p.y, groundUnder(slopes, p.x - 12.0f, p.x + 12.0f) + 1.0f)
+                        << "frame " << frame << " at x " << p.x;
+                }
+                play->releaseKey(play->frame() + 1, key);
+                play->step(20);
+            }
+        }
+        ground->getSlopeList()->removeAllObjects();
+    }
+}
