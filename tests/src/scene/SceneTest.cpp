@@ -167,6 +167,9 @@ TEST_F(SceneLife, InstanceCountsStopAtZero) {
 TEST_F(SceneLife, EndingASceneKeepsWhatTheFrameMadeAndNobodyHoldsYet) {
     Scene* scene = startFixture("two-layers");
     ASSERT_NE(scene, nullptr);
+    // Objects alive outside this scene (an earlier test of the process may leave some held) are not its own.
+    const int elsewhere =
+        rimo::Object::_objectCount - static_cast<int>(scene->getObjectAll(SceneLayer::kTypeAll)->count());
     // A scene change makes the next scene before it ends the current one; nothing holds it yet.
     Scene* next = Scene::create(scene->getSceneData(), 0, Scene::kCreateTypeChange);
     ASSERT_NE(next, nullptr);
@@ -182,7 +185,7 @@ TEST_F(SceneLife, EndingASceneKeepsWhatTheFrameMadeAndNobodyHoldsYet) {
     RefPtr<Scene> taken(next);
     ended = nullptr;
     PoolManager::getInstance()->getCurrentPool()->clear();
-    EXPECT_EQ(rimo::Object::_objectCount, nextObjects);
+    EXPECT_EQ(rimo::Object::_objectCount, elsewhere + nextObjects);
 }
 
 TEST_F(SceneLife, EndingTheGameFreesEveryScene) {
