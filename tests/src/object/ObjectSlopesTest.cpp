@@ -300,13 +300,10 @@ TEST_F(ObjectSlopes, AWalkerStepsOntoARampWhoseFootIsALittleAboveTheFloor) {
         {"falling, foot 2 above", Vec2(96, 270), Vec2(192, 318), 232, GLFW_KEY_LEFT},
         {"falling, foot 5 above", Vec2(96, 267), Vec2(192, 315), 232, GLFW_KEY_LEFT},
     };
-    rimo::SceneLayer* ground = play->scene()->getSceneLayer(1);
-    ASSERT_NE(ground, nullptr);
     for (const Ramp& r : ramps) {
         SCOPED_TRACE(r.what);
-        auto* slope = rimo::Slope::create(r.start, r.end, false, false);
-        slope->updateWorldSpaceRect();
-        ground->getSlopeList()->addObject(slope);
+        rimo::SceneLayer* ground = addJoinedSlopes({{r.start, r.end}});
+        ASSERT_NE(ground, nullptr);
         player->setPosition(r.x, 320);
         play->step(10);
         ASSERT_NEAR(play->position(player).y, 320.0f, 1e-3f);
