@@ -145,7 +145,8 @@ void ObjectDamaged::end() {
 void ObjectDamaged::update(float dt) {
     if (!_running) return;
     data::ObjectDamagedSettingData* s = getDamagedSettingData();
-    const double t = _elapsed * 300.0;
+    // Float seconds times 300 in float, as every object timer counts: six frames of 1/60 s make exactly 30.
+    const float t = _elapsed * 300.0f;
     if (t > s->getDuration300()) {
         end();
         return;

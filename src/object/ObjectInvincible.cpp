@@ -127,13 +127,16 @@ void ObjectInvincible::update(float dt) {
     else
         end();
     if (!_executing) return;
-    const double total = s->getDuration300() + (s->getFinishWink() ? s->getFinishWinkDuration300() : 0);
-    if (_elapsed * 300.0 > total && !s->getInfinite()) {
+    const double total =
+        static_cast<double>(s->getDuration300()) + (s->getFinishWink() ? s->getFinishWinkDuration300() : 0);
+    // Float seconds times 300 in float, as every object timer counts: six frames of 1/60 s make exactly 30.
+    const float elapsed300 = _elapsed * 300.0f;
+    if (elapsed300 > total && !s->getInfinite()) {
         end();
         return;
     }
     bool visible = true;
-    const int t = static_cast<int>(_elapsed * 300.0f);
+    const int t = static_cast<int>(elapsed300);
     if (s->getWink() && (t < s->getDuration300() || s->getInfinite())) visible = blinkShown(t, s->getWinkInterval300());
     if (!s->getInfinite() && s->getFinishWink() && s->getDuration300() <= t && t < total)
         visible = blinkShown(t, s->getFinishWinkInterval300());

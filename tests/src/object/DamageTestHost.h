@@ -69,4 +69,22 @@ public:
     std::vector<int> bgmsStopped;
 };
 
+// Durations in 1/300 s and the update, at 1/60 s a frame, whose check ends a timer that runs while its
+// elapsed float seconds times 300 (in float) are not past the duration. Update k reads the time of k - 1
+// frames: six frames come to exactly 30, not past 30, while three come to 15.000001 and eighteen to
+// 90.0000153, past 15 and 90.
+struct DurationEnd {
+    int duration300;
+    int endsOnUpdate;
+};
+inline constexpr DurationEnd kDurationEnds[] = {{15, 4}, {30, 8}, {45, 11}, {60, 14}, {90, 19}};
+
+// The number of the first of up to limit calls of stepAndCheck (each one update and a check) that returns
+// true; 0 when none does.
+template <typename F> int firstUpdateWhere(int limit, F&& stepAndCheck) {
+    for (int k = 1; k <= limit; ++k)
+        if (stepAndCheck()) return k;
+    return 0;
+}
+
 } // namespace rimo::test

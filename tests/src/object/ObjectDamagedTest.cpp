@@ -186,3 +186,20 @@ TEST(ObjectDamaged, ReactionBlinksForItsDurationWithItsEffectAndSound) {
         EXPECT_EQ(victim.filterOn, 0);
     }
 }
+
+TEST(ObjectDamaged, ReactionEndsOnTheUpdateThatPassesItsDuration) {
+    for (const rimo::test::DurationEnd& c : rimo::test::kDurationEnds) {
+        SCOPED_TRACE(c.duration300);
+        TestDamageHost victim;
+        TestDamageHost attacker;
+        ObjectDamaged* damaged =
+            ObjectDamaged::create(&victim, setting(R"("duration300": )" + std::to_string(c.duration300)));
+        damaged->start(attacker.play);
+        EXPECT_EQ(rimo::test::firstUpdateWhere(c.endsOnUpdate + 2,
+                                               [&] {
+                                                   damaged->update(kDt);
+                                                   return !damaged->isRunning();
+                                               }),
+                  c.endsOnUpdate);
+    }
+}

@@ -226,3 +226,26 @@ TEST(ObjectVisible, SettingsMakeTheObjectInvincibleAndEveryBlinkHides) {
     host.type->setInvincibleSettingFlag(false);
     EXPECT_EQ(ObjectVisible::create(true, &host)->getObjectInvincibleList()->count(), 0);
 }
+
+TEST(ObjectVisible, AnInvincibleSettingLetsHitsInAgainOnTheUpdateThatPassesItsDuration) {
+    for (const rimo::test::DurationEnd& c : rimo::test::kDurationEnds) {
+        SCOPED_TRACE(c.duration300);
+        TestDamageHost host([&](data::ObjectData* type) {
+            type->setInvincibleSettingFlag(true);
+            auto* list = cocos2d::__Dictionary::create();
+            list->setObject(invincibleSetting(R"("systemSwitchId": 5, "duration300": )" +
+                                              std::to_string(c.duration300)),
+                            1);
+            type->setInvincibleSettingList(list);
+        });
+        host.gates[5] = true;
+        ObjectVisible* visible = ObjectVisible::create(true, &host);
+        ASSERT_NE(visible, nullptr);
+        EXPECT_EQ(rimo::test::firstUpdateWhere(c.endsOnUpdate + 2,
+                                               [&] {
+                                                   visible->update(kDt);
+                                                   return !visible->isInvincible();
+                                               }),
+                  c.endsOnUpdate);
+    }
+}
