@@ -11,7 +11,7 @@ PhysicsAxis* PhysicsAxis::create(data::PhysicsPartData* part, int layerId) {
 }
 
 bool PhysicsAxis::isSwitchListOn(__Array* switches) {
-    if (!switches || switches->count() == 0 || !switches->getObjectAtIndex(0)) return false;
+    if (!switches) return true;
     for (Ref* entry : *switches) {
         if (!entry) break;
         auto* play = dynamic_cast<data::PlaySwitchData*>(entry);

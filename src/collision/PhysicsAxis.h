@@ -15,7 +15,7 @@ class PhysicsAxis : public PhysicsBase {
 public:
     // Null when the part's record is not an axis record.
     static PhysicsAxis* create(data::PhysicsPartData* part, int layerId);
-    // Every entry, up to the first null one, is a switch that is on. A list that names no switch is off.
+    // Every entry, up to the first null one, is a switch that is on. A list that names no switch is on.
     static bool isSwitchListOn(cocos2d::__Array* switches);
 
     RIMO_PROPERTY(data::PhysicsAxisData*, physicsData, PhysicsData)

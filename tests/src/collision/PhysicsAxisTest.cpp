@@ -1,8 +1,9 @@
-// The axis motor: its torque, direction, brake and switches, and switch lists that name nothing.
+// The axis motor: its torque, direction, brake and switches, and switches that name nothing (on).
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,23 @@ protected:
         world->step(1.0f / 60);
         return (body->getAngularVelocity() - before) * 60.0f;
     }
+    struct TorqueCase {
+        const char* name;
+        std::map<std::string, std::string> fields;
+        float omega;  // the target's angular velocity before the step
+        float torque; // the torque the axis gives it in one step
+    };
+    // Each case's axis, with the common fields as well, against a target of its own.
+    void expectTorques(const std::vector<TorqueCase>& cases, const std::map<std::string, std::string>& common = {}) {
+        for (const TorqueCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::map<std::string, std::string> fields = c.fields;
+            fields.insert(common.begin(), common.end());
+            rimo::PhysicsAxis* a = axis(fields);
+            ASSERT_NE(a, nullptr);
+            EXPECT_NEAR(torqueOneStep(a, target(c.omega)), c.torque, 0.5f);
+        }
+    }
     rimo::data::PlaySwitchData* playSwitch(bool on) {
         auto* s = rimo::data::PlaySwitchData::create(rimo::data::SwitchData::create(1, "S", false, false, ""));
         s->setValue(on);
@@ -100,22 +118,11 @@ protected:
 };
 
 TEST_F(PhysicsAxisTest, MotorTorqueAndBrake) {
-    struct Case {
-        const char* name;
-        std::map<std::string, std::string> fields;
-        float omega;
-        float torque;
-    } cases[] = {
+    expectTorques({
         {"turning right from the start", {{"addRightRotation", "true"}}, 0.0f, -96.0f},
         {"reversed", {{"addRightRotation", "true"}, {"reverseDirection", "true"}}, 0.0f, 96.0f},
         {"stopped", {}, 0.0f, 0.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        rimo::PhysicsAxis* a = axis(c.fields);
-        ASSERT_NE(a, nullptr);
-        EXPECT_NEAR(torqueOneStep(a, target(c.omega)), c.torque, 0.5f);
-    }
+    });
 }
 
 TEST_F(PhysicsAxisTest, BrakeKeyHeldAgainstATargetTurningTheMotorsWay) {
@@ -137,24 +144,40 @@ TEST_F(PhysicsAxisTest, SwitchesStartTheMotor) {
         {"enableBySwitch", "true"}, {"rightRotationSwitchId", "7"}, {"leftRotationSwitchId", "8"}};
     rimo::PhysicsAxis* a = axis(bySwitch);
     control.switches[7] = playSwitch(false);
+    control.switches[8] = playSwitch(false);
     EXPECT_NEAR(torqueOneStep(a, target()), 0.0f, 0.5f);
     control.switches[7]->setValue(true);
     EXPECT_NEAR(torqueOneStep(a, target()), -96.0f, 0.5f);
     // Switched off again, the motor keeps running.
     control.switches[7]->setValue(false);
     EXPECT_NEAR(torqueOneStep(a, target()), -96.0f, 0.5f);
+}
 
-    // Switch 8 names no switch: it never starts the motor.
-    control.switches.clear();
-    rimo::PhysicsAxis* idle = axis(bySwitch);
-    for (int frame = 0; frame < 3; ++frame)
-        EXPECT_NEAR(torqueOneStep(idle, target()), 0.0f, 0.5f);
-    EXPECT_TRUE(idle->isMotorStopped());
+TEST_F(PhysicsAxisTest, ASwitchThatNamesNothingCountsAsOn) {
+    // Switch 7 is off; switches 8 and 9 name nothing; an id of 0 uses no switch.
+    control.switches[7] = playSwitch(false);
+    const std::map<std::string, std::string> braking = {{"addRightRotation", "true"}, {"addBrakeFunction", "true"}};
+    auto with = [](std::map<std::string, std::string> fields, const char* key, const char* value) {
+        fields[key] = value;
+        return fields;
+    };
+    expectTorques({{"right names nothing", {{"rightRotationSwitchId", "8"}}, 0.0f, -96.0f},
+                   {"left names nothing", {{"leftRotationSwitchId", "8"}}, 0.0f, 96.0f},
+                   {"both name nothing: left wins",
+                    {{"rightRotationSwitchId", "8"}, {"leftRotationSwitchId", "9"}},
+                    0.0f,
+                    96.0f},
+                   {"right off, left unused", {{"rightRotationSwitchId", "7"}}, 0.0f, 0.0f},
+                   {"no switch used", {}, 0.0f, 0.0f},
+                   // Already turning the motor's way: -96 x -0.5.
+                   {"brake names nothing", with(braking, "brakeSwitchId", "9"), -0.5f, 48.0f},
+                   {"brake off", with(braking, "brakeSwitchId", "7"), -0.5f, -96.0f}},
+                  {{"enableBySwitch", "true"}});
 }
 
 TEST_F(PhysicsAxisTest, SwitchLists) {
-    EXPECT_FALSE(rimo::PhysicsAxis::isSwitchListOn(nullptr));
-    EXPECT_FALSE(rimo::PhysicsAxis::isSwitchListOn(__Array::create()));
+    EXPECT_TRUE(rimo::PhysicsAxis::isSwitchListOn(nullptr));
+    EXPECT_TRUE(rimo::PhysicsAxis::isSwitchListOn(__Array::create()));
     EXPECT_TRUE(rimo::PhysicsAxis::isSwitchListOn(__Array::create(playSwitch(true), playSwitch(true), nullptr)));
     EXPECT_FALSE(rimo::PhysicsAxis::isSwitchListOn(__Array::create(playSwitch(true), playSwitch(false), nullptr)));
     EXPECT_FALSE(rimo::PhysicsAxis::isSwitchListOn(__Array::create(__Array::create(), nullptr)));
