@@ -9,7 +9,6 @@
 #include "data/object/SwitchVariableCompare.h"
 #include "base/RefPtr.h"
 #include "collision/PolygonShape.h"
-#include "geometry/Helpers.h"
 #include "scene/Camera.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -61,12 +60,12 @@ void ObjectAction::appendInViewportLights(std::vector<Object*>& chosen, __Array*
         default: break;
         }
         origin += Vec2(static_cast<float>(light->getAdjustX()), static_cast<float>(light->getAdjustY()));
-        float sx = light->getScaleX() * 0.01f;
-        const float sy = light->getScaleY() * 0.01f;
-        if (getVectorFromDirection(_object->getDispDirection()).x < 0.0f) sx = -sx;
+        // The fan the light is drawn with: its rotation is degrees clockwise from up, whichever way the
+        // object faces, and the polygon takes degrees counter-clockwise from the x axis (engine y up).
         RefPtr<PolygonShape> fan(PolygonShape::createFan(
             Scene::getPositionCocos2dFromScene(origin, scene), static_cast<float>(light->getRadius()),
-            static_cast<float>(light->getRotation()) - 90.0f, static_cast<float>(light->getAngleRange()), sx, sy, 32));
+            90.0f - static_cast<float>(light->getRotation()), static_cast<float>(light->getAngleRange()),
+            light->getScaleX() * 0.01f, light->getScaleY() * 0.01f, 32));
         if (!fan) continue;
         Ref* item = nullptr;
         CCARRAY_FOREACH(all, item) {

@@ -372,6 +372,51 @@ TEST_F(ObjectCommands, LockObjectLocksTheChosenObjectsOncePerRun) {
     EXPECT_EQ(action()->getTargetObjectsByTargetting(3, -1, -1, -2, 0, false)->count(), 2);
 }
 
+TEST_F(ObjectCommands, LockObjectByLightTakesWhatTheLightShinesOn) {
+    // Mover's light from its centre: rotation in degrees clockwise from up. With the three 32 pixels square,
+    // Near lies 184 to 216 pixels to the right (within 5 degrees of the horizontal), Far as far to the right
+    // and as far below (40 to 50 degrees below the horizontal, 260 to 305 pixels away). The light is drawn
+    // the same whichever way Mover faces (4 left, 6 right), and so is what it locks.
+    struct Case {
+        double rotation;
+        int angleRange, radius, facing;
+        bool near, far;
+    };
+    const Case cases[] = {
+        {90.0, 20, 260, 6, true, false},   {90.0, 20, 260, 4, true, false},   {135.0, 20, 330, 6, false, true},
+        {135.0, 20, 330, 4, false, true},  {0.0, 100, 330, 6, false, false},  {180.0, 100, 330, 6, false, true},
+        {270.0, 20, 260, 6, false, false}, {270.0, 20, 260, 4, false, false},
+    };
+    rimo::data::ObjectData* type = mover->getObjectData();
+    cocos2d::RefPtr<cocos2d::__Dictionary> before(type->getViewportLightSettingList());
+    const int id = mover->getInstanceId();
+    for (rimo::Object* o : {mover, near, far}) {
+        ASSERT_TRUE(o->getPlayer() && o->getPlayer()->getNodePlayer());
+        o->getPlayer()->getNodePlayer()->setContentSize(cocos2d::Size(32, 32));
+        ASSERT_EQ(o->getRect().size, cocos2d::Size(32, 32));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE("rotation " + std::to_string(c.rotation) + ", facing " + std::to_string(c.facing));
+        rimo::data::JsonDocument doc;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(
+            R"({"id": 1, "viewport": true, "objectSwitch": false, "objectSwitchId": -1, "systemSwitchId": -1,
+                "scaleX": 100, "scaleY": 100, "positionType": 0, "connectionId": -1, "adjustX": 0, "adjustY": 0,
+                "rotation": )" + std::to_string(c.rotation) + R"(, "angleRange": )" + std::to_string(c.angleRange) +
+                R"(, "radius": )" + std::to_string(c.radius) + "}",
+            doc));
+        auto* lights = cocos2d::__Dictionary::create();
+        lights->setObject(rimo::data::ObjectViewportLightSettingData::create(doc), 1);
+        type->setViewportLightSettingList(lights);
+        mover->setDispDirection(c.facing);
+        for (rimo::Object* o : {near, far}) o->getPlayObjectData()->getLockingObjectIdList()->removeAllObjects();
+        EXPECT_FALSE(action()->execActionObjectLock(commandRecord<rimo::data::ObjectCommandObjectLockData>(
+            1, "objectLock", R"("lockViewportLightObject": true, "objectType": 0, "objectGroup": -1, "useType": 2)")));
+        EXPECT_EQ(near->getPlayObjectData()->isLocked(id), c.near);
+        EXPECT_EQ(far->getPlayObjectData()->isLocked(id), c.far);
+    }
+    type->setViewportLightSettingList(before.get());
+}
+
 TEST(CompareValueByOperator, NaNEqualsOnlyNaN) {
     using rimo::ObjectAction;
     const double nan = std::nan("");
