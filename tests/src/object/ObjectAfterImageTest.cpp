@@ -171,3 +171,41 @@ TEST(ObjectAfterImage, NothingIsShownWithoutAPoolOrWithATooShortInterval) {
         EXPECT_EQ(trail.run(120), std::vector<int>(120, 0));
     }
 }
+
+TEST(ObjectAfterImage, IntervalsAndLifetimesBetweenWholeFramesLastIntoTheFrameTheyEndIn) {
+    // Each frame takes 5/300 s off what is left; a time that is not a whole number of frames runs on to the
+    // end of the frame in which it runs out. An interval of 0.02 s (6/300) has 1/300 left after one frame, so
+    // the first snapshot comes with the second; one of 0.04 s (12/300) comes with the third.
+    struct Case {
+        double interval;
+        int duration300;
+        int firstSnapshotUpdate;
+        int updatesShown;
+    };
+    const Case cases[] = {
+        {0.02, 6, 2, 2}, {0.04, 12, 3, 3}, {0.1, 16, 6, 4}, {0.1, 25, 6, 5}, {0.1, 11, 6, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.interval) + " s, lifetime " + std::to_string(c.duration300));
+        Settings s;
+        s.count = 1;
+        s.interval = c.interval;
+        s.duration300 = c.duration300;
+        Trail trail(s);
+        std::vector<int> shown;
+        int first = 0;
+        for (int k = 1; k <= 30 && trail.at(0)->getRemaining300() == 0 && !trail.at(0)->getActive(); ++k) {
+            trail.afterImages->update(kDt);
+            if (trail.at(0)->getActive()) first = k;
+        }
+        EXPECT_EQ(first, c.firstSnapshotUpdate);
+        // The snapshot started by that update is on screen after it and after each update that leaves it time.
+        int updates = 1;
+        while (updates < 30) {
+            trail.afterImages->update(kDt);
+            if (!trail.at(0)->getActive() || trail.at(0)->getRemaining300() == c.duration300) break;
+            ++updates;
+        }
+        EXPECT_EQ(updates, c.updatesShown);
+    }
+}
