@@ -101,6 +101,26 @@ TEST_F(BulletManagerTest, BurstFiresEachBulletAtTheFirstUpdatePastItsDelay) {
     EXPECT_EQ(manager()->getBulletCount(hero, 5), 2);
 }
 
+TEST_F(BulletManagerTest, EveryInstanceOfTheBulletsTypeReadsTheTypesCount) {
+    rimo::Object* hero = startShooter(R"({"id": 5, "fireBulletCount": 2, "bulletInterval300": 0, "dispBulletUnlimited": true})");
+    ASSERT_NE(hero, nullptr);
+    // Crates A and B and the menu's badge: 3. Two crates fired as bullets make it 5, and each crate, placed,
+    // in the menu or fired, reads the type's count, however it came into the scene.
+    manager()->createBullet(hero, 5, -1);
+    play->step(1);
+    ASSERT_EQ(s_made.size(), 2u);
+    cocos2d::__Array* crates = play->scene()->getObjectAll(2, rimo::SceneLayer::kTypeScene);
+    ASSERT_EQ(crates->count(), 4);
+    crates->addObjectsFromArray(play->scene()->getObjectAll(2, rimo::SceneLayer::kTypeMenu));
+    ASSERT_EQ(crates->count(), 5);
+    EXPECT_EQ(play->scene()->getObjectInstanceCount(2), 5);
+    for (cocos2d::Ref* item : *crates) {
+        auto* crate = static_cast<rimo::Object*>(item);
+        EXPECT_EQ(crate->getPlayObjectData()->getVariableData(rimo::data::InstanceCountId)->getValue(), 5.0)
+            << crate->getName();
+    }
+}
+
 TEST_F(BulletManagerTest, DisplayLimitPerShooterAndSetting) {
     rimo::Object* hero =
         startShooter(R"({"id": 5, "fireBulletCount": 2, "bulletInterval300": 0, "dispBulletCount": 4})");
