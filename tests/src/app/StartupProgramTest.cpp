@@ -1,5 +1,6 @@
 // The real program, started without a usable project or display: it must end cleanly with a clear
-// message on stderr and in its action log, and a non-zero exit status.
+// message on stderr and in its action log, and a non-zero exit status. What it writes on stderr is its own:
+// the sound libraries' diagnostics stay quiet on a machine without sound.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -25,10 +26,11 @@ protected:
         std::string err;
         std::string log;
     };
-    // Runs the program from inside the folder, with no display and the save folder in the folder.
+    // Runs the program from inside the folder, as a user would (no display, OpenAL's log level not set), with
+    // the save folder in the folder.
     Run run(const std::string& arguments) {
-        const std::string command = "cd '" + dir.path() + "' && env -u DISPLAY XDG_DATA_HOME='" + dir.path() +
-                                    "data' ./rimo-player " + arguments + " > out.txt 2> err.txt";
+        const std::string command = "cd '" + dir.path() + "' && env -u DISPLAY -u ALSOFT_LOGLEVEL XDG_DATA_HOME='" +
+                                    dir.path() + "data' ./rimo-player " + arguments + " > out.txt 2> err.txt";
         const int status = std::system(command.c_str());
         Run r;
         if (WIFEXITED(status)) r.exitStatus = WEXITSTATUS(status);
@@ -105,6 +107,9 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
         EXPECT_EQ(r.log.find("] projectFilePath:\n"), 20u) << r.log;
         EXPECT_NE(r.log.find(std::string("] ") + c.path + "\n"), std::string::npos) << r.log;
         EXPECT_NE(r.log.find(std::string("] Start-up ended: ") + c.message), std::string::npos) << r.log;
+        // Where the sound started without a device, our one line says so, and the libraries say nothing.
+        EXPECT_EQ(r.err.find("ALSA lib "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("AL lib: "), std::string::npos) << r.err;
     }
 }
 
