@@ -1,13 +1,15 @@
 // The real program, started without a usable project or display: it must end cleanly with a clear
-// message on stderr and in its action log, and a non-zero exit status. What it writes on stderr is its own:
-// the sound libraries' diagnostics stay quiet on a machine without sound.
+// message on stderr and in its action log, and a non-zero exit status, leaving no save folder behind. What
+// it writes on stderr is its own: the sound libraries' diagnostics stay quiet on a machine without sound.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
+#include "StartLinksProject.h"
 #include "TempFolder.h"
 #include "resource/ResourceCipher.h"
 
@@ -57,6 +59,13 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
     std::string noScene = sample;
     noScene.replace(noScene.find("\"sceneList\":"), 12, "\"sceneList\": 5, \"unused\":");
     TempFolder::write(dir / "noscene/data/project.json", noScene);
+    // The start screen's first link leads to a screen of scene 77, which the project lacks; a second link
+    // leads to the title.
+    rapidjson::Document lostStart;
+    lostStart.Parse(sample.c_str());
+    addSecondStartLink(lostStart);
+    lostStart["transitionFlow"]["flowLinkList"][0]["screenIdPair"][1] = 4;
+    TempFolder::write(dir / "loststart/data/project.json", jsonText(lostStart));
     std::filesystem::create_directories(dir / "folder/data/project.json");
     // Enciphered copies: without "info.json", and with the key of another game.
     std::vector<uint8_t> enciphered;
@@ -95,6 +104,9 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
         {"noscene/data/project.json", "noscene/data/project.json",
          "can't load the project file noscene/data/project.json: it holds no usable project (no scene of the "
          "project to start at)"},
+        {"loststart/data/project.json", "loststart/data/project.json",
+         "can't load the project file loststart/data/project.json: it holds no usable project (the scene "
+         "flow's start screen leads at once, by its link 1, to scene 77, which the project does not have)"},
         {"sample/data/project.json", "sample/data/project.json", "can't open the game window"},
     };
     for (const Case& c : cases) {
@@ -110,6 +122,7 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
         // Where the sound started without a device, our one line says so, and the libraries say nothing.
         EXPECT_EQ(r.err.find("ALSA lib "), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("AL lib: "), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "a save folder was made";
     }
 }
 
