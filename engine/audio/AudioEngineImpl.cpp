@@ -3,8 +3,12 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <mutex>
 
 #include "base/Log.h"
 
@@ -30,10 +34,32 @@ AudioEngine::LoopInfo loopInfoOf(const AudioSource* source) {
     return info;
 }
 
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL and the ALSA library under it write their own diagnostics on stderr, nine lines on a machine without
+// sound before our one "sound is off". They are kept quiet unless the user asked OpenAL for its log with
+// ALSOFT_LOGLEVEL. OpenAL reads that variable once, at its first call; ALSA's handler is process-wide, so
+// it holds for the copy of the library that OpenAL's backend loads too, which is why that copy is kept
+// loaded.
+void quietSoundLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (std::getenv("ALSOFT_LOGLEVEL")) return;
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&ignoreAlsaMessage);
+    });
+}
+
 } // namespace
 
 AudioEngineImpl::AudioEngineImpl(AudioEngine::Output output, const std::string& deviceName)
     : _output(output) {
+    quietSoundLibraries();
     if (_output == AudioEngine::Output::DEVICE && !openDevice(deviceName)) {
         CCLOGERROR("AudioEngine: no sound device%s%s could be opened; sound is off",
                    deviceName.empty() ? "" : " named ", deviceName.c_str());

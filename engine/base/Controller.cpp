@@ -111,7 +111,10 @@ void Controller::applyReading(const std::vector<bool>& buttons, const std::vecto
         _allKeyStatus.resize(buttons.size());
         _allKeyPrevStatus.resize(buttons.size());
     }
-    if (_axisStatus.size() < axes.size()) _axisStatus.resize(axes.size(), 0.0f);
+    // An axis is reported when it first appears, at rest too, so that a listener knows its resting value
+    // before the first move: a move from a rest of exactly 0 would otherwise be the first value it hears.
+    const size_t known = _axisStatus.size();
+    if (known < axes.size()) _axisStatus.resize(axes.size(), 0.0f);
     int deviceId = _deviceId;
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (_allKeyStatus[i].isPressed == buttons[i]) continue;
@@ -120,7 +123,7 @@ void Controller::applyReading(const std::vector<bool>& buttons, const std::vecto
         if (getControllerByDeviceId(deviceId) != this) return;
     }
     for (size_t i = 0; i < axes.size(); ++i) {
-        if (_axisStatus[i] == axes[i]) continue;
+        if (i < known && _axisStatus[i] == axes[i]) continue;
         _axisStatus[i] = axes[i];
         EventController event(EventController::ControllerEventType::AXIS_STATUS_CHANGED, this,
                               static_cast<int>(i));

@@ -48,7 +48,7 @@ public:
     // A joystick went away: a disconnection event is dispatched, then the controller is deleted.
     static void deviceDisconnected(int deviceId);
     // Applies one reading of the device: a button event for each button that changed (in index order),
-    // then an axis event for each axis whose value changed.
+    // then an axis event for each axis whose value changed or that the device reports for the first time.
     void applyReading(const std::vector<bool>& buttons, const std::vector<float>& axes);
     // Disconnects every controller (the director's end, tests).
     static void removeAllControllers();

@@ -222,9 +222,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!manager->loadJsonFile(projectFilePath)) {
         return failStartUp("can't load the project file " + projectFilePath + ": " + manager->getLoadError());
     }
-    if (!manager->hasSceneToStart()) {
-        return failStartUp("can't load the project file " + projectFilePath +
-                           ": it holds no usable project (no scene of the project to start at)");
+    const std::string noStart = manager->whyNoSceneToStart();
+    if (!noStart.empty()) {
+        return failStartUp("can't load the project file " + projectFilePath + ": it holds no usable project (" +
+                           noStart + ")");
     }
     rimo::data::ProjectData* project = manager->getProjectData();
     if (!startInputAndSound(project)) return failStartUp("can't start the input manager");

@@ -289,9 +289,15 @@ public:
     bool loadProjectData(const std::string& projectFilePath) {
         return loadJsonFile(projectFilePath);
     }
-    // Whether the loaded project has a scene that a link out of its flow's start screen leads to (the
-    // game's first scene is reached through such a link only).
-    bool hasSceneToStart() const;
+    // Whether the loaded project can start: see whyNoSceneToStart.
+    bool hasSceneToStart() const {
+        return whyNoSceneToStart().empty();
+    }
+    // Why the loaded project can't start, "" when it can. The game's first scene is reached through a link
+    // out of the flow's start screen: some such link must lead to a scene of the project, the link that the
+    // game layer takes at once when the game begins (nothing held) must lead to one, and so must the first
+    // link of the flow's list, which a restart and a start without a chosen scene take.
+    std::string whyNoSceneToStart() const;
     // Why the last loadJsonFile failed ("" after a success).
     const std::string& getLoadError() const {
         return _loadError;

@@ -16,16 +16,25 @@ std::string GameManager::getSaveConfigPath() const {
     return createAndGetSaveDir() + "config.json";
 }
 
+namespace {
+
+// Reading makes no save folder: a game that is never played (a project start-up refuses) leaves none.
+std::string configPathToRead(const GameManager& manager) {
+    return manager.getSaveDir() + "config.json";
+}
+
+} // namespace
+
 bool GameManager::isExistConfigData() const {
     FileUtils* files = FileUtils::getInstance();
-    return files->isFileExist(files->fullPathForFilename(getSaveConfigPath()));
+    return files->isFileExist(files->fullPathForFilename(configPathToRead(*this)));
 }
 
 void GameManager::loadConfig() {
     rimo::data::ProjectData* project = getProjectData();
     if (!project || !isExistConfigData()) return;
     FileUtils* files = FileUtils::getInstance();
-    const std::string path = files->fullPathForFilename(getSaveConfigPath());
+    const std::string path = files->fullPathForFilename(configPathToRead(*this));
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && st.st_size > kMaxConfigBytes) {
         actionLog(true, "The settings file %s is %lld bytes long, more than the %lld a settings file can be; the "

@@ -11,6 +11,7 @@
 
 #include "app/GameScene.h"
 #include "app/GameScripts.h"
+#include "app/SceneLink.h"
 #include "app/GameSubsystems.h"
 #include "effects/PrimitiveManager.h"
 #include "base/Director.h"
@@ -157,14 +158,75 @@ int GameManager::getStartSceneId(int sceneId) const {
     return first ? first->getId() : sceneId;
 }
 
-bool GameManager::hasSceneToStart() const {
-    ProjectData* project = getProjectData();
-    if (!project) return false;
-    // The first scene is reached only through a link out of the flow's start screen.
-    for (const int target : flowStartTargets(project)) {
-        if (target >= 0 && project->getSceneData(target)) return true;
+namespace {
+
+// The game as the game layer sees it when it tests the links out of the start screen in the first frame:
+// no scene has run and nothing is held. Switches and variables are taken as all holding or all failing.
+class StartLinkState : public rimo::SceneLinkState {
+public:
+    explicit StartLinkState(bool switchesHold) : _switchesHold(switchesHold) {}
+    int getPrevSceneId() const override { return -1; }
+    bool isNoneInput() const override { return true; }
+    bool isKey(int trigger, int) const override { return trigger == 3; }
+    bool isSceneTerminated() const override { return false; }
+    bool hasScene() const override { return false; }
+    double getElapsedTime() const override { return 0.0; }
+    bool isSwitchVariableConditionMet(const rimo::data::SwitchVariableConditionData*) const override {
+        return _switchesHold;
     }
-    return false;
+
+private:
+    bool _switchesHold;
+};
+
+// The screen a link leads to, null when the flow has none of that id.
+rimo::data::FlowScreenData* destinationOf(rimo::data::TransitionFlowData* flow, rimo::data::FlowLinkData* link) {
+    __Array* pair = link->getscreenIdPair();
+    auto* to = pair && pair->count() > 1 ? dynamic_cast<__Integer*>(pair->getObjectAtIndex(1)) : nullptr;
+    return to ? flow->getFlowScreenData(to->getValue()) : nullptr;
+}
+
+// The link that the game layer takes in the first frame whatever the switches and variables hold; null when
+// none is sure to be taken then.
+rimo::data::FlowLinkData* linkTakenAtOnce(rimo::data::TransitionFlowData* flow) {
+    __Array* links = __Array::create();
+    rimo::collectSceneLinks(flow, -1, links);
+    const StartLinkState holding(true);
+    const StartLinkState failing(false);
+    for (ssize_t i = 0; i < links->count(); ++i) {
+        auto* link = static_cast<rimo::data::FlowLinkData*>(links->getObjectAtIndex(i));
+        const bool taken = rimo::isSceneLinkConditionMet(link, holding);
+        if (taken != rimo::isSceneLinkConditionMet(link, failing)) return nullptr; // it depends on the game
+        if (taken) return link;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string GameManager::whyNoSceneToStart() const {
+    const std::string none = "no scene of the project to start at";
+    ProjectData* project = getProjectData();
+    if (!project) return none;
+    const std::vector<int> targets = flowStartTargets(project);
+    bool some = false;
+    for (const int target : targets) some = some || (target >= 0 && project->getSceneData(target));
+    if (!some) return none;
+    rimo::data::TransitionFlowData* flow = project->getTransitionFlow();
+    if (rimo::data::FlowLinkData* link = linkTakenAtOnce(flow)) {
+        rimo::data::FlowScreenData* screen = destinationOf(flow, link);
+        const std::string taken = "the scene flow's start screen leads at once, by its link " +
+                                  std::to_string(link->getId()) + ", to ";
+        if (!screen) return taken + "a screen that the flow does not have";
+        if (!project->getSceneData(screen->getSceneMenuId()))
+            return taken + "scene " + std::to_string(screen->getSceneMenuId()) + ", which the project does not have";
+    }
+    // A screen that the flow does not have makes a restart fall back to the scene that ran; a scene that the
+    // project does not have leaves it with none.
+    if (targets.front() >= 0 && !project->getSceneData(targets.front()))
+        return "the first link out of the scene flow's start screen leads to scene " +
+               std::to_string(targets.front()) + ", which the project does not have";
+    return "";
 }
 
 void GameManager::startScripts() {

@@ -34,7 +34,7 @@ namespace rimo::test {
 
 namespace {
 
-enum EventKind { kKeyPress, kKeyRelease, kButtonPress, kButtonRelease };
+enum EventKind { kKeyPress, kKeyRelease, kButtonPress, kButtonRelease, kAxisMove, kPlug };
 
 void resetDirector() {
     Director::getInstance()->end();
@@ -165,6 +165,16 @@ void PlayHarness::releaseButton(int frame, int pad, int button) {
     _events.emplace(frame, Event{kButtonRelease, pad, button});
 }
 
+void PlayHarness::moveAxis(int frame, int pad, int axis, float value) {
+    _events.emplace(frame, Event{kAxisMove, pad, axis, value});
+}
+
+void PlayHarness::plugPad(int frame, int pad, const JoystickSnapshot& device) {
+    _pads[pad].snapshot = device;
+    _pads[pad].chosen = true;
+    _events.emplace(frame, Event{kPlug, pad, 0});
+}
+
 void PlayHarness::feedInput(int frame) {
     auto range = _events.equal_range(frame);
     for (auto it = range.first; it != range.second; ++it) {
@@ -175,9 +185,13 @@ void PlayHarness::feedInput(int frame) {
             InputFeed::key(event.a, 0, event.kind == kKeyPress ? GLFW_PRESS : GLFW_RELEASE);
             break;
         case kButtonPress:
-        case kButtonRelease: {
+        case kButtonRelease:
+        case kAxisMove:
+        case kPlug: {
             JoystickSnapshot& pad = _pads[event.a].snapshot;
-            if (!pad.present) {
+            if (_pads[event.a].chosen) {
+                pad.present = true;
+            } else if (!pad.present) {
                 pad.present = true;
                 pad.name = "Xbox 360 Controller";
                 pad.gamepadName = "Xbox 360 Controller";
@@ -185,10 +199,14 @@ void PlayHarness::feedInput(int frame) {
                 pad.buttons.assign(15, GLFW_RELEASE);
                 pad.axes.assign(6, 0.0f);
             }
-            if (event.b >= 0 && event.b < static_cast<int>(pad.gamepadButtons.size())) {
+            const auto at = static_cast<size_t>(event.b);
+            if (event.kind == kAxisMove) {
+                if (pad.isGamepad && event.b >= 0 && at < pad.gamepadAxes.size()) pad.gamepadAxes[at] = event.value;
+                if (event.b >= 0 && at < pad.axes.size()) pad.axes[at] = event.value;
+            } else if (event.kind != kPlug) {
                 const unsigned char state = event.kind == kButtonPress ? GLFW_PRESS : GLFW_RELEASE;
-                pad.gamepadButtons[static_cast<size_t>(event.b)] = state;
-                pad.buttons[static_cast<size_t>(event.b)] = state;
+                if (pad.isGamepad && event.b >= 0 && at < pad.gamepadButtons.size()) pad.gamepadButtons[at] = state;
+                if (event.b >= 0 && at < pad.buttons.size()) pad.buttons[at] = state;
             }
             InputFeed::joystick(event.a, pad);
             break;

@@ -59,10 +59,18 @@ public:
     // GLFW key codes (GLFW_KEY_*).
     void pressKey(int frame, int glfwKey);
     void releaseKey(int frame, int glfwKey);
-    // A pad in joystick slot pad (0-15) that GLFW reports as a gamepad named "Xbox 360 Controller"; button
-    // in the GLFW_GAMEPAD_BUTTON_* order.
+    // A pad in joystick slot pad (0-15) that GLFW reports as a gamepad named "Xbox 360 Controller" unless
+    // plugPad said otherwise; button in the GLFW_GAMEPAD_BUTTON_* order for a pad GLFW maps as a gamepad,
+    // else the index among the joystick's raw buttons (hats last).
     void pressButton(int frame, int pad, int button);
     void releaseButton(int frame, int pad, int button);
+    // An axis of a pad, GLFW_GAMEPAD_AXIS_* for a mapped gamepad (y down, triggers -1 at rest), else the
+    // index among the raw axes; the value is what GLFW reports (-1 to 1).
+    void moveAxis(int frame, int pad, int axis, float value);
+    // The pad in slot pad is this device (name, gamepad mapping and name, raw buttons and axes as at rest,
+    // triggers of a gamepad at -1), plugged in at rest before the given frame. Set before any other event of
+    // that pad; without it a pad is the "Xbox 360 Controller" above, plugged in by its first event.
+    void plugPad(int frame, int pad, const cocos2d::JoystickSnapshot& device);
 
     // ---- frames
     // Steps frames of exactly 1/60 s.
@@ -104,6 +112,7 @@ public:
 private:
     struct PadState {
         cocos2d::JoystickSnapshot snapshot;
+        bool chosen = false; // by plugPad
     };
     void feedInput(int frame);
 
@@ -112,11 +121,13 @@ private:
     std::string _error;
     std::string _projectFile;
     std::vector<std::string> _savedSearchPaths;
-    // Events by frame: (kind, a, b, c): key press/release (glfw key), button press/release (pad, button).
+    // Events by frame: (kind, a, b, value): key press/release (glfw key), button press/release (pad, button),
+    // axis move (pad, axis, value).
     struct Event {
         int kind;
         int a;
         int b;
+        float value = 0.0f;
     };
     std::multimap<int, Event> _events;
     std::map<int, PadState> _pads;

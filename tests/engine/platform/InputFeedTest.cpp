@@ -223,8 +223,9 @@ TEST_F(ControllerFeedTest, ConnectionButtonsAxesAndDisconnection) {
     pad.present = false;
     InputFeed::joystick(3, pad);
     InputFeed::joystick(16, pad);
-    EXPECT_EQ(log, (std::vector<std::string>{"connected 3 Pad", "axis 1 -1.000000", "down 2", "up 2",
-                                             "axis 0 0.500000", "disconnected 3"}));
+    // Every axis is told at connection, the one at rest too.
+    EXPECT_EQ(log, (std::vector<std::string>{"connected 3 Pad", "axis 0 0.000000", "axis 1 -1.000000", "down 2",
+                                             "up 2", "axis 0 0.500000", "disconnected 3"}));
     EXPECT_TRUE(Controller::getAllController().empty());
 }
 

@@ -11,10 +11,13 @@
 
 #include "resource/ResourceCipher.h"
 
+#include <functional>
+
 #include <rapidjson/pointer.h>
 #include <rapidjson/writer.h>
 
 #include "GameManagerFixture.h"
+#include "StartLinksProject.h"
 #include "src/input/InputTestSupport.h"
 
 using rimo::data::PlayData;
@@ -274,6 +277,68 @@ TEST_F(GameManagerProjectTest, AProjectHasASceneToStartOnlyWhenALinkOutOfTheStar
             continue;
         }
         EXPECT_EQ(manager->hasSceneToStart(), c.expected);
+    }
+}
+
+// With two links out of the start screen (StartLinksProject.h), what the start takes is checked: the link
+// the game layer takes at once (in priority order, the first whose conditions hold with nothing held and no
+// scene yet) and the first of the flow's list, which a restart takes.
+TEST_F(GameManagerProjectTest, TheLinksTheStartTakesMustLeadToAScene) {
+    rapidjson::Document base;
+    base.Parse(TempFolder::read(sampleProject()).c_str());
+    addSecondStartLink(base);
+    using Change = std::function<void(rapidjson::Value& first, rapidjson::Value& second)>;
+    auto waitsForInput = [](rapidjson::Value& link) {
+        link["noInput"] = false;
+        link["useInput"] = true;
+    };
+    const struct {
+        const char* name;
+        Change change;
+        bool expected;
+        const char* why;
+    } cases[] = {
+        {"both lead to the title", [](rapidjson::Value&, rapidjson::Value&) {}, true, ""},
+        {"the first leads to a missing scene", [](rapidjson::Value& first, rapidjson::Value&) {
+             first["screenIdPair"][1] = 4;
+         }, false, "the scene flow's start screen leads at once, by its link 1, to scene 77, which the project "
+                   "does not have"},
+        {"the first leads to a missing screen", [](rapidjson::Value& first, rapidjson::Value&) {
+             first["screenIdPair"][1] = 9;
+         }, false, "the scene flow's start screen leads at once, by its link 1, to a screen that the flow does "
+                   "not have"},
+        {"the second, never taken at the start, leads to a missing scene", [](rapidjson::Value&, rapidjson::Value& s) {
+             s["screenIdPair"][1] = 4;
+         }, true, ""},
+        {"the second, of a higher priority, leads to a missing scene", [](rapidjson::Value&, rapidjson::Value& s) {
+             s["screenIdPair"][1] = 4;
+             s["priority"] = 1;
+         }, false, "the scene flow's start screen leads at once, by its link 9, to scene 77, which the project "
+                   "does not have"},
+        {"the first waits for input and leads to a missing scene", [&](rapidjson::Value& first, rapidjson::Value&) {
+             first["screenIdPair"][1] = 4;
+             waitsForInput(first);
+         }, false, "the first link out of the scene flow's start screen leads to scene 77, which the project "
+                   "does not have"},
+        // A restart falls back to the scene that ran.
+        {"the first waits for input and leads to a missing screen", [&](rapidjson::Value& first, rapidjson::Value&) {
+             first["screenIdPair"][1] = 9;
+             waitsForInput(first);
+         }, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rapidjson::Document project;
+        project.CopyFrom(base, project.GetAllocator());
+        rapidjson::Value& links = project["transitionFlow"]["flowLinkList"];
+        c.change(links[0], links[links.Size() - 1]);
+        TempFolder::write(dir / "twolinks/data/project.json", jsonText(project));
+
+        GameManager::purge();
+        GameManager* manager = GameManager::getInstance();
+        ASSERT_TRUE(manager->loadJsonFile(dir / "twolinks/data/project.json")) << manager->getLoadError();
+        EXPECT_EQ(manager->hasSceneToStart(), c.expected);
+        EXPECT_EQ(manager->whyNoSceneToStart(), c.why);
     }
 }
 

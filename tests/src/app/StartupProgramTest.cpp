@@ -1,12 +1,15 @@
 // The real program, started without a usable project or display: it must end cleanly with a clear
-// message on stderr and in its action log, and a non-zero exit status.
+// message on stderr and in its action log, and a non-zero exit status, leaving no save folder behind. What
+// it writes on stderr is its own: the sound libraries' diagnostics stay quiet on a machine without sound.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
+#include "StartLinksProject.h"
 #include "TempFolder.h"
 #include "resource/ResourceCipher.h"
 
@@ -25,10 +28,11 @@ protected:
         std::string err;
         std::string log;
     };
-    // Runs the program from inside the folder, with no display and the save folder in the folder.
+    // Runs the program from inside the folder, as a user would (no display, OpenAL's log level not set), with
+    // the save folder in the folder.
     Run run(const std::string& arguments) {
-        const std::string command = "cd '" + dir.path() + "' && env -u DISPLAY XDG_DATA_HOME='" + dir.path() +
-                                    "data' ./rimo-player " + arguments + " > out.txt 2> err.txt";
+        const std::string command = "cd '" + dir.path() + "' && env -u DISPLAY -u ALSOFT_LOGLEVEL XDG_DATA_HOME='" +
+                                    dir.path() + "data' ./rimo-player " + arguments + " > out.txt 2> err.txt";
         const int status = std::system(command.c_str());
         Run r;
         if (WIFEXITED(status)) r.exitStatus = WEXITSTATUS(status);
@@ -55,6 +59,13 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
     std::string noScene = sample;
     noScene.replace(noScene.find("\"sceneList\":"), 12, "\"sceneList\": 5, \"unused\":");
     TempFolder::write(dir / "noscene/data/project.json", noScene);
+    // The start screen's first link leads to a screen of scene 77, which the project lacks; a second link
+    // leads to the title.
+    rapidjson::Document lostStart;
+    lostStart.Parse(sample.c_str());
+    addSecondStartLink(lostStart);
+    lostStart["transitionFlow"]["flowLinkList"][0]["screenIdPair"][1] = 4;
+    TempFolder::write(dir / "loststart/data/project.json", jsonText(lostStart));
     std::filesystem::create_directories(dir / "folder/data/project.json");
     // Enciphered copies: without "info.json", and with the key of another game.
     std::vector<uint8_t> enciphered;
@@ -93,6 +104,9 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
         {"noscene/data/project.json", "noscene/data/project.json",
          "can't load the project file noscene/data/project.json: it holds no usable project (no scene of the "
          "project to start at)"},
+        {"loststart/data/project.json", "loststart/data/project.json",
+         "can't load the project file loststart/data/project.json: it holds no usable project (the scene "
+         "flow's start screen leads at once, by its link 1, to scene 77, which the project does not have)"},
         {"sample/data/project.json", "sample/data/project.json", "can't open the game window"},
     };
     for (const Case& c : cases) {
@@ -105,6 +119,10 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
         EXPECT_EQ(r.log.find("] projectFilePath:\n"), 20u) << r.log;
         EXPECT_NE(r.log.find(std::string("] ") + c.path + "\n"), std::string::npos) << r.log;
         EXPECT_NE(r.log.find(std::string("] Start-up ended: ") + c.message), std::string::npos) << r.log;
+        // Where the sound started without a device, our one line says so, and the libraries say nothing.
+        EXPECT_EQ(r.err.find("ALSA lib "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("AL lib: "), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "a save folder was made";
     }
 }
 

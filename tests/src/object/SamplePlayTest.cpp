@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SampleStageObjects.h"
+#include "SampleWalk.h"
 #include "object/ObjectMovement.h"
 #include "action/ObjectAction.h"
 #include "data/JsonReader.h"
@@ -20,7 +21,6 @@ using cocos2d::Vec2;
 
 namespace {
 
-constexpr int kWalk = 2;
 constexpr int kJump = 3;
 constexpr int kFall = 4;
 constexpr int kStageTwo = 3;
@@ -34,26 +34,11 @@ TEST_F(SamplePlay, ThePlayerWalksRightAtTheProjectsSpeeds) {
     const Vec2 start = play->position(player);
     ASSERT_EQ(start, Vec2(64, 320));
     play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    // Frame k of holding uses the rate 1.6 (k - 1) / 12 until frame 13: the speed of frame k <= 13 is
-    // 0.4 / 12 (k - 1) k / 2, then 3.0, 3.4, 3.8 and 4 from frame 17 on. From frame 56 the pillar (x 256)
-    // stops the player's right edge, 12 right of its position.
-    struct Row {
-        int frame;
-        float x;
-    };
-    const std::vector<Row> rows = {{1, 64.0f},        {2, 64.0f + 1 / 30.0f}, {3, 64.0f + 4 / 30.0f},
-                                   {10, 69.5f},       {13, 76.1333f},         {17, 90.3333f},
-                                   {50, 222.3333f},   {55, 242.3333f},        {56, 244.0f},
-                                   {60, 244.0f}};
-    int frame = 0;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.frame);
-        play->step(row.frame - frame);
-        frame = row.frame;
-        EXPECT_NEAR(play->position(player).x, row.x, 1e-3);
-        EXPECT_EQ(play->position(player).y, 320.0f);
-        EXPECT_EQ(play->currentAction(player), kWalk);
-    }
+    // At 4 a frame from frame 17 on (SampleWalk.h). From frame 56 the pillar (x 256) stops the player's right
+    // edge, 12 right of its position.
+    std::vector<SampleWalkRow> rows = sampleWalkStart();
+    rows.insert(rows.end(), {{50, 222.3333f}, {55, 242.3333f}, {56, 244.0f}, {60, 244.0f}});
+    expectSampleWalk(*play, player, rows);
     EXPECT_EQ(player->getInputDirectionId(), 6);
 }
 

@@ -36,7 +36,7 @@ TEST(SampleGame, LoadsWithEveryRecordPresent) {
     EXPECT_EQ(project->getSoundSetting()->getInitSeVolume(), 90);
 
     InputMappingData* mapping = project->getInputMapping();
-    EXPECT_EQ(mapping->getInputMappingCount(), 9);
+    EXPECT_EQ(mapping->getInputMappingCount(), 13);
     EXPECT_EQ(mapping->getInputMapping(1)->getPcInput(), 32 + 118); // Z
     EXPECT_EQ(mapping->getInputMapping(3)->getPcInput(), 32 + 28);  // up arrow
     EXPECT_EQ(mapping->getInputMapping(8)->getPcInput(), 32 + 6);   // escape
