@@ -70,6 +70,6 @@ for c in "${cases[@]}"; do
     { v[NR] = $1 }
     END {
       printf "%-8s %-8s %14.0f %14.0f %8.2f %12.0f %8.2f %14.0f  %s\n", c, objects, med, v[NR], v[NR] / med,
-             objects > 0 ? med / objects : 0, med / first, med - first, digest
+             (objects > 0 ? med / objects : 0), med / first, med - first, digest
     }' "$out/frames"
 done

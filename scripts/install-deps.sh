@@ -13,6 +13,7 @@ PACKAGES=(
   libchipmunk-dev rapidjson-dev libgif-dev libfreetype-dev libpng-dev libjpeg-dev nettle-dev
   fonts-mplus fonts-noto-cjk
   xvfb xauth xdotool imagemagick sox vorbis-tools ffmpeg
+  valgrind mawk
 )
 
 missing=()

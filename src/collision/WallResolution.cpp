@@ -88,6 +88,7 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
     // The candidate tiles of the sub-steps: the caller's, until a sub-step takes them afresh.
     const WallTileList* tiles = &candidates;
     WallTileList freshTiles;
+    const bool sweepSlopes = res.owner && res.slopes && res.slopes->count() > 0;
     for (int i = 1; i <= steps; ++i) {
         const float t0 = static_cast<float>(i - 1) / static_cast<float>(steps);
         const float t1 = static_cast<float>(i) / static_cast<float>(steps);
@@ -104,19 +105,22 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
             record.adjustHit();
             continue;
         }
-        TileSweep sweep;
-        sweep.limit = res.oldGroupRect.origin - n.origin;
+        const Vec2 limit = res.oldGroupRect.origin - n.origin;
         if (res.tilesAt && res.owner && !res.owner->getJumping() && !res.falling && delta != Vec2::ZERO) {
-            res.tilesAt(cur - b.origin + sweep.limit, freshTiles);
+            res.tilesAt(cur - b.origin + limit, freshTiles);
             tiles = &freshTiles;
         }
+        // With neither tiles nor slopes to meet, the sweep would leave the record as it is.
+        if (tiles->empty() && !sweepSlopes) continue;
+        TileSweep sweep;
+        sweep.limit = limit;
         sweep.referenceRect = res.oldGroupRect;
         sweep.tiles = tiles;
         sweep.stepHeight = res.stepHeight;
         sweep.noVerticalAxisStep = res.falling;
         sweep.neighborsY = res.neighborsY;
         sweep.neighborsX = res.neighborsX;
-        if (res.owner && res.slopes && res.slopes->count() > 0) {
+        if (sweepSlopes) {
             sweep.slopes = res.slopes;
             sweep.excludedSlopes = res.owner->getPassableSlopeTouchedList();
             sweep.object = res.owner;
@@ -137,7 +141,8 @@ void resolveWallHitInfoOnTiles(WallHitInfo& record, const Vec2& sceneMove, TileW
     // checks no tiles, onto a slope it landed on.
     if (res.owner && !isCourseMoving(res.owner)) {
         const ObjectTemplateMove* templateMove = res.owner->getObjectTemplateMove();
-        if (tileCheck && res.tiles) {
+        // With no tile near there is nothing to settle onto.
+        if (tileCheck && res.tiles && !res.tiles->empty()) {
             const int moveType = templateMove ? templateMove->getMoveType() : 7;
             const bool noVertical = moveType == 1 || res.owner->getJumping();
             const ObjectCollision* collision = res.owner->getObjectCollision();
