@@ -49,6 +49,17 @@ protected:
     }
 };
 
+// A viewport light of Mover's type: the members given, then defaults for the rest.
+rimo::data::ObjectViewportLightSettingData* lightSetting(const std::string& fields) {
+    rimo::data::JsonDocument doc;
+    EXPECT_TRUE(rimo::data::JsonReader::parse(
+        "{" + fields + R"(, "id": 1, "viewport": true, "objectSwitch": false, "objectSwitchId": -1,
+            "systemSwitchId": -1, "scaleX": 100, "scaleY": 100, "positionType": 0, "connectionId": -1,
+            "adjustX": 0, "adjustY": 0})",
+        doc));
+    return rimo::data::ObjectViewportLightSettingData::create(doc);
+}
+
 void expectNear(const cocos2d::Vec2& actual, const cocos2d::Vec2& expected) {
     EXPECT_NEAR(actual.x, expected.x, 0.01f);
     EXPECT_NEAR(actual.y, expected.y, 0.01f);
@@ -397,20 +408,60 @@ TEST_F(ObjectCommands, LockObjectByLightTakesWhatTheLightShinesOn) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE("rotation " + std::to_string(c.rotation) + ", facing " + std::to_string(c.facing));
-        rimo::data::JsonDocument doc;
-        ASSERT_TRUE(rimo::data::JsonReader::parse(
-            R"({"id": 1, "viewport": true, "objectSwitch": false, "objectSwitchId": -1, "systemSwitchId": -1,
-                "scaleX": 100, "scaleY": 100, "positionType": 0, "connectionId": -1, "adjustX": 0, "adjustY": 0,
-                "rotation": )" + std::to_string(c.rotation) + R"(, "angleRange": )" + std::to_string(c.angleRange) +
-                R"(, "radius": )" + std::to_string(c.radius) + "}",
-            doc));
         auto* lights = cocos2d::__Dictionary::create();
-        lights->setObject(rimo::data::ObjectViewportLightSettingData::create(doc), 1);
+        lights->setObject(lightSetting(R"("rotation": )" + std::to_string(c.rotation) + R"(, "angleRange": )" +
+                                       std::to_string(c.angleRange) + R"(, "radius": )" + std::to_string(c.radius)),
+                          1);
         type->setViewportLightSettingList(lights);
         mover->setDispDirection(c.facing);
         for (rimo::Object* o : {near, far}) o->getPlayObjectData()->getLockingObjectIdList()->removeAllObjects();
         EXPECT_FALSE(action()->execActionObjectLock(commandRecord<rimo::data::ObjectCommandObjectLockData>(
             1, "objectLock", R"("lockViewportLightObject": true, "objectType": 0, "objectGroup": -1, "useType": 2)")));
+        EXPECT_EQ(near->getPlayObjectData()->isLocked(id), c.near);
+        EXPECT_EQ(far->getPlayObjectData()->isLocked(id), c.far);
+    }
+    type->setViewportLightSettingList(before.get());
+}
+
+TEST_F(ObjectCommands, LockObjectByLightLooksFromWhereTheLightIsDrawn) {
+    // A small round light (radius 10, all round) is anchored by its position type, moved by its offset
+    // (scene pixels, y down) and set onto Near's or Far's centre. With the three 32 pixels square, Mover's
+    // rectangle starts at its position (100, 100): centre (116, 116), foot (116, 132); Near's centre is
+    // (316, 116), Far's (316, 316). The light is drawn at the object's position when its connection point
+    // is missing or numbered 0, and what it locks is what it shines on there.
+    for (rimo::Object* o : {mover, near, far}) {
+        ASSERT_TRUE(o->getPlayer() && o->getPlayer()->getNodePlayer());
+        o->getPlayer()->getNodePlayer()->setContentSize(cocos2d::Size(32, 32));
+    }
+    ASSERT_EQ(mover->getPosition(), cocos2d::Vec2(100, 100));
+    struct Case {
+        const char* name;
+        int positionType, connectionId;
+        int adjustX, adjustY;
+        bool near, far;
+    };
+    const Case cases[] = {
+        {"centre, moved right", 0, -1, 200, 0, true, false},
+        {"centre, moved right and down", 0, -1, 200, 200, false, true},
+        {"foot", 1, -1, 200, -16, true, false},
+        {"a connection point the frame lacks", 2, 77, 216, 16, true, false},
+        {"connection point 0", 2, 0, 216, 16, true, false},
+    };
+    rimo::data::ObjectData* type = mover->getObjectData();
+    cocos2d::RefPtr<cocos2d::__Dictionary> before(type->getViewportLightSettingList());
+    const int id = mover->getInstanceId();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* lights = cocos2d::__Dictionary::create();
+        lights->setObject(lightSetting(R"("rotation": 0, "angleRange": 360, "radius": 10, "positionType": )" +
+                                       std::to_string(c.positionType) + R"(, "connectionId": )" +
+                                       std::to_string(c.connectionId) + R"(, "adjustX": )" +
+                                       std::to_string(c.adjustX) + R"(, "adjustY": )" + std::to_string(c.adjustY)),
+                          1);
+        type->setViewportLightSettingList(lights);
+        for (rimo::Object* o : {near, far}) o->getPlayObjectData()->getLockingObjectIdList()->removeAllObjects();
+        action()->execActionObjectLock(commandRecord<rimo::data::ObjectCommandObjectLockData>(
+            1, "objectLock", R"("lockViewportLightObject": true, "objectType": 0, "objectGroup": -1, "useType": 2)"));
         EXPECT_EQ(near->getPlayObjectData()->isLocked(id), c.near);
         EXPECT_EQ(far->getPlayObjectData()->isLocked(id), c.far);
     }
@@ -626,3 +677,4 @@ TEST_F(ObjectCommands, ObjectsThatMakeTheirOwnTypeAreBoundedByGenerationAndByThe
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(lines.find("the most a layer can hold", first + 1), std::string::npos);
 }
+
