@@ -49,14 +49,19 @@ protected:
     }
 };
 
-// A viewport light of Mover's type: the members given, then defaults for the rest.
+// A viewport light of Mover's type: the members given, and defaults for the others.
 rimo::data::ObjectViewportLightSettingData* lightSetting(const std::string& fields) {
+    const std::pair<const char*, const char*> defaults[] = {
+        {"id", "1"},         {"viewport", "true"}, {"objectSwitch", "false"}, {"objectSwitchId", "-1"},
+        {"systemSwitchId", "-1"}, {"scaleX", "100"}, {"scaleY", "100"},        {"positionType", "0"},
+        {"connectionId", "-1"}, {"adjustX", "0"},    {"adjustY", "0"}};
+    std::string json = "{" + fields;
+    for (const auto& [key, value] : defaults) {
+        if (fields.find("\"" + std::string(key) + "\"") == std::string::npos)
+            json += ", \"" + std::string(key) + "\": " + value;
+    }
     rimo::data::JsonDocument doc;
-    EXPECT_TRUE(rimo::data::JsonReader::parse(
-        "{" + fields + R"(, "id": 1, "viewport": true, "objectSwitch": false, "objectSwitchId": -1,
-            "systemSwitchId": -1, "scaleX": 100, "scaleY": 100, "positionType": 0, "connectionId": -1,
-            "adjustX": 0, "adjustY": 0})",
-        doc));
+    EXPECT_TRUE(rimo::data::JsonReader::parse(json + "}", doc)) << json;
     return rimo::data::ObjectViewportLightSettingData::create(doc);
 }
 
@@ -464,6 +469,65 @@ TEST_F(ObjectCommands, LockObjectByLightLooksFromWhereTheLightIsDrawn) {
             1, "objectLock", R"("lockViewportLightObject": true, "objectType": 0, "objectGroup": -1, "useType": 2)"));
         EXPECT_EQ(near->getPlayObjectData()->isLocked(id), c.near);
         EXPECT_EQ(far->getPlayObjectData()->isLocked(id), c.far);
+    }
+    type->setViewportLightSettingList(before.get());
+}
+
+TEST_F(ObjectCommands, LockObjectGathersItsSourcesAndGatesItsLights) {
+    // Mover touched Near on its left and its right and Far below, and hit Near with its attack; Far stands
+    // off the screen. A light all round of radius 6000 covers every object but the one it belongs to.
+    mover->getLeftWallObjectList()->addObject(near);
+    mover->getRightWallObjectList()->addObject(near);
+    mover->getDownWallObjectList()->addObject(far);
+    mover->getAttackObjectList()->addObject(near);
+    far->setPosition(cocos2d::Vec2(5000, 300));
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string light;
+        int mover, near, far; // locks each gets
+        bool ownSwitch = false; // Mover's switch 11
+    };
+    const Case cases[] = {
+        {"touched, duplicates kept", R"("lockTouchedObject": true)", "", 0, 2, 1},
+        {"hit by the attack", R"("lockObjectTouchedByThisObjectAttack": true)", "", 0, 1, 0},
+        {"on the screen, itself included", R"("lockObjectOnScreen": true)", "", 1, 1, 0},
+        {"touched, then on the screen once more for what is not yet chosen",
+         R"("lockTouchedObject": true, "lockObjectOnScreen": true)", "", 1, 2, 1},
+        {"a light always on", R"("lockViewportLightObject": true)", R"("systemSwitchId": -1)", 0, 1, 1},
+        {"a light behind an off switch of its own", R"("lockViewportLightObject": true)",
+         R"("objectSwitch": true, "objectSwitchId": 11)", 0, 0, 0},
+        {"a light behind an on switch of its own", R"("lockViewportLightObject": true)",
+         R"("objectSwitch": true, "objectSwitchId": 11)", 0, 1, 1, true},
+        {"a light behind a switch of its own that does not exist", R"("lockViewportLightObject": true)",
+         R"("objectSwitch": true, "objectSwitchId": 4321)", 0, 0, 0},
+        {"a light behind a common switch that does not exist", R"("lockViewportLightObject": true)",
+         R"("systemSwitchId": 4321)", 0, 0, 0},
+        {"a light, and the touched", R"("lockViewportLightObject": true, "lockTouchedObject": true)",
+         R"("systemSwitchId": -1)", 0, 2, 1},
+    };
+    rimo::data::ObjectData* type = mover->getObjectData();
+    cocos2d::RefPtr<cocos2d::__Dictionary> before(type->getViewportLightSettingList());
+    const int id = mover->getInstanceId();
+    auto locks = [id](rimo::Object* o) {
+        int n = 0;
+        for (cocos2d::Ref* item : *o->getPlayObjectData()->getLockingObjectIdList())
+            n += static_cast<cocos2d::__Integer*>(item)->getValue() == id ? 1 : 0;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* lights = cocos2d::__Dictionary::create();
+        if (!c.light.empty())
+            lights->setObject(lightSetting(c.light + R"(, "rotation": 0, "angleRange": 360, "radius": 6000)"), 1);
+        type->setViewportLightSettingList(lights);
+        mover->getPlayObjectData()->getSwitchData(rimo::data::DisplayAfterimageId)->setValue(c.ownSwitch);
+        for (rimo::Object* o : {mover, near, far}) o->getPlayObjectData()->getLockingObjectIdList()->removeAllObjects();
+        EXPECT_FALSE(action()->execActionObjectLock(commandRecord<rimo::data::ObjectCommandObjectLockData>(
+            1, "objectLock", c.command + R"(, "objectType": 0, "objectGroup": -1, "useType": 2)")));
+        EXPECT_EQ(locks(mover), c.mover);
+        EXPECT_EQ(locks(near), c.near);
+        EXPECT_EQ(locks(far), c.far);
     }
     type->setViewportLightSettingList(before.get());
 }
