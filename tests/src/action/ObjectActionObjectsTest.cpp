@@ -532,6 +532,37 @@ TEST_F(ObjectCommands, LockObjectGathersItsSourcesAndGatesItsLights) {
     type->setViewportLightSettingList(before.get());
 }
 
+TEST_F(ObjectCommands, LockObjectComparesWithAVariableOfAnother) {
+    // Variable 9 is the x position: Mover's 100, Near's and Far's 300. Each candidate whose x is above the
+    // other value is locked.
+    struct Case {
+        const char* name;
+        int from;
+        bool mover, near, far;
+    };
+    const Case cases[] = {
+        {"the acting object's", -2, false, true, true},
+        {"the single instance of Mover's type", 1, false, true, true},
+        {"a type with no instance: nothing", 77, false, false, false},
+        {"a common variable that does not exist counts 0", 0, true, true, true},
+        {"another negative id counts 0", -5, true, true, true},
+    };
+    const int id = mover->getInstanceId();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (rimo::Object* o : {mover, near, far}) o->getPlayObjectData()->getLockingObjectIdList()->removeAllObjects();
+        const int variable = c.from == 0 ? 4321 : 9;
+        action()->execActionObjectLock(commandRecord<rimo::data::ObjectCommandObjectLockData>(
+            1, "objectLock",
+            R"("objectType": 0, "objectGroup": -1, "useType": 1, "variableId": 9, "compareVariableOperator": 4,
+               "compareValueType": 1, "compareVariableObjectId": )" +
+                std::to_string(c.from) + R"(, "compareVariableId": )" + std::to_string(variable)));
+        EXPECT_EQ(mover->getPlayObjectData()->isLocked(id), c.mover);
+        EXPECT_EQ(near->getPlayObjectData()->isLocked(id), c.near);
+        EXPECT_EQ(far->getPlayObjectData()->isLocked(id), c.far);
+    }
+}
+
 TEST(CompareValueByOperator, NaNEqualsOnlyNaN) {
     using rimo::ObjectAction;
     const double nan = std::nan("");
