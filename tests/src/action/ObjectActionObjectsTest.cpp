@@ -50,7 +50,7 @@ protected:
 };
 
 // A viewport light of Mover's type: the members given, and defaults for the others.
-rimo::data::ObjectViewportLightSettingData* lightSetting(const std::string& fields) {
+rimo::data::ObjectViewportLightSettingData* moverLightSetting(const std::string& fields) {
     const std::pair<const char*, const char*> defaults[] = {
         {"id", "1"},         {"viewport", "true"}, {"objectSwitch", "false"}, {"objectSwitchId", "-1"},
         {"systemSwitchId", "-1"}, {"scaleX", "100"}, {"scaleY", "100"},        {"positionType", "0"},
@@ -414,7 +414,7 @@ TEST_F(ObjectCommands, LockObjectByLightTakesWhatTheLightShinesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE("rotation " + std::to_string(c.rotation) + ", facing " + std::to_string(c.facing));
         auto* lights = cocos2d::__Dictionary::create();
-        lights->setObject(lightSetting(R"("rotation": )" + std::to_string(c.rotation) + R"(, "angleRange": )" +
+        lights->setObject(moverLightSetting(R"("rotation": )" + std::to_string(c.rotation) + R"(, "angleRange": )" +
                                        std::to_string(c.angleRange) + R"(, "radius": )" + std::to_string(c.radius)),
                           1);
         type->setViewportLightSettingList(lights);
@@ -458,7 +458,7 @@ TEST_F(ObjectCommands, LockObjectByLightLooksFromWhereTheLightIsDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* lights = cocos2d::__Dictionary::create();
-        lights->setObject(lightSetting(R"("rotation": 0, "angleRange": 360, "radius": 10, "positionType": )" +
+        lights->setObject(moverLightSetting(R"("rotation": 0, "angleRange": 360, "radius": 10, "positionType": )" +
                                        std::to_string(c.positionType) + R"(, "connectionId": )" +
                                        std::to_string(c.connectionId) + R"(, "adjustX": )" +
                                        std::to_string(c.adjustX) + R"(, "adjustY": )" + std::to_string(c.adjustY)),
@@ -519,7 +519,7 @@ TEST_F(ObjectCommands, LockObjectGathersItsSourcesAndGatesItsLights) {
         SCOPED_TRACE(c.name);
         auto* lights = cocos2d::__Dictionary::create();
         if (!c.light.empty())
-            lights->setObject(lightSetting(c.light + R"(, "rotation": 0, "angleRange": 360, "radius": 6000)"), 1);
+            lights->setObject(moverLightSetting(c.light + R"(, "rotation": 0, "angleRange": 360, "radius": 6000)"), 1);
         type->setViewportLightSettingList(lights);
         mover->getPlayObjectData()->getSwitchData(rimo::data::DisplayAfterimageId)->setValue(c.ownSwitch);
         for (rimo::Object* o : {mover, near, far}) o->getPlayObjectData()->getLockingObjectIdList()->removeAllObjects();
