@@ -56,7 +56,14 @@ void ObjectAction::appendInViewportLights(std::vector<Object*>& chosen, __Array*
         Vec2 origin = _object->getCenterPosition();
         switch (static_cast<int>(light->getPositionType())) {
         case 1: origin.y += _object->getContentSize().height * 0.5f; break;
-        case 2: origin = _object->getAreaRect(light->getConnectionId()).origin; break;
+        case 2:
+            // The connection point, as the light is drawn; without one (none numbered, or none in the
+            // current frame) the light stands at the object's position.
+            if (light->getConnectionId() > 0 && _object->existsArea(light->getConnectionId()))
+                origin = _object->getAreaRect(light->getConnectionId()).origin;
+            else
+                origin = _object->getPosition();
+            break;
         default: break;
         }
         origin += Vec2(static_cast<float>(light->getAdjustX()), static_cast<float>(light->getAdjustY()));

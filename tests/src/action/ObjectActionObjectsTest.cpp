@@ -49,6 +49,22 @@ protected:
     }
 };
 
+// A viewport light of Mover's type: the members given, and defaults for the others.
+rimo::data::ObjectViewportLightSettingData* moverLightSetting(const std::string& fields) {
+    const std::pair<const char*, const char*> defaults[] = {
+        {"id", "1"},         {"viewport", "true"}, {"objectSwitch", "false"}, {"objectSwitchId", "-1"},
+        {"systemSwitchId", "-1"}, {"scaleX", "100"}, {"scaleY", "100"},        {"positionType", "0"},
+        {"connectionId", "-1"}, {"adjustX", "0"},    {"adjustY", "0"}};
+    std::string json = "{" + fields;
+    for (const auto& [key, value] : defaults) {
+        if (fields.find("\"" + std::string(key) + "\"") == std::string::npos)
+            json += ", \"" + std::string(key) + "\": " + value;
+    }
+    rimo::data::JsonDocument doc;
+    EXPECT_TRUE(rimo::data::JsonReader::parse(json + "}", doc)) << json;
+    return rimo::data::ObjectViewportLightSettingData::create(doc);
+}
+
 void expectNear(const cocos2d::Vec2& actual, const cocos2d::Vec2& expected) {
     EXPECT_NEAR(actual.x, expected.x, 0.01f);
     EXPECT_NEAR(actual.y, expected.y, 0.01f);
@@ -397,15 +413,10 @@ TEST_F(ObjectCommands, LockObjectByLightTakesWhatTheLightShinesOn) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE("rotation " + std::to_string(c.rotation) + ", facing " + std::to_string(c.facing));
-        rimo::data::JsonDocument doc;
-        ASSERT_TRUE(rimo::data::JsonReader::parse(
-            R"({"id": 1, "viewport": true, "objectSwitch": false, "objectSwitchId": -1, "systemSwitchId": -1,
-                "scaleX": 100, "scaleY": 100, "positionType": 0, "connectionId": -1, "adjustX": 0, "adjustY": 0,
-                "rotation": )" + std::to_string(c.rotation) + R"(, "angleRange": )" + std::to_string(c.angleRange) +
-                R"(, "radius": )" + std::to_string(c.radius) + "}",
-            doc));
         auto* lights = cocos2d::__Dictionary::create();
-        lights->setObject(rimo::data::ObjectViewportLightSettingData::create(doc), 1);
+        lights->setObject(moverLightSetting(R"("rotation": )" + std::to_string(c.rotation) + R"(, "angleRange": )" +
+                                       std::to_string(c.angleRange) + R"(, "radius": )" + std::to_string(c.radius)),
+                          1);
         type->setViewportLightSettingList(lights);
         mover->setDispDirection(c.facing);
         for (rimo::Object* o : {near, far}) o->getPlayObjectData()->getLockingObjectIdList()->removeAllObjects();
@@ -415,6 +426,141 @@ TEST_F(ObjectCommands, LockObjectByLightTakesWhatTheLightShinesOn) {
         EXPECT_EQ(far->getPlayObjectData()->isLocked(id), c.far);
     }
     type->setViewportLightSettingList(before.get());
+}
+
+TEST_F(ObjectCommands, LockObjectByLightLooksFromWhereTheLightIsDrawn) {
+    // A small round light (radius 10, all round) is anchored by its position type, moved by its offset
+    // (scene pixels, y down) and set onto Near's or Far's centre. With the three 32 pixels square, Mover's
+    // rectangle starts at its position (100, 100): centre (116, 116), foot (116, 132); Near's centre is
+    // (316, 116), Far's (316, 316). The light is drawn at the object's position when its connection point
+    // is missing or numbered 0, and what it locks is what it shines on there.
+    for (rimo::Object* o : {mover, near, far}) {
+        ASSERT_TRUE(o->getPlayer() && o->getPlayer()->getNodePlayer());
+        o->getPlayer()->getNodePlayer()->setContentSize(cocos2d::Size(32, 32));
+    }
+    ASSERT_EQ(mover->getPosition(), cocos2d::Vec2(100, 100));
+    struct Case {
+        const char* name;
+        int positionType, connectionId;
+        int adjustX, adjustY;
+        bool near, far;
+    };
+    const Case cases[] = {
+        {"centre, moved right", 0, -1, 200, 0, true, false},
+        {"centre, moved right and down", 0, -1, 200, 200, false, true},
+        {"foot", 1, -1, 200, -16, true, false},
+        {"a connection point the frame lacks", 2, 77, 216, 16, true, false},
+        {"connection point 0", 2, 0, 216, 16, true, false},
+    };
+    rimo::data::ObjectData* type = mover->getObjectData();
+    cocos2d::RefPtr<cocos2d::__Dictionary> before(type->getViewportLightSettingList());
+    const int id = mover->getInstanceId();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* lights = cocos2d::__Dictionary::create();
+        lights->setObject(moverLightSetting(R"("rotation": 0, "angleRange": 360, "radius": 10, "positionType": )" +
+                                       std::to_string(c.positionType) + R"(, "connectionId": )" +
+                                       std::to_string(c.connectionId) + R"(, "adjustX": )" +
+                                       std::to_string(c.adjustX) + R"(, "adjustY": )" + std::to_string(c.adjustY)),
+                          1);
+        type->setViewportLightSettingList(lights);
+        for (rimo::Object* o : {near, far}) o->getPlayObjectData()->getLockingObjectIdList()->removeAllObjects();
+        action()->execActionObjectLock(commandRecord<rimo::data::ObjectCommandObjectLockData>(
+            1, "objectLock", R"("lockViewportLightObject": true, "objectType": 0, "objectGroup": -1, "useType": 2)"));
+        EXPECT_EQ(near->getPlayObjectData()->isLocked(id), c.near);
+        EXPECT_EQ(far->getPlayObjectData()->isLocked(id), c.far);
+    }
+    type->setViewportLightSettingList(before.get());
+}
+
+TEST_F(ObjectCommands, LockObjectGathersItsSourcesAndGatesItsLights) {
+    // Mover touched Near on its left and its right and Far below, and hit Near with its attack; Far stands
+    // off the screen. A light all round of radius 6000 covers every object but the one it belongs to.
+    mover->getLeftWallObjectList()->addObject(near);
+    mover->getRightWallObjectList()->addObject(near);
+    mover->getDownWallObjectList()->addObject(far);
+    mover->getAttackObjectList()->addObject(near);
+    far->setPosition(cocos2d::Vec2(5000, 300));
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string light;
+        int mover, near, far; // locks each gets
+        bool ownSwitch = false; // Mover's switch 11
+    };
+    const Case cases[] = {
+        {"touched, duplicates kept", R"("lockTouchedObject": true)", "", 0, 2, 1},
+        {"hit by the attack", R"("lockObjectTouchedByThisObjectAttack": true)", "", 0, 1, 0},
+        {"on the screen, itself included", R"("lockObjectOnScreen": true)", "", 1, 1, 0},
+        {"touched, then on the screen once more for what is not yet chosen",
+         R"("lockTouchedObject": true, "lockObjectOnScreen": true)", "", 1, 2, 1},
+        {"a light always on", R"("lockViewportLightObject": true)", R"("systemSwitchId": -1)", 0, 1, 1},
+        {"a light behind an off switch of its own", R"("lockViewportLightObject": true)",
+         R"("objectSwitch": true, "objectSwitchId": 11)", 0, 0, 0},
+        {"a light behind an on switch of its own", R"("lockViewportLightObject": true)",
+         R"("objectSwitch": true, "objectSwitchId": 11)", 0, 1, 1, true},
+        {"a light behind a switch of its own that does not exist", R"("lockViewportLightObject": true)",
+         R"("objectSwitch": true, "objectSwitchId": 4321)", 0, 0, 0},
+        {"a light behind a common switch that does not exist", R"("lockViewportLightObject": true)",
+         R"("systemSwitchId": 4321)", 0, 0, 0},
+        {"a light, and the touched", R"("lockViewportLightObject": true, "lockTouchedObject": true)",
+         R"("systemSwitchId": -1)", 0, 2, 1},
+    };
+    rimo::data::ObjectData* type = mover->getObjectData();
+    cocos2d::RefPtr<cocos2d::__Dictionary> before(type->getViewportLightSettingList());
+    const int id = mover->getInstanceId();
+    auto locks = [id](rimo::Object* o) {
+        int n = 0;
+        for (cocos2d::Ref* item : *o->getPlayObjectData()->getLockingObjectIdList())
+            n += static_cast<cocos2d::__Integer*>(item)->getValue() == id ? 1 : 0;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* lights = cocos2d::__Dictionary::create();
+        if (!c.light.empty())
+            lights->setObject(moverLightSetting(c.light + R"(, "rotation": 0, "angleRange": 360, "radius": 6000)"), 1);
+        type->setViewportLightSettingList(lights);
+        mover->getPlayObjectData()->getSwitchData(rimo::data::DisplayAfterimageId)->setValue(c.ownSwitch);
+        for (rimo::Object* o : {mover, near, far}) o->getPlayObjectData()->getLockingObjectIdList()->removeAllObjects();
+        EXPECT_FALSE(action()->execActionObjectLock(commandRecord<rimo::data::ObjectCommandObjectLockData>(
+            1, "objectLock", c.command + R"(, "objectType": 0, "objectGroup": -1, "useType": 2)")));
+        EXPECT_EQ(locks(mover), c.mover);
+        EXPECT_EQ(locks(near), c.near);
+        EXPECT_EQ(locks(far), c.far);
+    }
+    type->setViewportLightSettingList(before.get());
+}
+
+TEST_F(ObjectCommands, LockObjectComparesWithAVariableOfAnother) {
+    // Variable 9 is the x position: Mover's 100, Near's and Far's 300. Each candidate whose x is above the
+    // other value is locked.
+    struct Case {
+        const char* name;
+        int from;
+        bool mover, near, far;
+    };
+    const Case cases[] = {
+        {"the acting object's", -2, false, true, true},
+        {"the single instance of Mover's type", 1, false, true, true},
+        {"a type with no instance: nothing", 77, false, false, false},
+        {"a common variable that does not exist counts 0", 0, true, true, true},
+        {"another negative id counts 0", -5, true, true, true},
+    };
+    const int id = mover->getInstanceId();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (rimo::Object* o : {mover, near, far}) o->getPlayObjectData()->getLockingObjectIdList()->removeAllObjects();
+        const int variable = c.from == 0 ? 4321 : 9;
+        action()->execActionObjectLock(commandRecord<rimo::data::ObjectCommandObjectLockData>(
+            1, "objectLock",
+            R"("objectType": 0, "objectGroup": -1, "useType": 1, "variableId": 9, "compareVariableOperator": 4,
+               "compareValueType": 1, "compareVariableObjectId": )" +
+                std::to_string(c.from) + R"(, "compareVariableId": )" + std::to_string(variable)));
+        EXPECT_EQ(mover->getPlayObjectData()->isLocked(id), c.mover);
+        EXPECT_EQ(near->getPlayObjectData()->isLocked(id), c.near);
+        EXPECT_EQ(far->getPlayObjectData()->isLocked(id), c.far);
+    }
 }
 
 TEST(CompareValueByOperator, NaNEqualsOnlyNaN) {
@@ -626,3 +772,4 @@ TEST_F(ObjectCommands, ObjectsThatMakeTheirOwnTypeAreBoundedByGenerationAndByThe
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(lines.find("the most a layer can hold", first + 1), std::string::npos);
 }
+

@@ -58,6 +58,38 @@ TEST_F(PushPullCommands, TargetsInsideTheAreaArePushedAlongTheEffectDirection) {
     }
 }
 
+TEST_F(PushPullCommands, TheActingObjectIsNeverItsOwnTargetAndMissingConnectionsEndTheCommand) {
+    // Every object is a target here, Mover included; its area starts at its own centre.
+    struct Case {
+        const char* name;
+        std::string fields;
+        Vec2 nearMove;
+        bool keep;
+    } const cases[] = {
+        {"Mover skips itself", R"("effectDirectionType": 0, "effectDirection": 90)", {10, 0}, true},
+        {"along the way Mover faces", R"("effectDirectionType": 1)", {10, 0}, true},
+        {"from a connection point the frame lacks", R"("effectDirectionType": 2, "connectId": 77)", {0, 0}, false},
+        {"an area turned by a connection point the frame lacks",
+         R"("directionType": 2, "connectId": 77, "effectDirectionType": 0, "effectDirection": 90)", {0, 0}, false},
+    };
+    mover->setDispDirection(6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec2 moverBefore = mover->getCenterPosition(), nearBefore = near->getCenterPosition();
+        EXPECT_EQ(run(sceneCommand<rimo::data::ObjectCommandObjectPushPullData>(
+                          5, "objectPushPull",
+                          R"("targettingType": 0, "targetObjectGroup": -1, "angle": 90, "rectangle": true,
+                             "rectangleDistance": 250, "rectangleHeight": 40, "effectValue": 10, )" +
+                              c.fields))
+                      .keep,
+                  c.keep);
+        play->step(1);
+        expectNear(mover->getCenterPosition() - moverBefore, {0, 0});
+        expectNear(near->getCenterPosition() - nearBefore, c.nearMove);
+        play->step(2);
+    }
+}
+
 TEST_F(PushPullCommands, AnAngleOfZeroReachesUpwards) {
     // Far runs the command: Near stands 200 pixels straight above it.
     rimo::ObjectAction* own = far->getCurrentObjectAction();

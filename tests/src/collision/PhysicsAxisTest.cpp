@@ -175,6 +175,43 @@ TEST_F(PhysicsAxisTest, ASwitchThatNamesNothingCountsAsOn) {
                   {{"enableBySwitch", "true"}});
 }
 
+TEST_F(PhysicsAxisTest, KeysTurnTheMotorForGoodAndBrakeOnlyWhileHeld) {
+    rimo::PhysicsAxis* a = axis({{"addBrakeFunction", "true"}, {"useVerificationKey", "true"}});
+    // No key yet: stopped.
+    EXPECT_NEAR(torqueOneStep(a, target()), 0.0f, 0.5f);
+    // The left key pressed once turns the motor left, for this and every later frame.
+    control.triggered = 2;
+    EXPECT_NEAR(torqueOneStep(a, target()), 96.0f, 0.5f);
+    control.triggered = -1;
+    EXPECT_NEAR(torqueOneStep(a, target()), 96.0f, 0.5f);
+    // Held brake against a target already turning left (counter-clockwise, positive): 96 x -0.5.
+    control.pressed = 3;
+    EXPECT_NEAR(torqueOneStep(a, target(0.5f)), -48.0f, 0.5f);
+    control.pressed = -1;
+    EXPECT_NEAR(torqueOneStep(a, target(0.5f)), 96.0f, 0.5f);
+    // The right key turns it back.
+    control.triggered = 1;
+    EXPECT_NEAR(torqueOneStep(a, target()), -96.0f, 0.5f);
+}
+
+TEST_F(PhysicsAxisTest, BothTargetsTurnButAStaticOneDoesNot) {
+    rimo::PhysicsAxis* a = axis({{"addRightRotation", "true"}});
+    PhysicsBody* upper = target();
+    PhysicsBody* lower = target();
+    PhysicsBody* fixed = target();
+    fixed->setDynamic(false);
+    a->setAxisUpperTarget(upper);
+    a->setAxisLowerTarget(lower);
+    a->update(1.0f / 60);
+    world->step(1.0f / 60);
+    EXPECT_NEAR(upper->getAngularVelocity() * 60.0f, -96.0f, 0.5f);
+    EXPECT_NEAR(lower->getAngularVelocity() * 60.0f, -96.0f, 0.5f);
+    a->setAxisLowerTarget(fixed);
+    a->update(1.0f / 60);
+    world->step(1.0f / 60);
+    EXPECT_EQ(fixed->getAngularVelocity(), 0.0f);
+}
+
 TEST_F(PhysicsAxisTest, SwitchLists) {
     EXPECT_TRUE(rimo::PhysicsAxis::isSwitchListOn(nullptr));
     EXPECT_TRUE(rimo::PhysicsAxis::isSwitchListOn(__Array::create()));

@@ -6,6 +6,7 @@
 #include "data/JsonReader.h"
 #include "data/object/ObjectCommandData.h"
 #include "data/object/ObjectDisappearSettingData.h"
+#include "object/ObjectDamaged.h"
 #include "object/ObjectMovement.h"
 
 using cocos2d::Vec2;
@@ -107,6 +108,50 @@ TEST_F(SampleMovement, AHitCostsHpAndThePlayerBlinksWhileInvincible) {
     play->step();
     EXPECT_FALSE(player->isInvincible());
     EXPECT_TRUE(player->isVisible());
+}
+
+TEST_F(SampleMovement, DamagedSettingsThatApplyEachTakeTheirShareAndStartTheirReaction) {
+    // The walker attacks 1 with attribute 0; the player's damage rate is 100 % without variation, HP 5.
+    auto damagedSetting = [](const std::string& fields) {
+        rimo::data::JsonDocument doc;
+        EXPECT_TRUE(rimo::data::JsonReader::parse(
+            "{" + fields + R"(, "id": 1, "systemSwitchId": -1, "objectSwitchId": -1, "duration300": 60})", doc));
+        return rimo::data::ObjectDamagedSettingData::create(doc);
+    };
+    const char* const otherAttribute = R"("attributeType": 1, "attributePresetId": 9, "damagedRateFlag": true,
+                                           "damagedRate": 300)";
+    struct Case {
+        const char* name;
+        std::vector<std::string> settings;
+        double hp, damageValue;
+        std::vector<bool> running;
+    };
+    const Case cases[] = {
+        {"every setting ignores the attack: the plain damage", {otherAttribute}, 4.0, 1.0, {false}},
+        {"half, none for another attribute, and nothing but the reaction",
+         {R"("attributeType": 0, "damagedRateFlag": true, "damagedRate": 50)", otherAttribute,
+          R"("attributeType": 0, "damagedRateFlag": false)"},
+         4.5, 0.0, {true, false, true}},
+        {"two settings both take their share",
+         {R"("attributeType": 0, "damagedRateFlag": true, "damagedRate": 50)",
+          R"("attributeType": 0, "damagedRateFlag": true, "damagedRate": 25)"},
+         4.25, 0.25, {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_EQ(play->objectVariable(player, rimo::data::HPId), 5.0);
+        player->getDamagedList()->removeAllObjects();
+        for (const std::string& fields : c.settings)
+            player->getDamagedList()->addObject(rimo::ObjectDamaged::create(player, damagedSetting(fields)));
+        player->damaged(walker);
+        EXPECT_EQ(play->objectVariable(player, rimo::data::HPId), c.hp);
+        EXPECT_EQ(play->objectVariable(player, rimo::data::DamageValueId), c.damageValue);
+        std::vector<bool> running;
+        for (cocos2d::Ref* item : *player->getDamagedList())
+            running.push_back(static_cast<rimo::ObjectDamaged*>(item)->isRunning());
+        EXPECT_EQ(running, c.running);
+    }
 }
 
 TEST_F(SampleMovement, ChildrenFollowByTimeAndByTrailThroughForcedMoves) {

@@ -8,6 +8,9 @@
 #include "../scene/SceneFixture.h"
 #include "object/Bullet.h"
 #include "object/ConnectObject.h"
+#include "object/ObjectAfterImage.h"
+#include "animation/AnimationMotion.h"
+#include "animation/Player.h"
 
 using cocos2d::Vec2;
 
@@ -130,4 +133,36 @@ TEST_F(SampleBehaviours, TheDashLeavesAfterImagesUntilItEnds) {
     EXPECT_FALSE(play->objectSwitch(player, 11));
     EXPECT_EQ(afterImagesOnScreen(player), 0);
     EXPECT_EQ(play->currentAction(player), kWalk);
+}
+
+TEST_F(SampleBehaviours, ADashSnapshotKeepsThePoseAndPlaceItWasTakenIn) {
+    rimo::Object* player = play->findObject(1);
+    ASSERT_NE(player, nullptr);
+    auto frameOf = [](rimo::Player* p) {
+        rimo::AnimationMotion* motion = p && p->getBasePlayer() ? p->getBasePlayer()->getCurrentAnimationMotion() : nullptr;
+        return motion ? motion->getFrameDataNo() : -1;
+    };
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->step(2);
+    play->pressKey(play->frame() + 1, GLFW_KEY_X);
+    play->releaseKey(play->frame() + 2, GLFW_KEY_X);
+    play->step(3);
+    // The first snapshot, taken in this frame, sits last in the pool.
+    ASSERT_EQ(afterImagesOnScreen(player), 1);
+    cocos2d::__Array* pool = player->getObjectAfterImage()->getAfterImageList();
+    auto* first = static_cast<rimo::ObjectAfterImage::AfterImage*>(pool->getLastObject());
+    ASSERT_TRUE(first->getActive());
+    rimo::Player* copy = first->getCopy();
+    ASSERT_NE(copy, nullptr);
+    const Vec2 takenAt = player->getPlayer()->getPosition();
+    const int takenFrame = frameOf(player->getPlayer());
+    EXPECT_EQ(copy->getPosition(), takenAt);
+    EXPECT_EQ(frameOf(copy), takenFrame);
+    // Nine frames on, the player has moved and its dash shows another frame; the snapshot stays as taken.
+    play->step(9);
+    ASSERT_TRUE(first->getActive());
+    EXPECT_NE(player->getPlayer()->getPosition(), takenAt);
+    EXPECT_NE(frameOf(player->getPlayer()), takenFrame);
+    EXPECT_EQ(copy->getPosition(), takenAt);
+    EXPECT_EQ(frameOf(copy), takenFrame);
 }
