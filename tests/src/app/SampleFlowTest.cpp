@@ -1,11 +1,12 @@
 // The sample game as a player goes on with it: a player who loses its last hit point sees GAME OVER while the
-// game stands still, then the title comes back.
+// game stands still, then the title comes back; the credits end at the title.
 //
 // Frames follow from the rules. A window that stops the game or the objects counts from its first update (in
 // the frame it opens) until the update that removes it, the one after the update that closes it: the frames in
-// between stand still. Each half of a scene change of the sample's flow holds 0.5 s: it starts in a frame, its
-// clock reads 0 in the next one and it ends once 30 more frames have added up to 0.5 s, 31 frames after it
-// started.
+// between stand still. A link that waits t seconds holds in the first frame in which its action's time, the
+// frame times added up in single precision from the frame after the action began, has reached t. Each half of
+// a scene change of the sample's flow holds 0.5 s: it starts in a frame, its clock reads 0 in the next one and
+// it ends once 30 more frames have added up to 0.5 s, 31 frames after it started.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
@@ -17,8 +18,10 @@
 #include "app/GameScene.h"
 #include "data/object/PlayData.h"
 #include "gui/ActionCommandMessageTextUi.h"
+#include "gui/ActionCommandScrollMessageTextUi.h"
 #include "gui/GuiManager.h"
 #include "gui/TextGui.h"
+#include "media/MovieManager.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -36,6 +39,18 @@ constexpr int kHalf = 31;
 constexpr int kGameOverType = 600;
 constexpr int kGameOverLayer = 3;
 constexpr int kGameOverText = 600;
+// Frames from the one in which an action began to the one in which its link that waits that long holds: the
+// action's time runs from the frame after it began.
+int framesToWait(double seconds) {
+    float time = 0.0f;
+    int frames = 0;
+    while (static_cast<double>(time) < seconds) {
+        time += PlayHarness::kFrame;
+        ++frames;
+    }
+    return frames + 1;
+}
+
 // Updates a window of that many 1/300 s takes to close: each takes the frame time off its remaining time.
 int updatesToClose(int duration300) {
     float remaining = static_cast<float>(duration300);
@@ -190,6 +205,46 @@ TEST_F(SampleGameOver, ThePlayerWhoLosesItsLastHitPointSeesGameOverThenTheTitle)
         EXPECT_EQ(play->objectVariable(play->findObject(1), rimo::data::HPId), 5.0);
         EXPECT_EQ(menuLayer(kGameOverLayer), nullptr);
     }
+}
+
+// ---------------------------------------------------------------- credits
+
+using SampleCredits = SampleGame;
+
+TEST_F(SampleCredits, TheCreditsEndAtTheTitle) {
+    ASSERT_NO_FATAL_FAILURE(start(kStageTwo));
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    cocos2d::__Array* movies = MovieManager::getInstance()->getMovieList();
+    while (movies->count() == 0 && play->frame() < 240)
+        play->step(1);
+    ASSERT_EQ(movies->count(), 1u);
+    play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    rimo::Object* door = play->findObject("Exit door");
+    ASSERT_NE(door, nullptr);
+    // The ending over at once (how it plays is the movie tests' matter): the credits come and roll.
+    MovieManager::getInstance()->removeMovie(door);
+    const int over = play->frame();
+    while (windowsOf<rimo::ActionCommandScrollMessageTextUi>().empty() && play->frame() < over + 60)
+        play->step(1);
+    const auto rolling = windowsOf<rimo::ActionCommandScrollMessageTextUi>();
+    ASSERT_EQ(rolling.size(), 1u);
+    rimo::ActionCommandScrollMessageTextUi* credits = rolling[0];
+    credits->retain();
+    while (!credits->isDelete() && play->frame() < over + 2000)
+        play->step(1);
+    const bool rolled = credits->isDelete();
+    credits->release();
+    ASSERT_TRUE(rolled);
+    // The credits stop the objects until the update that removes them; the door's second of waiting runs
+    // from the frame after, then it ends the stage and the flow leads to the title.
+    const int end = play->frame() + 1 + framesToWait(1.0);
+    play->step(end - 1 - play->frame());
+    EXPECT_EQ(play->currentAction(door), 3);
+    EXPECT_EQ(moveState(), 0);
+    play->step(1);
+    ASSERT_NO_FATAL_FAILURE(expectTheTitleToCome());
+    // Where a new game begins.
+    ASSERT_NO_FATAL_FAILURE(enterStageOne());
 }
 
 } // namespace sample_flow_test
