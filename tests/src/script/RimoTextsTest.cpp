@@ -20,7 +20,7 @@ TEST_F(RimoTextsTest, TextsAsWrittenAndExpanded) {
     GameManager::getInstance()->getPlayData()->getCommonVariableData(101)->setValue(7);
     eval("var t, hud;");
     expectCases({
-        {"Rimo.texts.getIdList().join()", ScriptValue::string("1,2,3,4,5,6,7,8,9,201")},
+        {"Rimo.texts.getIdList().join()", ScriptValue::string("1,2,3,4,5,6,7,8,9,201,600,601,602,603,604,605,606,607,608,609,610,611")},
         {"Rimo.texts.getIdByName('Banner')", ScriptValue::integer(4)},
         {"Rimo.texts.getIdByName('banner')", ScriptValue::integer(-1)},
         {"(t = Rimo.texts.get(4.2), [Object.keys(t).join('/'), t.id, t.name, t.fontId, t.letterSpacing, t.lineSpacing, "

@@ -36,12 +36,16 @@ TEST(SampleGame, LoadsWithEveryRecordPresent) {
     EXPECT_EQ(project->getSoundSetting()->getInitSeVolume(), 90);
 
     InputMappingData* mapping = project->getInputMapping();
-    EXPECT_EQ(mapping->getInputMappingCount(), 13);
+    EXPECT_EQ(mapping->getInputMappingCount(), 14);
     EXPECT_EQ(mapping->getInputMapping(1)->getPcInput(), 32 + 118); // Z
     EXPECT_EQ(mapping->getInputMapping(3)->getPcInput(), 32 + 28);  // up arrow
     EXPECT_EQ(mapping->getInputMapping(8)->getPcInput(), 32 + 6);   // escape
     EXPECT_STREQ(mapping->getOperationKey(1)->getName()->getCString(), "Jump");
-    EXPECT_EQ(mapping->getOperationKeyCount(), 22);
+    ASSERT_NE(mapping->getInputMapping(600), nullptr);
+    EXPECT_EQ(mapping->getInputMapping(600)->getPcInput(), 32 + 108); // P
+    ASSERT_NE(mapping->getOperationKey(600), nullptr);
+    EXPECT_STREQ(mapping->getOperationKey(600)->getName()->getCString(), "Pause");
+    EXPECT_EQ(mapping->getOperationKeyCount(), 23);
 
     const struct {
         int id;
