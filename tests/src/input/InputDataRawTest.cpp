@@ -303,6 +303,29 @@ TEST_F(InputDataRawTest, EachKnownTemplateHasItsTriggersOnItsOwnAxes) {
     }
 }
 
+// The ids after a known template's six axes are the stick directions derived each frame: a device of that
+// name reporting more axes must not press them between two frames.
+TEST_F(InputDataRawTest, AxesPastTheSixthOfAKnownTemplateLeaveItsStickDirectionsAlone) {
+    for (const char* name : {"Xbox 360 Controller", "Wireless Controller"}) {
+        SCOPED_TRACE(name);
+        auto* fresh = InputDataRaw::create();
+        ASSERT_NE(fresh, nullptr);
+        fresh->connected(0, name);
+        fresh->update();
+        for (int axis = 6; axis < 14; ++axis) {
+            fresh->gamepadAxis(0, axis, 0.0f);
+            fresh->gamepadAxis(0, axis, 1.0f);
+        }
+        for (int half = 24; half < 32; ++half) {
+            EXPECT_EQ(flags(fresh->getGamepad(0)->getInput(half)->state), "---") << "half " << half;
+            EXPECT_EQ(fresh->getGamepad(0)->getInput(half)->value, 0.0f) << "half " << half;
+        }
+        fresh->update();
+        for (int half = 24; half < 32; ++half)
+            EXPECT_EQ(flags(fresh->getGamepad(0)->getInput(half)->state), "---") << "half " << half;
+    }
+}
+
 TEST_F(InputDataRawTest, OtherControllersSplitEachAxisIntoTwoButtons) {
     raw->connected(3, "USB Gamepad");
     InputGamepadData* pad = raw->getGamepad(3);
