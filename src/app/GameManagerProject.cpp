@@ -202,6 +202,19 @@ rimo::data::FlowLinkData* linkTakenAtOnce(rimo::data::TransitionFlowData* flow) 
     return nullptr;
 }
 
+// A scene of the project that can run: a folder of scenes shows nothing.
+bool isRunnableScene(ProjectData* project, int id) {
+    SceneData* scene = id >= 0 ? project->getSceneData(id) : nullptr;
+    return scene && !scene->getFolder();
+}
+
+// What a link leads to when it is not a scene that can run.
+std::string notASceneText(ProjectData* project, int id) {
+    SceneData* scene = id >= 0 ? project->getSceneData(id) : nullptr;
+    return scene ? std::to_string(id) + ", a folder of scenes rather than a scene"
+                 : "scene " + std::to_string(id) + ", which the project does not have";
+}
+
 } // namespace
 
 std::string GameManager::whyNoSceneToStart() const {
@@ -210,7 +223,7 @@ std::string GameManager::whyNoSceneToStart() const {
     if (!project) return none;
     const std::vector<int> targets = flowStartTargets(project);
     bool some = false;
-    for (const int target : targets) some = some || (target >= 0 && project->getSceneData(target));
+    for (const int target : targets) some = some || isRunnableScene(project, target);
     if (!some) return none;
     rimo::data::TransitionFlowData* flow = project->getTransitionFlow();
     if (rimo::data::FlowLinkData* link = linkTakenAtOnce(flow)) {
@@ -218,14 +231,14 @@ std::string GameManager::whyNoSceneToStart() const {
         const std::string taken = "the scene flow's start screen leads at once, by its link " +
                                   std::to_string(link->getId()) + ", to ";
         if (!screen) return taken + "a screen that the flow does not have";
-        if (!project->getSceneData(screen->getSceneMenuId()))
-            return taken + "scene " + std::to_string(screen->getSceneMenuId()) + ", which the project does not have";
+        if (!isRunnableScene(project, screen->getSceneMenuId()))
+            return taken + notASceneText(project, screen->getSceneMenuId());
     }
     // A screen that the flow does not have makes a restart fall back to the scene that ran; a scene that the
     // project does not have leaves it with none.
-    if (targets.front() >= 0 && !project->getSceneData(targets.front()))
-        return "the first link out of the scene flow's start screen leads to scene " +
-               std::to_string(targets.front()) + ", which the project does not have";
+    if (targets.front() >= 0 && !isRunnableScene(project, targets.front()))
+        return "the first link out of the scene flow's start screen leads to " +
+               notASceneText(project, targets.front());
     return "";
 }
 

@@ -34,7 +34,7 @@ namespace rimo::test {
 
 namespace {
 
-enum EventKind { kKeyPress, kKeyRelease, kButtonPress, kButtonRelease, kAxisMove, kPlug };
+enum EventKind { kKeyPress, kKeyRelease, kButtonPress, kButtonRelease, kAxisMove, kPlug, kUnplug };
 
 void resetDirector() {
     Director::getInstance()->end();
@@ -175,6 +175,10 @@ void PlayHarness::plugPad(int frame, int pad, const JoystickSnapshot& device) {
     _events.emplace(frame, Event{kPlug, pad, 0});
 }
 
+void PlayHarness::unplugPad(int frame, int pad) {
+    _events.emplace(frame, Event{kUnplug, pad, 0});
+}
+
 void PlayHarness::feedInput(int frame) {
     auto range = _events.equal_range(frame);
     for (auto it = range.first; it != range.second; ++it) {
@@ -208,6 +212,12 @@ void PlayHarness::feedInput(int frame) {
                 if (pad.isGamepad && event.b >= 0 && at < pad.gamepadButtons.size()) pad.gamepadButtons[at] = state;
                 if (event.b >= 0 && at < pad.buttons.size()) pad.buttons[at] = state;
             }
+            InputFeed::joystick(event.a, pad);
+            break;
+        }
+        case kUnplug: {
+            JoystickSnapshot& pad = _pads[event.a].snapshot;
+            pad.present = false;
             InputFeed::joystick(event.a, pad);
             break;
         }

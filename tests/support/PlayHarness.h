@@ -71,6 +71,9 @@ public:
     // triggers of a gamepad at -1), plugged in at rest before the given frame. Set before any other event of
     // that pad; without it a pad is the "Xbox 360 Controller" above, plugged in by its first event.
     void plugPad(int frame, int pad, const cocos2d::JoystickSnapshot& device);
+    // The pad in slot pad is pulled out before the given frame, whatever it holds. A plugPad of the slot after
+    // it (called once the unplug has been fed) plugs in a device again.
+    void unplugPad(int frame, int pad);
 
     // ---- frames
     // Steps frames of exactly 1/60 s.

@@ -259,6 +259,8 @@ TEST_F(GameManagerProjectTest, AProjectHasASceneToStartOnlyWhenALinkOutOfTheStar
         {"no scene list", {{"/sceneList", ProjectChange::kRemoved}}, false},
         {"an empty scene list", {{"/sceneList", ProjectChange::kEmptyList}}, false},
         {"the start leads to a scene that does not exist", {{"/transitionFlow/flowScreenList/2/sceneMenuId", 77}}, false},
+        // The sample's scene folder "Stages": a folder shows nothing.
+        {"the start leads to a folder of scenes", {{"/transitionFlow/flowScreenList/2/sceneMenuId", 1000}}, false},
         {"the start leads to a screen that does not exist", {{"/transitionFlow/flowLinkList/0/screenIdPair/1", 9}}, false},
         {"no link out of the start screen", {{"/transitionFlow/flowLinkList/0/screenIdPair/0", 2}}, false},
         {"no start screen", {{"/transitionFlow/flowScreenList/0/sceneMenuId", 1}}, false},
@@ -303,6 +305,10 @@ TEST_F(GameManagerProjectTest, TheLinksTheStartTakesMustLeadToAScene) {
              first["screenIdPair"][1] = 4;
          }, false, "the scene flow's start screen leads at once, by its link 1, to scene 77, which the project "
                    "does not have"},
+        {"the first leads to a folder of scenes", [](rapidjson::Value& first, rapidjson::Value&) {
+             first["screenIdPair"][1] = 5;
+         }, false, "the scene flow's start screen leads at once, by its link 1, to 1000, a folder of scenes rather "
+                   "than a scene"},
         {"the first leads to a missing screen", [](rapidjson::Value& first, rapidjson::Value&) {
              first["screenIdPair"][1] = 9;
          }, false, "the scene flow's start screen leads at once, by its link 1, to a screen that the flow does "

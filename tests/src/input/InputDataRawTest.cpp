@@ -267,6 +267,65 @@ TEST_F(InputDataRawTest, TriggerAxisRestingAtMinusOne) {
     }
 }
 
+// Each known template has its two triggers, resting at -1 and held past half their travel, on its own
+// axes: 4 and 5 on the "Xbox 360 Controller", 3 and 4 on the "Wireless Controller". Any other axis of them
+// is a stick, held past half its travel from the centre. Movements of 0.05 or less read as the centre.
+TEST_F(InputDataRawTest, EachKnownTemplateHasItsTriggersOnItsOwnAxes) {
+    const struct {
+        const char* name;
+        int axis;
+        bool trigger;
+    } cases[] = {
+        {"Xbox 360 Controller", 0, false}, {"Xbox 360 Controller", 3, false}, {"Xbox 360 Controller", 4, true},
+        {"Xbox 360 Controller", 5, true},  {"Wireless Controller", 2, false}, {"Wireless Controller", 3, true},
+        {"Wireless Controller", 4, true},  {"Wireless Controller", 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " axis " + std::to_string(c.axis));
+        auto* fresh = InputDataRaw::create();
+        ASSERT_NE(fresh, nullptr);
+        fresh->connected(0, c.name);
+        InputGamepadData::InputData* input = fresh->getGamepad(0)->getInput(18 + c.axis);
+        fresh->gamepadAxis(0, c.axis, -1.0f);
+        fresh->update();
+        fresh->gamepadAxis(0, c.axis, -0.2f);
+        fresh->update();
+        // From -1 to -0.2: a trigger pressed most of its way, a stick come back towards its centre.
+        EXPECT_EQ(flags(input->state), c.trigger ? "tp-" : "--r");
+        fresh->gamepadAxis(0, c.axis, 0.05f);
+        fresh->update();
+        EXPECT_EQ(input->value, 0.0f);
+        EXPECT_EQ(flags(input->state), c.trigger ? "tp-" : "--r"); // every change counts again
+        fresh->gamepadAxis(0, c.axis, 0.9f);
+        fresh->update();
+        EXPECT_EQ(input->value, 0.9f);
+        EXPECT_EQ(flags(input->state), "tp-");
+    }
+}
+
+// The ids after a known template's six axes are the stick directions derived each frame: a device of that
+// name reporting more axes must not press them between two frames.
+TEST_F(InputDataRawTest, AxesPastTheSixthOfAKnownTemplateLeaveItsStickDirectionsAlone) {
+    for (const char* name : {"Xbox 360 Controller", "Wireless Controller"}) {
+        SCOPED_TRACE(name);
+        auto* fresh = InputDataRaw::create();
+        ASSERT_NE(fresh, nullptr);
+        fresh->connected(0, name);
+        fresh->update();
+        for (int axis = 6; axis < 14; ++axis) {
+            fresh->gamepadAxis(0, axis, 0.0f);
+            fresh->gamepadAxis(0, axis, 1.0f);
+        }
+        for (int half = 24; half < 32; ++half) {
+            EXPECT_EQ(flags(fresh->getGamepad(0)->getInput(half)->state), "---") << "half " << half;
+            EXPECT_EQ(fresh->getGamepad(0)->getInput(half)->value, 0.0f) << "half " << half;
+        }
+        fresh->update();
+        for (int half = 24; half < 32; ++half)
+            EXPECT_EQ(flags(fresh->getGamepad(0)->getInput(half)->state), "---") << "half " << half;
+    }
+}
+
 TEST_F(InputDataRawTest, OtherControllersSplitEachAxisIntoTwoButtons) {
     raw->connected(3, "USB Gamepad");
     InputGamepadData* pad = raw->getGamepad(3);

@@ -121,6 +121,8 @@ protected:
         else
             play->releaseButton(play->frame() + 1, 0, how.index);
     }
+    // Plugged in at rest in place of the pad, before the next frame.
+    void plugInstead(const PadTemplate& pad) { play->plugPad(play->frame() + 1, 0, pad.device); }
     // The sample's operation keys that are held now.
     static std::set<int> heldKeys() {
         std::set<int> held;
@@ -206,6 +208,36 @@ TEST_F(SamplePadTest, TheFaceButtonsOfEveryTemplateJumpAndAttack) {
         play->step(1);
         EXPECT_FLOAT_EQ(play->position(player).y, 303.5f);
         EXPECT_EQ(play->position(player).x, 64.0f);
+    }
+}
+
+// A pad pulled out while its stick is pushed lets its key go, and a pad plugged into the slot afterwards
+// starts at rest whatever the one before held: its sticks are read afresh, not taken over.
+TEST_F(SamplePadTest, APadPulledOutWithItsStickPushedLeavesNoKeyHeldForTheNextPad) {
+    const std::vector<PadTemplate> pads = padTemplates();
+    const struct {
+        int before, after;
+    } swaps[] = {{0, 0}, {0, 1}, {1, 0}, {2, 2}};
+    for (const auto& swap : swaps) {
+        const PadTemplate& before = pads[static_cast<size_t>(swap.before)];
+        const PadTemplate& after = pads[static_cast<size_t>(swap.after)];
+        SCOPED_TRACE(std::string(before.name) + ", then " + after.name);
+        startWith(before);
+        standReadyWith(before);
+        press(before.stickRight);
+        play->step(1);
+        ASSERT_EQ(heldKeys(), std::set<int>{kPadRight});
+        play->unplugPad(play->frame() + 1, 0);
+        play->step(1);
+        EXPECT_EQ(heldKeys(), std::set<int>{});
+        plugInstead(after);
+        for (int frame = 1; frame <= 3; ++frame) {
+            play->step(1);
+            EXPECT_EQ(heldKeys(), std::set<int>{}) << "frame " << frame << " of the new pad";
+        }
+        press(after.stickUp);
+        play->step(1);
+        EXPECT_EQ(heldKeys(), std::set<int>{kPadUp});
     }
 }
 
