@@ -325,7 +325,7 @@ TEST_F(SampleMessages, StageTwosGreetingIsGoneInTheFrameTheEndingBegins) {
 TEST_F(SampleMessages, ThePlayersCoinCountNeverMeetsAnExitLabel) {
     // The count's and the label's text boxes, in engine coordinates, every frame of the ways a player comes
     // to the doors: a jump against the wall beside stage 1's door, and the walk from stage 2's start to its
-    // exit door, which ends in the pit under the door. Two digits of coins.
+    // exit door over the bridge. Two digits of coins.
     struct Row {
         const char* way;
         int sceneId;

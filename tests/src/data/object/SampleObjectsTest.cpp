@@ -121,10 +121,20 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
     EXPECT_GT(player->getActionLinkData(3)->getPriority(), player->getActionLinkData(1)->getPriority());
     EXPECT_EQ(onlyCondition(player->getActionLinkData(5))->getType(),
               ObjectActionLinkConditionData::kTypeJumpTop);
+    // A fall ends on a tile floor or on a slope, whichever is under the player: two groups of one condition.
+    ObjectActionLinkData* landing = player->getActionLinkData(6);
+    ASSERT_EQ(landing->getLinkConditionList()->count(), 2u);
+    EXPECT_EQ(landing->getLinkConditionGroupList()->count(), 2u);
     auto* landed =
-        dynamic_cast<ObjectActionLinkConditionWallTouchedData*>(onlyCondition(player->getActionLinkData(6)));
+        dynamic_cast<ObjectActionLinkConditionWallTouchedData*>(landing->getLinkConditionList()->objectForKey(1));
     ASSERT_NE(landed, nullptr);
     EXPECT_EQ(landed->getWallBit(), 8);
+    EXPECT_FALSE(landed->getUseTileGroup());
+    auto* onSlope =
+        dynamic_cast<ObjectActionLinkConditionSlopeTouchedData*>(landing->getLinkConditionList()->objectForKey(2));
+    ASSERT_NE(onSlope, nullptr);
+    EXPECT_EQ(onSlope->getDirectionType(), ObjectActionLinkConditionSlopeTouchedData::kDirectionTypeDown);
+    EXPECT_EQ(onSlope->getDownwardType(), ObjectActionLinkConditionSlopeTouchedData::kDownwardTypeBoth);
     EXPECT_EQ(player->getActionLinkData(8)->getChangeConditionType(),
               ObjectActionLinkData::kChangeConditionAnimationEnd);
 

@@ -65,8 +65,9 @@ TEST(SampleTextsGL, StageTwoTextsShowAtTheirOwnBrightness) {
     const Letters greeting = lettersIn(shot.get(), 100, 20, 540, 60);
     EXPECT_GE(greeting.brightest, 240);
     EXPECT_GT(greeting.white, 100);
-    // The exit door's "EXIT", white letters over the door at (400, 320), under a lamp of the door's own.
-    const Letters exit = lettersIn(shot.get(), 376, 288, 424, 316);
+    // The exit door's "EXIT", white letters over the door at (448, 320) on the far bank, under a lamp of the
+    // door's own.
+    const Letters exit = lettersIn(shot.get(), 424, 288, 472, 316);
     EXPECT_GE(exit.brightest, 220) << exit.white;
     // The coins left of the player's gauge (the player at the start, 64 x 320), yellow letters inside the
     // player's lamp.
