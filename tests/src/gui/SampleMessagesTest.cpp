@@ -100,7 +100,7 @@ TEST_F(SampleMessages, TheSignOpensOnUpStopsTheObjectsAndClosesOnTheNextUp) {
     ASSERT_EQ(open.size(), 1u);
     EXPECT_FALSE(open[0]->isDelete());
     EXPECT_EQ(open[0]->getTextGui()->getString(),
-              "Welcome to Rimo Sample!\nCollect the coins and find the warp pipe.");
+              "Welcome to Rimo Sample! Take the coin to open\nthe EXIT door. The warp pipe leads back here.");
     EXPECT_EQ(play->currentAction(player), 8);
     const float walkerX = play->position(walker).x;
 

@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "data/object/PlayData.h"
+#include "data/object/PlayVariableData.h"
+#include "data/project/ProjectData.h"
+#include "data/project/TextData.h"
 
 using cocos2d::Vec2;
 
@@ -163,6 +167,29 @@ TEST_F(SampleStageRoute, APlayerInThePitReachesNoDoorAndWalksUpTheRampToTheStart
     EXPECT_LE(play->position(player).x, 100.0f);
     EXPECT_EQ(play->position(player).y, 320.0f);
     EXPECT_EQ(play->currentAction(door), kDoorClosed);
+}
+
+TEST_F(SampleStageRoute, StageTwosGreetingReadsRightForAnyNumberOfCoins) {
+    startStage(kStageTwo);
+    rimo::data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    const rimo::data::TextData* greeting = project->getTextData(201);
+    ASSERT_NE(greeting, nullptr);
+    // The coins of the run, in the common variable "Coins collected" (104).
+    const struct {
+        double coins;
+        const char* en;
+        const char* ja;
+    } cases[] = {{0, "Rimo Sample: stage 2, coins so far: 0", "リモ サンプル: ステージ2、これまでのコイン 0"},
+                 {1, "Rimo Sample: stage 2, coins so far: 1", "リモ サンプル: ステージ2、これまでのコイン 1"},
+                 {12, "Rimo Sample: stage 2, coins so far: 12", "リモ サンプル: ステージ2、これまでのコイン 12"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        GameManager::getInstance()->getPlayData()->getCommonVariableData(104)->setValue(c.coins);
+        for (const auto& [language, shown] : {std::pair{"en_US", c.en}, std::pair{"ja_JP", c.ja}}) {
+            std::vector<int> visited{201};
+            EXPECT_EQ(project->getExpandedText(language, greeting->getText(language), visited), shown);
+        }
+    }
 }
 
 } // namespace sample_stage_route_test
