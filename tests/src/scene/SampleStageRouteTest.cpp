@@ -1,12 +1,14 @@
 // The ways through the sample's stages, played with keys: stage 1's one-way plank carries the player, a
-// landing on the hill ends the fall so that the jump key works again; stage 2's bridge deck carries the
-// player over the pit to the exit door, and a player who gets into the pit walks up a ramp to the start.
+// landing on the hill or on the platform ends the fall so that the jump key works again; stage 2's bridge
+// deck carries the player over the pit to the exit door, and a player who gets into the pit walks up a ramp
+// to the start.
 //
 // The player's position is its feet (scene coordinates, y down); its wall area is 24 wide, 12 either side
 // of the position. On a slope it stands 0.1 above the point of the slope under its lower corner on the
-// slope's higher side. Links read what the last update found: an action changes the frame after a landing. Stage 1: floor at 320, pillar at x 256 to 288 (top 256), plank at x 384 to 512
-// (top 224, passable from below), hill rising from (704, 320) to (832, 256). Stage 2: floor at 320 left of
-// x 224 and right of x 416, the pit between them 40 deep (its floor is the stage's bottom, 360).
+// slope's higher side. Links read what the last update found: an action changes the frame after a landing.
+// Stage 1: floor at 320, pillar at x 256 to 288 (top 256), plank at x 384 to 512 (top 224, passable from
+// below), hill rising from (704, 320) to (832, 256). Stage 2: floor at 320 left of x 224 and right of x 416,
+// the pit between them 40 deep (its floor is the stage's bottom, 360).
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
@@ -52,6 +54,21 @@ protected:
     void tap(int key) {
         play->pressKey(play->frame() + 1, key);
         play->releaseKey(play->frame() + 2, key);
+    }
+    // Right after a landing, with Right held: the next frame ends the fall (the player stands, or walks on);
+    // let go, the player stands, and the jump key jumps.
+    void expectTheFallEndsAndTheJumpKeyJumps() {
+        play->step();
+        const int action = play->currentAction(player);
+        EXPECT_TRUE(action == kStand || action == kWalk) << action;
+        play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        play->step(20);
+        ASSERT_EQ(play->currentAction(player), kStand);
+        const float standing = play->position(player).y;
+        tap(GLFW_KEY_Z);
+        play->step(2);
+        EXPECT_EQ(play->currentAction(player), kJump);
+        EXPECT_LT(play->position(player).y, standing);
     }
     rimo::Object* player = nullptr;
 };
@@ -100,18 +117,28 @@ TEST_F(SampleStageRoute, ALandingOnTheHillEndsTheFallAndTheJumpKeyJumpsFromIt) {
     const Vec2 at = play->position(player);
     // On the hill: 320 minus half the distance its right corner has come from the hill's foot, 0.1 above.
     EXPECT_NEAR(at.y, 320 - (at.x + 12 - 704) * 0.5f - 0.1f, 0.01f);
-    // The landing ends the fall in the next frame: the player stands (or walks on, the key still held).
-    play->step();
-    const int action = play->currentAction(player);
-    EXPECT_TRUE(action == kStand || action == kWalk) << action;
-    play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    play->step(20);
-    ASSERT_EQ(play->currentAction(player), kStand);
-    const float standing = play->position(player).y;
-    tap(GLFW_KEY_Z);
-    play->step(2);
-    EXPECT_EQ(play->currentAction(player), kJump);
-    EXPECT_LT(play->position(player).y, standing);
+    expectTheFallEndsAndTheJumpKeyJumps();
+}
+
+TEST_F(SampleStageRoute, ALandingOnThePlatformEndsTheFallAndTheJumpKeyJumpsFromIt) {
+    startStage(1);
+    rimo::Object* platform = play->findObject("Platform");
+    ASSERT_NE(platform, nullptr);
+    // A running jump from the floor before the gap as the platform (on its course over the gap, x 640 to
+    // 704) heads right again: the player comes down on it.
+    putPlayer(Vec2(600, 320));
+    for (int k = 0; k < 100 && play->position(platform).x < 703; ++k) play->step();
+    play->step(51);
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->pressKey(play->frame() + 4, GLFW_KEY_Z);
+    play->releaseKey(play->frame() + 21, GLFW_KEY_Z);
+    bool landed = false;
+    for (int k = 0; k < 60 && !landed; ++k) {
+        play->step();
+        landed = player->getFloor() && player->getDownWallObjectList()->containsObject(platform);
+    }
+    ASSERT_TRUE(landed) << "never came down on the platform";
+    expectTheFallEndsAndTheJumpKeyJumps();
 }
 
 TEST_F(SampleStageRoute, TheBridgeDeckCarriesThePlayerOverThePitToTheExitDoor) {
