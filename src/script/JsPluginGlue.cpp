@@ -1,6 +1,7 @@
 #include "script/JsPluginGlue.h"
 
 #include <js/CompilationAndEvaluation.h>
+#include <js/Interrupt.h>
 #include <js/JSON.h>
 #include <js/ScriptPrivate.h>
 #include <js/SourceText.h>
@@ -119,7 +120,15 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
     const int pluginId = static_cast<int>(plugin->getId());
     const std::string internal = plugin->getInternalJson();
     const std::string param = plugin->getParamValueJson();
-    const std::string text = FileUtils::getInstance()->getStringFromFile(path);
+    std::string text;
+    std::string why;
+    const ScriptingCore::ScriptFile read = ScriptingCore::readScriptFile(path, &text, &why);
+    // A refused name has had its line.
+    if (read == ScriptingCore::ScriptFile::Refused) return;
+    if (read == ScriptingCore::ScriptFile::TooLarge) {
+        logScriptLine("Plugin " + std::to_string(pluginId) + ": " + why + " (" + path + "); the plugin is not loaded.");
+        return;
+    }
     if (text.empty()) {
         logScriptLine("Plugin " + std::to_string(pluginId) + ": the file " + path +
                       " is missing or empty; the plugin is not loaded.");
@@ -141,6 +150,8 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
         JS::RootedScript script(cx);
         if (sourceText.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed))
             script = JS::Compile(cx, options, sourceText);
+        // A limit that passed while it compiled (no check of its own) ends it before it runs.
+        if (script && !JS_CheckForInterrupt(cx)) return false;
         if (script) JS::SetScriptPrivate(script, JS::Int32Value(s_plugins.back().key));
         JS::RootedValue evaluate(cx);
         if (!script || !JS_ExecuteScript(cx, script, &evaluate)) {
