@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "app/GameManager.h"
 #include "menu/DebugManager.h"
@@ -147,10 +149,7 @@ TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextS
     const int updates = eval("nativePlugins['n.so'].updates").asInt();
     const int own = eval("misbehavingUpdates").asInt();
     play.step(4);
-    int stops = 0;
-    for (const std::string& line : consoleLines())
-        stops += line.find("ran longer than 0.2 s") != std::string::npos;
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(consoleCount("ran longer than 0.2 s"), 1);
     EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) ran longer than 0.2 s and was stopped; it "
                            "does not run again until the next start."))
         << ::testing::PrintToString(consoleLines());
@@ -163,6 +162,36 @@ TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextS
     start();
     play.step(2);
     EXPECT_GE(eval("misbehavingUpdates").asInt(), 2);
+}
+
+// An update blocked outside the scripts can't be stopped, but once past the clock's limit it is named in one line
+// of the action log while it is still blocked; once it returns it is stopped, and left out until the next start.
+TEST_F(DllPluginManagerTest, AnUpdateBlockedPastTheClocksLimitIsNamedWhileItIsBlocked) {
+    rimo::ScriptWatchdog::getInstance().setWallTimeLimit(0.3);
+    install("misbehaving", "m.so");
+    install("counting", "n.so");
+    start();
+    const std::string log = dir / "work/action_log.txt";
+    eval("nativeBlockLog = '" + log + "'; nativeMode = 'block'");
+    const int own = eval("misbehavingUpdates").asInt();
+    const int updates = eval("nativePlugins['n.so'].updates").asInt();
+    play.step(3);
+    EXPECT_TRUE(eval("nativeBlockSawLine").asBool());
+    EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + 1);
+    EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 3);
+    std::vector<std::string> named;
+    std::istringstream lines(TempFolder::read(log));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("m.so") != std::string::npos) named.push_back(line);
+    ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(named);
+    EXPECT_NE(named[0].find("] The script in the native plugin m.so (update) is still running after 0.3 s on the "
+                            "clock, outside the scripts where it can't be stopped; it is stopped once it returns."),
+              std::string::npos)
+        << named[0];
+    EXPECT_EQ(consoleCount("m.so"), 1);
+    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) was still running after 0.3 s on the clock "
+                           "and was stopped; it does not run again until the next start."))
+        << ::testing::PrintToString(consoleLines());
 }
 
 TEST_F(DllPluginManagerTest, AScriptErrorLeftPendingIsReportedAsThePluginsAndCleared) {

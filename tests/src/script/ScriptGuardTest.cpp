@@ -392,20 +392,14 @@ TEST_F(ScriptGuardTest, AScriptFileThatCanNotRunIsOneLineHoweverOftenAskedFor) {
     // (the file utilities write the refusal's line)
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     files->setReadableFolders(AppDelegate::readableFolders(gameFile("data/project.json")));
-    auto linesWith = [](const std::string& part) {
-        int n = 0;
-        for (const std::string& line : consoleLines())
-            n += line.find(part) != std::string::npos;
-        return n;
-    };
     start();
     // the plugins: one line each, the refusal alone for the one that leads out
     EXPECT_TRUE(files->wasRefused(gameFile("plugins/link.js")));
-    EXPECT_EQ(linesWith("link.js"), 0) << ::testing::PrintToString(consoleLines());
-    EXPECT_EQ(linesWith("Plugin 7: the script file is not run: it holds 17 MB, more than the 16 MB a script may have ("),
+    EXPECT_EQ(consoleCount("link.js"), 0) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(consoleCount("Plugin 7: the script file is not run: it holds 17 MB, more than the 16 MB a script may have ("),
               1)
         << ::testing::PrintToString(consoleLines());
-    EXPECT_EQ(linesWith("large.js"), 1);
+    EXPECT_EQ(consoleCount("large.js"), 1);
     const struct {
         const char* path;
         const char* line; // null: the refusal is the line
@@ -423,7 +417,7 @@ TEST_F(ScriptGuardTest, AScriptFileThatCanNotRunIsOneLineHoweverOftenAskedFor) {
                   0);
         EXPECT_EQ(consoleLines().size(), lines + (c.line ? 1 : 0)) << ::testing::PrintToString(consoleLines());
         if (c.line) {
-            EXPECT_EQ(linesWith(c.line), 1);
+            EXPECT_EQ(consoleCount(c.line), 1);
         }
         EXPECT_EQ(files->wasRefused(c.path), c.line == nullptr);
     }
