@@ -103,8 +103,10 @@ TEST_F(GameManagerLogTest, AMessageIsOneLineWhateverItHolds) {
         lines.push_back(line);
     std::vector<std::string> debugLines;
     std::istringstream debug(read("rimo_debug.txt"));
-    for (std::string line; std::getline(debug, line);)
-        debugLines.push_back(line.substr(line.find("] ") + 2));
+    for (std::string line; std::getline(debug, line);) {
+        const size_t prefix = line.find("] ");
+        debugLines.push_back(prefix == std::string::npos ? line : line.substr(prefix + 2));
+    }
     ASSERT_EQ(lines.size(), std::size(cases));
     ASSERT_EQ(debugLines.size(), std::size(cases));
     for (size_t i = 0; i < lines.size(); ++i) {
