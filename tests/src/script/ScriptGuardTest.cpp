@@ -460,6 +460,29 @@ TEST_F(ScriptGuardTest, ALongCompileEndsWithTheLimitsLine) {
     EXPECT_EQ(eval("typeof longRan + ',' + typeof afterRequire").asString(), "undefined,undefined");
 }
 
+// Memory past the bound that a stop can't give back (the game's own script holds it, not the one stopped) costs
+// one stop: the bound then starts from what is held, and the calls after it run rather than each being stopped
+// (and the heap collected after each) for memory that is not theirs.
+TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
+    start();
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    watchdog.setMemoryAllowance(64ll << 20);
+    // held outside any limited call
+    eval("var held = new Uint8Array(160 << 20); held.fill(1); true");
+    int ran = 0;
+    for (int i = 0; i < 10; ++i) {
+        // longer than the watchdog waits between two looks at the memory
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        ran += rimo::runGuardedScript("call " + std::to_string(i), "key " + std::to_string(i),
+                                      [](cocos2d::ScriptingCore* host, JSContext*) { return host->evalString("1 + 1"); });
+    }
+    EXPECT_EQ(consoleCount("ran out of memory"), 1) << ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(consoleHas("The script in call 0 ran out of memory"));
+    EXPECT_EQ(ran, 9);
+    eval("held = null");
+    watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
+}
+
 TEST_F(ScriptGuardTest, ScriptLinesAreBoundInTheLogFileAndWholeOnTheConsole) {
     start();
     const std::string file = dir / "work/action_log.txt";
