@@ -390,13 +390,15 @@ bool runGuarded(const std::string& where, const std::string& key,
         watchdog._stoppedScriptKey = 0;
         ok = false;
     }
-    // One stuck outside the scripts past the clock's limit, which no interrupt could end, is stopped now that it
-    // has returned.
+    // One that went past a limit outside the scripts (a native plugin that blocks or computes in its own code),
+    // where no interrupt could end it, is stopped now that it has returned.
     if (!limit.stopped() && limit.outermost()) {
         std::lock_guard<std::mutex> lock(watchdog._mutex);
-        if (watchdog._announced) {
+        if (watchdog._expired && !watchdog._interrupted) {
             watchdog._stopped = true;
-            watchdog._wallTimeStop = true;
+            watchdog._outOfMemory = watchdog._overMemory;
+            watchdog._wallTimeStop = watchdog._overWallTime;
+            watchdog._budgetStop = watchdog._overBudget;
             watchdog._stoppedSources.clear();
             watchdog._stoppedScriptKey = 0;
             ok = false;

@@ -12,9 +12,9 @@
 // outermost one sets the limit and the name. The callback must be installed on every new context (install
 // is a binding module of the host: ScriptingCore::addRegisterCallback).
 //
-// A call still outside the scripts past the clock's limit (a native plugin that blocks) can't be interrupted:
-// the watchdog thread names it in one action-log line while it is stuck, and once it returns it is stopped
-// as one that ran too long (its line then goes to the console only).
+// A call past a limit outside the scripts (a native plugin that blocks or computes in its own code) can't be
+// interrupted: once it returns it is stopped as one that ran too long. One still stuck past the clock's limit is
+// named by the watchdog thread in one action-log line at once (its stop's line then goes to the console only).
 //
 // The calls made every frame (runGuardedFrameScript: the plugins' update) also share a budget across frames,
 // so that a plugin whose every update is slow, though under the limit (one that allocates so much each frame
