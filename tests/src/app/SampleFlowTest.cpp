@@ -518,6 +518,65 @@ TEST_F(SamplePause, AGameSavedFromTheMenuComesBackWhereItWasSavedInThisStageAndF
     EXPECT_FALSE(play->commonSwitch(kPaused));
 }
 
+// Two slots hold two games: a save to one leaves the other's file as it was, and each load brings back its own
+// place and coins.
+TEST_F(SamplePause, EachSlotKeepsItsOwnGame) {
+    TempFolder work("sample-pause-slots");
+    ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+    ASSERT_NO_FATAL_FAILURE(land());
+    rimo::data::PlayVariableData* coins = GameManager::getInstance()->getPlayData()->getCommonVariableData(101);
+    auto walk = [&](int frames) {
+        play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        play->releaseKey(play->frame() + 1 + frames, GLFW_KEY_RIGHT);
+        play->step(frames + 20);
+    };
+    auto saveOn = [&](int downs, const std::string& line) {
+        ASSERT_NO_FATAL_FAILURE(pause());
+        moveMark(GLFW_KEY_DOWN, downs);
+        ASSERT_EQ(markedLine(), line);
+        tap(GLFW_KEY_Z);
+        play->step(framesToWait(1.0));
+        ASSERT_EQ(markedLine(), line);
+        tap(GLFW_KEY_P);
+    };
+    auto loadOn = [&](int downs, const std::string& line) {
+        ASSERT_NO_FATAL_FAILURE(pause());
+        moveMark(GLFW_KEY_DOWN, downs);
+        ASSERT_EQ(markedLine(), line);
+        tap(GLFW_KEY_Z);
+        play->step(1);
+        ASSERT_EQ(moveState(), 0);
+        ASSERT_NE(play->findObject(1), nullptr);
+    };
+    walk(20);
+    coins->setValue(2);
+    const cocos2d::Vec2 first = play->position(play->findObject(1));
+    ASSERT_NO_FATAL_FAILURE(saveOn(1, "Save to slot 1"));
+    const std::string slotOne = TempFolder::read(GameManager::getInstance()->getSaveFilePath(1));
+    ASSERT_FALSE(slotOne.empty());
+
+    walk(30);
+    coins->setValue(4);
+    const cocos2d::Vec2 second = play->position(play->findObject(1));
+    ASSERT_GT(second.x, first.x + 30.0f);
+    ASSERT_NO_FATAL_FAILURE(saveOn(2, "Save to slot 2"));
+    EXPECT_EQ(TempFolder::read(GameManager::getInstance()->getSaveFilePath(1)), slotOne);
+    EXPECT_FALSE(TempFolder::read(GameManager::getInstance()->getSaveFilePath(2)).empty());
+    EXPECT_FALSE(std::filesystem::exists(GameManager::getInstance()->getSaveFilePath(3)));
+
+    walk(20);
+    coins->setValue(7);
+    ASSERT_NO_FATAL_FAILURE(loadOn(4, "Load slot 1"));
+    EXPECT_EQ(play->position(play->findObject(1)), first);
+    EXPECT_EQ(play->commonVariable(101), 2.0);
+    play->step(5);
+    ASSERT_NO_FATAL_FAILURE(loadOn(5, "Load slot 2"));
+    EXPECT_EQ(play->position(play->findObject(1)), second);
+    EXPECT_EQ(play->commonVariable(101), 4.0);
+    // Loading wrote nothing: slot 1 is still the first game.
+    EXPECT_EQ(TempFolder::read(GameManager::getInstance()->getSaveFilePath(1)), slotOne);
+}
+
 TEST_F(SamplePause, LoadingASlotWithoutASaveSaysSoAndTheMenuStays) {
     ASSERT_NO_FATAL_FAILURE(start(kStageOne));
     ASSERT_NO_FATAL_FAILURE(land());
