@@ -577,6 +577,68 @@ TEST_F(SamplePause, EachSlotKeepsItsOwnGame) {
     EXPECT_EQ(TempFolder::read(GameManager::getInstance()->getSaveFilePath(1)), slotOne);
 }
 
+// The pause menu by pad alone (Start, the pad's Up and Down, A): a game saved on stage 2 comes back there, from
+// stage 2 and from stage 1, and pauses again.
+TEST_F(SamplePause, APadPausesSavesAndLoadsOnStageTwo) {
+    TempFolder work("sample-pause-pad");
+    auto press = [&](int button) {
+        play->pressButton(play->frame() + 1, 0, button);
+        play->releaseButton(play->frame() + 2, 0, button);
+        play->step(2);
+    };
+    auto menu = [&](int downs, const std::string& line) {
+        press(GLFW_GAMEPAD_BUTTON_START);
+        ASSERT_EQ(markedLine(), "Resume");
+        for (int i = 0; i < downs; ++i)
+            press(GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
+        ASSERT_EQ(markedLine(), line);
+        press(GLFW_GAMEPAD_BUTTON_A);
+    };
+    ASSERT_NO_FATAL_FAILURE(start(kStageTwo, work.path()));
+    play->step(15);
+    press(GLFW_GAMEPAD_BUTTON_DPAD_UP);
+    play->pressButton(play->frame() + 1, 0, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+    play->releaseButton(play->frame() + 21, 0, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+    play->step(40);
+    const cocos2d::Vec2 saved = play->position(play->findObject(1));
+    ASSERT_NO_FATAL_FAILURE(menu(3, "Save to slot 3"));
+    EXPECT_TRUE(std::filesystem::exists(GameManager::getInstance()->getSaveFilePath(3)));
+    play->step(framesToWait(1.0));
+    press(GLFW_GAMEPAD_BUTTON_START);
+    EXPECT_FALSE(stageStopped());
+    play->pressButton(play->frame() + 1, 0, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+    play->releaseButton(play->frame() + 31, 0, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+    play->step(50);
+    ASSERT_NE(play->position(play->findObject(1)), saved);
+
+    // In the same stage: made again at once.
+    ASSERT_NO_FATAL_FAILURE(menu(6, "Load slot 3"));
+    play->step(1);
+    EXPECT_EQ(sceneId(), kStageTwo);
+    ASSERT_NE(play->findObject(1), nullptr);
+    EXPECT_EQ(play->position(play->findObject(1)), saved);
+    EXPECT_FALSE(stageStopped());
+    play->step(5);
+    ASSERT_NO_FATAL_FAILURE(menu(0, "Resume"));
+    EXPECT_FALSE(stageStopped());
+
+    // From stage 1: behind the fade.
+    ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+    play->step(15);
+    press(GLFW_GAMEPAD_BUTTON_DPAD_UP);
+    ASSERT_NO_FATAL_FAILURE(menu(6, "Load slot 3"));
+    while ((sceneId() != kStageTwo || moveState() != 0) && play->frame() < 600)
+        play->step(1);
+    ASSERT_EQ(sceneId(), kStageTwo);
+    ASSERT_NE(play->findObject(1), nullptr);
+    EXPECT_EQ(play->position(play->findObject(1)), saved);
+    EXPECT_FALSE(stageStopped());
+    play->step(5);
+    press(GLFW_GAMEPAD_BUTTON_START);
+    EXPECT_TRUE(stageStopped());
+    EXPECT_EQ(markedLine(), "Resume");
+}
+
 TEST_F(SamplePause, LoadingASlotWithoutASaveSaysSoAndTheMenuStays) {
     ASSERT_NO_FATAL_FAILURE(start(kStageOne));
     ASSERT_NO_FATAL_FAILURE(land());
