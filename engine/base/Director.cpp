@@ -246,6 +246,11 @@ void Director::drawScene(float dt) {
     if (_openGLView && firstScene) _openGLView->pollEvents();
     if (_runningScene) _runningScene->stepPhysicsAndNavigation(_deltaTime);
 
+    // Asked to stop meanwhile: a frame nobody will see is not drawn.
+    if (s_endRequested) {
+        ++_totalFrames;
+        return;
+    }
     if (_openGLView && _renderer) {
         if (_renderHooks.clear) _renderHooks.clear();
         pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);

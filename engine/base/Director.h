@@ -65,7 +65,8 @@ public:
     void end();
     bool isEnding() const { return _purgeDirectorInNextLoop; }
     // Asks the running loop to end as end() does, at its next turn; safe from a signal handler (it only
-    // sets a flag). The flag stays set: a later runLoop ends at once.
+    // sets a flag). The flag stays set: a later runLoop ends at once. A frame under way when it is asked
+    // is not drawn.
     static void requestEndFromSignal();
 
     // ---------------------------------------------------------------- frames

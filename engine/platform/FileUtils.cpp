@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <set>
 
@@ -120,8 +123,47 @@ void removeStaleTemporaries(const std::string& dir, const std::string& fileName)
 // Replaces path with the bytes given: they go to a new file in the same folder, which is flushed to disk
 // and then renamed over the target, so the target holds either its old or its new content, never a part.
 // A successful write also clears the stale temporary files of earlier writes of path.
+// The writes under way, and whether new ones may begin (see FileUtils::closeWrites). Never destroyed: a
+// thread may close it while the program ends.
+struct WriteGate {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int active = 0;
+    bool closed = false;
+};
+
+WriteGate& writeGate() {
+    static WriteGate* gate = new WriteGate();
+    return *gate;
+}
+
+// One write through the gate: open() is false when the gate is closed.
+class WritePass {
+public:
+    WritePass() {
+        WriteGate& gate = writeGate();
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        _open = !gate.closed;
+        if (_open) ++gate.active;
+    }
+    ~WritePass() {
+        if (!_open) return;
+        WriteGate& gate = writeGate();
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        if (--gate.active == 0) gate.idle.notify_all();
+    }
+    WritePass(const WritePass&) = delete;
+    WritePass& operator=(const WritePass&) = delete;
+    bool open() const { return _open; }
+
+private:
+    bool _open = false;
+};
+
 bool writeFileAtomically(const std::string& path, const void* data, size_t size) {
     if (path.empty() || path.back() == '/') return false;
+    const WritePass pass;
+    if (!pass.open()) return false;
     static std::atomic<unsigned> counter{0};
 
     struct stat old;
@@ -478,11 +520,20 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
 
 bool FileUtils::addStringToFile(const std::string& dataStr, const std::string& fullPath) {
     if (fullPath.empty()) return false;
+    const WritePass pass;
+    if (!pass.open()) return false;
     int fd = ::open(fullPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = writeAll(fd, dataStr.data(), dataStr.size());
     ok = (::close(fd) == 0) && ok;
     return ok;
+}
+
+bool FileUtils::closeWrites(double seconds) {
+    WriteGate& gate = writeGate();
+    std::unique_lock<std::mutex> lock(gate.mutex);
+    gate.closed = true;
+    return gate.idle.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return gate.active == 0; });
 }
 
 std::string FileUtils::getApplicationPath() const {

@@ -116,6 +116,9 @@ public:
     virtual bool writeDataToFile(const Data& data, const std::string& fullPath);
     // Appends text to a file, creating it when missing.
     virtual bool addStringToFile(const std::string& dataStr, const std::string& fullPath);
+    // For an end that can't wait for the program's own: no write begins afterwards (each fails), and the
+    // writes under way are waited for up to the seconds. True when none is left under way.
+    static bool closeWrites(double seconds);
 
     // "$XDG_DATA_HOME" (or "~/.local/share") / program folder name / ; not created here.
     virtual std::string getWritablePath() const = 0;

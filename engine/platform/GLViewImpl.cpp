@@ -223,11 +223,9 @@ float GLViewImpl::fittingZoomFactor(const Size& frame, float zoomFactor, int max
     const double width = std::max(1.0, static_cast<double>(frame.width));
     const double height = std::max(1.0, static_cast<double>(frame.height));
     double limit = maxSide / std::max(width, height);
-    // A magnified window fits its screen; the screen never makes it smaller than the frame itself.
-    if (zoomFactor > 1.0f && workArea.width > 0 && workArea.height > 0) {
-        const double onScreen = std::min(workArea.width / width, workArea.height / height);
-        limit = std::min(limit, std::max(1.0, onScreen));
-    }
+    // The window fits its screen: a frame larger than the screen is shown smaller.
+    if (workArea.width > 0 && workArea.height > 0)
+        limit = std::min(limit, std::min(workArea.width / width, workArea.height / height));
     if (zoomFactor <= limit) return zoomFactor;
     const double whole = std::floor(limit);
     return static_cast<float>(whole >= 1.0 ? whole : limit);

@@ -62,10 +62,10 @@ public:
     // (GL_MAX_TEXTURE_SIZE) once a context exists.
     static constexpr int MAX_WINDOW_SIDE = 8192;
     int getMaxWindowSide() const { return _maxWindowSide; }
-    // The zoom, up to zoomFactor, at which a frame of the given size fits getMaxWindowSide() and, when it
-    // magnifies, the work area of the screen the window opens on: the largest whole zoom that fits when
-    // zoomFactor does not, below 1 only for a frame larger than the side. A zoom that is not a positive
-    // finite number is taken as 1.
+    // The zoom, up to zoomFactor, at which a frame of the given size fits getMaxWindowSide() and the work
+    // area of the screen the window opens on: the largest whole zoom that fits when zoomFactor does not,
+    // below 1 (the frame shown smaller, its aspect kept) only for a frame larger than the side or the work
+    // area. A zoom that is not a positive finite number is taken as 1.
     float boundedZoomFactor(const Size& frame, float zoomFactor) const;
     // The same for a given largest side and work area (0 x 0: not known, no bound).
     static float fittingZoomFactor(const Size& frame, float zoomFactor, int maxSide, const Size& workArea);

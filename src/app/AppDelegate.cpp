@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 
+#include <semaphore.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <csignal>
 
 // GLEW before any other GL header
@@ -11,8 +13,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 #include "2d/MenuItemFont.h"
@@ -64,15 +69,62 @@ std::string currentDirectory() {
 }
 
 volatile std::sig_atomic_t s_stopSignal = 0;
+// Posted by the handler (sem_post may be called there), waited for by the late end's thread.
+sem_t s_stopPosted;
+
+const char* signalName(int signalNumber) {
+    return signalNumber == SIGTERM ? "SIGTERM" : signalNumber == SIGINT ? "SIGINT" : "?";
+}
+
+// Whether the program's own end is done; the mutex is never destroyed, as the late end may run while the
+// program exits.
+std::mutex& stopMutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+bool s_stopFinished = false;
 
 extern "C" void askToStop(int signalNumber) {
     s_stopSignal = signalNumber;
     Director::requestEndFromSignal();
+    sem_post(&s_stopPosted);
+}
+
+// Waits for a stop signal, then gives the player its grace to end as usual; a player still there ends at
+// once, no file left half-written.
+void endLateStop() {
+    while (sem_wait(&s_stopPosted) != 0) {
+        if (errno != EINTR) return;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(AppDelegate::kStopGraceSeconds));
+    std::lock_guard<std::mutex> lock(stopMutex());
+    if (s_stopFinished) return;
+    const int signalNumber = s_stopSignal;
+    const bool writesDone = FileUtils::closeWrites(1.0);
+    GameManager::actionLog(true,
+                           "Signal %d (%s): the player has not ended within %g s (a frame has not ended); it ends "
+                           "now%s.",
+                           signalNumber, signalName(signalNumber), AppDelegate::kStopGraceSeconds,
+                           writesDone ? "" : ", a file write still under way");
+    std::fprintf(stderr, "%s: not ended within %g s of signal %d; ending now\n",
+                 rimo::VersionInfo::getProductName().c_str(), AppDelegate::kStopGraceSeconds, signalNumber);
+    ::_exit(0);
 }
 
 } // namespace
 
+void AppDelegate::stopFinished() {
+    std::lock_guard<std::mutex> lock(stopMutex());
+    s_stopFinished = true;
+}
+
 void AppDelegate::installStopSignals() {
+    static const bool watching = [] {
+        if (sem_init(&s_stopPosted, 0, 0) != 0) return false;
+        std::thread(endLateStop).detach();
+        return true;
+    }();
+    (void)watching;
     struct sigaction action {};
     action.sa_handler = askToStop;
     sigemptyset(&action.sa_mask);
@@ -89,7 +141,7 @@ int AppDelegate::getStopSignal() {
 AppDelegate::~AppDelegate() {
     if (const int signalNumber = s_stopSignal) {
         GameManager::actionLog(true, "Signal %d (%s): the player ends as when its window is closed.", signalNumber,
-                               signalNumber == SIGTERM ? "SIGTERM" : signalNumber == SIGINT ? "SIGINT" : "?");
+                               signalName(signalNumber));
     }
     shutdown();
 }
@@ -167,12 +219,10 @@ bool AppDelegate::readResourceKey(const std::string& projectFilePath) {
     return true;
 }
 
-int AppDelegate::windowZoom(int width, int height, bool magnify, int magnification, const Size& workArea) {
-    if (!magnify || magnification < 1) return 1;
+float AppDelegate::windowZoom(int width, int height, bool magnify, int magnification, const Size& workArea) {
+    const float wanted = magnify && magnification > 1 ? static_cast<float>(magnification) : 1.0f;
     const Size frame(static_cast<float>(width), static_cast<float>(height));
-    const float zoom =
-        GLViewImpl::fittingZoomFactor(frame, static_cast<float>(magnification), MAX_WINDOW_SIDE, workArea);
-    return std::max(1, static_cast<int>(zoom));
+    return GLViewImpl::fittingZoomFactor(frame, wanted, MAX_WINDOW_SIDE, workArea);
 }
 
 bool AppDelegate::failStartUp(const std::string& message) {
@@ -237,11 +287,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return failStartUp("the project's screen size " + std::to_string(width) + "x" +
                            std::to_string(height) + " can't be shown");
     }
-    const int zoom =
-        windowZoom(width, height, project->getMagnifyWindow(), project->getWindowMagnification(),
-                   director->getOpenGLView() ? Size() : GLViewImpl::primaryWorkArea());
-    if (project->getMagnifyWindow() && zoom != project->getWindowMagnification()) {
-        GameManager::actionLog(true, "Window magnification %d can't be used; the window opens at %d.",
+    const Size workArea = director->getOpenGLView() ? Size() : GLViewImpl::primaryWorkArea();
+    const float zoom =
+        windowZoom(width, height, project->getMagnifyWindow(), project->getWindowMagnification(), workArea);
+    if (zoom < 1.0f) {
+        GameManager::actionLog(true,
+                               "The game's screen %dx%d is larger than the screen (%gx%g); the window shows it "
+                               "scaled down to %ldx%ld.",
+                               width, height, workArea.width, workArea.height, std::lround(width * zoom),
+                               std::lround(height * zoom));
+    } else if (project->getMagnifyWindow() && zoom != static_cast<float>(project->getWindowMagnification())) {
+        GameManager::actionLog(true, "Window magnification %d can't be used; the window opens at %g.",
                                project->getWindowMagnification(), zoom);
     }
     if (!director->getOpenGLView()) {
@@ -259,8 +315,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
                          rimo::VersionInfo::getProductName().c_str(), display);
         });
         GLView* view = IMGUIGLViewImpl::createWithRect(
-            title, Rect(0, 0, static_cast<float>(width), static_cast<float>(height)),
-            static_cast<float>(zoom), true);
+            title, Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), zoom, true);
         if (!view) return failStartUp("can't open the game window");
         director->setOpenGLView(view);
     }

@@ -45,9 +45,10 @@ public:
     static constexpr int MAX_WINDOW_SIDE = 8192;
     // The window's zoom for the project's screen: its magnification when magnifying (at least 1), made
     // smaller when the window would be wider or taller than MAX_WINDOW_SIDE or than the screen's work area
-    // (0 x 0: not known).
-    static int windowZoom(int width, int height, bool magnify, int magnification,
-                          const cocos2d::Size& workArea);
+    // (0 x 0: not known): the largest whole zoom that fits, or below 1 for a screen size that doesn't fit
+    // at 1 (shown scaled down, its aspect kept).
+    static float windowZoom(int width, int height, bool magnify, int magnification,
+                            const cocos2d::Size& workArea);
 
     // The input manager with the project's input mapping, reading the running game through the game
     // manager, and the sound manager with the project's sound settings (both as the player's "config.json"
@@ -57,9 +58,14 @@ public:
     // The game manager is torn down (with the input manager), then the sound manager and the sound engine.
     static void shutdown();
     // SIGTERM and SIGINT end the player as closing its window does: the handler only asks the main loop to
-    // stop (a second signal of the kind ends the process at once). The signal that ended it, or 0.
+    // stop (a second signal of the kind ends the process at once). The signal that ended it, or 0. When the
+    // player is still there kStopGraceSeconds after the signal (a frame that doesn't end), it ends at once
+    // with a line in the action log, once the file writes under way are done and with no new one begun.
     static void installStopSignals();
     static int getStopSignal();
+    static constexpr double kStopGraceSeconds = 3.0;
+    // Called when the program's own end is done, last: a stop signal's late end then does nothing.
+    static void stopFinished();
     // The script host as start-up makes it: installed as the script engine, its calls under the script time
     // limit, the player's boot scripts run. A line in the action log when it can't start.
     static void startScriptEngine();

@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
         result = app.run();
     }
     cocos2d::ScriptingCore::shutdownEngine();
+    AppDelegate::stopFinished();
     return result;
 }

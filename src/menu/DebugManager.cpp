@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "2d/RenderTexture.h"
+#include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "app/GameSubsystems.h"
@@ -137,11 +138,24 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
-// Where the engine's file search finds a font path ("" when it doesn't).
+// Where a menu font path is found ("" when it isn't): the running game's own copy first, so that a game
+// ships its menu font even under a name the player has one for, then the engine's file search.
 std::string fontFileOf(const std::string& fontPath) {
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-    const std::string found = files->fullPathForFilename(fontPath);
-    return !found.empty() && files->isFileExist(found) ? found : std::string();
+    const auto existing = [files](const std::string& name) {
+        const std::string found = files->fullPathForFilename(name);
+        return !found.empty() && files->isFileExist(found) ? found : std::string();
+    };
+    GameManager* manager = GameManager::peekInstance();
+    const cocos2d::__String* project = manager ? manager->getProjectFilePath() : nullptr;
+    if (project && project->length() > 0 && !files->isAbsolutePath(fontPath)) {
+        const std::string game = AppDelegate::gameFolder(project->getCString());
+        if (!game.empty()) {
+            const std::string own = existing(game + fontPath);
+            if (!own.empty()) return own;
+        }
+    }
+    return existing(fontPath);
 }
 
 // The installed CJK font of the system and its faces (Japanese first, then Simplified Chinese).
@@ -313,10 +327,9 @@ const std::string& DebugManager::getFontPath() {
 
 std::string DebugManager::resolveFontFile(const std::string& fontPath, const std::string& locale, int* faceIndex) {
     if (faceIndex) *faceIndex = 0;
-    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-    const std::string shipped = files->fullPathForFilename(fontPath);
-    if (!shipped.empty() && files->isFileExist(shipped)) return shipped;
-    if (files->isFileExist(kSystemCjkFont)) {
+    const std::string shipped = fontFileOf(fontPath);
+    if (!shipped.empty()) return shipped;
+    if (cocos2d::FileUtils::getInstance()->isFileExist(kSystemCjkFont)) {
         if (faceIndex) *faceIndex = locale == "zh_CN" ? kSystemCjkFaceChinese : kSystemCjkFaceJapanese;
         return kSystemCjkFont;
     }

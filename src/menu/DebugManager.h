@@ -59,9 +59,9 @@ public:
     // The menu font file becomes "fonts/" + name + ".ttf"; see resolveFontFile.
     static void setFontName(const std::string& name);
     static const std::string& getFontPath();
-    // The file the atlas loads for a menu font path: the path itself when the game ships it, else the
-    // installed CJK font of the system (Noto Sans CJK), with the face index of the locale's script.
-    // Empty when neither exists.
+    // The file the atlas loads for a menu font path: the game's own copy when it ships one, else the path as
+    // the file search finds it (the player's folder among others), else the installed CJK font of the
+    // system (Noto Sans CJK), with the face index of the locale's script. Empty when none exists.
     static std::string resolveFontFile(const std::string& fontPath, const std::string& locale, int* faceIndex);
     // Adds the menu font to the current ImGui context's atlas and builds it. False without a context, or
     // when no font file can be found (the atlas then has ImGui's own font).

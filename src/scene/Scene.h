@@ -10,6 +10,9 @@
 // have y up. Convert only through the static conversions below. Times ending in 300 are in 1/300 s.
 #pragma once
 
+#include <memory>
+#include <set>
+
 #include "2d/Layer.h"
 #include "2d/Node.h"
 #include "base/Array.h"
@@ -221,6 +224,9 @@ public:
     // single instance is unset takes its lowest instance id.
     void countObjectInstances();
 
+    // The tilesets its layers' tile maps found unusable, shared by them all (see TileLayerInfo).
+    const std::shared_ptr<std::set<int>>& getUnusableTilesets() const { return _unusableTilesets; }
+
     // Live scenes, for leak checks.
     static int getSceneCount() { return s_sceneCount; }
 
@@ -248,6 +254,7 @@ protected:
     void frameAllPlayers(bool changed);
 
     int _waitDuration300 = 0;
+    std::shared_ptr<std::set<int>> _unusableTilesets = std::make_shared<std::set<int>>();
     int _objectInstanceId = 0;
     int _menuObjectInstanceId = 0;
 

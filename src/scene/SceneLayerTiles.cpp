@@ -25,6 +25,7 @@ void SceneLayer::createTileMaps(const Size& size, bool loops) {
     info.menu = getType() == kTypeMenu;
     info.sceneData = sceneData;
     info.projectData = project;
+    if (Scene* scene = getScene()) info.unusableTilesets = scene->getUnusableTilesets();
     // Tiles run at the tiles' game speed, or the menus' on a menu layer.
     info.timeScale = [this]() {
         Scene* scene = getScene();

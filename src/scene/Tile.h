@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <set>
 
 #include "2d/Sprite.h"
 #include "data/Record.h"
@@ -36,6 +38,9 @@ struct TileLayerInfo {
     const data::ProjectData* projectData = nullptr;
     // The game speed's time scale for the layer's tiles; 1 when not given.
     std::function<float()> timeScale;
+    // The tilesets found unusable while the scene is built, shared by all its maps: their tiles are left out
+    // with no further try and no further line. Each map keeps a set of its own when none is given.
+    std::shared_ptr<std::set<int>> unusableTilesets;
 };
 
 class Tile : public cocos2d::Sprite {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -79,6 +81,8 @@ bool TileMap::init(cocos2d::__Array* tiles, const TileLayerInfo& layer) {
     const float W = _sceneSize.width;
     const float H = _sceneSize.height;
     std::vector<Tile*> mergeList;
+    const std::shared_ptr<std::set<int>> unusable =
+        layer.unusableTilesets ? layer.unusableTilesets : std::make_shared<std::set<int>>();
 
     const ssize_t count = tiles ? tiles->count() : 0;
     for (ssize_t i = 0; i < count && project && tw > 0 && th > 0; ++i) {
@@ -87,10 +91,15 @@ bool TileMap::init(cocos2d::__Array* tiles, const TileLayerInfo& layer) {
         const std::string name = "tileset" + std::to_string(placed->getTilesetId());
         auto* tileset = dynamic_cast<Tileset*>(getChildByName(name));
         if (!tileset) {
+            // One try per tileset: a tileset that can't be made leaves out its tiles with one line.
+            if (unusable->count(placed->getTilesetId())) continue;
             data::TilesetData* data = project->getTilesetData(placed->getTilesetId());
-            tileset = data ? Tileset::create(data, layer) : nullptr;
+            std::string why = "it does not exist";
+            tileset = data ? Tileset::create(data, layer, &why) : nullptr;
             if (!tileset) {
-                data::logLine("Layer %d: a tile of tileset %d is left out", layer.layerId, placed->getTilesetId());
+                unusable->insert(placed->getTilesetId());
+                data::logLine("Layer %d: tileset %d can't be used (%s); its tiles are left out", layer.layerId,
+                              placed->getTilesetId(), why.c_str());
                 continue;
             }
             if (tileset->getTexture()) tileset->getTexture()->setAliasTexParameters();

@@ -3,7 +3,6 @@
 #include <new>
 #include <string>
 
-#include "data/DataLog.h"
 #include "data/project/ProjectData.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -18,18 +17,19 @@ bool isGifName(const std::string& name) {
 
 } // namespace
 
-Tileset* Tileset::create(data::TilesetData* tilesetData, const TileLayerInfo& layer) {
+Tileset* Tileset::create(data::TilesetData* tilesetData, const TileLayerInfo& layer, std::string* why) {
     return data::finishCreate(new (std::nothrow) Tileset(),
-                              [&](Tileset* t) { return t->init(tilesetData, layer); });
+                              [&](Tileset* t) { return t->init(tilesetData, layer, why); });
 }
 
-bool Tileset::init(data::TilesetData* tilesetData, const TileLayerInfo& layer) {
-    if (!tilesetData || !layer.projectData) return false;
-    data::ImageData* image = layer.projectData->getImageData(tilesetData->getImageId());
-    if (!image) {
-        data::logLine("Tileset %d: image %d does not exist", tilesetData->getId(), tilesetData->getImageId());
+bool Tileset::init(data::TilesetData* tilesetData, const TileLayerInfo& layer, std::string* why) {
+    const auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
         return false;
-    }
+    };
+    if (!tilesetData || !layer.projectData) return fail("it has no record");
+    data::ImageData* image = layer.projectData->getImageData(tilesetData->getImageId());
+    if (!image) return fail("image " + std::to_string(tilesetData->getImageId()) + " does not exist");
     const std::string file = image->getFilename();
     cocos2d::Texture2D* texture = nullptr;
     if (isGifName(file)) {
@@ -39,27 +39,22 @@ bool Tileset::init(data::TilesetData* tilesetData, const TileLayerInfo& layer) {
             gif->start(0);
             bitmap = gif->getCurrentBitmap();
         }
-        if (!bitmap) {
-            data::logLine("Tileset %d: the GIF \"%s\" cannot be decoded", tilesetData->getId(), file.c_str());
-            return false;
-        }
+        if (!bitmap) return fail("the GIF \"" + file + "\" cannot be decoded");
         texture = new (std::nothrow) cocos2d::Texture2D();
-        if (!texture) return false;
+        if (!texture) return fail("no texture can be made of \"" + file + "\"");
         texture->autorelease();
         const float w = static_cast<float>(bitmap->getWidth());
         const float h = static_cast<float>(bitmap->getHeight());
         if (!texture->initWithData(bitmap->getPixels(), bitmap->getSize(), cocos2d::Texture2D::PixelFormat::RGBA8888,
                                    bitmap->getWidth(), bitmap->getHeight(), cocos2d::Size(w, h))) {
-            return false;
+            return fail("no texture can be made of \"" + file + "\"");
         }
         setGifAnimation(gif);
     } else {
         texture = cocos2d::TextureCache::getInstance()->addImage(file);
     }
-    if (!texture || !initWithTexture(texture, DEFAULT_CAPACITY)) {
-        data::logLine("Tileset %d: the image \"%s\" cannot be loaded", tilesetData->getId(), file.c_str());
-        return false;
-    }
+    if (!texture || !initWithTexture(texture, DEFAULT_CAPACITY))
+        return fail("the image \"" + file + "\" cannot be loaded");
     setTilesetData(tilesetData);
     return true;
 }

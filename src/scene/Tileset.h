@@ -3,6 +3,8 @@
 // the tiles cut from it show it.
 #pragma once
 
+#include <string>
+
 #include "2d/SpriteBatchNode.h"
 #include "data/Record.h"
 #include "animation/GifAnimation.h"
@@ -13,10 +15,10 @@ namespace rimo {
 
 class Tileset : public cocos2d::SpriteBatchNode {
 public:
-    // Null (and a line in the log) when the tileset's image cannot be loaded.
-    static Tileset* create(data::TilesetData* tilesetData, const TileLayerInfo& layer);
+    // Null when the tileset's image cannot be loaded; *why (when given) then says why.
+    static Tileset* create(data::TilesetData* tilesetData, const TileLayerInfo& layer, std::string* why = nullptr);
 
-    virtual bool init(data::TilesetData* tilesetData, const TileLayerInfo& layer);
+    virtual bool init(data::TilesetData* tilesetData, const TileLayerInfo& layer, std::string* why);
     void update(float dt) override;
 
     RIMO_PROPERTY(data::TilesetData*, tilesetData, TilesetData)

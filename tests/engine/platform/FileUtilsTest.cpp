@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -127,6 +128,37 @@ TEST_F(FileUtilsTest, FailedWritesLeaveEverythingAsItWas) {
     EXPECT_EQ(fu.getStringFromFile(path("folder/inside")), "keep");
     EXPECT_EQ(fu.listFiles(dir), std::vector<std::string>{"folder"});
     EXPECT_EQ(fu.listFiles(path("folder")), std::vector<std::string>{"inside"});
+}
+
+// Closing the writes (for an end that can't wait) waits for a write under way and begins no other: in a child
+// process, as the gate stays closed. The write under way appends to a pipe more than it holds, so it lasts
+// until the child reads it. The child's exit status has a bit for each fault.
+TEST_F(FileUtilsTest, ClosedWritesWaitForTheOneUnderWayAndBeginNoOther) {
+    const std::string pipe = path("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string text(1 << 20, 'b');
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::thread writer([&] { fu.addStringToFile(text, pipe); });
+        // Open once the writer has: its write is under way, held by the full pipe.
+        const int fd = ::open(pipe.c_str(), O_RDONLY);
+        int faults = fd >= 0 ? 0 : 1;
+        if (FileUtils::closeWrites(0.2)) faults |= 2;
+        if (fu.writeStringToFile("x", path("later.json")) || fu.addStringToFile("x", path("later.log"))) faults |= 4;
+        if (fu.isFileExist(path("later.json")) || fu.isFileExist(path("later.log"))) faults |= 8;
+        std::string read;
+        char buffer[65536];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) read.append(buffer, n);
+        if (read != text) faults |= 16;
+        if (!FileUtils::closeWrites(60.0)) faults |= 32;
+        writer.join();
+        _exit(faults);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(FileUtilsTest, AppendCreatesThenAppends) {

@@ -105,7 +105,7 @@ TEST(AppDelegateWindow, ZoomIsTheMagnificationWhileTheWindowFitsTheScreen) {
         bool magnify;
         int magnification;
         cocos2d::Size workArea;
-        int zoom;
+        float zoom;
     };
     const cocos2d::Size unknown;
     const cocos2d::Size screen(1280, 1024);
@@ -118,18 +118,24 @@ TEST(AppDelegateWindow, ZoomIsTheMagnificationWhileTheWindowFitsTheScreen) {
         {1920, 1080, true, 3, unknown, 3},
         {4000, 300, true, 3, unknown, 2},
         {8192, 8192, true, 2, unknown, 1},
-        // on a 1280 x 1024 screen: the largest whole zoom that fits, never below 1
+        // on a 1280 x 1024 screen: the largest whole zoom that fits
         {640, 360, true, 2, screen, 2},
         {640, 360, true, 13, screen, 2},
         {640, 360, true, 1000, screen, 2},
         {640, 360, true, INT_MAX, screen, 2},
-        {320, 240, true, 13, screen, 4},  // 1280 / 320, 1024 / 240
-        {400, 600, true, 3, screen, 1},   // the height decides
-        {1920, 1080, true, 3, screen, 1}, // larger than the screen: as it is
-        {1920, 1080, false, 3, screen, 1},
+        {320, 240, true, 13, screen, 4}, // 1280 / 320, 1024 / 240
+        {400, 600, true, 3, screen, 1},  // the height decides
+        {1280, 1024, false, 1, screen, 1},
+        // larger than the screen at 1: scaled down to fit it, whatever the magnification
+        {1920, 1080, true, 3, screen, 1280.0f / 1920},
+        {1920, 1080, false, 3, screen, 1280.0f / 1920},
+        {2000, 1500, false, 1, screen, 0.64f},        // 1280 x 960
+        {2000, 1500, true, 1, screen, 0.64f},
+        {1000, 2048, true, 2, screen, 0.5f},          // the height decides: 500 x 1024
+        {1281, 1024, false, 1, screen, 1280.0f / 1281},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AppDelegate::windowZoom(c.width, c.height, c.magnify, c.magnification, c.workArea), c.zoom)
+        EXPECT_FLOAT_EQ(AppDelegate::windowZoom(c.width, c.height, c.magnify, c.magnification, c.workArea), c.zoom)
             << c.width << "x" << c.height << " x" << c.magnification << " on " << c.workArea.width << "x"
             << c.workArea.height;
     }

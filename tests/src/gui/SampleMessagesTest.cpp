@@ -21,6 +21,7 @@
 #include "gui/GuiManager.h"
 #include "gui/ObjectParameterUi.h"
 #include "gui/TextGui.h"
+#include "scene/SceneLayer.h"
 #include "media/MovieManager.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayVariableData.h"
@@ -100,7 +101,7 @@ TEST_F(SampleMessages, TheSignOpensOnUpStopsTheObjectsAndClosesOnTheNextUp) {
     ASSERT_EQ(open.size(), 1u);
     EXPECT_FALSE(open[0]->isDelete());
     EXPECT_EQ(open[0]->getTextGui()->getString(),
-              "Welcome to Rimo Sample!\nCollect the coins and find the warp pipe.");
+              "Welcome to Rimo Sample! Take the coin to open\nthe EXIT door. The warp pipe leads back here.");
     EXPECT_EQ(play->currentAction(player), 8);
     const float walkerX = play->position(walker).x;
 
@@ -322,10 +323,11 @@ TEST_F(SampleMessages, StageTwosGreetingIsGoneInTheFrameTheEndingBegins) {
     }
 }
 
-TEST_F(SampleMessages, ThePlayersCoinCountNeverMeetsAnExitLabel) {
-    // The count's and the label's text boxes, in engine coordinates, every frame of the ways a player comes
-    // to the doors: a jump against the wall beside stage 1's door, and the walk from stage 2's start to its
-    // exit door, which ends in the pit under the door. Two digits of coins.
+TEST_F(SampleMessages, TheHudsCoinCountNeverMeetsAnExitLabel) {
+    // The count's and the label's text boxes on the screen (engine coordinates: the HUD's menu layer is the
+    // screen, the door's layer is moved by the view), every frame of the ways a player comes to the doors: a
+    // jump against the wall beside stage 1's door, and the walk from stage 2's start to its exit door over
+    // the bridge. Two digits of coins.
     struct Row {
         const char* way;
         int sceneId;
@@ -339,11 +341,11 @@ TEST_F(SampleMessages, ThePlayersCoinCountNeverMeetsAnExitLabel) {
         {"jump at stage 1's door", 1, 10, 1160.0f, 120, -1, true},
         {"walk to stage 2's exit", 3, 11, 0.0f, 240, 2, false},
     };
-    auto box = [](rimo::ObjectParameterTextUi* ui) {
+    auto box = [](rimo::ObjectParameterTextUi* ui, const cocos2d::Vec2& view) {
         rimo::TextGui* text = ui->getTextGui();
         const float w = text->getWidth() * std::fabs(text->getScaleX());
         const float h = text->getHeight() * std::fabs(text->getScaleY());
-        return cocos2d::Rect(text->getPosition().x - w / 2, text->getPosition().y - h / 2, w, h);
+        return cocos2d::Rect(text->getPosition().x - view.x - w / 2, text->getPosition().y - view.y - h / 2, w, h);
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.way);
@@ -359,10 +361,12 @@ TEST_F(SampleMessages, ThePlayersCoinCountNeverMeetsAnExitLabel) {
             player->setOldPosition(cocos2d::Vec2(row.startX, 320));
         }
         play->step();
+        rimo::Object* hud = play->findObject("HUD");
+        ASSERT_NE(hud, nullptr);
         rimo::ObjectParameterTextUi* coins = nullptr;
         rimo::ObjectParameterTextUi* label = nullptr;
         for (auto* ui : windows<rimo::ObjectParameterTextUi>()) {
-            if (ui->getTargetObject() == player && !ui->getSetting()->getShowText()) coins = ui;
+            if (ui->getTargetObject() == hud && !ui->getSetting()->getShowText()) coins = ui;
             if (ui->getTargetObject() == door && ui->getSetting()->getShowText()) label = ui;
         }
         ASSERT_NE(coins, nullptr);
@@ -379,7 +383,9 @@ TEST_F(SampleMessages, ThePlayersCoinCountNeverMeetsAnExitLabel) {
             ASSERT_EQ(coins->getTextGui()->getString(), "10");
             furthest = std::max(furthest, play->position(player).x);
             highest = std::min(highest, play->position(player).y);
-            if (box(coins).intersectsRect(box(label))) {
+            // The view's offset: how far the camera has moved from the screen's centre.
+            const cocos2d::Vec2 view = play->scene()->getCamera()->getPosition() - cocos2d::Vec2(320, 180);
+            if (box(coins, cocos2d::Vec2::ZERO).intersectsRect(box(label, view))) {
                 if (first < 0) first = k;
                 ++met;
             }
@@ -438,39 +444,48 @@ TEST_F(SampleMessages, AMostFrontWindowWithoutALayerOneJoinsItsObjectsLayer) {
     EXPECT_EQ(onMenu->getLocalZOrder(), 1001);
 }
 
-TEST_F(SampleMessages, ThePlayersDisplaysFollowItAndShowTheCoins) {
+TEST_F(SampleMessages, TheHudStaysInItsCornerAndShowsTheCoinsAndThePlayersHitPoints) {
     ASSERT_NE(startStage(1), nullptr);
     rimo::Object* player = play->findObject(1);
+    rimo::Object* hud = play->findObject("HUD");
+    ASSERT_NE(hud, nullptr);
     rimo::ObjectParameterTextUi* coins = nullptr;
     rimo::ObjectParameterGaugeUi* gauge = nullptr;
     cocos2d::Ref* item = nullptr;
     CCARRAY_FOREACH(GuiManager::getInstance()->getGuiList(), item) {
         auto* gui = static_cast<rimo::Gui*>(item);
-        if (gui->getTargetObject() != player) continue;
+        // The player carries no display of its own.
+        EXPECT_NE(gui->getTargetObject(), player);
+        if (gui->getTargetObject() != hud) continue;
         if (!coins) coins = dynamic_cast<rimo::ObjectParameterTextUi*>(gui);
         if (!gauge) gauge = dynamic_cast<rimo::ObjectParameterGaugeUi*>(gui);
     }
     ASSERT_NE(coins, nullptr);
     ASSERT_NE(gauge, nullptr);
-    EXPECT_EQ(coins->getParent(), player);
+    EXPECT_EQ(coins->getParent(), hud);
+    EXPECT_EQ(hud->getSceneLayer()->getType(), rimo::SceneLayer::kTypeMenu);
     EXPECT_EQ(coins->getTextGui()->getString(), "0");
+    // The gauge shows the player's hit points.
+    ASSERT_NE(gauge->getPlayVariableData(), nullptr);
+    EXPECT_EQ(gauge->getPlayVariableData(), player->getPlayObjectData()->getVariableData(rimo::data::HPId));
     rimo::data::PlayData::getCurrent()->getCommonVariableData(101)->setValue(1234.5678);
     play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
     play->step(20);
+    ASSERT_GT(play->position(player).x, 80.0f);
     EXPECT_EQ(coins->getTextGui()->getString(), "1234.56");
-    // Left of the gauge, 44 pixels above the player's feet, in engine coordinates.
-    const cocos2d::Vec2 feet =
-        rimo::Scene::getPositionCocos2dFromScene(play->position(player), play->scene());
-    EXPECT_EQ(coins->getTextGui()->getPosition(), feet + cocos2d::Vec2(-30, 44));
-    EXPECT_EQ(gauge->getDrawNode()->getPosition(), feet + cocos2d::Vec2(0, 44));
+    // Where the HUD stands on the menu layer, the screen's top left corner (56, 24), whatever the player does;
+    // the count 30 left of the gauge. Engine coordinates (y up, screen height 360).
+    EXPECT_EQ(coins->getTextGui()->getPosition(), cocos2d::Vec2(56 - 30, 360 - 24));
+    EXPECT_EQ(gauge->getDrawNode()->getPosition(), cocos2d::Vec2(56, 360 - 24));
 
     // A display naming a text that doesn't exist is not made.
     auto* setting = static_cast<rimo::data::ObjectAdditionalDisplayData*>(
-        player->getObjectData()->getAdditionalDisplayList()->objectForKey(2));
+        hud->getObjectData()->getAdditionalDisplayList()->objectForKey(2));
+    ASSERT_NE(setting, nullptr);
     const bool showText = setting->getShowText();
     setting->setShowText(true);
     setting->setTextId(999);
-    EXPECT_EQ(rimo::ObjectParameterTextUi::create(player, setting), nullptr);
+    EXPECT_EQ(rimo::ObjectParameterTextUi::create(hud, setting), nullptr);
     setting->setShowText(showText);
     setting->setTextId(-1);
 }

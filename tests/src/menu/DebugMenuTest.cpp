@@ -24,6 +24,7 @@
 #include "input/InputController.h"
 #include "platform/FileUtils.h"
 #include "system/UiLanguage.h"
+#include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "data/JsonReader.h"
 #include "data/project/ProjectData.h"
@@ -729,6 +730,52 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
     }
     const std::string locale = GameManager::getInstance()->getEditorLocale();
     DebugManager::setFontName(rimo::UiLanguage::interfaceFontName(locale));
+}
+
+// A game that ships its own menu font under the name the player's folder has one for gets its own: a good one
+// is used with no line, a damaged one gives way to the system's font with one line naming it; a game with
+// none gets the player's copy.
+TEST_F(DebugMenuTest, AGamesOwnMenuFontComesBeforeThePlayersCopy) {
+    GameManager* manager = GameManager::getInstance();
+    const std::string locale = manager->getEditorLocale();
+    const std::string name = rimo::UiLanguage::interfaceFontName(locale);
+    const std::string fontPath = "fonts/" + name + ".ttf";
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::string playersCopy = files->fullPathForFilename(fontPath);
+    ASSERT_FALSE(playersCopy.empty());
+    const std::string sampleProject = manager->getProjectFilePath()->getCString();
+    // The game's folder as start-up knows it: the project file's, with the search paths it sets.
+    const std::string gameProject = dir / "game/data/project.json";
+    TempFolder::write(gameProject, "{}");
+    manager->setProjectFilePath(cocos2d::__String::create(gameProject));
+    AppDelegate::setSearchPaths(gameProject);
+    const std::string gamesCopy = dir / ("game/" + fontPath);
+    const std::string good = TempFolder::read("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(good.empty());
+    const std::string damaged(3000, 'x');
+    const struct {
+        const char* name;
+        const std::string* bytes; // null: the game ships none
+        bool givesWay;
+    } cases[] = {{"good", &good, false}, {"damaged", &damaged, true}, {"none", nullptr, false}};
+    const std::string logFile = dir / "action_log.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(gamesCopy);
+        const bool ships = c.bytes != nullptr;
+        if (ships) TempFolder::write(gamesCopy, *c.bytes);
+        DebugManager::setFontName(name);
+        int face = -1;
+        const std::string resolved = DebugManager::resolveFontFile(fontPath, locale, &face);
+        EXPECT_TRUE(std::filesystem::equivalent(resolved, ships ? gamesCopy : playersCopy)) << resolved;
+        const size_t before = TempFolder::read(logFile).size();
+        withOwnFontAtlas([&] { EXPECT_TRUE(DebugManager::buildFontAtlas()); });
+        const std::string added = TempFolder::read(logFile).substr(before);
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), c.givesWay ? 1 : 0) << added;
+        EXPECT_EQ(added.find(fontPath + " can't be used") != std::string::npos, c.givesWay) << added;
+    }
+    manager->setProjectFilePath(cocos2d::__String::create(sampleProject));
+    AppDelegate::setSearchPaths(sampleProject);
 }
 
 // The device list shows only connected pads: a lone pad in slot 1 is the first controller entry.

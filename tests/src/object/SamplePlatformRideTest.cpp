@@ -76,10 +76,12 @@ TEST_F(SamplePlatformRide, ThePlatformCarriesThePlayerOverTheGap) {
     // Carried the whole run of the course, from one side of the gap to the other.
     EXPECT_NEAR(rightmost - leftmost, 63.5f, 1.5f);
 
-    // At the far end it walks off to the right and comes down on the hill, below the platform's top.
+    // At the far end it walks off to the right and comes down on the hill, below the platform's top. It
+    // stands on the platform, so its walk speeds up from nought (4 a frame from the 17th frame): 20 frames
+    // take it some 38 pixels, past the platform's end.
     stepToFarEnd();
     hold({GLFW_KEY_RIGHT});
-    play->step(12);
+    play->step(20);
     release({GLFW_KEY_RIGHT});
     frames = 0;
     while (!player->getFloor() && frames < 60) {

@@ -2,6 +2,10 @@
 // queries, and a tile that twinkles while the game runs.
 #include "SceneFixture.h"
 
+#include <filesystem>
+
+#include "src/app/TempFolder.h"
+
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsShape.h"
 #include "scene/SceneLayer.h"
@@ -112,4 +116,37 @@ TEST_F(SceneLayerTiles, ATileTwinklesAsTheGameRuns) {
     }
     // 48 frames are two whole cycles of 24 frames, 6 of them dim each.
     EXPECT_EQ(dimFrames, 12);
+}
+
+// A stage whose tileset picture is gone is built without that tileset's tiles: the tileset is tried and named
+// once for the whole scene, though both of the stage's layers place its tiles; the other tileset's stay.
+TEST_F(SceneLayerTiles, AMissingTilesetPictureIsNamedOnceForTheScene) {
+    TempFolder dir{"scene-missing-tileset"};
+    std::filesystem::copy(std::string(RIMO_SOURCE_DIR) + "/examples/sample", dir / "game",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir / "game/img/tiles.png");
+    play = std::make_unique<rimo::test::PlayHarness>(dir.path());
+    ASSERT_TRUE(play->load(dir / "game") && play->start(1)) << play->error();
+    rimo::Scene* scene = play->scene();
+    ASSERT_NE(scene, nullptr);
+    // Of the 101 tiles of layer 1 only the gimmicks' remain; layer 2 had tiles of the lost tileset only.
+    rimo::TileMap* ground = mapOf(scene->getSceneLayer(1));
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->getChildByName("tileset1"), nullptr);
+    EXPECT_NE(ground->getChildByName("tileset2"), nullptr);
+    EXPECT_GT(ground->getTileCount(), 0);
+    EXPECT_LT(ground->getTileCount(), 101);
+    ASSERT_NE(mapOf(scene->getSceneLayer(2)), nullptr);
+    EXPECT_EQ(mapOf(scene->getSceneLayer(2))->getTileCount(), 0);
+    play->step(3);
+    const std::string log = TempFolder::read(dir / "action_log.txt");
+    std::string named;
+    size_t start = 0;
+    for (size_t end = log.find('\n'); end != std::string::npos; start = end + 1, end = log.find('\n', start)) {
+        const std::string line = log.substr(start, end - start);
+        if (line.find("ileset 1") != std::string::npos) named += line + "\n";
+    }
+    EXPECT_EQ(std::count(named.begin(), named.end(), '\n'), 1) << named.substr(0, 800);
+    EXPECT_NE(named.find("tileset 1 can't be used"), std::string::npos) << named.substr(0, 800);
+    EXPECT_NE(named.find("/game/img/tiles.png\" cannot be loaded"), std::string::npos) << named.substr(0, 800);
 }

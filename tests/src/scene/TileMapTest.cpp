@@ -508,3 +508,51 @@ TEST_F(TileMapTest, AGifTilesetAnimatesTheTilesCutFromIt) {
     EXPECT_EQ(empty->getTileCount(), 0);
     EXPECT_TRUE(log.contains("cannot be decoded"));
 }
+
+// A tileset whose picture can't be had is tried once and named in one line, however many of its tiles are
+// placed and however many maps of the scene share the build (a looping scene's copies, the other layers);
+// the other tileset's tiles are placed.
+TEST_F(TileMapTest, AnUnusableTilesetIsTriedOnceWithOneLine) {
+    const struct {
+        const char* name;
+        const char* file;
+        const char* bytes; // null: no such file
+        const char* reason;
+        size_t lines; // a GIF's decoder says why in a line of its own
+    } cases[] = {
+        {"missing", "img/missing.png", nullptr, "img/missing.png\" cannot be loaded", 1},
+        {"damaged", "img/damaged.png", "\x89PNG\r\n\x1a\n not a picture", "img/damaged.png\" cannot be loaded", 1},
+        {"damaged-gif", "img/damaged.gif", "GIF89a not a picture", "img/damaged.gif\" cannot be decoded", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileProjectSettings s;
+        s.tileset1File = c.file;
+        s.tiles = tilesFromAscii({"##########", "#a#a#a#a#a", "B########B"});
+        TileTestProject p(std::string("unusable-") + c.name, s);
+        ASSERT_NE(p.scene(), nullptr);
+        if (c.bytes) TempFolder::write(p.folder() + c.file, c.bytes);
+        rimo::data::test::LogCapture log;
+        rimo::TileLayerInfo info = p.layer();
+        info.unusableTilesets = std::make_shared<std::set<int>>();
+        // Each try at the picture says so on stderr (the reader, the first time the texture cache).
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) {
+            TileMap* map = TileMap::create(p.scene()->getLayer(1)->getTileList(), info);
+            ASSERT_NE(map, nullptr);
+            EXPECT_EQ(map->getTileCount(), 2);
+            EXPECT_EQ(map->getChildByName("tileset1"), nullptr);
+            EXPECT_NE(map->getChildByName("tileset2"), nullptr);
+        }
+        const std::string stderrText = ::testing::internal::GetCapturedStderr();
+        size_t tries = 0;
+        for (size_t at = stderrText.find(c.file); at != std::string::npos; at = stderrText.find(c.file, at + 1))
+            ++tries;
+        EXPECT_LE(tries, 2u) << stderrText.substr(0, 600);
+        std::string lines;
+        for (const std::string& line : log.lines) lines += line + "\n";
+        ASSERT_EQ(log.lines.size(), c.lines) << lines.substr(0, 600);
+        EXPECT_NE(lines.find("tileset 1 can't be used"), std::string::npos) << lines;
+        EXPECT_NE(lines.find(c.reason), std::string::npos) << lines;
+    }
+}

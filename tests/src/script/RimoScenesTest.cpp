@@ -39,7 +39,7 @@ TEST_F(RimoScenesTest, ScenesAndTheirLayers) {
          ScriptValue::string("0,1,-1,")},
         {"s.getLayerIndexById(-1)", ScriptValue::null()},
         // the menu scene has the menu layer besides its own
-        {"(menu = Rimo.scenes.get(99999999), menu.getLayerIdList().join())", ScriptValue::string("1,2,3,4,9999")},
+        {"(menu = Rimo.scenes.get(99999999), menu.getLayerIdList().join())", ScriptValue::string("1,2,3,4,5,9999")},
         {"menu.getLayerIndexById(9999)", ScriptValue::integer(9998)},
         {"Rimo.scenes.get(4)", ScriptValue::null()},
         // wrong or missing arguments

@@ -54,7 +54,7 @@ TEST_F(SampleGreetingTest, StageTwoGreetsWithTheCoinsSoFar) {
     auto* layer = dynamic_cast<rimo::SceneLayer*>(shown[0]->getParent());
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getType(), rimo::SceneLayer::kTypeMenu);
-    EXPECT_TRUE(consoleHas("Rimo Sample: stage 2, 3 coins so far"));
+    EXPECT_TRUE(consoleHas("Rimo Sample: stage 2, coins so far: 3"));
     // it goes after its three seconds
     play.step(200);
     EXPECT_TRUE(windows().empty());

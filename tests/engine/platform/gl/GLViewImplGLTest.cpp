@@ -89,9 +89,13 @@ TEST_F(GLViewImplGLTest, ZoomIsBoundedByTheLargestWindowSide) {
         view->setFrameZoomFactor(nothing);
         EXPECT_EQ(view->getFrameZoomFactor(), 2.0f) << nothing;
     }
-    // a frame larger than the side at zoom 1 is shown smaller; one larger than the screen only is not
-    EXPECT_FLOAT_EQ(view->boundedZoomFactor(Size(side * 2.0f, 10), 1.0f), 0.5f);
-    EXPECT_EQ(view->boundedZoomFactor(Size(screen.width + 1, 10), 2.0f), 1.0f);
+    // a frame larger than the side or the screen at zoom 1 is shown smaller, its aspect kept
+    EXPECT_FLOAT_EQ(view->boundedZoomFactor(Size(side * 2.0f, 10), 1.0f),
+                    std::min(0.5f, screen.width / (side * 2.0f)));
+    EXPECT_FLOAT_EQ(view->boundedZoomFactor(Size(screen.width * 2.0f, 10), 2.0f),
+                    std::min(0.5f, side / (screen.width * 2.0f)));
+    EXPECT_FLOAT_EQ(view->boundedZoomFactor(Size(10, screen.height * 4.0f), 1.0f),
+                    std::min(0.25f, side / (screen.height * 4.0f)));
     EXPECT_EQ(view->boundedZoomFactor(Size(10, 10), -1.0f), 1.0f);
 }
 

@@ -55,4 +55,38 @@ TEST(StopSignalProgramGLTest, EndsAsWhenTheWindowIsClosed) {
     }
 }
 
+// A frame that never ends (a native plugin's update that doesn't return) doesn't keep the player from a
+// SIGTERM: it ends on its own a little after the signal, saying so, with exit status 0 and its action log
+// whole. (The wait below only guards against the hang this is about.)
+TEST(StopSignalProgramGLTest, EndsWithoutWaitingForAFrameThatDoesNotEnd) {
+    TempFolder dir{"stop-signal-stalled"};
+    rimo::test::PlayerProgram program(dir.path(), "800x600");
+    std::filesystem::copy(std::string(RIMO_SOURCE_DIR) + "/examples/sample", dir / "game",
+                          std::filesystem::copy_options::recursive);
+    // Native plugins load from "plugins/linux/" beside the program, which the test's folder holds.
+    std::filesystem::create_directories(dir / "plugins/linux");
+    std::filesystem::copy_file(std::string(RIMO_BINARY_DIR) + "/test-plugins/stalling.so",
+                               dir / "plugins/linux/stalling.so");
+    std::string why;
+    ASSERT_TRUE(program.startServer(&why)) << why;
+    program.start("game/data/project.json");
+    ASSERT_TRUE(waitFor(60, [&] { return std::filesystem::exists(dir / "stalled") || !program.running(); }))
+        << program.read("err.txt");
+    ASSERT_TRUE(program.running()) << program.read("err.txt");
+    program.signal("TERM");
+    ASSERT_TRUE(waitFor(60, [&] { return !program.exitStatus().empty(); })) << program.read("err.txt");
+    program.endServer();
+
+    EXPECT_EQ(program.exitStatus(), "0\n") << program.read("err.txt");
+    const std::string log = program.read("action_log.txt");
+    EXPECT_NE(log.find("] Signal 15 (SIGTERM): the player has not ended within 3 s (a frame has not ended); it "
+                       "ends now.\n"),
+              std::string::npos)
+        << log.substr(log.size() > 600 ? log.size() - 600 : 0);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), '\n');
+    EXPECT_NE(program.read("err.txt").find("not ended within 3 s of signal 15"), std::string::npos)
+        << program.read("err.txt");
+}
+
 } // namespace stop_signal_program_test

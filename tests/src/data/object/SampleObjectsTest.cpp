@@ -121,10 +121,27 @@ TEST(SampleObjects, ThePlayerWalksJumpsAndAttacks) {
     EXPECT_GT(player->getActionLinkData(3)->getPriority(), player->getActionLinkData(1)->getPriority());
     EXPECT_EQ(onlyCondition(player->getActionLinkData(5))->getType(),
               ObjectActionLinkConditionData::kTypeJumpTop);
+    // A fall ends on a tile floor, a slope or another object's wall, whichever is under the player: three
+    // groups of one condition.
+    ObjectActionLinkData* landing = player->getActionLinkData(6);
+    ASSERT_EQ(landing->getLinkConditionList()->count(), 3u);
+    EXPECT_EQ(landing->getLinkConditionGroupList()->count(), 3u);
     auto* landed =
-        dynamic_cast<ObjectActionLinkConditionWallTouchedData*>(onlyCondition(player->getActionLinkData(6)));
+        dynamic_cast<ObjectActionLinkConditionWallTouchedData*>(landing->getLinkConditionList()->objectForKey(1));
     ASSERT_NE(landed, nullptr);
     EXPECT_EQ(landed->getWallBit(), 8);
+    EXPECT_FALSE(landed->getUseTileGroup());
+    auto* onSlope =
+        dynamic_cast<ObjectActionLinkConditionSlopeTouchedData*>(landing->getLinkConditionList()->objectForKey(2));
+    ASSERT_NE(onSlope, nullptr);
+    EXPECT_EQ(onSlope->getDirectionType(), ObjectActionLinkConditionSlopeTouchedData::kDirectionTypeDown);
+    EXPECT_EQ(onSlope->getDownwardType(), ObjectActionLinkConditionSlopeTouchedData::kDownwardTypeBoth);
+    auto* onObject = dynamic_cast<ObjectActionLinkConditionObjectWallTouchedData*>(
+        landing->getLinkConditionList()->objectForKey(3));
+    ASSERT_NE(onObject, nullptr);
+    EXPECT_EQ(onObject->getWallBit(), 8);
+    EXPECT_EQ(onObject->getObjectType(), 0);
+    EXPECT_EQ(onObject->getObjectGroup(), -1);
     EXPECT_EQ(player->getActionLinkData(8)->getChangeConditionType(),
               ObjectActionLinkData::kChangeConditionAnimationEnd);
 

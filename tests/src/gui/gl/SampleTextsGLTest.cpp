@@ -1,6 +1,6 @@
 // The sample's texts as the screen shows them on stage 2, a stage under 70 % darkness: the greeting at the
 // top stands on the stage's menu layer, which the darkness does not reach, so its white letters show white;
-// the exit door's label is lit by the door's lamp and the coins beside the player's gauge by the player's.
+// the exit door's label is lit by the door's lamp; the HUD's coins stand on the menu layer too.
 // The credits roll once the ending movie is over, the darkness lifted by the door. libvlc plays in real
 // time, so the ending is stepped at the game's pace. One game per test: a window per process.
 #include <algorithm>
@@ -65,12 +65,13 @@ TEST(SampleTextsGL, StageTwoTextsShowAtTheirOwnBrightness) {
     const Letters greeting = lettersIn(shot.get(), 100, 20, 540, 60);
     EXPECT_GE(greeting.brightest, 240);
     EXPECT_GT(greeting.white, 100);
-    // The exit door's "EXIT", white letters over the door at (400, 320), under a lamp of the door's own.
-    const Letters exit = lettersIn(shot.get(), 376, 288, 424, 316);
+    // The exit door's "EXIT", white letters over the door at (448, 320) on the far bank, under a lamp of the
+    // door's own.
+    const Letters exit = lettersIn(shot.get(), 424, 288, 472, 316);
     EXPECT_GE(exit.brightest, 220) << exit.white;
-    // The coins left of the player's gauge (the player at the start, 64 x 320), yellow letters inside the
-    // player's lamp.
-    const Letters coins = lettersIn(shot.get(), 20, 266, 48, 286);
+    // The coins left of the hit-point gauge in the HUD's corner, around (26, 24), yellow letters on the
+    // stage's menu layer, which the darkness does not reach either.
+    const Letters coins = lettersIn(shot.get(), 12, 14, 40, 34);
     EXPECT_GE(coins.brightest, 200) << coins.white;
 }
 

@@ -66,7 +66,8 @@ TEST(SampleStageGL, TheObjectsAreDrawnWhereTheyStandAndMoveWithTheView) {
         {"bottom-left corner: the gap in the floor (columns 20 and 21)", 16, 16, 14, false},
         {"bottom-right corner: the floor under the end wall", 624, 16, 14, true},
         {"right edge: the end wall (column 39, rows 4 to 11)", 624, 200, 14, true},
-        {"top-left corner: sky", 16, 344, 14, false},
+        {"top-left corner: the HUD's coin count and gauge, over the sky", 40, 336, 14, true},
+        {"under the HUD: sky", 40, 290, 14, false},
         {"top-right corner: sky above the wall", 624, 344, 14, false},
         // The back layer scrolls at half speed: its tile at scene (832, 160) shows at 832 - 320.
         {"the back layer's tile, moved half the way", 528, 184, 8, true},
