@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -42,11 +43,13 @@ TEST(StopSignalLateEnd, EndsAStalledPlayerWithItsFilesWholeAndLeavesAFinishedOne
     constexpr size_t kConfigSize = 64 << 10;
     const struct {
         const char* name;
-        bool finishes; // the player's own end is done before the grace is over
-        int status;    // the child's exit status
+        bool finishes;    // the player's own end is done before the grace is over
+        bool stuckStderr; // the frame that doesn't end is stuck writing to stderr, a pipe nobody reads
+        int status;       // the child's exit status
     } cases[] = {
-        {"stalled", false, 0}, // ended by the late end
-        {"finished", true, 7}, // ends itself, 4.5 s after the signal
+        {"stalled", false, false, 0},                // ended by the late end
+        {"finished", true, false, 7},                // ends itself, 4.5 s after the signal
+        {"stalled-on-stderr", false, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +62,18 @@ TEST(StopSignalLateEnd, EndsAStalledPlayerWithItsFilesWholeAndLeavesAFinishedOne
         ASSERT_GE(child, 0);
         if (child == 0) {
             const int err = ::open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (err >= 0) ::dup2(err, 2);
+            int full[2] = {-1, -1};
+            if (c.stuckStderr && ::pipe(full) == 0) {
+                // Filled to the brim, then made to block again: the next write to stderr waits for ever.
+                ::fcntl(full[1], F_SETFL, O_NONBLOCK);
+                const std::string block(4096, 'e');
+                while (::write(full[1], block.data(), block.size()) > 0) {
+                }
+                ::fcntl(full[1], F_SETFL, 0);
+                ::dup2(full[1], 2);
+            } else if (err >= 0) {
+                ::dup2(err, 2);
+            }
             rimo::ActionLog::actionLog().setFolders(dir.path(), dir.path());
             AppDelegate::installStopSignals();
             // The game saves and stores its settings without pause, from a thread of its own, until a write
@@ -80,10 +94,11 @@ TEST(StopSignalLateEnd, EndsAStalledPlayerWithItsFilesWholeAndLeavesAFinishedOne
                 std::this_thread::sleep_for(std::chrono::milliseconds(4500));
                 ::_exit(7);
             }
+            if (c.stuckStderr) std::fprintf(stderr, "a line of the frame\n");
             for (;;) ::pause(); // a frame that never ends
         }
         int status = -1;
-        for (int waited = 0; waited < 600 && ::waitpid(child, &status, WNOHANG) == 0; ++waited)
+        for (int waited = 0; waited < 300 && ::waitpid(child, &status, WNOHANG) == 0; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
             ::kill(child, SIGKILL);
@@ -101,8 +116,10 @@ TEST(StopSignalLateEnd, EndsAStalledPlayerWithItsFilesWholeAndLeavesAFinishedOne
             log.find("] Signal 15 (SIGTERM): the player has not ended within 3 s (a frame has not ended); it "
                      "ends now") != std::string::npos;
         EXPECT_EQ(lateLine, !c.finishes) << log;
-        EXPECT_EQ(TempFolder::read(dir / "err.txt").find("not ended within 3 s of signal 15") != std::string::npos,
-                  !c.finishes);
+        if (!c.stuckStderr) {
+            EXPECT_EQ(TempFolder::read(dir / "err.txt").find("not ended within 3 s of signal 15") != std::string::npos,
+                      !c.finishes);
+        }
     }
 }
 
