@@ -392,6 +392,9 @@ TEST_F(SampleJourney, FromTheTitleThroughBothStagesAndTheCreditsBackToTheTitle) 
         EXPECT_EQ(moveState(), 0);
         play->step(1);
         ASSERT_NO_FATAL_FAILURE(expectTheTitleToCome());
+        // Where a new game begins, from no coins.
+        ASSERT_NO_FATAL_FAILURE(enterStageOne());
+        ASSERT_NO_FATAL_FAILURE(landAtTheStart());
     }
 }
 
@@ -465,11 +468,13 @@ TEST_F(SampleJourney, ThePlayerWhoWalksIntoTheWalkerTillNoHitPointIsLeftSeesGame
         play->step(1);
         ASSERT_NO_FATAL_FAILURE(expectTheTitleToCome());
 
-        // A new game: full hit points, no coins.
+        // A new game: full hit points, no coins, and the player walks again as it did.
         ASSERT_NO_FATAL_FAILURE(enterStageOne());
         ASSERT_NO_FATAL_FAILURE(landAtTheStart());
         EXPECT_EQ(play->commonVariable(kCoinsOfTheRun), 0.0);
         EXPECT_EQ(play->scene()->getMenuLayer(3), nullptr);
+        hold(kRight);
+        expectSampleWalk(*play, player(), sampleWalkStart());
     }
 }
 
