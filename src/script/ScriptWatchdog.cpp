@@ -52,6 +52,19 @@ std::vector<std::string> stackSources(JSContext* cx) {
     return sources;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
+// Hands what the heap has free back to the system. The address-checking build keeps freed blocks aside a while
+// to catch late uses; they are handed back too, so that the memory seen afterwards is the memory in use.
+void returnFreeMemory() {
+    malloc_trim(0);
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+}
+
 // A processor clock's reading in seconds; 0 when it can't be read.
 double cpuSeconds(clockid_t clock) {
     timespec now{};
@@ -98,6 +111,8 @@ bool ScriptWatchdog::isOverMemoryBound() {
     // What is garbage doesn't count.
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (core && core->isStarted()) core->garbageCollect();
+    if (residentBytes() <= bound) return false;
+    returnFreeMemory();
     return residentBytes() > bound;
 }
 
@@ -347,7 +362,7 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
 void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (core && core->isStarted()) core->garbageCollect();
-    malloc_trim(0);
+    returnFreeMemory();
     if (!outOfMemory) return;
     // What is still held past the bound is not the stopped script's: the next one is measured from here, so
     // that every call is not stopped (nor the heap collected after each) for it.
