@@ -283,9 +283,11 @@ void ScriptWatchdog::watch() {
     const auto stuck = std::chrono::milliseconds(200);
     std::unique_lock<std::mutex> lock(_mutex);
     while (!_quit) {
-        if (_armed && _expired && _overWallTime && !_interrupted && !_announced) {
+        // Past any limit and still not back in a script once the clock's limit has passed: blocked, or busy in its
+        // own code.
+        if (_armed && _expired && !_interrupted && !_announced) {
             const unsigned generation = _generation;
-            if (_changed.wait_for(lock, stuck, [&] {
+            if (_changed.wait_until(lock, std::max(_wallDeadline, _expiredAt + stuck), [&] {
                     return _quit || !_armed || _generation != generation || _interrupted;
                 }))
                 continue;
@@ -322,6 +324,7 @@ void ScriptWatchdog::watch() {
         // Still the same call, past its limit. The request is safe from any thread; the context lives at
         // least until the call's scope ends, which needs this lock.
         _expired = true;
+        _expiredAt = std::chrono::steady_clock::now();
         _overMemory = over;
         _overWallTime = overWallTime && !over && !overTime;
         _overBudget = overTime && !over && _callLimit < _timeLimit;
