@@ -149,8 +149,9 @@ bool findManagerFunction(ScriptingCore* core, const char* name, JS::MutableHandl
 
 // Calls Rimo.plugins[name](args) under the time limit, the getters that find it included. False when it is
 // not there or the call failed. One made every frame shares its budget across frames (runGuardedFrameScript).
+// *stopped (when given) tells whether the call was stopped (or refused) for running too long.
 bool callManager(ScriptingCore* core, const char* name, const JS::HandleValueArray& args,
-                 JS::MutableHandleValue result, bool everyFrame = false) {
+                 JS::MutableHandleValue result, bool everyFrame = false, bool* stopped = nullptr) {
     const std::string where = std::string("Rimo.plugins.") + name;
     const auto body = [&](ScriptingCore*, JSContext* cx) {
         JS::RootedValue plugins(cx);
@@ -158,7 +159,7 @@ bool callManager(ScriptingCore* core, const char* name, const JS::HandleValueArr
         if (!findManagerFunction(core, name, &plugins, &function)) return false;
         return core->callFunction(plugins, function, args, result);
     };
-    return everyFrame ? runGuardedFrameScript(where, where, body) : runGuardedScript(where, where, body);
+    return everyFrame ? runGuardedFrameScript(where, where, body) : runGuardedScript(where, where, body, stopped);
 }
 
 // A call with one argument made by `makeArg`, while the plugins are loaded.
@@ -327,10 +328,12 @@ std::string getJsPluginInternals() {
     JSContext* cx = core->getGlobalContext();
     JS::RootedValue result(cx);
     std::string json;
-    if (!callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result) ||
-        !script::valueToUtf8(cx, result, &json)) {
-        return "{}";
-    }
+    bool stopped = false;
+    bool ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result, false, &stopped);
+    // A plugin whose code the stop took out is left out of the state read again; the others' state is saved.
+    if (!ok && stopped && !ScriptWatchdog::getInstance().isRefused("Rimo.plugins.getPluginInternals"))
+        ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result);
+    if (!ok || !script::valueToUtf8(cx, result, &json)) return "{}";
     data::JsonDocument document;
     std::string why;
     if (!data::JsonReader::parse(json, document, &why)) {

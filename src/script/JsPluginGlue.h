@@ -31,7 +31,8 @@ void unloadJsPlugins();
 void updateJsPlugins(float dt);
 void setLocaleJsPlugins(const std::string& locale);
 // The plugins' internal state as JSON text: "{}" when there is none, the manager gives no string, or the
-// string is not valid JSON (logged).
+// string is not valid JSON (logged). One stopped for running too long in a plugin's code, which the stop takes
+// out, is made once more, so that the other plugins' state is saved.
 std::string getJsPluginInternals();
 void setJsPluginInternals(const std::string& json);
 bool areJsPluginsLoaded();

@@ -684,4 +684,24 @@ TEST_F(JsPluginGlueTest, AStoppedPluginsStateIsStillSavedAndLoaded) {
     }
 }
 
+// A save while a plugin's own code runs too long keeps the other plugins' state: the plugin is taken out and the
+// state read again without it, rather than the save carrying no plugin's state at all.
+TEST_F(JsPluginGlueTest, ASaveThatStopsAPluginKeepsTheOthersState) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    writeGameFile("plugins/stuck.js", "({ saveState: function () { if (globalThis.stuckSaving) for (;;) {} return 5; } })\n");
+    startWithCounterAnd({pluginRecord(2, "plugins/stuck.js", true)});
+    // a manager that asks each plugin for its state when it has a way to give it
+    eval("Rimo.plugins.getPluginInternals = function () { var all = {}; this.list.forEach(function (p) {"
+         " all[p.id] = typeof p.saveState === 'function' ? p.saveState() : p.internal; }); return JSON.stringify(all); };"
+         " var stuckSaving = true;");
+    play.step(3);
+    const int counted = count();
+    const std::string saved = rimo::getJsPluginInternals();
+    EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(saved, "{\"1\":{\"count\":" + std::to_string(counted) + "}}");
+    // once out, it costs the saves after it nothing
+    EXPECT_EQ(rimo::getJsPluginInternals(), saved);
+    EXPECT_EQ(stopLines().size(), 1u);
+}
+
 } // namespace
