@@ -69,7 +69,9 @@ bool runGuardedScript(const std::string& where, const std::string& key,
 // The same for a call made every frame (the plugins' update). Besides the limit of one call, the calls of a key
 // share a budget across frames: what one takes beyond the frame allowance adds up, what one takes less pays
 // it back, and the call that would bring the sum past the time limit is stopped as one that runs too long. A
-// plugin that makes every frame slow is thus stopped within a few seconds; one that is slow now and then, never.
+// plugin that makes every frame slow is thus stopped within a few seconds; one that is slow now and then, never,
+// unless its slow calls come so close together that the frames between can't pay back what each took beyond its
+// allowance (two of 1.5 s within some 35 frames, say).
 bool runGuardedFrameScript(const std::string& where, const std::string& key,
                            const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
 
