@@ -10,6 +10,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct LoadedPlugin {
     std::unique_ptr<PersistentScriptValue> internal; // the internal state and parameters handed to reload
     std::unique_ptr<PersistentScriptValue> param;
     bool takenOut = false;
+    // The names under which the manager put them on the plugin object: what it saves is read from there, even
+    // once a load or the plugin has put another state in its place.
+    std::vector<std::string> stateNames;
 };
 std::vector<LoadedPlugin> s_plugins;
 int s_lastPluginKey = 0;
@@ -50,11 +54,43 @@ bool doNothing(JSContext*, unsigned argc, JS::Value* vp) {
     return true;
 }
 
+std::string idName(JSContext* cx, JS::HandleId id) {
+    JS::RootedString name(cx, id.toString());
+    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, name);
+    return chars ? chars.get() : "";
+}
+
+// The names of the plugin's own properties that hold one of the values (compared as objects).
+std::vector<std::string> namesHolding(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal,
+                                      JS::HandleValue param) {
+    std::vector<std::string> names;
+    JS::RootedIdVector ids(cx);
+    if (!js::GetPropertyKeys(cx, plugin, JSITER_OWNONLY | JSITER_HIDDEN, &ids)) {
+        JS_ClearPendingException(cx);
+        return names;
+    }
+    JS::RootedId id(cx);
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
+    for (size_t i = 0; i < ids.length(); ++i) {
+        id = ids[i];
+        if (!id.isString() || !JS_GetOwnPropertyDescriptorById(cx, plugin, id, &descriptor) ||
+            descriptor.isNothing() || !descriptor->hasValue() || !descriptor->value().isObject())
+            continue;
+        const JSObject* held = &descriptor->value().toObject();
+        if ((internal.isObject() && held == &internal.toObject()) || (param.isObject() && held == &param.toObject()))
+            names.push_back(idName(cx, id));
+    }
+    JS_ClearPendingException(cx);
+    return names;
+}
+
 // What the plugin object holds goes, so that it can be collected: its objects and long strings are covered by
 // undefined, and its functions (the manager may still look for them and call them) by ones that return
 // undefined at once, which hold no closure of the plugin's. What the manager needs to find it and save it
-// stays: numbers, booleans and short strings (its id, its locale), and the values handed to reload.
-void dropData(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal, JS::HandleValue param) {
+// stays: numbers, booleans and short strings (its id, its locale), the values handed to reload and what the
+// properties that held them at the start (stateNames) hold now.
+void dropData(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal, JS::HandleValue param,
+              const std::vector<std::string>& stateNames) {
     constexpr size_t kShortString = 1024;
     JS::RootedIdVector ids(cx);
     if (!js::GetPropertyKeys(cx, plugin, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &ids)) {
@@ -67,6 +103,8 @@ void dropData(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal, 
         id = ids[i];
         if (!JS_GetOwnPropertyDescriptorById(cx, plugin, id, &descriptor) || descriptor.isNothing() ||
             !descriptor->hasValue())
+            continue;
+        if (id.isString() && std::find(stateNames.begin(), stateNames.end(), idName(cx, id)) != stateNames.end())
             continue;
         const JS::Value value = descriptor->value();
         if (value.isObject() && ((internal.isObject() && &value.toObject() == &internal.toObject()) ||
@@ -111,8 +149,9 @@ bool findManagerFunction(ScriptingCore* core, const char* name, JS::MutableHandl
 
 // Calls Rimo.plugins[name](args) under the time limit, the getters that find it included. False when it is
 // not there or the call failed. One made every frame shares its budget across frames (runGuardedFrameScript).
+// *stopped (when given) tells whether the call was stopped (or refused) for running too long.
 bool callManager(ScriptingCore* core, const char* name, const JS::HandleValueArray& args,
-                 JS::MutableHandleValue result, bool everyFrame = false) {
+                 JS::MutableHandleValue result, bool everyFrame = false, bool* stopped = nullptr) {
     const std::string where = std::string("Rimo.plugins.") + name;
     const auto body = [&](ScriptingCore*, JSContext* cx) {
         JS::RootedValue plugins(cx);
@@ -120,7 +159,7 @@ bool callManager(ScriptingCore* core, const char* name, const JS::HandleValueArr
         if (!findManagerFunction(core, name, &plugins, &function)) return false;
         return core->callFunction(plugins, function, args, result);
     };
-    return everyFrame ? runGuardedFrameScript(where, where, body) : runGuardedScript(where, where, body);
+    return everyFrame ? runGuardedFrameScript(where, where, body) : runGuardedScript(where, where, body, stopped);
 }
 
 // A call with one argument made by `makeArg`, while the plugins are loaded.
@@ -164,7 +203,7 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
                       std::to_string(pluginId) + ", locale: " + locale + ", internal: " + internal +
                       ", param: " + param + ").");
     };
-    s_plugins.push_back(LoadedPlugin{pluginId, path, ++s_lastPluginKey, nullptr, nullptr, nullptr, nullptr, false});
+    s_plugins.push_back(LoadedPlugin{pluginId, path, ++s_lastPluginKey, nullptr, nullptr, nullptr, nullptr, false, {}});
     runGuardedScript("the plugin " + path, "", [&](ScriptingCore*, JSContext* cx) {
         // The file is one expression; its text keeps its own lines, so errors name the file and the right
         // line.
@@ -214,6 +253,10 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
         }
         JS::RootedValue ignored(cx);
         if (!core->callFunction(plugins, reload, args, &ignored)) return failed(), false;
+        if (object.isObject()) {
+            JS::RootedObject plugin(cx, &object.toObject());
+            s_plugins.back().stateNames = namesHolding(cx, plugin, args[3], args[4]);
+        }
         return true;
     });
 }
@@ -285,10 +328,12 @@ std::string getJsPluginInternals() {
     JSContext* cx = core->getGlobalContext();
     JS::RootedValue result(cx);
     std::string json;
-    if (!callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result) ||
-        !script::valueToUtf8(cx, result, &json)) {
-        return "{}";
-    }
+    bool stopped = false;
+    bool ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result, false, &stopped);
+    // A plugin whose code the stop took out is left out of the state read again; the others' state is saved.
+    if (!ok && stopped && !ScriptWatchdog::getInstance().isRefused("Rimo.plugins.getPluginInternals"))
+        ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result);
+    if (!ok || !script::valueToUtf8(cx, result, &json)) return "{}";
     data::JsonDocument document;
     std::string why;
     if (!data::JsonReader::parse(json, document, &why)) {
@@ -332,7 +377,7 @@ std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& 
             JS::RootedObject object(cx, &found->object->get().toObject());
             JS::RootedValue internal(cx, found->internal ? found->internal->get() : JS::UndefinedValue());
             JS::RootedValue param(cx, found->param ? found->param->get() : JS::UndefinedValue());
-            dropData(cx, object, internal, param);
+            dropData(cx, object, internal, param, found->stateNames);
         }
         // Its file's wrapper and object are not needed any more.
         found->compiled.reset();

@@ -52,6 +52,19 @@ std::vector<std::string> stackSources(JSContext* cx) {
     return sources;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
+// Hands what the heap has free back to the system. The address-checking build keeps freed blocks aside a while
+// to catch late uses; they are handed back too, so that the memory seen afterwards is the memory in use.
+void returnFreeMemory() {
+    malloc_trim(0);
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+}
+
 // A processor clock's reading in seconds; 0 when it can't be read.
 double cpuSeconds(clockid_t clock) {
     timespec now{};
@@ -98,6 +111,8 @@ bool ScriptWatchdog::isOverMemoryBound() {
     // What is garbage doesn't count.
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (core && core->isStarted()) core->garbageCollect();
+    if (residentBytes() <= bound) return false;
+    returnFreeMemory();
     return residentBytes() > bound;
 }
 
@@ -268,9 +283,11 @@ void ScriptWatchdog::watch() {
     const auto stuck = std::chrono::milliseconds(200);
     std::unique_lock<std::mutex> lock(_mutex);
     while (!_quit) {
-        if (_armed && _expired && _overWallTime && !_interrupted && !_announced) {
+        // Past any limit and still not back in a script once the clock's limit has passed: blocked, or busy in its
+        // own code.
+        if (_armed && _expired && !_interrupted && !_announced) {
             const unsigned generation = _generation;
-            if (_changed.wait_for(lock, stuck, [&] {
+            if (_changed.wait_until(lock, std::max(_wallDeadline, _expiredAt + stuck), [&] {
                     return _quit || !_armed || _generation != generation || _interrupted;
                 }))
                 continue;
@@ -307,6 +324,7 @@ void ScriptWatchdog::watch() {
         // Still the same call, past its limit. The request is safe from any thread; the context lives at
         // least until the call's scope ends, which needs this lock.
         _expired = true;
+        _expiredAt = std::chrono::steady_clock::now();
         _overMemory = over;
         _overWallTime = overWallTime && !over && !overTime;
         _overBudget = overTime && !over && _callLimit < _timeLimit;
@@ -347,7 +365,7 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
 void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (core && core->isStarted()) core->garbageCollect();
-    malloc_trim(0);
+    returnFreeMemory();
     if (!outOfMemory) return;
     // What is still held past the bound is not the stopped script's: the next one is measured from here, so
     // that every call is not stopped (nor the heap collected after each) for it.

@@ -13,8 +13,9 @@
 // is a binding module of the host: ScriptingCore::addRegisterCallback).
 //
 // A call past a limit outside the scripts (a native plugin that blocks or computes in its own code) can't be
-// interrupted: once it returns it is stopped as one that ran too long. One still stuck past the clock's limit is
-// named by the watchdog thread in one action-log line at once (its stop's line then goes to the console only).
+// interrupted: once it returns it is stopped as one that ran too long. One still stuck past the clock's limit,
+// blocked or busy in its own code, is named by the watchdog thread in one action-log line at once (its stop's line
+// then goes to the console only).
 //
 // The calls made every frame (runGuardedFrameScript: the plugins' update) also share a budget across frames,
 // so that a plugin whose every update is slow, though under the limit (one that allocates so much each frame
@@ -68,7 +69,9 @@ bool runGuardedScript(const std::string& where, const std::string& key,
 // The same for a call made every frame (the plugins' update). Besides the limit of one call, the calls of a key
 // share a budget across frames: what one takes beyond the frame allowance adds up, what one takes less pays
 // it back, and the call that would bring the sum past the time limit is stopped as one that runs too long. A
-// plugin that makes every frame slow is thus stopped within a few seconds; one that is slow now and then, never.
+// plugin that makes every frame slow is thus stopped within a few seconds; one that is slow now and then, never,
+// unless its slow calls come so close together that the frames between can't pay back what each took beyond its
+// allowance (two of 1.5 s within some 35 frames, say).
 bool runGuardedFrameScript(const std::string& where, const std::string& key,
                            const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
 
@@ -174,6 +177,7 @@ private:
     double _cpuStart = 0.0;                               // under _mutex: its reading when the call began
     double _callLimit = kDefaultTimeLimit;                // under _mutex: the processor time the call may take
     std::chrono::steady_clock::time_point _wallDeadline;  // under _mutex
+    std::chrono::steady_clock::time_point _expiredAt;     // under _mutex: when the thread found it past a limit
     std::string _what;
     std::string _note;                      // main thread
     std::vector<std::string> _stoppedSources; // main thread

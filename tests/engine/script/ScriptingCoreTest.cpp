@@ -393,6 +393,24 @@ TEST_F(ScriptFileTest, RunsFilesAndReportsErrorsUnderTheirPath) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
+// A missing file is reported once however often it is asked for, and a script that asks for ever new missing
+// names (a name made up in a loop, every frame) is not reported without end either, nor are the names kept
+// without end: past a bound of names the others go unreported.
+TEST_F(ScriptFileTest, MissingFilesAreReportedOnceEachAndBoundedInAll) {
+    const char* requireMany = "for (var i = 0; i < 3000; ++i) require('%s/gone' + i + '.js'); true";
+    char source[256];
+    std::snprintf(source, sizeof source, requireMany, dir.c_str());
+    ASSERT_EQ(eval(source), ScriptValue::boolean(true));
+    const size_t reported = errors.size();
+    EXPECT_GE(reported, 100u);
+    EXPECT_LE(reported, 2000u);
+    // the same names again, and new ones: nothing more
+    ASSERT_EQ(eval(source), ScriptValue::boolean(true));
+    std::snprintf(source, sizeof source, "for (var i = 0; i < 100; ++i) require('%s/other' + i + '.js'); true", dir.c_str());
+    ASSERT_EQ(eval(source), ScriptValue::boolean(true));
+    EXPECT_EQ(errors.size(), reported);
+}
+
 std::string fontFileOf(const std::string& name) {
     return "fonts/" + name + ".ttf";
 }

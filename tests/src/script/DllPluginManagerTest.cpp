@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -188,32 +189,51 @@ TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
         << ::testing::PrintToString(consoleLines());
 }
 
-// An update blocked outside the scripts can't be stopped, but once past the clock's limit it is named in one line
-// of the action log while it is still blocked; once it returns it is stopped, and left out until the next start.
-TEST_F(DllPluginManagerTest, AnUpdateBlockedPastTheClocksLimitIsNamedWhileItIsBlocked) {
+// An update stuck outside the scripts, blocked or busy in its own code, can't be stopped, but once past the clock's
+// limit it is named in one line of the action log while it is still stuck; once it returns it is stopped, and left
+// out until the next start.
+TEST_F(DllPluginManagerTest, AnUpdateStuckPastTheClocksLimitIsNamedWhileItIsStuck) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
     rimo::ScriptWatchdog::getInstance().setWallTimeLimit(0.3);
     const std::string log = dir / "work/action_log.txt";
-    eval("nativeBlockLog = '" + log + "'");
-    startMisbehaving("block");
-    const int own = eval("misbehavingUpdates").asInt();
-    const int updates = eval("nativePlugins['n.so'].updates").asInt();
-    play.step(3);
-    EXPECT_TRUE(eval("nativeBlockSawLine").asBool());
-    EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + 1);
-    EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 3);
-    std::vector<std::string> named;
-    std::istringstream lines(TempFolder::read(log));
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("m.so") != std::string::npos) named.push_back(line);
-    ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(named);
-    EXPECT_NE(named[0].find("] The script in the native plugin m.so (update) is still running after 0.3 s on the "
-                            "clock, outside the scripts where it can't be stopped; it is stopped once it returns."),
-              std::string::npos)
-        << named[0];
-    EXPECT_EQ(consoleCount("m.so"), 1);
-    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) was still running after 0.3 s on the clock "
-                           "and was stopped; it does not run again until the next start."))
-        << ::testing::PrintToString(consoleLines());
+    const struct {
+        const char* mode;
+        const char* stop; // the console's line when it returns
+    } cases[] = {
+        {"block", "The script in the native plugin m.so (update) was still running after 0.3 s on the clock and was "
+                  "stopped; it does not run again until the next start."},
+        {"spin", "The script in the native plugin m.so (update) ran longer than 0.2 s and was stopped; it does not run "
+                 "again until the next start."},
+    };
+    install("misbehaving", "m.so");
+    install("counting", "n.so");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        eval("nativeMode = ''");
+        start();
+        std::ofstream(log, std::ios::trunc).flush(); // (the lines are appended)
+        eval("nativeBlockLog = '" + log + "'; nativeMode = '" + c.mode + "'");
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        const int own = eval("misbehavingUpdates").asInt();
+        const int updates = eval("nativePlugins['n.so'].updates").asInt();
+        play.step(3);
+        EXPECT_TRUE(eval("nativeBlockSawLine").asBool());
+        EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + 1);
+        EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 3);
+        std::vector<std::string> named;
+        std::istringstream lines(TempFolder::read(log));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("m.so (update) is still running") != std::string::npos) named.push_back(line);
+        ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(named);
+        EXPECT_NE(named.back().find("] The script in the native plugin m.so (update) is still running after 0.3 s on "
+                                    "the clock, outside the scripts where it can't be stopped; it is stopped once it "
+                                    "returns."),
+                  std::string::npos)
+            << named.back();
+        EXPECT_EQ(consoleCount("m.so"), 1);
+        EXPECT_TRUE(consoleHas(c.stop)) << ::testing::PrintToString(consoleLines());
+        eval("nativeBlockSawLine = undefined");
+    }
 }
 
 TEST_F(DllPluginManagerTest, AScriptErrorLeftPendingIsReportedAsThePluginsAndCleared) {

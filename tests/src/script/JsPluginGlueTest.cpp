@@ -648,4 +648,60 @@ TEST_F(JsPluginGlueTest, WhatAStoppedPluginHeldIsGivenBack) {
     EXPECT_EQ(stopLines().size(), 1u);
 }
 
+
+// A stopped plugin's state goes on into the save files and comes back from them, also when the state it holds
+// is no longer the object handed to it at the start: one a load put in its place, or one the plugin made.
+TEST_F(JsPluginGlueTest, AStoppedPluginsStateIsStillSavedAndLoaded) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    writeGameFile("plugins/tally.js", "({ update: function () { if (globalThis.tallyLoops) for (;;) {}"
+                                      " if (globalThis.tallyReplaces) this.internal = { level: this.internal.level + 10 }; } })\n");
+    const struct {
+        const char* name;
+        const char* before; // run before the stop
+        int level;          // the plugin's level when it is stopped
+    } cases[] = {
+        {"the state handed over", "Rimo.plugins.getById(2).internal.level = 3", 3},
+        {"the state of a load", "Rimo.plugins.setPluginInternals('{\"2\": {\"level\": 4}}')", 4},
+        {"the state the plugin made", "tallyReplaces = true", 11},
+    };
+    GameManager* manager = GameManager::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eval("var tallyLoops = false, tallyReplaces = false;");
+        startWithCounterAnd({pluginRecord(2, "plugins/tally.js", true, "{\"level\": 1}")});
+        manager->getPlayData()->getCommonVariableData(rimo::data::PlayData::FileSlotId)->setValue(3);
+        eval(c.before);
+        play.step(1);
+        eval("tallyReplaces = false; tallyLoops = true;");
+        play.step(1);
+        ASSERT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(eval("JSON.parse(Rimo.plugins.getPluginInternals())[2].level").asInt(), c.level);
+        ASSERT_TRUE(manager->saveData());
+        eval("Rimo.plugins.getById(2).internal = { level: -1 };");
+        ASSERT_TRUE(manager->loadData());
+        EXPECT_EQ(eval("Rimo.plugins.getById(2).internal.level").asInt(), c.level);
+        EXPECT_EQ(eval("JSON.parse(Rimo.plugins.getPluginInternals())[2].level").asInt(), c.level);
+    }
+}
+
+// A save while a plugin's own code runs too long keeps the other plugins' state: the plugin is taken out and the
+// state read again without it, rather than the save carrying no plugin's state at all.
+TEST_F(JsPluginGlueTest, ASaveThatStopsAPluginKeepsTheOthersState) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    writeGameFile("plugins/stuck.js", "({ saveState: function () { if (globalThis.stuckSaving) for (;;) {} return 5; } })\n");
+    startWithCounterAnd({pluginRecord(2, "plugins/stuck.js", true)});
+    // a manager that asks each plugin for its state when it has a way to give it
+    eval("Rimo.plugins.getPluginInternals = function () { var all = {}; this.list.forEach(function (p) {"
+         " all[p.id] = typeof p.saveState === 'function' ? p.saveState() : p.internal; }); return JSON.stringify(all); };"
+         " var stuckSaving = true;");
+    play.step(3);
+    const int counted = count();
+    const std::string saved = rimo::getJsPluginInternals();
+    EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(saved, "{\"1\":{\"count\":" + std::to_string(counted) + "}}");
+    // once out, it costs the saves after it nothing
+    EXPECT_EQ(rimo::getJsPluginInternals(), saved);
+    EXPECT_EQ(stopLines().size(), 1u);
+}
+
 } // namespace
