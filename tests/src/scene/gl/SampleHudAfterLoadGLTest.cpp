@@ -1,5 +1,6 @@
 // The sample's hit-point gauge drawn after a saved game is loaded: its green bar is as long as the loaded
 // player's hit points out of five make it, not full.
+#include "platform/GL.h"
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 

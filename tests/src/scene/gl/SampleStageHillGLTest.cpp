@@ -1,6 +1,7 @@
 // Stage 1's hill is drawn where the player walks on it: under a player on the hill's slope (from (704, 320) up to
 // (832, 256), a pixel up every two to the right) the screen shows the ramp's grass at the slope's height, not the
 // sky down to the floor.
+#include "platform/GL.h"
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
