@@ -376,6 +376,11 @@ std::string FileUtils::resolvePath(const std::string& filename, bool (*accept)(c
     return std::string();
 }
 
+bool FileUtils::wasRefused(const std::string& filename) const {
+    std::lock_guard<std::mutex> lock(_refusedMutex);
+    return _refusedNames.count(filename) > 0;
+}
+
 void FileUtils::reportRefused(const std::string& filename, const std::string& realPath) const {
     log("\"%s\" is not read: it leads to %s, outside the folders the player reads", filename.c_str(),
         realPath.c_str());

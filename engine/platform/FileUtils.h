@@ -95,6 +95,8 @@ public:
     // Confines every read to these folders: a name whose real path (symbolic links followed) lies outside
     // all of them is refused as if missing, with one line naming it. Empty (the default): no bound.
     virtual void setReadableFolders(const std::vector<std::string>& folders);
+    // Whether the name was refused so (and its line written): a caller then has nothing more to say of it.
+    bool wasRefused(const std::string& filename) const;
     // The folder relative search paths start from; by default the executable's folder.
     virtual void setDefaultResourceRootPath(const std::string& path);
     virtual const std::string& getDefaultResourceRootPath() const;

@@ -7,6 +7,7 @@
 #include <js/Exception.h>
 #include <js/GCAPI.h>
 #include <js/Initialization.h>
+#include <js/Interrupt.h>
 #include <js/Promise.h>
 #include <js/SourceText.h>
 #include <js/Stack.h>
@@ -140,6 +141,8 @@ struct ScriptingCore::Impl {
     std::unordered_set<PersistentScriptValue*> heldValues;
     // Rejected promises nobody has handled yet; reported once the job queue is drained.
     std::vector<std::unique_ptr<JS::PersistentRootedObject>> unhandledRejections;
+    // The paths of script files found unfit to run, each reported once (a bounded number of them).
+    std::unordered_set<std::string> unfitScripts;
 
     void report(const ScriptError& error) const {
         // A copy: the reporter may install another one while it runs.
@@ -225,7 +228,10 @@ bool nativeRequire(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (args.length() < 1 || !script::valueToUtf8(cx, args[0], &path))
         return script::throwError(cx, "require: the path must be a string");
     ScriptingCore* core = ScriptingCore::peekInstance();
-    args.rval().setBoolean(core && core->runScript(path));
+    const bool ran = core && core->runScript(path);
+    // A script that a limit ended (an interrupt callback refused to go on) ends the one that required it too.
+    if (!ran && !JS_CheckForInterrupt(cx)) return false;
+    args.rval().setBoolean(ran);
     return true;
 }
 
@@ -316,6 +322,7 @@ void ScriptingCore::cleanup() {
         held->_root.reset();
     _impl->heldValues.clear();
     _impl->unhandledRejections.clear();
+    _impl->unfitScripts.clear();
     _impl->global.reset();
     JS::LeaveRealm(cx, _impl->outerRealm);
     _impl->outerRealm = nullptr;
@@ -339,8 +346,10 @@ bool ScriptingCore::evaluate(const char* source, size_t length, const char* file
     options.setFileAndLine(filename, 1);
     JS::SourceText<mozilla::Utf8Unit> text;
     ++_impl->callDepth;
-    bool ok = text.init(cx, source, length, JS::SourceOwnership::Borrowed) &&
-              JS::Evaluate(cx, options, text, outVal);
+    JS::RootedScript script(cx);
+    if (text.init(cx, source, length, JS::SourceOwnership::Borrowed)) script = JS::Compile(cx, options, text);
+    // A limit that passed while the text was compiled ends the script here.
+    const bool ok = script && JS_CheckForInterrupt(cx) && JS_ExecuteScript(cx, script, outVal);
     return endCall(ok, outVal);
 }
 
@@ -380,17 +389,49 @@ bool ScriptingCore::runScript(const std::string& path) {
     return runScript(path, getGlobalHandle(), _impl->cx);
 }
 
+ScriptingCore::ScriptFile ScriptingCore::readScriptFile(const std::string& path, std::string* source,
+                                                         std::string* why) {
+    FileUtils* files = FileUtils::getInstance();
+    source->clear();
+    why->clear();
+    auto missing = [&] {
+        *why = "cannot read the script file";
+        return ScriptFile::Missing;
+    };
+    const std::string fullPath = path.empty() ? std::string() : files->fullPathForFilename(path);
+    if (fullPath.empty()) return !path.empty() && files->wasRefused(path) ? ScriptFile::Refused : missing();
+    auto tooLarge = [&](long long size) {
+        source->clear();
+        *why = "the script file is not run: it holds " + std::to_string((size + (1 << 20) - 1) >> 20) +
+               " MB, more than the " + std::to_string(kMaxScriptFileBytes >> 20) + " MB a script may have";
+        return ScriptFile::TooLarge;
+    };
+    const long size = files->getFileSize(fullPath);
+    if (size > static_cast<long>(kMaxScriptFileBytes)) return tooLarge(size);
+    ResizableBufferAdapter<std::string> buffer(source);
+    if (files->getContents(fullPath, &buffer) != FileUtils::Status::OK) {
+        source->clear();
+        return missing();
+    }
+    // It may have grown since.
+    if (source->size() > kMaxScriptFileBytes) return tooLarge(static_cast<long long>(source->size()));
+    return ScriptFile::Read;
+}
+
 bool ScriptingCore::runScript(const std::string& path, JS::HandleObject global, JSContext* cx) {
     if (!_impl->cx || (cx && cx != _impl->cx) || !global) return false;
-    FileUtils* files = FileUtils::getInstance();
     std::string source;
-    ResizableBufferAdapter<std::string> buffer(&source);
-    std::string fullPath = path.empty() ? std::string() : files->fullPathForFilename(path);
-    if (fullPath.empty() || files->getContents(fullPath, &buffer) != FileUtils::Status::OK) {
-        ScriptError error;
-        error.file = path;
-        error.message = "cannot read the script file";
-        _impl->report(error);
+    std::string why;
+    const ScriptFile read = readScriptFile(path, &source, &why);
+    if (read != ScriptFile::Read) {
+        constexpr size_t kMaxUnfitScripts = 1024;
+        if (read != ScriptFile::Refused && _impl->unfitScripts.size() < kMaxUnfitScripts &&
+            _impl->unfitScripts.insert(path).second) {
+            ScriptError error;
+            error.file = path;
+            error.message = why;
+            _impl->report(error);
+        }
         return false;
     }
     JS::RootedValue ignored(_impl->cx);

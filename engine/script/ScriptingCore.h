@@ -77,8 +77,22 @@ public:
     bool isStarted() const;
 
     // ---- running scripts. Each returns true when the script ran to its end; an uncaught error goes to
-    // the error reporter and gives false.
-    // Reads the file through the file utilities; errors name the path as given.
+    // the error reporter and gives false. The interrupt callbacks are asked once a script is compiled,
+    // before it runs: compiling a long text reaches no check of its own.
+    // The largest script file read: far more than any game's script needs, and little enough that its
+    // compiling can't hold the game up for long.
+    static constexpr size_t kMaxScriptFileBytes = 16u << 20;
+    enum class ScriptFile {
+        Read,
+        Missing,  // or unreadable
+        Refused,  // the file utilities refused the name, and said so themselves
+        TooLarge, // larger than kMaxScriptFileBytes
+    };
+    // Reads a script file through the file utilities. Unless Read, *why says what is wrong in a few words
+    // (empty when Refused).
+    static ScriptFile readScriptFile(const std::string& path, std::string* source, std::string* why);
+    // Reads the file with readScriptFile; errors name the path as given. A file that can't be run is
+    // reported once for each path until cleanup(), however often it is asked for (require in a loop).
     bool runScript(const std::string& path);
     bool runScript(const std::string& path, JS::Handle<JSObject*> global, JSContext* cx = nullptr);
     bool evalString(const char* string);

@@ -55,6 +55,10 @@ public:
     static std::string timePrefixNow();
     // printf formatting of any length.
     static std::string vformat(const char* format, va_list args);
+    // The text as one line: line breaks at its end dropped, and every control character within it but the
+    // tab written as an escape (\n, \r, \x1b), so that no text (a folder's name, say) can begin a line of
+    // its own.
+    static std::string oneLine(std::string text);
 
 private:
     std::string fileNameFor(int number) const;

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -101,13 +103,25 @@ void endLateStop() {
     if (s_stopFinished) return;
     const int signalNumber = s_stopSignal;
     const bool writesDone = FileUtils::closeWrites(1.0);
-    GameManager::actionLog(true,
-                           "Signal %d (%s): the player has not ended within %g s (a frame has not ended); it ends "
-                           "now%s.",
-                           signalNumber, signalName(signalNumber), AppDelegate::kStopGraceSeconds,
-                           writesDone ? "" : ", a file write still under way");
-    std::fprintf(stderr, "%s: not ended within %g s of signal %d; ending now\n",
-                 rimo::VersionInfo::getProductName().c_str(), AppDelegate::kStopGraceSeconds, signalNumber);
+    // Said from a thread of its own, waited for a second at most: the frame that doesn't end may hold what the
+    // saying needs (stderr, a pipe nobody reads; the log file).
+    auto said = std::make_shared<std::promise<void>>();
+    std::future<void> saying = said->get_future();
+    try {
+        std::thread([said, signalNumber, writesDone] {
+            GameManager::actionLog(true,
+                                   "Signal %d (%s): the player has not ended within %g s (a frame has not ended); "
+                                   "it ends now%s.",
+                                   signalNumber, signalName(signalNumber), AppDelegate::kStopGraceSeconds,
+                                   writesDone ? "" : ", a file write still under way");
+            std::fprintf(stderr, "%s: not ended within %g s of signal %d; ending now\n",
+                         rimo::VersionInfo::getProductName().c_str(), AppDelegate::kStopGraceSeconds, signalNumber);
+            said->set_value();
+        }).detach();
+        saying.wait_for(std::chrono::seconds(1));
+    } catch (const std::exception&) {
+        // no thread to say it: the end goes on unsaid
+    }
     ::_exit(0);
 }
 

@@ -9,7 +9,7 @@ void GameManager::actionLog(bool withTime, const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string line = withTime ? rimo::ActionLog::timePrefixNow() : std::string();
-    line += rimo::ActionLog::vformat(format, args);
+    line += rimo::ActionLog::oneLine(rimo::ActionLog::vformat(format, args));
     va_end(args);
     line += '\n';
     rimo::ActionLog::actionLog().write(line, mLogNumber);
@@ -19,7 +19,7 @@ void GameManager::debugLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string line = rimo::ActionLog::timePrefixNow();
-    line += rimo::ActionLog::vformat(format, args);
+    line += rimo::ActionLog::oneLine(rimo::ActionLog::vformat(format, args));
     va_end(args);
     line += '\n';
     rimo::ActionLog::debugLog().write(line);

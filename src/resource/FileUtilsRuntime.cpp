@@ -73,8 +73,10 @@ FileUtils::Status FileUtilsRuntime::getContents(const std::string& filename, Res
 }
 
 void FileUtilsRuntime::reportRefused(const std::string& filename, const std::string& realPath) const {
-    rimo::data::logLine("\"%s\" is not read: it leads to %s, outside the game's folder.", filename.c_str(),
-                        realPath.c_str());
+    // Besides the game's folder, its save folder and the player's own files and fonts are read.
+    rimo::data::logLine("\"%s\" is not read: it leads to %s, outside the folders the player reads (the game's, its "
+                        "save folder and the player's own).",
+                        filename.c_str(), realPath.c_str());
 }
 
 bool decipherData(const char* key, const unsigned char* data, ssize_t length, unsigned char** out,

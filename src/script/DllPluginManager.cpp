@@ -62,23 +62,27 @@ template <typename Fn> Fn symbol(void* handle, const char* name) {
 
 // Calls into a native plugin under the script time limit; a script error the call left pending is reported
 // as one line naming the plugin, and cleared, so that it doesn't surface in the next script that runs. A
-// plugin whose call was stopped for running too long is refused until the next start (its key).
-template <typename Call> void callPlugin(const std::string& name, const char* what, bool refusable, Call call) {
+// plugin whose call was stopped for running too long is refused until the next start (its key). Its update,
+// made every frame, shares its budget across frames (runGuardedFrameScript).
+template <typename Call>
+void callPlugin(const std::string& name, const char* what, bool everyFrame, Call call) {
     const std::string where = "the native plugin " + name + " (" + what + ")";
-    runGuardedScript(where, refusable ? "native plugin " + name : std::string(),
-                     [&](ScriptingCore* core, JSContext* cx) {
-                         call();
-                         if (JS_IsExceptionPending(cx)) {
-                             ScriptingCore::ErrorReporter previous =
-                                 core->setErrorReporter([&](const ScriptError& error) {
-                                     rimo::logScriptLine("Native plugin " + name + " left a script error in its " +
-                                                         what + ": " + error.toString());
-                                 });
-                             core->reportPendingException(cx);
-                             core->setErrorReporter(previous);
-                         }
-                         return true;
-                     });
+    const auto body = [&](ScriptingCore* core, JSContext* cx) {
+        call();
+        if (JS_IsExceptionPending(cx)) {
+            ScriptingCore::ErrorReporter previous = core->setErrorReporter([&](const ScriptError& error) {
+                rimo::logScriptLine("Native plugin " + name + " left a script error in its " + what + ": " +
+                                    error.toString());
+            });
+            core->reportPendingException(cx);
+            core->setErrorReporter(previous);
+        }
+        return true;
+    };
+    if (everyFrame)
+        rimo::runGuardedFrameScript(where, "native plugin " + name, body);
+    else
+        runGuardedScript(where, std::string(), body);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "script/JsPluginGlue.h"
 
 #include <js/CompilationAndEvaluation.h>
+#include <js/Interrupt.h>
 #include <js/JSON.h>
 #include <js/ScriptPrivate.h>
 #include <js/SourceText.h>
@@ -37,14 +38,24 @@ struct LoadedPlugin {
     int key = 0;                                     // the private value of its compiled file
     std::unique_ptr<PersistentScriptValue> compiled; // the function its file was compiled into
     std::unique_ptr<PersistentScriptValue> object;   // the plugin object, once its file gave one
+    std::unique_ptr<PersistentScriptValue> internal; // the internal state and parameters handed to reload
+    std::unique_ptr<PersistentScriptValue> param;
     bool takenOut = false;
 };
 std::vector<LoadedPlugin> s_plugins;
 int s_lastPluginKey = 0;
 
-// The plugin's own data (not its functions: the manager may still look for them) is covered by undefined,
-// so that what it holds can be collected.
-void dropData(JSContext* cx, JS::HandleObject plugin) {
+bool doNothing(JSContext*, unsigned argc, JS::Value* vp) {
+    JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+}
+
+// What the plugin object holds goes, so that it can be collected: its objects and long strings are covered by
+// undefined, and its functions (the manager may still look for them and call them) by ones that return
+// undefined at once, which hold no closure of the plugin's. What the manager needs to find it and save it
+// stays: numbers, booleans and short strings (its id, its locale), and the values handed to reload.
+void dropData(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal, JS::HandleValue param) {
+    constexpr size_t kShortString = 1024;
     JS::RootedIdVector ids(cx);
     if (!js::GetPropertyKeys(cx, plugin, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &ids)) {
         JS_ClearPendingException(cx);
@@ -55,9 +66,22 @@ void dropData(JSContext* cx, JS::HandleObject plugin) {
     for (size_t i = 0; i < ids.length(); ++i) {
         id = ids[i];
         if (!JS_GetOwnPropertyDescriptorById(cx, plugin, id, &descriptor) || descriptor.isNothing() ||
-            !descriptor->hasValue() || (descriptor->value().isObject() && JS::IsCallable(&descriptor->value().toObject())))
+            !descriptor->hasValue())
             continue;
-        JS_DefinePropertyById(cx, plugin, id, JS::UndefinedHandleValue, JSPROP_ENUMERATE);
+        const JS::Value value = descriptor->value();
+        if (value.isObject() && ((internal.isObject() && &value.toObject() == &internal.toObject()) ||
+                                 (param.isObject() && &value.toObject() == &param.toObject())))
+            continue;
+        if (!value.isObject() && !value.isSymbol() && !value.isBigInt() &&
+            !(value.isString() && JS_GetStringLength(value.toString()) > kShortString))
+            continue;
+        if (value.isObject() && JS::IsCallable(&value.toObject())) {
+            JSFunction* stub = JS_NewFunction(cx, doNothing, 0, 0, nullptr);
+            JS::RootedValue replacement(cx, stub ? JS::ObjectValue(*JS_GetFunctionObject(stub)) : JS::UndefinedValue());
+            JS_DefinePropertyById(cx, plugin, id, replacement, JSPROP_ENUMERATE);
+        } else {
+            JS_DefinePropertyById(cx, plugin, id, JS::UndefinedHandleValue, JSPROP_ENUMERATE);
+        }
     }
     JS_ClearPendingException(cx);
 }
@@ -86,26 +110,28 @@ bool findManagerFunction(ScriptingCore* core, const char* name, JS::MutableHandl
 }
 
 // Calls Rimo.plugins[name](args) under the time limit, the getters that find it included. False when it is
-// not there or the call failed.
+// not there or the call failed. One made every frame shares its budget across frames (runGuardedFrameScript).
 bool callManager(ScriptingCore* core, const char* name, const JS::HandleValueArray& args,
-                 JS::MutableHandleValue result) {
+                 JS::MutableHandleValue result, bool everyFrame = false) {
     const std::string where = std::string("Rimo.plugins.") + name;
-    return runGuardedScript(where, where, [&](ScriptingCore*, JSContext* cx) {
+    const auto body = [&](ScriptingCore*, JSContext* cx) {
         JS::RootedValue plugins(cx);
         JS::RootedValue function(cx);
         if (!findManagerFunction(core, name, &plugins, &function)) return false;
         return core->callFunction(plugins, function, args, result);
-    });
+    };
+    return everyFrame ? runGuardedFrameScript(where, where, body) : runGuardedScript(where, where, body);
 }
 
 // A call with one argument made by `makeArg`, while the plugins are loaded.
-template <typename MakeArg> bool callWithOneArg(const char* name, MakeArg makeArg, JS::MutableHandleValue result) {
+template <typename MakeArg>
+bool callWithOneArg(const char* name, MakeArg makeArg, JS::MutableHandleValue result, bool everyFrame = false) {
     ScriptingCore* core = startedHost();
     if (!s_pluginsLoaded || !core) return false;
     JSContext* cx = core->getGlobalContext();
     JS::RootedValue arg(cx);
     if (!makeArg(cx, &arg)) return false;
-    return callManager(core, name, JS::HandleValueArray(arg), result);
+    return callManager(core, name, JS::HandleValueArray(arg), result, everyFrame);
 }
 
 bool parseJson(JSContext* cx, const std::string& json, JS::MutableHandleValue out) {
@@ -119,7 +145,15 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
     const int pluginId = static_cast<int>(plugin->getId());
     const std::string internal = plugin->getInternalJson();
     const std::string param = plugin->getParamValueJson();
-    const std::string text = FileUtils::getInstance()->getStringFromFile(path);
+    std::string text;
+    std::string why;
+    const ScriptingCore::ScriptFile read = ScriptingCore::readScriptFile(path, &text, &why);
+    // A refused name has had its line.
+    if (read == ScriptingCore::ScriptFile::Refused) return;
+    if (read == ScriptingCore::ScriptFile::TooLarge) {
+        logScriptLine("Plugin " + std::to_string(pluginId) + ": " + why + " (" + path + "); the plugin is not loaded.");
+        return;
+    }
     if (text.empty()) {
         logScriptLine("Plugin " + std::to_string(pluginId) + ": the file " + path +
                       " is missing or empty; the plugin is not loaded.");
@@ -130,7 +164,7 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
                       std::to_string(pluginId) + ", locale: " + locale + ", internal: " + internal +
                       ", param: " + param + ").");
     };
-    s_plugins.push_back(LoadedPlugin{pluginId, path, ++s_lastPluginKey, nullptr, nullptr, false});
+    s_plugins.push_back(LoadedPlugin{pluginId, path, ++s_lastPluginKey, nullptr, nullptr, nullptr, nullptr, false});
     runGuardedScript("the plugin " + path, "", [&](ScriptingCore*, JSContext* cx) {
         // The file is one expression; its text keeps its own lines, so errors name the file and the right
         // line.
@@ -141,6 +175,8 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
         JS::RootedScript script(cx);
         if (sourceText.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed))
             script = JS::Compile(cx, options, sourceText);
+        // A limit that passed while it compiled (no check of its own) ends it before it runs.
+        if (script && !JS_CheckForInterrupt(cx)) return false;
         if (script) JS::SetScriptPrivate(script, JS::Int32Value(s_plugins.back().key));
         JS::RootedValue evaluate(cx);
         if (!script || !JS_ExecuteScript(cx, script, &evaluate)) {
@@ -165,6 +201,10 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
             core->reportPendingException(cx);
             return failed(), false;
         }
+        s_plugins.back().internal = std::make_unique<PersistentScriptValue>();
+        s_plugins.back().internal->set(args[3]);
+        s_plugins.back().param = std::make_unique<PersistentScriptValue>();
+        s_plugins.back().param->set(args[4]);
         JS::RootedValue plugins(cx);
         JS::RootedValue reload(cx);
         if (!findManagerFunction(core, "reload", &plugins, &reload)) {
@@ -226,7 +266,7 @@ void updateJsPlugins(float dt) {
             arg.setDouble(static_cast<double>(dt));
             return true;
         },
-        &ignored);
+        &ignored, true);
 }
 
 void setLocaleJsPlugins(const std::string& locale) {
@@ -271,8 +311,7 @@ bool areJsPluginsLoaded() {
     return s_pluginsLoaded;
 }
 
-std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool withData,
-                                 bool* keptOut) {
+std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut) {
     ScriptingCore* core = startedHost();
     if (keptOut) *keptOut = false;
     // The record whose code ran innermost; else a record of the first plugin file on the stack, one that is
@@ -288,11 +327,18 @@ std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& 
     // A plugin already taken out whose code still ran is not kept out by this: the caller is.
     if (!found->takenOut && core && found->compiled) {
         if (keptOut) *keptOut = keepOutScriptOf(found->compiled->get());
-        if (withData && found->object && found->object->get().isObject()) {
+        if (found->object && found->object->get().isObject()) {
             JSContext* cx = core->getGlobalContext();
             JS::RootedObject object(cx, &found->object->get().toObject());
-            dropData(cx, object);
+            JS::RootedValue internal(cx, found->internal ? found->internal->get() : JS::UndefinedValue());
+            JS::RootedValue param(cx, found->param ? found->param->get() : JS::UndefinedValue());
+            dropData(cx, object, internal, param);
         }
+        // Its file's wrapper and object are not needed any more.
+        found->compiled.reset();
+        found->object.reset();
+        found->internal.reset();
+        found->param.reset();
     }
     found->takenOut = true;
     return "plugin " + std::to_string(found->id) + " (" + found->path +

@@ -40,11 +40,12 @@ bool areJsPluginsLoaded();
 // the record whose compiled file has the script key (ScriptWatchdog::getStoppedScriptKey); else one of the
 // first of the script files given (the stack, innermost first) that is a plugin's. None of its code runs
 // again until the next start, however it is reached (script/ScriptKeepOut.h). The note for the log line;
-// empty when the stop was in no plugin's code. With withData (a plugin that took too much memory) the plugin
-// object's data goes too. *keptOut (when given) tells whether its code is kept out; when not (the engine
-// refused, or it is one taken out before whose code ran again), the caller keeps the call out instead.
-std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool withData,
-                                 bool* keptOut = nullptr);
+// empty when the stop was in no plugin's code. What the plugin object holds goes too, so that it can be
+// collected: its data, and its functions' closures (each function is replaced by one that returns undefined);
+// the internal state and parameters handed to reload stay. *keptOut (when given) tells whether its code is
+// kept out; when not (the engine refused, or it is one taken out before whose code ran again), the caller
+// keeps the call out instead.
+std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut = nullptr);
 
 // The plugin's script file: a name ending in ".coffee" (any case) ends in ".js" instead.
 std::string jsPluginFileName(const std::string& filename);

@@ -41,10 +41,17 @@ void ProjectScripts::start() {
     runGuardedScript("the making of Rimo", "", [&](ScriptingCore* host, JSContext*) {
         return registerRimoObject(cx, host->getGlobalHandle());
     });
-    const std::string init = files->getStringFromFile("plugins/init.js");
+    std::string init;
+    std::string why;
+    if (ScriptingCore::readScriptFile("plugins/init.js", &init, &why) == ScriptingCore::ScriptFile::TooLarge)
+        logScriptLine("plugins/init.js: " + why + ".");
+    bool stopped = false;
     if (!init.empty() &&
-        !runGuardedScript("plugins/init.js", "",
-                          [&](ScriptingCore* host, JSContext*) { return host->evalString(init.c_str()); })) {
+        !runGuardedScript(
+            "plugins/init.js", "", [&](ScriptingCore* host, JSContext*) { return host->evalString(init.c_str()); },
+            &stopped) &&
+        !stopped) {
+        // A stop has its own line.
         logScriptLine("Runtime error in plugins/init.js");
     }
     DllPluginManagerLinux::getInstance()->loadPlugins();

@@ -283,4 +283,8 @@ void logScriptLine(const std::string& text) {
     writeToLogFile(text);
 }
 
+void showScriptLine(const std::string& text) {
+    DebugExecuteLogWindow::addText(DebugManager::getInstance()->getExecuteLogWindow(), text);
+}
+
 } // namespace rimo

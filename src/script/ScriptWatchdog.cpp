@@ -6,12 +6,14 @@
 #include <js/Stack.h>
 #include <jsapi.h>
 
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "app/GameManager.h"
 #include "script/JsPluginGlue.h"
 #include "script/RimoObject.h"
 #include "script/ScriptingCore.h"
@@ -131,10 +133,14 @@ void ScriptWatchdog::setWallTimeLimit(double seconds) {
     _wallTimeLimit = seconds > 0.0 ? seconds : kDefaultWallTimeLimit;
 }
 
-ScriptWatchdog::Scope::Scope(JSContext* cx, const std::string& what) {
+void ScriptWatchdog::setFrameAllowance(double seconds) {
+    _frameAllowance = seconds > 0.0 ? seconds : kDefaultFrameAllowance;
+}
+
+ScriptWatchdog::Scope::Scope(JSContext* cx, const std::string& what, double budgetLeft) {
     ScriptWatchdog& watchdog = getInstance();
     _outermost = watchdog._depth++ == 0;
-    if (_outermost && cx) watchdog.arm(cx, what);
+    if (_outermost && cx) watchdog.arm(cx, what, budgetLeft);
 }
 
 ScriptWatchdog::Scope::~Scope() {
@@ -148,27 +154,38 @@ ScriptWatchdog::Scope::~Scope() {
     const bool stopped = watchdog._stopped;
     const bool outOfMemory = watchdog._outOfMemory;
     const bool wallTime = watchdog._wallTimeStop;
+    const bool budget = watchdog._budgetStop;
     const std::string what = watchdog._what;
     const std::string note = watchdog._note;
     double limit = 0.0;
     double wallLimit = 0.0;
+    bool announced = false;
     {
         std::lock_guard<std::mutex> lock(watchdog._mutex);
         limit = watchdog._timeLimit;
         wallLimit = watchdog._wallTimeLimit;
+        announced = watchdog._announced;
     }
     const long long bound = watchdog.getMemoryBound();
     watchdog.disarm();
     if (!stopped) return;
-    char why[128];
+    char why[160];
     if (outOfMemory)
         std::snprintf(why, sizeof why, "ran out of memory (the process went past %lld MB)", bound >> 20);
     else if (wallTime)
         std::snprintf(why, sizeof why, "was still running after %.1f s on the clock", wallLimit);
+    else if (budget)
+        std::snprintf(why, sizeof why, "took more than %.1f s of processor time beyond %.0f ms a frame", limit,
+                      watchdog._frameAllowance * 1000.0);
     else
         std::snprintf(why, sizeof why, "ran longer than %.1f s", limit);
-    logScriptLine("The script in " + what + " " + why + " and was stopped" +
-                  (note.empty() ? std::string(".") : "; " + note + "."));
+    const std::string line =
+        "The script in " + what + " " + why + " and was stopped" + (note.empty() ? std::string(".") : "; " + note + ".");
+    // The action log has had its line from the watching thread while the call was stuck.
+    if (announced)
+        showScriptLine(line);
+    else
+        logScriptLine(line);
 }
 
 bool ScriptWatchdog::Scope::stopped() const {
@@ -183,10 +200,11 @@ void ScriptWatchdog::Scope::setNote(const std::string& note) {
     getInstance()._note = note;
 }
 
-void ScriptWatchdog::arm(JSContext* cx, const std::string& what) {
+void ScriptWatchdog::arm(JSContext* cx, const std::string& what, double budgetLeft) {
     _stopped = false;
     _outOfMemory = false;
     _wallTimeStop = false;
+    _budgetStop = false;
     _note.clear();
     _stoppedSources.clear();
     _stoppedScriptKey = 0;
@@ -199,11 +217,15 @@ void ScriptWatchdog::arm(JSContext* cx, const std::string& what) {
         _expired = false;
         _overMemory = false;
         _overWallTime = false;
+        _overBudget = false;
+        _interrupted = false;
+        _announced = false;
         ++_generation;
         _cx = cx;
         _what = what;
         _cpuClock = clock;
         _cpuStart = cpuSeconds(clock);
+        _callLimit = budgetLeft >= 0.0 && budgetLeft < _timeLimit ? budgetLeft : _timeLimit;
         _wallDeadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(_wallTimeLimit));
@@ -219,21 +241,50 @@ void ScriptWatchdog::disarm() {
         _expired = false;
         _overMemory = false;
         _overWallTime = false;
+        _overBudget = false;
+        _interrupted = false;
+        _announced = false;
         _cx = nullptr;
     }
     _stopped = false;
     _outOfMemory = false;
     _wallTimeStop = false;
+    _budgetStop = false;
     _settling = false;
     _note.clear();
     _changed.notify_all();
 }
 
+double ScriptWatchdog::callSeconds() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return cpuSeconds(_cpuClock) - _cpuStart;
+}
+
 void ScriptWatchdog::watch() {
     // While a call runs, its processor time and the memory are looked at this often.
     const auto period = std::chrono::milliseconds(10);
+    // A call past the clock's limit that hasn't taken up its interrupt after this is stuck outside the scripts
+    // (in a native plugin, say), where it can't be stopped.
+    const auto stuck = std::chrono::milliseconds(200);
     std::unique_lock<std::mutex> lock(_mutex);
     while (!_quit) {
+        if (_armed && _expired && _overWallTime && !_interrupted && !_announced) {
+            const unsigned generation = _generation;
+            if (_changed.wait_for(lock, stuck, [&] {
+                    return _quit || !_armed || _generation != generation || _interrupted;
+                }))
+                continue;
+            // Said at once, in the action log (the console is the main thread's): the game is frozen meanwhile.
+            _announced = true;
+            char text[96];
+            std::snprintf(text, sizeof text, " is still running after %.1f s on the clock", _wallTimeLimit);
+            const std::string line = "The script in " + _what + text +
+                                     ", outside the scripts where it can't be stopped; it is stopped once it returns.";
+            lock.unlock();
+            GameManager::actionLog(true, "%s", line.c_str());
+            lock.lock();
+            continue;
+        }
         if (!_armed || _expired) {
             _changed.wait(lock);
             continue;
@@ -250,7 +301,7 @@ void ScriptWatchdog::watch() {
         const double cpu = cpuSeconds(clock);
         lock.lock();
         if (_quit || !_armed || _generation != generation) continue;
-        const bool overTime = cpu - _cpuStart >= _timeLimit;
+        const bool overTime = cpu - _cpuStart >= _callLimit;
         const bool overWallTime = std::chrono::steady_clock::now() >= _wallDeadline;
         if (!over && !overTime && !overWallTime) continue;
         // Still the same call, past its limit. The request is safe from any thread; the context lives at
@@ -258,6 +309,7 @@ void ScriptWatchdog::watch() {
         _expired = true;
         _overMemory = over;
         _overWallTime = overWallTime && !over && !overTime;
+        _overBudget = overTime && !over && _callLimit < _timeLimit;
         JS_RequestInterruptCallback(_cx);
     }
 }
@@ -266,16 +318,21 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     ScriptWatchdog& watchdog = getInstance();
     bool overMemory = false;
     bool overWallTime = false;
+    bool overBudget = false;
     {
         std::lock_guard<std::mutex> lock(watchdog._mutex);
         if (!watchdog._expired || !watchdog._armed || watchdog._settling) return true;
         overMemory = watchdog._overMemory;
         overWallTime = watchdog._overWallTime;
+        overBudget = watchdog._overBudget;
+        watchdog._interrupted = true;
     }
+    watchdog._changed.notify_all();
     if (!watchdog._stopped) {
         watchdog._stopped = true;
         watchdog._outOfMemory = overMemory;
         watchdog._wallTimeStop = overWallTime;
+        watchdog._budgetStop = overBudget;
         watchdog._stoppedSources = stackSources(cx);
         // The script that was running, as its host marked it (0: not marked).
         const JS::Value key = JS::GetScriptedCallerPrivate(cx);
@@ -287,8 +344,21 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     return false;
 }
 
-bool runGuardedScript(const std::string& where, const std::string& key,
-                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
+void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
+    cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+    if (core && core->isStarted()) core->garbageCollect();
+    malloc_trim(0);
+    if (!outOfMemory) return;
+    // What is still held past the bound is not the stopped script's: the next one is measured from here, so
+    // that every call is not stopped (nor the heap collected after each) for it.
+    const long long now = residentBytes();
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_memoryBound > 0 && now > _memoryBound) _memoryBound = now + _memoryAllowance;
+}
+
+bool runGuarded(const std::string& where, const std::string& key,
+                const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped,
+                bool everyFrame) {
     if (stopped) *stopped = false;
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (!core || !core->isStarted()) return false;
@@ -298,8 +368,20 @@ bool runGuardedScript(const std::string& where, const std::string& key,
         return false;
     }
     JSContext* cx = core->getGlobalContext();
-    ScriptWatchdog::Scope limit(cx, where);
+    // A call made every frame may take its allowance and what is left of its budget.
+    const bool budgeted = everyFrame && !key.empty() && watchdog._depth == 0;
+    const auto debt = watchdog._frameDebts.find(key);
+    const double owed = budgeted && debt != watchdog._frameDebts.end() ? debt->second : 0.0;
+    const double budgetLeft = budgeted ? watchdog._frameAllowance + std::max(0.0, watchdog.getTimeLimit() - owed) : -1.0;
+    ScriptWatchdog::Scope limit(cx, where, budgetLeft);
     bool ok = body(core, cx);
+    // (looked up again: the call may have started the project afresh, which forgets every debt)
+    if (budgeted && !limit.stopped()) {
+        const double taken = watchdog.callSeconds() - watchdog._frameAllowance;
+        const auto now = watchdog._frameDebts.find(key);
+        const double before = now != watchdog._frameDebts.end() ? now->second : 0.0;
+        watchdog._frameDebts[key] = std::max(0.0, before + taken);
+    }
     // A call too short for the thread to see it still may not leave the memory past the bound.
     if (!limit.stopped() && limit.outermost() && watchdog.isOverMemoryBound()) {
         watchdog._stopped = true;
@@ -308,14 +390,30 @@ bool runGuardedScript(const std::string& where, const std::string& key,
         watchdog._stoppedScriptKey = 0;
         ok = false;
     }
+    // One that went past a limit outside the scripts (a native plugin that blocks or computes in its own code),
+    // where no interrupt could end it, is stopped now that it has returned.
+    if (!limit.stopped() && limit.outermost()) {
+        std::lock_guard<std::mutex> lock(watchdog._mutex);
+        if (watchdog._expired && !watchdog._interrupted) {
+            watchdog._stopped = true;
+            watchdog._outOfMemory = watchdog._overMemory;
+            watchdog._wallTimeStop = watchdog._overWallTime;
+            watchdog._budgetStop = watchdog._overBudget;
+            watchdog._stoppedSources.clear();
+            watchdog._stoppedScriptKey = 0;
+            ok = false;
+        }
+    }
     if (!limit.stopped()) return ok;
     if (stopped) *stopped = true;
+    if (budgeted) watchdog._frameDebts.erase(key);
     if (limit.outermost()) {
         watchdog._settling = true;
         // The plugin whose function ran takes the blame; else the script itself stays out.
         bool keptOut = false;
-        std::string note = takeOutPluginOnStack(watchdog.getStoppedScriptKey(), watchdog.getStoppedSources(),
-                                                limit.outOfMemory(), &keptOut);
+        std::string note =
+            takeOutPluginOnStack(watchdog.getStoppedScriptKey(), watchdog.getStoppedSources(), &keptOut);
+        watchdog.giveBackMemory(limit.outOfMemory());
         if (note.empty() && !key.empty()) {
             watchdog.refuse(key);
             note = "it does not run again until the next start";
@@ -327,6 +425,16 @@ bool runGuardedScript(const std::string& where, const std::string& key,
         limit.setNote(note);
     }
     return false;
+}
+
+bool runGuardedScript(const std::string& where, const std::string& key,
+                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
+    return runGuarded(where, key, body, stopped, false);
+}
+
+bool runGuardedFrameScript(const std::string& where, const std::string& key,
+                           const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
+    return runGuarded(where, key, body, nullptr, true);
 }
 
 } // namespace rimo

@@ -12,17 +12,26 @@
 // outermost one sets the limit and the name. The callback must be installed on every new context (install
 // is a binding module of the host: ScriptingCore::addRegisterCallback).
 //
+// A call past a limit outside the scripts (a native plugin that blocks or computes in its own code) can't be
+// interrupted: once it returns it is stopped as one that ran too long. One still stuck past the clock's limit is
+// named by the watchdog thread in one action-log line at once (its stop's line then goes to the console only).
+//
+// The calls made every frame (runGuardedFrameScript: the plugins' update) also share a budget across frames,
+// so that a plugin whose every update is slow, though under the limit (one that allocates so much each frame
+// that the collections take hundreds of milliseconds), is stopped within a few seconds.
+//
 // Memory: while a call runs, and when it ends, the process's resident memory is compared with the bound
 // the scripts may take it to (the memory at the start of the project's scripts plus an allowance, 768 MB
 // by default). The engine's own heap limit doesn't cover array elements, string characters and buffer
 // contents; this does. A call past the bound is stopped as one that runs too long, with an out-of-memory
-// line, after a garbage collection could not bring the memory back under it.
+// line, after a garbage collection could not bring the memory back under it. What is still held past the
+// bound once the stopped script's memory is given back is not its: the bound then starts from there.
 //
 // runGuardedScript is the one way in for everything the game's data or a key makes the script engine run
 // (commands, conditions, tile scripts, assign scripts, plugin calls, the developer script, the teardown).
 // A script stopped for running too long stays out until the next project start: when a plugin's code was
-// running, that plugin is taken out (script/JsPluginGlue.h) and the call goes on running every time;
-// otherwise the call's key is refused.
+// running, that plugin is taken out (script/JsPluginGlue.h), what it held is collected and the memory given
+// back to the system, and the call goes on running every time; otherwise the call's key is refused.
 #pragma once
 
 #include <time.h>
@@ -30,6 +39,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -55,6 +65,12 @@ namespace rimo {
 bool runGuardedScript(const std::string& where, const std::string& key,
                       const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
                       bool* stopped = nullptr);
+// The same for a call made every frame (the plugins' update). Besides the limit of one call, the calls of a key
+// share a budget across frames: what one takes beyond the frame allowance adds up, what one takes less pays
+// it back, and the call that would bring the sum past the time limit is stopped as one that runs too long. A
+// plugin that makes every frame slow is thus stopped within a few seconds; one that is slow now and then, never.
+bool runGuardedFrameScript(const std::string& where, const std::string& key,
+                           const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
 
 class ScriptWatchdog {
 public:
@@ -64,6 +80,9 @@ public:
     static constexpr double kDefaultWallTimeLimit = 60.0;
     // What the scripts may add to the process's resident memory, in bytes.
     static constexpr long long kDefaultMemoryAllowance = 768ll << 20;
+    // The processor time a call made every frame may take without running into the budget across frames, in
+    // seconds: a game whose plugins take it still runs at 25 frames a second.
+    static constexpr double kDefaultFrameAllowance = 0.04;
     // The process's resident memory in bytes (0 when unknown).
     static long long residentBytes();
 
@@ -75,6 +94,7 @@ public:
     void setTimeLimit(double seconds);
     double getTimeLimit() const;
     void setWallTimeLimit(double seconds);
+    void setFrameAllowance(double seconds);
     // The bound becomes the memory now plus the allowance (at every start of the project's scripts).
     void setMemoryBaseline();
     void setMemoryAllowance(long long bytes);
@@ -82,10 +102,11 @@ public:
     // Past the bound even after a full garbage collection (main thread, outside any script).
     bool isOverMemoryBound();
 
-    // Limits the calls into scripts made while it lives; `what` names them in the log line.
+    // Limits the calls into scripts made while it lives; `what` names them in the log line. A call made every
+    // frame is limited by what is left of its key's budget (runGuardedFrameScript) when that is less.
     class Scope {
     public:
-        Scope(JSContext* cx, const std::string& what);
+        Scope(JSContext* cx, const std::string& what, double budgetLeft = -1.0);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -111,14 +132,21 @@ public:
     // Keys of scripts stopped for running too long; refused by runGuardedScript until forgotten.
     bool isRefused(const std::string& key) const { return _refused.count(key) > 0; }
     void refuse(const std::string& key) { _refused.insert(key); }
-    // At every project start: every script may run again.
-    void forgetRefused() { _refused.clear(); }
+    // At every project start: every script may run again, and every budget is whole.
+    void forgetRefused() {
+        _refused.clear();
+        _frameDebts.clear();
+    }
 
 private:
-    friend bool runGuardedScript(const std::string&, const std::string&,
-                                 const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*);
+    friend bool runGuarded(const std::string&, const std::string&,
+                           const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool);
     ScriptWatchdog() = default;
-    void arm(JSContext* cx, const std::string& what);
+    void arm(JSContext* cx, const std::string& what, double budgetLeft);
+    // The processor time the running call has taken so far, in seconds.
+    double callSeconds();
+    // After a stop: what the stopped script held is collected, and the memory given back to the system.
+    void giveBackMemory(bool outOfMemory);
     void disarm();
     void watch();
     static bool onInterrupt(JSContext* cx);
@@ -135,17 +163,24 @@ private:
     bool _overMemory = false;  // under _mutex: the thread saw the memory past the bound
     bool _overWallTime = false; // under _mutex: ... the clock past the wall-time limit
     bool _wallTimeStop = false; // main thread: the interrupt ended the call for the wall-time limit
+    bool _overBudget = false;   // under _mutex: the thread saw the call past what was left of its budget
+    bool _budgetStop = false;   // main thread: the interrupt ended the call for its budget
+    bool _interrupted = false;  // under _mutex: the main thread took up the interrupt of the call
+    bool _announced = false;    // under _mutex: the thread said the call is stuck past the clock's limit
     bool _settling = false;     // main thread: the stopped call has ended; what the host runs now is its own
     unsigned _generation = 0; // under _mutex: which call the thread waits on
     JSContext* _cx = nullptr;
     clockid_t _cpuClock = CLOCK_THREAD_CPUTIME_ID;        // under _mutex: the main thread's processor clock
     double _cpuStart = 0.0;                               // under _mutex: its reading when the call began
+    double _callLimit = kDefaultTimeLimit;                // under _mutex: the processor time the call may take
     std::chrono::steady_clock::time_point _wallDeadline;  // under _mutex
     std::string _what;
     std::string _note;                      // main thread
     std::vector<std::string> _stoppedSources; // main thread
     int _stoppedScriptKey = 0;                // main thread
     std::set<std::string> _refused;         // main thread
+    std::map<std::string, double> _frameDebts; // main thread: what each key's frame calls took beyond the allowance
+    double _frameAllowance = kDefaultFrameAllowance; // main thread
     double _timeLimit = kDefaultTimeLimit;          // under _mutex
     double _wallTimeLimit = kDefaultWallTimeLimit;  // under _mutex
     long long _memoryAllowance = kDefaultMemoryAllowance; // under _mutex

@@ -23,6 +23,8 @@
         var target = Rimo.variables.get(this.target);
         if (coins === null || target === null) return;
         var now = coins.getValue();
+        // The game set the count itself (a game begun at the title starts it at none): the run's count follows.
+        if (target.getValue() !== this.internal.collected) this.internal.collected = target.getValue();
         if (now > this.lastCoins) this.internal.collected += now - this.lastCoins;
         this.lastCoins = now;
         target.setValue(this.internal.collected);

@@ -53,14 +53,14 @@ TEST_F(SampleActions, ThePlayerStandsWalksJumpsFallsAndLands) {
     play->step(1);
     EXPECT_EQ(play->currentAction(player), kJump);
     EXPECT_TRUE(player->getJumping());
-    // The jump counts itself in the common variable "Jumps" (103), once per jump, and plays its sound.
-    EXPECT_EQ(play->commonVariable(103), 1);
+    // The jump counts itself in the common variable "Jumps" (600), once per jump, and plays its sound.
+    EXPECT_EQ(play->commonVariable(600), 1);
     cocos2d::__Array* played = AudioManager::getInstance()->getSeIdList();
     ASSERT_EQ(played->count(), 1);
     EXPECT_EQ(static_cast<cocos2d::__Integer*>(played->getObjectAtIndex(0))->getValue(), 1);
     play->step(3);
     EXPECT_EQ(play->currentAction(player), kJump);
-    EXPECT_EQ(play->commonVariable(103), 1);
+    EXPECT_EQ(play->commonVariable(600), 1);
 
     // The movement reports the top of the jump: the fall begins in the next update.
     int frames = 0;

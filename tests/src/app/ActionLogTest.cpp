@@ -1,3 +1,4 @@
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -78,6 +79,40 @@ TEST_F(GameManagerLogTest, LinesCarryTheirPrefixAndTextWhole) {
     GameManager::debugLog("value %d", 42);
     const std::string debug = read("rimo_debug.txt");
     EXPECT_TRUE(std::regex_match(debug, std::regex(TimePrefix + "value 42\n"))) << debug;
+}
+
+// A message is one line whatever its text holds: a name with a line break in it (a game folder's, say) can't
+// make a line of its own that looks like one the player wrote.
+TEST_F(GameManagerLogTest, AMessageIsOneLineWhateverItHolds) {
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"/games/a\n[2026/01/01 00:00:00] Plugin 1 stopped/data/project.json",
+         "/games/a\\n[2026/01/01 00:00:00] Plugin 1 stopped/data/project.json"},
+        {"carriage\rreturn, vertical\vtab\x1b[2J and a\ttab", "carriage\\rreturn, vertical\\x0btab\\x1b[2J and a\ttab"},
+        {"ends in line breaks\n\n", "ends in line breaks"},
+    };
+    for (const auto& c : cases) {
+        GameManager::actionLog(false, "%s", c.text);
+        GameManager::debugLog("%s", c.text);
+    }
+    std::vector<std::string> lines;
+    std::istringstream log(read("action_log.txt"));
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    std::vector<std::string> debugLines;
+    std::istringstream debug(read("rimo_debug.txt"));
+    for (std::string line; std::getline(debug, line);) {
+        const size_t prefix = line.find("] ");
+        debugLines.push_back(prefix == std::string::npos ? line : line.substr(prefix + 2));
+    }
+    ASSERT_EQ(lines.size(), std::size(cases));
+    ASSERT_EQ(debugLines.size(), std::size(cases));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i], cases[i].line);
+        EXPECT_EQ(debugLines[i], cases[i].line);
+    }
 }
 
 TEST_F(GameManagerLogTest, LogNumberSwitchesToItsOwnFile) {

@@ -22,6 +22,9 @@
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "data/object/PlayData.h"
+#include "data/project/ProjectData.h"
+#include "data/project/SwitchData.h"
+#include "data/project/VariableData.h"
 #include "gui/ActionCommandMessageTextUi.h"
 #include "gui/ActionCommandScrollMessageTextUi.h"
 #include "gui/GuiManager.h"
@@ -188,6 +191,38 @@ protected:
         ASSERT_EQ(moveState(), 0);
         ASSERT_EQ(sceneId(), kStageOne);
     }
+    // From the start of stage 2: the player walks right to the exit door, the ending is cut short (how it plays
+    // is the movie tests' matter), the credits come and roll; it returns in the frame the door ends the stage.
+    void rollTheCredits() {
+        play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        cocos2d::__Array* movies = MovieManager::getInstance()->getMovieList();
+        while (movies->count() == 0 && play->frame() < 240)
+            play->step(1);
+        ASSERT_EQ(movies->count(), 1u);
+        play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        rimo::Object* door = play->findObject("Exit door");
+        ASSERT_NE(door, nullptr);
+        MovieManager::getInstance()->removeMovie(door);
+        const int over = play->frame();
+        while (windowsOf<rimo::ActionCommandScrollMessageTextUi>().empty() && play->frame() < over + 60)
+            play->step(1);
+        const auto rolling = windowsOf<rimo::ActionCommandScrollMessageTextUi>();
+        ASSERT_EQ(rolling.size(), 1u);
+        rimo::ActionCommandScrollMessageTextUi* credits = rolling[0];
+        credits->retain();
+        while (!credits->isDelete() && play->frame() < over + 2000)
+            play->step(1);
+        const bool rolled = credits->isDelete();
+        credits->release();
+        ASSERT_TRUE(rolled);
+        // The credits stop the objects until the update that removes them; the door's second of waiting runs
+        // from the frame after, then it ends the stage and the flow leads to the title.
+        const int end = play->frame() + 1 + framesToWait(1.0);
+        play->step(end - 1 - play->frame());
+        EXPECT_EQ(play->currentAction(door), 3);
+        EXPECT_EQ(moveState(), 0);
+        play->step(1);
+    }
     rimo::Object* pauseMenu() const { return play->findObject(kPauseMenuType); }
     rimo::SceneLayer* menuLayer(int id) const { return play->scene() ? play->scene()->getMenuLayer(id) : nullptr; }
     // Whether every layer of the stage is stopped (false: every one runs); fails when they differ.
@@ -293,35 +328,7 @@ using SampleCredits = SampleGame;
 
 TEST_F(SampleCredits, TheCreditsEndAtTheTitle) {
     ASSERT_NO_FATAL_FAILURE(start(kStageTwo));
-    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    cocos2d::__Array* movies = MovieManager::getInstance()->getMovieList();
-    while (movies->count() == 0 && play->frame() < 240)
-        play->step(1);
-    ASSERT_EQ(movies->count(), 1u);
-    play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    rimo::Object* door = play->findObject("Exit door");
-    ASSERT_NE(door, nullptr);
-    // The ending over at once (how it plays is the movie tests' matter): the credits come and roll.
-    MovieManager::getInstance()->removeMovie(door);
-    const int over = play->frame();
-    while (windowsOf<rimo::ActionCommandScrollMessageTextUi>().empty() && play->frame() < over + 60)
-        play->step(1);
-    const auto rolling = windowsOf<rimo::ActionCommandScrollMessageTextUi>();
-    ASSERT_EQ(rolling.size(), 1u);
-    rimo::ActionCommandScrollMessageTextUi* credits = rolling[0];
-    credits->retain();
-    while (!credits->isDelete() && play->frame() < over + 2000)
-        play->step(1);
-    const bool rolled = credits->isDelete();
-    credits->release();
-    ASSERT_TRUE(rolled);
-    // The credits stop the objects until the update that removes them; the door's second of waiting runs
-    // from the frame after, then it ends the stage and the flow leads to the title.
-    const int end = play->frame() + 1 + framesToWait(1.0);
-    play->step(end - 1 - play->frame());
-    EXPECT_EQ(play->currentAction(door), 3);
-    EXPECT_EQ(moveState(), 0);
-    play->step(1);
+    ASSERT_NO_FATAL_FAILURE(rollTheCredits());
     ASSERT_NO_FATAL_FAILURE(expectTheTitleToCome());
     // Where a new game begins.
     ASSERT_NO_FATAL_FAILURE(enterStageOne());
@@ -511,6 +518,127 @@ TEST_F(SamplePause, AGameSavedFromTheMenuComesBackWhereItWasSavedInThisStageAndF
     EXPECT_FALSE(play->commonSwitch(kPaused));
 }
 
+// Two slots hold two games: a save to one leaves the other's file as it was, and each load brings back its own
+// place and coins.
+TEST_F(SamplePause, EachSlotKeepsItsOwnGame) {
+    TempFolder work("sample-pause-slots");
+    ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+    ASSERT_NO_FATAL_FAILURE(land());
+    rimo::data::PlayVariableData* coins = GameManager::getInstance()->getPlayData()->getCommonVariableData(101);
+    auto walk = [&](int frames) {
+        play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        play->releaseKey(play->frame() + 1 + frames, GLFW_KEY_RIGHT);
+        play->step(frames + 20);
+    };
+    auto saveOn = [&](int downs, const std::string& line) {
+        ASSERT_NO_FATAL_FAILURE(pause());
+        moveMark(GLFW_KEY_DOWN, downs);
+        ASSERT_EQ(markedLine(), line);
+        tap(GLFW_KEY_Z);
+        play->step(framesToWait(1.0));
+        ASSERT_EQ(markedLine(), line);
+        tap(GLFW_KEY_P);
+    };
+    auto loadOn = [&](int downs, const std::string& line) {
+        ASSERT_NO_FATAL_FAILURE(pause());
+        moveMark(GLFW_KEY_DOWN, downs);
+        ASSERT_EQ(markedLine(), line);
+        tap(GLFW_KEY_Z);
+        play->step(1);
+        ASSERT_EQ(moveState(), 0);
+        ASSERT_NE(play->findObject(1), nullptr);
+    };
+    walk(20);
+    coins->setValue(2);
+    const cocos2d::Vec2 first = play->position(play->findObject(1));
+    ASSERT_NO_FATAL_FAILURE(saveOn(1, "Save to slot 1"));
+    const std::string slotOne = TempFolder::read(GameManager::getInstance()->getSaveFilePath(1));
+    ASSERT_FALSE(slotOne.empty());
+
+    walk(30);
+    coins->setValue(4);
+    const cocos2d::Vec2 second = play->position(play->findObject(1));
+    ASSERT_GT(second.x, first.x + 30.0f);
+    ASSERT_NO_FATAL_FAILURE(saveOn(2, "Save to slot 2"));
+    EXPECT_EQ(TempFolder::read(GameManager::getInstance()->getSaveFilePath(1)), slotOne);
+    EXPECT_FALSE(TempFolder::read(GameManager::getInstance()->getSaveFilePath(2)).empty());
+    EXPECT_FALSE(std::filesystem::exists(GameManager::getInstance()->getSaveFilePath(3)));
+
+    walk(20);
+    coins->setValue(7);
+    ASSERT_NO_FATAL_FAILURE(loadOn(4, "Load slot 1"));
+    EXPECT_EQ(play->position(play->findObject(1)), first);
+    EXPECT_EQ(play->commonVariable(101), 2.0);
+    play->step(5);
+    ASSERT_NO_FATAL_FAILURE(loadOn(5, "Load slot 2"));
+    EXPECT_EQ(play->position(play->findObject(1)), second);
+    EXPECT_EQ(play->commonVariable(101), 4.0);
+    // Loading wrote nothing: slot 1 is still the first game.
+    EXPECT_EQ(TempFolder::read(GameManager::getInstance()->getSaveFilePath(1)), slotOne);
+}
+
+// The pause menu by pad alone (Start, the pad's Up and Down, A): a game saved on stage 2 comes back there, from
+// stage 2 and from stage 1, and pauses again.
+TEST_F(SamplePause, APadPausesSavesAndLoadsOnStageTwo) {
+    TempFolder work("sample-pause-pad");
+    auto press = [&](int button) {
+        play->pressButton(play->frame() + 1, 0, button);
+        play->releaseButton(play->frame() + 2, 0, button);
+        play->step(2);
+    };
+    auto menu = [&](int downs, const std::string& line) {
+        press(GLFW_GAMEPAD_BUTTON_START);
+        ASSERT_EQ(markedLine(), "Resume");
+        for (int i = 0; i < downs; ++i)
+            press(GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
+        ASSERT_EQ(markedLine(), line);
+        press(GLFW_GAMEPAD_BUTTON_A);
+    };
+    ASSERT_NO_FATAL_FAILURE(start(kStageTwo, work.path()));
+    play->step(15);
+    press(GLFW_GAMEPAD_BUTTON_DPAD_UP);
+    play->pressButton(play->frame() + 1, 0, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+    play->releaseButton(play->frame() + 21, 0, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+    play->step(40);
+    const cocos2d::Vec2 saved = play->position(play->findObject(1));
+    ASSERT_NO_FATAL_FAILURE(menu(3, "Save to slot 3"));
+    EXPECT_TRUE(std::filesystem::exists(GameManager::getInstance()->getSaveFilePath(3)));
+    play->step(framesToWait(1.0));
+    press(GLFW_GAMEPAD_BUTTON_START);
+    EXPECT_FALSE(stageStopped());
+    play->pressButton(play->frame() + 1, 0, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+    play->releaseButton(play->frame() + 31, 0, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+    play->step(50);
+    ASSERT_NE(play->position(play->findObject(1)), saved);
+
+    // In the same stage: made again at once.
+    ASSERT_NO_FATAL_FAILURE(menu(6, "Load slot 3"));
+    play->step(1);
+    EXPECT_EQ(sceneId(), kStageTwo);
+    ASSERT_NE(play->findObject(1), nullptr);
+    EXPECT_EQ(play->position(play->findObject(1)), saved);
+    EXPECT_FALSE(stageStopped());
+    play->step(5);
+    ASSERT_NO_FATAL_FAILURE(menu(0, "Resume"));
+    EXPECT_FALSE(stageStopped());
+
+    // From stage 1: behind the fade.
+    ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+    play->step(15);
+    press(GLFW_GAMEPAD_BUTTON_DPAD_UP);
+    ASSERT_NO_FATAL_FAILURE(menu(6, "Load slot 3"));
+    while ((sceneId() != kStageTwo || moveState() != 0) && play->frame() < 600)
+        play->step(1);
+    ASSERT_EQ(sceneId(), kStageTwo);
+    ASSERT_NE(play->findObject(1), nullptr);
+    EXPECT_EQ(play->position(play->findObject(1)), saved);
+    EXPECT_FALSE(stageStopped());
+    play->step(5);
+    press(GLFW_GAMEPAD_BUTTON_START);
+    EXPECT_TRUE(stageStopped());
+    EXPECT_EQ(markedLine(), "Resume");
+}
+
 TEST_F(SamplePause, LoadingASlotWithoutASaveSaysSoAndTheMenuStays) {
     ASSERT_NO_FATAL_FAILURE(start(kStageOne));
     ASSERT_NO_FATAL_FAILURE(land());
@@ -548,6 +676,86 @@ TEST_F(SamplePause, BackToTitleLeavesTheStageForTheTitle) {
     // A fresh stage: it runs, and its pause key works.
     EXPECT_FALSE(stageStopped());
     ASSERT_NO_FATAL_FAILURE(pause());
+}
+
+// ---------------------------------------------------------------- a new game
+
+using SampleNewGame = SampleGame;
+
+// A run changes the game's own counters and switches: its jumps by key, its coins, defeats and lamp as the stages
+// change them. Whichever way the run ends at the title, the game that Jump then begins starts them afresh.
+TEST_F(SampleNewGame, AGameBegunAtTheTitleStartsWithTheGamesOwnStateAtItsStartValues) {
+    struct Row {
+        const char* way;
+        int scene;
+        std::function<void()> leave; // ends the run: the change to the title begins in the frame it returns
+    };
+    const Row rows[] = {
+        {"game over", kStageOne,
+         [this] {
+             rimo::Object* player = play->findObject(1);
+             ASSERT_NE(player, nullptr);
+             player->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(0);
+             while (moveState() != 1 && play->frame() < 1000)
+                 play->step(1);
+         }},
+        {"back to title from the pause menu", kStageOne,
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(pause());
+             moveMark(GLFW_KEY_UP);
+             ASSERT_EQ(markedLine(), "Back to title");
+             tap(GLFW_KEY_Z);
+         }},
+        {"the credits", kStageTwo, [this] { ASSERT_NO_FATAL_FAILURE(rollTheCredits()); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.way);
+        ASSERT_NO_FATAL_FAILURE(start(row.scene));
+        ASSERT_NO_FATAL_FAILURE(land());
+        rimo::data::PlayData* state = GameManager::getInstance()->getPlayData();
+        rimo::data::ProjectData* project = GameManager::getInstance()->getProjectData();
+        cocos2d::Ref* item = nullptr;
+        auto idOf = [&](const std::string& name) {
+            CCARRAY_FOREACH(project->getVariableArray(), item) {
+                auto* variable = static_cast<rimo::data::VariableData*>(item);
+                if (name == variable->getName()) return static_cast<int>(variable->getId());
+            }
+            return -1;
+        };
+        // One jump by key, which counts as a jump and as nothing else; the rest as a run leaves them.
+        const int jumps = idOf("Jumps");
+        const int defeats = idOf("Enemies defeated");
+        ASSERT_NE(jumps, -1);
+        ASSERT_NE(defeats, -1);
+        const double jumpsBefore = play->commonVariable(jumps);
+        const double defeatsBefore = play->commonVariable(defeats);
+        tap(GLFW_KEY_Z);
+        ASSERT_EQ(play->commonVariable(jumps), jumpsBefore + 1);
+        EXPECT_EQ(play->commonVariable(defeats), defeatsBefore);
+        play->step(40);
+        CCARRAY_FOREACH(project->getVariableArray(), item) {
+            auto* variable = static_cast<rimo::data::VariableData*>(item);
+            rimo::data::PlayVariableData* value = state->getCommonVariableData(variable->getId());
+            value->setValue(value->getValue() + 5);
+        }
+        CCARRAY_FOREACH(project->getSwitchArray(), item) {
+            auto* saved = static_cast<rimo::data::SwitchData*>(item);
+            if (saved->getToBeSaved()) state->getCommonSwitchData(saved->getId())->setValue(!saved->getInitialValue());
+        }
+        ASSERT_NO_FATAL_FAILURE(row.leave());
+        ASSERT_NO_FATAL_FAILURE(expectTheTitleToCome());
+        ASSERT_NO_FATAL_FAILURE(enterStageOne());
+        play->step(1);
+        CCARRAY_FOREACH(project->getVariableArray(), item) {
+            auto* variable = static_cast<rimo::data::VariableData*>(item);
+            EXPECT_EQ(play->commonVariable(variable->getId()), variable->getInitialValue()) << variable->getName();
+        }
+        CCARRAY_FOREACH(project->getSwitchArray(), item) {
+            auto* flag = static_cast<rimo::data::SwitchData*>(item);
+            EXPECT_EQ(play->commonSwitch(flag->getId()), flag->getInitialValue()) << flag->getName();
+        }
+        EXPECT_EQ(play->objectVariable(play->findObject(1), rimo::data::HPId), 5.0);
+    }
 }
 
 } // namespace sample_flow_test

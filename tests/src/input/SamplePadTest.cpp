@@ -10,6 +10,7 @@
 
 #include "../object/SampleWalk.h"
 #include "../scene/SceneFixture.h"
+#include "SamplePadDevices.h"
 #include "input/InputManager.h"
 
 using cocos2d::JoystickSnapshot;
@@ -49,17 +50,6 @@ struct PadTemplate {
     PadPress a, b, start, back;
 };
 
-JoystickSnapshot mappedPad(const char* name, const char* gamepadName, int rawButtons) {
-    JoystickSnapshot pad;
-    pad.name = name;
-    pad.gamepadName = gamepadName;
-    pad.isGamepad = true;
-    pad.buttons.assign(static_cast<size_t>(rawButtons), GLFW_RELEASE);
-    pad.axes.assign(6, 0.0f);
-    pad.gamepadAxes = {0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f}; // triggers at rest
-    return pad;
-}
-
 PadPress button(int index) {
     return {false, index, 1.0f};
 }
@@ -88,9 +78,9 @@ std::vector<PadTemplate> padTemplates() {
     generic.axes.assign(2, 0.0f);
     const PadPress genericStick[] = {axis(1, -1.0f), axis(0, 1.0f), axis(1, 1.0f), axis(0, -1.0f)};
     return {
-        mapped("Xbox 360 Controller", mappedPad("Microsoft X-Box 360 pad", "Xbox Controller", 15)),
+        mapped("Xbox 360 Controller", mappedSamplePad("Microsoft X-Box 360 pad", "Xbox Controller", 15)),
         mapped("Wireless Controller",
-               mappedPad("Sony Interactive Entertainment Wireless Controller", "PS4 Controller", 17)),
+               mappedSamplePad("Sony Interactive Entertainment Wireless Controller", "PS4 Controller", 17)),
         {"a joystick of no known kind", generic, genericStick[0], genericStick[1], genericStick[2],
          genericStick[3], genericStick[0], genericStick[1], genericStick[2], genericStick[3], button(0),
          button(1), button(7), button(6)},

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,23 @@ TEST_F(FileUtilsRuntimeTest, MissingFilesFailWithAndWithoutKey) {
                   FileUtils::Status::NotExists);
         EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(dir / "missing.png"), "");
     }
+}
+
+// A name that leads out of every readable folder is refused with one line, which claims no more than it
+// knows: the settings file of the save folder is not in the game's folder either.
+TEST_F(FileUtilsRuntimeTest, ARefusedNameIsOneLineThatNamesWhereItLeads) {
+    TempFolder::write(dir / "elsewhere/settings.json", "{}");
+    TempFolder::write(dir / "game/data/project.json", "{}");
+    std::filesystem::create_directories(dir / "save");
+    std::filesystem::create_symlink(dir / "elsewhere/settings.json", dir / "save/config.json");
+    FileUtils::getInstance()->setReadableFolders({dir / "game/", dir / "save/"});
+    for (int twice = 0; twice < 2; ++twice)
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(dir / "save/config.json"), "");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(dir / "game/data/project.json"), "{}");
+    EXPECT_EQ(logText, "\"" + dir / "save/config.json\" is not read: it leads to " + dir / "elsewhere/settings.json" +
+                           ", outside the folders the player reads (the game's, its save folder and the player's own).\n");
+    EXPECT_TRUE(FileUtils::getInstance()->wasRefused(dir / "save/config.json"));
+    EXPECT_FALSE(FileUtils::getInstance()->wasRefused(dir / "game/data/project.json"));
 }
 
 TEST(DecipherData, DeciphersWholeBlocksIntoAMallocBuffer) {

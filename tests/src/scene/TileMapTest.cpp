@@ -237,6 +237,26 @@ TEST_F(TileMapTest, ATileThatChangesItsPictureKeepsABodyOfItsOwn) {
     EXPECT_EQ(edges, expected);
 }
 
+// A picture past the end of its tileset's wall setting has no walls: no body and no place in the wall grid
+// (a wall setting shorter than the tileset, or none at all), though the tile is placed and in the tile grid.
+TEST_F(TileMapTest, APicturePastTheWallSettingHasNoWalls) {
+    TileProjectSettings s;
+    s.wallSetting = "[15]";
+    s.tiles = tilesFromAscii({"#aB"});
+    TileTestProject p("past-wall-setting", s);
+    TileMap* map = p.makeMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(bodies(map, 32, 32), (std::set<std::string>{"0,0 edges:4"}));
+    EXPECT_EQ(map->getTile(0, 0), tileAt(map, 0, 0));
+    for (int column : {1, 2}) {
+        SCOPED_TRACE(column);
+        ASSERT_NE(tileAt(map, column, 0), nullptr);
+        EXPECT_EQ(map->getTile(column, 0), nullptr);
+        EXPECT_EQ(map->getTile2(column, 0), tileAt(map, column, 0));
+        EXPECT_EQ(tileAt(map, column, 0)->getWallBit(), 0);
+    }
+}
+
 // Whether the tile grid holds a tile with settings follows the grid as tiles leave and enter it.
 TEST_F(TileMapTest, KnowsWhetherItsTileGridHoldsATileWithSettings) {
     TileProjectSettings s;

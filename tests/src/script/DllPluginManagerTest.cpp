@@ -3,8 +3,11 @@
 // life in the running sample game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "app/GameManager.h"
 #include "menu/DebugManager.h"
@@ -37,6 +40,13 @@ protected:
         std::filesystem::copy_file(std::string(RIMO_BINARY_DIR) + "/test-plugins/" + plugin + ".so", folder() + name);
     }
     static DllPluginManagerLinux* manager() { return DllPluginManagerLinux::getInstance(); }
+    // The misbehaving plugin (m.so) beside a counting one (n.so) in the started game, misbehaving as `mode` asks.
+    void startMisbehaving(const std::string& mode) {
+        install("misbehaving", "m.so");
+        install("counting", "n.so");
+        start();
+        eval("nativeMode = '" + mode + "'");
+    }
 
     std::string savedRoot;
 };
@@ -140,17 +150,11 @@ TEST_F(DllPluginManagerDeathTest, AnExitInTheMiddleOfPlayEndsTheProcessNormally)
 
 TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextStart) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-    install("misbehaving", "m.so");
-    install("counting", "n.so");
-    start();
-    eval("nativeMode = 'loop'");
+    startMisbehaving("loop");
     const int updates = eval("nativePlugins['n.so'].updates").asInt();
     const int own = eval("misbehavingUpdates").asInt();
     play.step(4);
-    int stops = 0;
-    for (const std::string& line : consoleLines())
-        stops += line.find("ran longer than 0.2 s") != std::string::npos;
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(consoleCount("ran longer than 0.2 s"), 1);
     EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) ran longer than 0.2 s and was stopped; it "
                            "does not run again until the next start."))
         << ::testing::PrintToString(consoleLines());
@@ -163,6 +167,53 @@ TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextS
     start();
     play.step(2);
     EXPECT_GE(eval("misbehavingUpdates").asInt(), 2);
+}
+
+// An update that spends its time in its own code reaches no check of the limits: the frames' budget (0.2 s
+// beyond 40 ms a frame) runs out 60 ms into its fourth update of 100 ms, and it is stopped when that returns,
+// with one line.
+TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    startMisbehaving("burn");
+    const int own = eval("misbehavingUpdates").asInt();
+    const int updates = eval("nativePlugins['n.so'].updates").asInt();
+    for (int frame = 1; frame <= 6; ++frame) {
+        play.step(1);
+        EXPECT_EQ(consoleCount("m.so"), frame >= 4 ? 1 : 0) << frame;
+        EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + std::min(frame, 4)) << frame;
+    }
+    EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 6);
+    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 0.2 s of processor time "
+                           "beyond 40 ms a frame and was stopped; it does not run again until the next start."))
+        << ::testing::PrintToString(consoleLines());
+}
+
+// An update blocked outside the scripts can't be stopped, but once past the clock's limit it is named in one line
+// of the action log while it is still blocked; once it returns it is stopped, and left out until the next start.
+TEST_F(DllPluginManagerTest, AnUpdateBlockedPastTheClocksLimitIsNamedWhileItIsBlocked) {
+    rimo::ScriptWatchdog::getInstance().setWallTimeLimit(0.3);
+    const std::string log = dir / "work/action_log.txt";
+    eval("nativeBlockLog = '" + log + "'");
+    startMisbehaving("block");
+    const int own = eval("misbehavingUpdates").asInt();
+    const int updates = eval("nativePlugins['n.so'].updates").asInt();
+    play.step(3);
+    EXPECT_TRUE(eval("nativeBlockSawLine").asBool());
+    EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + 1);
+    EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 3);
+    std::vector<std::string> named;
+    std::istringstream lines(TempFolder::read(log));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("m.so") != std::string::npos) named.push_back(line);
+    ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(named);
+    EXPECT_NE(named[0].find("] The script in the native plugin m.so (update) is still running after 0.3 s on the "
+                            "clock, outside the scripts where it can't be stopped; it is stopped once it returns."),
+              std::string::npos)
+        << named[0];
+    EXPECT_EQ(consoleCount("m.so"), 1);
+    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) was still running after 0.3 s on the clock "
+                           "and was stopped; it does not run again until the next start."))
+        << ::testing::PrintToString(consoleLines());
 }
 
 TEST_F(DllPluginManagerTest, AScriptErrorLeftPendingIsReportedAsThePluginsAndCleared) {

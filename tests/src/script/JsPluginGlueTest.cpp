@@ -3,6 +3,9 @@
 // change, their state kept in save files, and bad plugins (throwing, missing, endless) kept out or stopped.
 #include <gtest/gtest.h>
 
+#include <js/GCAPI.h>
+#include <jsapi.h>
+
 #include <time.h>
 #include <unistd.h>
 
@@ -104,6 +107,13 @@ protected:
         std::vector<std::string> found;
         for (const std::string& line : consoleLines())
             if (line.find("ran longer than 0.2 s and was stopped") != std::string::npos) found.push_back(line);
+        return found;
+    }
+    // The console's lines of updates stopped for the time they took across frames, under a limit of 0.2 s.
+    static std::vector<std::string> budgetLines() {
+        std::vector<std::string> found;
+        for (const std::string& line : consoleLines())
+            if (line.find("took more than 0.2 s of processor time beyond") != std::string::npos) found.push_back(line);
         return found;
     }
     // The least processor time of several updates of the plugins (their promise jobs included), in ms.
@@ -539,5 +549,103 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
     }
 }
 
-} // namespace
+// Burns the main thread's processor time for the given milliseconds, as a plugin's work (or the collections
+// its allocations cause) would.
+bool burnProcessorMs(JSContext*, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    const double ms = args.get(0).isNumber() ? args[0].toNumber() : 0.0;
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+    };
+    for (const double end = now() + ms; now() < end;) {
+    }
+    args.rval().setUndefined();
+    return true;
+}
 
+// The updates' time adds up across frames: what each takes beyond 40 ms is owed, what each takes less pays it
+// back, and once more than the limit (0.2 s here) is owed the update is stopped. A plugin that takes 100 ms a
+// frame, under the limit in each, owes 60, 120 and 180 ms after three frames and is stopped 60 ms into the
+// fourth, with one line; the others go on at full speed. One that takes 150 ms every tenth frame pays it back
+// in the frames between and runs on.
+TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    const struct {
+        const char* name;
+        const char* update;
+        int frames;
+        int stoppedIn; // the frame whose update is stopped; 0: none
+    } cases[] = {
+        {"slow every frame", "for (var i = 0; i < 10; ++i) burnProcessorMs(10);", 8, 4},
+        {"slow now and then", "if (updates % 10 === 0) for (var i = 0; i < 15; ++i) burnProcessorMs(10);", 30, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeGameFile("plugins/slow.js", std::string("({ update: function () { if (!globalThis.slowing) return;"
+                                                     " var updates = ++globalThis.slowUpdates; ") +
+                                             c.update + " } })\n");
+        JSContext* cx = core->getGlobalContext();
+        JS::RootedObject global(cx, core->getGlobalObject());
+        ASSERT_TRUE(JS_DefineFunction(cx, global, "burnProcessorMs", burnProcessorMs, 1, 0));
+        eval("var slowing = false;");
+        startWithCounterAnd({pluginRecord(2, "plugins/slow.js", true)});
+        eval("var slowUpdates = 0; slowing = true;");
+        const int counted = count();
+        for (int frame = 1; frame <= c.frames; ++frame) {
+            play.step(1);
+            EXPECT_EQ(stopLines().size(), 0u) << frame;
+            const std::vector<std::string> stops = budgetLines();
+            EXPECT_EQ(stops.size(), c.stoppedIn && frame >= c.stoppedIn ? 1u : 0u) << frame;
+            if (frame == c.stoppedIn && stops.size() == 1) {
+                EXPECT_EQ(stops[0].rfind("The script in Rimo.plugins.updatePlugins took more than 0.2 s of processor "
+                                         "time beyond 40 ms a frame and was stopped; plugin 2 (",
+                                         0),
+                          0u)
+                    << stops[0];
+                EXPECT_NE(stops[0].find("slow.js) is taken out of the game until the next start."), std::string::npos);
+            }
+        }
+        EXPECT_EQ(eval("slowUpdates").asInt(), c.stoppedIn ? c.stoppedIn : c.frames);
+        EXPECT_EQ(count(), counted + c.frames);
+        eval("slowing = false;");
+    }
+}
+
+// What a stopped plugin held is given back: its object's data and what its functions' closures held are
+// collected, while the internal state handed to it stays for the save files.
+TEST_F(JsPluginGlueTest, WhatAStoppedPluginHeldIsGivenBack) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    writeGameFile("plugins/hoarder.js",
+                  "(function () { var hidden = []; return { keep: [], update: function () {"
+                  " if (globalThis.armed) for (;;) {}"
+                  " if (globalThis.hoard && this.keep.length === 0) for (var i = 0; i < 300000; ++i) { this.keep.push({ n: i });"
+                  " hidden.push({ n: -i }); }"
+                  " this.internal.seen = true; } }; })()\n");
+    startWithCounterAnd({pluginRecord(2, "plugins/hoarder.js", true, "{\"count\": 7}")});
+    auto heapBytes = [&] {
+        core->garbageCollect();
+        return static_cast<long long>(JS_GetGCParameter(core->getGlobalContext(), JSGC_BYTES));
+    };
+    const long long before = heapBytes();
+    eval("var hoard = true;");
+    play.step(1);
+    const long long holding = heapBytes();
+    // 600,000 objects of 32 bytes at least
+    EXPECT_GT(holding, before + (18ll << 20)) << before << " bytes before";
+    eval("var armed = true;");
+    play.step(1);
+    ASSERT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    EXPECT_LT(heapBytes(), before + (2ll << 20)) << holding << " bytes held, " << before << " before";
+    EXPECT_EQ(eval("JSON.stringify(Rimo.plugins.getById(2).internal)").asString(), "{\"count\":7,\"seen\":true}");
+    EXPECT_EQ(eval("JSON.parse(Rimo.plugins.getPluginInternals())[2].count").asInt(), 7);
+    // its update is still there for the manager, returns at once, and the others go on
+    EXPECT_TRUE(eval("Rimo.plugins.getById(2).update() === undefined").asBool());
+    const int counted = count();
+    play.step(3);
+    EXPECT_EQ(count(), counted + 3);
+    EXPECT_EQ(stopLines().size(), 1u);
+}
+
+} // namespace

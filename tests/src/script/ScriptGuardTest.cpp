@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "action/ObjectAction.h"
+#include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "data/object/ObjectActionLinkData.h"
 #include "data/object/ObjectCommandData.h"
@@ -20,6 +22,7 @@
 #include "data/project/TileData.h"
 #include "menu/DebugManager.h"
 #include "object/Object.h"
+#include "platform/FileUtils.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "scene/Tile.h"
@@ -363,6 +366,120 @@ TEST_F(ScriptGuardTest, APluginThatTakesMemoryWithoutEndIsStoppedAndTheGameGoesO
     core->garbageCollect();
     EXPECT_LT(rimo::ScriptWatchdog::residentBytes(), bound);
     EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
+    watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
+}
+
+// A script file that can't be run is one line however often it is asked for: a missing one, one that leads out
+// of the game's folders (the refusal is its line), and one too large for any game, which is not compiled. A
+// plugin file of each kind is one line as well.
+TEST_F(ScriptGuardTest, AScriptFileThatCanNotRunIsOneLineHoweverOftenAskedFor) {
+    TempFolder::write(dir / "outside/evil.js", "({ update: function () { evil = true; } })");
+    std::filesystem::create_symlink(dir / "outside/evil.js", gameFile("plugins/link.js"));
+    std::string large = "({ update: function () { largeRan = true; } })\n";
+    while (large.size() <= cocos2d::ScriptingCore::kMaxScriptFileBytes)
+        large += "// " + std::string(1000, 'x') + "\n";
+    writeGameFile("plugins/large.js", large);
+    editProject([](rimo::data::JsonDocument& document) {
+        rimo::data::JsonDocument plugins;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(
+            R"j([{"id": 6, "name": "link", "folder": false, "filename": "plugins/link.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}},
+                 {"id": 7, "name": "large", "folder": false, "filename": "plugins/large.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}}])j",
+            plugins, nullptr));
+        document["pluginList"].CopyFrom(plugins, document.GetAllocator());
+    });
+    // (the file utilities write the refusal's line)
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    files->setReadableFolders(AppDelegate::readableFolders(gameFile("data/project.json")));
+    start();
+    // the plugins: one line each, the refusal alone for the one that leads out
+    EXPECT_TRUE(files->wasRefused(gameFile("plugins/link.js")));
+    EXPECT_EQ(consoleCount("link.js"), 0) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(consoleCount("Plugin 7: the script file is not run: it holds 17 MB, more than the 16 MB a script may have ("),
+              1)
+        << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(consoleCount("large.js"), 1);
+    const struct {
+        const char* path;
+        const char* line; // null: the refusal is the line
+    } cases[] = {
+        {"plugins/missing.js", "plugins/missing.js:0:cannot read the script file"},
+        {"plugins/link.js", nullptr},
+        {"plugins/large.js", "plugins/large.js:0:the script file is not run: it holds 17 MB, more than the 16 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const size_t lines = consoleLines().size();
+        EXPECT_EQ(eval(std::string("var ran = 0; for (var i = 0; i < 1000; ++i) ran += require('") + c.path +
+                       "') ? 1 : 0; ran")
+                      .asInt(),
+                  0);
+        EXPECT_EQ(consoleLines().size(), lines + (c.line ? 1 : 0)) << ::testing::PrintToString(consoleLines());
+        if (c.line) {
+            EXPECT_EQ(consoleCount(c.line), 1);
+        }
+        EXPECT_EQ(files->wasRefused(c.path), c.line == nullptr);
+    }
+    play.step(2);
+    EXPECT_EQ(eval("typeof evil + ',' + typeof largeRan").asString(), "undefined,undefined");
+    files->setReadableFolders({});
+}
+
+// Compiling a long script, and straight-line code, reach no check of the limit: a script found past its limit
+// once compiled is stopped before it runs, with the limit's line, and so is the script that required it.
+TEST_F(ScriptGuardTest, ALongCompileEndsWithTheLimitsLine) {
+    // some 0.35 s of processor time to compile (about 90 ms a MB)
+    std::string text;
+    while (text.size() < (4u << 20))
+        text += "var v" + std::to_string(text.size()) + " = 1;\n";
+    text += "var longRan = true;\n";
+    writeGameFile("plugins/long.js", text);
+    start();
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.1);
+    const struct {
+        const char* name;
+        std::function<bool(cocos2d::ScriptingCore*)> run;
+    } cases[] = {
+        {"run", [](cocos2d::ScriptingCore* host) { return host->runScript("plugins/long.js"); }},
+        {"required",
+         [](cocos2d::ScriptingCore* host) { return host->evalString("require('plugins/long.js'); var afterRequire = true;"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool stopped = false;
+        const bool ran = rimo::runGuardedScript(
+            "the long script", "", [&](cocos2d::ScriptingCore* host, JSContext*) { return c.run(host); }, &stopped);
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(stopped);
+    }
+    int longStops = 0;
+    for (const std::string& line : consoleLines())
+        longStops += line.rfind("The script in the long script ran longer than 0.1 s and was stopped", 0) == 0;
+    EXPECT_EQ(longStops, 2) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(eval("typeof longRan + ',' + typeof afterRequire").asString(), "undefined,undefined");
+}
+
+// Memory past the bound that a stop can't give back (the game's own script holds it, not the one stopped) costs
+// one stop: the bound then starts from what is held, and the calls after it run rather than each being stopped
+// (and the heap collected after each) for memory that is not theirs.
+TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
+    start();
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    watchdog.setMemoryAllowance(64ll << 20);
+    // held outside any limited call
+    eval("var held = new Uint8Array(160 << 20); held.fill(1); true");
+    int ran = 0;
+    for (int i = 0; i < 10; ++i) {
+        // longer than the watchdog waits between two looks at the memory
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        ran += rimo::runGuardedScript("call " + std::to_string(i), "key " + std::to_string(i),
+                                      [](cocos2d::ScriptingCore* host, JSContext*) { return host->evalString("1 + 1"); });
+    }
+    EXPECT_EQ(consoleCount("ran out of memory"), 1) << ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(consoleHas("The script in call 0 ran out of memory"));
+    EXPECT_EQ(ran, 9);
+    eval("held = null");
     watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
 }
 

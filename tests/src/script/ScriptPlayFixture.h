@@ -41,6 +41,9 @@ protected:
     void TearDown() override {
         rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
         rimo::ScriptWatchdog::getInstance().setWallTimeLimit(rimo::ScriptWatchdog::kDefaultWallTimeLimit);
+        rimo::ScriptWatchdog::getInstance().setFrameAllowance(rimo::ScriptWatchdog::kDefaultFrameAllowance);
+        // what a test stopped doesn't stay out in the next
+        rimo::ScriptWatchdog::getInstance().forgetRefused();
         // A game's end removes the host; without a game it goes here.
         if (!GameManager::peekInstance()) cocos2d::ScriptEngineManager::getInstance()->removeScriptEngine();
     }
@@ -103,6 +106,13 @@ protected:
         for (const std::string& line : consoleLines())
             if (line.find(part) != std::string::npos) return true;
         return false;
+    }
+    // How many of the console's lines hold the text.
+    static int consoleCount(const std::string& part) {
+        int n = 0;
+        for (const std::string& line : consoleLines())
+            n += line.find(part) != std::string::npos;
+        return n;
     }
 
     TempFolder dir{"script-play"};
