@@ -136,13 +136,12 @@ TEST_F(SampleHudAcrossScenes, ThroughTheDoorAfterAGameOverAndAfterARestartItShow
         expectHud(3, "2");
     }
 
-    // A game over leads to the title; Jump starts stage 1 with a fresh player of 5 hit points.
+    // A game over leads to the title; Jump starts a new game: a fresh player of 5 hit points and no coins.
     setHitPoints(0);
     ASSERT_NO_FATAL_FAILURE(fromTheTitleToStageOne());
     {
         SCOPED_TRACE("after the game over");
-        const double coins = play->commonVariable(kCoins);
-        expectHud(5, std::to_string(static_cast<int>(coins)));
+        expectHud(5, "0");
     }
 
     // F5 starts the game afresh from the title: no coins yet.
