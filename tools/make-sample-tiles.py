@@ -3,7 +3,9 @@
 (0 grass on earth, 1 earth, 2 a bright star, 3 a wooden one-way plank, 4 brick, 5 a dim star, 6 a cloud,
 7 nothing), examples/sample/img/gimmicks.png, two (0 a coin block, 1 the block once its coin is taken), and
 examples/sample/img/props.png, four pictures of 32 x 64 (0 the exit door shut, 1 the door open, 2 the warp
-pipe, 3 the preview post).
+pipe, 3 the preview post), and examples/sample/img/ramp.png, three (0 and 1 the lower and the upper half of
+a grassy ramp that rises a pixel every two to the right, 2 what of the lower half reaches into the picture
+under it).
 Plain Python: the PNGs are written with zlib, no imaging library needed.
 """
 import os
@@ -188,6 +190,23 @@ def draw_props():
     fill(3, 18, 16, 21, 19, GLOW)
 
 
+def draw_ramp():
+    """Starts a three-picture canvas and draws a ramp on it: its top runs from the left edge of picture 0 at its
+    bottom to the right edge of picture 1 at its top, 16 pixels a picture. A grass strip on earth, 8 thick,
+    like the one-way plank: what stands on it is carried by the stage's slope, which lets it pass from below.
+    Near its left edge picture 0's strip reaches below the picture: picture 2 is that part, for the cell under
+    it."""
+    global px, W, H
+    W, H = T * 3, T
+    px = [[CLEAR] * W for _ in range(H)]
+    for tile, left in ((0, T), (1, T // 2), (2, 0)):
+        for x in range(T):
+            top = left - (x + 1) // 2
+            for y in range(max(top, 0), min(top + 8, T)):
+                put(tile, x, y, GRASS_LIGHT if y < top + 2 else (GRASS if y < top + 5 else EARTH))
+            put(tile, x, top + 8, EARTH_DARK)
+
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     img = os.path.join(here, "..", "examples", "sample", "img")
@@ -197,3 +216,5 @@ if __name__ == "__main__":
     png(sys.argv[2] if len(sys.argv) > 2 else os.path.join(img, "gimmicks.png"))
     draw_props()
     png(sys.argv[3] if len(sys.argv) > 3 else os.path.join(img, "props.png"))
+    draw_ramp()
+    png(sys.argv[4] if len(sys.argv) > 4 else os.path.join(img, "ramp.png"))

@@ -57,6 +57,9 @@ rimo::data::PlayObjectData* playDataFrom(const JsonReader& record, rimo::data::O
     if (!record["playData"].isObject()) return nullptr;
     rimo::data::PlayObjectData* play = rimo::data::PlayObjectData::create(record["playData"].get());
     if (!play) return nullptr;
+    // The file holds the values: the built-in records take their definitions (the initial value a hit-point
+    // gauge measures against) from a new record of the type, as do records the file lacks.
+    if (type) play->adoptRecordsOf(rimo::data::PlayObjectData::create(type));
     play->setup(type);
     play->setObjectId(static_cast<unsigned int>(typeId));
     return play;

@@ -51,7 +51,7 @@ TEST_F(SceneLayerTiles, TheStageStandsOnItsTileMap) {
     ASSERT_NE(mapOf(hud), nullptr);
     EXPECT_EQ(mapOf(hud)->getTileCount(), 0);
     EXPECT_EQ(mapOf(hud)->getTileMapWidth(), 20);
-    EXPECT_EQ(map->getTileCount(), 101);
+    EXPECT_EQ(map->getTileCount(), 106);
     EXPECT_TRUE(ground->isExist());
     // 40 columns by 12 rows of 32 pixels over the 1280 x 360 stage.
     EXPECT_EQ(map->getTileMapWidth(), 40);
@@ -60,6 +60,18 @@ TEST_F(SceneLayerTiles, TheStageStandsOnItsTileMap) {
     EXPECT_EQ(map->getTile(20, 10), nullptr);      // the gap
     EXPECT_EQ(map->getTile(13, 7)->getWallBit(), 1); // the plank: its upper side only
     EXPECT_EQ(map->getTile(8, 8)->getWallBit(), 15); // the pillar
+    // The hill's ramp (five pictures of tileset 510) is a picture over its slope: no walls, and nothing for the
+    // ball to meet.
+    int ramp = 0;
+    for (cocos2d::Node* child : map->getChildren()) {
+        auto* tile = dynamic_cast<rimo::Tile*>(child);
+        if (!tile || tile->getTilesetId() != 510) continue;
+        ++ramp;
+        EXPECT_EQ(tile->getWallBit(), 0);
+        EXPECT_EQ(map->getTile(tile->getTileX(), tile->getTileY()), nullptr);
+        EXPECT_EQ(tile->getPhysicsBody(), nullptr);
+    }
+    EXPECT_EQ(ramp, 5);
 
     // The floor's columns of grass and earth merge into boxes; the plank has an edge of its own.
     cocos2d::PhysicsBody* floor = map->getTile(0, 10)->getPhysicsBody();

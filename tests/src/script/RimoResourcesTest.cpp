@@ -25,7 +25,7 @@ TEST_F(RimoResourcesTest, ResourcesAsTheProjectHasThem) {
     const ScriptValue typeError = ScriptValue::string("TypeError");
     expectCases({
         // the tree depth first, without its folders
-        {"Rimo.images.getIdList().join()", ScriptValue::string("1,2,5,6,3,4,7,101,8")},
+        {"Rimo.images.getIdList().join()", ScriptValue::string("1,2,5,6,3,4,7,101,8,510")},
         {"Rimo.images.getIdByName('Walker')", ScriptValue::integer(6)},
         {"Rimo.images.getIdByName('walker')", ScriptValue::integer(-1)},
         {"Rimo.images.get(1.7).filename", ScriptValue::string(tilesFile)},

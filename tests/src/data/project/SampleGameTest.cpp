@@ -113,7 +113,9 @@ TEST(SampleGame, StageOneReadsCompletely) {
     ASSERT_EQ(stage->getLayerList()->count(), 2u);
     LayerData* ground = stage->getLayer(1);
     EXPECT_STREQ(ground->getName(), "Ground");
-    EXPECT_EQ(ground->getTileList()->count(), 101);
+    EXPECT_EQ(ground->getTileList()->count(), 106);
+    ASSERT_NE(tileAt(ground, 24, 9), nullptr);
+    EXPECT_EQ(tileAt(ground, 24, 9)->getTilesetId(), 510); // the hill's ramp, a picture without walls
     ASSERT_NE(tileAt(ground, 5, 7), nullptr);
     EXPECT_EQ(tileAt(ground, 5, 7)->getTilesetId(), 2); // the coin block
     ASSERT_NE(tileAt(ground, 13, 7), nullptr);

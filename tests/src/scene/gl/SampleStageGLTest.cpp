@@ -62,7 +62,8 @@ TEST(SampleStageGL, TheObjectsAreDrawnWhereTheyStandAndMoveWithTheView) {
     } checks[] = {
         {"the player, at scene (1200, 288)", 560, 88, 14, true},
         {"no walker: it stands at scene x 400, off the left edge", 400, 88, 14, false},
-        {"no torch: it burns at scene x 128", 128, 88, 14, false},
+        // Above the hill's ramp, which rises from scene (704, 320) through (768, 288).
+        {"no torch: it burns at scene x 128", 120, 96, 10, false},
         {"bottom-left corner: the gap in the floor (columns 20 and 21)", 16, 16, 14, false},
         {"bottom-right corner: the floor under the end wall", 624, 16, 14, true},
         {"right edge: the end wall (column 39, rows 4 to 11)", 624, 200, 14, true},
