@@ -197,9 +197,7 @@ std::string AppDelegate::getPlayerResourcePath() {
 }
 
 std::string AppDelegate::gameFolder(const std::string& projectFilePath) {
-    std::string folder = GameManager::getProjectPathFromProjectFile(projectFilePath);
-    if (!folder.empty() && folder[0] != '/') folder = currentDirectory() + "/" + folder;
-    return folder;
+    return GameManager::getGameFolderFromProjectFile(projectFilePath);
 }
 
 void AppDelegate::setSearchPaths(const std::string& projectFilePath) {

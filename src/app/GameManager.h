@@ -282,6 +282,8 @@ public:
     // ---------------------------------------------------------------- project lifecycle
     // The folder that holds "data/": the path up to and including its second-last '/', or "".
     static std::string getProjectPathFromProjectFile(const std::string& projectFilePath);
+    // The same folder as an absolute path (from the current folder when the path is relative), or "".
+    static std::string getGameFolderFromProjectFile(const std::string& projectFilePath);
     // Loads the project file: ProjectFilePath, the two action-log lines, the project data (only when
     // there is none yet), a new play state and the player's settings. False, with the reason in
     // getLoadError(), when the file is missing, not JSON or no project.

@@ -4,8 +4,10 @@
 #include "effects/EffectManager.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <fstream>
 #include <vector>
 
@@ -65,6 +67,15 @@ bool isEnciphered(const std::string& path) {
 
 std::string GameManager::getProjectPathFromProjectFile(const std::string& projectFilePath) {
     return ProjectData::getProjectFolder(projectFilePath);
+}
+
+std::string GameManager::getGameFolderFromProjectFile(const std::string& projectFilePath) {
+    std::string folder = getProjectPathFromProjectFile(projectFilePath);
+    if (!folder.empty() && folder[0] != '/') {
+        char buffer[PATH_MAX];
+        folder = (::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string()) + "/" + folder;
+    }
+    return folder;
 }
 
 bool GameManager::loadJsonFile(const std::string& projectFilePath) {

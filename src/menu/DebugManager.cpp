@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "2d/RenderTexture.h"
-#include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "app/GameSubsystems.h"
@@ -149,7 +148,7 @@ std::string fontFileOf(const std::string& fontPath) {
     GameManager* manager = GameManager::peekInstance();
     const cocos2d::__String* project = manager ? manager->getProjectFilePath() : nullptr;
     if (project && project->length() > 0 && !files->isAbsolutePath(fontPath)) {
-        const std::string game = AppDelegate::gameFolder(project->getCString());
+        const std::string game = GameManager::getGameFolderFromProjectFile(project->getCString());
         if (!game.empty()) {
             const std::string own = existing(game + fontPath);
             if (!own.empty()) return own;
