@@ -364,8 +364,11 @@ std::string getJsPluginInternals() {
     bool stopped = false;
     bool ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result, false, &stopped);
     // A plugin whose code the stop took out is left out of the state read again; the others' state is saved. Each
-    // stop takes out one more plugin, or keeps the call out, so that this ends.
-    while (!ok && stopped && !ScriptWatchdog::getInstance().isRefused("Rimo.plugins.getPluginInternals"))
+    // stop takes out one more plugin or keeps the call out, so that one read more than there are plugins is enough
+    // (a save made inside a stopped script's call is stopped every time).
+    for (size_t reads = 0; !ok && stopped && reads < s_plugins.size() &&
+                           !ScriptWatchdog::getInstance().isRefused("Rimo.plugins.getPluginInternals");
+         ++reads)
         ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result, false, &stopped);
     if (!ok || !script::valueToUtf8(cx, result, &json)) return "{}";
     data::JsonDocument document;

@@ -728,6 +728,34 @@ TEST_F(JsPluginGlueTest, ASaveThatStopsAPluginKeepsTheOthersState) {
     }
 }
 
+// What a save made from inside a game script's call read of the plugins' state.
+std::string g_stateSavedInsideAScript;
+bool saveStateInsideAScript(JSContext*, unsigned argc, JS::Value* vp) {
+    g_stateSavedInsideAScript = rimo::getJsPluginInternals();
+    JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+}
+
+// A save made from inside a game script's call, while the manager never ends giving the state and no plugin is
+// to blame, ends: it saves "{}", the game script is stopped with it in one line, and the game goes on.
+TEST_F(JsPluginGlueTest, ASaveInsideAStoppedScriptEnds) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    startWithCounterAnd({});
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    ASSERT_TRUE(JS_DefineFunction(cx, global, "saveStateInsideAScript", saveStateInsideAScript, 0, 0));
+    eval("Rimo.plugins.getPluginInternals = function () { for (;;) {} };");
+    g_stateSavedInsideAScript = "unset";
+    rimo::runGameScript("the game's script", "test:saveInside", [](cocos2d::ScriptingCore* host, JSContext*) {
+        return host->evalString("saveStateInsideAScript(); true");
+    });
+    EXPECT_EQ(g_stateSavedInsideAScript, "{}");
+    EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    const int counted = count();
+    play.step(2);
+    EXPECT_EQ(count(), counted + 2);
+}
+
 // The manager's state text goes into the save file and back to the manager byte for byte, whatever its spacing,
 // order of keys and characters, also after another plugin was stopped and taken out.
 TEST_F(JsPluginGlueTest, TheStateTextIsSavedAndLoadedByteForByte) {
