@@ -42,8 +42,8 @@ struct LoadedPlugin {
     std::unique_ptr<PersistentScriptValue> internal; // the internal state and parameters handed to reload
     std::unique_ptr<PersistentScriptValue> param;
     bool takenOut = false;
-    // The names under which the manager put them on the plugin object: what it saves is read from there, even
-    // once a load or the plugin has put another state in its place.
+    // The names under which the manager keeps its state on the plugin object (stateNamesAfterReload): what it
+    // saves is read from there, even once a load or the plugin has put another state in its place.
     std::vector<std::string> stateNames;
 };
 std::vector<LoadedPlugin> s_plugins;
@@ -60,35 +60,61 @@ std::string idName(JSContext* cx, JS::HandleId id) {
     return chars ? chars.get() : "";
 }
 
-// The names of the plugin's own properties that hold one of the values (compared as objects).
-std::vector<std::string> namesHolding(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal,
-                                      JS::HandleValue param) {
-    std::vector<std::string> names;
+// The plugin's own string-named properties that hold a value (not a getter), by name, with their values.
+bool ownValues(JSContext* cx, JS::HandleObject plugin, std::vector<std::string>* names,
+               JS::MutableHandleValueVector values) {
     JS::RootedIdVector ids(cx);
     if (!js::GetPropertyKeys(cx, plugin, JSITER_OWNONLY | JSITER_HIDDEN, &ids)) {
         JS_ClearPendingException(cx);
-        return names;
+        return false;
     }
     JS::RootedId id(cx);
     JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
     for (size_t i = 0; i < ids.length(); ++i) {
         id = ids[i];
         if (!id.isString() || !JS_GetOwnPropertyDescriptorById(cx, plugin, id, &descriptor) ||
-            descriptor.isNothing() || !descriptor->hasValue() || !descriptor->value().isObject())
+            descriptor.isNothing() || !descriptor->hasValue())
             continue;
-        const JSObject* held = &descriptor->value().toObject();
-        if ((internal.isObject() && held == &internal.toObject()) || (param.isObject() && held == &param.toObject()))
-            names.push_back(idName(cx, id));
+        if (!values.append(descriptor->value())) {
+            JS_ClearPendingException(cx);
+            return false;
+        }
+        names->push_back(idName(cx, id));
     }
     JS_ClearPendingException(cx);
-    return names;
+    return true;
+}
+
+// The names of the plugin's own properties where the manager keeps its state, once reload has run: those that
+// hold the internal state or the parameters handed over (compared as objects), and those that reload (the
+// manager, or the plugin as it was handed over) added or set to another value that is not a function, such as a
+// state of the plugin's own made from the one handed over, or a state handed over as null.
+std::vector<std::string> stateNamesAfterReload(JSContext* cx, JS::HandleObject plugin,
+                                               const std::vector<std::string>& namesBefore,
+                                               JS::HandleValueVector valuesBefore, JS::HandleValue internal,
+                                               JS::HandleValue param) {
+    std::vector<std::string> names;
+    std::vector<std::string> stateNames;
+    JS::RootedValueVector values(cx);
+    if (!ownValues(cx, plugin, &names, &values)) return stateNames;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const JS::Value value = values[i];
+        const bool handed = value.isObject() && ((internal.isObject() && &value.toObject() == &internal.toObject()) ||
+                                                 (param.isObject() && &value.toObject() == &param.toObject()));
+        const auto before = std::find(namesBefore.begin(), namesBefore.end(), names[i]);
+        const bool unchanged =
+            before != namesBefore.end() && valuesBefore[before - namesBefore.begin()] == value;
+        const bool function = value.isObject() && JS::IsCallable(&value.toObject());
+        if (handed || (!unchanged && !function)) stateNames.push_back(names[i]);
+    }
+    return stateNames;
 }
 
 // What the plugin object holds goes, so that it can be collected: its objects and long strings are covered by
 // undefined, and its functions (the manager may still look for them and call them) by ones that return
 // undefined at once, which hold no closure of the plugin's. What the manager needs to find it and save it
 // stays: numbers, booleans and short strings (its id, its locale), the values handed to reload and what the
-// properties that held them at the start (stateNames) hold now.
+// properties where the manager keeps its state (stateNames) hold now.
 void dropData(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal, JS::HandleValue param,
               const std::vector<std::string>& stateNames) {
     constexpr size_t kShortString = 1024;
@@ -244,6 +270,13 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
         s_plugins.back().internal->set(args[3]);
         s_plugins.back().param = std::make_unique<PersistentScriptValue>();
         s_plugins.back().param->set(args[4]);
+        // What the plugin object holds before the manager has it, to tell what reload puts on it.
+        std::vector<std::string> namesBefore;
+        JS::RootedValueVector valuesBefore(cx);
+        if (object.isObject()) {
+            JS::RootedObject plugin(cx, &object.toObject());
+            if (!ownValues(cx, plugin, &namesBefore, &valuesBefore)) namesBefore.clear();
+        }
         JS::RootedValue plugins(cx);
         JS::RootedValue reload(cx);
         if (!findManagerFunction(core, "reload", &plugins, &reload)) {
@@ -255,7 +288,7 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
         if (!core->callFunction(plugins, reload, args, &ignored)) return failed(), false;
         if (object.isObject()) {
             JS::RootedObject plugin(cx, &object.toObject());
-            s_plugins.back().stateNames = namesHolding(cx, plugin, args[3], args[4]);
+            s_plugins.back().stateNames = stateNamesAfterReload(cx, plugin, namesBefore, valuesBefore, args[3], args[4]);
         }
         return true;
     });
@@ -330,9 +363,13 @@ std::string getJsPluginInternals() {
     std::string json;
     bool stopped = false;
     bool ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result, false, &stopped);
-    // A plugin whose code the stop took out is left out of the state read again; the others' state is saved.
-    if (!ok && stopped && !ScriptWatchdog::getInstance().isRefused("Rimo.plugins.getPluginInternals"))
-        ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result);
+    // A plugin whose code the stop took out is left out of the state read again; the others' state is saved. Each
+    // stop takes out one more plugin or keeps the call out, so that one read more than there are plugins is enough
+    // (a save made inside a stopped script's call is stopped every time).
+    for (size_t reads = 0; !ok && stopped && reads < s_plugins.size() &&
+                           !ScriptWatchdog::getInstance().isRefused("Rimo.plugins.getPluginInternals");
+         ++reads)
+        ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result, false, &stopped);
     if (!ok || !script::valueToUtf8(cx, result, &json)) return "{}";
     data::JsonDocument document;
     std::string why;

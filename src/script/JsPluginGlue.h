@@ -32,7 +32,7 @@ void updateJsPlugins(float dt);
 void setLocaleJsPlugins(const std::string& locale);
 // The plugins' internal state as JSON text: "{}" when there is none, the manager gives no string, or the
 // string is not valid JSON (logged). One stopped for running too long in a plugin's code, which the stop takes
-// out, is made once more, so that the other plugins' state is saved.
+// out, is made again (as often as plugins are stopped in it), so that the other plugins' state is saved.
 std::string getJsPluginInternals();
 void setJsPluginInternals(const std::string& json);
 bool areJsPluginsLoaded();
@@ -43,10 +43,11 @@ bool areJsPluginsLoaded();
 // again until the next start, however it is reached (script/ScriptKeepOut.h). The note for the log line;
 // empty when the stop was in no plugin's code. What the plugin object holds goes too, so that it can be
 // collected: its data, and its functions' closures (each function is replaced by one that returns undefined);
-// the internal state and parameters handed to reload stay, and so does what the plugin's properties that held
-// them hold now (a state a load or the plugin put in their place), for the save files. *keptOut (when given) tells whether its code is
-// kept out; when not (the engine refused, or it is one taken out before whose code ran again), the caller
-// keeps the call out instead.
+// the internal state and parameters handed to reload stay, and so does what the plugin's properties where the
+// manager keeps its state hold now (a state a load or the plugin put in their place), for the save files: those
+// that held them right after reload, and those reload added or set to a value that is no function. *keptOut
+// (when given) tells whether its code is kept out; when not (the engine refused, or it is one taken out before
+// whose code ran again), the caller keeps the call out instead.
 std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut = nullptr);
 
 // The plugin's script file: a name ending in ".coffee" (any case) ends in ".js" instead.

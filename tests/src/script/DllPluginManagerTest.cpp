@@ -196,14 +196,17 @@ TEST_F(DllPluginManagerTest, AnUpdateStuckPastTheClocksLimitIsNamedWhileItIsStuc
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
     rimo::ScriptWatchdog::getInstance().setWallTimeLimit(0.3);
     const std::string log = dir / "work/action_log.txt";
+    const std::string onTheClock = "The script in the native plugin m.so (update) was still running after 0.3 s on "
+                                   "the clock and was stopped; it does not run again until the next start.";
+    const std::string onTheProcessor = "The script in the native plugin m.so (update) ran longer than 0.2 s and was "
+                                       "stopped; it does not run again until the next start.";
     const struct {
         const char* mode;
-        const char* stop; // the console's line when it returns
+        std::vector<std::string> stops; // the console's line when it returns, one of these
     } cases[] = {
-        {"block", "The script in the native plugin m.so (update) was still running after 0.3 s on the clock and was "
-                  "stopped; it does not run again until the next start."},
-        {"spin", "The script in the native plugin m.so (update) ran longer than 0.2 s and was stopped; it does not run "
-                 "again until the next start."},
+        {"block", {onTheClock}},
+        // which limit a busy one passes first depends on the processor time the machine gives it
+        {"spin", {onTheProcessor, onTheClock}},
     };
     install("misbehaving", "m.so");
     install("counting", "n.so");
@@ -231,7 +234,8 @@ TEST_F(DllPluginManagerTest, AnUpdateStuckPastTheClocksLimitIsNamedWhileItIsStuc
                   std::string::npos)
             << named.back();
         EXPECT_EQ(consoleCount("m.so"), 1);
-        EXPECT_TRUE(consoleHas(c.stop)) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(std::any_of(c.stops.begin(), c.stops.end(), [](const std::string& stop) { return consoleHas(stop); }))
+            << ::testing::PrintToString(consoleLines());
         eval("nativeBlockSawLine = undefined");
     }
 }

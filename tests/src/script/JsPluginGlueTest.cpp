@@ -650,25 +650,36 @@ TEST_F(JsPluginGlueTest, WhatAStoppedPluginHeldIsGivenBack) {
 
 
 // A stopped plugin's state goes on into the save files and comes back from them, also when the state it holds
-// is no longer the object handed to it at the start: one a load put in its place, or one the plugin made.
+// is no longer the object handed to it at the start: one a load put in its place, one the plugin made, one it
+// made as it was handed over (defaults merged in its onLoad), or one in place of the null it was handed.
 TEST_F(JsPluginGlueTest, AStoppedPluginsStateIsStillSavedAndLoaded) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-    writeGameFile("plugins/tally.js", "({ update: function () { if (globalThis.tallyLoops) for (;;) {}"
-                                      " if (globalThis.tallyReplaces) this.internal = { level: this.internal.level + 10 }; } })\n");
+    writeGameFile("plugins/tally.js",
+                  "({ onLoad: function () { if (globalThis.tallyMerges) this.internal = Object.assign({ level: 0 },"
+                  " this.internal); }, update: function () { if (globalThis.tallyLoops) for (;;) {}"
+                  " if (globalThis.tallyReplaces) this.internal = { level: (this.internal ? this.internal.level : 0)"
+                  " + 10 }; } })\n");
     const struct {
         const char* name;
-        const char* before; // run before the stop
-        int level;          // the plugin's level when it is stopped
+        const char* internal; // the record's internal state
+        bool merges;          // its onLoad puts a state of its own in place of the one handed over
+        const char* before;   // run before the stop
+        int level;            // the plugin's level when it is stopped
     } cases[] = {
-        {"the state handed over", "Rimo.plugins.getById(2).internal.level = 3", 3},
-        {"the state of a load", "Rimo.plugins.setPluginInternals('{\"2\": {\"level\": 4}}')", 4},
-        {"the state the plugin made", "tallyReplaces = true", 11},
+        {"the state handed over", "{\"level\": 1}", false, "Rimo.plugins.getById(2).internal.level = 3", 3},
+        {"the state of a load", "{\"level\": 1}", false,
+         "Rimo.plugins.setPluginInternals('{\"2\": {\"level\": 4}}')", 4},
+        {"the state the plugin made", "{\"level\": 1}", false, "tallyReplaces = true", 11},
+        {"the state the plugin made as it was handed over", "{\"level\": 1}", true,
+         "Rimo.plugins.getById(2).internal.level += 4", 5},
+        {"the state the plugin made in place of null", "null", false, "tallyReplaces = true", 10},
     };
     GameManager* manager = GameManager::getInstance();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        eval("var tallyLoops = false, tallyReplaces = false;");
-        startWithCounterAnd({pluginRecord(2, "plugins/tally.js", true, "{\"level\": 1}")});
+        eval(std::string("var tallyLoops = false, tallyReplaces = false, tallyMerges = ") +
+             (c.merges ? "true;" : "false;"));
+        startWithCounterAnd({pluginRecord(2, "plugins/tally.js", true, c.internal)});
         manager->getPlayData()->getCommonVariableData(rimo::data::PlayData::FileSlotId)->setValue(3);
         eval(c.before);
         play.step(1);
@@ -685,23 +696,90 @@ TEST_F(JsPluginGlueTest, AStoppedPluginsStateIsStillSavedAndLoaded) {
 }
 
 // A save while a plugin's own code runs too long keeps the other plugins' state: the plugin is taken out and the
-// state read again without it, rather than the save carrying no plugin's state at all.
+// state read again without it, rather than the save carrying no plugin's state at all; so too when two plugins
+// run too long in the same save.
 TEST_F(JsPluginGlueTest, ASaveThatStopsAPluginKeepsTheOthersState) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
     writeGameFile("plugins/stuck.js", "({ saveState: function () { if (globalThis.stuckSaving) for (;;) {} return 5; } })\n");
-    startWithCounterAnd({pluginRecord(2, "plugins/stuck.js", true)});
-    // a manager that asks each plugin for its state when it has a way to give it
-    eval("Rimo.plugins.getPluginInternals = function () { var all = {}; this.list.forEach(function (p) {"
-         " all[p.id] = typeof p.saveState === 'function' ? p.saveState() : p.internal; }); return JSON.stringify(all); };"
-         " var stuckSaving = true;");
-    play.step(3);
-    const int counted = count();
-    const std::string saved = rimo::getJsPluginInternals();
+    const struct {
+        const char* name;
+        std::vector<std::string> stuck; // records beside the counter, each stuck in its saveState
+    } cases[] = {
+        {"one plugin", {pluginRecord(2, "plugins/stuck.js", true)}},
+        {"two plugins", {pluginRecord(2, "plugins/stuck.js", true), pluginRecord(3, "plugins/stuck.js", true)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eval("var stuckSaving = false;");
+        startWithCounterAnd(c.stuck);
+        // a manager that asks each plugin for its state when it has a way to give it
+        eval("Rimo.plugins.getPluginInternals = function () { var all = {}; this.list.forEach(function (p) {"
+             " all[p.id] = typeof p.saveState === 'function' ? p.saveState() : p.internal; }); return JSON.stringify(all); };"
+             " stuckSaving = true;");
+        play.step(3);
+        const int counted = count();
+        const std::string saved = rimo::getJsPluginInternals();
+        EXPECT_EQ(stopLines().size(), c.stuck.size()) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(saved, "{\"1\":{\"count\":" + std::to_string(counted) + "}}");
+        // once out, they cost the saves after them nothing
+        EXPECT_EQ(rimo::getJsPluginInternals(), saved);
+        EXPECT_EQ(stopLines().size(), c.stuck.size());
+        eval("stuckSaving = false;");
+    }
+}
+
+// What a save made from inside a game script's call read of the plugins' state.
+std::string g_stateSavedInsideAScript;
+bool saveStateInsideAScript(JSContext*, unsigned argc, JS::Value* vp) {
+    g_stateSavedInsideAScript = rimo::getJsPluginInternals();
+    JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+}
+
+// A save made from inside a game script's call, while the manager never ends giving the state and no plugin is
+// to blame, ends: it saves "{}", the game script is stopped with it in one line, and the game goes on.
+TEST_F(JsPluginGlueTest, ASaveInsideAStoppedScriptEnds) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    startWithCounterAnd({});
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    ASSERT_TRUE(JS_DefineFunction(cx, global, "saveStateInsideAScript", saveStateInsideAScript, 0, 0));
+    eval("Rimo.plugins.getPluginInternals = function () { for (;;) {} };");
+    g_stateSavedInsideAScript = "unset";
+    rimo::runGameScript("the game's script", "test:saveInside", [](cocos2d::ScriptingCore* host, JSContext*) {
+        return host->evalString("saveStateInsideAScript(); true");
+    });
+    EXPECT_EQ(g_stateSavedInsideAScript, "{}");
     EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
-    EXPECT_EQ(saved, "{\"1\":{\"count\":" + std::to_string(counted) + "}}");
-    // once out, it costs the saves after it nothing
-    EXPECT_EQ(rimo::getJsPluginInternals(), saved);
-    EXPECT_EQ(stopLines().size(), 1u);
+    const int counted = count();
+    play.step(2);
+    EXPECT_EQ(count(), counted + 2);
+}
+
+// The manager's state text goes into the save file and back to the manager byte for byte, whatever its spacing,
+// order of keys and characters, also after another plugin was stopped and taken out.
+TEST_F(JsPluginGlueTest, TheStateTextIsSavedAndLoadedByteForByte) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    writeGameFile("plugins/spinner.js", "({ update: function () { if (globalThis.spinnerLoops) for (;;) {} } })\n");
+    eval("var spinnerLoops = false;");
+    startWithCounterAnd({pluginRecord(2, "plugins/spinner.js", true)});
+    GameManager* manager = GameManager::getInstance();
+    manager->getPlayData()->getCommonVariableData(rimo::data::PlayData::FileSlotId)->setValue(4);
+    eval(R"JS(var stateText = '{ "2" :{"b":1,"a":[1.50, -0, 1e3]},\n\t"1": {"name": "K\u00e4fer \\"\u00e9\\u00e9\\" \u65e5 \ud83d\ude00"}}';)JS"
+         " Rimo.plugins.getPluginInternals = function () { return stateText; };"
+         " Rimo.plugins.setPluginInternals = function (json) { loadedText = json; };");
+    for (bool afterAStop : {false, true}) {
+        SCOPED_TRACE(afterAStop ? "after a stop" : "before any stop");
+        if (afterAStop) {
+            eval("spinnerLoops = true;");
+            play.step(1);
+            ASSERT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        }
+        eval("var loadedText = null;");
+        ASSERT_TRUE(manager->saveData());
+        ASSERT_TRUE(manager->loadData());
+        EXPECT_TRUE(eval("loadedText === stateText").asBool()) << eval("loadedText").asString();
+    }
 }
 
 } // namespace
