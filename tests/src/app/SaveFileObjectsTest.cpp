@@ -495,28 +495,37 @@ TEST_F(SaveObjects, WhatARestoredRecordLacksComesBackAtTheTypesStart) {
     setCommon(PlayData::FileSlotId, 10);
     const std::string path = GameManager::getInstance()->getSaveFilePath(10);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::string sparse = R"("playData": {"id": 2, "switchList": [], "variableList": [{"id": 2000, "value": 4.0}]})";
     TempFolder::write(path, R"({"sceneData": {"sceneId": 1}, "playData": {}, "playerDataList": {},
-        "initObjDataList": [{"id": 2, "layerId": 1, "instanceId": 40, "px": 100.0, "py": 50.0,
-            "playData": {"id": 2, "switchList": [], "variableList": [{"id": 2000, "value": 4.0}]}}],
-        "initEndTakeoverObjList": []})");
+        "initObjDataList": [{"id": 2, "layerId": 1, "instanceId": 40, "px": 100.0, "py": 50.0, )" + sparse + R"(}],
+        "initEndTakeoverObjList": [{"id": 2, "layerId": 1, "sceneId": 2, "scenePartsId": 1, )" + sparse + "}]}");
     rimo::Object* placed = play->findObject("Crate B");
     ASSERT_NE(placed, nullptr);
     const double hp = play->objectVariable(placed, rimo::data::HPId);
     load(8);
     rimo::Object* made = play->findObject(kCrate, 2);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(play->objectVariable(made, kWeight), 4);
-    rimo::data::PlayObjectData* record = made->getPlayObjectData();
-    rimo::data::PlayVariableData* hpRecord = record->getVariableData(rimo::data::HPId);
-    ASSERT_NE(hpRecord, nullptr);
-    EXPECT_EQ(hpRecord->getValue(), hp);
-    ASSERT_NE(hpRecord->getVariableData(), nullptr);
-    EXPECT_EQ(hpRecord->getVariableData()->getInitialValue(), made->getObjectData()->getHp());
-    ASSERT_NE(record->getSwitchData(rimo::data::LockTargetId), nullptr);
-    EXPECT_TRUE(record->getSwitchData(rimo::data::LockTargetId)->getReadOnly());
-    ASSERT_NE(record->getVariableData(rimo::data::ObjectIDId), nullptr);
-    EXPECT_TRUE(record->getVariableData(rimo::data::ObjectIDId)->getReadOnly());
-    EXPECT_EQ(record->getVariableData(rimo::data::ScalingXId)->getType(), rimo::data::PlayVariableData::kTypeExternal);
+    cocos2d::__Array* carried = GameManager::getInstance()->getSceneEndTakeoverStatesObjectList();
+    ASSERT_EQ(carried->count(), 1);
+    auto* states = static_cast<rimo::ObjectTakeoverStatesData*>(carried->getObjectAtIndex(0));
+    for (rimo::data::PlayObjectData* record : {made->getPlayObjectData(), states->getPlayObjectData()}) {
+        SCOPED_TRACE(record == made->getPlayObjectData() ? "made anew" : "carried to the next scene");
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->getVariableData(kWeight), nullptr);
+        EXPECT_EQ(record->getVariableData(kWeight)->getValue(), 4);
+        rimo::data::PlayVariableData* hpRecord = record->getVariableData(rimo::data::HPId);
+        ASSERT_NE(hpRecord, nullptr);
+        EXPECT_EQ(hpRecord->getValue(), hp);
+        ASSERT_NE(hpRecord->getVariableData(), nullptr);
+        EXPECT_EQ(hpRecord->getVariableData()->getInitialValue(), made->getObjectData()->getHp());
+        EXPECT_EQ(record->getVariableDataByName("HP"), hpRecord);
+        ASSERT_NE(record->getSwitchData(rimo::data::LockTargetId), nullptr);
+        EXPECT_TRUE(record->getSwitchData(rimo::data::LockTargetId)->getReadOnly());
+        ASSERT_NE(record->getVariableData(rimo::data::ObjectIDId), nullptr);
+        EXPECT_TRUE(record->getVariableData(rimo::data::ObjectIDId)->getReadOnly());
+        ASSERT_NE(record->getVariableData(rimo::data::ScalingXId), nullptr);
+        EXPECT_EQ(record->getVariableData(rimo::data::ScalingXId)->getType(), rimo::data::PlayVariableData::kTypeExternal);
+    }
     play->step(5);
     EXPECT_NE(play->findObject(kCrate, 2), nullptr);
 }
