@@ -495,7 +495,7 @@ TEST_F(SaveObjects, WhatARestoredRecordLacksComesBackAtTheTypesStart) {
     setCommon(PlayData::FileSlotId, 10);
     const std::string path = GameManager::getInstance()->getSaveFilePath(10);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const std::string sparse = R"("playData": {"id": 2, "switchList": [], "variableList": [{"id": 2000, "value": 4.0}]})";
+    const std::string sparse = R"("playData": {"id": 2, "switchList": [], "variableList": [{"id": 2000, "value": 4.0}, {"id": 2999, "value": 6.0}]})";
     TempFolder::write(path, R"({"sceneData": {"sceneId": 1}, "playData": {}, "playerDataList": {},
         "initObjDataList": [{"id": 2, "layerId": 1, "instanceId": 40, "px": 100.0, "py": 50.0, )" + sparse + R"(}],
         "initEndTakeoverObjList": [{"id": 2, "layerId": 1, "sceneId": 2, "scenePartsId": 1, )" + sparse + "}]}");
@@ -528,6 +528,17 @@ TEST_F(SaveObjects, WhatARestoredRecordLacksComesBackAtTheTypesStart) {
     }
     play->step(5);
     EXPECT_NE(play->findObject(kCrate, 2), nullptr);
+    // A variable the crate type no longer has is kept as the file had it, and saved again.
+    EXPECT_EQ(play->objectVariable(made, 2999), 6);
+    request(PlayData::SaveFileId);
+    rimo::data::JsonDocument again;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(path), again));
+    int kept = 0;
+    for (const char* list : {"initObjDataList", "initEndTakeoverObjList"})
+        for (const rimo::data::JsonValue& saved : again[list].GetArray())
+            for (const rimo::data::JsonValue& entry : saved["playData"]["variableList"].GetArray())
+                if (entry["id"].GetInt() == 2999 && entry["value"].GetDouble() == 6.0) ++kept;
+    EXPECT_EQ(kept, 2);
 }
 
 // The sample's player, whose frames carry wall areas, put back by a load onto the spot it was saved at: the
