@@ -3,6 +3,7 @@
 // saved players.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,12 @@
 #include "data/object/ObjectActionData.h"
 #include "data/object/ObjectData.h"
 #include "data/object/PlayData.h"
+#include "data/object/PlayObjectData.h"
+#include "data/object/PlaySwitchData.h"
+#include "data/object/PlayVariableData.h"
+#include "platform/FileUtils.h"
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include "data/project/ProjectData.h"
 #include "object/ObjectMovement.h"
 #include "scene/SceneLayer.h"
@@ -391,6 +398,147 @@ TEST_F(SaveObjects, AnObjectReturnsToItsSavedLayerWithItsPlaceAndInstanceId) {
         EXPECT_EQ(placed.at(i).readInt("layerId"), 1);
     }
     EXPECT_EQ(records, 1);
+}
+
+// A crate put back by a load (onto its placed object, or made anew from a record the scene did not place)
+// holds the saved values, and afterwards behaves as a crate the scene placed: the Init switch returns its
+// built-in switches and variables to the crate type's start, not leaving the saved values standing.
+TEST_F(SaveObjects, ARestoredObjectHoldsTheSavedValuesAndInitReturnsItToItsTypesStart) {
+    rimo::Object* a = play->findObject("Crate A");
+    ASSERT_NE(a, nullptr);
+    rimo::data::PlayObjectData* fresh = rimo::data::PlayObjectData::create(a->getObjectData());
+    ASSERT_NE(fresh, nullptr);
+    fresh->retain();
+    const double startAttack = fresh->getVariableData(rimo::data::MaximumAttackId)->getValue();
+    const double startTakeOver = fresh->getVariableData(rimo::data::DurationToTakeOverAccelerationMoveSpeedId)->getValue();
+    fresh->release();
+    ASSERT_NE(startAttack, 7.0);
+    rimo::data::PlayObjectData* saved = a->getPlayObjectData();
+    saved->getVariableData(rimo::data::MaximumAttackId)->setValue(7);
+    saved->getVariableData(rimo::data::DurationToTakeOverAccelerationMoveSpeedId)->setValue(3.5);
+    saved->getSwitchData(rimo::data::FreeMoveId)->setValue(true);
+    play->step(1);
+    setCommon(PlayData::FileSlotId, 9);
+    request(PlayData::SaveFileId);
+    // A second crate of part 0 in the file: the scene places none such, so it is made anew.
+    const std::string path = GameManager::getInstance()->getSaveFilePath(9);
+    rimo::data::JsonDocument file;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(cocos2d::FileUtils::getInstance()->getStringFromFile(path), file));
+    rimo::data::JsonValue& records = file["initObjDataList"];
+    for (rimo::data::JsonValue& record : records.GetArray()) {
+        if (record["instanceId"].GetInt() != a->getInstanceId()) continue;
+        rimo::data::JsonValue copy(record, file.GetAllocator());
+        copy["scenePartsId"].SetUint(0);
+        records.PushBack(copy, file.GetAllocator());
+        break;
+    }
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    file.Accept(writer);
+    TempFolder::write(path, text.GetString());
+    saved->getVariableData(rimo::data::MaximumAttackId)->setValue(1);
+    play->step(1);
+
+    load(8);
+    rimo::Object* made = play->findObject(kCrate, 2);
+    ASSERT_NE(made, nullptr);
+    for (rimo::Object* crate : {a, made}) {
+        SCOPED_TRACE(crate == a ? "placed" : "made anew");
+        EXPECT_EQ(play->objectVariable(crate, rimo::data::MaximumAttackId), 7);
+        EXPECT_EQ(play->objectVariable(crate, rimo::data::DurationToTakeOverAccelerationMoveSpeedId), 3.5);
+        EXPECT_TRUE(play->objectSwitch(crate, rimo::data::FreeMoveId));
+    }
+    request(PlayData::InitId);
+    for (rimo::Object* crate : {a, made}) {
+        SCOPED_TRACE(crate == a ? "placed, after Init" : "made anew, after Init");
+        EXPECT_EQ(play->objectVariable(crate, rimo::data::MaximumAttackId), startAttack);
+        EXPECT_EQ(play->objectVariable(crate, rimo::data::DurationToTakeOverAccelerationMoveSpeedId), startTakeOver);
+        EXPECT_FALSE(play->objectSwitch(crate, rimo::data::FreeMoveId));
+    }
+}
+
+// Saved, loaded whole and saved again at once, the room writes what it wrote the first time: the load changes
+// no saved value, and the controller a game gave an object (a value a save does not keep) stays out of the
+// file after the load as before it. (A load puts the common records it replaces after those it keeps, so the
+// common lists are compared by id.)
+TEST_F(SaveObjects, SavingALoadedRoomWritesTheSameFileAgain) {
+    auto giveControllers = [this] {
+        for (rimo::Object* object : play->objects()) object->getPlayObjectData()->setControllerId(3);
+    };
+    auto readSorted = [](const std::string& path, rimo::data::JsonDocument& doc) {
+        ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(path), doc));
+        for (const char* list : {"switchList", "variableList"}) {
+            rimo::data::JsonValue& entries = doc["playData"][list];
+            std::sort(entries.Begin(), entries.End(), [](const rimo::data::JsonValue& x, const rimo::data::JsonValue& y) {
+                return x["id"].GetInt() < y["id"].GetInt();
+            });
+        }
+    };
+    giveControllers();
+    play->findObject("Crate A")->getPlayObjectData()->getVariableData(kWeight)->setValue(7);
+    play->step(1);
+    setCommon(PlayData::FileSlotId, 11);
+    request(PlayData::SaveFileId);
+    const std::string path = GameManager::getInstance()->getSaveFilePath(11);
+    rimo::data::JsonDocument first, again;
+    ASSERT_NO_FATAL_FAILURE(readSorted(path, first));
+    load(15);
+    giveControllers();
+    request(PlayData::SaveFileId);
+    ASSERT_NO_FATAL_FAILURE(readSorted(path, again));
+    EXPECT_TRUE(again == first) << TempFolder::read(path);
+}
+
+// A record whose play data lists only the crate's own variable (a file of another writer, or cut short): the
+// saved value comes back, and what it lacks comes back as a placed crate starts, read-only where that is.
+TEST_F(SaveObjects, WhatARestoredRecordLacksComesBackAtTheTypesStart) {
+    setCommon(PlayData::FileSlotId, 10);
+    const std::string path = GameManager::getInstance()->getSaveFilePath(10);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::string sparse = R"("playData": {"id": 2, "switchList": [], "variableList": [{"id": 2000, "value": 4.0}, {"id": 2999, "value": 6.0}]})";
+    TempFolder::write(path, R"({"sceneData": {"sceneId": 1}, "playData": {}, "playerDataList": {},
+        "initObjDataList": [{"id": 2, "layerId": 1, "instanceId": 40, "px": 100.0, "py": 50.0, )" + sparse + R"(}],
+        "initEndTakeoverObjList": [{"id": 2, "layerId": 1, "sceneId": 2, "scenePartsId": 1, )" + sparse + "}]}");
+    rimo::Object* placed = play->findObject("Crate B");
+    ASSERT_NE(placed, nullptr);
+    const double hp = play->objectVariable(placed, rimo::data::HPId);
+    load(8);
+    rimo::Object* made = play->findObject(kCrate, 2);
+    ASSERT_NE(made, nullptr);
+    cocos2d::__Array* carried = GameManager::getInstance()->getSceneEndTakeoverStatesObjectList();
+    ASSERT_EQ(carried->count(), 1);
+    auto* states = static_cast<rimo::ObjectTakeoverStatesData*>(carried->getObjectAtIndex(0));
+    for (rimo::data::PlayObjectData* record : {made->getPlayObjectData(), states->getPlayObjectData()}) {
+        SCOPED_TRACE(record == made->getPlayObjectData() ? "made anew" : "carried to the next scene");
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->getVariableData(kWeight), nullptr);
+        EXPECT_EQ(record->getVariableData(kWeight)->getValue(), 4);
+        rimo::data::PlayVariableData* hpRecord = record->getVariableData(rimo::data::HPId);
+        ASSERT_NE(hpRecord, nullptr);
+        EXPECT_EQ(hpRecord->getValue(), hp);
+        ASSERT_NE(hpRecord->getVariableData(), nullptr);
+        EXPECT_EQ(hpRecord->getVariableData()->getInitialValue(), made->getObjectData()->getHp());
+        EXPECT_EQ(record->getVariableDataByName("HP"), hpRecord);
+        ASSERT_NE(record->getSwitchData(rimo::data::LockTargetId), nullptr);
+        EXPECT_TRUE(record->getSwitchData(rimo::data::LockTargetId)->getReadOnly());
+        ASSERT_NE(record->getVariableData(rimo::data::ObjectIDId), nullptr);
+        EXPECT_TRUE(record->getVariableData(rimo::data::ObjectIDId)->getReadOnly());
+        ASSERT_NE(record->getVariableData(rimo::data::ScalingXId), nullptr);
+        EXPECT_EQ(record->getVariableData(rimo::data::ScalingXId)->getType(), rimo::data::PlayVariableData::kTypeExternal);
+    }
+    play->step(5);
+    EXPECT_NE(play->findObject(kCrate, 2), nullptr);
+    // A variable the crate type no longer has is kept as the file had it, and saved again.
+    EXPECT_EQ(play->objectVariable(made, 2999), 6);
+    request(PlayData::SaveFileId);
+    rimo::data::JsonDocument again;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(path), again));
+    int kept = 0;
+    for (const char* list : {"initObjDataList", "initEndTakeoverObjList"})
+        for (const rimo::data::JsonValue& saved : again[list].GetArray())
+            for (const rimo::data::JsonValue& entry : saved["playData"]["variableList"].GetArray())
+                if (entry["id"].GetInt() == 2999 && entry["value"].GetDouble() == 6.0) ++kept;
+    EXPECT_EQ(kept, 2);
 }
 
 // The sample's player, whose frames carry wall areas, put back by a load onto the spot it was saved at: the
