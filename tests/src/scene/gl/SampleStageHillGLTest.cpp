@@ -56,8 +56,8 @@ TEST(SampleStageHillGL, TheRampIsDrawnUnderThePlayerOnTheHill) {
                                                     static_cast<int>(from.x)) * bpp;
         if (isGrass(p)) grassAt = static_cast<float>(row);
     }
-    shot->release();
     const float slope = pixelOf(x, 320 - (x - 704) / 2).y;
+    shot->release();
     EXPECT_NEAR(grassAt, slope, 1.5f) << "the floor is at row " << floor.y;
 }
 
