@@ -60,6 +60,12 @@ std::string idName(JSContext* cx, JS::HandleId id) {
     return chars ? chars.get() : "";
 }
 
+// Whether the value is the internal state or the parameters handed to reload (the same objects).
+bool isHandedOver(const JS::Value& value, JS::HandleValue internal, JS::HandleValue param) {
+    return value.isObject() && ((internal.isObject() && &value.toObject() == &internal.toObject()) ||
+                                (param.isObject() && &value.toObject() == &param.toObject()));
+}
+
 // The plugin's own string-named properties that hold a value (not a getter), by name, with their values.
 bool ownValues(JSContext* cx, JS::HandleObject plugin, std::vector<std::string>* names,
                JS::MutableHandleValueVector values) {
@@ -99,8 +105,7 @@ std::vector<std::string> stateNamesAfterReload(JSContext* cx, JS::HandleObject p
     if (!ownValues(cx, plugin, &names, &values)) return stateNames;
     for (size_t i = 0; i < names.size(); ++i) {
         const JS::Value value = values[i];
-        const bool handed = value.isObject() && ((internal.isObject() && &value.toObject() == &internal.toObject()) ||
-                                                 (param.isObject() && &value.toObject() == &param.toObject()));
+        const bool handed = isHandedOver(value, internal, param);
         const auto before = std::find(namesBefore.begin(), namesBefore.end(), names[i]);
         const bool unchanged =
             before != namesBefore.end() && valuesBefore[before - namesBefore.begin()] == value;
@@ -133,9 +138,7 @@ void dropData(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal, 
         if (id.isString() && std::find(stateNames.begin(), stateNames.end(), idName(cx, id)) != stateNames.end())
             continue;
         const JS::Value value = descriptor->value();
-        if (value.isObject() && ((internal.isObject() && &value.toObject() == &internal.toObject()) ||
-                                 (param.isObject() && &value.toObject() == &param.toObject())))
-            continue;
+        if (isHandedOver(value, internal, param)) continue;
         if (!value.isObject() && !value.isSymbol() && !value.isBigInt() &&
             !(value.isString() && JS_GetStringLength(value.toString()) > kShortString))
             continue;
