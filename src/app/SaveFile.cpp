@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -33,6 +36,7 @@
 using cocos2d::FileUtils;
 using rimo::data::JsonDocument;
 using rimo::data::JsonReader;
+using rimo::data::JsonValue;
 using rimo::data::PlayData;
 
 namespace rimo {
@@ -116,46 +120,60 @@ bool writeSaveFile(const std::string& path, const std::string& text) {
 
 namespace {
 
-// Keeps of each list of a save file what a load can use, counting what it drops.
+// Keeps of a save file what a load reads, as the file is read: the members the writer writes (any other
+// member, and an array or object where the writer writes a number or a text, is left out unread) and of
+// each list what a load can use, counting what it leaves out. Then trim() holds the object and take-over
+// records to what a layer takes.
 class SaveRecordFilter : public JsonReader::ElementFilter {
 public:
-    bool watches(const std::vector<std::string>& path) const override {
-        if (insideRecord(path)) {
-            // Asked as the list opens: its count starts.
-            if (_inList.size() <= path.size()) _inList.resize(path.size() + 1);
-            _inList[path.size()] = 0;
-            return true;
+    explicit SaveRecordFilter(long long fileBytes)
+        : _maxBytes(static_cast<size_t>(fileBytes) * kSaveMemoryPerFileByte + kSaveMemorySlack) {}
+
+    Opening opens(int parent, const std::string& name, bool object) override {
+        const Place place = parent == kNoPlace ? kRoot : childOf(static_cast<Place>(parent), name);
+        // An array where the writer writes an object, or the other way round, is left out like any value
+        // no load reads (a list of the wrong kind then reads as what it is: a null).
+        if (place == kOutside || object != holdsObject(place)) {
+            unread(name);
+            return {kSkipped, kOutside};
         }
-        return (path.size() == 1 && (path[0] == "initObjDataList" || path[0] == "initEndTakeoverObjList" ||
-                                     path[0] == "playerDataList")) ||
-               (path.size() == 2 && path[0] == "playData" &&
-                (path[1] == "objectList" || path[1] == "switchList" || path[1] == "variableList"));
+        return {object ? kWhole : kWatched, place};
     }
-    bool keep(const std::vector<std::string>& path, const std::map<std::string, long long>& ints) override {
-        auto member = [&](const char* name) {
-            const auto found = ints.find(name);
-            return found == ints.end() ? 0LL : found->second;
+    bool keepElement(int place, size_t kept) override { return keepEntry(static_cast<Place>(place), kept); }
+    bool keepMember(int place, const char* name, size_t length, size_t kept) override {
+        const Place at = static_cast<Place>(place);
+        if (at == kPlayerRecords || at == kLayerEffects) return keepEntry(at, kept);
+        const std::string member(name, length);
+        if (knows(at, member)) return true;
+        unread(member);
+        return false;
+    }
+    size_t maxBytes() const override { return _maxBytes; }
+
+    // Of the object records, at most kMaxObjectCount a layer and layers of at most kMaxSavedLayers; of the
+    // take-over records, at most kMaxObjectCount a scene's layer and kMaxTakeoverRecords in all: the first
+    // ones, in file order.
+    void trim(JsonDocument& document) {
+        if (!document.IsObject()) return;
+        auto intOf = [](const JsonValue& record, const char* name) -> long long {
+            const JsonReader value = JsonReader(record)[name];
+            return value.isPresent() && value.get().IsInt64() ? value.get().GetInt64() : 0;
         };
-        if (insideRecord(path)) {
-            if (++_inList[path.size()] <= kMaxCommonRecords) return true;
-            if (!ownList(path)) return drop(_droppedInner);
-            return drop(path.back() == "switchList" ? _droppedOwnSwitches : _droppedOwnVariables);
-        }
-        if (path[0] == "initObjDataList") return count(_objects, member("layerId"), kMaxSavedLayers, _droppedObjects);
-        if (path[0] == "initEndTakeoverObjList") {
-            if (_takeovers >= kMaxTakeoverRecords) return drop(_droppedTakeovers);
-            // Scene and layer in one key: both are ints in a kept record.
-            const long long key = member("sceneId") * 4294967296LL + (member("layerId") & 0xffffffffLL);
-            if (!count(_takeoverLayers, key, kMaxTakeoverRecords, _droppedTakeovers)) return false;
-            ++_takeovers;
+        std::map<long long, int> objects, takeoverLayers;
+        int takeovers = 0;
+        keepFirst(document, "initObjDataList", [&](const JsonValue& record) {
+            return count(objects, intOf(record, "layerId"), kMaxSavedLayers, _droppedObjects);
+        });
+        keepFirst(document, "initEndTakeoverObjList", [&](const JsonValue& record) {
+            if (takeovers >= kMaxTakeoverRecords) return drop(_droppedTakeovers);
+            // Scene and layer in one key.
+            const long long key = intOf(record, "sceneId") * 4294967296LL + (intOf(record, "layerId") & 0xffffffffLL);
+            if (!count(takeoverLayers, key, kMaxTakeoverRecords, _droppedTakeovers)) return false;
+            ++takeovers;
             return true;
-        }
-        if (path[0] == "playerDataList")
-            return ++_players <= SceneLayer::kMaxObjectCount || drop(_droppedPlayers);
-        if (path[1] == "switchList") return ++_switches <= kMaxCommonRecords || drop(_droppedSwitches);
-        if (path[1] == "variableList") return ++_variables <= kMaxCommonRecords || drop(_droppedVariables);
-        return ++_playObjects <= kMaxPlayObjectRecords || drop(_droppedPlayObjects);
+        });
     }
+
     void report(std::vector<std::string>& lines) const {
         auto line = [&](size_t dropped, const std::string& what) {
             if (dropped > 0) lines.push_back(std::to_string(dropped) + " " + what);
@@ -176,29 +194,139 @@ public:
                                       " an object were dropped");
         line(_droppedOwnVariables, "variables of saved objects beyond " + std::to_string(kMaxCommonRecords) +
                                        " an object were dropped");
-        line(_droppedInner, "entries of other lists in saved records beyond " + std::to_string(kMaxCommonRecords) +
-                                " a list were dropped");
+        line(_droppedInner, "shader entries beyond " + std::to_string(kMaxCommonRecords) + " a list were dropped");
+        if (_unread > 0) {
+            std::string names;
+            for (const std::string& name : _unreadNames) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+            line(_unread, "values that no load reads (" + names + (_unread > _unreadNames.size() ? ", ..." : "") +
+                              ") were left out unread");
+        }
     }
 
 private:
-    // An array or object inside a record of one of the lists: an object, player or take-over record, an
-    // object state, a common switch or variable. None holds more than kMaxCommonRecords entries that a load
-    // uses.
-    static bool insideRecord(const std::vector<std::string>& path) {
-        if (path.size() >= 3 &&
-            (path[0] == "initObjDataList" || path[0] == "initEndTakeoverObjList" || path[0] == "playerDataList"))
-            return true;
-        return path.size() >= 4 && path[0] == "playData" &&
-               (path[1] == "objectList" || path[1] == "switchList" || path[1] == "variableList");
+    // Where a value stands in a save, as the writer writes it.
+    enum Place {
+        kRoot, kSceneData, kShaderList, kShader, kLayerEffects, kPlayData, kCommonSwitches, kCommonVariables,
+        kValueEntry, kPlayObjects, kPlayObject, kOwnSwitches, kOwnVariables, kObjectRecords, kTakeoverRecords,
+        kPlayerRecords, kRecord, kOutside
+    };
+
+    // The place of a member (by name) or element (an empty name) of a value at parent.
+    static Place childOf(Place parent, const std::string& name) {
+        switch (parent) {
+        case kRoot:
+            if (name == "sceneData") return kSceneData;
+            if (name == "playData") return kPlayData;
+            if (name == "playerDataList") return kPlayerRecords;
+            if (name == "initObjDataList") return kObjectRecords;
+            if (name == "initEndTakeoverObjList") return kTakeoverRecords;
+            return kOutside;
+        case kSceneData:
+            if (name == "bgShaderList") return kShaderList;
+            if (name == "sceneLayerEffectList") return kLayerEffects;
+            return kOutside;
+        case kLayerEffects: return kShaderList;
+        case kShaderList: return kShader;
+        case kPlayData:
+            if (name == "switchList") return kCommonSwitches;
+            if (name == "variableList") return kCommonVariables;
+            if (name == "objectList") return kPlayObjects;
+            return kOutside;
+        case kCommonSwitches:
+        case kCommonVariables:
+        case kOwnSwitches:
+        case kOwnVariables: return kValueEntry;
+        case kPlayObjects: return kPlayObject;
+        case kPlayObject:
+            if (name == "switchList") return kOwnSwitches;
+            if (name == "variableList") return kOwnVariables;
+            return kOutside;
+        case kObjectRecords:
+        case kTakeoverRecords:
+        case kPlayerRecords: return kRecord;
+        case kRecord: return name == "playData" ? kPlayObject : kOutside;
+        default: return kOutside;
+        }
     }
-    // An object's own switches or variables: the lists of the play data of an object record, a player
-    // record or a take-over record, or of an object state in the play state.
-    static bool ownList(const std::vector<std::string>& path) {
-        if (path.size() != 4 || (path[3] != "switchList" && path[3] != "variableList")) return false;
-        if (path[0] == "playData") return path[1] == "objectList";
-        return (path[0] == "initObjDataList" || path[0] == "initEndTakeoverObjList" ||
-                path[0] == "playerDataList") &&
-               path[2] == "playData";
+
+    // One more value left out unread, named (an element of a list by its list's name).
+    void unread(const std::string& name) {
+        ++_unread;
+        if (_unreadNames.size() < 3 && !name.empty() &&
+            std::find(_unreadNames.begin(), _unreadNames.end(), name) == _unreadNames.end())
+            _unreadNames.push_back(name);
+    }
+
+    // Whether the writer writes an object at place (else an array).
+    static bool holdsObject(Place place) {
+        switch (place) {
+        case kShaderList:
+        case kCommonSwitches:
+        case kCommonVariables:
+        case kOwnSwitches:
+        case kOwnVariables:
+        case kPlayObjects:
+        case kObjectRecords:
+        case kTakeoverRecords: return false;
+        default: return true;
+        }
+    }
+
+    // Whether the writer writes a member of this name at place (lists of named entries aside).
+    static bool knows(Place place, const std::string& name) {
+        auto among = [&](std::initializer_list<const char*> names) {
+            for (const char* known : names)
+                if (name == known) return true;
+            return false;
+        };
+        switch (place) {
+        case kRoot:
+            return among({"sceneData", "playData", "playerDataList", "initObjDataList", "initEndTakeoverObjList",
+                          "scriptPluginInternals"});
+        case kSceneData:
+            return among({"sceneId", "bgShaderList", "sceneLayerEffectList", "camAnchorX", "camAnchorY", "rotation",
+                          "flipX", "flipY", "gravityX", "gravityY", "duration300", "bgmId", "bgmLoop"});
+        case kShader: return among({"kind", "value", "seconds", "ignored"});
+        case kPlayData: return among({"switchList", "variableList", "objectList"});
+        case kValueEntry: return among({"id", "value", "type", "readOnly"});
+        case kPlayObject: return among({"id", "switchList", "variableList"});
+        case kRecord:
+            return among({"id", "objectId", "instanceId", "layerId", "px", "py", "sceneId", "scenePartsId",
+                          "initialActionId", "playData", "actionNo", "directionNo", "dispDirection"});
+        default: return false;
+        }
+    }
+
+    // Whether to keep an entry of the list at place, of which kept were kept so far.
+    bool keepEntry(Place place, size_t kept) {
+        switch (place) {
+        // The object and take-over records are held to what a layer takes by trim(); the parse holds at
+        // most this many of them meanwhile.
+        case kObjectRecords:
+            return kept < static_cast<size_t>(kMaxSavedLayers) * SceneLayer::kMaxObjectCount || drop(_droppedObjects);
+        case kTakeoverRecords: return kept < 4 * static_cast<size_t>(kMaxTakeoverRecords) || drop(_droppedTakeovers);
+        case kPlayerRecords: return kept < static_cast<size_t>(SceneLayer::kMaxObjectCount) || drop(_droppedPlayers);
+        case kPlayObjects: return kept < static_cast<size_t>(kMaxPlayObjectRecords) || drop(_droppedPlayObjects);
+        case kCommonSwitches: return kept < static_cast<size_t>(kMaxCommonRecords) || drop(_droppedSwitches);
+        case kCommonVariables: return kept < static_cast<size_t>(kMaxCommonRecords) || drop(_droppedVariables);
+        case kOwnSwitches: return kept < static_cast<size_t>(kMaxCommonRecords) || drop(_droppedOwnSwitches);
+        case kOwnVariables: return kept < static_cast<size_t>(kMaxCommonRecords) || drop(_droppedOwnVariables);
+        default: return kept < static_cast<size_t>(kMaxCommonRecords) || drop(_droppedInner);
+        }
+    }
+
+    // Keeps the first entries of the root's array name for which keep holds, in order.
+    template <typename Keep> static void keepFirst(JsonDocument& document, const char* name, Keep keep) {
+        const auto found = document.FindMember(name);
+        if (found == document.MemberEnd() || !found->value.IsArray()) return;
+        JsonValue& list = found->value;
+        rapidjson::SizeType kept = 0;
+        for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+            if (!keep(list[i])) continue;
+            if (kept != i) list[kept] = list[i];
+            ++kept;
+        }
+        while (list.Size() > kept) list.PopBack();
     }
     static bool drop(size_t& dropped) {
         ++dropped;
@@ -216,19 +344,60 @@ private:
         return true;
     }
 
-    std::map<long long, int> _objects, _takeoverLayers;
-    int _takeovers = 0;
-    int _players = 0;
-    int _playObjects = 0;
-    int _switches = 0, _variables = 0;
+    const size_t _maxBytes;
     size_t _droppedObjects = 0, _droppedTakeovers = 0, _droppedPlayers = 0, _droppedPlayObjects = 0;
     size_t _droppedSwitches = 0, _droppedVariables = 0;
-    // The entries so far of each list open inside a record, by the length of its path.
-    mutable std::vector<int> _inList;
     size_t _droppedOwnSwitches = 0, _droppedOwnVariables = 0, _droppedInner = 0;
+    size_t _unread = 0;
+    std::vector<std::string> _unreadNames;
 };
 
 } // namespace
+
+// The first list of a save that is not of the JSON type the writer writes, or whose entries are not JSON
+// objects, described; "" when every list present is as written. A list may be absent (it reads as empty).
+static std::string wrongSaveList(const JsonReader& root) {
+    struct List {
+        JsonReader value;
+        const char* name;
+        bool object; // an object of named entries, else an array
+    };
+    const JsonReader play = root["playData"];
+    const JsonReader scene = root["sceneData"];
+    const List lists[] = {{play["switchList"], "playData.switchList", false},
+                          {play["variableList"], "playData.variableList", false},
+                          {play["objectList"], "playData.objectList", false},
+                          {root["playerDataList"], "playerDataList", true},
+                          {root["initObjDataList"], "initObjDataList", false},
+                          {root["initEndTakeoverObjList"], "initEndTakeoverObjList", false},
+                          {scene["bgShaderList"], "sceneData.bgShaderList", false},
+                          {scene["sceneLayerEffectList"], "sceneData.sceneLayerEffectList", true}};
+    for (const List& list : lists) {
+        if (!list.value.isPresent()) continue;
+        const JsonValue& value = list.value.get();
+        if (list.object ? !value.IsObject() : !value.IsArray())
+            return std::string("\"") + list.name + "\" is not " + (list.object ? "an object" : "a list");
+        if (value.IsArray()) {
+            for (const JsonValue& entry : value.GetArray())
+                if (!entry.IsObject()) return std::string("\"") + list.name + "\" holds an entry that is not an object";
+            continue;
+        }
+        // The layers' shader lists are lists of shader entries; the players are records.
+        const bool layers = list.name == std::string("sceneData.sceneLayerEffectList");
+        for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+            const bool fits = layers ? member->value.IsArray() : member->value.IsObject();
+            if (fits && layers)
+                for (const JsonValue& entry : member->value.GetArray()) {
+                    if (!entry.IsObject()) {
+                        return std::string("\"") + list.name + "\" holds a shader entry that is not an object";
+                    }
+                }
+            if (!fits) return std::string("\"") + list.name + "\" holds an entry that is not " +
+                              (layers ? "a list" : "an object");
+        }
+    }
+    return std::string();
+}
 
 SaveFileRead readSaveFile(const std::string& path, JsonDocument& document, std::string* why,
                           std::vector<std::string>* dropped) {
@@ -248,14 +417,21 @@ SaveFileRead readSaveFile(const std::string& path, JsonDocument& document, std::
     if (size > kMaxSaveFileBytes)
         return damaged("it is larger than " + std::to_string(kMaxSaveFileBytes >> 20) + " MiB");
     if (size <= 0) return damaged("the file is empty");
-    // Read in pieces, keeping only what a load can use: what the load holds follows what it keeps.
-    SaveRecordFilter filter;
-    if (!JsonReader::parseFile(path, document, filter, &error)) return damaged("it is not JSON (" + error + ")");
+    // Read in pieces and once, keeping only what a load reads and can use: what the load holds follows
+    // what it keeps.
+    SaveRecordFilter filter(size);
+    if (!JsonReader::parseFile(path, document, filter, &error)) {
+        if (error.find("memory") != std::string::npos) return damaged("it can't be read: " + error);
+        return damaged("it is not JSON (" + error + ")");
+    }
+    filter.trim(document);
     JsonReader root(document);
     if (!root.isObject()) return damaged("it is not a JSON object");
     if (!root["playData"].isObject()) return damaged("\"playData\" is missing or not an object");
     if (!root["sceneData"].isObject() || !root["sceneData"]["sceneId"].isInt())
         return damaged("\"sceneData\" with an int \"sceneId\" is missing");
+    const std::string wrongList = wrongSaveList(root);
+    if (!wrongList.empty()) return damaged(wrongList);
     if (dropped) filter.report(*dropped);
     return SaveFileRead::kOk;
 }
@@ -403,10 +579,37 @@ bool GameManager::saveData() {
     return rimo::writeSaveFile(getSaveFilePath(slot), std::string(buffer.GetString(), buffer.GetSize()));
 }
 
+namespace {
+
+// The save a load request found, read once when the request is served and used by every step of the load
+// (the scene it names, the play state, the scene's look and objects); let go when the load is over. The
+// load restores the file as it was when the request was served.
+struct HeldLoad {
+    const GameManager* manager = nullptr;
+    std::unique_ptr<JsonDocument> document;
+};
+HeldLoad s_heldLoad;
+
+void releaseHeldLoad() {
+    s_heldLoad.manager = nullptr;
+    s_heldLoad.document.reset();
+}
+
+// The held save of manager's load, else the slot read into local; null when there is none.
+const JsonDocument* heldOrRead(const GameManager* manager, JsonDocument& local) {
+    if (s_heldLoad.document && s_heldLoad.manager == manager) return s_heldLoad.document.get();
+    return manager->getSaveDataFile(local) ? &local : nullptr;
+}
+
+} // namespace
+
 bool GameManager::getSaveDataFile(JsonDocument& document) const {
     int slot = 0;
     if (!slotOf(this, PlayData::FileSlotId, slot)) return false;
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(getSaveFilePath(slot));
+    // The engine's lookup gives "" for a path that leads nowhere (a symbolic link in a loop among them): the
+    // slot's own path is read then, so that what stands there is named.
+    std::string path = FileUtils::getInstance()->fullPathForFilename(getSaveFilePath(slot));
+    if (path.empty()) path = getSaveFilePath(slot);
     std::string why;
     std::vector<std::string> dropped;
     switch (rimo::readSaveFile(path, document, &why, &dropped)) {
@@ -421,6 +624,17 @@ bool GameManager::getSaveDataFile(JsonDocument& document) const {
             for (const std::string& line : dropped)
                 actionLog(true, "The save file %s holds more than a load can use: %s.", path.c_str(), line.c_str());
         said = dropped.empty() ? std::string() : version;
+        // A save names the scene it was made in: one that is not a scene of the game, or the menu scene
+        // (which is only ever shown over another), is no scene to go back to.
+        const int sceneId = JsonReader(document)["sceneData"]["sceneId"].toInt();
+        rimo::data::ProjectData* project = getProjectData();
+        if (project && (sceneId == rimo::Scene::MENU_SCENE_ID || !project->getSceneData(sceneId))) {
+            actionLog(true, "The save file %s names the scene %d, %s; nothing is loaded.", path.c_str(), sceneId,
+                      sceneId == rimo::Scene::MENU_SCENE_ID ? "the menu scene, which is shown only over another"
+                                                           : "which the game does not have");
+            document.SetNull();
+            return false;
+        }
         return true;
     }
     case rimo::SaveFileRead::kMissing: return false;
@@ -434,16 +648,18 @@ bool GameManager::getSaveDataFile(JsonDocument& document) const {
 }
 
 int GameManager::getSceneIdFromSaveDataFile() const {
-    JsonDocument document;
-    if (!getSaveDataFile(document)) return -1;
-    return JsonReader(document)["sceneData"]["sceneId"].toInt();
+    JsonDocument local;
+    const JsonDocument* document = heldOrRead(this, local);
+    if (!document) return -1;
+    return JsonReader(*document)["sceneData"]["sceneId"].toInt();
 }
 
 bool GameManager::loadData() {
-    JsonDocument document;
+    JsonDocument local;
     PlayData* play = getPlayData();
-    if (!play || !getSaveDataFile(document)) return false;
-    JsonReader root(document);
+    const JsonDocument* document = play ? heldOrRead(this, local) : nullptr;
+    if (!document) return false;
+    JsonReader root(*document);
     const rimo::LoadTargets targets = rimo::loadTargetsFromBits(getLoadBit());
     play->loadData(root["playData"].get(), targets.switches, targets.variables, targets.objects);
     if (targets.scene) setLoadSceneId(root["sceneData"]["sceneId"].toInt());
@@ -454,11 +670,13 @@ bool GameManager::loadData() {
 }
 
 bool GameManager::attachLoadData() {
-    JsonDocument document;
+    JsonDocument local;
     rimo::Scene* scene = getCurrentScene();
     if (!scene) return false;
     if (rimo::Camera* camera = scene->getCamera()) camera->update(0.0f);
-    if (!getSaveDataFile(document)) return false;
+    const JsonDocument* held = heldOrRead(this, local);
+    if (!held) return false;
+    const JsonDocument& document = *held;
     JsonReader saved = JsonReader(document)["sceneData"];
     if (rimo::loadTargetsFromBits(getLoadBit()).scene) {
         setLoadedBgmId(saved["bgmId"].isInt() ? saved["bgmId"].toInt() : -1);
@@ -499,6 +717,8 @@ bool GameManager::attachLoadData() {
             play->adjustData();
     }
     setLoadBit(15);
+    // The load is over: its file is let go.
+    releaseHeldLoad();
     return true;
 }
 
@@ -548,7 +768,13 @@ void GameManager::checkRequestCopy() {
 
 bool GameManager::checkRequestLoad() {
     if (!takeRequest(this, PlayData::LoadFileId)) return false;
-    return isExistsSaveData();
+    // The file is read here once, and the load that follows uses what was read.
+    releaseHeldLoad();
+    auto document = std::make_unique<JsonDocument>();
+    if (!getSaveDataFile(*document)) return false;
+    s_heldLoad.manager = this;
+    s_heldLoad.document = std::move(document);
+    return true;
 }
 
 bool GameManager::isExistsSaveData() const {
@@ -565,6 +791,7 @@ void GameScene::calcLoadDataEffect() {
     // at the start of the next frame, not in the frame of the request.
     auto* inPlace = cocos2d::CallFunc::create([manager] {
         if (manager->loadData()) manager->attachLoadData();
+        releaseHeldLoad();
     });
     if (!targets.scene || saved < 0 || !project || !project->getSceneData(saved)) {
         if (targets.scene && saved >= 0)
@@ -660,6 +887,7 @@ void GameScene::finishLoadEffect() {
     if (getLayerColor()) getLayerColor()->setVisible(false);
     if (getFadeSpriteBefore()) getFadeSpriteBefore()->setVisible(false);
     moveState = 0;
+    releaseHeldLoad();
     if (AudioManager* audio = AudioManager::_audioManager) audio->stopAllBgm(0.0f);
     if (manager->getLoadedBgmId() >= 0)
         manager->calcMoveBgmEffect(1.0f, 2, false, manager->getLoadedBgmId(), manager->getLoadedBgmLoop(), false);

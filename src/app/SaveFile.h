@@ -5,6 +5,7 @@
 // changes nothing.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ std::string saveFileName(int slot);
 std::string saveSlotKind(const std::string& path);
 // The largest save file read; a game's own saves stay far below it.
 constexpr long long kMaxSaveFileBytes = 256LL << 20;
+// The memory a read of a save may take: kSaveMemoryPerFileByte bytes for each byte of the file, and
+// kSaveMemorySlack more. A save the player writes (indented, one member a line) takes about a byte for
+// each of its own; a file that would take more is refused (one line) before it does.
+constexpr size_t kSaveMemoryPerFileByte = 3;
+constexpr size_t kSaveMemorySlack = 16u << 20;
 
 // Replaces a save file as a whole; false when it can't, the old file kept. A slot that is not a plain file
 // is refused. A failure is logged once for its slot (not a file) or its folder (not written), until a
@@ -44,12 +50,14 @@ bool writeSaveFile(const std::string& path, const std::string& text);
 // Forgets the failures logged so far (a new game logs them anew).
 void forgetSaveWriteFailures();
 
-// What a load keeps of a save file's lists, which the file is not trusted for: at most kMaxObjectCount
+// What a load keeps of a save file, which the file is not trusted for: the members the writer writes (any
+// other member, and an array or object where the writer writes a number or a text, is left out unread, one
+// line saying so), and of its lists at most kMaxObjectCount
 // object records a layer (a layer holds no more) and player records in all, object records of at most
 // kMaxSavedLayers layers, kMaxTakeoverRecords take-over records (kMaxObjectCount a scene's layer), and
 // kMaxPlayObjectRecords object states in the play state, kMaxCommonRecords common switches and as many
-// common variables, and of each list inside one of these records (an object's own switches and variables
-// among them) kMaxCommonRecords entries. The rest is dropped as the file is read.
+// common variables, and of each list inside one of these records (an object's own switches and variables,
+// the shader lists) kMaxCommonRecords entries. The rest is dropped as the file is read.
 constexpr int kMaxSavedLayers = 64;
 constexpr int kMaxTakeoverRecords = 32000;
 constexpr int kMaxPlayObjectRecords = 16384;

@@ -8,6 +8,7 @@
 // them as 0 (and an object type that does not exist, or a layer the scene lacks, restores nothing). A file
 // is not trusted for its size: a layer takes no more records than the objects it can hold, and the rest
 // are reported in one line; a saved instance id above kMaxSavedInstanceId leaves the scene's ids alone.
+#include <map>
 #include <vector>
 
 #include "app/GameManager.h"
@@ -52,14 +53,32 @@ std::vector<rimo::SceneLayer*> sceneLayers(const rimo::Scene* scene) {
     return layers;
 }
 
+// The play data of each object type as a new object of it starts, made once for a whole load: the records a
+// load restores take from it the definitions their file lacks (the built-in switches and variables, the
+// initial value a hit-point gauge measures against), so that all records of a type share one set of them.
+class TypeStarts {
+public:
+    rimo::data::PlayObjectData* of(rimo::data::ObjectData* type) {
+        if (!type) return nullptr;
+        auto found = _starts.find(type);
+        if (found != _starts.end()) return found->second.get();
+        rimo::data::PlayObjectData* start = rimo::data::PlayObjectData::create(type);
+        _starts.emplace(type, start);
+        return start;
+    }
+
+private:
+    std::map<rimo::data::ObjectData*, RefPtr<rimo::data::PlayObjectData>> _starts;
+};
+
 // New play data from a record's "playData", bound to the object type; null when the record has none.
-rimo::data::PlayObjectData* playDataFrom(const JsonReader& record, rimo::data::ObjectData* type, int typeId) {
+rimo::data::PlayObjectData* playDataFrom(const JsonReader& record, rimo::data::ObjectData* type, int typeId,
+                                         TypeStarts& starts) {
     if (!record["playData"].isObject()) return nullptr;
     rimo::data::PlayObjectData* play = rimo::data::PlayObjectData::create(record["playData"].get());
     if (!play) return nullptr;
-    // The file holds the values: the built-in records take their definitions (the initial value a hit-point
-    // gauge measures against) from a new record of the type, as do records the file lacks.
-    if (type) play->adoptRecordsOf(rimo::data::PlayObjectData::create(type));
+    // The file holds the values; the definitions are the type's start's, shared by the load's records.
+    if (type) play->adoptRecordsOf(starts.of(type), true);
     play->setup(type);
     play->setObjectId(static_cast<unsigned int>(typeId));
     return play;
@@ -104,9 +123,10 @@ void placeObject(rimo::Object* object, const Vec2& p) {
 }
 
 // Puts a saved record back onto a placed object.
-void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& record, int typeId) {
+void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& record, int typeId,
+                   TypeStarts& starts) {
     rimo::data::ObjectData* type = object->getObjectData();
-    if (rimo::data::PlayObjectData* play = playDataFrom(record, type, typeId)) object->setPlayObjectData(play);
+    if (rimo::data::PlayObjectData* play = playDataFrom(record, type, typeId, starts)) object->setPlayObjectData(play);
     rimo::data::PlayObjectData* play = object->getPlayObjectData();
     rimo::data::PlaySwitchData* disabled = play ? play->getSwitchData(rimo::data::DisabledId) : nullptr;
     if (disabled && disabled->getValue()) {
@@ -135,7 +155,7 @@ void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& r
 // Makes an object from a saved record in a layer; null when its type does not exist or the layer is full
 // (counted in leftOut).
 rimo::Object* createObject(rimo::Scene* scene, rimo::SceneLayer* layer, const JsonReader& record, int typeId,
-                           size_t& leftOut) {
+                           size_t& leftOut, TypeStarts& starts) {
     if (layer->isObjectCapReached()) {
         ++leftOut;
         return nullptr;
@@ -159,7 +179,7 @@ rimo::Object* createObject(rimo::Scene* scene, rimo::SceneLayer* layer, const Js
             object->setScenePartObjectData(
                 dynamic_cast<rimo::data::ScenePartObjectData*>(parts->objectForKey(static_cast<intptr_t>(partId))));
     }
-    if (rimo::data::PlayObjectData* play = playDataFrom(record, type, typeId)) object->setPlayObjectData(play);
+    if (rimo::data::PlayObjectData* play = playDataFrom(record, type, typeId, starts)) object->setPlayObjectData(play);
     rimo::data::PlayObjectData* play = object->getPlayObjectData();
     const bool menu = scene->getSceneData() && scene->getSceneData()->getId() == rimo::Scene::MENU_SCENE_ID;
     play->setInstanceId(scene->getObjectInstanceId(typeId, menu));
@@ -265,13 +285,17 @@ void addSavedObjectRecords(Scene* scene, const GameManager* manager, JsonValue& 
 void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& root) {
     data::ProjectData* project = manager->getProjectData();
     if (!project) return;
-    // The carried take-over states of the file join those already carried.
+    TypeStarts starts;
+    // The game carries the file's take-over states, and only those: the states the game being left carried
+    // belong to it (kept, they would meet the file's when their scene is entered, and every load of the
+    // same file would add its states once more).
     __Array* takeovers = manager->getSceneEndTakeoverStatesObjectList();
+    if (takeovers) takeovers->removeAllObjects();
     const JsonReader saved = root["initEndTakeoverObjList"];
     for (size_t i = 0; takeovers && i < saved.size(); ++i) {
         const JsonReader record = saved.at(i);
         const int typeId = record.readInt("id");
-        data::PlayObjectData* play = playDataFrom(record, project->getObjectData(typeId), typeId);
+        data::PlayObjectData* play = playDataFrom(record, project->getObjectData(typeId), typeId, starts);
         if (!play) continue;
         ObjectTakeoverStatesData* states = ObjectTakeoverStatesData::create(play);
         if (!states) continue;
@@ -310,7 +334,7 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
                 break;
             }
             if (found) {
-                restoreObject(scene, found, record, typeId);
+                restoreObject(scene, found, record, typeId, starts);
                 matched.push_back(found);
                 continue;
             }
@@ -322,14 +346,14 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
                     return part->getObjectId() == typeId && part->getId() == partId;
                 });
             if (wasGone || waiting)
-                createObject(scene, layer, record, typeId, leftOut);
+                createObject(scene, layer, record, typeId, leftOut, starts);
             else
                 remembered.push_back(record);
         }
     }
     for (const JsonReader& record : remembered) {
         if (SceneLayer* layer = scene->getSceneLayer(record.readInt("layerId")))
-            createObject(scene, layer, record, record.readInt("id"), leftOut);
+            createObject(scene, layer, record, record.readInt("id"), leftOut, starts);
     }
     reportLeftOut(scene, leftOut, "object records");
 }
@@ -341,6 +365,7 @@ void restoreSavedPlayers(Scene* scene, GameManager* manager, const JsonReader& r
     const JsonValue& players = root["playerDataList"].get();
     if (!players.IsObject()) return;
     size_t leftOut = 0;
+    TypeStarts starts;
     for (auto member = players.MemberBegin(); member != players.MemberEnd(); ++member) {
         const JsonReader record(member->value);
         const int typeId = record.readInt("objectId");
@@ -348,7 +373,7 @@ void restoreSavedPlayers(Scene* scene, GameManager* manager, const JsonReader& r
         if (!type || type->getTestplayOnly()) continue;
         // A player whose layer the scene lacks has nowhere to be made.
         if (SceneLayer* layer = scene->getSceneLayer(record.readInt("layerId")))
-            createObject(scene, layer, record, typeId, leftOut);
+            createObject(scene, layer, record, typeId, leftOut, starts);
     }
     reportLeftOut(scene, leftOut, "player records");
 }

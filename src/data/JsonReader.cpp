@@ -269,203 +269,137 @@ bool parseStream(Stream& stream, JsonDocument& doc, std::string* error, JsonPart
 
 namespace {
 
-// Passes a filtered parse's events on to the document's handler, except for the elements of watched lists:
-// each is recorded while it is read and then handed on or dropped, as the filter decides. A watched list
-// inside a recorded element is filtered the same way while it is recorded, so a dropped inner element is
-// let go as soon as it has been read. The filter is asked whether it watches each array and object once, as
-// it opens. It bounds the nesting itself, since a recorded element reaches the document's handler only at its
-// end.
+// Passes a filtered parse's events on to the document's handler as the filter decides, each as it comes:
+// an element left out is read past (swallowed) without being built or recorded, so a filtered parse costs
+// about what a plain one does. It bounds the nesting itself, swallowed levels included (the parser recurses
+// into each), and the memory of the document it builds.
 class FilteringHandler {
 public:
-    FilteringHandler(DepthLimitedHandler<>& out, JsonReader::ElementFilter& filter)
-        : _out(out), _filter(filter) {}
+    using Filter = JsonReader::ElementFilter;
 
-    bool Null() { return value({Event::kNull, {}, 0}); }
-    bool Bool(bool b) { return value({b ? Event::kTrue : Event::kFalse, {}, 0}); }
+    FilteringHandler(DepthLimitedHandler<>& out, JsonDocument& doc, Filter& filter)
+        : _out(out), _doc(doc), _filter(filter), _maxBytes(filter.maxBytes()) {}
+
+    bool Null() { return scalar() ? _out.Null() : true; }
+    bool Bool(bool b) { return scalar() ? _out.Bool(b) : true; }
     // With numbers handed over as text, the parser calls none of these.
     bool Int(int) { return false; }
     bool Uint(unsigned) { return false; }
     bool Int64(int64_t) { return false; }
     bool Uint64(uint64_t) { return false; }
     bool Double(double) { return false; }
-    bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
-        if (!_recorded.empty()) {
-            Recorded& top = _recorded.back();
-            if (top.element && top.object && !top.lastKey.empty()) {
-                char* end = nullptr;
-                const std::string text(str, length);
-                errno = 0;
-                const long long n = std::strtoll(text.c_str(), &end, 10);
-                if (end && *end == '\0' && errno == 0) top.ints[top.lastKey] = n;
-            }
-        }
-        return value({Event::kNumber, std::string(str, length), 0});
+    bool RawNumber(const char* str, rapidjson::SizeType length, bool copy) {
+        return scalar() ? _out.RawNumber(str, length, copy) : true;
     }
-    bool String(const char* str, rapidjson::SizeType length, bool) {
-        return value({Event::kString, std::string(str, length), 0});
+    bool String(const char* str, rapidjson::SizeType length, bool copy) {
+        return scalar() ? _out.String(str, length, copy) : true;
     }
     bool Key(const char* str, rapidjson::SizeType length, bool copy) {
-        if (!_recorded.empty()) {
-            Recorded& top = _recorded.back();
-            top.lastKey.assign(str, length);
-            // A member of a watched object starts at its name.
-            if (top.watched) top.mark = _events.size();
-            _events.push_back({Event::kKey, std::string(str, length), 0});
+        if (_swallowed > 0) return true;
+        Frame& top = _frames.back();
+        if (!_filter.keepMember(top.place, str, length, top.kept)) {
+            _skipNext = true;
             return true;
         }
-        Frame& top = _frames.back();
-        top.lastKey.assign(str, length);
-        // A watched object's member names go with their values.
-        if (top.watched) return true;
+        if (overBudget()) return false;
+        top.key.assign(str, length);
+        ++top.kept;
         return _out.Key(str, length, copy);
     }
     bool StartObject() { return start(true); }
-    bool EndObject(rapidjson::SizeType count) { return end(true, count); }
+    bool EndObject(rapidjson::SizeType) { return end(true); }
     bool StartArray() { return start(false); }
-    bool EndArray(rapidjson::SizeType count) { return end(false, count); }
+    bool EndArray(rapidjson::SizeType) { return end(false); }
 
     bool tooDeep() const { return _tooDeep; }
+    bool tooLarge() const { return _tooLarge; }
 
 private:
-    struct Event {
-        enum Kind { kNull, kTrue, kFalse, kNumber, kString, kKey, kStartObject, kEndObject, kStartArray, kEndArray };
-        Kind kind;
-        std::string text;
-        rapidjson::SizeType count;
-    };
     struct Frame {
         bool object;
-        bool watched;
-        std::vector<std::string> path;
-        std::string lastKey;
+        Filter::Mode mode;
+        int place;
         rapidjson::SizeType kept;
-    };
-    // An array or object open inside the element being recorded.
-    struct Recorded {
-        bool object;
-        bool watched; // its elements are decided on
-        bool element; // it is an element of a watched list: its integer members are gathered
-        std::string lastKey;
-        rapidjson::SizeType kept; // of a watched one, the elements kept
-        size_t mark;              // of a watched one, where its current element's events start
-        std::map<std::string, long long> ints;
+        std::string key; // the name of the member being read
     };
 
-    bool watchedTop() const { return !_frames.empty() && _frames.back().watched; }
-
-    // A scalar.
-    bool value(Event event) {
-        if (!_recorded.empty()) {
-            Recorded& top = _recorded.back();
-            if (top.watched && !top.object) top.mark = _events.size();
-            _events.push_back(std::move(event));
-            if (top.watched) decideInner({});
-            return true;
+    // Whether the scalar that comes is kept.
+    bool scalar() {
+        if (_swallowed > 0) return false;
+        if (_skipNext) {
+            _skipNext = false;
+            return false;
         }
-        if (watchedTop()) {
-            _events.push_back(std::move(event));
-            return decide({});
-        }
-        return replay(event);
+        if (_frames.empty()) return true;
+        Frame& top = _frames.back();
+        if (top.object) return true;
+        if (top.mode == Filter::kWatched && !_filter.keepElement(top.place, top.kept)) return false;
+        ++top.kept;
+        return true;
     }
 
     bool start(bool object) {
-        if (_frames.size() + _recorded.size() >= static_cast<size_t>(JsonReader::MaxDepth)) {
+        if (_frames.size() + _swallowed >= static_cast<size_t>(JsonReader::MaxDepth)) {
             _tooDeep = true;
             return false;
         }
-        if (!_recorded.empty() || watchedTop()) {
-            bool element = true;
-            if (_recorded.empty()) {
-                // An element of a watched list: recorded from here to its end.
-                const Frame& list = _frames.back();
-                _path = list.path;
-                _path.push_back(list.object ? list.lastKey : std::string("[]"));
-            } else {
-                Recorded& parent = _recorded.back();
-                if (parent.watched && !parent.object) parent.mark = _events.size();
-                element = parent.watched;
-                _path.push_back(parent.object ? parent.lastKey : std::string("[]"));
-            }
-            _events.push_back({object ? Event::kStartObject : Event::kStartArray, {}, 0});
-            _recorded.push_back({object, _filter.watches(_path), element, {}, 0, 0, {}});
+        if (_swallowed > 0) {
+            ++_swallowed;
             return true;
         }
-        Frame frame{object, false, {}, {}, 0};
-        if (!_frames.empty()) {
-            frame.path = _frames.back().path;
-            frame.path.push_back(_frames.back().object ? _frames.back().lastKey : std::string("[]"));
-            frame.watched = _filter.watches(frame.path);
+        if (_skipNext) {
+            _skipNext = false;
+            _swallowed = 1;
+            return true;
         }
-        _frames.push_back(std::move(frame));
+        Frame* parent = _frames.empty() ? nullptr : &_frames.back();
+        if (parent && !parent->object && parent->mode == Filter::kWatched &&
+            !_filter.keepElement(parent->place, parent->kept)) {
+            _swallowed = 1;
+            return true;
+        }
+        static const std::string kElement;
+        const Filter::Opening opening = _filter.opens(parent ? parent->place : Filter::kNoPlace,
+                                                      parent && parent->object ? parent->key : kElement, object);
+        if (parent && !parent->object) ++parent->kept;
+        if (opening.mode == Filter::kSkipped) {
+            _swallowed = 1;
+            return _out.Null();
+        }
+        if (overBudget()) return false;
+        _frames.push_back({object, opening.mode, opening.place, 0, {}});
         return object ? _out.StartObject() : _out.StartArray();
     }
 
-    bool end(bool object, rapidjson::SizeType count) {
-        if (!_recorded.empty()) {
-            Recorded done = std::move(_recorded.back());
-            _recorded.pop_back();
-            _path.pop_back();
-            _events.push_back({object ? Event::kEndObject : Event::kEndArray, {}, done.watched ? done.kept : count});
-            if (_recorded.empty()) return decide(done.ints);
-            if (_recorded.back().watched) decideInner(done.ints);
+    // Whether the document has grown past the filter's bound, looked at every so many arrays, objects and
+    // members kept (whatever grows the document comes with one of them, or is a text of the file's size).
+    bool overBudget() {
+        if (_maxBytes == 0 || ++_kept % 4096 != 0) return false;
+        _tooLarge = _doc.GetAllocator().Size() + _doc.GetStackCapacity() > _maxBytes;
+        return _tooLarge;
+    }
+
+    bool end(bool object) {
+        if (_swallowed > 0) {
+            --_swallowed;
             return true;
         }
-        const Frame frame = std::move(_frames.back());
+        const rapidjson::SizeType kept = _frames.back().kept;
         _frames.pop_back();
-        const rapidjson::SizeType shown = frame.watched ? frame.kept : count;
-        return object ? _out.EndObject(shown) : _out.EndArray(shown);
-    }
-
-    // The element of a watched list just recorded: handed on or dropped.
-    bool decide(const std::map<std::string, long long>& ints) {
-        Frame& top = _frames.back();
-        bool ok = true;
-        if (_filter.keep(top.path, ints)) {
-            ++top.kept;
-            if (top.object) ok = _out.Key(top.lastKey.c_str(), static_cast<rapidjson::SizeType>(top.lastKey.size()), true);
-            for (const Event& event : _events)
-                if (ok) ok = replay(event);
-        }
-        _events.clear();
-        return ok;
-    }
-
-    // The element of a watched list inside a recorded element just recorded (its list's path is _path): kept
-    // among the events, or let go.
-    void decideInner(const std::map<std::string, long long>& ints) {
-        Recorded& list = _recorded.back();
-        if (_filter.keep(_path, ints))
-            ++list.kept;
-        else
-            _events.erase(_events.begin() + static_cast<std::ptrdiff_t>(list.mark), _events.end());
-    }
-
-    bool replay(const Event& e) {
-        const auto length = static_cast<rapidjson::SizeType>(e.text.size());
-        switch (e.kind) {
-        case Event::kNull: return _out.Null();
-        case Event::kTrue: return _out.Bool(true);
-        case Event::kFalse: return _out.Bool(false);
-        case Event::kNumber: return _out.RawNumber(e.text.c_str(), length, true);
-        case Event::kString: return _out.String(e.text.c_str(), length, true);
-        case Event::kKey: return _out.Key(e.text.c_str(), length, true);
-        case Event::kStartObject: return _out.StartObject();
-        case Event::kEndObject: return _out.EndObject(e.count);
-        case Event::kStartArray: return _out.StartArray();
-        case Event::kEndArray: return _out.EndArray(e.count);
-        }
-        return false;
+        return object ? _out.EndObject(kept) : _out.EndArray(kept);
     }
 
     DepthLimitedHandler<>& _out;
-    JsonReader::ElementFilter& _filter;
+    JsonDocument& _doc;
+    Filter& _filter;
+    const size_t _maxBytes;
     std::vector<Frame> _frames;
-    std::vector<Event> _events;
-    // The arrays and objects open in the element being recorded, and the path of the innermost one.
-    std::vector<Recorded> _recorded;
-    std::vector<std::string> _path;
+    // The levels open inside a value that is left out; the value after a member left out is left out too.
+    size_t _swallowed = 0;
+    bool _skipNext = false;
+    size_t _kept = 0;
     bool _tooDeep = false;
+    bool _tooLarge = false;
 };
 
 } // namespace
@@ -492,17 +426,27 @@ bool JsonReader::parseFile(const std::string& path, JsonDocument& doc, ElementFi
     rapidjson::ParseResult result;
     bool tooDeep = false;
     bool tooBig = false;
+    bool tooLarge = false;
+    bool noMemory = false;
     auto generator = [&](JsonDocument& target) {
         DepthLimitedHandler<> out(target, true);
-        FilteringHandler handler(out, filter);
+        FilteringHandler handler(out, target, filter);
         rapidjson::Reader reader;
         result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag>(stream,
                                                                                                         handler);
         tooDeep = handler.tooDeep() || out.tooDeep();
         tooBig = out.tooBig();
+        tooLarge = handler.tooLarge();
         return !result.IsError();
     };
-    doc.Populate(generator);
+    try {
+        doc.Populate(generator);
+    } catch (const std::bad_alloc&) {
+        // The parse's own lists could not grow: what it built so far is let go.
+        noMemory = true;
+        result.Set(rapidjson::kParseErrorTermination, static_cast<size_t>(stream.Tell()));
+        doc.SetNull();
+    }
     // Only white space may follow the document: anything else, a NUL byte included, makes it no JSON.
     bool trailing = false;
     while (!result.IsError() && !trailing) {
@@ -519,7 +463,13 @@ bool JsonReader::parseFile(const std::string& path, JsonDocument& doc, ElementFi
     doc.SetNull();
     if (error) {
         char message[160];
-        if (trailing)
+        if (noMemory)
+            std::snprintf(message, sizeof message, "there was not enough memory to read it (at offset %zu)",
+                          result.Offset());
+        else if (tooLarge)
+            std::snprintf(message, sizeof message, "it would take more than %zu MiB of memory (at offset %zu)",
+                          filter.maxBytes() >> 20, result.Offset());
+        else if (trailing)
             std::snprintf(message, sizeof message, "%s (at offset %zu)",
                           rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular), stream.Tell());
         else if (tooDeep)

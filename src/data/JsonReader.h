@@ -51,20 +51,34 @@ public:
     // must outlive doc. For a large file read only to be made into records.
     static bool parseInPlace(std::string& text, JsonDocument& doc, std::string* error = nullptr);
 
-    // What a filtered parse asks about the elements of the lists it watches.
+    // What a filtered parse asks about each array and object as it opens and about each of their elements,
+    // before the element is read: what it leaves out is never built, so what the parse holds follows what
+    // it keeps and not the file's size. Places are the filter's own numbers for where a value stands.
     class ElementFilter {
     public:
+        enum Mode {
+            kWhole,   // every element is kept (an object's members are still asked about, by name)
+            kWatched, // each element is asked about
+            kSkipped, // the array or object is left out: a null stands in its place
+        };
+        struct Opening {
+            Mode mode;
+            int place;
+        };
         virtual ~ElementFilter() = default;
-        // Whether each element of the array or object at path (the member names from the root) is to be
-        // decided on.
-        virtual bool watches(const std::vector<std::string>& path) const = 0;
-        // Whether to keep an element of a watched list, from its members that are integers (none for an
-        // element that is not an object).
-        virtual bool keep(const std::vector<std::string>& path, const std::map<std::string, long long>& ints) = 0;
+        // An array or object opening in the array or object at place parent (kNoPlace for the document
+        // itself), as its member name (an empty name for an array element).
+        static constexpr int kNoPlace = -1;
+        virtual Opening opens(int parent, const std::string& name, bool object) = 0;
+        // Whether to keep the next element of a watched array at place, of which kept were kept so far.
+        virtual bool keepElement(int place, size_t kept) = 0;
+        // Whether to keep the member name of the object at place (watched or whole), of which kept were kept.
+        virtual bool keepMember(int place, const char* name, size_t length, size_t kept) = 0;
+        // The most memory the parsed document may take; the parse fails past it. 0: no bound.
+        virtual size_t maxBytes() const { return 0; }
     };
-    // parse() of a file, read in pieces: the document holds only the elements of watched lists that the
-    // filter keeps, each dropped as soon as it has been read, so what the parse holds follows what it keeps
-    // and not the file's size. False, with the reason, when the file can't be read or is not JSON.
+    // parse() of a file, read in pieces and once, as the filter decides. False, with the reason, when the file
+    // can't be read, is not JSON, or would take more than the filter's memory (or more than the system has).
     static bool parseFile(const std::string& path, JsonDocument& doc, ElementFilter& filter,
                           std::string* error = nullptr);
 

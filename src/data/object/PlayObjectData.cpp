@@ -117,14 +117,30 @@ template <typename Record, typename Value> Value writePastReadOnly(Record* recor
 
 // For each record of a save that has no definition, the definition of current's record with its id; the
 // records of current that the save lacks are added.
+SwitchData* definitionOf(const PlaySwitchData* record) {
+    return record->getSwitchData();
+}
+VariableData* definitionOf(const PlayVariableData* record) {
+    return record->getVariableData();
+}
+
+// A shared current lends its definitions only: a record the save lacks is made anew from current's (same
+// definition, value, kind and read-only mark), so that no two records hold one value.
 template <typename Record, typename Bind>
-void adoptRecords(cocos2d::__Dictionary* loaded, cocos2d::__Dictionary* current, Bind bind) {
+void adoptRecords(cocos2d::__Dictionary* loaded, cocos2d::__Dictionary* current, bool shared, Bind bind) {
     if (!loaded || !current) return;
     cocos2d::DictElement* element = nullptr;
     CCDICT_FOREACH(current, element) {
         auto* old = static_cast<Record*>(element->getObject());
         auto* record = recordAt<Record>(loaded, static_cast<int>(element->getIntKey()));
-        if (!record) {
+        if (!record && shared) {
+            // current is a start: its values are its definitions' initial ones, which a new record takes.
+            Record* copy = Record::create(definitionOf(old));
+            if (!copy) continue;
+            copy->setType(old->getType());
+            copy->setReadOnly(old->getReadOnly());
+            loaded->setObject(copy, element->getIntKey());
+        } else if (!record) {
             loaded->setObject(old, element->getIntKey());
         } else {
             bind(record, old);
@@ -273,13 +289,13 @@ void PlayObjectData::setup(ObjectData* definition) {
     setObjectData(definition);
 }
 
-void PlayObjectData::adoptRecordsOf(PlayObjectData* current) {
+void PlayObjectData::adoptRecordsOf(PlayObjectData* current, bool shared) {
     if (!current) return;
-    adoptRecords<PlaySwitchData>(getSwitchList(), current->getSwitchList(),
+    adoptRecords<PlaySwitchData>(getSwitchList(), current->getSwitchList(), shared,
                                  [](PlaySwitchData* r, PlaySwitchData* old) {
                                      if (!r->getSwitchData()) r->setSwitchData(old->getSwitchData());
                                  });
-    adoptRecords<PlayVariableData>(getVariableList(), current->getVariableList(),
+    adoptRecords<PlayVariableData>(getVariableList(), current->getVariableList(), shared,
                                    [](PlayVariableData* r, PlayVariableData* old) {
                                        if (!r->getVariableData()) r->setVariableData(old->getVariableData());
                                    });

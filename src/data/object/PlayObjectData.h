@@ -114,8 +114,10 @@ public:
     // copied. Built-in records keep the definitions they had.
     void setup(ObjectData* definition);
     // For a record read from a save that replaces current: each record without a definition takes the one
-    // of current's record with the same id, and current's records the save lacks are kept.
-    void adoptRecordsOf(PlayObjectData* current);
+    // of current's record with the same id, and current's records the save lacks are kept. With shared (a
+    // type's start, lent to many records) only the definitions are taken: a record the save lacks is made
+    // anew as current's stands.
+    void adoptRecordsOf(PlayObjectData* current, bool shared = false);
 
     // Lookups; null when absent. Variables 20 and 21 of an instance record are the type record's.
     PlaySwitchData* getSwitchData(int id) const;

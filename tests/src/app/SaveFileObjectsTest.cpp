@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "../scene/SceneFixture.h"
@@ -211,13 +212,14 @@ TEST_F(SaveObjects, ObjectRecordsOfTheWrongKindsRestoreOnlyWhatTheyNameAndBreakN
     setCommon(PlayData::FileSlotId, 6);
     const std::string path = GameManager::getInstance()->getSaveFilePath(6);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    TempFolder::write(path, R"({"sceneData": {"sceneId": 1, "bgShaderList": [7, {"kind": "blur"}, {"kind": 999}],
-        "sceneLayerEffectList": 3, "bgmId": "x", "bgmLoop": [], "gravityX": null},
+    // (Lists of the wrong kinds make a file damaged: SaveRoundTrip.ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing.)
+    TempFolder::write(path, R"({"sceneData": {"sceneId": 1, "bgShaderList": [{"kind": "blur"}, {"kind": 999}],
+        "sceneLayerEffectList": {}, "bgmId": "x", "bgmLoop": [], "gravityX": null},
         "playData": {"switchList": [], "variableList": [], "objectList": []},
-        "playerDataList": {"a": 5, "b": {"objectId": 99, "layerId": 1}},
-        "initObjDataList": [1, "x", {"id": "crate", "layerId": []}, {"id": 2, "layerId": 7, "playData": 3},
+        "playerDataList": {"b": {"objectId": 99, "layerId": 1}},
+        "initObjDataList": [{"id": "crate", "layerId": []}, {"id": 2, "layerId": 7, "playData": 3},
                             {"id": 2, "layerId": 1, "playData": {"id": "y", "switchList": 4}}],
-        "initEndTakeoverObjList": [null, {"id": 2, "playData": []}], "scriptPluginInternals": 12})");
+        "initEndTakeoverObjList": [{"id": 2, "playData": []}], "scriptPluginInternals": 12})");
     const size_t before = play->objects().size();
     load(15);
     ASSERT_NE(play->scene(), nullptr);
@@ -565,4 +567,54 @@ TEST_F(SaveObjectsOfTheSample, ARestoredObjectsWallHitGroupsStandWhereItIsPutBac
     rimo::restoreSavedObjects(play->scene(), GameManager::getInstance(), rimo::data::JsonReader(document));
     EXPECT_EQ(hit->getWallHitInfoGroup()->getRect(), saved);
     EXPECT_EQ(hit->getOldWallHitInfoGroup()->getRect(), saved);
+}
+
+// A save with five carried (take-over) records, loaded again and again: each load carries exactly the file's
+// five, whatever the game carried before it (a record of the game being left included), the records of one
+// type share that type's definitions, and a save made after the third load writes the file that was loaded.
+TEST_F(SaveObjects, EveryLoadCarriesExactlyTheFilesTakeoverRecords) {
+    GameManager* manager = GameManager::getInstance();
+    rimo::data::ObjectData* crate = manager->getProjectData()->getObjectData(kCrate);
+    ASSERT_NE(crate, nullptr);
+    auto carry = [&](int x) {
+        rimo::ObjectTakeoverStatesData* states =
+            rimo::ObjectTakeoverStatesData::create(rimo::data::PlayObjectData::create(crate));
+        states->setObjectId(kCrate);
+        states->setSceneId(2);
+        states->setSceneLayerId(1);
+        states->setPosition(cocos2d::Vec2(static_cast<float>(x), 0.0f));
+        states->getPlayObjectData()->getVariableData(kWeight)->setValue(x);
+        manager->getSceneEndTakeoverStatesObjectList()->addObject(states);
+    };
+    for (int i = 1; i <= 5; ++i) carry(i * 10);
+    setCommon(PlayData::FileSlotId, 12);
+    request(PlayData::SaveFileId);
+    const std::string path = manager->getSaveFilePath(12);
+    const std::string first = TempFolder::read(path);
+    std::vector<long> counts;
+    for (int round = 0; round < 3; ++round) {
+        carry(999); // carried by the game being left
+        load(15);
+        counts.push_back(static_cast<long>(manager->getSceneEndTakeoverStatesObjectList()->count()));
+    }
+    EXPECT_EQ(counts, (std::vector<long>{5, 5, 5}));
+    std::vector<int> weights;
+    std::set<const void*> definitions;
+    cocos2d::Ref* item = nullptr;
+    CCARRAY_FOREACH(manager->getSceneEndTakeoverStatesObjectList(), item) {
+        rimo::data::PlayObjectData* data = static_cast<rimo::ObjectTakeoverStatesData*>(item)->getPlayObjectData();
+        weights.push_back(static_cast<int>(data->getVariableData(kWeight)->getValue()));
+        definitions.insert(data->getSwitchData(rimo::data::InvincibleId)->getSwitchData());
+        definitions.insert(data->getVariableData(rimo::data::HPId)->getVariableData());
+    }
+    EXPECT_EQ(weights, (std::vector<int>{10, 20, 30, 40, 50}));
+    // One built-in switch and one built-in variable definition, shared by the five records.
+    EXPECT_EQ(definitions.size(), 2u);
+    request(PlayData::SaveFileId);
+    rimo::data::JsonDocument before, after;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(first, before));
+    ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(path), after));
+    EXPECT_TRUE(before["initEndTakeoverObjList"] == after["initEndTakeoverObjList"]);
+    EXPECT_TRUE(before["initObjDataList"] == after["initObjDataList"]);
+    EXPECT_EQ(first.size(), TempFolder::read(path).size());
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -117,7 +118,7 @@ TEST(SaveFile, DamagedFilesReadAsDamagedAndMissingOnesAsMissing) {
 // An object's own switches and variables, wherever its record stands (object, player and take-over
 // records, object states of the play state), are kept up to what a game can use, each list on its own:
 // the first ones of an over-long list, a short list beside it whole, and one line for each kind dropped.
-// A list a record holds that no load reads is cut the same way.
+// A list a record holds that no load reads is left out unread, with a line of its own.
 TEST(SaveFile, AnObjectsOwnListsKeepWhatAGameCanUse) {
     TempFolder folder("savefile-own-lists");
     constexpr int kMax = rimo::kMaxCommonRecords;
@@ -170,7 +171,7 @@ TEST(SaveFile, AnObjectsOwnListsKeepWhatAGameCanUse) {
         ASSERT_EQ(kept["variableList"].size(), static_cast<size_t>(kMax));
         EXPECT_EQ(kept["switchList"].at(kMax - 1).readInt("id"), kMax);
         EXPECT_EQ(kept["variableList"].at(0).readDouble("value"), 1.5);
-        EXPECT_EQ(kept["other"].size(), static_cast<size_t>(kMax));
+        EXPECT_FALSE(kept.has("other"));
         EXPECT_EQ(whole["switchList"].size(), 3u);
         EXPECT_EQ(whole["variableList"].size(), 4u);
         const std::vector<std::string> lines = {
@@ -178,40 +179,63 @@ TEST(SaveFile, AnObjectsOwnListsKeepWhatAGameCanUse) {
                 " an object were dropped",
             std::to_string(kExtraVariables) + " variables of saved objects beyond " + std::to_string(kMax) +
                 " an object were dropped",
-            std::to_string(kExtraOther) + " entries of other lists in saved records beyond " + std::to_string(kMax) +
-                " a list were dropped"};
+            "1 values that no load reads (\"other\") were left out unread"};
         EXPECT_EQ(dropped, lines);
     }
 }
 
-// Lists inside lists of a record: each list counts its own entries, the inner ones of every entry afresh,
-// and whatever is dropped at either depth goes into the one line for such lists.
-TEST(SaveFile, ListsInsideListsOfARecordEachKeepWhatAGameCanUse) {
-    TempFolder folder("savefile-nested-lists");
-    constexpr int kMax = rimo::kMaxCommonRecords;
-    auto numbers = [](int count) {
-        std::string text = "[";
-        for (int i = 0; i < count; ++i) text += (i ? "," : "") + std::to_string(i + 1);
-        return text + "]";
-    };
-    // The outer list: one entry over, its first entry a list two over, its second a short list.
-    std::string outer = "[" + numbers(kMax + 2) + "," + numbers(3);
-    for (int i = 2; i < kMax + 1; ++i) outer += "," + std::to_string(i);
-    outer += "]";
+// What no load reads costs a read nothing, however large: a member the writer doesn't write (at the top, in
+// a record, in its play data, nested lists in it) and an array or object where the writer writes a number
+// are left out unread, and one line says how many and names the first. The memory the read takes is
+// counted in bytes of the document.
+TEST(SaveFile, WhatNoLoadReadsIsLeftOutUnreadAndSaidInOneLine) {
+    TempFolder folder("savefile-unread");
+    std::string big = "[";
+    for (int i = 0; i < 400000; ++i) big += (i ? ",[" : "[") + std::to_string(i) + ", {\"a\": 1}]";
+    big += "]";
     TempFolder::write(folder / "play_1.json",
-                      R"({"sceneData": {"sceneId": 1}, "playData": {}, "initObjDataList": [{"id": 2, "layerId": 1,)"
-                      R"( "playData": {"id": 2, "other": )" + outer + "}}]}");
+                      R"({"sceneData": {"sceneId": 1, "extra": )" + big + R"(}, "junk": )" + big +
+                          R"(, "playData": {"more": )" + big + R"(}, "initObjDataList": [{"id": 2, "layerId": 1,)"
+                          R"( "px": )" + big + R"(, "py": 4.5, "other": )" + big + R"(, "playData": {"id": 2,)"
+                          R"( "switchList": [{"id": 1, "value": true, "note": )" + big + R"(}], "x": )" + big +
+                          "}}]}");
     rimo::data::JsonDocument document;
     std::vector<std::string> dropped;
     ASSERT_EQ(rimo::readSaveFile(folder / "play_1.json", document, nullptr, &dropped), SaveFileRead::kOk);
-    const rimo::data::JsonReader other = rimo::data::JsonReader(document)["initObjDataList"].at(0)["playData"]["other"];
-    ASSERT_EQ(other.size(), static_cast<size_t>(kMax));
-    ASSERT_EQ(other.at(0).size(), static_cast<size_t>(kMax));
-    EXPECT_EQ(other.at(0).at(kMax - 1).toInt(), kMax);
-    EXPECT_EQ(other.at(1).size(), 3u);
-    EXPECT_EQ(other.at(kMax - 1).toInt(), kMax - 1);
-    EXPECT_EQ(dropped, std::vector<std::string>{"3 entries of other lists in saved records beyond " +
-                                                std::to_string(kMax) + " a list were dropped"});
+    const rimo::data::JsonReader root(document);
+    EXPECT_FALSE(root.has("junk"));
+    EXPECT_FALSE(root["sceneData"].has("extra"));
+    EXPECT_FALSE(root["playData"].has("more"));
+    const rimo::data::JsonReader record = root["initObjDataList"].at(0);
+    EXPECT_TRUE(record["px"].get().IsNull());
+    EXPECT_EQ(record.readDouble("py"), 4.5);
+    EXPECT_FALSE(record.has("other"));
+    EXPECT_FALSE(record["playData"].has("x"));
+    EXPECT_TRUE(record["playData"]["switchList"].at(0).readBool("value"));
+    EXPECT_FALSE(record["playData"]["switchList"].at(0).has("note"));
+    // The file is some 10 MB of unread lists; the document holds a few records.
+    EXPECT_LT(document.GetAllocator().Size(), 256u * 1024u);
+    EXPECT_EQ(dropped, std::vector<std::string>{"7 values that no load reads (\"extra\", \"junk\", \"more\", ...) "
+                                                "were left out unread"});
+}
+
+// A file whose lists of what a load reads would take more memory than any save the player writes does
+// (numbers without spaces or indentation, each a value of its own) is refused with the reason, before it does.
+TEST(SaveFile, AFileThatWouldTakeMoreMemoryThanASaveIsRefused) {
+    TempFolder folder("savefile-dense");
+    // Object states with switch lists of short entries: the document takes several times the file.
+    std::string states;
+    for (int i = 0; i < rimo::kMaxPlayObjectRecords; ++i) {
+        states += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + R"(,"switchList":[)";
+        for (int j = 0; j < 400; ++j) states += j ? ",{\"id\":1}" : "{\"id\":1}";
+        states += "]}";
+    }
+    TempFolder::write(folder / "play_1.json",
+                      R"({"sceneData":{"sceneId":1},"playData":{"objectList":[)" + states + "]}}");
+    rimo::data::JsonDocument document;
+    std::string why;
+    EXPECT_EQ(rimo::readSaveFile(folder / "play_1.json", document, &why), SaveFileRead::kDamaged);
+    EXPECT_NE(why.find("MiB of memory"), std::string::npos) << why;
 }
 
 // A slot that is a folder, a FIFO, a device or a link loop is named for what it is and never opened (a FIFO would block
@@ -348,6 +372,15 @@ protected:
         EXPECT_FALSE(play->commonSwitch(switchId)) << "request " << switchId << " is served once";
     }
     std::string slotPath(int slot) { return GameManager::getInstance()->getSaveFilePath(slot); }
+    // A load of the slot named leaves the play state and the running scene as they were.
+    void expectALoadChangesNothing() {
+        setVariable(kCoins, 42);
+        rimo::Scene* before = play->scene();
+        request(PlayData::LoadFileId);
+        play->step(2);
+        EXPECT_EQ(play->commonVariable(kCoins), 42);
+        EXPECT_EQ(play->scene(), before);
+    }
 
     std::unique_ptr<rimo::test::PlayHarness> play;
 };
@@ -416,12 +449,75 @@ TEST_F(SaveRoundTrip, ADamagedSaveLoadsNothingAndTheGameGoesOn) {
         std::filesystem::create_directories(std::filesystem::path(slotPath(4)).parent_path());
         TempFolder::write(slotPath(4), text);
         EXPECT_FALSE(GameManager::getInstance()->isExistsSaveData());
-        setVariable(kCoins, 42);
-        rimo::Scene* before = play->scene();
+        expectALoadChangesNothing();
+    }
+}
+
+// Saves that no game writes: a scene the game lacks or its menu-only scene, lists of the wrong JSON types,
+// a slot that is a symbolic link leading round in a loop. Each is named in one line of the log, and the game
+// goes on where it was.
+TEST_F(SaveRoundTrip, ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing) {
+    setVariable(PlayData::FileSlotId, 6);
+    const std::string path = slotPath(6);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    auto save = [](const std::string& sceneData, const std::string& rest) {
+        return R"({"sceneData": {"sceneId": 1)" + sceneData + R"(}, "playData": {"switchList": []})" + rest + "}";
+    };
+    const std::string cases[] = {
+        R"({"sceneData": {"sceneId": -7}, "playData": {}})",
+        R"({"sceneData": {"sceneId": 99999999}, "playData": {}})",
+        save("", R"(, "initObjDataList": {"a": {"id": 1}})"),
+        save("", R"(, "initObjDataList": [1, {"id": 1}])"),
+        save("", R"(, "initEndTakeoverObjList": "none")"),
+        save("", R"(, "initEndTakeoverObjList": [null])"),
+        save("", R"(, "playerDataList": [])"),
+        save("", R"(, "playerDataList": {"instance1": 5})"),
+        R"({"sceneData": {"sceneId": 1}, "playData": {"switchList": {"1": true}}})",
+        R"({"sceneData": {"sceneId": 1}, "playData": {"objectList": 5}})",
+        R"({"sceneData": {"sceneId": 1}, "playData": {"variableList": ["x"]}})",
+        save(R"(, "bgShaderList": {})", ""),
+        save(R"(, "sceneLayerEffectList": 3)", ""),
+        save(R"(, "sceneLayerEffectList": {"layer1": [7]})", ""),
+        "loop"};
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        std::filesystem::remove(path);
+        if (text == "loop")
+            std::filesystem::create_symlink(path, path);
+        else
+            TempFolder::write(path, text);
+        const std::string logBefore = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+        expectALoadChangesNothing();
+        const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+        const std::string added = log.substr(std::min(logBefore.size(), log.size()));
+        int lines = 0;
+        for (size_t at = added.find(path); at != std::string::npos; at = added.find(path, at + 1)) ++lines;
+        EXPECT_EQ(lines, 1) << added;
+    }
+    std::filesystem::remove(path);
+}
+
+// A load restores the file its request found: the file written over between the request and the load (a
+// second later, behind the fade, or at the start of the next frame) does not change what is loaded.
+TEST_F(SaveRoundTrip, ALoadRestoresTheFileAsItsRequestFoundIt) {
+    setVariable(PlayData::FileSlotId, 7);
+    setVariable(kCoins, 12);
+    request(PlayData::SaveFileId);
+    setVariable(kCoins, 55);
+    request(PlayData::SaveFileId);
+    const std::string second = TempFolder::read(slotPath(7));
+    setVariable(kCoins, 12);
+    request(PlayData::SaveFileId);
+    for (int bits : {1, 15}) {
+        SCOPED_TRACE(bits);
+        setVariable(kCoins, 99);
+        GameManager::getInstance()->setLoadBit(bits);
         request(PlayData::LoadFileId);
-        play->step(2);
-        EXPECT_EQ(play->commonVariable(kCoins), 42);
-        EXPECT_EQ(play->scene(), before);
+        const std::string first = TempFolder::read(slotPath(7));
+        TempFolder::write(slotPath(7), second);
+        play->step(150);
+        EXPECT_EQ(play->commonVariable(kCoins), 12);
+        TempFolder::write(slotPath(7), first);
     }
 }
 

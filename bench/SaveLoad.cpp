@@ -1,0 +1,197 @@
+// Loading a large save as the game loads it, against a plain parse of the same file in place (the file read
+// into a buffer and parsed inside it by RapidJSON, nothing more), the baseline.
+//
+// The save is the player's own: the sample game carrying RECORDS take-over records (default 32,000, what a
+// load keeps at most), each with the whole play data of the player's type, saved through the game's save.
+// The cases, each timed in CPU time, interleaved over REPS repetitions (default 7), medians printed:
+//   inplace  the baseline;
+//   read     the save read as a load reads it (one read: the parse, filtered, with its checks);
+//   load     a whole load of the objects' states: the request served (the one read), the play state, the
+//            carried records made from the file and the scene's objects restored.
+// Then each case once more in a process of its own (forked) for its memory: the peak of the resident set
+// over the case (VmHWM after resetting it, less the resident set before), against the file's size; for the
+// load also the heap the restored records hold after it (malloc's bytes in use, before and after, the
+// carried records of the setup let go first), and the peak against that.
+//   ./build/bench_SaveLoad [RECORDS] [REPS]
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/GameManager.h"
+#include "app/SaveFile.h"
+#include "base/AutoreleasePool.h"
+#include "data/object/ObjectTakeoverStatesData.h"
+#include "data/object/PlayData.h"
+#include "data/object/PlayObjectData.h"
+#include "data/object/PlayVariableData.h"
+#include "support/PlayHarness.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+constexpr int kSlot = 9;
+constexpr int kPlayerType = 1;
+
+using rimo::data::PlayData;
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string name = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, name.size(), name) == 0) return std::atol(line.c_str() + name.size());
+    return -1;
+}
+
+void drainPool() {
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Fills the carried list with records carrying the player type's whole play data, each a little different.
+bool carry(int records) {
+    GameManager* manager = GameManager::getInstance();
+    rimo::data::ObjectData* type = manager->getProjectData()->getObjectData(kPlayerType);
+    if (!type) return false;
+    for (int i = 0; i < records; ++i) {
+        rimo::ObjectTakeoverStatesData* states =
+            rimo::ObjectTakeoverStatesData::create(rimo::data::PlayObjectData::create(type));
+        if (!states) return false;
+        states->setObjectId(kPlayerType);
+        states->setSceneId(1 + i % 8);
+        states->setSceneLayerId(1 + (i / 8) % 4);
+        states->setPosition(cocos2d::Vec2(static_cast<float>(i % 1000), static_cast<float>(i / 1000)));
+        states->getPlayObjectData()->getVariableData(rimo::data::XId)->setValue(i % 1000);
+        manager->getSceneEndTakeoverStatesObjectList()->addObject(states);
+    }
+    drainPool();
+    return true;
+}
+
+void inplace(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rapidjson::Document doc;
+    doc.ParseInsitu(&text[0]);
+    if (doc.HasParseError()) std::fprintf(stderr, "the save does not parse\n");
+}
+
+void readAsALoad(const std::string& path) {
+    rimo::data::JsonDocument doc;
+    if (rimo::readSaveFile(path, doc) != rimo::SaveFileRead::kOk) std::fprintf(stderr, "the save does not read\n");
+}
+
+void load() {
+    GameManager* manager = GameManager::getInstance();
+    manager->setLoadBit(8);
+    manager->getPlayData()->getCommonSwitchData(PlayData::LoadFileId)->setValue(true);
+    if (!manager->checkRequestLoad() || !manager->loadData() || !manager->attachLoadData())
+        std::fprintf(stderr, "the save does not load\n");
+}
+
+struct Memory {
+    long peakKb = 0;
+    long heldBytes = 0;
+};
+
+// Runs body in a child process; its memory figures come back through a pipe.
+Memory inChild(const std::function<void()>& body) {
+    int fds[2];
+    Memory memory;
+    if (pipe(fds) != 0) return memory;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        GameManager::getInstance()->getSceneEndTakeoverStatesObjectList()->removeAllObjects();
+        drainPool();
+        malloc_trim(0);
+        { std::ofstream("/proc/self/clear_refs") << "5"; }
+        const long before = statusKb("VmRSS");
+        const size_t heapBefore = mallinfo2().uordblks;
+        body();
+        drainPool();
+        Memory out;
+        out.peakKb = statusKb("VmHWM") - before;
+        out.heldBytes = static_cast<long>(mallinfo2().uordblks) - static_cast<long>(heapBefore);
+        if (write(fds[1], &out, sizeof out) != static_cast<ssize_t>(sizeof out)) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    if (read(fds[0], &memory, sizeof memory) != static_cast<ssize_t>(sizeof memory)) memory = Memory{};
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return memory;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int records = argc > 1 ? std::atoi(argv[1]) : rimo::kMaxTakeoverRecords;
+    const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    rimo::test::PlayHarness play;
+    if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.start(1)) {
+        std::fprintf(stderr, "the sample does not start: %s\n", play.error().c_str());
+        return 1;
+    }
+    GameManager* manager = GameManager::getInstance();
+    if (!carry(records)) {
+        std::fprintf(stderr, "no player type to carry\n");
+        return 1;
+    }
+    manager->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(kSlot);
+    manager->saveData();
+    const std::string path = manager->getSaveFilePath(kSlot);
+    std::ifstream sized(path, std::ios::binary | std::ios::ate);
+    const double fileBytes = static_cast<double>(sized.tellg());
+    std::printf("save: %d carried records, %.1f MB\n", records, fileBytes / 1e6);
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::vector<double> seconds;
+    };
+    std::vector<Case> cases = {{"inplace", [&] { inplace(path); }, {}},
+                               {"read", [&] { readAsALoad(path); }, {}},
+                               {"load", [] { load(); }, {}}};
+    for (int rep = 0; rep < reps; ++rep) {
+        for (Case& c : cases) {
+            const double start = cpuSeconds();
+            c.run();
+            c.seconds.push_back(cpuSeconds() - start);
+            drainPool();
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double base = median(cases[0].seconds);
+    for (const Case& c : cases)
+        std::printf("%-8s %9.1f ms CPU  %5.2fx the parse in place\n", c.name, median(c.seconds) * 1e3,
+                    median(c.seconds) / base);
+    for (const Case& c : cases) {
+        const Memory memory = inChild(c.run);
+        std::printf("%-8s peak %8.1f MB  %5.2fx the file", c.name, memory.peakKb / 1e3, memory.peakKb * 1e3 / fileBytes);
+        if (std::string(c.name) == "load")
+            std::printf("  holds %8.1f MB after  peak %5.2fx what it holds", memory.heldBytes / 1e6,
+                        memory.peakKb * 1e3 / static_cast<double>(memory.heldBytes));
+        std::printf("\n");
+    }
+    return 0;
+}
