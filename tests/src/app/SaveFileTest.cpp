@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -478,22 +479,41 @@ TEST_F(SaveRoundTrip, ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing) {
         save(R"(, "bgShaderList": {})", ""),
         save(R"(, "sceneLayerEffectList": 3)", ""),
         save(R"(, "sceneLayerEffectList": {"layer1": [7]})", ""),
-        "loop"};
+        "loop", "", "truncated"};
+    // A save the game wrote, cut in the middle.
+    request(PlayData::SaveFileId);
+    const std::string whole = TempFolder::read(path);
+    ASSERT_GT(whole.size(), 100u);
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
         std::filesystem::remove(path);
         if (text == "loop")
             std::filesystem::create_symlink(path, path);
         else
-            TempFolder::write(path, text);
+            TempFolder::write(path, text == "truncated" ? whole.substr(0, whole.size() / 2) : text);
         const std::string logBefore = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
         expectALoadChangesNothing();
         const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
         const std::string added = log.substr(std::min(logBefore.size(), log.size()));
-        int lines = 0;
-        for (size_t at = added.find(path); at != std::string::npos; at = added.find(path, at + 1)) ++lines;
-        EXPECT_EQ(lines, 1) << added;
+        // One line in all (the link scripts, which this game runs without a script engine, aside), and it
+        // names the slot's file.
+        std::istringstream lines(added);
+        int said = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("Runtime error in linkConditionScript") == std::string::npos) ++said;
+        EXPECT_EQ(said, 1) << added;
+        EXPECT_NE(added.find(path), std::string::npos) << added;
     }
+    // The game goes on: the next save and load through the requests work as ever.
+    std::filesystem::remove(path);
+    setVariable(kCoins, 5);
+    request(PlayData::SaveFileId);
+    setVariable(kCoins, 9);
+    GameManager::getInstance()->setLoadBit(15);
+    request(PlayData::LoadFileId);
+    play->step(2);
+    EXPECT_EQ(play->commonVariable(kCoins), 5);
+    ASSERT_NE(play->scene(), nullptr);
     std::filesystem::remove(path);
 }
 
