@@ -198,8 +198,8 @@ public:
         if (_unread > 0) {
             std::string names;
             for (const std::string& name : _unreadNames) names += (names.empty() ? "\"" : ", \"") + name + "\"";
-            line(_unread, "values that no load reads (" + names + (_unread > _unreadNames.size() ? ", ..." : "") +
-                              ") were left out unread");
+            if (_unread > _unreadNames.size()) names += names.empty() ? "..." : ", ...";
+            line(_unread, "values that no load reads (" + names + ") were left out unread");
         }
     }
 
@@ -354,50 +354,88 @@ private:
 
 } // namespace
 
-// The first list of a save that is not of the JSON type the writer writes, or whose entries are not JSON
-// objects, described; "" when every list present is as written. A list may be absent (it reads as empty).
-static std::string wrongSaveList(const JsonReader& root) {
-    struct List {
-        JsonReader value;
-        const char* name;
-        bool object; // an object of named entries, else an array
-    };
-    const JsonReader play = root["playData"];
-    const JsonReader scene = root["sceneData"];
-    const List lists[] = {{play["switchList"], "playData.switchList", false},
-                          {play["variableList"], "playData.variableList", false},
-                          {play["objectList"], "playData.objectList", false},
-                          {root["playerDataList"], "playerDataList", true},
-                          {root["initObjDataList"], "initObjDataList", false},
-                          {root["initEndTakeoverObjList"], "initEndTakeoverObjList", false},
-                          {scene["bgShaderList"], "sceneData.bgShaderList", false},
-                          {scene["sceneLayerEffectList"], "sceneData.sceneLayerEffectList", true}};
-    for (const List& list : lists) {
-        if (!list.value.isPresent()) continue;
-        const JsonValue& value = list.value.get();
-        if (list.object ? !value.IsObject() : !value.IsArray())
-            return std::string("\"") + list.name + "\" is not " + (list.object ? "an object" : "a list");
-        if (value.IsArray()) {
-            for (const JsonValue& entry : value.GetArray())
-                if (!entry.IsObject()) return std::string("\"") + list.name + "\" holds an entry that is not an object";
-            continue;
-        }
-        // The layers' shader lists are lists of shader entries; the players are records.
-        const bool layers = list.name == std::string("sceneData.sceneLayerEffectList");
-        for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
-            const bool fits = layers ? member->value.IsArray() : member->value.IsObject();
-            if (fits && layers)
-                for (const JsonValue& entry : member->value.GetArray()) {
-                    if (!entry.IsObject()) {
-                        return std::string("\"") + list.name + "\" holds a shader entry that is not an object";
-                    }
-                }
-            if (!fits) return std::string("\"") + list.name + "\" holds an entry that is not " +
-                              (layers ? "a list" : "an object");
-        }
+namespace {
+
+// Whether the lists and objects of a save are of the JSON types the writer writes: the first that is not, or
+// that holds an entry of another type, described in why. One may be absent (it reads as empty); a record's
+// play data may be absent too, but an object where present, and so on down to an object's own switches and
+// variables, whose entries, were they let through, would each be refused on their own.
+class SaveShape {
+public:
+    std::string why;
+
+    bool check(const JsonReader& root) {
+        const JsonReader play = root["playData"];
+        const JsonReader scene = root["sceneData"];
+        if (!values(play["switchList"], "playData.switchList") || !values(play["variableList"], "playData.variableList"))
+            return false;
+        if (!list(play["objectList"], "playData.objectList", [&](const JsonReader& state) {
+                return values(state["switchList"], "playData.objectList[].switchList") &&
+                       values(state["variableList"], "playData.objectList[].variableList");
+            }))
+            return false;
+        if (!named(root["playerDataList"], "playerDataList", [&](const JsonReader& record) {
+                return playData(record["playData"], "playerDataList");
+            }))
+            return false;
+        for (const char* name : {"initObjDataList", "initEndTakeoverObjList"})
+            if (!list(root[name], name, [&](const JsonReader& record) { return playData(record["playData"], name); }))
+                return false;
+        auto shaders = [&](const JsonReader& entries, const char* name) {
+            return list(entries, name, [](const JsonReader&) { return true; });
+        };
+        if (!shaders(scene["bgShaderList"], "sceneData.bgShaderList")) return false;
+        const JsonReader layers = scene["sceneLayerEffectList"];
+        if (layers.isPresent() && !layers.isObject()) return fail("sceneData.sceneLayerEffectList", "is not an object");
+        if (layers.isObject())
+            for (auto member = layers.get().MemberBegin(); member != layers.get().MemberEnd(); ++member)
+                if (!shaders(JsonReader(member->value), "sceneData.sceneLayerEffectList"))
+                    return false;
+        return true;
     }
-    return std::string();
-}
+
+private:
+    bool fail(const char* name, const char* what) {
+        why = std::string("\"") + name + "\" " + what;
+        return false;
+    }
+    // An array of objects, each as entry says.
+    template <typename Entry> bool list(const JsonReader& value, const char* name, Entry entry) {
+        if (!value.isPresent()) return true;
+        if (!value.isArray()) return fail(name, "is not a list");
+        for (const JsonValue& element : value.get().GetArray()) {
+            if (!element.IsObject()) return fail(name, "holds an entry that is not an object");
+            if (!entry(JsonReader(element))) return false;
+        }
+        return true;
+    }
+    // An object of named objects, each as entry says.
+    template <typename Entry> bool named(const JsonReader& value, const char* name, Entry entry) {
+        if (!value.isPresent()) return true;
+        if (!value.isObject()) return fail(name, "is not an object");
+        for (auto member = value.get().MemberBegin(); member != value.get().MemberEnd(); ++member) {
+            if (!member->value.IsObject()) return fail(name, "holds an entry that is not an object");
+            if (!entry(JsonReader(member->value))) return false;
+        }
+        return true;
+    }
+    // A list of switches or variables.
+    bool values(const JsonReader& value, const char* name) {
+        return list(value, name, [](const JsonReader&) { return true; });
+    }
+    // The play data of a record of the list name.
+    bool playData(const JsonReader& value, const char* name) {
+        if (!value.isPresent()) return true;
+        if (!value.isObject()) return fail(name, "holds a record whose \"playData\" is not an object");
+        if (!values(value["switchList"], name) || !values(value["variableList"], name)) {
+            why = std::string("\"") + name + "\" holds a record whose own switches or variables are not a list of objects";
+            return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
 
 SaveFileRead readSaveFile(const std::string& path, JsonDocument& document, std::string* why,
                           std::vector<std::string>* dropped) {
@@ -430,8 +468,8 @@ SaveFileRead readSaveFile(const std::string& path, JsonDocument& document, std::
     if (!root["playData"].isObject()) return damaged("\"playData\" is missing or not an object");
     if (!root["sceneData"].isObject() || !root["sceneData"]["sceneId"].isInt())
         return damaged("\"sceneData\" with an int \"sceneId\" is missing");
-    const std::string wrongList = wrongSaveList(root);
-    if (!wrongList.empty()) return damaged(wrongList);
+    SaveShape shape;
+    if (!shape.check(root)) return damaged(shape.why);
     if (dropped) filter.report(*dropped);
     return SaveFileRead::kOk;
 }

@@ -217,9 +217,9 @@ TEST_F(SaveObjects, ObjectRecordsOfTheWrongKindsRestoreOnlyWhatTheyNameAndBreakN
         "sceneLayerEffectList": {}, "bgmId": "x", "bgmLoop": [], "gravityX": null},
         "playData": {"switchList": [], "variableList": [], "objectList": []},
         "playerDataList": {"b": {"objectId": 99, "layerId": 1}},
-        "initObjDataList": [{"id": "crate", "layerId": []}, {"id": 2, "layerId": 7, "playData": 3},
-                            {"id": 2, "layerId": 1, "playData": {"id": "y", "switchList": 4}}],
-        "initEndTakeoverObjList": [{"id": 2, "playData": []}], "scriptPluginInternals": 12})");
+        "initObjDataList": [{"id": "crate", "layerId": []}, {"id": 2, "layerId": 7, "playData": {}},
+                            {"id": 2, "layerId": 1, "playData": {"id": "y", "switchList": [{"id": "z"}]}}],
+        "initEndTakeoverObjList": [{"id": 2}], "scriptPluginInternals": 12})");
     const size_t before = play->objects().size();
     load(15);
     ASSERT_NE(play->scene(), nullptr);

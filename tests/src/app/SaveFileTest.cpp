@@ -479,7 +479,16 @@ TEST_F(SaveRoundTrip, ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing) {
         save(R"(, "bgShaderList": {})", ""),
         save(R"(, "sceneLayerEffectList": 3)", ""),
         save(R"(, "sceneLayerEffectList": {"layer1": [7]})", ""),
-        "loop", "", "truncated"};
+        "loop", "", "truncated",
+        // Lists of the wrong kinds inside records and object states.
+        save("", R"(, "initObjDataList": [{"id": 1, "layerId": 1, "playData": {"id": 1, "switchList": [1, 2, 3]}}])"),
+        save("", R"(, "initObjDataList": [{"id": 2, "layerId": 1, "playData": {"id": 2, "switchList": 4}}])"),
+        save("", R"(, "initObjDataList": [{"id": 2, "layerId": 1, "playData": 3}])"),
+        save("", R"(, "initEndTakeoverObjList": [{"id": 1, "playData": {"id": 1, "variableList": [[1], {"id": 1}]}}])"),
+        save("", R"(, "initEndTakeoverObjList": [{"id": 2, "playData": []}])"),
+        save("", R"(, "playerDataList": {"instance1": {"objectId": 1, "playData": {"variableList": [null]}}})"),
+        R"({"sceneData": {"sceneId": 1}, "playData": {"objectList": [{"id": 1, "variableList": [true, "x", 3]}]}})",
+        R"({"sceneData": {"sceneId": 1}, "playData": {"objectList": [{"id": 1, "switchList": {"1": {}}}]}})"};
     // A save the game wrote, cut in the middle.
     request(PlayData::SaveFileId);
     const std::string whole = TempFolder::read(path);
