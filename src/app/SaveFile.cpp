@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <algorithm>
 #include <limits>
@@ -143,9 +144,8 @@ public:
     bool keepMember(int place, const char* name, size_t length, size_t kept) override {
         const Place at = static_cast<Place>(place);
         if (at == kPlayerRecords || at == kLayerEffects) return keepEntry(at, kept);
-        const std::string member(name, length);
-        if (knows(at, member)) return true;
-        unread(member);
+        if (knows(at, name, length)) return true;
+        unread(std::string(name, length));
         return false;
     }
     size_t maxBytes() const override { return _maxBytes; }
@@ -273,10 +273,10 @@ private:
     }
 
     // Whether the writer writes a member of this name at place (lists of named entries aside).
-    static bool knows(Place place, const std::string& name) {
+    static bool knows(Place place, const char* name, size_t length) {
         auto among = [&](std::initializer_list<const char*> names) {
             for (const char* known : names)
-                if (name == known) return true;
+                if (std::strlen(known) == length && std::memcmp(known, name, length) == 0) return true;
             return false;
         };
         switch (place) {

@@ -2,7 +2,6 @@
 #include "data/JsonPartedDocument.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 
 #include <climits>
@@ -402,6 +401,69 @@ private:
     bool _tooLarge = false;
 };
 
+// A file read in pieces, as the reader's own file stream reads it, that steps over white space a piece at a
+// time: an indented file is mostly blanks, which the reader would otherwise take one by one, each through a
+// check for the end of the piece.
+class PieceStream {
+public:
+    using Ch = char;
+
+    // buffer holds size bytes and one more, for the NUL that stands after the last byte of the file.
+    PieceStream(std::FILE* file, char* buffer, size_t size)
+        : _file(file), _buffer(buffer), _size(size), _current(buffer), _end(buffer) {
+        read();
+    }
+
+    Ch Peek() const { return *_current; }
+    Ch Take() {
+        const Ch c = *_current;
+        if (_current < _end && ++_current == _end && !_eof) read();
+        return c;
+    }
+    size_t Tell() const { return _count + static_cast<size_t>(_current - _buffer); }
+    void skipWhitespace() {
+        for (;;) {
+            for (; _current < _end; ++_current) {
+                const char c = *_current;
+                if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+            }
+            if (_eof) return;
+            read();
+        }
+    }
+
+    // A read stream only.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    size_t PutEnd(Ch*) { return 0; }
+
+private:
+    void read() {
+        _count += static_cast<size_t>(_end - _buffer);
+        const size_t got = std::fread(_buffer, 1, _size, _file);
+        _current = _buffer;
+        _end = _buffer + got;
+        if (got < _size) {
+            _eof = true;
+            *_end = '\0';
+        }
+    }
+
+    std::FILE* _file;
+    char* _buffer;
+    size_t _size;
+    char* _current;
+    char* _end; // one past the last byte read
+    size_t _count = 0;    // the bytes before the buffer's
+    bool _eof = false;
+};
+
+// Found by the reader for this stream in place of its own, one character at a time.
+inline void SkipWhitespace(PieceStream& stream) {
+    stream.skipWhitespace();
+}
+
 } // namespace
 
 bool JsonReader::parseFile(const std::string& path, JsonDocument& doc, ElementFilter& filter, std::string* error) {
@@ -421,8 +483,8 @@ bool JsonReader::parseFile(const std::string& path, JsonDocument& doc, ElementFi
         std::rewind(file);
         skipped = 0;
     }
-    char buffer[1 << 16];
-    rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
+    char buffer[(1 << 16) + 1];
+    PieceStream stream(file, buffer, sizeof buffer - 1);
     rapidjson::ParseResult result;
     bool tooDeep = false;
     bool tooBig = false;

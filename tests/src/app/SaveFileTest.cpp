@@ -116,6 +116,28 @@ TEST(SaveFile, DamagedFilesReadAsDamagedAndMissingOnesAsMissing) {
     EXPECT_EQ(readFile(folder / "play_2.json"), SaveFileRead::kMissing);
 }
 
+// A file is read in pieces of 64 KiB: a save reads the same whatever of it falls across the end of a piece,
+// white space, names, numbers or texts, and what follows the document is seen at any place.
+TEST(SaveFile, ASaveReadsTheSameWhereverItsPiecesEnd) {
+    TempFolder folder("savefile-pieces");
+    constexpr size_t kPiece = 1 << 16;
+    rimo::data::JsonDocument whole;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(kValidSave, whole));
+    for (size_t lead = kPiece - kValidSave.size(); lead <= kPiece + 1; ++lead) {
+        SCOPED_TRACE(lead);
+        const std::string text = std::string(lead, ' ') + kValidSave;
+        TempFolder::write(folder / "play_1.json", text);
+        rimo::data::JsonDocument read;
+        ASSERT_EQ(rimo::readSaveFile(folder / "play_1.json", read), SaveFileRead::kOk);
+        EXPECT_TRUE(read == whole);
+        // Something after the document, at the end of a piece or past it, makes the file no save.
+        for (const std::string& after : {std::string("x"), std::string(kPiece - text.size() % kPiece, '\n') + "x"}) {
+            TempFolder::write(folder / "play_1.json", text + after);
+            EXPECT_EQ(readFile(folder / "play_1.json"), SaveFileRead::kDamaged);
+        }
+    }
+}
+
 // An object's own switches and variables, wherever its record stands (object, player and take-over
 // records, object states of the play state), are kept up to what a game can use, each list on its own:
 // the first ones of an over-long list, a short list beside it whole, and one line for each kind dropped.
