@@ -423,9 +423,16 @@ public:
     size_t Tell() const { return _count + static_cast<size_t>(_current - _buffer); }
     void skipWhitespace() {
         for (;;) {
-            for (; _current < _end; ++_current) {
+            while (_current < _end) {
+                // An indentation's blanks eight at a time.
+                uint64_t word = 0;
+                if (_end - _current >= 8 && (std::memcpy(&word, _current, 8), word == 0x2020202020202020ULL)) {
+                    _current += 8;
+                    continue;
+                }
                 const char c = *_current;
                 if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+                ++_current;
             }
             if (_eof) return;
             read();
