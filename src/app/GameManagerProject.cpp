@@ -245,12 +245,16 @@ std::string GameManager::whyNoSceneToStart() const {
         if (!isRunnableScene(project, screen->getSceneMenuId()))
             return taken + notASceneText(project, screen->getSceneMenuId());
     }
-    // A screen that the flow does not have makes a restart fall back to the scene that ran; a scene that the
-    // project does not have leaves it with none.
-    if (targets.front() >= 0 && !isRunnableScene(project, targets.front()))
-        return "the first link out of the scene flow's start screen leads to " +
-               notASceneText(project, targets.front());
     return "";
+}
+
+std::string GameManager::whyNoSceneToRestart() const {
+    ProjectData* project = getProjectData();
+    // A screen that the flow does not have (-1) makes a restart fall back to the scene that ran.
+    const int target = flowStartSceneId(project);
+    if (!project || target < 0 || isRunnableScene(project, target)) return "";
+    return "the first link out of the scene flow's start screen, which a restart takes, leads to " +
+           notASceneText(project, target);
 }
 
 void GameManager::startScripts() {
@@ -315,6 +319,15 @@ void GameManager::startProjectData(int sceneId) {
 void GameManager::restartProjectData() {
     rimo::Scene* current = getCurrentScene();
     if (!current) return;
+    // A restart that could only end the game: the game goes on as it is.
+    const std::string noRestart = whyNoSceneToRestart();
+    if (!noRestart.empty()) {
+        const int64_t frame = static_cast<int64_t>(Director::getInstance()->getTotalFrames());
+        if (frame != _restartRefusedFrame + 1 && frame != _restartRefusedFrame)
+            actionLog(true, "Can't restart the game: %s; it goes on.", noRestart.c_str());
+        _restartRefusedFrame = frame;
+        return;
+    }
     int sceneId = current->getSceneData()->getId();
     endCurrentScene();
     // The start of the flow when its start screen has a link out, else the scene that ran.

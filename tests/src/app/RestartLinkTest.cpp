@@ -1,0 +1,62 @@
+// A game whose first link out of the flow's start screen waits for a key and leads to a scene the project
+// lacks: the game starts by its second link, and a restart, which takes the first, leaves the game as it is
+// and says so in one line each time it is asked for.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "StartLinksProject.h"
+#include "TempFolder.h"
+#include "app/GameManager.h"
+#include "base/RefPtr.h"
+#include "scene/Scene.h"
+#include "support/PlayHarness.h"
+
+namespace restart_link_test {
+
+constexpr int kTitle = 2;
+
+TEST(RestartLink, F5IntoALinkToAMissingSceneLeavesTheGameAsItIs) {
+    TempFolder dir{"restart-link"};
+    std::filesystem::copy(std::string(RIMO_SOURCE_DIR) + "/examples/sample", dir / "game",
+                          std::filesystem::copy_options::recursive);
+    rapidjson::Document project;
+    project.Parse(TempFolder::read(dir / "game/data/project.json").c_str());
+    addSecondStartLink(project);
+    rapidjson::Value& first = project["transitionFlow"]["flowLinkList"][0];
+    first["screenIdPair"][1] = 4; // scene 77
+    first["noInput"] = false;
+    first["useInput"] = true;
+    TempFolder::write(dir / "game/data/project.json", jsonText(project));
+
+    rimo::test::PlayHarness play(dir.path());
+    ASSERT_TRUE(play.load(dir / "game") && play.start()) << play.error();
+    cocos2d::RefPtr<rimo::Scene> title(play.scene());
+    ASSERT_EQ(title->getSceneData()->getId(), kTitle);
+    play.step(5);
+
+    const std::string line =
+        "] Can't restart the game: the first link out of the scene flow's start screen, which a restart takes, "
+        "leads to scene 77, which the project does not have; it goes on.\n";
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        const std::string before = TempFolder::read(dir / "action_log.txt");
+        const double elapsed = title->getElapsedTime();
+        play.pressKey(play.frame() + 1, GLFW_KEY_F5);
+        play.releaseKey(play.frame() + 3, GLFW_KEY_F5);
+        play.step(4);
+        // The same scene runs on, its clock going.
+        EXPECT_EQ(play.scene(), title.get());
+        EXPECT_GT(title->getElapsedTime(), elapsed);
+        const std::string added = TempFolder::read(dir / "action_log.txt").substr(before.size());
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+        EXPECT_NE(added.find(line), std::string::npos) << added;
+    }
+}
+
+} // namespace restart_link_test
