@@ -6,7 +6,6 @@
 // purge() at shutdown.
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -463,8 +462,6 @@ protected:
     rimo::data::PropertyValue<cocos2d::Scene*> _canvas;
     cocos2d::PhysicsWorld* _physicsWorld = nullptr;
     std::string _loadError;
-    // The director's frame of the last restart refused (a held pad's restart asks every frame: one line).
-    int64_t _restartRefusedFrame = -2;
     rimo::SoftReset _softReset;
     GameManagerInputState _inputState{this};
 };

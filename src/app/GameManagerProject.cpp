@@ -322,10 +322,7 @@ void GameManager::restartProjectData() {
     // A restart that could only end the game: the game goes on as it is.
     const std::string noRestart = whyNoSceneToRestart();
     if (!noRestart.empty()) {
-        const int64_t frame = static_cast<int64_t>(Director::getInstance()->getTotalFrames());
-        if (frame != _restartRefusedFrame + 1 && frame != _restartRefusedFrame)
-            actionLog(true, "Can't restart the game: %s; it goes on.", noRestart.c_str());
-        _restartRefusedFrame = frame;
+        actionLog(true, "Can't restart the game: %s; it goes on.", noRestart.c_str());
         return;
     }
     int sceneId = current->getSceneData()->getId();

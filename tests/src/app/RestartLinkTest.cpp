@@ -1,6 +1,6 @@
 // A game whose first link out of the flow's start screen waits for a key and leads to a scene the project
 // lacks: the game starts by its second link, and a restart, which takes the first, leaves the game as it is
-// and says so in one line each time it is asked for.
+// and says so in one line each time it is asked for, by F5 or by the first pad's SELECT and START.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
@@ -57,6 +57,17 @@ TEST(RestartLink, F5IntoALinkToAMissingSceneLeavesTheGameAsItIs) {
         EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
         EXPECT_NE(added.find(line), std::string::npos) << added;
     }
+
+    // SELECT and START held together on the first pad: one restart asked for, one line.
+    const std::string before = TempFolder::read(dir / "action_log.txt");
+    play.pressButton(play.frame() + 1, 0, GLFW_GAMEPAD_BUTTON_BACK);
+    play.pressButton(play.frame() + 1, 0, GLFW_GAMEPAD_BUTTON_START);
+    play.releaseButton(play.frame() + 11, 0, GLFW_GAMEPAD_BUTTON_START);
+    play.step(12);
+    EXPECT_EQ(play.scene(), title.get());
+    const std::string added = TempFolder::read(dir / "action_log.txt").substr(before.size());
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+    EXPECT_NE(added.find(line), std::string::npos) << added;
 }
 
 } // namespace restart_link_test
