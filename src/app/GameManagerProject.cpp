@@ -232,11 +232,18 @@ std::string GameManager::whyNoSceneToStart() const {
     const std::string none = "no scene of the project to start at";
     ProjectData* project = getProjectData();
     if (!project) return none;
-    const std::vector<int> targets = flowStartTargets(project);
-    bool some = false;
-    for (const int target : targets) some = some || isRunnableScene(project, target);
-    if (!some) return none;
+    // The game layer leaves by the links out of every start screen (not only the first, which a restart
+    // takes): one of them must lead to a scene.
     rimo::data::TransitionFlowData* flow = project->getTransitionFlow();
+    __Array* links = __Array::create();
+    rimo::collectSceneLinks(flow, -1, links);
+    bool some = false;
+    for (ssize_t i = 0; i < links->count() && !some; ++i) {
+        rimo::data::FlowScreenData* screen =
+            destinationOf(flow, static_cast<rimo::data::FlowLinkData*>(links->getObjectAtIndex(i)));
+        some = screen && isRunnableScene(project, screen->getSceneMenuId());
+    }
+    if (!some) return none;
     if (rimo::data::FlowLinkData* link = linkTakenAtOnce(flow)) {
         rimo::data::FlowScreenData* screen = destinationOf(flow, link);
         const std::string taken = "the scene flow's start screen leads at once, by its link " +

@@ -265,6 +265,13 @@ TEST_F(GameManagerProjectTest, AProjectHasASceneToStartOnlyWhenALinkOutOfTheStar
         {"no link out of the start screen", {{"/transitionFlow/flowLinkList/0/screenIdPair/0", 2}}, false},
         {"no start screen", {{"/transitionFlow/flowScreenList/0/sceneMenuId", 1}}, false},
         {"the start leads straight to another scene", {{"/transitionFlow/flowLinkList/0/screenIdPair/1", 2}}, true},
+        // Screen 1, left by the start link, made a second start screen behind one with no link out (stage 2's
+        // screen 600 made it): the game layer takes the links out of every start screen, and starts.
+        {"a start screen with no link out before the one the start link leaves",
+         {{"/transitionFlow/flowScreenList/0/id", 8},
+          {"/transitionFlow/flowScreenList/3/id", 1},
+          {"/transitionFlow/flowScreenList/3/sceneMenuId", -1}},
+         true},
     };
     rapidjson::Document sample;
     sample.Parse(TempFolder::read(sampleProject()).c_str());
