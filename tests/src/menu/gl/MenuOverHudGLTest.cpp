@@ -1,6 +1,6 @@
 // The settings menu over the sample's HUD, as the window shows them: the HUD's hit-point gauge (a menu layer of
 // the game) is covered by a menu window moved over it and dimmed with the rest of the screen under the Game
-// Data popup, in the first scene and after a scene change.
+// Data popup, in the first scene, after a scene change and after a save file's load.
 #include <gtest/gtest.h>
 #include <GLFW/glfw3.h>
 
@@ -13,6 +13,7 @@
 #include "app/GameManager.h"
 #include "base/Director.h"
 #include "base/RefPtr.h"
+#include "data/object/PlayData.h"
 #include "imgui/IMGUIGLViewImpl.h"
 #include "menu/DebugManager.h"
 #include "menu/DebugMenuAccess.h"
@@ -112,8 +113,17 @@ protected:
     std::unique_ptr<rimo::test::PlayHarness> play;
 };
 
-TEST_F(MenuOverHudGL, TheMenuCoversAndDimsTheHudAlsoAfterASceneChange) {
-    for (const char* when : {"the first scene", "after a scene change"}) {
+TEST_F(MenuOverHudGL, TheMenuCoversAndDimsTheHudAlsoAfterASceneChangeAndALoad) {
+    using rimo::data::PlayData;
+    PlayData* data = GameManager::getInstance()->getPlayData();
+    const auto request = [&](int switchId) {
+        data->getCommonSwitchData(switchId)->setValue(true);
+        play->step(1);
+    };
+    // Stage 1 again, as a scene request makes it, then as a save file brings it back: each time the old scene
+    // ends and a new one starts in its place.
+    const char* const whens[] = {"the first scene", "after a scene change", "after a load"};
+    for (const char* when : whens) {
         SCOPED_TRACE(when);
         EXPECT_EQ(gaugeRow().green, kGaugeBar);
 
@@ -128,11 +138,19 @@ TEST_F(MenuOverHudGL, TheMenuCoversAndDimsTheHudAlsoAfterASceneChange) {
         EXPECT_EQ(dimmed.dimmed, kGaugeBar);
         closeMenu();
 
-        // Stage 1 again, as a scene request makes it: the old scene ends and a new one starts.
         cocos2d::RefPtr<rimo::Scene> before(play->scene());
-        GameManager::getInstance()->startScene(1);
+        if (when == whens[0]) {
+            GameManager::getInstance()->startScene(1);
+        } else if (when == whens[1]) {
+            data->getCommonVariableData(PlayData::FileSlotId)->setValue(1);
+            request(PlayData::SaveFileId);
+            request(PlayData::LoadFileId);
+        } else {
+            break;
+        }
         play->step(20);
         ASSERT_NE(play->scene(), before.get());
+        ASSERT_EQ(play->scene()->getSceneData()->getId(), 1);
     }
 }
 
