@@ -289,6 +289,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return failStartUp("can't load the project file " + projectFilePath + ": it holds no usable project (" +
                            noStart + ")");
     }
+    // A restart that would lead nowhere does not stop the game from starting: F5 then says so and does nothing.
+    const std::string noRestart = manager->whyNoSceneToRestart();
+    if (!noRestart.empty())
+        GameManager::actionLog(true, "The game can't be restarted (F5): %s.", noRestart.c_str());
     rimo::data::ProjectData* project = manager->getProjectData();
     if (!startInputAndSound(project)) return failStartUp("can't start the input manager");
     Director* director = Director::getInstance();

@@ -296,10 +296,13 @@ public:
         return whyNoSceneToStart().empty();
     }
     // Why the loaded project can't start, "" when it can. The game's first scene is reached through a link
-    // out of the flow's start screen: some such link must lead to a scene of the project, the link that the
-    // game layer takes at once when the game begins (nothing held) must lead to one, and so must the first
-    // link of the flow's list, which a restart and a start without a chosen scene take.
+    // out of the flow's start screen: some such link must lead to a scene of the project, and so must the
+    // link that the game layer takes at once when the game begins (nothing held).
     std::string whyNoSceneToStart() const;
+    // Why a restart (F5) can't be served, "" when it can: it takes the first link of the flow's list out of
+    // the start screen, which must then lead to a scene of the project. Such a game still starts; start-up
+    // says this in a line, and a restart asked for leaves the game as it is, with a line.
+    std::string whyNoSceneToRestart() const;
     // Why the last loadJsonFile failed ("" after a success).
     const std::string& getLoadError() const {
         return _loadError;

@@ -232,11 +232,18 @@ std::string GameManager::whyNoSceneToStart() const {
     const std::string none = "no scene of the project to start at";
     ProjectData* project = getProjectData();
     if (!project) return none;
-    const std::vector<int> targets = flowStartTargets(project);
-    bool some = false;
-    for (const int target : targets) some = some || isRunnableScene(project, target);
-    if (!some) return none;
+    // The game layer leaves by the links out of every start screen (not only the first, which a restart
+    // takes): one of them must lead to a scene.
     rimo::data::TransitionFlowData* flow = project->getTransitionFlow();
+    __Array* links = __Array::create();
+    rimo::collectSceneLinks(flow, -1, links);
+    bool some = false;
+    for (ssize_t i = 0; i < links->count() && !some; ++i) {
+        rimo::data::FlowScreenData* screen =
+            destinationOf(flow, static_cast<rimo::data::FlowLinkData*>(links->getObjectAtIndex(i)));
+        some = screen && isRunnableScene(project, screen->getSceneMenuId());
+    }
+    if (!some) return none;
     if (rimo::data::FlowLinkData* link = linkTakenAtOnce(flow)) {
         rimo::data::FlowScreenData* screen = destinationOf(flow, link);
         const std::string taken = "the scene flow's start screen leads at once, by its link " +
@@ -245,12 +252,16 @@ std::string GameManager::whyNoSceneToStart() const {
         if (!isRunnableScene(project, screen->getSceneMenuId()))
             return taken + notASceneText(project, screen->getSceneMenuId());
     }
-    // A screen that the flow does not have makes a restart fall back to the scene that ran; a scene that the
-    // project does not have leaves it with none.
-    if (targets.front() >= 0 && !isRunnableScene(project, targets.front()))
-        return "the first link out of the scene flow's start screen leads to " +
-               notASceneText(project, targets.front());
     return "";
+}
+
+std::string GameManager::whyNoSceneToRestart() const {
+    ProjectData* project = getProjectData();
+    // A screen that the flow does not have (-1) makes a restart fall back to the scene that ran.
+    const int target = flowStartSceneId(project);
+    if (!project || target < 0 || isRunnableScene(project, target)) return "";
+    return "the first link out of the scene flow's start screen, which a restart takes, leads to " +
+           notASceneText(project, target);
 }
 
 void GameManager::startScripts() {
@@ -315,6 +326,12 @@ void GameManager::startProjectData(int sceneId) {
 void GameManager::restartProjectData() {
     rimo::Scene* current = getCurrentScene();
     if (!current) return;
+    // A restart that could only end the game: the game goes on as it is.
+    const std::string noRestart = whyNoSceneToRestart();
+    if (!noRestart.empty()) {
+        actionLog(true, "Can't restart the game: %s; it goes on.", noRestart.c_str());
+        return;
+    }
     int sceneId = current->getSceneData()->getId();
     endCurrentScene();
     // The start of the flow when its start screen has a link out, else the scene that ran.

@@ -106,6 +106,13 @@ bool isSceneLinkConditionMet(const FlowLinkData* link, const SceneLinkState& sta
 std::string startScreenDeadEnd(const data::TransitionFlowData* flow) {
     cocos2d::__Array* screens = flow ? flow->getFlowScreenList() : nullptr;
     if (!screens || screens->count() == 0) return "the scene flow has no screens";
+    // The game leaves by the links out of every screen whose scene-or-menu id is -1, as the game layer
+    // gathers them.
+    cocos2d::__Array* links = cocos2d::__Array::create();
+    collectSceneLinks(flow, -1, links);
+    for (cocos2d::Ref* item : *links) {
+        if (flow->getFlowScreenData(intAt(static_cast<FlowLinkData*>(item)->getscreenIdPair(), 1))) return "";
+    }
     const data::FlowScreenData* start = nullptr;
     for (cocos2d::Ref* item : *screens) {
         auto* screen = dynamic_cast<data::FlowScreenData*>(item);
@@ -115,17 +122,8 @@ std::string startScreenDeadEnd(const data::TransitionFlowData* flow) {
         }
     }
     if (!start) return "the scene flow has no start screen";
-    bool linked = false;
-    if (cocos2d::__Array* links = flow->getFlowLinkList()) {
-        for (cocos2d::Ref* item : *links) {
-            auto* link = dynamic_cast<FlowLinkData*>(item);
-            if (!link || intAt(link->getscreenIdPair(), 0) != start->getId()) continue;
-            if (flow->getFlowScreenData(intAt(link->getscreenIdPair(), 1))) return "";
-            linked = true;
-        }
-    }
     const std::string screen = "the scene flow's start screen " + std::to_string(start->getId());
-    return linked ? screen + " links only to screens that do not exist" : screen + " has no link out";
+    return links->count() > 0 ? screen + " links only to screens that do not exist" : screen + " has no link out";
 }
 
 } // namespace rimo

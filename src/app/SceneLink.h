@@ -42,8 +42,9 @@ void collectSceneLinks(const data::TransitionFlowData* flow, int curSceneId, coc
 bool isInputConditionMet(const data::ObjectInputConditionData* condition, const SceneLinkState& state);
 // Whether the link's conditions hold.
 bool isSceneLinkConditionMet(const data::FlowLinkData* link, const SceneLinkState& state);
-// Why the game can never leave the flow's start screen (the first screen whose scene-or-menu id is -1): the
-// flow has no screens or no start screen, or no link leaves it for a screen that exists. "" when one does.
+// Why the game can never leave the flow's start screen (a screen whose scene-or-menu id is -1; the message
+// names the first): the flow has no screens or no start screen, or no link leaves a start screen for a screen
+// that exists. "" when one does.
 std::string startScreenDeadEnd(const data::TransitionFlowData* flow);
 
 } // namespace rimo

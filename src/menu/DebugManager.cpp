@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "2d/RenderTexture.h"
@@ -122,7 +123,13 @@ void addMenuCharacters(ImFontGlyphRangesBuilder& builder) {
 // reason in *why, otherwise.
 ImFont* addMenuFontFile(const std::string& file, int face, const ImFontConfig& config, const ImWchar* ranges,
                         std::string* why) {
-    cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(file);
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    // Its size before its bytes: a file far past any font is not read at all.
+    if (files->getFileSize(file) > menu::kMenuFontMaxBytes) {
+        *why = "it is larger than " + std::to_string(menu::kMenuFontMaxBytes >> 20) + " MiB";
+        return nullptr;
+    }
+    cocos2d::Data data = files->getDataFromFile(file);
     if (data.isNull()) {
         *why = "it can't be read";
         return nullptr;

@@ -12,6 +12,11 @@ namespace rimo::menu {
 // The menu's text size in pixels.
 constexpr float kMenuFontSize = 16.0f;
 
+// The largest menu font file taken: twice the largest fonts there are for the menu's characters (a font of every
+// CJK character runs to some 20 to 30 MiB). A larger file is no font the menu needs, and would be read whole
+// and kept in the atlas.
+constexpr long long kMenuFontMaxBytes = 64LL * 1024 * 1024;
+
 // Adds face `face` of a font's bytes (copied) to the atlas at the menu's size with the configuration and the
 // zero-terminated code-point ranges (which must outlive the build) when FreeType can draw them with it: the
 // face opens, has a Unicode character map, draws each printable ASCII character it maps and at least one of

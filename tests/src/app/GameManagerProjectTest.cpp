@@ -265,6 +265,13 @@ TEST_F(GameManagerProjectTest, AProjectHasASceneToStartOnlyWhenALinkOutOfTheStar
         {"no link out of the start screen", {{"/transitionFlow/flowLinkList/0/screenIdPair/0", 2}}, false},
         {"no start screen", {{"/transitionFlow/flowScreenList/0/sceneMenuId", 1}}, false},
         {"the start leads straight to another scene", {{"/transitionFlow/flowLinkList/0/screenIdPair/1", 2}}, true},
+        // Screen 1, left by the start link, made a second start screen behind one with no link out (stage 2's
+        // screen 600 made it): the game layer takes the links out of every start screen, and starts.
+        {"a start screen with no link out before the one the start link leaves",
+         {{"/transitionFlow/flowScreenList/0/id", 8},
+          {"/transitionFlow/flowScreenList/3/id", 1},
+          {"/transitionFlow/flowScreenList/3/sceneMenuId", -1}},
+         true},
     };
     rapidjson::Document sample;
     sample.Parse(TempFolder::read(sampleProject()).c_str());
@@ -284,11 +291,14 @@ TEST_F(GameManagerProjectTest, AProjectHasASceneToStartOnlyWhenALinkOutOfTheStar
 
 // With two links out of the start screen (StartLinksProject.h), what the start takes is checked: the link
 // the game layer takes at once (in priority order, the first whose conditions hold with nothing held and no
-// scene yet) and the first of the flow's list, which a restart takes.
+// scene yet). The first of the flow's list, which a restart takes, refuses no start: a restart says why it
+// can't be served.
 TEST_F(GameManagerProjectTest, TheLinksTheStartTakesMustLeadToAScene) {
     rapidjson::Document base;
     base.Parse(TempFolder::read(sampleProject()).c_str());
     addSecondStartLink(base);
+    const char* const kLost = "the first link out of the scene flow's start screen, which a restart takes, leads to "
+                              "scene 77, which the project does not have";
     using Change = std::function<void(rapidjson::Value& first, rapidjson::Value& second)>;
     auto waitsForInput = [](rapidjson::Value& link) {
         link["noInput"] = false;
@@ -299,38 +309,40 @@ TEST_F(GameManagerProjectTest, TheLinksTheStartTakesMustLeadToAScene) {
         Change change;
         bool expected;
         const char* why;
+        const char* whyNoRestart;
     } cases[] = {
-        {"both lead to the title", [](rapidjson::Value&, rapidjson::Value&) {}, true, ""},
+        {"both lead to the title", [](rapidjson::Value&, rapidjson::Value&) {}, true, "", ""},
         {"the first leads to a missing scene", [](rapidjson::Value& first, rapidjson::Value&) {
              first["screenIdPair"][1] = 4;
          }, false, "the scene flow's start screen leads at once, by its link 1, to scene 77, which the project "
-                   "does not have"},
+                   "does not have", kLost},
         {"the first leads to a folder of scenes", [](rapidjson::Value& first, rapidjson::Value&) {
              first["screenIdPair"][1] = 5;
          }, false, "the scene flow's start screen leads at once, by its link 1, to 1000, a folder of scenes rather "
-                   "than a scene"},
+                   "than a scene", "the first link out of the scene flow's start screen, which a restart takes, leads "
+                   "to 1000, a folder of scenes rather than a scene"},
         {"the first leads to a missing screen", [](rapidjson::Value& first, rapidjson::Value&) {
              first["screenIdPair"][1] = 9;
          }, false, "the scene flow's start screen leads at once, by its link 1, to a screen that the flow does "
-                   "not have"},
+                   "not have", ""},
         {"the second, never taken at the start, leads to a missing scene", [](rapidjson::Value&, rapidjson::Value& s) {
              s["screenIdPair"][1] = 4;
-         }, true, ""},
+         }, true, "", ""},
         {"the second, of a higher priority, leads to a missing scene", [](rapidjson::Value&, rapidjson::Value& s) {
              s["screenIdPair"][1] = 4;
              s["priority"] = 1;
          }, false, "the scene flow's start screen leads at once, by its link 9, to scene 77, which the project "
-                   "does not have"},
+                   "does not have", ""},
+        // The game starts by the second; only a restart would take the first.
         {"the first waits for input and leads to a missing scene", [&](rapidjson::Value& first, rapidjson::Value&) {
              first["screenIdPair"][1] = 4;
              waitsForInput(first);
-         }, false, "the first link out of the scene flow's start screen leads to scene 77, which the project "
-                   "does not have"},
+         }, true, "", kLost},
         // A restart falls back to the scene that ran.
         {"the first waits for input and leads to a missing screen", [&](rapidjson::Value& first, rapidjson::Value&) {
              first["screenIdPair"][1] = 9;
              waitsForInput(first);
-         }, true, ""},
+         }, true, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,6 +357,7 @@ TEST_F(GameManagerProjectTest, TheLinksTheStartTakesMustLeadToAScene) {
         ASSERT_TRUE(manager->loadJsonFile(dir / "twolinks/data/project.json")) << manager->getLoadError();
         EXPECT_EQ(manager->hasSceneToStart(), c.expected);
         EXPECT_EQ(manager->whyNoSceneToStart(), c.why);
+        EXPECT_EQ(manager->whyNoSceneToRestart(), c.whyNoRestart);
     }
 }
 

@@ -327,6 +327,11 @@ TEST(SceneLink, AStartScreenWithNoWayOutIsNamed) {
          "the scene flow's start screen 1 has no link out"},
         {R"({"flowLinkList": [)" + Link{1, 0, 1, 9}.json() + "], " + screens + "}",
          "the scene flow's start screen 1 links only to screens that do not exist"},
+        // Two start screens: the game layer takes the links out of both, so a way out of the second will do.
+        {R"({"flowLinkList": [)" + Link{1, 0, 3, 2}.json() +
+             R"(], "flowScreenList": [{"id": 1, "scene": true, "sceneMenuId": -1},
+             {"id": 2, "scene": true, "sceneMenuId": 10}, {"id": 3, "scene": true, "sceneMenuId": -1}]})",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flow);

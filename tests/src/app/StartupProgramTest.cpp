@@ -66,6 +66,11 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
     addSecondStartLink(lostStart);
     lostStart["transitionFlow"]["flowLinkList"][0]["screenIdPair"][1] = 4;
     TempFolder::write(dir / "loststart/data/project.json", jsonText(lostStart));
+    // The same link waiting for a key: the game starts by the second link, and only a restart would take the
+    // first (start-up says so in a line).
+    lostStart["transitionFlow"]["flowLinkList"][0]["noInput"] = false;
+    lostStart["transitionFlow"]["flowLinkList"][0]["useInput"] = true;
+    TempFolder::write(dir / "lostrestart/data/project.json", jsonText(lostStart));
     std::filesystem::create_directories(dir / "folder/data/project.json");
     // Enciphered copies: without "info.json", and with the key of another game.
     std::vector<uint8_t> enciphered;
@@ -79,6 +84,7 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
         const char* arguments;
         const char* path;    // as the messages name it
         const char* message; // after "rimo-player: "
+        const char* logLine = nullptr; // a line the log has before the reason
     };
     const Case cases[] = {
         {"", "data/project.json", "can't load the project file data/project.json: the file is missing"},
@@ -107,6 +113,9 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
         {"loststart/data/project.json", "loststart/data/project.json",
          "can't load the project file loststart/data/project.json: it holds no usable project (the scene "
          "flow's start screen leads at once, by its link 1, to scene 77, which the project does not have)"},
+        {"lostrestart/data/project.json", "lostrestart/data/project.json", "can't open the game window",
+         "] The game can't be restarted (F5): the first link out of the scene flow's start screen, which a restart "
+         "takes, leads to scene 77, which the project does not have.\n"},
         {"sample/data/project.json", "sample/data/project.json", "can't open the game window"},
     };
     for (const Case& c : cases) {
@@ -119,6 +128,9 @@ TEST_F(StartupProgramTest, WithoutAUsableProjectStartUpEndsWithAMessage) {
         EXPECT_EQ(r.log.find("] projectFilePath:\n"), 20u) << r.log;
         EXPECT_NE(r.log.find(std::string("] ") + c.path + "\n"), std::string::npos) << r.log;
         EXPECT_NE(r.log.find(std::string("] Start-up ended: ") + c.message), std::string::npos) << r.log;
+        if (c.logLine) {
+            EXPECT_NE(r.log.find(c.logLine), std::string::npos) << r.log;
+        }
         // Where the sound started without a device, our one line says so, and the libraries say nothing.
         EXPECT_EQ(r.err.find("ALSA lib "), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("AL lib: "), std::string::npos) << r.err;

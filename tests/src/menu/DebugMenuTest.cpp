@@ -33,6 +33,7 @@
 #include "menu/DebugMenuAccess.h"
 #include "menu/DebugOperationWindow.h"
 #include "menu/DebugSettingsWindows.h"
+#include "menu/MenuFontAtlas.h"
 #include "object/Object.h"
 #include "sound/AudioManager.h"
 #include "src/app/TempFolder.h"
@@ -675,6 +676,7 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         const char* name;
         std::string bytes;
         bool givesWay = true;
+        long long paddedTo = 0; // the file made this long (with zeros, sparse)
     } cases[] = {
         {"empty", ""},
         {"picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + garbage},
@@ -709,13 +711,17 @@ TEST_F(DebugMenuTest, ADamagedMenuFontGivesWayToTheSystemFontWithOneLine) {
         // stopped the program on the atlas's font without glyphs).
         {"no-character-draws", TempFolder::read(fixtures + "no-character-draws.ttf")},
         {"missing", ""}, // no such file
+        // A good font padded past the largest menu font taken is not read; one padded to it is used.
+        {"padded-past-the-cap", whole, true, rimo::menu::kMenuFontMaxBytes + 1},
+        {"padded-to-the-cap", whole, false, rimo::menu::kMenuFontMaxBytes},
     };
     files->addSearchPath(dir.path(), true);
     const std::string logFile = dir / "action_log.txt";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string(c.name) != "missing")
-            TempFolder::write(dir / (std::string("fonts/damaged-") + c.name + ".ttf"), c.bytes);
+        const std::string file = dir / (std::string("fonts/damaged-") + c.name + ".ttf");
+        if (std::string(c.name) != "missing") TempFolder::write(file, c.bytes);
+        if (c.paddedTo > 0) std::filesystem::resize_file(file, static_cast<std::uintmax_t>(c.paddedTo));
         DebugManager::setFontName(std::string("damaged-") + c.name);
         const size_t before = TempFolder::read(logFile).size();
         withOwnFontAtlas([&] {
