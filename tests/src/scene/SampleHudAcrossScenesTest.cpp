@@ -9,9 +9,12 @@
 
 #include "../app/TempFolder.h"
 #include "SceneFixture.h"
+#include "app/GameScene.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayObjectData.h"
+#include "data/object/PlaySwitchData.h"
 #include "data/object/PlayVariableData.h"
+#include "effects/ViewportLight.h"
 #include "gui/GuiManager.h"
 #include "gui/ObjectParameterUi.h"
 #include "gui/TextGui.h"
@@ -24,6 +27,7 @@ constexpr int kStageOne = 1;
 constexpr int kTitle = 2;
 constexpr int kStageTwo = 3;
 constexpr int kCoins = 101;
+constexpr int kLampLit = 103;
 constexpr int kPauseMenuType = 602;
 constexpr int kMenuShown = 2;
 
@@ -187,6 +191,39 @@ TEST_F(SampleHudAcrossScenes, AfterALoadTheGaugeShowsTheSavedHitPointsOutOfFive)
     setHitPoints(1);
     play->step(1);
     expectHud(1, "2");
+}
+
+// A game begun at the title shows its own state from the first frame its stage is drawn: while the change to
+// stage 1 runs (the stage is made and drawn under the link's effect) and after it, the HUD shows no coins and
+// the player carries no lamp, though the last run ended with coins and the lamp lit (stage 2 lights it).
+TEST_F(SampleHudAcrossScenes, ANewGameShowsItsOwnCoinsAndNoLampFromItsFirstFrame) {
+    ASSERT_NO_FATAL_FAILURE(startGame(kStageOne));
+    setCoins(3);
+    rimo::data::PlayData::getCurrent()->getCommonSwitchData(kLampLit)->setValue(true);
+    play->step(1);
+    expectHud(5, "3");
+    setHitPoints(0);
+    ASSERT_NO_FATAL_FAILURE(stepUntilScene(kTitle));
+    play->step(40);
+    tap(GLFW_KEY_Z);
+    ASSERT_NO_FATAL_FAILURE(stepUntilScene(kStageOne));
+    auto* layer = dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer());
+    ASSERT_NE(layer, nullptr);
+    // From the frame that made the stage through its entering half and a few frames of play.
+    ASSERT_NE(layer->getMoveState(), 0);
+    int afterChange = 0;
+    for (int k = 0; k < 120 && afterChange < 5; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(play->frame()) + ", change state " +
+                     std::to_string(layer->getMoveState()));
+        EXPECT_EQ(hud().coins, "0");
+        rimo::ViewportLightSprite* lamp = rimo::ViewportLight::findSprite(player(), 1);
+        ASSERT_NE(lamp, nullptr);
+        EXPECT_FALSE(lamp->isVisible());
+        if (HasFailure()) break;
+        afterChange += layer->getMoveState() == 0;
+        play->step();
+    }
+    EXPECT_EQ(afterChange, 5);
 }
 
 } // namespace sample_hud_across_scenes_test
