@@ -84,7 +84,9 @@ protected:
         CCARRAY_FOREACH(GuiManager::getInstance()->getGuiList(), item) {
             auto* gui = static_cast<rimo::Gui*>(item);
             if (gui->getTargetObject() != hud || gui->isDelete()) continue;
-            if (auto* count = dynamic_cast<rimo::ObjectParameterTextUi*>(gui)) shown.coins = count->getTextGui()->getString();
+            // The count, not the word COINS over it.
+            auto* count = dynamic_cast<rimo::ObjectParameterTextUi*>(gui);
+            if (count && !count->getSetting()->getShowText()) shown.coins = count->getTextGui()->getString();
             if (auto* gauge = dynamic_cast<rimo::ObjectParameterGaugeUi*>(gui)) {
                 rimo::data::PlayVariableData* record = gauge->getPlayVariableData();
                 shown.gaugeRecord = record;

@@ -1,4 +1,6 @@
 // The sample game's first stage, reached from the flow's start screen.
+#include <GLFW/glfw3.h>
+
 #include "SceneFixture.h"
 #include "geometry/AreaData.h"
 #include "data/JsonReader.h"
@@ -265,4 +267,36 @@ TEST_F(SampleStage, TheFrameAreaListsAreThoseEachKindGivesWhereverTheObjectsStan
     ASSERT_EQ(hero->getAttackVertListCache().size(), attacks.size());
     for (size_t k = 0; k < attacks.size(); ++k)
         for (int i = 0; i < 4; ++i) EXPECT_EQ(hero->getAttackVertListCache()[k][i], attacks[k][i]);
+}
+
+// Z jumps as high on stage 2 as on stage 1: stage 2's physics parts fall under ten times stage 1's gravity, but
+// as the stage starts its objects are given a tenth of it (a scene gravity change, which the physics world does
+// not take).
+TEST_F(SampleStage, ZJumpsAsHighOnStageTwoAsOnStageOne) {
+    auto jumpHeight = [&](int sceneId) {
+        play = std::make_unique<rimo::test::PlayHarness>();
+        if (!play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play->start(sceneId)) {
+            ADD_FAILURE() << play->error();
+            return 0.0f;
+        }
+        rimo::Object* player = play->findObject(1);
+        // Landed; the first key gives the player the keyboard.
+        play->step(15);
+        play->pressKey(play->frame() + 1, GLFW_KEY_UP);
+        play->releaseKey(play->frame() + 2, GLFW_KEY_UP);
+        play->step(20);
+        const float ground = play->position(player).y;
+        play->pressKey(play->frame() + 1, GLFW_KEY_Z);
+        play->releaseKey(play->frame() + 30, GLFW_KEY_Z);
+        float top = ground;
+        for (int k = 0; k < 60; ++k) {
+            play->step();
+            top = std::min(top, play->position(player).y);
+        }
+        return ground - top;
+    };
+    const float one = jumpHeight(1);
+    const float two = jumpHeight(3);
+    EXPECT_GT(one, 60.0f);
+    EXPECT_NEAR(two, one, 8.0f);
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +227,52 @@ TEST(SampleFlowGL, ANewGameIsDrawnWithItsOwnCountAndNoLampFromItsFirstFrame) {
             << sky[k].g << "," << sky[k].b;
         if (HasFailure()) break;
     }
+}
+
+// The mean brightness of a screenshot, 0 to 255.
+double brightness(cocos2d::Image* image) {
+    double sum = 0.0;
+    for (int y = 0; y < image->getHeight(); ++y) {
+        for (int x = 0; x < image->getWidth(); ++x) {
+            const rimo::test::Pixel p = rimo::test::at(image, x, y);
+            sum += (p.r + p.g + p.b) / 3.0;
+        }
+    }
+    return sum / (image->getWidth() * image->getHeight());
+}
+
+// Z at the title leads to stage 1 with a fade: the title fades out to black and the stage fades in from it,
+// half a second each (a hold of the two pictures would show no frame darker than either).
+TEST(SampleFlowGL, TheTitleFadesOutAndStageOneFadesIn) {
+    PlayHarness play;
+    ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
+    ASSERT_TRUE(play.openWindow());
+    ASSERT_TRUE(play.start(2)) << play.error();
+    play.step(40);
+    Shot title = shoot(play);
+    ASSERT_TRUE(title);
+    const double titleLight = brightness(title.get());
+    tap(play, GLFW_KEY_Z);
+    std::vector<double> light;
+    for (int k = 0; k < 75; ++k) {
+        Shot shot = shoot(play);
+        ASSERT_TRUE(shot);
+        light.push_back(brightness(shot.get()));
+        play.step();
+    }
+    ASSERT_NE(play.scene(), nullptr);
+    ASSERT_EQ(play.scene()->getSceneData()->getId(), 1);
+    Shot stage = shoot(play);
+    ASSERT_TRUE(stage);
+    const double stageLight = brightness(stage.get());
+    const auto darkest = std::min_element(light.begin(), light.end());
+    EXPECT_LT(*darkest, 0.15 * std::min(titleLight, stageLight)) << titleLight << " " << stageLight;
+    // Halfway down and halfway up: a picture at about half its brightness.
+    const size_t at = static_cast<size_t>(darkest - light.begin());
+    ASSERT_GE(at, 15u);
+    ASSERT_LT(at + 15, light.size());
+    EXPECT_NEAR(light[at - 15], 0.5 * titleLight, 0.2 * titleLight);
+    EXPECT_NEAR(light[at + 15], 0.5 * stageLight, 0.2 * stageLight);
 }
 
 } // namespace sample_flow_gl_test
