@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "../app/TempFolder.h"
@@ -18,6 +19,7 @@
 #include "gui/GuiManager.h"
 #include "gui/ObjectParameterUi.h"
 #include "gui/TextGui.h"
+#include "media/MovieManager.h"
 
 using cocos2d::Vec2;
 
@@ -195,37 +197,63 @@ TEST_F(SampleHudAcrossScenes, AfterALoadTheGaugeShowsTheSavedHitPointsOutOfFive)
     expectHud(1, "2");
 }
 
-// A game begun at the title shows its own state from the first frame its stage is drawn: while the change to
-// stage 1 runs (the stage is made and drawn under the link's effect) and after it, the HUD shows no coins and
-// the player carries no lamp, though the last run ended with coins and the lamp lit (stage 2 lights it).
+// A game begun at the title shows its own state from the first frame its stage is drawn, whichever way the last
+// run ended (a game over on either stage, or the credits after stage 2's exit door): while the change to stage 1
+// runs (the stage is made and drawn under the link's effect) and after it, the HUD shows no coins and the player
+// carries no lamp, though the last run ended with coins and the lamp lit (stage 2 lights it).
 TEST_F(SampleHudAcrossScenes, ANewGameShowsItsOwnCoinsAndNoLampFromItsFirstFrame) {
-    ASSERT_NO_FATAL_FAILURE(startGame(kStageOne));
-    setCoins(3);
-    rimo::data::PlayData::getCurrent()->getCommonSwitchData(kLampLit)->setValue(true);
-    play->step(1);
-    expectHud(5, "3");
-    setHitPoints(0);
-    ASSERT_NO_FATAL_FAILURE(stepUntilScene(kTitle));
-    play->step(40);
-    tap(GLFW_KEY_Z);
-    ASSERT_NO_FATAL_FAILURE(stepUntilScene(kStageOne));
-    auto* layer = dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer());
-    ASSERT_NE(layer, nullptr);
-    // From the frame that made the stage through its entering half and a few frames of play.
-    ASSERT_NE(layer->getMoveState(), 0);
-    int afterChange = 0;
-    for (int k = 0; k < 120 && afterChange < 5; ++k) {
-        SCOPED_TRACE("frame " + std::to_string(play->frame()) + ", change state " +
-                     std::to_string(layer->getMoveState()));
-        EXPECT_EQ(hud().coins, "0");
-        rimo::ViewportLightSprite* lamp = rimo::ViewportLight::findSprite(player(), 1);
-        ASSERT_NE(lamp, nullptr);
-        EXPECT_FALSE(lamp->isVisible());
-        if (HasFailure()) break;
-        afterChange += layer->getMoveState() == 0;
-        play->step();
+    struct Way {
+        const char* name;
+        int stage;
+        std::function<void()> end; // the run ends: the stage leads to the title
+    };
+    const Way ways[] = {
+        {"a game over on stage 1", kStageOne, [this] { setHitPoints(0); }},
+        {"a game over on stage 2", kStageTwo, [this] { setHitPoints(0); }},
+        {"the credits", kStageTwo,
+         [this] {
+             // The player stands at the exit door: the ending movie, cut short, then the credits roll.
+             player()->setPosition(Vec2(456, 320));
+             player()->setOldPosition(Vec2(456, 320));
+             rimo::Object* door = play->findObject("Exit door");
+             ASSERT_NE(door, nullptr);
+             for (int k = 0; k < 60 && !MovieManager::getInstance()->anyShown(); ++k) play->step();
+             ASSERT_TRUE(MovieManager::getInstance()->anyShown());
+             MovieManager::getInstance()->removeMovie(door);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_NO_FATAL_FAILURE(startGame(way.stage));
+        setCoins(3);
+        rimo::data::PlaySwitchData* lampLit = rimo::data::PlayData::getCurrent()->getCommonSwitchData(kLampLit);
+        if (way.stage == kStageOne) lampLit->setValue(true);
+        ASSERT_TRUE(lampLit->getValue());
+        play->step(1);
+        expectHud(5, "3");
+        ASSERT_NO_FATAL_FAILURE(way.end());
+        ASSERT_NO_FATAL_FAILURE(stepUntilScene(kTitle, 3000));
+        play->step(40);
+        tap(GLFW_KEY_Z);
+        ASSERT_NO_FATAL_FAILURE(stepUntilScene(kStageOne));
+        auto* layer = dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer());
+        ASSERT_NE(layer, nullptr);
+        // From the frame that made the stage through its entering half and a few frames of play.
+        ASSERT_NE(layer->getMoveState(), 0);
+        int afterChange = 0;
+        for (int k = 0; k < 120 && afterChange < 5; ++k) {
+            SCOPED_TRACE("frame " + std::to_string(play->frame()) + ", change state " +
+                         std::to_string(layer->getMoveState()));
+            EXPECT_EQ(hud().coins, "0");
+            rimo::ViewportLightSprite* lamp = rimo::ViewportLight::findSprite(player(), 1);
+            ASSERT_NE(lamp, nullptr);
+            EXPECT_FALSE(lamp->isVisible());
+            if (HasFailure()) break;
+            afterChange += layer->getMoveState() == 0;
+            play->step();
+        }
+        EXPECT_EQ(afterChange, 5);
     }
-    EXPECT_EQ(afterChange, 5);
 }
 
 } // namespace sample_hud_across_scenes_test
