@@ -269,15 +269,17 @@ TEST_F(SampleStage, TheFrameAreaListsAreThoseEachKindGivesWhereverTheObjectsStan
         for (int i = 0; i < 4; ++i) EXPECT_EQ(hero->getAttackVertListCache()[k][i], attacks[k][i]);
 }
 
-// Z jumps as high on stage 2 as on stage 1: stage 2's physics parts fall under ten times stage 1's gravity, but
-// as the stage starts its objects are given a tenth of it (a scene gravity change, which the physics world does
-// not take).
+// Z jumps on stage 2 as on stage 1, the same height in each frame of the jump: stage 2's physics parts fall under
+// ten times stage 1's gravity, but as the stage starts its objects are given a tenth of it (a scene gravity
+// change, which the physics world does not take).
 TEST_F(SampleStage, ZJumpsAsHighOnStageTwoAsOnStageOne) {
-    auto jumpHeight = [&](int sceneId) {
+    // The player's height above the ground in each frame from the one Z is pressed in until it is down again.
+    auto jumpArc = [&](int sceneId) {
+        std::vector<float> arc;
         play = std::make_unique<rimo::test::PlayHarness>();
         if (!play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play->start(sceneId)) {
             ADD_FAILURE() << play->error();
-            return 0.0f;
+            return arc;
         }
         rimo::Object* player = play->findObject(1);
         // Landed; the first key gives the player the keyboard.
@@ -288,15 +290,16 @@ TEST_F(SampleStage, ZJumpsAsHighOnStageTwoAsOnStageOne) {
         const float ground = play->position(player).y;
         play->pressKey(play->frame() + 1, GLFW_KEY_Z);
         play->releaseKey(play->frame() + 30, GLFW_KEY_Z);
-        float top = ground;
-        for (int k = 0; k < 60; ++k) {
+        do {
             play->step();
-            top = std::min(top, play->position(player).y);
-        }
-        return ground - top;
+            arc.push_back(ground - play->position(player).y);
+        } while (arc.back() > 0.0f && arc.size() < 120);
+        return arc;
     };
-    const float one = jumpHeight(1);
-    const float two = jumpHeight(3);
-    EXPECT_GT(one, 60.0f);
-    EXPECT_NEAR(two, one, 8.0f);
+    const std::vector<float> one = jumpArc(1);
+    const std::vector<float> two = jumpArc(3);
+    ASSERT_FALSE(one.empty());
+    EXPECT_GT(*std::max_element(one.begin(), one.end()), 60.0f);
+    EXPECT_EQ(one.back(), 0.0f);
+    EXPECT_EQ(two, one);
 }
