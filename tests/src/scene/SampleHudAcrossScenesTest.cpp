@@ -197,10 +197,11 @@ TEST_F(SampleHudAcrossScenes, AfterALoadTheGaugeShowsTheSavedHitPointsOutOfFive)
     expectHud(1, "2");
 }
 
-// A game begun at the title shows its own state from the first frame its stage is drawn, whichever way the last
-// run ended (a game over on either stage, or the credits after stage 2's exit door): while the change to stage 1
-// runs (the stage is made and drawn under the link's effect) and after it, the HUD shows no coins and the player
-// carries no lamp, though the last run ended with coins and the lamp lit (stage 2 lights it).
+// A game begun at the title shows its own state from the first frame its stage is drawn, whichever way the
+// last run ended (a game over on either stage, F5's restart, or the credits after stage 2's exit door): while
+// the change to stage 1 runs (the stage is made and drawn under the link's effect) and after it, the HUD shows
+// no coins and the player carries no lamp, though the last run ended with coins and the lamp lit (stage 2
+// lights it).
 TEST_F(SampleHudAcrossScenes, ANewGameShowsItsOwnCoinsAndNoLampFromItsFirstFrame) {
     struct Way {
         const char* name;
@@ -210,6 +211,7 @@ TEST_F(SampleHudAcrossScenes, ANewGameShowsItsOwnCoinsAndNoLampFromItsFirstFrame
     const Way ways[] = {
         {"a game over on stage 1", kStageOne, [this] { setHitPoints(0); }},
         {"a game over on stage 2", kStageTwo, [this] { setHitPoints(0); }},
+        {"F5 on stage 2", kStageTwo, [this] { tap(GLFW_KEY_F5); }},
         {"the credits", kStageTwo,
          [this] {
              // The player stands at the exit door: the ending movie, cut short, then the credits roll.
