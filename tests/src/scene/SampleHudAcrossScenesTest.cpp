@@ -228,7 +228,8 @@ TEST_F(SampleHudAcrossScenes, ANewGameShowsItsOwnCoinsAndNoLampFromItsFirstFrame
         SCOPED_TRACE(way.name);
         ASSERT_NO_FATAL_FAILURE(startGame(way.stage));
         setCoins(3);
-        rimo::data::PlaySwitchData* lampLit = rimo::data::PlayData::getCurrent()->getCommonSwitchData(kLampLit);
+        rimo::data::PlaySwitchData* lampLit =
+            rimo::data::PlayData::getCurrent()->getCommonSwitchData(kLampLit);
         if (way.stage == kStageOne) lampLit->setValue(true);
         ASSERT_TRUE(lampLit->getValue());
         play->step(1);
