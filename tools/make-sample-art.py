@@ -7,7 +7,10 @@ player.png          128 x 64: 4 x 2 cells of 32 x 32; row 0 walking right (4 pos
 player_actions.png  128 x 64: row 0 facing right: jump, fall, attack wind-up, attack strike; row 1 facing left
 walker.png          128 x 64: the enemy, row 0 walking right (4 poses), row 1 walking left
 torch.gif           16 x 24, 4 pictures of 0.1 s, transparent background (index 0)
-font.png            80 x 16: the image font "Digits", 8 x 8 cells, row 0 "0123456789", row 1 "ABCDEFGHIJ",
+fireball.png        64 x 16: the fire pot's fireball, 4 cells of 16 x 16 in a row: a ball of fire, white-yellow
+                    at its heart and red at its rim, that flickers from cell to cell
+font.png            80 x 24: the image font "Digits", 8 x 8 cells, row 0 "0123456789", row 1 "ABCDEFGHIJ",
+                    row 2 "KLMNOPQRST",
                     white 5 x 7 letters with a dark outline on a transparent background
 """
 import os
@@ -176,6 +179,17 @@ def torch_pictures():
     return palette, pictures
 
 
+def fireball(path):
+    out = Canvas(64, 16)
+    for cell, (r, sway) in enumerate([(6.0, 0), (6.5, 1), (5.5, 0), (6.2, -1)]):
+        ball = Canvas(16, 16)
+        ball.ellipse(8 + sway * 0.5, 8, r, r - sway * 0.3, (220, 50, 20, 255))
+        ball.ellipse(8 + sway * 0.5, 8, r * 0.7, r * 0.7, (255, 150, 30, 255))
+        ball.ellipse(8, 8, r * 0.4, r * 0.4, (255, 245, 170, 255))
+        out.blit(ball, cell * 16, 0)
+    out.png(path)
+
+
 # 5 x 7 letters, one string of five bits a row.
 GLYPHS = {
     "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
@@ -198,12 +212,22 @@ GLYPHS = {
     "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
     "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
     "J": ["00111", "00010", "00010", "00010", "00010", "10010", "01100"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
 }
-FONT_LAYOUT = ["0123456789", "ABCDEFGHIJ"]
+FONT_LAYOUT = ["0123456789", "ABCDEFGHIJ", "KLMNOPQRST"]
 
 
 def image_font(path):
-    canvas = Canvas(80, 16)
+    canvas = Canvas(80, 8 * len(FONT_LAYOUT))
     white, outline = (255, 255, 255, 255), (24, 24, 40, 255)
     for row, letters in enumerate(FONT_LAYOUT):
         for col, letter in enumerate(letters):
@@ -231,6 +255,7 @@ def main():
     palette, pictures = torch_pictures()
     gif(os.path.join(folder, "torch.gif"), 16, 24, palette, pictures, 10)
     image_font(os.path.join(folder, "font.png"))
+    fireball(os.path.join(folder, "fireball.png"))
 
 
 if __name__ == "__main__":

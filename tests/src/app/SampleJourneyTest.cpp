@@ -324,9 +324,17 @@ TEST_F(SampleJourney, FromTheTitleThroughBothStagesAndTheCreditsBackToTheTitle) 
         EXPECT_EQ(at(), Vec2(112, 288));
         EXPECT_EQ(play->objectVariable(player(), rimo::data::HPId), hp);
         EXPECT_EQ(play->commonVariable(kCoins), 1.0);
-        for (int k = 0; k < 60 && !player()->getFloor(); ++k)
+        // It falls onto the floor as on stage 1, 0.5 more each frame until it lands: the stage's objects feel a
+        // tenth of its gravity (ten times stage 1's).
+        std::vector<float> fall{at().y};
+        for (int k = 0; k < 60 && !player()->getFloor(); ++k) {
             play->step(1);
+            fall.push_back(at().y);
+        }
         ASSERT_EQ(at(), Vec2(112, 320));
+        ASSERT_GE(fall.size(), 5u);
+        for (size_t k = 1; fall[k] < 320.0f; ++k)
+            EXPECT_FLOAT_EQ(fall[k] - fall[k - 1], 1.0f + 0.5f * static_cast<float>(k - 1)) << k;
 
         // Right over the bridge deck: above the pit the player stands 0.1 above the deck, never below it; the
         // exit door (x 448) opens when the player comes within 40 of it, and the ending movie begins.

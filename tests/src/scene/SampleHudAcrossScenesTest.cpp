@@ -5,16 +5,21 @@
 #include <GLFW/glfw3.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "../app/TempFolder.h"
 #include "SceneFixture.h"
+#include "app/GameScene.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayObjectData.h"
+#include "data/object/PlaySwitchData.h"
 #include "data/object/PlayVariableData.h"
+#include "effects/ViewportLight.h"
 #include "gui/GuiManager.h"
 #include "gui/ObjectParameterUi.h"
 #include "gui/TextGui.h"
+#include "media/MovieManager.h"
 
 using cocos2d::Vec2;
 
@@ -24,6 +29,7 @@ constexpr int kStageOne = 1;
 constexpr int kTitle = 2;
 constexpr int kStageTwo = 3;
 constexpr int kCoins = 101;
+constexpr int kLampLit = 103;
 constexpr int kPauseMenuType = 602;
 constexpr int kMenuShown = 2;
 
@@ -80,7 +86,9 @@ protected:
         CCARRAY_FOREACH(GuiManager::getInstance()->getGuiList(), item) {
             auto* gui = static_cast<rimo::Gui*>(item);
             if (gui->getTargetObject() != hud || gui->isDelete()) continue;
-            if (auto* count = dynamic_cast<rimo::ObjectParameterTextUi*>(gui)) shown.coins = count->getTextGui()->getString();
+            // The count, not the word COINS over it.
+            auto* count = dynamic_cast<rimo::ObjectParameterTextUi*>(gui);
+            if (count && !count->getSetting()->getShowText()) shown.coins = count->getTextGui()->getString();
             if (auto* gauge = dynamic_cast<rimo::ObjectParameterGaugeUi*>(gui)) {
                 rimo::data::PlayVariableData* record = gauge->getPlayVariableData();
                 shown.gaugeRecord = record;
@@ -187,6 +195,68 @@ TEST_F(SampleHudAcrossScenes, AfterALoadTheGaugeShowsTheSavedHitPointsOutOfFive)
     setHitPoints(1);
     play->step(1);
     expectHud(1, "2");
+}
+
+// A game begun at the title shows its own state from the first frame its stage is drawn, whichever way the
+// last run ended (a game over on either stage, F5's restart, or the credits after stage 2's exit door): while
+// the change to stage 1 runs (the stage is made and drawn under the link's effect) and after it, the HUD shows
+// no coins and the player carries no lamp, though the last run ended with coins and the lamp lit (stage 2
+// lights it).
+TEST_F(SampleHudAcrossScenes, ANewGameShowsItsOwnCoinsAndNoLampFromItsFirstFrame) {
+    struct Way {
+        const char* name;
+        int stage;
+        std::function<void()> end; // the run ends: the stage leads to the title
+    };
+    const Way ways[] = {
+        {"a game over on stage 1", kStageOne, [this] { setHitPoints(0); }},
+        {"a game over on stage 2", kStageTwo, [this] { setHitPoints(0); }},
+        {"F5 on stage 2", kStageTwo, [this] { tap(GLFW_KEY_F5); }},
+        {"the credits", kStageTwo,
+         [this] {
+             // The player stands at the exit door: the ending movie, cut short, then the credits roll.
+             player()->setPosition(Vec2(456, 320));
+             player()->setOldPosition(Vec2(456, 320));
+             rimo::Object* door = play->findObject("Exit door");
+             ASSERT_NE(door, nullptr);
+             for (int k = 0; k < 60 && !MovieManager::getInstance()->anyShown(); ++k) play->step();
+             ASSERT_TRUE(MovieManager::getInstance()->anyShown());
+             MovieManager::getInstance()->removeMovie(door);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_NO_FATAL_FAILURE(startGame(way.stage));
+        setCoins(3);
+        rimo::data::PlaySwitchData* lampLit =
+            rimo::data::PlayData::getCurrent()->getCommonSwitchData(kLampLit);
+        if (way.stage == kStageOne) lampLit->setValue(true);
+        ASSERT_TRUE(lampLit->getValue());
+        play->step(1);
+        expectHud(5, "3");
+        ASSERT_NO_FATAL_FAILURE(way.end());
+        ASSERT_NO_FATAL_FAILURE(stepUntilScene(kTitle, 3000));
+        play->step(40);
+        tap(GLFW_KEY_Z);
+        ASSERT_NO_FATAL_FAILURE(stepUntilScene(kStageOne));
+        auto* layer = dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer());
+        ASSERT_NE(layer, nullptr);
+        // From the frame that made the stage through its entering half and a few frames of play.
+        ASSERT_NE(layer->getMoveState(), 0);
+        int afterChange = 0;
+        for (int k = 0; k < 120 && afterChange < 5; ++k) {
+            SCOPED_TRACE("frame " + std::to_string(play->frame()) + ", change state " +
+                         std::to_string(layer->getMoveState()));
+            EXPECT_EQ(hud().coins, "0");
+            rimo::ViewportLightSprite* lamp = rimo::ViewportLight::findSprite(player(), 1);
+            ASSERT_NE(lamp, nullptr);
+            EXPECT_FALSE(lamp->isVisible());
+            if (HasFailure()) break;
+            afterChange += layer->getMoveState() == 0;
+            play->step();
+        }
+        EXPECT_EQ(afterChange, 5);
+    }
 }
 
 } // namespace sample_hud_across_scenes_test

@@ -1,4 +1,6 @@
 // The sample game's first stage, reached from the flow's start screen.
+#include <GLFW/glfw3.h>
+
 #include "SceneFixture.h"
 #include "geometry/AreaData.h"
 #include "data/JsonReader.h"
@@ -265,4 +267,66 @@ TEST_F(SampleStage, TheFrameAreaListsAreThoseEachKindGivesWhereverTheObjectsStan
     ASSERT_EQ(hero->getAttackVertListCache().size(), attacks.size());
     for (size_t k = 0; k < attacks.size(); ++k)
         for (int i = 0; i < 4; ++i) EXPECT_EQ(hero->getAttackVertListCache()[k][i], attacks[k][i]);
+}
+
+// Z jumps on stage 2 as on stage 1, the same height in each frame of the jump: stage 2's physics parts fall under
+// ten times stage 1's gravity, but as the stage starts its objects are given a tenth of it (a scene gravity
+// change, which the physics world does not take). A game saved on stage 2 and loaded there jumps so too.
+TEST_F(SampleStage, ZJumpsAsHighOnStageTwoAsOnStageOne) {
+    auto tap = [&](int key) {
+        play->pressKey(play->frame() + 1, key);
+        play->releaseKey(play->frame() + 2, key);
+        play->step();
+    };
+    // P opens the pause menu on its first line; Down moves its mark a line on, Jump takes the line.
+    auto takeMenuLine = [&](int linesDown) {
+        tap(GLFW_KEY_P);
+        for (int i = 0; i < linesDown; ++i) {
+            tap(GLFW_KEY_DOWN);
+            play->step();
+        }
+        tap(GLFW_KEY_Z);
+    };
+    // The player's height above the ground in each frame from the one Z is pressed in until it is down again.
+    auto jumpArc = [&](int sceneId, bool saveAndLoad) {
+        std::vector<float> arc;
+        play = std::make_unique<rimo::test::PlayHarness>();
+        if (!play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play->start(sceneId)) {
+            ADD_FAILURE() << play->error();
+            return arc;
+        }
+        // Landed; the first key gives the player the keyboard.
+        play->step(15);
+        tap(GLFW_KEY_UP);
+        play->step(20);
+        if (saveAndLoad) {
+            // Saved to slot 1 (the menu's second line); a second later the menu is back, and P resumes. Then
+            // loaded from slot 1 (its fifth line): the stage is made again as it was saved.
+            takeMenuLine(1);
+            play->step(70);
+            tap(GLFW_KEY_P);
+            play->step(10);
+            rimo::Object* saved = play->findObject(1);
+            takeMenuLine(4);
+            play->step(30);
+            EXPECT_NE(play->findObject(1), saved) << "the stage is made again";
+            tap(GLFW_KEY_UP);
+            play->step(5);
+        }
+        rimo::Object* player = play->findObject(1);
+        const float ground = play->position(player).y;
+        play->pressKey(play->frame() + 1, GLFW_KEY_Z);
+        play->releaseKey(play->frame() + 30, GLFW_KEY_Z);
+        do {
+            play->step();
+            arc.push_back(ground - play->position(player).y);
+        } while (arc.back() > 0.0f && arc.size() < 120);
+        return arc;
+    };
+    const std::vector<float> one = jumpArc(1, false);
+    ASSERT_FALSE(one.empty());
+    EXPECT_GT(*std::max_element(one.begin(), one.end()), 60.0f);
+    EXPECT_EQ(one.back(), 0.0f);
+    EXPECT_EQ(jumpArc(3, false), one) << "stage 2";
+    EXPECT_EQ(jumpArc(3, true), one) << "stage 2, loaded";
 }

@@ -25,7 +25,7 @@ TEST_F(RimoResourcesTest, ResourcesAsTheProjectHasThem) {
     const ScriptValue typeError = ScriptValue::string("TypeError");
     expectCases({
         // the tree depth first, without its folders
-        {"Rimo.images.getIdList().join()", ScriptValue::string("1,2,5,6,3,4,7,101,8,510")},
+        {"Rimo.images.getIdList().join()", ScriptValue::string("1,2,5,6,3,4,7,101,8,510,9")},
         {"Rimo.images.getIdByName('Walker')", ScriptValue::integer(6)},
         {"Rimo.images.getIdByName('walker')", ScriptValue::integer(-1)},
         {"Rimo.images.get(1.7).filename", ScriptValue::string(tilesFile)},
@@ -63,7 +63,7 @@ TEST_F(RimoResourcesTest, AnimationsDownToTheirTracks) {
     const ScriptValue typeError = ScriptValue::string("TypeError");
     expectCases({
         // the top level only, folders included
-        {"Rimo.animations.getIdList().join()", ScriptValue::string("1,4,5,100,6,7,301,11,12,13")},
+        {"Rimo.animations.getIdList().join()", ScriptValue::string("1,4,5,100,6,7,301,11,12,13,14")},
         {"Rimo.animations.get(2) !== null && Rimo.animations.get(2).motions === undefined",
          ScriptValue::boolean(true)},
         {"Rimo.animations.getIdByName('Walker')", ScriptValue::integer(4)},

@@ -17,7 +17,8 @@ protected:
 
 TEST_F(RimoTextsTest, TextsAsWrittenAndExpanded) {
     start();
-    GameManager::getInstance()->getPlayData()->getCommonVariableData(101)->setValue(7);
+    // The file slot (common variable 12), which the text "Saved" shows.
+    GameManager::getInstance()->getPlayData()->getCommonVariableData(12)->setValue(7);
     eval("var t, hud;");
     expectCases({
         {"Rimo.texts.getIdList().join()", ScriptValue::string("1,2,3,4,5,6,7,8,9,201,600,601,602,603,604,605,606,607,608,609,610,611")},
@@ -33,8 +34,8 @@ TEST_F(RimoTextsTest, TextsAsWrittenAndExpanded) {
         {"t.getText('en_US')", ScriptValue::string("Rimo Sample: Press a key")},
         {"t.getText('ja_JP')", ScriptValue::string("リモ サンプル: キーを押してください")},
         {"t.getText('fr_FR')", ScriptValue::string("")},
-        {"(hud = Rimo.texts.get(Rimo.texts.getIdByName('Hud')), hud.getText('en_US'))", ScriptValue::string("COINS 7")},
-        {"hud.localeText.ja_JP", ScriptValue::string("コイン \\V[0,Coins]")},
+        {"(hud = Rimo.texts.get(Rimo.texts.getIdByName('Saved')), hud.getText('en_US'))", ScriptValue::string("Saved to slot 7")},
+        {"hud.localeText.ja_JP", ScriptValue::string("スロット\\V[0,12]にセーブしました")},
         {"Rimo.texts.get(99)", ScriptValue::null()},
         // wrong or missing arguments
         {"Rimo.texts.get('4')", typeError},

@@ -12,12 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/object/PlayData.h"
+#include "data/object/PlaySwitchData.h"
+#include "data/object/PlayVariableData.h"
 #include "object/Object.h"
+#include "scene/Scene.h"
 #include "platform/Image.h"
 #include "support/PlayHarness.h"
 #include "support/ScreenPixels.h"
@@ -163,6 +167,112 @@ TEST(SampleFlowGL, OverTheDarkStageTwoTheMenuAndGameOverShowAtTheirOwnBrightness
     tap(play, GLFW_KEY_P);
     play.step(1);
     expectGameOverInRed(play);
+}
+
+// The yellow pixels (the coin count's colour is 255 220 60) of the count's corner, around (26, 24).
+int countPixels(cocos2d::Image* image) {
+    int n = 0;
+    for (int y = 12; y < 36; ++y) {
+        for (int x = 14; x < 38; ++x) {
+            const rimo::test::Pixel p = rimo::test::at(image, x, y);
+            n += p.r >= 160 && p.g >= 130 && p.b <= 110;
+        }
+    }
+    return n;
+}
+
+// A game begun at the title after a game over that left three coins and the lamp lit (stage 2 lights it) is
+// drawn as a new game from the first frame of its stage: through the change to stage 1 and after it, the
+// count's corner shows what it shows once the game runs ("0"), and the sky above the player is the sky's
+// colour, untouched by a lamp's light.
+TEST(SampleFlowGL, ANewGameIsDrawnWithItsOwnCountAndNoLampFromItsFirstFrame) {
+    PlayHarness play;
+    ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
+    ASSERT_TRUE(play.openWindow());
+    ASSERT_TRUE(play.start(1)) << play.error();
+    play.step(20);
+    auto* playData = rimo::data::PlayData::getCurrent();
+    playData->getCommonVariableData(101)->setValue(3.0);
+    playData->getCommonSwitchData(103)->setValue(true);
+    play.step(1);
+    auto sceneId = [&] { return play.scene() ? static_cast<int>(play.scene()->getSceneData()->getId()) : -1; };
+    play.findObject(1)->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(0);
+    for (int k = 0; k < 600 && sceneId() != 2; ++k)
+        play.step();
+    ASSERT_EQ(sceneId(), 2);
+    play.step(40);
+    tap(play, GLFW_KEY_Z);
+    for (int k = 0; k < 200 && sceneId() != 1; ++k)
+        play.step();
+    ASSERT_EQ(sceneId(), 1);
+    // From the frame that made the stage: the change's entering half and a second of play.
+    std::vector<int> counts;
+    std::vector<rimo::test::Pixel> above, sky;
+    for (int k = 0; k < 90; ++k) {
+        Shot shot = shoot(play);
+        ASSERT_TRUE(shot);
+        counts.push_back(countPixels(shot.get()));
+        // 60 above the player standing at the start (the view does not scroll there), and far off in the sky.
+        above.push_back(rimo::test::at(shot.get(), 64, 240));
+        sky.push_back(rimo::test::at(shot.get(), 320, 80));
+        play.step();
+    }
+    ASSERT_GT(counts.back(), 10);
+    for (size_t k = 0; k < counts.size(); ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k) + " of the new stage");
+        EXPECT_EQ(counts[k], counts.back());
+        EXPECT_LE(std::abs(above[k].r - sky[k].r) + std::abs(above[k].g - sky[k].g) + std::abs(above[k].b - sky[k].b),
+                  6)
+            << above[k].r << "," << above[k].g << "," << above[k].b << " under the sky's " << sky[k].r << ","
+            << sky[k].g << "," << sky[k].b;
+        if (HasFailure()) break;
+    }
+}
+
+// The mean brightness of a screenshot, 0 to 255.
+double brightness(cocos2d::Image* image) {
+    double sum = 0.0;
+    for (int y = 0; y < image->getHeight(); ++y) {
+        for (int x = 0; x < image->getWidth(); ++x) {
+            const rimo::test::Pixel p = rimo::test::at(image, x, y);
+            sum += (p.r + p.g + p.b) / 3.0;
+        }
+    }
+    return sum / (image->getWidth() * image->getHeight());
+}
+
+// Z at the title leads to stage 1 with a fade: the title fades out to black and the stage fades in from it,
+// half a second each (a hold of the two pictures would show no frame darker than either).
+TEST(SampleFlowGL, TheTitleFadesOutAndStageOneFadesIn) {
+    PlayHarness play;
+    ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
+    ASSERT_TRUE(play.openWindow());
+    ASSERT_TRUE(play.start(2)) << play.error();
+    play.step(40);
+    Shot title = shoot(play);
+    ASSERT_TRUE(title);
+    const double titleLight = brightness(title.get());
+    tap(play, GLFW_KEY_Z);
+    std::vector<double> light;
+    for (int k = 0; k < 75; ++k) {
+        Shot shot = shoot(play);
+        ASSERT_TRUE(shot);
+        light.push_back(brightness(shot.get()));
+        play.step();
+    }
+    ASSERT_NE(play.scene(), nullptr);
+    ASSERT_EQ(play.scene()->getSceneData()->getId(), 1);
+    Shot stage = shoot(play);
+    ASSERT_TRUE(stage);
+    const double stageLight = brightness(stage.get());
+    const auto darkest = std::min_element(light.begin(), light.end());
+    EXPECT_LT(*darkest, 0.15 * std::min(titleLight, stageLight)) << titleLight << " " << stageLight;
+    // Halfway down and halfway up: a picture at about half its brightness.
+    const size_t at = static_cast<size_t>(darkest - light.begin());
+    ASSERT_GE(at, 15u);
+    ASSERT_LT(at + 15, light.size());
+    EXPECT_NEAR(light[at - 15], 0.5 * titleLight, 0.2 * titleLight);
+    EXPECT_NEAR(light[at + 15], 0.5 * stageLight, 0.2 * stageLight);
 }
 
 } // namespace sample_flow_gl_test

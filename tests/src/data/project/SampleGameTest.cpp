@@ -51,7 +51,7 @@ TEST(SampleGame, LoadsWithEveryRecordPresent) {
         int id;
         int width;
         int height;
-    } images[] = {{1, 256, 32}, {2, 128, 64}, {3, 320, 80}, {4, 80, 16}};
+    } images[] = {{1, 256, 32}, {2, 128, 64}, {3, 320, 80}, {4, 80, 24}};
     for (const auto& image : images) {
         ImageData* data = project->getImageData(image.id);
         ASSERT_NE(data, nullptr) << image.id;
@@ -70,7 +70,7 @@ TEST(SampleGame, LoadsWithEveryRecordPresent) {
 
     EXPECT_STREQ(project->getFontData(1)->getFontName(), "mplus-1m-regular");
     EXPECT_EQ(project->getFontData(2)->getHorzDivCount(), 10);
-    EXPECT_EQ(project->getFontData(2)->getVertDivCount(), 2);
+    EXPECT_EQ(project->getFontData(2)->getVertDivCount(), 3);
 
     EXPECT_STREQ(
         project->getTextDataByName("PressKey")->getText("ja_JP"),

@@ -1,8 +1,14 @@
 // The sample's stages drawn in a window: the HUD (the player's hit-point gauge and the coin count) stays above
 // whatever of the stage passes under it, and the developer script that F4 runs changes what the screen shows.
 // One game per test: a window per process.
+// GLEW before GLFW: the programs are built as one unit with the drawing tests.
+#include "platform/GL.h"
+#include <GLFW/glfw3.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -64,6 +70,16 @@ bool consoleHas(const std::string& part) {
     return false;
 }
 
+// Steps until the fire pot has thrown its first fireballs; one of them, or none.
+rimo::Object* firstFireball(rimo::test::PlayHarness& play) {
+    rimo::Object* fireball = nullptr;
+    for (int k = 0; k < 300 && !fireball; ++k) {
+        play.step();
+        fireball = play.findObject(5);
+    }
+    return fireball;
+}
+
 TEST(SampleStageDrawGL, TheDeveloperScriptGivesACoinThatTheCountShows) {
     rimo::test::PlayHarness play;
     play.startScripts();
@@ -77,7 +93,7 @@ TEST(SampleStageDrawGL, TheDeveloperScriptGivesACoinThatTheCountShows) {
     cocos2d::Ref* item = nullptr;
     CCARRAY_FOREACH(GuiManager::getInstance()->getGuiList(), item) {
         auto* ui = dynamic_cast<rimo::ObjectParameterTextUi*>(item);
-        if (ui && ui->getTargetObject() == hud) count = ui;
+        if (ui && ui->getTargetObject() == hud && !ui->getSetting()->getShowText()) count = ui;
     }
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->getTextGui()->getString(), "0");
@@ -108,11 +124,7 @@ TEST(SampleStageDrawGL, TheBallAndAFireballPassUnderTheHitPointGauge) {
     ASSERT_TRUE(play.start(1)) << play.error();
     // Until the fire pot has thrown its first fireballs; the player stays at the start, so the view does
     // not scroll: a layer's coordinates are the screen's.
-    rimo::Object* fireball = nullptr;
-    for (int k = 0; k < 300 && !fireball; ++k) {
-        play.step();
-        fireball = play.findObject(5);
-    }
+    rimo::Object* fireball = firstFireball(play);
     ASSERT_NE(fireball, nullptr);
     ASSERT_FLOAT_EQ(play.scene()->getCamera()->getPosition().x, 320.0f);
     rimo::ObjectParameterGaugeUi* gauge = nullptr;
@@ -139,6 +151,79 @@ TEST(SampleStageDrawGL, TheBallAndAFireballPassUnderTheHitPointGauge) {
     Shot covered = screenshotOf(play);
     ASSERT_TRUE(covered);
     EXPECT_EQ(greenIn(covered.get(), bar), full);
+}
+
+// Pixels of a rectangle (rows from the top) that pass a test of their colour.
+template <class Test>
+int pixelsIn(cocos2d::Image* shot, int x0, int y0, int x1, int y1, Test test) {
+    const int bpp = shot->hasAlpha() ? 4 : 3;
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(y1, static_cast<int>(shot->getHeight())); ++y) {
+        for (int x = std::max(0, x0); x < std::min(x1, static_cast<int>(shot->getWidth())); ++x) {
+            const unsigned char* p = shot->getData() + (static_cast<size_t>(y) * shot->getWidth() + x) * bpp;
+            n += test(p[0], p[1], p[2]);
+        }
+    }
+    return n;
+}
+
+// Stage 1 as a new player meets it: the word COINS in the HUD's corner over the count, and the fire pot's
+// fireballs drawn as balls of fire (red at the rim, yellow-white at the heart), not as the wall torches with
+// their wooden sticks.
+TEST(SampleStageDrawGL, TheHudNamesTheCoinsAndTheFireballsAreBallsOfFire) {
+    rimo::test::PlayHarness play;
+    ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
+    ASSERT_TRUE(play.openWindow());
+    ASSERT_TRUE(play.start(1)) << play.error();
+    rimo::Object* fireball = firstFireball(play);
+    ASSERT_NE(fireball, nullptr);
+    play.step(10);
+    fireball = play.findObject(5);
+    ASSERT_NE(fireball, nullptr);
+    // The view does not scroll while the player stays at the start: the stage's coordinates are the screen's.
+    ASSERT_FLOAT_EQ(play.scene()->getCamera()->getPosition().x, 320.0f);
+    Shot shot = screenshotOf(play);
+    ASSERT_TRUE(shot);
+    // COINS, 45 x 8 in the HUD's yellow, over the count (around (26, 24)).
+    EXPECT_GT(yellowIn(shot.get(), 0, 4, 52, 15), 40);
+    const cocos2d::Vec2 at = play.position(fireball);
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    auto rim = [](int r, int g, int b) { return r > 190 && g < 90 && b < 60; };
+    auto stick = [](int r, int g, int b) {
+        return std::abs(r - 110) < 16 && std::abs(g - 70) < 16 && std::abs(b - 30) < 16;
+    };
+    EXPECT_GT(pixelsIn(shot.get(), x - 16, y - 16, x + 16, y + 16, rim), 8) << x << "," << y;
+    EXPECT_EQ(pixelsIn(shot.get(), x - 16, y - 16, x + 16, y + 28, stick), 0) << x << "," << y;
+}
+
+// Stage 2 as a new player meets it: its sky is dark away from the lights (stage 1's sky is 40 60 90), its exit
+// door is drawn as a door (the door's wooden frame beside the EXIT sign), and standing at the door starts the
+// ending.
+TEST(SampleStageDrawGL, StageTwoIsDarkItsExitDoorShowsAndStandingThereStartsTheEnding) {
+    rimo::test::PlayHarness play;
+    ASSERT_TRUE(play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play.error();
+    ASSERT_TRUE(play.openWindow());
+    ASSERT_TRUE(play.start(3)) << play.error();
+    play.step(20);
+    Shot shot = screenshotOf(play);
+    ASSERT_TRUE(shot);
+    // The sky over the pit, away from every light and under the greeting's window.
+    auto skyLike = [](int r, int g, int b) { return r <= 20 && g <= 26 && b <= 36; };
+    EXPECT_EQ(pixelsIn(shot.get(), 260, 140, 400, 240, skyLike), 140 * 100);
+    // The door stands on the ground at x 448 (432 to 464, 64 high): its frame, the door picture's brown.
+    auto frame = [](int r, int g, int b) { return r > 90 && r > g + 25 && g > b + 15; };
+    EXPECT_GT(pixelsIn(shot.get(), 432, 256, 464, 320, frame), 40);
+    // The player stands at the door (on the ground, in front of its picture); nothing is pressed.
+    rimo::Object* player = play.findObject(1);
+    rimo::Object* door = play.findObject(11);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(door, nullptr);
+    player->setPosition(cocos2d::Vec2(456, 320));
+    player->setOldPosition(cocos2d::Vec2(456, 320));
+    play.step(2);
+    ASSERT_EQ(play.position(player).y, 320.0f);
+    play.step(10);
+    EXPECT_EQ(play.currentAction(door), 2); // the ending
 }
 
 } // namespace sample_stage_draw_test
