@@ -175,6 +175,9 @@ TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextS
 // with one line.
 TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    // The plugin spends 100 ms as the thread's own clock counts them: the watchdog reads that clock here,
+    // unscaled, whatever the run says, so that the frames it takes are the same on any machine.
+    rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
     startMisbehaving("burn");
     const int own = eval("misbehavingUpdates").asInt();
     const int updates = eval("nativePlugins['n.so'].updates").asInt();

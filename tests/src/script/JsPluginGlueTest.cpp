@@ -297,7 +297,7 @@ TEST_F(JsPluginGlueTest, AfterAStopTheOtherPluginsRunAsFastAsBefore) {
     // the busy plugin goes on, every frame, and is not stopped
     const int updates = eval("Rimo.plugins.getById(1).updates").asInt();
     play.step(3);
-    EXPECT_EQ(eval("Rimo.plugins.getById(1).updates").asInt(), updates + 3);
+    EXPECT_EQ(eval("Rimo.plugins.getById(1).updates").asInt(), updates + 3) << ::testing::PrintToString(consoleLines());
     EXPECT_EQ(stops(), 1) << ::testing::PrintToString(consoleLines());
 }
 
@@ -613,17 +613,78 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
     }
 }
 
+// Each plugin's functions are called and timed on an account of their own, with the processor time the test
+// spends in them (a native call): two plugins of 30 ms a frame each are not stopped, nor one that takes 1.5 s on
+// two frames four apart (each under the 2 s limit); one that makes every frame slow is stopped in the frame its
+// own debt runs out (beyond 40 ms a frame, a frame within it paying back 0.5 s), alone: the others, and the
+// manager, go on every frame.
+TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
+    driveProcessorClock();
+    const struct {
+        const char* name;
+        std::vector<const char*> updates; // the plugins' update bodies; `n` counts the plugin's updates
+        int frames;
+        int stoppedIn;  // the frame whose update is stopped; 0: none
+        int blamed;     // the record taken out
+    } cases[] = {
+        {"two plugins of 30 ms a frame", {"spendProcessorMs(30);", "spendProcessorMs(30);"}, 150, 0, 0},
+        {"1.5 s on two frames four apart", {"if (n === 3 || n === 7) spendProcessorMs(1500);"}, 40, 0, 0},
+        {"100 ms every frame", {"spendProcessorMs(100);"}, 40, 34, 2},
+        {"70 ms every frame beside one of 30 ms", {"spendProcessorMs(30);", "spendProcessorMs(70);"}, 80, 67, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> records;
+        for (size_t i = 0; i < c.updates.size(); ++i) {
+            const std::string file = "plugins/timed" + std::to_string(i) + ".js";
+            writeGameFile(file, std::string("({ n: 0, update: function () { if (!globalThis.timing) return;"
+                                            " var n = ++this.n; ") +
+                                    c.updates[i] + " } })\n");
+            records.push_back(pluginRecord(static_cast<int>(i) + 2, file, true));
+        }
+        eval("var timing = false;");
+        startWithCounterAnd(records);
+        defineSpend();
+        eval("timing = true;");
+        const int counted = count();
+        int stoppedIn = 0;
+        for (int frame = 1; frame <= c.frames; ++frame) {
+            play.step(1);
+            if (!stoppedIn && !consoleLines().empty()) stoppedIn = frame;
+        }
+        EXPECT_EQ(stoppedIn, c.stoppedIn) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(count(), counted + c.frames);
+        if (c.stoppedIn) {
+            EXPECT_EQ(consoleLines(),
+                      std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 2.0 s of processor "
+                                               "time beyond 40 ms a frame and was stopped; plugin " +
+                                               std::to_string(c.blamed) + " (" +
+                                               gameFile("plugins/timed" + std::to_string(c.blamed - 2) + ".js") +
+                                               ") is taken out of the game until the next start."});
+            // the other plugins were updated every frame
+            for (size_t i = 0; i < c.updates.size(); ++i)
+                if (static_cast<int>(i) + 2 != c.blamed) {
+                    EXPECT_EQ(eval("Rimo.plugins.getById(" + std::to_string(i + 2) + ").n").asInt(), c.frames);
+                }
+        }
+        eval("timing = false;");
+    }
+}
+
 // What a stopped plugin held is given back: its object's data and what its functions' closures held are
 // collected, while the internal state handed to it stays for the save files.
 TEST_F(JsPluginGlueTest, WhatAStoppedPluginHeldIsGivenBack) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    // however long the hoarding takes on this machine, only the endless loop spends time
+    driveProcessorClock();
     writeGameFile("plugins/hoarder.js",
                   "(function () { var hidden = []; return { keep: [], update: function () {"
-                  " if (globalThis.armed) for (;;) {}"
+                  " if (globalThis.armed) for (;;) spendProcessorMs(1);"
                   " if (globalThis.hoard && this.keep.length === 0) for (var i = 0; i < 300000; ++i) { this.keep.push({ n: i });"
                   " hidden.push({ n: -i }); }"
                   " this.internal.seen = true; } }; })()\n");
     startWithCounterAnd({pluginRecord(2, "plugins/hoarder.js", true, "{\"count\": 7}")});
+    defineSpend();
     auto heapBytes = [&] {
         core->garbageCollect();
         return static_cast<long long>(JS_GetGCParameter(core->getGlobalContext(), JSGC_BYTES));
