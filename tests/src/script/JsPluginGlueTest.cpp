@@ -549,24 +549,9 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
     }
 }
 
-// Burns the main thread's processor time for the given milliseconds, as a plugin's work (or the collections
-// its allocations cause) would.
-bool burnProcessorMs(JSContext*, unsigned argc, JS::Value* vp) {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    const double ms = args.get(0).isNumber() ? args[0].toNumber() : 0.0;
-    auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
-    };
-    for (const double end = now() + ms; now() < end;) {
-    }
-    args.rval().setUndefined();
-    return true;
-}
-
-// The updates' time adds up across frames: what each takes beyond 40 ms is owed, what each takes less pays it
-// back, and once more than the limit (0.2 s here) is owed the update is stopped. A plugin that takes 100 ms a
+// The updates' time adds up across frames: what each takes beyond 40 ms is owed, one within it pays back a
+// quarter of the limit, and once more than the limit (0.2 s here) is owed the update is stopped (the time spent
+// is the test's, the same on any machine). A plugin that takes 100 ms a
 // frame, under the limit in each, owes 60, 120 and 180 ms after three frames and is stopped 60 ms into the
 // fourth, with one line; the others go on at full speed. One that takes 150 ms every tenth frame pays it back
 // in the frames between and runs on.
@@ -578,17 +563,15 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
         int frames;
         int stoppedIn; // the frame whose update is stopped; 0: none
     } cases[] = {
-        {"slow every frame", "for (var i = 0; i < 10; ++i) burnProcessorMs(10);", 8, 4},
-        {"slow now and then", "if (updates % 10 === 0) for (var i = 0; i < 15; ++i) burnProcessorMs(10);", 30, 0},
+        {"slow every frame", "for (var i = 0; i < 10; ++i) spendProcessorMs(10);", 8, 4},
+        {"slow now and then", "if (updates % 10 === 0) for (var i = 0; i < 15; ++i) spendProcessorMs(10);", 30, 0},
     };
+    driveProcessorClock();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeGameFile("plugins/slow.js", std::string("({ update: function () { if (!globalThis.slowing) return;"
                                                      " var updates = ++globalThis.slowUpdates; ") +
                                              c.update + " } })\n");
-        JSContext* cx = core->getGlobalContext();
-        JS::RootedObject global(cx, core->getGlobalObject());
-        ASSERT_TRUE(JS_DefineFunction(cx, global, "burnProcessorMs", burnProcessorMs, 1, 0));
         eval("var slowing = false;");
         startWithCounterAnd({pluginRecord(2, "plugins/slow.js", true)});
         eval("var slowUpdates = 0; slowing = true;");
