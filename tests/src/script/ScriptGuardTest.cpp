@@ -39,8 +39,8 @@ class ScriptGuardTest : public ScriptPlayFixture {
 protected:
     void SetUp() override {
         ScriptPlayFixture::SetUp();
-        rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-        writeGameFile("plugins/test.js", "for (;;) {}");
+        shortLimitOnTheTestsClock();
+        writeGameFile("plugins/test.js", "for (;;) spendProcessorMs(1);");
     }
 
     rimo::Object* walker() { return play.findObject(2); }
@@ -104,7 +104,7 @@ protected:
     }
 };
 
-constexpr const char* kEndlessAssign = R"j("variableAssignValueType": 3, "assignScript": "(function(){ for (;;) {} })()")j";
+constexpr const char* kEndlessAssign = R"j("variableAssignValueType": 3, "assignScript": "(function(){ for (;;) spendProcessorMs(1); })()")j";
 
 TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
     start();
@@ -115,20 +115,20 @@ TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
     const std::vector<Case> cases = {
         {"The script in the Execute Script command (objectId: 2,",
          [&] {
-             inject(R"j({"commandType": 50, "scriptEvaluate": {"script": "for (;;) {}"}})j");
+             inject(R"j({"commandType": 50, "scriptEvaluate": {"script": "for (;;) spendProcessorMs(1);"}})j");
              play.step(1);
          }},
         {"The script in the script condition (objectId: 2,",
-         [&] { checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j"); }},
+         [&] { checkCondition(24, "script", R"j({"script": "(function(){ for (;;) spendProcessorMs(1); })()"})j"); }},
         {"The script in the plugin condition (pluginId: 7, index: 3,",
          [&] {
              eval("Rimo.plugins.getById = function (id) { return id === 7 ? { execLinkCondition: function () { "
-                  "for (;;) {} } } : null; }");
+                  "for (;;) spendProcessorMs(1); } } : null; }");
              checkCondition(1703, "custom", R"j({"customId": 1, "valueJson": "{}"})j");
          }},
         {"The script in the plugin command (command: 1802,",
          [&] {
-             eval("Rimo.plugins.execActionCommand = function () { for (;;) {} }");
+             eval("Rimo.plugins.execActionCommand = function () { for (;;) spendProcessorMs(1); }");
              inject(R"j({"commandType": 1802, "custom": {"customId": 1, "valueJson": "{}"}})j");
              play.step(1);
          }},
@@ -165,13 +165,13 @@ TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
          [&] { rimo::DebugManager::getInstance()->runDeveloperScript(); }},
         {"The script in Rimo.plugins.updatePlugins",
          [&] {
-             eval("Object.defineProperty(Rimo.plugins, 'updatePlugins', { get: function () { for (;;) {} } })");
+             eval("Object.defineProperty(Rimo.plugins, 'updatePlugins', { get: function () { for (;;) spendProcessorMs(1); } })");
              play.step(1);
          }},
         // last: the restart makes Rimo afresh
         {"The script in the teardown of Rimo (Rimo.toString)",
          [&] {
-             eval("Rimo.toString = function () { for (;;) {} }");
+             eval("Rimo.toString = function () { for (;;) spendProcessorMs(1); }");
              GameManager::getInstance()->restartProjectData();
          }},
     };
@@ -207,9 +207,9 @@ TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
 // teardown takes it away: under the limit too, and a bad "Rimo" doesn't outlive the next start.
 TEST_F(ScriptGuardTest, AnEndlessRimoLeftByPrepareIsStoppedAndGoesAtTheNextStart) {
     const char* cases[] = {
-        "Rimo = { set version(v) { for (;;) {} } };",
-        "Rimo = new Proxy({}, { defineProperty: function () { for (;;) {} } });",
-        "Object.defineProperty(this, 'Rimo', { get: function () { for (;;) {} }, configurable: true });",
+        "Rimo = { set version(v) { for (;;) spendProcessorMs(1); } };",
+        "Rimo = new Proxy({}, { defineProperty: function () { for (;;) spendProcessorMs(1); } });",
+        "Object.defineProperty(this, 'Rimo', { get: function () { for (;;) spendProcessorMs(1); }, configurable: true });",
     };
     for (const char* prepare : cases) {
         SCOPED_TRACE(prepare);
@@ -242,7 +242,7 @@ TEST_F(ScriptGuardTest, AStoppedScriptStaysOutUntilTheNextStart) {
     start();
     // A condition asked every frame: stopped once, refused afterwards.
     for (int i = 0; i < 3; ++i) {
-        checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j");
+        checkCondition(24, "script", R"j({"script": "(function(){ for (;;) spendProcessorMs(1); })()"})j");
         play.step(1);
     }
     EXPECT_EQ(stops(), 1);
@@ -254,7 +254,7 @@ TEST_F(ScriptGuardTest, AStoppedScriptStaysOutUntilTheNextStart) {
 
     // a project start lets every script run again
     start();
-    checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j");
+    checkCondition(24, "script", R"j({"script": "(function(){ for (;;) spendProcessorMs(1); })()"})j");
     EXPECT_EQ(stops(), 2);
 }
 
@@ -274,7 +274,7 @@ TEST_F(ScriptGuardTest, AStoppedCommandIsOneLineSayingItWasStopped) {
         int stops;
         int runtimeErrors;
     } cases[] = {
-        {"for (;;) {}", 1, 0},
+        {"for (;;) spendProcessorMs(1);", 1, 0},
         {"throw new Error('broken')", 0, 3},
     };
     for (const auto& c : cases) {
@@ -318,8 +318,8 @@ TEST_F(ScriptGuardTest, TheLimitCountsProcessorTimeAndTheClockOnlyForALongWait) 
         const char* script;
         const char* stop; // in the stop's line; null: not stopped
     } cases[] = {
-        {"waits twice the limit, works little", 0.2, rimo::ScriptWatchdog::kDefaultWallTimeLimit,
-         "sleepMilliseconds(400); var n = 0; for (var i = 0; i < 1000; ++i) n += i; n === 499500", nullptr},
+        {"waits twice the limit, spends half of it", 0.2, rimo::ScriptWatchdog::kDefaultWallTimeLimit,
+         "sleepMilliseconds(400); spendProcessorMs(100); true", nullptr},
         {"blocked past the clock's limit, then endless", 600.0, 0.3, "sleepMilliseconds(500); for (;;) {}",
          "The script in the test script was still running after 0.3 s on the clock and was stopped"},
     };

@@ -64,13 +64,16 @@ protected:
     void driveProcessorClock() {
         s_spentMs = 0.0;
         rimo::ScriptWatchdog::getInstance().setProcessorClock([](clockid_t) { return s_spentMs.load() * 1e-3; });
-        defineSpend();
-    }
-    // (again after a start that made the global afresh)
-    void defineSpend() {
+        // (on the host's global, which the game's starts keep)
         JSContext* cx = core->getGlobalContext();
         JS::RootedObject global(cx, core->getGlobalObject());
         ASSERT_TRUE(JS_DefineFunction(cx, global, "spendProcessorMs", &ScriptPlayFixture::spendProcessorMs, 1, 0));
+    }
+    // A short limit (0.2 s) on the time the scripts spend through spendProcessorMs, and on nothing else: only
+    // the culprit a test arms (`for (;;) spendProcessorMs(1)`) runs into it, however slow or busy the machine.
+    void shortLimitOnTheTestsClock() {
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+        driveProcessorClock();
     }
     static bool spendProcessorMs(JSContext*, unsigned argc, JS::Value* vp) {
         JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
