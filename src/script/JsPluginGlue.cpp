@@ -202,15 +202,25 @@ bool callOnPluginAccount(JSContext* cx, unsigned argc, JS::Value* vp) {
     return ok;
 }
 
-// The plugin's update (its own property, writable and configurable), the function the manager calls every
-// frame, is called on the plugin's account from now on, however the manager reaches it (a reference it keeps
+// The plugin's update (its own property, writable and configurable, or one its prototype gives it), the function
+// the manager calls every frame, is called on the plugin's account from now on, however the manager reaches it (a reference it keeps
 // included, once it took it after this). Its other functions are left as they are: the plugin's calls among
 // its own functions stay as fast as ever; a stop in them, under the manager's call, still takes out the plugin
 // whose code ran.
 void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
     JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
-    if (!JS_GetOwnPropertyDescriptor(cx, plugin, "update", &descriptor) || descriptor.isNothing() ||
-        !descriptor->hasValue() || !descriptor->writable() || !descriptor->configurable()) {
+    JS::RootedObject holder(cx);
+    if (!JS_GetPropertyDescriptor(cx, plugin, "update", &descriptor, &holder) || descriptor.isNothing() ||
+        !descriptor->hasValue()) {
+        JS_ClearPendingException(cx);
+        return;
+    }
+    // An update the plugin's class gives it (on its prototype) gets a property of the plugin's own in front of it,
+    // when the plugin may have one.
+    bool extensible = false;
+    const bool own = holder.get() == plugin.get();
+    if (own ? !descriptor->writable() || !descriptor->configurable()
+            : !JS_IsExtensible(cx, plugin, &extensible) || !extensible) {
         JS_ClearPendingException(cx);
         return;
     }
@@ -401,18 +411,16 @@ bool loadJsPlugins(bool reportNoManager) {
             if (plugin && plugin->getEnabled()) enabled.push_back(plugin);
         }
     }
-    // Without a manager to take them every plugin would fail alike: one line for all.
-    const bool managed = !enabled.empty() && runGuardedScript("Rimo.plugins.reload", "", [&](ScriptingCore*, JSContext* cx) {
-        JS::RootedValue plugins(cx);
-        JS::RootedValue reload(cx);
-        return findManagerFunction(core, "reload", &plugins, &reload);
-    });
-    if (!enabled.empty() && !managed) {
-        if (reportNoManager)
-            logScriptLine("Rimo.plugins.reload is not a function: the project's " + std::to_string(enabled.size()) +
-                          " JavaScript plugin" + (enabled.size() == 1 ? " is" : "s are") + " not loaded.");
-        enabled.clear();
-    }
+    // A plugins/init.js that was refused has had its line: without a manager to take them, the plugins it would
+    // have managed are not read. Otherwise each plugin is evaluated (its file may define what the game's scripts
+    // use) and its failure reported.
+    const bool managed = reportNoManager || enabled.empty() ||
+                         runGuardedScript("Rimo.plugins.reload", "", [&](ScriptingCore*, JSContext* cx) {
+                             JS::RootedValue plugins(cx);
+                             JS::RootedValue reload(cx);
+                             return findManagerFunction(core, "reload", &plugins, &reload);
+                         });
+    if (!managed) enabled.clear();
     if (!enabled.empty()) {
         data::GameInformationData* info = project->getGameInformation();
         const std::string locale = info && info->getMainLanguage() ? info->getMainLanguage()->getCString() : "";

@@ -29,9 +29,8 @@
 
 namespace rimo {
 
-// Hands every enabled plugin of the project to Rimo.plugins.reload; sets the plugins-loaded flag. True. When
-// there is no Rimo.plugins.reload no plugin file is read, and one line says so (none unless reportNoManager:
-// the reason has had its line).
+// Hands every enabled plugin of the project to Rimo.plugins.reload; sets the plugins-loaded flag. True. Unless
+// reportNoManager (the reason has had its line), no plugin file is read when there is no Rimo.plugins.reload.
 bool loadJsPlugins(bool reportNoManager = true);
 // Rimo.plugins.unloadPlugins(); clears the flag.
 void unloadJsPlugins();
