@@ -79,9 +79,12 @@ public:
     // ---- running scripts. Each returns true when the script ran to its end; an uncaught error goes to
     // the error reporter and gives false. The interrupt callbacks are asked once a script is compiled,
     // before it runs: compiling a long text reaches no check of its own.
-    // The largest script file read: far more than any game's script needs, and little enough that its
-    // compiling can't hold the game up for long.
-    static constexpr size_t kMaxScriptFileBytes = 16u << 20;
+    // The largest script file read: far more than any game's script needs (a plugin is some kilobytes), and
+    // little enough that compiling it, which no time limit can interrupt, can't hold the game up for long.
+    // Compiling costs up to about 0.3 s of processor time and 20 MB of memory a MB of script (straight-line
+    // setup code; a plugin's functions cost a third of that, as they are compiled when first called): a file
+    // of 2 MB takes at most some 0.6 s, well inside the scripts' 2 s on a machine three times slower.
+    static constexpr size_t kMaxScriptFileBytes = 2u << 20;
     enum class ScriptFile {
         Read,
         Missing,  // or unreadable

@@ -48,6 +48,15 @@ struct LoadedPlugin {
 };
 std::vector<LoadedPlugin> s_plugins;
 int s_lastPluginKey = 0;
+// Records taken out while the game's scripts were on the stack, where the engine can't start keeping code out:
+// their code is kept out once the call has ended (keepOutPluginsTakenOutLater).
+std::vector<int> s_keepOutLater;
+
+bool isTakenOut(int key) {
+    for (const LoadedPlugin& plugin : s_plugins)
+        if (plugin.key == key) return plugin.takenOut;
+    return false;
+}
 
 bool doNothing(JSContext*, unsigned argc, JS::Value* vp) {
     JS::CallArgsFromVp(argc, vp).rval().setUndefined();
@@ -151,6 +160,85 @@ void dropData(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal, 
         }
     }
     JS_ClearPendingException(cx);
+}
+
+// A plugin's function, called on the plugin's own account (ScriptWatchdog::runAccounted): its time is the
+// plugin's, and a stop ends that plugin's call only (it is taken out; the caller gets undefined and goes on).
+// Reserved slots: the plugin's function, the plugin's key.
+bool callOnPluginAccount(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    JS::RootedValue function(cx, js::GetFunctionNativeReserved(&args.callee(), 0));
+    const JS::Value keyValue = js::GetFunctionNativeReserved(&args.callee(), 1);
+    const int key = keyValue.isInt32() ? keyValue.toInt32() : 0;
+    JS::RootedValueVector values(cx);
+    if (!values.append(args.array(), args.length())) return false;
+    // Taken out: none of its code runs again (the manager may hold this function since before).
+    if (isTakenOut(key)) {
+        args.rval().setUndefined();
+        return true;
+    }
+    const bool constructing = args.isConstructing();
+    JS::RootedValue self(cx, constructing ? JS::UndefinedValue() : args.thisv());
+    bool stopped = false;
+    const bool ok = ScriptWatchdog::getInstance().runAccounted(
+        "plugin " + std::to_string(key),
+        [&] {
+            if (!constructing) return JS::Call(cx, self, function, JS::HandleValueArray(values), args.rval());
+            JS::RootedObject made(cx);
+            if (!JS::Construct(cx, function, JS::HandleValueArray(values), &made)) return false;
+            args.rval().setObject(*made);
+            return true;
+        },
+        [&] {
+            // The plugin whose code ran innermost (another's, that this one called) takes the blame; this one
+            // when none did (a native function it called, returned past the limit).
+            const ScriptWatchdog& watchdog = ScriptWatchdog::getInstance();
+            const std::string note = takeOutPluginOnStack(watchdog.getStoppedScriptKey(),
+                                                          watchdog.getStoppedSources(), nullptr, true);
+            return note.empty() ? takeOutPluginOnStack(key, {}, nullptr, true) : note;
+        },
+        &stopped);
+    if (stopped) args.rval().setUndefined();
+    return ok;
+}
+
+// The plugin's update (its own property, writable and configurable, or one its prototype gives it), the function
+// the manager calls every frame, is called on the plugin's account from now on, however the manager reaches it (a reference it keeps
+// included, once it took it after this). Its other functions are left as they are: the plugin's calls among
+// its own functions stay as fast as ever; a stop in them, under the manager's call, still takes out the plugin
+// whose code ran.
+void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
+    JS::RootedObject holder(cx);
+    if (!JS_GetPropertyDescriptor(cx, plugin, "update", &descriptor, &holder) || descriptor.isNothing() ||
+        !descriptor->hasValue()) {
+        JS_ClearPendingException(cx);
+        return;
+    }
+    // An update the plugin's class gives it (on its prototype) gets a property of the plugin's own in front of it,
+    // when the plugin may have one.
+    bool extensible = false;
+    const bool own = holder.get() == plugin.get();
+    if (own ? !descriptor->writable() || !descriptor->configurable()
+            : !JS_IsExtensible(cx, plugin, &extensible) || !extensible) {
+        JS_ClearPendingException(cx);
+        return;
+    }
+    const JS::Value value = descriptor->value();
+    if (!value.isObject() || !JS::IsCallable(&value.toObject()) ||
+        JS_IsNativeFunction(&value.toObject(), callOnPluginAccount))
+        return;
+    JSFunction* wrapper = js::NewFunctionWithReserved(cx, callOnPluginAccount, 0, JSFUN_CONSTRUCTOR, "update");
+    if (!wrapper) {
+        JS_ClearPendingException(cx);
+        return;
+    }
+    JS::RootedObject wrapperObject(cx, JS_GetFunctionObject(wrapper));
+    js::SetFunctionNativeReserved(wrapperObject, 0, value);
+    js::SetFunctionNativeReserved(wrapperObject, 1, JS::Int32Value(key));
+    JS::RootedValue replacement(cx, JS::ObjectValue(*wrapperObject));
+    if (!JS_DefineProperty(cx, plugin, "update", replacement, descriptor->enumerable() ? JSPROP_ENUMERATE : 0))
+        JS_ClearPendingException(cx);
 }
 
 ScriptingCore* startedHost() {
@@ -260,6 +348,8 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
         if (object.isObject()) {
             s_plugins.back().object = std::make_unique<PersistentScriptValue>();
             s_plugins.back().object->set(object);
+            JS::RootedObject plugin(cx, &object.toObject());
+            callOnOwnAccount(cx, plugin, s_plugins.back().key);
         }
         JS::RootedValueArray<5> args(cx);
         args[0].set(object);
@@ -292,6 +382,8 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
         if (object.isObject()) {
             JS::RootedObject plugin(cx, &object.toObject());
             s_plugins.back().stateNames = stateNamesAfterReload(cx, plugin, namesBefore, valuesBefore, args[3], args[4]);
+            // (those reload gave it)
+            callOnOwnAccount(cx, plugin, s_plugins.back().key);
         }
         return true;
     });
@@ -307,18 +399,33 @@ std::string jsPluginFileName(const std::string& filename) {
     return filename;
 }
 
-bool loadJsPlugins() {
+bool loadJsPlugins(bool reportNoManager) {
     GameManager* manager = GameManager::peekInstance();
     data::ProjectData* project = manager ? manager->getProjectData() : nullptr;
     ScriptingCore* core = startedHost();
+    std::vector<data::PluginData*> enabled;
+    Ref* item = nullptr;
     if (project && core) {
-        data::GameInformationData* info = project->getGameInformation();
-        const std::string locale = info && info->getMainLanguage() ? info->getMainLanguage()->getCString() : "";
-        Ref* item = nullptr;
         CCARRAY_FOREACH(project->getPluginArray(), item) {
             auto* plugin = dynamic_cast<data::PluginData*>(item);
-            if (plugin && plugin->getEnabled()) loadJsPlugin(core, plugin, locale);
+            if (plugin && plugin->getEnabled()) enabled.push_back(plugin);
         }
+    }
+    // A plugins/init.js that was refused has had its line: without a manager to take them, the plugins it would
+    // have managed are not read. Otherwise each plugin is evaluated (its file may define what the game's scripts
+    // use) and its failure reported.
+    const bool managed = reportNoManager || enabled.empty() ||
+                         runGuardedScript("Rimo.plugins.reload", "", [&](ScriptingCore*, JSContext* cx) {
+                             JS::RootedValue plugins(cx);
+                             JS::RootedValue reload(cx);
+                             return findManagerFunction(core, "reload", &plugins, &reload);
+                         });
+    if (!managed) enabled.clear();
+    if (!enabled.empty()) {
+        data::GameInformationData* info = project->getGameInformation();
+        const std::string locale = info && info->getMainLanguage() ? info->getMainLanguage()->getCString() : "";
+        for (data::PluginData* plugin : enabled)
+            loadJsPlugin(core, plugin, locale);
     }
     s_pluginsLoaded = true;
     return true;
@@ -332,6 +439,7 @@ void unloadJsPlugins() {
     }
     s_pluginsLoaded = false;
     s_plugins.clear();
+    s_keepOutLater.clear();
     releaseKeptOutScripts();
 }
 
@@ -396,7 +504,19 @@ bool areJsPluginsLoaded() {
     return s_pluginsLoaded;
 }
 
-std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut) {
+void keepOutPluginsTakenOutLater() {
+    std::vector<int> keys;
+    keys.swap(s_keepOutLater);
+    for (int key : keys)
+        for (LoadedPlugin& plugin : s_plugins)
+            if (plugin.key == key && plugin.compiled) {
+                keepOutScriptOf(plugin.compiled->get());
+                plugin.compiled.reset();
+            }
+}
+
+std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut,
+                                 bool keepOutLater) {
     ScriptingCore* core = startedHost();
     if (keptOut) *keptOut = false;
     // The record whose code ran innermost; else a record of the first plugin file on the stack, one that is
@@ -411,7 +531,12 @@ std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& 
     if (!found) return std::string();
     // A plugin already taken out whose code still ran is not kept out by this: the caller is.
     if (!found->takenOut && core && found->compiled) {
-        if (keptOut) *keptOut = keepOutScriptOf(found->compiled->get());
+        if (keepOutLater)
+            s_keepOutLater.push_back(found->key);
+        else if (keptOut)
+            *keptOut = keepOutScriptOf(found->compiled->get());
+        else
+            keepOutScriptOf(found->compiled->get());
         if (found->object && found->object->get().isObject()) {
             JSContext* cx = core->getGlobalContext();
             JS::RootedObject object(cx, &found->object->get().toObject());
@@ -420,7 +545,7 @@ std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& 
             dropData(cx, object, internal, param, found->stateNames);
         }
         // Its file's wrapper and object are not needed any more.
-        found->compiled.reset();
+        if (!keepOutLater) found->compiled.reset();
         found->object.reset();
         found->internal.reset();
         found->param.reset();

@@ -17,6 +17,11 @@
 // the getters that find the manager's function included. A plugin whose code was running when a call was
 // stopped for running too long is taken out: none of its code runs again until the next start, while the
 // manager and the other plugins go on.
+//
+// Each plugin's update (the function of its object named "update") is called and timed on the plugin's own
+// account (ScriptWatchdog::runAccounted), however the manager reaches it: the time it takes is the plugin's,
+// with the frames' budget of its own, and a stop in it takes out that plugin alone, the manager's call going on
+// as if the update had returned undefined.
 #pragma once
 
 #include <string>
@@ -24,8 +29,9 @@
 
 namespace rimo {
 
-// Hands every enabled plugin of the project to Rimo.plugins.reload; sets the plugins-loaded flag. True.
-bool loadJsPlugins();
+// Hands every enabled plugin of the project to Rimo.plugins.reload; sets the plugins-loaded flag. True. Unless
+// reportNoManager (the reason has had its line), no plugin file is read when there is no Rimo.plugins.reload.
+bool loadJsPlugins(bool reportNoManager = true);
 // Rimo.plugins.unloadPlugins(); clears the flag.
 void unloadJsPlugins();
 void updateJsPlugins(float dt);
@@ -48,7 +54,12 @@ bool areJsPluginsLoaded();
 // that held them right after reload, and those reload added or set to a value that is no function. *keptOut
 // (when given) tells whether its code is kept out; when not (the engine refused, or it is one taken out before
 // whose code ran again), the caller keeps the call out instead.
-std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut = nullptr);
+// keepOutLater: the game's scripts are still on the stack, where the engine can't start keeping code out; the
+// plugin's code is kept out by keepOutPluginsTakenOutLater once the call has ended (till then its functions
+// that the plugin glue calls return at once).
+std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut = nullptr,
+                                 bool keepOutLater = false);
+void keepOutPluginsTakenOutLater();
 
 // The plugin's script file: a name ending in ".coffee" (any case) ends in ".js" instead.
 std::string jsPluginFileName(const std::string& filename);

@@ -43,8 +43,9 @@ void ProjectScripts::start() {
     });
     std::string init;
     std::string why;
-    if (ScriptingCore::readScriptFile("plugins/init.js", &init, &why) == ScriptingCore::ScriptFile::TooLarge)
-        logScriptLine("plugins/init.js: " + why + ".");
+    const bool initRefused =
+        ScriptingCore::readScriptFile("plugins/init.js", &init, &why) == ScriptingCore::ScriptFile::TooLarge;
+    if (initRefused) logScriptLine("plugins/init.js: " + why + ".");
     bool stopped = false;
     if (!init.empty() &&
         !runGuardedScript(
@@ -55,7 +56,8 @@ void ProjectScripts::start() {
         logScriptLine("Runtime error in plugins/init.js");
     }
     DllPluginManagerLinux::getInstance()->loadPlugins();
-    loadJsPlugins();
+    // (a manager that prepare.js made still takes them)
+    loadJsPlugins(!initRefused);
 }
 
 void ProjectScripts::stop() {

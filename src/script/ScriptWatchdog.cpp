@@ -1,5 +1,6 @@
 #include "script/ScriptWatchdog.h"
 
+#include <js/GCAPI.h>
 #include <js/Interrupt.h>
 #include <js/SavedFrameAPI.h>
 #include <js/ScriptPrivate.h>
@@ -65,32 +66,63 @@ void returnFreeMemory() {
 #endif
 }
 
-// A processor clock's reading in seconds; 0 when it can't be read.
-double cpuSeconds(clockid_t clock) {
-    timespec now{};
-    if (clock_gettime(clock, &now) != 0) return 0.0;
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+// The calling thread's processor clock.
+clockid_t ownProcessorClock() {
+    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0) clock = CLOCK_PROCESS_CPUTIME_ID;
+    return clock;
 }
 
 } // namespace
 
-long long ScriptWatchdog::residentBytes() {
-    FILE* file = std::fopen("/proc/self/statm", "r");
-    if (!file) return 0;
-    long long size = 0, resident = 0;
-    const bool read = std::fscanf(file, "%lld %lld", &size, &resident) == 2;
-    std::fclose(file);
-    return read ? resident * static_cast<long long>(sysconf(_SC_PAGESIZE)) : 0;
+double ScriptWatchdog::threadProcessorSeconds(clockid_t thread) {
+    timespec now{};
+    if (clock_gettime(thread, &now) != 0) return 0.0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void ScriptWatchdog::setProcessorClock(ProcessorClock clock) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _clock = std::move(clock);
+}
+
+// Under _mutex.
+double ScriptWatchdog::readClock(clockid_t clock) {
+    return _clock ? _clock(clock) : threadProcessorSeconds(clock);
+}
+
+double ScriptWatchdog::processorSeconds() {
+    const clockid_t clock = ownProcessorClock();
+    std::lock_guard<std::mutex> lock(_mutex);
+    return readClock(clock);
+}
+
+long long ScriptWatchdog::scriptBytes() {
+    cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+    if (!core || !core->isStarted()) return 0;
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    if (!global) return 0;
+    JSAutoRealm realm(cx, global);
+    // The collector's own account: its heap, and the memory its things allocated besides (string characters,
+    // array elements, buffer contents).
+    JS::RootedObject counters(cx, js::gc::NewMemoryInfoObject(cx));
+    JS::RootedValue value(cx);
+    double bytes = 0.0;
+    for (const char* name : {"gcBytes", "mallocBytes"})
+        if (counters && JS_GetProperty(cx, counters, name, &value) && value.isNumber()) bytes += value.toNumber();
+    JS_ClearPendingException(cx);
+    return static_cast<long long>(bytes);
 }
 
 void ScriptWatchdog::setMemoryBaseline() {
-    const long long now = residentBytes();
+    const long long now = scriptBytes();
     std::lock_guard<std::mutex> lock(_mutex);
     _memoryBound = now > 0 ? now + _memoryAllowance : 0;
 }
 
 void ScriptWatchdog::setMemoryAllowance(long long bytes) {
-    const long long now = residentBytes();
+    const long long now = scriptBytes();
     std::lock_guard<std::mutex> lock(_mutex);
     _memoryAllowance = bytes > 0 ? bytes : kDefaultMemoryAllowance;
     _memoryBound = now > 0 ? now + _memoryAllowance : 0;
@@ -103,17 +135,11 @@ long long ScriptWatchdog::getMemoryBound() const {
 bool ScriptWatchdog::isOverMemoryBound() {
     const long long bound = getMemoryBound();
     if (bound <= 0) return false;
-    // Not more often than the thread looks during a call: a frame may make many short calls.
-    const auto now = std::chrono::steady_clock::now();
-    if (now - _lastMemoryCheck < std::chrono::milliseconds(10)) return false;
-    _lastMemoryCheck = now;
-    if (residentBytes() <= bound) return false;
+    if (scriptBytes() <= bound) return false;
     // What is garbage doesn't count.
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (core && core->isStarted()) core->garbageCollect();
-    if (residentBytes() <= bound) return false;
-    returnFreeMemory();
-    return residentBytes() > bound;
+    return scriptBytes() > bound;
 }
 
 ScriptWatchdog& ScriptWatchdog::getInstance() {
@@ -167,40 +193,33 @@ ScriptWatchdog::Scope::~Scope() {
         return;
     }
     const bool stopped = watchdog._stopped;
-    const bool outOfMemory = watchdog._outOfMemory;
-    const bool wallTime = watchdog._wallTimeStop;
-    const bool budget = watchdog._budgetStop;
-    const std::string what = watchdog._what;
-    const std::string note = watchdog._note;
-    double limit = 0.0;
-    double wallLimit = 0.0;
+    const std::string line = stopped ? watchdog.stopLine(watchdog._what, watchdog._note) : std::string();
     bool announced = false;
     {
         std::lock_guard<std::mutex> lock(watchdog._mutex);
-        limit = watchdog._timeLimit;
-        wallLimit = watchdog._wallTimeLimit;
         announced = watchdog._announced;
     }
-    const long long bound = watchdog.getMemoryBound();
     watchdog.disarm();
     if (!stopped) return;
-    char why[160];
-    if (outOfMemory)
-        std::snprintf(why, sizeof why, "ran out of memory (the process went past %lld MB)", bound >> 20);
-    else if (wallTime)
-        std::snprintf(why, sizeof why, "was still running after %.1f s on the clock", wallLimit);
-    else if (budget)
-        std::snprintf(why, sizeof why, "took more than %.1f s of processor time beyond %.0f ms a frame", limit,
-                      watchdog._frameAllowance * 1000.0);
-    else
-        std::snprintf(why, sizeof why, "ran longer than %.1f s", limit);
-    const std::string line =
-        "The script in " + what + " " + why + " and was stopped" + (note.empty() ? std::string(".") : "; " + note + ".");
     // The action log has had its line from the watching thread while the call was stuck.
     if (announced)
         showScriptLine(line);
     else
         logScriptLine(line);
+}
+
+std::string ScriptWatchdog::stopLine(const std::string& what, const std::string& note) const {
+    char why[160];
+    if (_outOfMemory)
+        std::snprintf(why, sizeof why, "ran out of memory (the scripts went past %lld MB)", _memoryBound >> 20);
+    else if (_wallTimeStop)
+        std::snprintf(why, sizeof why, "was still running after %.1f s on the clock", _wallTimeLimit);
+    else if (_budgetStop)
+        std::snprintf(why, sizeof why, "took more than %.1f s of processor time beyond %.0f ms a frame", _timeLimit,
+                      _frameAllowance * 1000.0);
+    else
+        std::snprintf(why, sizeof why, "ran longer than %.1f s", _timeLimit);
+    return "The script in " + what + " " + why + " and was stopped" + (note.empty() ? std::string(".") : "; " + note + ".");
 }
 
 bool ScriptWatchdog::Scope::stopped() const {
@@ -224,8 +243,9 @@ void ScriptWatchdog::arm(JSContext* cx, const std::string& what, double budgetLe
     _stoppedSources.clear();
     _stoppedScriptKey = 0;
     // Called on the main thread: its processor clock is the one to watch.
-    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
-    if (pthread_getcpuclockid(pthread_self(), &clock) != 0) clock = CLOCK_PROCESS_CPUTIME_ID;
+    const clockid_t clock = ownProcessorClock();
+    _account.clear();
+    _outers.clear();
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _armed = true;
@@ -239,7 +259,8 @@ void ScriptWatchdog::arm(JSContext* cx, const std::string& what, double budgetLe
         _cx = cx;
         _what = what;
         _cpuClock = clock;
-        _cpuStart = cpuSeconds(clock);
+        _memoryLook = false;
+        _cpuStart = readClock(clock);
         _callLimit = budgetLeft >= 0.0 && budgetLeft < _timeLimit ? budgetLeft : _timeLimit;
         _wallDeadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -266,13 +287,16 @@ void ScriptWatchdog::disarm() {
     _wallTimeStop = false;
     _budgetStop = false;
     _settling = false;
+    _frameCall = false;
+    _account.clear();
+    _outers.clear();
     _note.clear();
     _changed.notify_all();
 }
 
 double ScriptWatchdog::callSeconds() {
     std::lock_guard<std::mutex> lock(_mutex);
-    return cpuSeconds(_cpuClock) - _cpuStart;
+    return readClock(_cpuClock) - _cpuStart;
 }
 
 void ScriptWatchdog::watch() {
@@ -310,24 +334,23 @@ void ScriptWatchdog::watch() {
         const auto wake = std::min(_wallDeadline, std::chrono::steady_clock::now() + period);
         if (_changed.wait_until(lock, wake, [&] { return _quit || !_armed || _generation != generation; }))
             continue;
-        const long long bound = _memoryBound;
-        const clockid_t clock = _cpuClock;
-        lock.unlock();
-        const bool over = bound > 0 && residentBytes() > bound;
+        // The memory is the engine's to read, on the main thread: the interrupt callback looks at it.
+        if (_memoryBound > 0 && !_memoryLook) {
+            _memoryLook = true;
+            JS_RequestInterruptCallback(_cx);
+        }
         // A thread's processor clock may be read from another thread of the process.
-        const double cpu = cpuSeconds(clock);
-        lock.lock();
-        if (_quit || !_armed || _generation != generation) continue;
+        const double cpu = readClock(_cpuClock);
         const bool overTime = cpu - _cpuStart >= _callLimit;
         const bool overWallTime = std::chrono::steady_clock::now() >= _wallDeadline;
-        if (!over && !overTime && !overWallTime) continue;
+        if (!overTime && !overWallTime) continue;
         // Still the same call, past its limit. The request is safe from any thread; the context lives at
         // least until the call's scope ends, which needs this lock.
         _expired = true;
         _expiredAt = std::chrono::steady_clock::now();
-        _overMemory = over;
-        _overWallTime = overWallTime && !over && !overTime;
-        _overBudget = overTime && !over && _callLimit < _timeLimit;
+        _overMemory = false;
+        _overWallTime = overWallTime && !overTime;
+        _overBudget = overTime && _callLimit < _timeLimit;
         JS_RequestInterruptCallback(_cx);
     }
 }
@@ -337,9 +360,28 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     bool overMemory = false;
     bool overWallTime = false;
     bool overBudget = false;
+    bool lookAtMemory = false;
+    long long bound = 0;
     {
         std::lock_guard<std::mutex> lock(watchdog._mutex);
-        if (!watchdog._expired || !watchdog._armed || watchdog._settling) return true;
+        if (!watchdog._armed || watchdog._settling) return true;
+        lookAtMemory = !watchdog._expired && watchdog._memoryLook;
+        watchdog._memoryLook = false;
+        bound = watchdog._memoryBound;
+    }
+    if (lookAtMemory && bound > 0 && scriptBytes() > bound) {
+        std::lock_guard<std::mutex> lock(watchdog._mutex);
+        if (!watchdog._expired) {
+            watchdog._expired = true;
+            watchdog._expiredAt = std::chrono::steady_clock::now();
+            watchdog._overMemory = true;
+            watchdog._overWallTime = false;
+            watchdog._overBudget = false;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(watchdog._mutex);
+        if (!watchdog._expired) return true;
         overMemory = watchdog._overMemory;
         overWallTime = watchdog._overWallTime;
         overBudget = watchdog._overBudget;
@@ -369,7 +411,7 @@ void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
     if (!outOfMemory) return;
     // What is still held past the bound is not the stopped script's: the next one is measured from here, so
     // that every call is not stopped (nor the heap collected after each) for it.
-    const long long now = residentBytes();
+    const long long now = scriptBytes();
     std::lock_guard<std::mutex> lock(_mutex);
     if (_memoryBound > 0 && now > _memoryBound) _memoryBound = now + _memoryAllowance;
 }
@@ -388,18 +430,13 @@ bool runGuarded(const std::string& where, const std::string& key,
     JSContext* cx = core->getGlobalContext();
     // A call made every frame may take its allowance and what is left of its budget.
     const bool budgeted = everyFrame && !key.empty() && watchdog._depth == 0;
-    const auto debt = watchdog._frameDebts.find(key);
-    const double owed = budgeted && debt != watchdog._frameDebts.end() ? debt->second : 0.0;
-    const double budgetLeft = budgeted ? watchdog._frameAllowance + std::max(0.0, watchdog.getTimeLimit() - owed) : -1.0;
+    const double budgetLeft = budgeted ? watchdog.frameBudgetLeft(key) : -1.0;
     ScriptWatchdog::Scope limit(cx, where, budgetLeft);
+    if (limit.outermost()) watchdog._frameCall = budgeted;
     bool ok = body(core, cx);
-    // (looked up again: the call may have started the project afresh, which forgets every debt)
-    if (budgeted && !limit.stopped()) {
-        const double taken = watchdog.callSeconds() - watchdog._frameAllowance;
-        const auto now = watchdog._frameDebts.find(key);
-        const double before = now != watchdog._frameDebts.end() ? now->second : 0.0;
-        watchdog._frameDebts[key] = std::max(0.0, before + taken);
-    }
+    // The plugins taken out during the call: their code is kept out now that it is off the stack.
+    if (limit.outermost()) watchdog.hostWork(keepOutPluginsTakenOutLater);
+    if (budgeted && !limit.stopped()) watchdog.settleFrame(key, watchdog.callSeconds());
     // A call too short for the thread to see it still may not leave the memory past the bound.
     if (!limit.stopped() && limit.outermost() && watchdog.isOverMemoryBound()) {
         watchdog._stopped = true;
@@ -410,18 +447,7 @@ bool runGuarded(const std::string& where, const std::string& key,
     }
     // One that went past a limit outside the scripts (a native plugin that blocks or computes in its own code),
     // where no interrupt could end it, is stopped now that it has returned.
-    if (!limit.stopped() && limit.outermost()) {
-        std::lock_guard<std::mutex> lock(watchdog._mutex);
-        if (watchdog._expired && !watchdog._interrupted) {
-            watchdog._stopped = true;
-            watchdog._outOfMemory = watchdog._overMemory;
-            watchdog._wallTimeStop = watchdog._overWallTime;
-            watchdog._budgetStop = watchdog._overBudget;
-            watchdog._stoppedSources.clear();
-            watchdog._stoppedScriptKey = 0;
-            ok = false;
-        }
-    }
+    if (!limit.stopped() && limit.outermost() && watchdog.stopOnReturn(watchdog.callSeconds())) ok = false;
     if (!limit.stopped()) return ok;
     if (stopped) *stopped = true;
     if (budgeted) watchdog._frameDebts.erase(key);
@@ -443,6 +469,144 @@ bool runGuarded(const std::string& where, const std::string& key,
         limit.setNote(note);
     }
     return false;
+}
+
+void ScriptWatchdog::hostWork(const std::function<void()>& work) {
+    const clockid_t clock = ownProcessorClock();
+    bool expired = false;
+    double began = 0.0;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        expired = _expired;
+        began = readClock(clock);
+    }
+    const auto wallBegan = std::chrono::steady_clock::now();
+    const bool settling = _settling;
+    _settling = true;
+    work();
+    _settling = settling;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _cpuStart += readClock(clock) - began;
+    _wallDeadline += std::chrono::steady_clock::now() - wallBegan;
+    if (!expired) _expired = _overMemory = _overWallTime = _overBudget = false;
+}
+
+double ScriptWatchdog::frameBudgetLeft(const std::string& key) const {
+    const auto debt = _frameDebts.find(key);
+    const double owed = debt != _frameDebts.end() ? debt->second : 0.0;
+    return _frameAllowance + std::max(0.0, _timeLimit - owed);
+}
+
+void ScriptWatchdog::settleFrame(const std::string& key, double taken) {
+    // (looked up again: the call may have started the project afresh, which forgets every debt)
+    const auto now = _frameDebts.find(key);
+    const double before = now != _frameDebts.end() ? now->second : 0.0;
+    // A call within the allowance pays back a quarter of the limit: a few frames make up for a slow one.
+    const double owed = taken > _frameAllowance ? before + (taken - _frameAllowance) : before - _timeLimit / 4.0;
+    if (owed > 0.0)
+        _frameDebts[key] = owed;
+    else if (now != _frameDebts.end())
+        _frameDebts.erase(now);
+}
+
+bool ScriptWatchdog::stopOnReturn(double taken) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    // (the thread may not have looked since the limit passed)
+    const bool overTime = taken >= _callLimit;
+    if (!(_expired && !_interrupted) && !overTime) return false;
+    _stopped = true;
+    _outOfMemory = _expired && _overMemory;
+    _wallTimeStop = _expired && _overWallTime;
+    _budgetStop = _expired ? _overBudget : _callLimit < _timeLimit;
+    _stoppedSources.clear();
+    _stoppedScriptKey = 0;
+    return true;
+}
+
+bool ScriptWatchdog::runAccounted(const std::string& account, const std::function<bool()>& body,
+                                  const std::function<std::string()>& takeOut, bool* stopped) {
+    *stopped = false;
+    if (_depth == 0 || _settling || _stopped || account.empty() || account == _account) return body();
+    const clockid_t clock = ownProcessorClock();
+    const double limit = _frameCall ? std::min(_timeLimit, frameBudgetLeft(account)) : _timeLimit;
+    {
+        // The call around it is put aside: its own time stops, and its limits wait.
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_armed) return body();
+        const double now = readClock(clock);
+        const auto wallNow = std::chrono::steady_clock::now();
+        Outer outer;
+        outer.account = _account;
+        outer.cpuOwn = now - _cpuStart;
+        outer.callLimit = _callLimit;
+        outer.wallLeft = _wallDeadline - wallNow;
+        outer.expired = _expired;
+        outer.overMemory = _overMemory;
+        outer.overWallTime = _overWallTime;
+        outer.overBudget = _overBudget;
+        outer.interrupted = _interrupted;
+        outer.announced = _announced;
+        _outers.push_back(outer);
+        _account = account;
+        _cpuStart = now;
+        _callLimit = limit;
+        _wallDeadline = wallNow + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(_wallTimeLimit));
+        _expired = _overMemory = _overWallTime = _overBudget = _interrupted = _announced = false;
+        ++_generation;
+    }
+    _changed.notify_all();
+    const bool ok = body();
+    const double taken = callSeconds();
+    if (!_stopped && !stopOnReturn(taken) && isOverMemoryBound()) {
+        // (a call too short for the thread to see it)
+        _stopped = _outOfMemory = true;
+        _wallTimeStop = _budgetStop = false;
+    }
+    const bool wasStopped = _stopped;
+    std::string line;
+    bool announced = false;
+    if (wasStopped) {
+        _frameDebts.erase(account);
+        _settling = true;
+        const std::string note = takeOut();
+        giveBackMemory(_outOfMemory);
+        line = stopLine(_what, note);
+        std::lock_guard<std::mutex> lock(_mutex);
+        announced = _announced;
+    } else if (_frameCall) {
+        settleFrame(account, taken);
+    }
+    {
+        // The call around it takes up where it was, its limits with it.
+        std::lock_guard<std::mutex> lock(_mutex);
+        const Outer outer = _outers.back();
+        _outers.pop_back();
+        const double now = readClock(clock);
+        _account = outer.account;
+        _cpuStart = now - outer.cpuOwn;
+        _callLimit = outer.callLimit;
+        _wallDeadline = std::chrono::steady_clock::now() + outer.wallLeft;
+        _expired = outer.expired;
+        _overMemory = outer.overMemory;
+        _overWallTime = outer.overWallTime;
+        _overBudget = outer.overBudget;
+        _interrupted = outer.interrupted;
+        _announced = outer.announced;
+        ++_generation;
+        // A stop of the call around it that was asked for while the account ran is asked for again.
+        if (_expired && !_interrupted && _cx) JS_RequestInterruptCallback(_cx);
+    }
+    _changed.notify_all();
+    _stopped = _outOfMemory = _wallTimeStop = _budgetStop = false;
+    _settling = false;
+    if (!wasStopped) return ok;
+    *stopped = true;
+    if (announced)
+        showScriptLine(line);
+    else
+        logScriptLine(line);
+    return true;
 }
 
 bool runGuardedScript(const std::string& where, const std::string& key,

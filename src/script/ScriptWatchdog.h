@@ -21,13 +21,20 @@
 // so that a plugin whose every update is slow, though under the limit (one that allocates so much each frame
 // that the collections take hundreds of milliseconds), is stopped within a few seconds.
 //
-// Memory: while a call runs, and when it ends, the process's resident memory is compared with the bound
-// the scripts may take it to (the memory at the start of the project's scripts plus an allowance, 768 MB
-// by default). The engine's own heap limit doesn't cover array elements, string characters and buffer
-// contents; this does. A call past the bound is stopped as one that runs too long, with an out-of-memory
-// line, after a garbage collection could not bring the memory back under it. What is still held past the
-// bound once the stopped script's memory is given back is not its: the bound then starts from there.
+// Memory: while a call runs (the thread asks the engine to look every 10 ms), and when it ends, what the scripts
+// hold (the script engine's heap and what it allocated for its strings, array elements and buffers) is
+// compared with the bound the scripts may take it to (what they held at the start of the project's scripts
+// plus an allowance, 768 MB by default). Memory the rest of the game holds (a save being loaded, images) is not
+// the scripts' and never counts. A call past the bound is stopped as one that runs too long, with an
+// out-of-memory line, after a garbage collection could not bring the memory back under it. What is still held
+// past the bound once the stopped script's memory is given back is not its: the bound then starts from there.
 //
+// Accounts: a plugin's functions are called each on an account of its own (runAccounted) inside the call that
+// reaches them (the plugin manager's update): the time they take is theirs, not the manager's, and is limited
+// as a call of its own, with a frames' budget of its own when the call around it is made every frame. A stop in
+// an account ends only that plugin's call; the call around it goes on as if it had returned.
+//
+// Processor time is read through one clock (setProcessorClock), which tests replace to drive it.
 // runGuardedScript is the one way in for everything the game's data or a key makes the script engine run
 // (commands, conditions, tile scripts, assign scripts, plugin calls, the developer script, the teardown).
 // A script stopped for running too long stays out until the next project start: when a plugin's code was
@@ -67,11 +74,10 @@ bool runGuardedScript(const std::string& where, const std::string& key,
                       const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
                       bool* stopped = nullptr);
 // The same for a call made every frame (the plugins' update). Besides the limit of one call, the calls of a key
-// share a budget across frames: what one takes beyond the frame allowance adds up, what one takes less pays
-// it back, and the call that would bring the sum past the time limit is stopped as one that runs too long. A
-// plugin that makes every frame slow is thus stopped within a few seconds; one that is slow now and then, never,
-// unless its slow calls come so close together that the frames between can't pay back what each took beyond its
-// allowance (two of 1.5 s within some 35 frames, say).
+// share a budget across frames: what one takes beyond the frame allowance is owed, a call within the allowance
+// pays back a quarter of the time limit, and the call that would bring what is owed past the time limit is
+// stopped as one that runs too long. A plugin that makes every frame slow is thus stopped within a few seconds;
+// one that is slow now and then (two calls of 1.5 s four frames apart, say), never.
 bool runGuardedFrameScript(const std::string& where, const std::string& key,
                            const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
 
@@ -86,8 +92,25 @@ public:
     // The processor time a call made every frame may take without running into the budget across frames, in
     // seconds: a game whose plugins take it still runs at 25 frames a second.
     static constexpr double kDefaultFrameAllowance = 0.04;
-    // The process's resident memory in bytes (0 when unknown).
-    static long long residentBytes();
+    // What the scripts hold, in bytes: the script engine's heap and what it allocated (0 without a started
+    // script host). Main thread.
+    static long long scriptBytes();
+    // The processor time a thread has spent, in seconds, as the watchdog reads it (main thread and the
+    // watchdog's thread). Tests drive it; it must not wait for the watchdog.
+    using ProcessorClock = std::function<double(clockid_t thread)>;
+    // Empty: the thread's own processor clock (threadProcessorSeconds).
+    void setProcessorClock(ProcessorClock clock);
+    static double threadProcessorSeconds(clockid_t thread);
+    // The watchdog's processor clock for the calling thread.
+    double processorSeconds();
+
+    // Runs body (inside a limited call) on the account (a plugin's): its processor time is the account's, not
+    // the call's around it, and limited as a call of its own (with a frames' budget of its own when the call
+    // around it is made every frame). When it is stopped, takeOut (the account's owner taken out of the game)
+    // gives the note for the stop's line; *stopped is set and true returned, so that the call around it goes on.
+    // Outside a limited call, or within the same account, body simply runs.
+    bool runAccounted(const std::string& account, const std::function<bool()>& body,
+                      const std::function<std::string()>& takeOut, bool* stopped);
 
     static ScriptWatchdog& getInstance();
     // Installs the interrupt callback on a new context.
@@ -142,12 +165,31 @@ public:
     }
 
 private:
+    // What an account put aside of the call around it, while it runs.
+    struct Outer {
+        std::string account;
+        double cpuOwn = 0.0;
+        double callLimit = 0.0;
+        std::chrono::steady_clock::duration wallLeft{};
+        bool expired = false, overMemory = false, overWallTime = false, overBudget = false, interrupted = false,
+             announced = false;
+    };
     friend bool runGuarded(const std::string&, const std::string&,
                            const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool);
     ScriptWatchdog() = default;
     void arm(JSContext* cx, const std::string& what, double budgetLeft);
-    // The processor time the running call has taken so far, in seconds.
+    // The processor time the running call (or account) has taken so far, in seconds.
     double callSeconds();
+    // The budget left to the key's call made every frame, and what it owes once the call took `taken`.
+    double frameBudgetLeft(const std::string& key) const;
+    void settleFrame(const std::string& key, double taken);
+    // The line of the stop just made, for the call named `what`.
+    std::string stopLine(const std::string& what, const std::string& note) const;
+    // The stop of a call past a limit outside the scripts, made once it has returned. True when it was.
+    bool stopOnReturn(double taken);
+    double readClock(clockid_t clock);
+    // Runs the host's own work inside a call (no script's): its time is not the call's, and no limit stops it.
+    void hostWork(const std::function<void()>& work);
     // After a stop: what the stopped script held is collected, and the memory given back to the system.
     void giveBackMemory(bool outOfMemory);
     void disarm();
@@ -171,6 +213,11 @@ private:
     bool _interrupted = false;  // under _mutex: the main thread took up the interrupt of the call
     bool _announced = false;    // under _mutex: the thread said the call is stuck past the clock's limit
     bool _settling = false;     // main thread: the stopped call has ended; what the host runs now is its own
+    bool _memoryLook = false;   // under _mutex: the thread asks the interrupt callback to look at the memory
+    bool _frameCall = false;    // main thread: the limited call is one made every frame
+    std::string _account;       // main thread: the account of the innermost call (empty: the call's own)
+    std::vector<Outer> _outers; // main thread: the calls around the accounts running now
+    ProcessorClock _clock;      // under _mutex
     unsigned _generation = 0; // under _mutex: which call the thread waits on
     JSContext* _cx = nullptr;
     clockid_t _cpuClock = CLOCK_THREAD_CPUTIME_ID;        // under _mutex: the main thread's processor clock
@@ -189,7 +236,6 @@ private:
     double _wallTimeLimit = kDefaultWallTimeLimit;  // under _mutex
     long long _memoryAllowance = kDefaultMemoryAllowance; // under _mutex
     long long _memoryBound = 0;                           // under _mutex; 0: none yet
-    std::chrono::steady_clock::time_point _lastMemoryCheck; // main thread
 };
 
 } // namespace rimo

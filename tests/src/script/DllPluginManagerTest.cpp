@@ -150,7 +150,7 @@ TEST_F(DllPluginManagerDeathTest, AnExitInTheMiddleOfPlayEndsTheProcessNormally)
 }
 
 TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextStart) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    shortLimitOnTheTestsClock();
     startMisbehaving("loop");
     const int updates = eval("nativePlugins['n.so'].updates").asInt();
     const int own = eval("misbehavingUpdates").asInt();
@@ -175,6 +175,9 @@ TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextS
 // with one line.
 TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    // The plugin spends 100 ms as the thread's own clock counts them: the watchdog reads that clock here,
+    // unscaled, whatever the run says, so that the frames it takes are the same on any machine.
+    rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
     startMisbehaving("burn");
     const int own = eval("misbehavingUpdates").asInt();
     const int updates = eval("nativePlugins['n.so'].updates").asInt();
@@ -193,29 +196,21 @@ TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
 // limit it is named in one line of the action log while it is still stuck; once it returns it is stopped, and left
 // out until the next start.
 TEST_F(DllPluginManagerTest, AnUpdateStuckPastTheClocksLimitIsNamedWhileItIsStuck) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    // (it spends no processor time as the test counts it: the clock's limit is the one it passes)
+    shortLimitOnTheTestsClock();
     rimo::ScriptWatchdog::getInstance().setWallTimeLimit(0.3);
     const std::string log = dir / "work/action_log.txt";
     const std::string onTheClock = "The script in the native plugin m.so (update) was still running after 0.3 s on "
                                    "the clock and was stopped; it does not run again until the next start.";
-    const std::string onTheProcessor = "The script in the native plugin m.so (update) ran longer than 0.2 s and was "
-                                       "stopped; it does not run again until the next start.";
-    const struct {
-        const char* mode;
-        std::vector<std::string> stops; // the console's line when it returns, one of these
-    } cases[] = {
-        {"block", {onTheClock}},
-        // which limit a busy one passes first depends on the processor time the machine gives it
-        {"spin", {onTheProcessor, onTheClock}},
-    };
+    const char* modes[] = {"block", "spin"};
     install("misbehaving", "m.so");
     install("counting", "n.so");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+    for (const char* mode : modes) {
+        SCOPED_TRACE(mode);
         eval("nativeMode = ''");
         start();
         std::ofstream(log, std::ios::trunc).flush(); // (the lines are appended)
-        eval("nativeBlockLog = '" + log + "'; nativeMode = '" + c.mode + "'");
+        eval("nativeBlockLog = '" + log + "'; nativeMode = '" + mode + "'");
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
         const int own = eval("misbehavingUpdates").asInt();
         const int updates = eval("nativePlugins['n.so'].updates").asInt();
@@ -234,8 +229,7 @@ TEST_F(DllPluginManagerTest, AnUpdateStuckPastTheClocksLimitIsNamedWhileItIsStuc
                   std::string::npos)
             << named.back();
         EXPECT_EQ(consoleCount("m.so"), 1);
-        EXPECT_TRUE(std::any_of(c.stops.begin(), c.stops.end(), [](const std::string& stop) { return consoleHas(stop); }))
-            << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(consoleHas(onTheClock)) << ::testing::PrintToString(consoleLines());
         eval("nativeBlockSawLine = undefined");
     }
 }

@@ -225,8 +225,8 @@ TEST_F(JsPluginGlueTest, InternalsSurviveASaveAndALoad) {
 }
 
 TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedTakenOutAndTheOthersGoOn) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-    writeGameFile("plugins/endless.js", "({ update: function () { for (;;) {} } })");
+    shortLimitOnTheTestsClock();
+    writeGameFile("plugins/endless.js", "({ update: function () { for (;;) spendProcessorMs(1); } })");
     writeCounter();
     setPlugins({pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}", "{\"step\": 1}"),
                 pluginRecord(2, "plugins/endless.js", true)});
@@ -265,12 +265,12 @@ TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedTakenOutAndTheOthersGoOn) {
 // Taking one plugin record out watches that record's code only: the others' updates cost as much processor
 // time as before, and a plugin well within a short limit is not stopped for the cost of watching another.
 TEST_F(JsPluginGlueTest, AfterAStopTheOtherPluginsRunAsFastAsBefore) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    shortLimitOnTheTestsClock();
     // Many small calls per update: what a watch on every function's entry would make slow.
     writeGameFile("plugins/busy.js",
                   "({ update: function () { var s = 0; for (var i = 0; i < 300000; ++i) s = this.next(s);"
                   " this.sum = s; this.updates = (this.updates || 0) + 1; }, next: function (s) { return s + 1; } })\n");
-    writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) {} } })\n");
+    writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) spendProcessorMs(1); } })\n");
     setPlugins({pluginRecord(1, "plugins/busy.js", true), pluginRecord(2, "plugins/culprit.js", true)});
     start();
     // the busy one's cost: updateCostMs
@@ -280,24 +280,21 @@ TEST_F(JsPluginGlueTest, AfterAStopTheOtherPluginsRunAsFastAsBefore) {
             n += line.find("ran longer than 0.2 s and was stopped") != std::string::npos;
         return n;
     };
-    // measured under a limit far off, so that a slow update is seen rather than stopped
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
+    // (the limit counts only what the culprit spends: however slow this build runs the busy one, it is not
+    // stopped)
     const double before = updateCostMs();
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
     eval("var armed = true;");
     play.step(1);
     ASSERT_EQ(stops(), 1) << ::testing::PrintToString(consoleLines());
     ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/culprit.js") + ") is taken out"));
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
     const double after = updateCostMs();
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
     EXPECT_LE(after, kDearerAtMost * before) << "ms per update: " << before << " before the stop, " << after << " after";
     ::testing::Test::RecordProperty("msPerUpdateBefore", std::to_string(before));
     ::testing::Test::RecordProperty("msPerUpdateAfter", std::to_string(after));
     // the busy plugin goes on, every frame, and is not stopped
     const int updates = eval("Rimo.plugins.getById(1).updates").asInt();
     play.step(3);
-    EXPECT_EQ(eval("Rimo.plugins.getById(1).updates").asInt(), updates + 3);
+    EXPECT_EQ(eval("Rimo.plugins.getById(1).updates").asInt(), updates + 3) << ::testing::PrintToString(consoleLines());
     EXPECT_EQ(stops(), 1) << ::testing::PrintToString(consoleLines());
 }
 
@@ -320,28 +317,24 @@ TEST_F(JsPluginGlueTest, AfterAStopEveryKindOfWorkRunsAsFastAsBefore) {
          "var n = 0; for (var i = 0; i < 50000; ++i) { var add = (function (k) { return function (x) {"
          " return x + k; }; })(i); try { if (i % 2) throw new Error('odd'); n = add(n); } catch (e) { n -= 1; } }"},
     };
+    // (the limit counts only what the culprit spends: however slow this build runs the busy work, only the
+    // culprit is stopped)
+    shortLimitOnTheTestsClock();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // it rests in the frame of the stop, so that however slow this build runs its work, only the culprit
-        // overruns the limit there
-        writeGameFile("plugins/busy.js", std::string("({ update: function () { if (!globalThis.resting) { ") +
-                                             c.work + " } this.updates = (this.updates || 0) + 1; } })\n");
-        writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) {} } })\n");
+        writeGameFile("plugins/busy.js", std::string("({ update: function () { ") + c.work +
+                                             " this.updates = (this.updates || 0) + 1; } })\n");
+        writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) spendProcessorMs(1); } })\n");
         setPlugins({pluginRecord(1, "plugins/busy.js", true), pluginRecord(2, "plugins/culprit.js", true)});
         GameManager::getInstance()->setProjectData(nullptr);
         start();
         eval("var armed = false;");
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
-        // measured under a limit far off, so that a slow update is seen rather than stopped
-        rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
         const double before = updateCostMs();
-        rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-        eval("armed = true; var resting = true;");
+        eval("armed = true;");
         play.step(1);
-        eval("resting = false;");
         ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/culprit.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
-        rimo::ScriptWatchdog::getInstance().setTimeLimit(30.0);
         const double after = updateCostMs();
         EXPECT_LE(after, kDearerAtMost * before) << "ms per update: " << before << " before the stop, " << after << " after";
         ::testing::Test::RecordProperty(std::string("msBeforeAfter ") + c.name,
@@ -357,8 +350,8 @@ TEST_F(JsPluginGlueTest, AfterAStopEveryKindOfWorkRunsAsFastAsBefore) {
 // naming it, and none of its code runs again; the other plugins are updated every frame. The culprit runs
 // into its endless loop only once the test arms it.
 TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-    const std::string endless = "if (globalThis.armed) { entered.push('culprit'); for (;;) {} }";
+    shortLimitOnTheTestsClock();
+    const std::string endless = "if (globalThis.armed) { entered.push('culprit'); for (;;) spendProcessorMs(1); }";
     // A game script, as a command or a condition runs it.
     auto gameScript = [&](const std::string& source) {
         return [source] {
@@ -402,7 +395,7 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
          {pluginRecord(2, "plugins/culprit.js", true)}, "", gameScript("slowLibrary()"), 2, ""},
         {"one file listed twice with different parameters",
          "({ update: function () { if (globalThis.armed) { entered.push(this.param.name);"
-         " if (this.param.endless) for (;;) {} } } })",
+         " if (this.param.endless) for (;;) spendProcessorMs(1); } } })",
          {pluginRecord(2, "plugins/culprit.js", true, "{}", "{\"name\": \"calm\"}"),
           pluginRecord(3, "plugins/culprit.js", true, "{}", "{\"name\": \"wild\", \"endless\": true}")},
          "", nullptr, 3, "calm,calm,calm,calm,calm"},
@@ -420,7 +413,7 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
          " p.update(dt); if (p.steps) p.steps.next(); }); };",
          nullptr, 2, ""},
         {"a generator of the plugin, waiting just before a loop, that the manager resumes after the stop",
-         "({ steps: (function* () { yield; yield; for (;;) {} })(), update: function () { " + endless + " } })",
+         "({ steps: (function* () { yield; yield; for (;;) spendProcessorMs(1); })(), update: function () { " + endless + " } })",
          {pluginRecord(2, "plugins/culprit.js", true)},
          "Rimo.plugins.getById(2).steps.next(); Rimo.plugins.getById(2).steps.next();"
          " var m = Rimo.plugins; m.updatePlugins = function (dt) { this.list.forEach(function (p) {"
@@ -479,8 +472,8 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
 // functions. Each culprit is taken out once, the others go on every frame, and the next start takes every
 // record in again.
 TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-    std::string many = "({ update: function () { if (globalThis.armed) { entered.push('many'); for (;;) {} } }";
+    shortLimitOnTheTestsClock();
+    std::string many = "({ update: function () { if (globalThis.armed) { entered.push('many'); for (;;) spendProcessorMs(1); } }";
     for (int i = 0; i < 5000; ++i)
         many += ", f" + std::to_string(i) + ": function (x) { return x + " + std::to_string(i) + "; }";
     many += " })";
@@ -492,8 +485,8 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
         const char* entered;                      // what enters after the stops, over five frames
     } cases[] = {
         {"two records stopped in one frame",
-         {{"a", "({ update: function () { if (globalThis.armed) { entered.push('a'); for (;;) {} } } })"},
-          {"b", "(function () { slowB = function () { if (globalThis.armed) { entered.push('b'); for (;;) {} } };"
+         {{"a", "({ update: function () { if (globalThis.armed) { entered.push('a'); for (;;) spendProcessorMs(1); } } })"},
+          {"b", "(function () { slowB = function () { if (globalThis.armed) { entered.push('b'); for (;;) spendProcessorMs(1); } };"
                 " return { update: function () {} }; })()"}},
          [] {
              rimo::runGameScript("the game's script", "test:slowB", [](cocos2d::ScriptingCore* core, JSContext*) {
@@ -504,11 +497,11 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
         {"the callee's record taken out below the caller's update",
          {{"a", "({ update: function () { entered.push('a'); Rimo.plugins.getById(3).work(); } })"},
           {"b", "({ update: function () {}, work: function () { if (globalThis.armed) { entered.push('b');"
-                " for (;;) {} } } })"}},
+                " for (;;) spendProcessorMs(1); } } })"}},
          nullptr, {3}, "a,a,a,a,a"},
         {"the caller's record taken out above the callee's function",
          {{"a", "({ update: function () { Rimo.plugins.getById(3).work(this.spin); },"
-                " spin: function () { if (globalThis.armed) { entered.push('a'); for (;;) {} } } })"},
+                " spin: function () { if (globalThis.armed) { entered.push('a'); for (;;) spendProcessorMs(1); } } })"},
           {"b", "({ update: function () { entered.push('b'); }, work: function (then) { then(); } })"}},
          nullptr, {2}, "b,b,b,b,b"},
         {"a record of thousands of functions", {{"a", many}}, nullptr, {2}, ""},
@@ -549,46 +542,28 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
     }
 }
 
-// Burns the main thread's processor time for the given milliseconds, as a plugin's work (or the collections
-// its allocations cause) would.
-bool burnProcessorMs(JSContext*, unsigned argc, JS::Value* vp) {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    const double ms = args.get(0).isNumber() ? args[0].toNumber() : 0.0;
-    auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
-    };
-    for (const double end = now() + ms; now() < end;) {
-    }
-    args.rval().setUndefined();
-    return true;
-}
-
-// The updates' time adds up across frames: what each takes beyond 40 ms is owed, what each takes less pays it
-// back, and once more than the limit (0.2 s here) is owed the update is stopped. A plugin that takes 100 ms a
+// The updates' time adds up across frames: what each takes beyond 40 ms is owed, one within it pays back a
+// quarter of the limit, and once more than the limit (0.2 s here) is owed the update is stopped (the time spent
+// is the test's, the same on any machine). A plugin that takes 100 ms a
 // frame, under the limit in each, owes 60, 120 and 180 ms after three frames and is stopped 60 ms into the
 // fourth, with one line; the others go on at full speed. One that takes 150 ms every tenth frame pays it back
 // in the frames between and runs on.
 TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    shortLimitOnTheTestsClock();
     const struct {
         const char* name;
         const char* update;
         int frames;
         int stoppedIn; // the frame whose update is stopped; 0: none
     } cases[] = {
-        {"slow every frame", "for (var i = 0; i < 10; ++i) burnProcessorMs(10);", 8, 4},
-        {"slow now and then", "if (updates % 10 === 0) for (var i = 0; i < 15; ++i) burnProcessorMs(10);", 30, 0},
+        {"slow every frame", "for (var i = 0; i < 10; ++i) spendProcessorMs(10);", 8, 4},
+        {"slow now and then", "if (updates % 10 === 0) for (var i = 0; i < 15; ++i) spendProcessorMs(10);", 30, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeGameFile("plugins/slow.js", std::string("({ update: function () { if (!globalThis.slowing) return;"
                                                      " var updates = ++globalThis.slowUpdates; ") +
                                              c.update + " } })\n");
-        JSContext* cx = core->getGlobalContext();
-        JS::RootedObject global(cx, core->getGlobalObject());
-        ASSERT_TRUE(JS_DefineFunction(cx, global, "burnProcessorMs", burnProcessorMs, 1, 0));
         eval("var slowing = false;");
         startWithCounterAnd({pluginRecord(2, "plugins/slow.js", true)});
         eval("var slowUpdates = 0; slowing = true;");
@@ -613,13 +588,90 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
     }
 }
 
+// Each plugin's functions are called and timed on an account of their own, with the processor time the test
+// spends in them (a native call): two plugins of 30 ms a frame each are not stopped, nor one that takes 1.5 s on
+// two frames four apart (each under the 2 s limit); one that makes every frame slow is stopped in the frame its
+// own debt runs out (beyond 40 ms a frame, a frame within it paying back 0.5 s), alone: the others, and the
+// manager, go on every frame.
+TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
+    driveProcessorClock();
+    const struct {
+        const char* name;
+        std::vector<const char*> updates; // the plugins' update bodies; `n` counts the plugin's updates
+        int frames;
+        int stoppedIn;  // the frame whose update is stopped; 0: none
+        int blamed;     // the record taken out
+        bool classes = false; // each plugin an object of a class of its own, its update a method of the class
+    } cases[] = {
+        {"two plugins of 30 ms a frame", {"spendProcessorMs(30);", "spendProcessorMs(30);"}, 150, 0, 0},
+        {"two plugins of classes, 30 ms a frame", {"spendProcessorMs(30);", "spendProcessorMs(30);"}, 150, 0, 0, true},
+        {"1.5 s on two frames four apart", {"if (n === 3 || n === 7) spendProcessorMs(1500);"}, 40, 0, 0},
+        {"100 ms every frame", {"spendProcessorMs(100);"}, 40, 34, 2},
+        {"70 ms every frame beside one of 30 ms", {"spendProcessorMs(30);", "spendProcessorMs(70);"}, 80, 67, 3},
+        {"70 ms every frame beside one of 30 ms, of classes", {"spendProcessorMs(30);", "spendProcessorMs(70);"}, 80,
+         67, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> records;
+        for (size_t i = 0; i < c.updates.size(); ++i) {
+            const std::string file = "plugins/timed" + std::to_string(i) + ".js";
+            const std::string update =
+                std::string("if (!globalThis.timing) return; var n = ++this.n; ") + c.updates[i];
+            writeGameFile(file, c.classes ? "new (class { constructor() { this.n = 0; } update() { " + update + " } })()\n"
+                                          : "({ n: 0, update: function () { " + update + " } })\n");
+            records.push_back(pluginRecord(static_cast<int>(i) + 2, file, true));
+        }
+        eval("var timing = false;");
+        startWithCounterAnd(records);
+        eval("timing = true;");
+        const int counted = count();
+        int stoppedIn = 0;
+        for (int frame = 1; frame <= c.frames; ++frame) {
+            play.step(1);
+            if (!stoppedIn && !consoleLines().empty()) stoppedIn = frame;
+        }
+        EXPECT_EQ(stoppedIn, c.stoppedIn) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(count(), counted + c.frames);
+        if (c.stoppedIn) {
+            EXPECT_EQ(consoleLines(),
+                      std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 2.0 s of processor "
+                                               "time beyond 40 ms a frame and was stopped; plugin " +
+                                               std::to_string(c.blamed) + " (" +
+                                               gameFile("plugins/timed" + std::to_string(c.blamed - 2) + ".js") +
+                                               ") is taken out of the game until the next start."});
+            // the other plugins were updated every frame
+            for (size_t i = 0; i < c.updates.size(); ++i)
+                if (static_cast<int>(i) + 2 != c.blamed) {
+                    EXPECT_EQ(eval("Rimo.plugins.getById(" + std::to_string(i + 2) + ").n").asInt(), c.frames);
+                }
+        }
+        eval("timing = false;");
+    }
+}
+
+// Without a plugin manager (plugins/init.js failed before making it), each plugin's file is still evaluated, so
+// that what it defines for the game's scripts is there, and its failure to be handed over is reported.
+TEST_F(JsPluginGlueTest, WithoutAManagerEachPluginIsStillEvaluatedAndReported) {
+    writeGameFile("plugins/init.js", "throw new Error('no manager');");
+    writeGameFile("plugins/library.js",
+                  "(function () { sharedHelper = function () { return 42; }; return { update: function () {} }; })()\n");
+    setPlugins({pluginRecord(1, "plugins/library.js", true)});
+    start();
+    EXPECT_EQ(eval("typeof sharedHelper").asString(), "function");
+    EXPECT_EQ(consoleCount("Runtime error in plugins/init.js"), 1) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(consoleCount("Runtime error in Rimo.plugins.reload(script: (function () { sharedHelper"), 1);
+    EXPECT_EQ(consoleCount("Rimo.plugins.reload is not a function"), 1);
+}
+
 // What a stopped plugin held is given back: its object's data and what its functions' closures held are
 // collected, while the internal state handed to it stays for the save files.
 TEST_F(JsPluginGlueTest, WhatAStoppedPluginHeldIsGivenBack) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    // however long the hoarding takes on this machine, only the endless loop spends time
+    shortLimitOnTheTestsClock();
     writeGameFile("plugins/hoarder.js",
                   "(function () { var hidden = []; return { keep: [], update: function () {"
-                  " if (globalThis.armed) for (;;) {}"
+                  " if (globalThis.armed) for (;;) spendProcessorMs(1);"
                   " if (globalThis.hoard && this.keep.length === 0) for (var i = 0; i < 300000; ++i) { this.keep.push({ n: i });"
                   " hidden.push({ n: -i }); }"
                   " this.internal.seen = true; } }; })()\n");
@@ -653,10 +705,10 @@ TEST_F(JsPluginGlueTest, WhatAStoppedPluginHeldIsGivenBack) {
 // is no longer the object handed to it at the start: one a load put in its place, one the plugin made, one it
 // made as it was handed over (defaults merged in its onLoad), or one in place of the null it was handed.
 TEST_F(JsPluginGlueTest, AStoppedPluginsStateIsStillSavedAndLoaded) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    shortLimitOnTheTestsClock();
     writeGameFile("plugins/tally.js",
                   "({ onLoad: function () { if (globalThis.tallyMerges) this.internal = Object.assign({ level: 0 },"
-                  " this.internal); }, update: function () { if (globalThis.tallyLoops) for (;;) {}"
+                  " this.internal); }, update: function () { if (globalThis.tallyLoops) for (;;) spendProcessorMs(1);"
                   " if (globalThis.tallyReplaces) this.internal = { level: (this.internal ? this.internal.level : 0)"
                   " + 10 }; } })\n");
     const struct {
@@ -699,8 +751,8 @@ TEST_F(JsPluginGlueTest, AStoppedPluginsStateIsStillSavedAndLoaded) {
 // state read again without it, rather than the save carrying no plugin's state at all; so too when two plugins
 // run too long in the same save.
 TEST_F(JsPluginGlueTest, ASaveThatStopsAPluginKeepsTheOthersState) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-    writeGameFile("plugins/stuck.js", "({ saveState: function () { if (globalThis.stuckSaving) for (;;) {} return 5; } })\n");
+    shortLimitOnTheTestsClock();
+    writeGameFile("plugins/stuck.js", "({ saveState: function () { if (globalThis.stuckSaving) for (;;) spendProcessorMs(1); return 5; } })\n");
     const struct {
         const char* name;
         std::vector<std::string> stuck; // records beside the counter, each stuck in its saveState
@@ -739,12 +791,12 @@ bool saveStateInsideAScript(JSContext*, unsigned argc, JS::Value* vp) {
 // A save made from inside a game script's call, while the manager never ends giving the state and no plugin is
 // to blame, ends: it saves "{}", the game script is stopped with it in one line, and the game goes on.
 TEST_F(JsPluginGlueTest, ASaveInsideAStoppedScriptEnds) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    shortLimitOnTheTestsClock();
     startWithCounterAnd({});
     JSContext* cx = core->getGlobalContext();
     JS::RootedObject global(cx, core->getGlobalObject());
     ASSERT_TRUE(JS_DefineFunction(cx, global, "saveStateInsideAScript", saveStateInsideAScript, 0, 0));
-    eval("Rimo.plugins.getPluginInternals = function () { for (;;) {} };");
+    eval("Rimo.plugins.getPluginInternals = function () { for (;;) spendProcessorMs(1); };");
     g_stateSavedInsideAScript = "unset";
     rimo::runGameScript("the game's script", "test:saveInside", [](cocos2d::ScriptingCore* host, JSContext*) {
         return host->evalString("saveStateInsideAScript(); true");
@@ -759,8 +811,8 @@ TEST_F(JsPluginGlueTest, ASaveInsideAStoppedScriptEnds) {
 // The manager's state text goes into the save file and back to the manager byte for byte, whatever its spacing,
 // order of keys and characters, also after another plugin was stopped and taken out.
 TEST_F(JsPluginGlueTest, TheStateTextIsSavedAndLoadedByteForByte) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-    writeGameFile("plugins/spinner.js", "({ update: function () { if (globalThis.spinnerLoops) for (;;) {} } })\n");
+    shortLimitOnTheTestsClock();
+    writeGameFile("plugins/spinner.js", "({ update: function () { if (globalThis.spinnerLoops) for (;;) spendProcessorMs(1); } })\n");
     eval("var spinnerLoops = false;");
     startWithCounterAnd({pluginRecord(2, "plugins/spinner.js", true)});
     GameManager* manager = GameManager::getInstance();

@@ -39,8 +39,8 @@ class ScriptGuardTest : public ScriptPlayFixture {
 protected:
     void SetUp() override {
         ScriptPlayFixture::SetUp();
-        rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-        writeGameFile("plugins/test.js", "for (;;) {}");
+        shortLimitOnTheTestsClock();
+        writeGameFile("plugins/test.js", "for (;;) spendProcessorMs(1);");
     }
 
     rimo::Object* walker() { return play.findObject(2); }
@@ -81,6 +81,15 @@ protected:
         return nullptr;
     }
 
+    // The project's plugin records replaced by these (a JSON array).
+    void setPluginList(const char* json) {
+        editProject([json](rimo::data::JsonDocument& document) {
+            rimo::data::JsonDocument plugins;
+            ASSERT_TRUE(rimo::data::JsonReader::parse(json, plugins, nullptr));
+            document["pluginList"].CopyFrom(plugins, document.GetAllocator());
+        });
+    }
+
     static int stops() {
         int n = 0;
         for (const std::string& line : consoleLines())
@@ -95,7 +104,7 @@ protected:
     }
 };
 
-constexpr const char* kEndlessAssign = R"j("variableAssignValueType": 3, "assignScript": "(function(){ for (;;) {} })()")j";
+constexpr const char* kEndlessAssign = R"j("variableAssignValueType": 3, "assignScript": "(function(){ for (;;) spendProcessorMs(1); })()")j";
 
 TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
     start();
@@ -106,20 +115,20 @@ TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
     const std::vector<Case> cases = {
         {"The script in the Execute Script command (objectId: 2,",
          [&] {
-             inject(R"j({"commandType": 50, "scriptEvaluate": {"script": "for (;;) {}"}})j");
+             inject(R"j({"commandType": 50, "scriptEvaluate": {"script": "for (;;) spendProcessorMs(1);"}})j");
              play.step(1);
          }},
         {"The script in the script condition (objectId: 2,",
-         [&] { checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j"); }},
+         [&] { checkCondition(24, "script", R"j({"script": "(function(){ for (;;) spendProcessorMs(1); })()"})j"); }},
         {"The script in the plugin condition (pluginId: 7, index: 3,",
          [&] {
              eval("Rimo.plugins.getById = function (id) { return id === 7 ? { execLinkCondition: function () { "
-                  "for (;;) {} } } : null; }");
+                  "for (;;) spendProcessorMs(1); } } : null; }");
              checkCondition(1703, "custom", R"j({"customId": 1, "valueJson": "{}"})j");
          }},
         {"The script in the plugin command (command: 1802,",
          [&] {
-             eval("Rimo.plugins.execActionCommand = function () { for (;;) {} }");
+             eval("Rimo.plugins.execActionCommand = function () { for (;;) spendProcessorMs(1); }");
              inject(R"j({"commandType": 1802, "custom": {"customId": 1, "valueJson": "{}"}})j");
              play.step(1);
          }},
@@ -156,13 +165,13 @@ TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
          [&] { rimo::DebugManager::getInstance()->runDeveloperScript(); }},
         {"The script in Rimo.plugins.updatePlugins",
          [&] {
-             eval("Object.defineProperty(Rimo.plugins, 'updatePlugins', { get: function () { for (;;) {} } })");
+             eval("Object.defineProperty(Rimo.plugins, 'updatePlugins', { get: function () { for (;;) spendProcessorMs(1); } })");
              play.step(1);
          }},
         // last: the restart makes Rimo afresh
         {"The script in the teardown of Rimo (Rimo.toString)",
          [&] {
-             eval("Rimo.toString = function () { for (;;) {} }");
+             eval("Rimo.toString = function () { for (;;) spendProcessorMs(1); }");
              GameManager::getInstance()->restartProjectData();
          }},
     };
@@ -198,9 +207,9 @@ TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
 // teardown takes it away: under the limit too, and a bad "Rimo" doesn't outlive the next start.
 TEST_F(ScriptGuardTest, AnEndlessRimoLeftByPrepareIsStoppedAndGoesAtTheNextStart) {
     const char* cases[] = {
-        "Rimo = { set version(v) { for (;;) {} } };",
-        "Rimo = new Proxy({}, { defineProperty: function () { for (;;) {} } });",
-        "Object.defineProperty(this, 'Rimo', { get: function () { for (;;) {} }, configurable: true });",
+        "Rimo = { set version(v) { for (;;) spendProcessorMs(1); } };",
+        "Rimo = new Proxy({}, { defineProperty: function () { for (;;) spendProcessorMs(1); } });",
+        "Object.defineProperty(this, 'Rimo', { get: function () { for (;;) spendProcessorMs(1); }, configurable: true });",
     };
     for (const char* prepare : cases) {
         SCOPED_TRACE(prepare);
@@ -233,7 +242,7 @@ TEST_F(ScriptGuardTest, AStoppedScriptStaysOutUntilTheNextStart) {
     start();
     // A condition asked every frame: stopped once, refused afterwards.
     for (int i = 0; i < 3; ++i) {
-        checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j");
+        checkCondition(24, "script", R"j({"script": "(function(){ for (;;) spendProcessorMs(1); })()"})j");
         play.step(1);
     }
     EXPECT_EQ(stops(), 1);
@@ -245,7 +254,7 @@ TEST_F(ScriptGuardTest, AStoppedScriptStaysOutUntilTheNextStart) {
 
     // a project start lets every script run again
     start();
-    checkCondition(24, "script", R"j({"script": "(function(){ for (;;) {} })()"})j");
+    checkCondition(24, "script", R"j({"script": "(function(){ for (;;) spendProcessorMs(1); })()"})j");
     EXPECT_EQ(stops(), 2);
 }
 
@@ -265,7 +274,7 @@ TEST_F(ScriptGuardTest, AStoppedCommandIsOneLineSayingItWasStopped) {
         int stops;
         int runtimeErrors;
     } cases[] = {
-        {"for (;;) {}", 1, 0},
+        {"for (;;) spendProcessorMs(1);", 1, 0},
         {"throw new Error('broken')", 0, 3},
     };
     for (const auto& c : cases) {
@@ -309,8 +318,8 @@ TEST_F(ScriptGuardTest, TheLimitCountsProcessorTimeAndTheClockOnlyForALongWait) 
         const char* script;
         const char* stop; // in the stop's line; null: not stopped
     } cases[] = {
-        {"waits twice the limit, works little", 0.2, rimo::ScriptWatchdog::kDefaultWallTimeLimit,
-         "sleepMilliseconds(400); var n = 0; for (var i = 0; i < 1000; ++i) n += i; n === 499500", nullptr},
+        {"waits twice the limit, spends half of it", 0.2, rimo::ScriptWatchdog::kDefaultWallTimeLimit,
+         "sleepMilliseconds(400); spendProcessorMs(100); true", nullptr},
         {"blocked past the clock's limit, then endless", 600.0, 0.3, "sleepMilliseconds(500); for (;;) {}",
          "The script in the test script was still running after 0.3 s on the clock and was stopped"},
     };
@@ -337,15 +346,11 @@ TEST_F(ScriptGuardTest, APluginThatTakesMemoryWithoutEndIsStoppedAndTheGameGoesO
                   "({ keep: [], update: function () { var b = new ArrayBuffer(16 << 20); new Uint8Array(b).fill(1); "
                   "this.keep.push(b, 'x'.repeat(1 << 20) + this.keep.length, new Array(100000).fill(this.keep.length)); "
                   "} })");
-    editProject([](rimo::data::JsonDocument& document) {
-        rimo::data::JsonDocument plugins;
-        ASSERT_TRUE(rimo::data::JsonReader::parse(
-            R"j([{"id": 5, "name": "hungry", "folder": false, "filename": "plugins/hungry.js", "enabled": true,
-                  "internalJson": {}, "paramValueJson": {}}])j",
-            plugins, nullptr));
-        document["pluginList"].CopyFrom(plugins, document.GetAllocator());
-    });
+    setPluginList(R"j([{"id": 5, "name": "hungry", "folder": false, "filename": "plugins/hungry.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}}])j");
     rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+    // however long its work takes on this machine, it is the memory that stops it
+    driveProcessorClock();
     start();
     ASSERT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "5");
     rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
@@ -356,17 +361,58 @@ TEST_F(ScriptGuardTest, APluginThatTakesMemoryWithoutEndIsStoppedAndTheGameGoesO
     const int frame = play.frame();
     for (int i = 0; i < 60; ++i) {
         play.step(1);
-        peak = std::max(peak, rimo::ScriptWatchdog::residentBytes());
+        peak = std::max(peak, rimo::ScriptWatchdog::scriptBytes());
     }
     EXPECT_EQ(play.frame(), frame + 60);
     // past the bound by no more than what one call allocates before it is seen
     EXPECT_LT(peak, bound + (64ll << 20)) << "peak " << (peak >> 20) << " MB, bound " << (bound >> 20) << " MB";
-    EXPECT_TRUE(consoleHas("ran out of memory (the process went past ")) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(consoleCount("ran out of memory (the scripts went past "), 1) << ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(consoleHas("plugin 5 (" + gameFile("plugins/hungry.js") + ") is taken out of the game"));
     // the memory it kept is given back, and scripts run again
     core->garbageCollect();
-    EXPECT_LT(rimo::ScriptWatchdog::residentBytes(), bound);
+    EXPECT_LT(rimo::ScriptWatchdog::scriptBytes(), bound);
     EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
     watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
+}
+
+// Memory the rest of the game holds (a save being loaded, say) is not the scripts': however much it is, no script
+// is stopped for it.
+TEST_F(ScriptGuardTest, MemoryHeldOutsideTheScriptsStopsNoScript) {
+    writeGameFile("plugins/light.js", "({ keep: [], update: function () { this.keep.push({ n: this.keep.length }); } })");
+    setPluginList(R"j([{"id": 5, "name": "light", "folder": false, "filename": "plugins/light.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}}])j");
+    start();
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    watchdog.setMemoryAllowance(64ll << 20);
+    // four times the scripts' allowance, written so that it is held
+    std::vector<char> loaderMemory(256u << 20, 1);
+    const int kept = eval("Rimo.plugins.getById(5).keep.length").asInt();
+    const int frame = play.frame();
+    play.step(20);
+    checkCondition(24, "script", R"j({"script": "true"})j");
+    EXPECT_EQ(play.frame(), frame + 20);
+    EXPECT_EQ(loaderMemory[12345], 1);
+    EXPECT_FALSE(consoleHas("ran out of memory")) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(eval("Rimo.plugins.getById(5).keep.length").asInt(), kept + 20);
+    watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
+}
+
+// A plugins/init.js too large to run is one line: the plugins it would have managed add none.
+TEST_F(ScriptGuardTest, ARefusedInitScriptIsOneLine) {
+    std::string large = "Rimo.plugins = { reload: function () {} };\n";
+    while (large.size() <= cocos2d::ScriptingCore::kMaxScriptFileBytes)
+        large += "// " + std::string(1000, 'x') + "\n";
+    writeGameFile("plugins/init.js", large);
+    writeGameFile("plugins/a.js", "({ update: function () {} })");
+    setPluginList(R"j([{"id": 6, "name": "a", "folder": false, "filename": "plugins/a.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}},
+                 {"id": 7, "name": "b", "folder": false, "filename": "plugins/a.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}}])j");
+    start();
+    play.step(2);
+    const std::vector<std::string> lines = consoleLines();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("plugins/init.js: the script file is not run: it holds ", 0), 0u) << lines[0];
 }
 
 // A script file that can't be run is one line however often it is asked for: a missing one, one that leads out
@@ -379,16 +425,10 @@ TEST_F(ScriptGuardTest, AScriptFileThatCanNotRunIsOneLineHoweverOftenAskedFor) {
     while (large.size() <= cocos2d::ScriptingCore::kMaxScriptFileBytes)
         large += "// " + std::string(1000, 'x') + "\n";
     writeGameFile("plugins/large.js", large);
-    editProject([](rimo::data::JsonDocument& document) {
-        rimo::data::JsonDocument plugins;
-        ASSERT_TRUE(rimo::data::JsonReader::parse(
-            R"j([{"id": 6, "name": "link", "folder": false, "filename": "plugins/link.js", "enabled": true,
+    setPluginList(R"j([{"id": 6, "name": "link", "folder": false, "filename": "plugins/link.js", "enabled": true,
                   "internalJson": {}, "paramValueJson": {}},
                  {"id": 7, "name": "large", "folder": false, "filename": "plugins/large.js", "enabled": true,
-                  "internalJson": {}, "paramValueJson": {}}])j",
-            plugins, nullptr));
-        document["pluginList"].CopyFrom(plugins, document.GetAllocator());
-    });
+                  "internalJson": {}, "paramValueJson": {}}])j");
     // (the file utilities write the refusal's line)
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     files->setReadableFolders(AppDelegate::readableFolders(gameFile("data/project.json")));
@@ -396,7 +436,7 @@ TEST_F(ScriptGuardTest, AScriptFileThatCanNotRunIsOneLineHoweverOftenAskedFor) {
     // the plugins: one line each, the refusal alone for the one that leads out
     EXPECT_TRUE(files->wasRefused(gameFile("plugins/link.js")));
     EXPECT_EQ(consoleCount("link.js"), 0) << ::testing::PrintToString(consoleLines());
-    EXPECT_EQ(consoleCount("Plugin 7: the script file is not run: it holds 17 MB, more than the 16 MB a script may have ("),
+    EXPECT_EQ(consoleCount("Plugin 7: the script file is not run: it holds 3 MB, more than the 2 MB a script may have ("),
               1)
         << ::testing::PrintToString(consoleLines());
     EXPECT_EQ(consoleCount("large.js"), 1);
@@ -406,7 +446,7 @@ TEST_F(ScriptGuardTest, AScriptFileThatCanNotRunIsOneLineHoweverOftenAskedFor) {
     } cases[] = {
         {"plugins/missing.js", "plugins/missing.js:0:cannot read the script file"},
         {"plugins/link.js", nullptr},
-        {"plugins/large.js", "plugins/large.js:0:the script file is not run: it holds 17 MB, more than the 16 MB"},
+        {"plugins/large.js", "plugins/large.js:0:the script file is not run: it holds 3 MB, more than the 2 MB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -429,13 +469,16 @@ TEST_F(ScriptGuardTest, AScriptFileThatCanNotRunIsOneLineHoweverOftenAskedFor) {
 // Compiling a long script, and straight-line code, reach no check of the limit: a script found past its limit
 // once compiled is stopped before it runs, with the limit's line, and so is the script that required it.
 TEST_F(ScriptGuardTest, ALongCompileEndsWithTheLimitsLine) {
-    // some 0.35 s of processor time to compile (about 90 ms a MB)
+    // tens of milliseconds of processor time to compile, on any machine
     std::string text;
-    while (text.size() < (4u << 20))
+    while (text.size() < (3u << 19))
         text += "var v" + std::to_string(text.size()) + " = 1;\n";
     text += "var longRan = true;\n";
     writeGameFile("plugins/long.js", text);
     start();
+    // a thousand times what the thread spends: the compiling runs far past the limit, on any machine
+    rimo::ScriptWatchdog::getInstance().setProcessorClock(
+        [](clockid_t thread) { return 1000.0 * rimo::ScriptWatchdog::threadProcessorSeconds(thread); });
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.1);
     const struct {
         const char* name;

@@ -1,7 +1,14 @@
 // A copy of the sample game, with files added or replaced, run by the play harness as the player runs it,
 // scripts included (the host's calls limited by the script watchdog): the game builds Rimo and loads its
 // plugins when it starts. The host is started before the game. The action-log console is emptied first.
+//
+// The watchdog reads processor time as the run says: RIMO_TEST_PROCESSOR_TIME_SCALE (say 4 or 0.25) makes
+// every reading that many times what the thread spent, as on a machine that much slower or faster; a test's
+// verdict must not change with it. A test of a time limit drives the clock instead (driveProcessorClock).
 #pragma once
+
+#include <atomic>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +17,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <jsapi.h>
 
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
@@ -37,11 +46,48 @@ protected:
         core = cocos2d::ScriptingCore::peekInstance();
         ASSERT_TRUE(core && core->isStarted());
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        useTheRunsProcessorClock();
     }
+    // The thread's own processor time, scaled as the run says.
+    static void useTheRunsProcessorClock() {
+        const char* text = std::getenv("RIMO_TEST_PROCESSOR_TIME_SCALE");
+        const double scale = text ? std::atof(text) : 1.0;
+        if (scale > 0.0 && scale != 1.0)
+            rimo::ScriptWatchdog::getInstance().setProcessorClock(
+                [scale](clockid_t thread) { return scale * rimo::ScriptWatchdog::threadProcessorSeconds(thread); });
+        else
+            rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
+    }
+    // From now on the processor time the watchdog sees is only what the scripts spend through the global
+    // function spendProcessorMs(ms): a script's own work costs nothing, so that the verdict is the same on any
+    // machine. An endless loop is then `for (;;) spendProcessorMs(1)`.
+    void driveProcessorClock() {
+        s_spentMs = 0.0;
+        rimo::ScriptWatchdog::getInstance().setProcessorClock([](clockid_t) { return s_spentMs.load() * 1e-3; });
+        // (on the host's global, which the game's starts keep)
+        JSContext* cx = core->getGlobalContext();
+        JS::RootedObject global(cx, core->getGlobalObject());
+        ASSERT_TRUE(JS_DefineFunction(cx, global, "spendProcessorMs", &ScriptPlayFixture::spendProcessorMs, 1, 0));
+    }
+    // A short limit (0.2 s) on the time the scripts spend through spendProcessorMs, and on nothing else: only
+    // the culprit a test arms (`for (;;) spendProcessorMs(1)`) runs into it, however slow or busy the machine.
+    void shortLimitOnTheTestsClock() {
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+        driveProcessorClock();
+    }
+    static bool spendProcessorMs(JSContext*, unsigned argc, JS::Value* vp) {
+        JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+        const double ms = args.get(0).isNumber() ? args[0].toNumber() : 0.0;
+        s_spentMs.store(s_spentMs.load() + ms);
+        args.rval().setUndefined();
+        return true;
+    }
+    static inline std::atomic<double> s_spentMs{0.0};
     void TearDown() override {
         rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
         rimo::ScriptWatchdog::getInstance().setWallTimeLimit(rimo::ScriptWatchdog::kDefaultWallTimeLimit);
         rimo::ScriptWatchdog::getInstance().setFrameAllowance(rimo::ScriptWatchdog::kDefaultFrameAllowance);
+        rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
         // what a test stopped doesn't stay out in the next
         rimo::ScriptWatchdog::getInstance().forgetRefused();
         // A game's end removes the host; without a game it goes here.
