@@ -164,6 +164,7 @@ void dropData(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal, 
 
 // A plugin's function, called on the plugin's own account (ScriptWatchdog::runAccounted): its time is the
 // plugin's, and a stop ends that plugin's call only (it is taken out; the caller gets undefined and goes on).
+// What the function throws, stopped or not, is thrown to the caller as it was: the script side's own business.
 // Reserved slots: the plugin's function, the plugin's key.
 bool callOnPluginAccount(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);

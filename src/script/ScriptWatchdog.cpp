@@ -1,5 +1,6 @@
 #include "script/ScriptWatchdog.h"
 
+#include <js/Exception.h>
 #include <js/GCAPI.h>
 #include <js/Interrupt.h>
 #include <js/SavedFrameAPI.h>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "app/GameManager.h"
 #include "script/JsPluginGlue.h"
@@ -23,8 +26,30 @@ namespace rimo {
 
 namespace {
 
+// While it lives, the guard does its own work in the script engine: an exception the script left pending is put
+// aside, and is the script's again at the end, as it was, whatever the guard's work threw and cleared meanwhile.
+class KeepScriptException {
+public:
+    explicit KeepScriptException(JSContext* cx) : _cx(cx), _saved(cx) {}
+    ~KeepScriptException() {
+        JS_ClearPendingException(_cx);
+        _saved.restore();
+    }
+    KeepScriptException(const KeepScriptException&) = delete;
+    KeepScriptException& operator=(const KeepScriptException&) = delete;
+
+private:
+    JSContext* _cx;
+    JS::AutoSaveExceptionState _saved;
+};
+
+// The script engine's object that reads its memory counters, made once for each context (the host's cleanup
+// empties it): reading it makes nothing for the collector.
+std::unique_ptr<cocos2d::PersistentScriptValue> s_memoryCounters;
+
 // The script files of the frames on the stack, innermost first, each once.
 std::vector<std::string> stackSources(JSContext* cx) {
+    KeepScriptException keep(cx);
     std::vector<std::string> sources;
     JS::RootedObject frame(cx);
     if (!JS::CaptureCurrentStack(cx, &frame, JS::StackCapture(JS::MaxFrames(64)))) {
@@ -103,15 +128,22 @@ long long ScriptWatchdog::scriptBytes() {
     JSContext* cx = core->getGlobalContext();
     JS::RootedObject global(cx, core->getGlobalObject());
     if (!global) return 0;
+    KeepScriptException keep(cx);
     JSAutoRealm realm(cx, global);
+    if (!s_memoryCounters || s_memoryCounters->isEmpty()) {
+        JS::RootedObject made(cx, js::gc::NewMemoryInfoObject(cx));
+        if (!made) return 0;
+        JS::RootedValue value(cx, JS::ObjectValue(*made));
+        s_memoryCounters = std::make_unique<cocos2d::PersistentScriptValue>();
+        if (!s_memoryCounters->set(value)) return 0;
+    }
     // The collector's own account: its heap, and the memory its things allocated besides (string characters,
     // array elements, buffer contents).
-    JS::RootedObject counters(cx, js::gc::NewMemoryInfoObject(cx));
+    JS::RootedObject counters(cx, &s_memoryCounters->get().toObject());
     JS::RootedValue value(cx);
     double bytes = 0.0;
     for (const char* name : {"gcBytes", "mallocBytes"})
-        if (counters && JS_GetProperty(cx, counters, name, &value) && value.isNumber()) bytes += value.toNumber();
-    JS_ClearPendingException(cx);
+        if (JS_GetProperty(cx, counters, name, &value) && value.isNumber()) bytes += value.toNumber();
     return static_cast<long long>(bytes);
 }
 
@@ -434,6 +466,10 @@ bool runGuarded(const std::string& where, const std::string& key,
     ScriptWatchdog::Scope limit(cx, where, budgetLeft);
     if (limit.outermost()) watchdog._frameCall = budgeted;
     bool ok = body(core, cx);
+    // From here on the guard's own work: an exception the call left pending stays the script's.
+    std::optional<KeepScriptException> keep;
+    if (cocos2d::ScriptingCore::peekInstance() == core && core->isStarted() && core->getGlobalContext() == cx)
+        keep.emplace(cx);
     // The plugins taken out during the call: their code is kept out now that it is off the stack.
     if (limit.outermost()) watchdog.hostWork(keepOutPluginsTakenOutLater);
     if (budgeted && !limit.stopped()) watchdog.settleFrame(key, watchdog.callSeconds());
@@ -557,6 +593,10 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     }
     _changed.notify_all();
     const bool ok = body();
+    // From here on the guard's own work: an exception the plugin's code threw stays the script's.
+    const bool threw = !ok && _cx && JS_IsExceptionPending(_cx);
+    std::optional<KeepScriptException> keep;
+    if (_cx) keep.emplace(_cx);
     const double taken = callSeconds();
     if (!_stopped && !stopOnReturn(taken) && isOverMemoryBound()) {
         // (a call too short for the thread to see it)
@@ -606,7 +646,8 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
         showScriptLine(line);
     else
         logScriptLine(line);
-    return true;
+    // What the plugin threw as it was stopped still reaches the code that called it.
+    return !threw;
 }
 
 bool runGuardedScript(const std::string& where, const std::string& key,

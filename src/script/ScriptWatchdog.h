@@ -107,8 +107,10 @@ public:
     // Runs body (inside a limited call) on the account (a plugin's): its processor time is the account's, not
     // the call's around it, and limited as a call of its own (with a frames' budget of its own when the call
     // around it is made every frame). When it is stopped, takeOut (the account's owner taken out of the game)
-    // gives the note for the stop's line; *stopped is set and true returned, so that the call around it goes on.
-    // Outside a limited call, or within the same account, body simply runs.
+    // gives the note for the stop's line; *stopped is set and true returned, so that the call around it goes on
+    // (false when body threw: its exception stays pending, for the code around it to catch). Outside a limited
+    // call, or within the same account, body simply runs. The guard's own work never clears, replaces or
+    // swallows an exception body leaves pending.
     bool runAccounted(const std::string& account, const std::function<bool()>& body,
                       const std::function<std::string()>& takeOut, bool* stopped);
 

@@ -262,6 +262,29 @@ TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedTakenOutAndTheOthersGoOn) {
 }
 
 
+// An error thrown by a plugin's update is the script side's own: the sample's manager catches it, says so and
+// drops that plugin, and the plugins listed after it go on every frame; also when the plugin that threw is stopped
+// as well (it threw once back from a native function that ran past the limit), which takes it out besides.
+TEST_F(JsPluginGlueTest, AThrowingUpdateIsTheManagersToCatchAndTheOthersGoOn) {
+    shortLimitOnTheTestsClock();
+    writeGameFile("plugins/thrower.js", "({ update: function () { throw new Error('broken update'); } })\n");
+    writeGameFile("plugins/late.js", "({ update: function () { if (globalThis.late) { spendProcessorMs(300);"
+                                     " throw new Error('late'); } } })\n");
+    writeCounter();
+    setPlugins({pluginRecord(3, "plugins/thrower.js", true), pluginRecord(4, "plugins/late.js", true),
+                pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}", "{\"step\": 1}")});
+    start();
+    eval("var late = true;");
+    const int counted = count();
+    play.step(5);
+    EXPECT_EQ(count(), counted + 5);
+    EXPECT_EQ(consoleCount("Plugin 3 stopped: Error: broken update"), 1) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(consoleCount("Plugin 4 stopped: Error: late"), 1);
+    EXPECT_EQ(stopLines().size(), 1u);
+    EXPECT_TRUE(consoleHas("plugin 4 (" + gameFile("plugins/late.js") + ") is taken out of the game"));
+    EXPECT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "1");
+}
+
 // Taking one plugin record out watches that record's code only: the others' updates cost as much processor
 // time as before, and a plugin well within a short limit is not stopped for the cost of watching another.
 TEST_F(JsPluginGlueTest, AfterAStopTheOtherPluginsRunAsFastAsBefore) {

@@ -27,6 +27,7 @@
 #include "scene/SceneLayer.h"
 #include "scene/Tile.h"
 #include "scene/TileMap.h"
+#include "script/JsPluginGlue.h"
 #include "src/script/ScriptPlayFixture.h"
 
 using cocos2d::ScriptValue;
@@ -436,7 +437,7 @@ TEST_F(ScriptGuardTest, AScriptFileThatCanNotRunIsOneLineHoweverOftenAskedFor) {
     // the plugins: one line each, the refusal alone for the one that leads out
     EXPECT_TRUE(files->wasRefused(gameFile("plugins/link.js")));
     EXPECT_EQ(consoleCount("link.js"), 0) << ::testing::PrintToString(consoleLines());
-    EXPECT_EQ(consoleCount("Plugin 7: the script file is not run: it holds 3 MB, more than the 2 MB a script may have ("),
+    EXPECT_EQ(consoleCount("Plugin 7: the script file is not run: it holds over 2.0 MB, more than the 2 MB a script may have ("),
               1)
         << ::testing::PrintToString(consoleLines());
     EXPECT_EQ(consoleCount("large.js"), 1);
@@ -446,7 +447,7 @@ TEST_F(ScriptGuardTest, AScriptFileThatCanNotRunIsOneLineHoweverOftenAskedFor) {
     } cases[] = {
         {"plugins/missing.js", "plugins/missing.js:0:cannot read the script file"},
         {"plugins/link.js", nullptr},
-        {"plugins/large.js", "plugins/large.js:0:the script file is not run: it holds 3 MB, more than the 2 MB"},
+        {"plugins/large.js", "plugins/large.js:0:the script file is not run: it holds over 2.0 MB, more than the 2 MB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -524,6 +525,88 @@ TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
     EXPECT_EQ(ran, 9);
     eval("held = null");
     watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
+}
+
+// An error thrown under a guard is the script's own to catch, whatever guarded call it is thrown in: a plugin's
+// update called on its own account throws to the code around it, as it would unguarded.
+TEST_F(ScriptGuardTest, AnErrorThrownUnderAGuardIsTheScriptsToCatch) {
+    writeGameFile("plugins/thrower.js",
+                  "({ update: function () { if (globalThis.throwNow) throw new Error('thrown in update'); } })\n");
+    setPluginList(R"j([{"id": 3, "name": "thrower", "folder": false, "filename": "plugins/thrower.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}}])j");
+    start();
+    const std::string call = "(function(){ throwNow = true; try { Rimo.plugins.getById(3).update(); caught = 'nothing'; }"
+                             " catch (e) { caught = String(e); } throwNow = false; return true; })()";
+    const struct {
+        const char* where;
+        std::function<void()> run;
+    } cases[] = {
+        {"a script condition", [&] { checkCondition(24, "script", "{\"script\": \"" + call + "\"}"); }},
+        {"an Execute Script command",
+         [&] {
+             inject(R"j({"commandType": 50, "scriptEvaluate": {"script": ")j" + call + "\"}}");
+             play.step(1);
+         }},
+        {"the developer script",
+         [&] {
+             writeGameFile("plugins/test.js", call + ";");
+             rimo::DebugManager::getInstance()->runDeveloperScript();
+         }},
+        {"a manager's routine",
+         [&] {
+             eval("Rimo.plugins.setLocalePlugins = function () { " + call + "; }");
+             rimo::setLocaleJsPlugins("ja_JP");
+         }},
+        {"the plugins' update of a frame",
+         [&] {
+             eval("var once = true; Rimo.plugins.updatePlugins = function () { if (once) { once = false; " + call + "; } }");
+             play.step(1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        eval("var caught = 'not reached';");
+        c.run();
+        EXPECT_EQ(eval("caught").asString(), "Error: thrown in update");
+    }
+    EXPECT_FALSE(consoleHas("Runtime error")) << ::testing::PrintToString(consoleLines());
+    EXPECT_FALSE(consoleHas("and was stopped"));
+}
+
+// The guard's look at the memory when a call ends makes nothing for the collector: the calls a frame makes by
+// the hundred (conditions, commands) cost no collections of their own.
+TEST_F(ScriptGuardTest, AGuardedCallMakesNothingForTheCollector) {
+    start();
+    ASSERT_GT(rimo::ScriptWatchdog::getInstance().getMemoryBound(), 0);
+    JSContext* cx = core->getGlobalContext();
+    const auto empty = [](cocos2d::ScriptingCore*, JSContext*) { return true; };
+    rimo::runGuardedScript("an empty call", "", empty);
+    const uint32_t collections = JS_GetGCParameter(cx, JSGC_NUMBER);
+    for (int i = 0; i < 20000; ++i)
+        rimo::runGuardedScript("an empty call", "", empty);
+    EXPECT_EQ(JS_GetGCParameter(cx, JSGC_NUMBER), collections);
+}
+
+// A script file past the size limit is said to hold what it holds, never more.
+TEST_F(ScriptGuardTest, ATooLargeScriptFileIsSaidToHoldWhatItHolds) {
+    const struct {
+        size_t bytes;
+        const char* holds;
+    } cases[] = {
+        {(2u << 20) + 1, "it holds over 2.0 MB, more than the 2 MB a script may have"},
+        {5u << 19, "it holds 2.5 MB, more"},
+        {(3u << 20) - 1, "it holds over 2.9 MB, more"},
+        {21u << 19, "it holds 10.5 MB, more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holds);
+        writeGameFile("plugins/large.js", std::string(c.bytes, ' '));
+        std::string source;
+        std::string why;
+        EXPECT_EQ(cocos2d::ScriptingCore::readScriptFile(gameFile("plugins/large.js"), &source, &why),
+                  cocos2d::ScriptingCore::ScriptFile::TooLarge);
+        EXPECT_EQ(why.rfind(std::string("the script file is not run: ") + c.holds, 0), 0u) << why;
+    }
 }
 
 TEST_F(ScriptGuardTest, ScriptLinesAreBoundInTheLogFileAndWholeOnTheConsole) {
