@@ -294,10 +294,13 @@ void ScriptWatchdog::arm(JSContext* cx, const std::string& what, double budgetLe
         _memoryLook = false;
         _cpuStart = readClock(clock);
         _callLimit = budgetLeft >= 0.0 && budgetLeft < _timeLimit ? budgetLeft : _timeLimit;
-        _wallDeadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(_wallTimeLimit));
+        _armedAt = std::chrono::steady_clock::now();
+        _wallDeadline = _armedAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(_wallTimeLimit));
         if (!_thread.joinable()) _thread = std::thread(&ScriptWatchdog::watch, this);
+        // A thread that looks in every few milliseconds finds the call by itself: waking it for each of the
+        // short calls a frame makes by the hundred would cost more than the calls.
+        if (!_sleeping) return;
     }
     _changed.notify_all();
 }
@@ -323,7 +326,7 @@ void ScriptWatchdog::disarm() {
     _account.clear();
     _outers.clear();
     _note.clear();
-    _changed.notify_all();
+    // (the thread finds the call ended at its next look)
 }
 
 double ScriptWatchdog::callSeconds() {
@@ -337,6 +340,8 @@ void ScriptWatchdog::watch() {
     // A call past the clock's limit that hasn't taken up its interrupt after this is stuck outside the scripts
     // (in a native plugin, say), where it can't be stopped.
     const auto stuck = std::chrono::milliseconds(200);
+    // The time after the last call that the thread keeps looking in for the next.
+    const auto idleAfter = std::chrono::seconds(1);
     std::unique_lock<std::mutex> lock(_mutex);
     while (!_quit) {
         // Past any limit and still not back in a script once the clock's limit has passed: blocked, or busy in its
@@ -359,11 +364,25 @@ void ScriptWatchdog::watch() {
             continue;
         }
         if (!_armed || _expired) {
+            // Soon after a call, the next one is likely (a frame's conditions and commands): the thread looks in
+            // every period rather than be woken for it. Once the calls have stopped a while it sleeps until one.
+            const auto now = std::chrono::steady_clock::now();
+            if (!_armed && now - _armedAt < idleAfter) {
+                _changed.wait_until(lock, now + period, [&] { return _quit || _armed; });
+                continue;
+            }
+            _sleeping = true;
             _changed.wait(lock);
+            _sleeping = false;
             continue;
         }
         const unsigned generation = _generation;
-        const auto wake = std::min(_wallDeadline, std::chrono::steady_clock::now() + period);
+        auto wake = std::min(_wallDeadline, std::chrono::steady_clock::now() + period);
+        // A call's first look comes a period after it began, however late the thread found it.
+        if (generation != _lookedAt) {
+            _lookedAt = generation;
+            wake = std::min(_wallDeadline, _armedAt + period);
+        }
         if (_changed.wait_until(lock, wake, [&] { return _quit || !_armed || _generation != generation; }))
             continue;
         // The memory is the engine's to read, on the main thread: the interrupt callback looks at it.

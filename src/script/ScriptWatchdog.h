@@ -221,6 +221,9 @@ private:
     std::vector<Outer> _outers; // main thread: the calls around the accounts running now
     ProcessorClock _clock;      // under _mutex
     unsigned _generation = 0; // under _mutex: which call the thread waits on
+    unsigned _lookedAt = 0;   // under _mutex: the last call the thread has begun to look at
+    bool _sleeping = false;   // under _mutex: the thread waits until a call wakes it
+    std::chrono::steady_clock::time_point _armedAt; // under _mutex: when the last call began
     JSContext* _cx = nullptr;
     clockid_t _cpuClock = CLOCK_THREAD_CPUTIME_ID;        // under _mutex: the main thread's processor clock
     double _cpuStart = 0.0;                               // under _mutex: its reading when the call began
