@@ -13,11 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "app/GameManager.h"
+#include "base/Director.h"
 #include "script/JsPluginGlue.h"
 #include "script/RimoObject.h"
 #include "script/ScriptingCore.h"
@@ -91,6 +93,11 @@ void returnFreeMemory() {
 #endif
 }
 
+// The budget across frames counts whole microseconds: the same sums give the same verdicts.
+long long toMicroseconds(double seconds) {
+    return std::llround(seconds * 1e6);
+}
+
 // The calling thread's processor clock.
 clockid_t ownProcessorClock() {
     clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
@@ -107,8 +114,12 @@ double ScriptWatchdog::threadProcessorSeconds(clockid_t thread) {
 }
 
 void ScriptWatchdog::setProcessorClock(ProcessorClock clock) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _clock = std::move(clock);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _clock = std::move(clock);
+    }
+    // (its readings start afresh)
+    _frameSeen = false;
 }
 
 // Under _mutex.
@@ -247,8 +258,8 @@ std::string ScriptWatchdog::stopLine(const std::string& what, const std::string&
     else if (_wallTimeStop)
         std::snprintf(why, sizeof why, "was still running after %.1f s on the clock", _wallTimeLimit);
     else if (_budgetStop)
-        std::snprintf(why, sizeof why, "took more than %.1f s of processor time beyond %.0f ms a frame", _timeLimit,
-                      _frameAllowance * 1000.0);
+        std::snprintf(why, sizeof why, "took more than %g s of the last %g s in updates of over %.0f ms",
+                      kFrameWindowLimits * _timeLimit / 2.0, kFrameWindowLimits * _timeLimit, _frameAllowance * 1000.0);
     else
         std::snprintf(why, sizeof why, "ran longer than %.1f s", _timeLimit);
     return "The script in " + what + " " + why + " and was stopped" + (note.empty() ? std::string(".") : "; " + note + ".");
@@ -481,6 +492,7 @@ bool runGuarded(const std::string& where, const std::string& key,
     JSContext* cx = core->getGlobalContext();
     // A call made every frame may take its allowance and what is left of its budget.
     const bool budgeted = everyFrame && !key.empty() && watchdog._depth == 0;
+    if (budgeted) watchdog.passFrameTime();
     const double budgetLeft = budgeted ? watchdog.frameBudgetLeft(key) : -1.0;
     ScriptWatchdog::Scope limit(cx, where, budgetLeft);
     if (limit.outermost()) watchdog._frameCall = budgeted;
@@ -505,7 +517,7 @@ bool runGuarded(const std::string& where, const std::string& key,
     if (!limit.stopped() && limit.outermost() && watchdog.stopOnReturn(watchdog.callSeconds())) ok = false;
     if (!limit.stopped()) return ok;
     if (stopped) *stopped = true;
-    if (budgeted) watchdog._frameDebts.erase(key);
+    if (budgeted) watchdog._slowUpdates.erase(key);
     if (limit.outermost()) {
         watchdog._settling = true;
         // The plugin whose function ran takes the blame; else the script itself stays out.
@@ -546,22 +558,48 @@ void ScriptWatchdog::hostWork(const std::function<void()>& work) {
     if (!expired) _expired = _overMemory = _overWallTime = _overBudget = false;
 }
 
-double ScriptWatchdog::frameBudgetLeft(const std::string& key) const {
-    const auto debt = _frameDebts.find(key);
-    const double owed = debt != _frameDebts.end() ? debt->second : 0.0;
-    return _frameAllowance + std::max(0.0, _timeLimit - owed);
+void ScriptWatchdog::passFrameTime() {
+    const cocos2d::Director* director = cocos2d::Director::getInstance();
+    const unsigned frame = director->getTotalFrames();
+    const double processor = processorSeconds();
+    if (_frameSeen && frame == _lastFrame) return;
+    if (_frameSeen) {
+        // The frames since the last one seen, or the processor time they took when that is more (a frame slower
+        // than its step, on the clock the limits are read on). (A new director counts from 0 again.)
+        const unsigned frames = frame > _lastFrame ? frame - _lastFrame : 1;
+        const double steps = frames * static_cast<double>(director->getDeltaTime());
+        _gameTime += toMicroseconds(std::max(steps, processor - _lastFrameProcessor));
+    }
+    _frameSeen = true;
+    _lastFrame = frame;
+    _lastFrameProcessor = processor;
+}
+
+double ScriptWatchdog::frameBudgetLeft(const std::string& key) {
+    long long taken = 0;
+    const auto found = _slowUpdates.find(key);
+    if (found != _slowUpdates.end()) {
+        // What is no longer within the window is forgotten.
+        SlowUpdates& slow = found->second;
+        const long long from = _gameTime - toMicroseconds(kFrameWindowLimits * _timeLimit);
+        while (!slow.calls.empty() && slow.calls.front().first <= from) {
+            slow.total -= slow.calls.front().second;
+            slow.calls.pop_front();
+        }
+        taken = slow.total;
+    }
+    // The call may take the allowance, or what is left of the window's half when more; taking exactly what is
+    // left is not more than half.
+    const long long left = toMicroseconds(kFrameWindowLimits * _timeLimit / 2.0) - taken;
+    return std::max(_frameAllowance, static_cast<double>(left + 1) * 1e-6);
 }
 
 void ScriptWatchdog::settleFrame(const std::string& key, double taken) {
-    // (looked up again: the call may have started the project afresh, which forgets every debt)
-    const auto now = _frameDebts.find(key);
-    const double before = now != _frameDebts.end() ? now->second : 0.0;
-    // A call within the allowance pays back a quarter of the limit: a few frames make up for a slow one.
-    const double owed = taken > _frameAllowance ? before + (taken - _frameAllowance) : before - _timeLimit / 4.0;
-    if (owed > 0.0)
-        _frameDebts[key] = owed;
-    else if (now != _frameDebts.end())
-        _frameDebts.erase(now);
+    // A call within the allowance is not slow; one beyond it counts whole.
+    if (taken <= _frameAllowance) return;
+    SlowUpdates& slow = _slowUpdates[key];
+    slow.calls.emplace_back(_gameTime, toMicroseconds(taken));
+    slow.total += slow.calls.back().second;
 }
 
 bool ScriptWatchdog::stopOnReturn(double taken) {
@@ -626,7 +664,7 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     std::string line;
     bool announced = false;
     if (wasStopped) {
-        _frameDebts.erase(account);
+        _slowUpdates.erase(account);
         _settling = true;
         const std::string note = takeOut();
         giveBackMemory(_outOfMemory);
