@@ -143,7 +143,7 @@ TEST_F(PluginStateSave, AStateTooLargeToLoadIsNeitherSavedNorLoaded) {
     size_t logBefore = logSize();
     EXPECT_FALSE(save(3));
     EXPECT_TRUE(TempFolder::read(manager->getSaveFilePath(3)) == before);
-    EXPECT_EQ(logLinesWith("the plugins' state is 32.0 MB, more than a load takes (32 MB)", logBefore).size(), 1u);
+    EXPECT_EQ(logLinesWith("the plugins' state is 8.0 MB, more than a load takes (8 MB)", logBefore).size(), 1u);
 
     rimo::data::JsonDocument document;
     ASSERT_TRUE(rimo::data::JsonReader::parse(before, document, nullptr));
@@ -157,7 +157,7 @@ TEST_F(PluginStateSave, AStateTooLargeToLoadIsNeitherSavedNorLoaded) {
     logBefore = logSize();
     EXPECT_FALSE(load(3));
     EXPECT_EQ(collected(), 9);
-    EXPECT_EQ(logLinesWith("more than a load takes (32 MB); nothing is loaded.", logBefore).size(), 1u);
+    EXPECT_EQ(logLinesWith("more than a load takes (8 MB); nothing is loaded.", logBefore).size(), 1u);
 }
 
 } // namespace plugin_state_save_test
