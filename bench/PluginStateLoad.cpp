@@ -8,7 +8,8 @@
 //   jsparse  the state text parsed by the script engine's JSON.parse in the game's script host (no limit);
 //   read     the save read as a load reads it;
 //   load     a whole load of the play state and the objects' states through the game's own calls: the request
-//            served, the play state and the plugins' state handed back, the objects restored.
+//            served, the play state and the plugins' state handed back, the objects restored; or, for a state
+//            larger than a load takes, the request refused once the file is read.
 // Lines the game wrote to its console during the load are printed once.
 //   ./build/bench_PluginStateLoad [MB] [REPS]
 #include <rapidjson/document.h>
@@ -110,12 +111,14 @@ void readAsALoad(const std::string& path) {
     if (rimo::readSaveFile(path, document) != rimo::SaveFileRead::kOk) std::fprintf(stderr, "the save does not read\n");
 }
 
+// Whether the last load was made (a state larger than a load takes refuses it at the request).
+bool s_loaded = false;
+
 void load() {
     GameManager* manager = GameManager::getInstance();
     manager->setLoadBit(1 | 2 | 8);
     manager->getPlayData()->getCommonSwitchData(PlayData::LoadFileId)->setValue(true);
-    if (!manager->checkRequestLoad() || !manager->loadData() || !manager->attachLoadData())
-        std::fprintf(stderr, "the save does not load\n");
+    s_loaded = manager->checkRequestLoad() && manager->loadData() && manager->attachLoadData();
 }
 
 } // namespace
@@ -171,6 +174,7 @@ int main(int argc, char** argv) {
     for (const Case& c : cases)
         std::printf("%-8s %9.1f ms on the clock %9.1f ms CPU  %6.2fx the parse in place\n", c.name,
                     median(c.wall) * 1e3, median(c.cpu) * 1e3, median(c.wall) / base);
+    std::printf("the load was %s\n", s_loaded ? "made" : "refused at its request (one line in the action log)");
     std::printf("the console during the loads:\n");
     cocos2d::Ref* item = nullptr;
     CCARRAY_FOREACH(rimo::DebugManager::getInstance()->getExecuteLogWindow()->getLines(), item) {
