@@ -800,7 +800,7 @@ TEST_F(JsPluginGlueTest, ASaveThatStopsAPluginKeepsTheOthersState) {
              " stuckSaving = true;");
         play.step(3);
         const int counted = count();
-        const std::string saved = rimo::getJsPluginInternals();
+        const std::string saved = rimo::getJsPluginInternals().value_or("not read");
         EXPECT_EQ(stopLines().size(), c.stuck.size()) << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(saved, "{\"1\":{\"count\":" + std::to_string(counted) + "}}");
         // once out, they cost the saves after them nothing
@@ -813,13 +813,14 @@ TEST_F(JsPluginGlueTest, ASaveThatStopsAPluginKeepsTheOthersState) {
 // What a save made from inside a game script's call read of the plugins' state.
 std::string g_stateSavedInsideAScript;
 bool saveStateInsideAScript(JSContext*, unsigned argc, JS::Value* vp) {
-    g_stateSavedInsideAScript = rimo::getJsPluginInternals();
+    g_stateSavedInsideAScript = rimo::getJsPluginInternals().value_or("not read");
     JS::CallArgsFromVp(argc, vp).rval().setUndefined();
     return true;
 }
 
 // A save made from inside a game script's call, while the manager never ends giving the state and no plugin is
-// to blame, ends: it saves "{}", the game script is stopped with it in one line, and the game goes on.
+// to blame, ends: it reads no state (no save is written without it), the game script is stopped with it in one
+// line, and the game goes on.
 TEST_F(JsPluginGlueTest, ASaveInsideAStoppedScriptEnds) {
     shortLimitOnTheTestsClock();
     startWithCounterAnd({});
@@ -831,7 +832,7 @@ TEST_F(JsPluginGlueTest, ASaveInsideAStoppedScriptEnds) {
     rimo::runGameScript("the game's script", "test:saveInside", [](cocos2d::ScriptingCore* host, JSContext*) {
         return host->evalString("saveStateInsideAScript(); true");
     });
-    EXPECT_EQ(g_stateSavedInsideAScript, "{}");
+    EXPECT_EQ(g_stateSavedInsideAScript, "not read");
     EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
     const int counted = count();
     play.step(2);
