@@ -575,31 +575,68 @@ void ScriptWatchdog::passFrameTime() {
     _lastFrameProcessor = processor;
 }
 
+long long ScriptWatchdog::gameTimeNow() {
+    // Within a frame, the game's time passes as the processor time the frame has taken so far.
+    return _gameTime + (_frameSeen ? std::max(0ll, toMicroseconds(processorSeconds() - _lastFrameProcessor)) : 0);
+}
+
 double ScriptWatchdog::frameBudgetLeft(const std::string& key) {
-    long long taken = 0;
+    const long long window = toMicroseconds(kFrameWindowLimits * _timeLimit);
+    const long long half = toMicroseconds(kFrameWindowLimits * _timeLimit / 2.0);
+    const long long now = gameTimeNow();
+    // How long the call may take: the most x such that x, and what the key's slow calls took within the window
+    // that ends x from now, make at most half of it. That sum only grows with x (a past call leaves the window
+    // as fast as the time passes, at most), so it is followed from one point where it bends to the next.
+    long long x = half;
     const auto found = _slowUpdates.find(key);
     if (found != _slowUpdates.end()) {
         // What is no longer within the window is forgotten.
-        SlowUpdates& slow = found->second;
-        const long long from = _gameTime - toMicroseconds(kFrameWindowLimits * _timeLimit);
-        while (!slow.calls.empty() && slow.calls.front().first <= from) {
-            slow.total -= slow.calls.front().second;
-            slow.calls.pop_front();
+        std::deque<SlowCall>& calls = found->second;
+        while (!calls.empty() && calls.front().end <= now - window)
+            calls.pop_front();
+        // The sum once the call has taken `after`.
+        const auto taken = [&](long long after) {
+            long long sum = after;
+            for (const SlowCall& call : calls)
+                sum += std::max(0ll, call.end - std::max(call.begin, now + after - window));
+            return sum;
+        };
+        std::vector<long long> bends;
+        for (const SlowCall& call : calls)
+            for (const long long at : {call.begin, call.end})
+                if (at + window > now) bends.push_back(at + window - now);
+        std::sort(bends.begin(), bends.end());
+        long long from = 0;
+        long long atFrom = taken(0);
+        // (past half already: the allowance only)
+        bool bounded = atFrom > half;
+        x = -1;
+        for (const long long to : bends) {
+            if (bounded) break;
+            const long long atTo = taken(to);
+            if (atTo > half) {
+                bounded = true;
+                // (between two bends the sum grows in a straight line)
+                x = from + static_cast<long long>(static_cast<double>(half - atFrom) * static_cast<double>(to - from) /
+                                                  static_cast<double>(atTo - atFrom));
+                break;
+            }
+            from = to;
+            atFrom = atTo;
         }
-        taken = slow.total;
+        // Past the last bend every past call has left the window.
+        if (!bounded) x = from + (half - atFrom);
     }
-    // The call may take the allowance, or what is left of the window's half when more; taking exactly what is
-    // left is not more than half.
-    const long long left = toMicroseconds(kFrameWindowLimits * _timeLimit / 2.0) - taken;
-    return std::max(_frameAllowance, static_cast<double>(left + 1) * 1e-6);
+    // The call may take the allowance, or what is left of the budget when more; taking exactly what is left is
+    // not more than half.
+    return std::max(_frameAllowance, static_cast<double>(x + 1) * 1e-6);
 }
 
 void ScriptWatchdog::settleFrame(const std::string& key, double taken) {
-    // A call within the allowance is not slow; one beyond it counts whole.
+    // A call within the allowance is not slow; one beyond it counts, for the game's time it took.
     if (taken <= _frameAllowance) return;
-    SlowUpdates& slow = _slowUpdates[key];
-    slow.calls.emplace_back(_gameTime, toMicroseconds(taken));
-    slow.total += slow.calls.back().second;
+    const long long end = gameTimeNow();
+    _slowUpdates[key].push_back({end - toMicroseconds(taken), end});
 }
 
 bool ScriptWatchdog::stopOnReturn(double taken) {

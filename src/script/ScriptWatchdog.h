@@ -192,6 +192,8 @@ private:
     double callSeconds();
     // The game's time passes from the last frame a call made every frame was seen in to this one.
     void passFrameTime();
+    // The game's time now, in microseconds.
+    long long gameTimeNow();
     // The budget left to the key's call made every frame, and its slow calls once the call took `taken`.
     double frameBudgetLeft(const std::string& key);
     void settleFrame(const std::string& key, double taken);
@@ -245,13 +247,12 @@ private:
     std::vector<std::string> _stoppedSources; // main thread
     int _stoppedScriptKey = 0;                // main thread
     std::set<std::string> _refused;         // main thread
-    // The calls made every frame of a key that took more than the allowance, within the budget's window: the
-    // game's time of each and its processor time, in microseconds.
-    struct SlowUpdates {
-        std::deque<std::pair<long long, long long>> calls;
-        long long total = 0;
+    // The calls made every frame of a key that took more than the allowance, within the budget's window: when
+    // each began and ended in the game's time, in microseconds.
+    struct SlowCall {
+        long long begin = 0, end = 0;
     };
-    std::map<std::string, SlowUpdates> _slowUpdates; // main thread
+    std::map<std::string, std::deque<SlowCall>> _slowUpdates; // main thread
     long long _gameTime = 0;          // main thread: in microseconds, passed as the frames a frame call sees
     bool _frameSeen = false;          // main thread: _lastFrame is read (since the processor clock was set)
     unsigned _lastFrame = 0;          // main thread: the director's frame count at the last frame seen
