@@ -1,5 +1,6 @@
 #include "support/PlayerProgram.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +17,8 @@ bool waitFor(double seconds, const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Not too often: a condition may take a screenshot, and that costs the player and its server time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return condition();
 }
@@ -65,7 +67,7 @@ bool PlayerProgram::startServer(std::string* why) {
             return false;
         }
         std::string display;
-        if (!waitFor(10, [&] {
+        if (!waitFor(kPatience, [&] {
                 display = read("display.txt");
                 return !display.empty() && display.back() == '\n';
             })) {
@@ -95,7 +97,7 @@ void PlayerProgram::start(const std::string& project) {
           "data' ./rimo-player '" + project + "' >/dev/null 2>err.txt & echo $! > player.pid; wait $!; " +
           "echo $? > rc.txt) & }");
     // The id is there before the player can be told anything.
-    waitFor(10, [&] { return !processId(path("player.pid")).empty(); });
+    waitFor(kPatience, [&] { return !processId(path("player.pid")).empty(); });
 }
 
 void PlayerProgram::signal(const std::string& name) const {
@@ -114,8 +116,9 @@ std::string PlayerProgram::exitStatus() const {
 void PlayerProgram::stop() {
     if (!running()) return;
     signal("TERM");
-    if (!waitFor(5, [&] { return !running(); })) signal("KILL");
-    waitFor(5, [&] { return !running(); });
+    // The player ends by itself a few seconds after the signal at most (its grace for the frame under way).
+    if (!waitFor(30, [&] { return !running(); })) signal("KILL");
+    waitFor(kPatience, [&] { return !running(); });
 }
 
 int PlayerProgram::onDisplay(const std::string& command) const {
@@ -146,6 +149,26 @@ int PlayerProgram::rowPixels(const std::string& colour) const {
 void PlayerProgram::key(const std::string& title, const std::string& name) const {
     // No window manager: the window is focused directly.
     onDisplay("xdotool search --name '" + title + "' windowfocus --sync key --delay 120 " + name + " 2>/dev/null");
+}
+
+int PlayerProgram::logLines(const std::string& part) const {
+    const std::string log = read("action_log.txt");
+    int n = 0;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+bool PlayerProgram::keyUntilLogged(const std::string& title, const std::string& name, const std::string& part) const {
+    const int before = logLines(part);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+    for (double seconds = 2; std::chrono::steady_clock::now() < giveUp; seconds = std::min(seconds * 2, 16.0)) {
+        key(title, name);
+        waitFor(seconds, [&] { return logLines(part) > before || !running(); });
+        if (logLines(part) > before) return true;
+        if (!running()) return false;
+    }
+    return false;
 }
 
 } // namespace rimo::test

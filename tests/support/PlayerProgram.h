@@ -10,6 +10,17 @@
 
 namespace rimo::test {
 
+// How long a test waits for what the player should show or write: only a guard against a hang, so a test
+// waits for a sign, never for a time. With 24 busy processes beside the tests (load about 50 on 8 cores) an X
+// server took more than 10 s to start and the player 13 s from its window to its first scene; this leaves
+// room for a machine many times slower.
+constexpr double kPatience = 300;
+
+// The sample game's window title, and the start of the line its developer script (F4) writes in the action
+// log each time it runs.
+constexpr const char* kSampleTitle = "Rimo Sample";
+constexpr const char* kSampleCoinLine = "plugins/test.js: a coin for the player, ";
+
 // Waits up to the seconds for the condition (a hang guard; the condition decides).
 bool waitFor(double seconds, const std::function<bool()>& condition);
 
@@ -44,7 +55,7 @@ public:
     bool running() const;
     // The player's exit status as "rc.txt" holds it ("" while it runs).
     std::string exitStatus() const;
-    // Ends the player: TERM, then KILL when it is still there after five seconds.
+    // Ends the player: TERM, then KILL when it is still there after 30 seconds.
     void stop();
 
     // A file of the folder.
@@ -60,6 +71,13 @@ public:
     int rowPixels(const std::string& colour) const;
     // Presses a key (xdotool's name) in the window of that title, focused first.
     void key(const std::string& title, const std::string& name) const;
+    // How many lines of the action log hold the text.
+    int logLines(const std::string& part) const;
+    // Presses the key until the action log has a line more with the text, for a key whose press the player
+    // answers with such a line and that may be pressed again without harm: a press sent before the window
+    // listens is lost, and one taken may be answered long after. Each press is waited for twice as long as
+    // the one before, from 2 s to 16 s, all within the patience. Once it answers, the window takes keys.
+    bool keyUntilLogged(const std::string& title, const std::string& name, const std::string& part) const;
 
 private:
     std::string _folder;

@@ -9,6 +9,7 @@
 
 namespace display_loss_program_test {
 
+using rimo::test::kPatience;
 using rimo::test::waitFor;
 
 TEST(DisplayLossProgramGLTest, LostDisplayEndsThePlayerCleanlyEvenWithAHugeTitle) {
@@ -36,11 +37,11 @@ TEST(DisplayLossProgramGLTest, LostDisplayEndsThePlayerCleanlyEvenWithAHugeTitle
         const std::string display = program.display();
         program.start(std::string(c.project) + "/data/project.json");
         // The header's last section is written once the window is up.
-        ASSERT_TRUE(waitFor(30, [&] {
+        ASSERT_TRUE(waitFor(kPatience, [&] {
             return program.read("action_log.txt").find("# Language:") != std::string::npos;
         })) << program.read("err.txt");
         program.endServer();
-        ASSERT_TRUE(waitFor(20, [&] { return !program.exitStatus().empty(); }));
+        ASSERT_TRUE(waitFor(kPatience, [&] { return !program.exitStatus().empty(); }));
 
         EXPECT_EQ(program.exitStatus(), "1\n") << program.read("err.txt");
         EXPECT_NE(program.read("err.txt").find("rimo-player: the connection to the display :" + display +

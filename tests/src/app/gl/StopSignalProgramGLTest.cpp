@@ -11,6 +11,9 @@
 
 namespace stop_signal_program_test {
 
+using rimo::test::kPatience;
+using rimo::test::kSampleCoinLine;
+using rimo::test::kSampleTitle;
 using rimo::test::waitFor;
 
 TEST(StopSignalProgramGLTest, EndsAsWhenTheWindowIsClosed) {
@@ -34,11 +37,14 @@ TEST(StopSignalProgramGLTest, EndsAsWhenTheWindowIsClosed) {
         ASSERT_TRUE(program.startServer(&why)) << why;
         program.start("game/data/project.json");
         // The scripts start with the game canvas, after the logo.
-        ASSERT_TRUE(waitFor(60, [&] {
+        ASSERT_TRUE(waitFor(kPatience, [&] {
             return program.read("action_log.txt").find("] plugins ready\n") != std::string::npos;
         })) << program.read("err.txt");
+        // The signal comes once the game's frames run (the first, which compile the drawing's programs, may
+        // outlast the player's grace on a busy machine): the developer script runs in a frame's drawing.
+        ASSERT_TRUE(program.keyUntilLogged(kSampleTitle, "F4", kSampleCoinLine)) << program.read("err.txt");
         program.signal(c.name);
-        ASSERT_TRUE(waitFor(20, [&] { return !program.exitStatus().empty(); }));
+        ASSERT_TRUE(waitFor(kPatience, [&] { return !program.exitStatus().empty(); }));
         program.endServer();
 
         EXPECT_EQ(program.exitStatus(), "0\n") << program.read("err.txt");
@@ -70,11 +76,11 @@ TEST(StopSignalProgramGLTest, EndsWithoutWaitingForAFrameThatDoesNotEnd) {
     std::string why;
     ASSERT_TRUE(program.startServer(&why)) << why;
     program.start("game/data/project.json");
-    ASSERT_TRUE(waitFor(60, [&] { return std::filesystem::exists(dir / "stalled") || !program.running(); }))
+    ASSERT_TRUE(waitFor(kPatience, [&] { return std::filesystem::exists(dir / "stalled") || !program.running(); }))
         << program.read("err.txt");
     ASSERT_TRUE(program.running()) << program.read("err.txt");
     program.signal("TERM");
-    ASSERT_TRUE(waitFor(60, [&] { return !program.exitStatus().empty(); })) << program.read("err.txt");
+    ASSERT_TRUE(waitFor(kPatience, [&] { return !program.exitStatus().empty(); })) << program.read("err.txt");
     program.endServer();
 
     EXPECT_EQ(program.exitStatus(), "0\n") << program.read("err.txt");

@@ -2,19 +2,18 @@
 // the magnified window, F1 again hides the bar.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "src/app/TempFolder.h"
 #include "support/PlayerProgram.h"
 
 namespace menu_program_test {
 
+using rimo::test::kPatience;
+using rimo::test::kSampleCoinLine;
+using rimo::test::kSampleTitle;
 using rimo::test::waitFor;
-
-constexpr const char* kSampleTitle = "Rimo Sample";
 
 TEST(MenuProgramGLTest, F1ShowsTheMenuBarAndEscapeSwitchesToFullScreenAndBack) {
     TempFolder dir{"menu-program"};
@@ -29,25 +28,23 @@ TEST(MenuProgramGLTest, F1ShowsTheMenuBarAndEscapeSwitchesToFullScreenAndBack) {
         return std::to_string(w) + "x" + std::to_string(h);
     };
     const auto menuBarPixels = [&] { return program.rowPixels("#242424"); };
-    ASSERT_TRUE(waitFor(30, [&] { return windowSize() == "1280x720"; })) << windowSize() << program.read("err.txt");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(waitFor(kPatience, [&] { return windowSize() == "1280x720"; }))
+        << windowSize() << program.read("err.txt");
+    // The menu takes keys once the game layer runs (after the logo screen): F4, which may be pressed again
+    // without harm, shows when. F1 and Escape are toggles, each pressed once from then on.
+    ASSERT_TRUE(program.keyUntilLogged(kSampleTitle, "F4", kSampleCoinLine)) << program.read("action_log.txt");
     EXPECT_LT(menuBarPixels(), 100);
 
-    // The menu listens once the game layer runs (after the logo screen): F1 again until it answers.
-    bool shown = false;
-    for (int attempt = 0; attempt < 8 && !shown; ++attempt) {
-        program.key(kSampleTitle, "F1");
-        shown = waitFor(3, [&] { return menuBarPixels() > 600; });
-    }
-    ASSERT_TRUE(shown) << menuBarPixels();
+    program.key(kSampleTitle, "F1");
+    ASSERT_TRUE(waitFor(kPatience, [&] { return menuBarPixels() > 600; })) << menuBarPixels();
 
     program.key(kSampleTitle, "Escape");
-    EXPECT_TRUE(waitFor(5, [&] { return windowSize() == "1600x1000"; })) << windowSize();
+    EXPECT_TRUE(waitFor(kPatience, [&] { return windowSize() == "1600x1000"; })) << windowSize();
     program.key(kSampleTitle, "Escape");
-    EXPECT_TRUE(waitFor(5, [&] { return windowSize() == "1280x720"; })) << windowSize();
+    EXPECT_TRUE(waitFor(kPatience, [&] { return windowSize() == "1280x720"; })) << windowSize();
 
     program.key(kSampleTitle, "F1");
-    EXPECT_TRUE(waitFor(5, [&] { return menuBarPixels() < 100; })) << menuBarPixels();
+    EXPECT_TRUE(waitFor(kPatience, [&] { return menuBarPixels() < 100; })) << menuBarPixels();
 }
 
 } // namespace menu_program_test

@@ -3,26 +3,18 @@
 // action log.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "src/app/TempFolder.h"
 #include "support/PlayerProgram.h"
 
 namespace sample_developer_key_test {
 
+using rimo::test::kPatience;
+using rimo::test::kSampleCoinLine;
+using rimo::test::kSampleTitle;
 using rimo::test::waitFor;
-
-constexpr const char* kSampleTitle = "Rimo Sample";
-
-int linesWith(const std::string& log, const std::string& part) {
-    int n = 0;
-    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 TEST(SampleDeveloperKeyGLTest, EachPressOfF4RunsTheDeveloperScriptOnce) {
     TempFolder dir{"sample-developer-key"};
@@ -32,29 +24,32 @@ TEST(SampleDeveloperKeyGLTest, EachPressOfF4RunsTheDeveloperScriptOnce) {
     program.start(
         std::filesystem::absolute(std::string(RIMO_SOURCE_DIR) + "/examples/sample/data/project.json").string());
     const auto log = [&] { return program.read("action_log.txt"); };
-    const std::string coin = "plugins/test.js: a coin for the player, ";
+    const std::string coin = kSampleCoinLine;
     const auto windowShown = [&] {
         int w = 0, h = 0;
         program.windowSize(kSampleTitle, w, h);
         return w > 0 && h > 0;
     };
-    ASSERT_TRUE(waitFor(30, windowShown)) << program.read("err.txt");
+    ASSERT_TRUE(waitFor(kPatience, windowShown)) << program.read("err.txt");
+    // The menu takes keys once the game layer runs (after the logo screen): F4 again until it answers.
+    ASSERT_TRUE(program.keyUntilLogged(kSampleTitle, "F4", coin)) << log();
+    // Keys are taken in the order they were pressed, and a frame draws the menu bar after it has run the
+    // script for an F4 of that frame: once F1 has shown the bar, every F4 pressed before has run. F1 again
+    // hides it.
+    const auto menuBarShown = [&](bool shown) {
+        program.key(kSampleTitle, "F1");
+        return waitFor(kPatience, [&] { return (program.rowPixels("#242424") > 600) == shown; });
+    };
+    ASSERT_TRUE(menuBarShown(true));
+    ASSERT_TRUE(menuBarShown(false));
+    const int before = program.logLines(coin);
 
-    // The menu listens once the game layer runs (after the logo screen): F4 again until it answers.
-    bool ran = false;
-    for (int attempt = 0; attempt < 8 && !ran; ++attempt) {
-        program.key(kSampleTitle, "F4");
-        ran = waitFor(3, [&] { return linesWith(log(), coin) > 0; });
-    }
-    ASSERT_TRUE(ran) << log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const int before = linesWith(log(), coin);
     // One press more, one run more: one coin more.
     program.key(kSampleTitle, "F4");
     const std::string next = coin + std::to_string(before + 1) + " now";
-    ASSERT_TRUE(waitFor(5, [&] { return linesWith(log(), next) > 0; })) << log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(linesWith(log(), coin), before + 1) << log();
+    ASSERT_TRUE(waitFor(kPatience, [&] { return program.logLines(next) > 0; })) << log();
+    ASSERT_TRUE(menuBarShown(true));
+    EXPECT_EQ(program.logLines(coin), before + 1) << log();
     program.stop();
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <iterator>
@@ -19,9 +18,10 @@
 
 namespace screen_settings_program_gl_test {
 
+using rimo::test::kPatience;
+using rimo::test::kSampleCoinLine;
+using rimo::test::kSampleTitle;
 using rimo::test::waitFor;
-
-constexpr const char* kSampleTitle = "Rimo Sample";
 
 // The player runs from a folder of its own (a link to the program and its files): its action log and the
 // data home that holds the game's save folder are the test's.
@@ -39,14 +39,7 @@ protected:
         program.start(game + "/data/project.json");
     }
     // Lines of the action log that say a magnification can't be used.
-    int magnificationLines() {
-        const std::string log = program.read("action_log.txt");
-        int n = 0;
-        const std::string line = "can't be used; the window";
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-            ++n;
-        return n;
-    }
+    int magnificationLines() const { return program.logLines("can't be used; the window"); }
 
     TempFolder dir{"screen-settings-program"};
     rimo::test::PlayerProgram program{dir.path(), "1600x1000"};
@@ -97,26 +90,18 @@ TEST_P(OutOfRangeScreenSettings, LeaveThePlayerRunning) {
     const int wantedHeight = c.fullScreen ? 1000 : static_cast<int>(360 * zoom);
     int w = 0, h = 0;
     // The window at its size: start-up is over.
-    EXPECT_TRUE(waitFor(120, [&] {
+    EXPECT_TRUE(waitFor(kPatience, [&] {
         program.windowSize(kSampleTitle, w, h);
         return w == wantedWidth || !program.running();
     })) << w << " x " << h << "\n" << program.read("err.txt");
-    // The menu answers F1 once the game's first scene runs, and a key held from the logo into the game is
-    // forgotten. F1 is held until the menu shows, else pressed again, each time waited for twice as long,
-    // so that a press the player has taken but not yet drawn is not undone by the next however slow the
-    // frames are (the whole wait only guards against a hang).
-    auto f1 = [&](const char* action) {
-        program.onDisplay(std::string("xdotool search --name '") + kSampleTitle + "' windowfocus --sync " + action +
-                          " F1 2>/dev/null");
-    };
-    bool shown = false;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    for (double seconds = 2; !shown && program.running() && std::chrono::steady_clock::now() < giveUp; seconds *= 2) {
-        f1("keydown");
-        shown = waitFor(seconds, [&] { return program.rowPixels("#242424") > 600 || !program.running(); }) &&
-                program.running();
-        f1("keyup");
-    }
+    // The menu takes keys once the game's first scene runs: F4 (the sample's developer script, which may be
+    // pressed again without harm) shows when, and F1 then shows the menu bar.
+    EXPECT_TRUE(program.keyUntilLogged(kSampleTitle, "F4", kSampleCoinLine))
+        << program.read("err.txt");
+    program.key(kSampleTitle, "F1");
+    const bool shown =
+        waitFor(kPatience, [&] { return program.rowPixels("#242424") > 600 || !program.running(); }) &&
+        program.running();
     EXPECT_TRUE(shown) << program.read("err.txt");
     EXPECT_TRUE(program.running()) << program.read("err.txt");
     // The first scene applied the settings again: the same size.
