@@ -133,6 +133,11 @@ void* SaveTextAllocator::Realloc(void* original, size_t, size_t newSize) {
     if (!original) {
         length = std::max(kSaveTextSpan, roundUp(need, kSaveTextLargePage));
         block = mapSpan(length);
+        // A system that commits all address space at once may refuse the span: then it grows as it goes.
+        if (block == MAP_FAILED && length > roundUp(need, kSaveTextLargePage)) {
+            length = roundUp(need, kSaveTextLargePage);
+            block = mapSpan(length);
+        }
     } else {
         char* start = static_cast<char*>(original) - kSaveTextHeader;
         size_t oldLength = 0;
