@@ -1,13 +1,18 @@
-// Loading a large save as the game loads it, against a plain parse of the same file in place (the file read
-// into a buffer and parsed inside it by RapidJSON, nothing more), the baseline.
+// Saving and loading a large save as the game does, each against the JSON library doing the same work
+// alone: a load against a plain parse of the file in place (the file read into a buffer and parsed inside
+// it by RapidJSON, nothing more), a save against writing the same data from a document the library already
+// holds (pretty, 4-space indents, into a buffer handed to the same atomic file write).
 //
 // The save is the player's own: the sample game carrying RECORDS take-over records (default 32,000, what a
 // load keeps at most), each with the whole play data of the player's type, saved through the game's save.
 // The cases, each timed in CPU time, interleaved over REPS repetitions (default 7), medians printed:
-//   inplace  the baseline;
-//   read     the save read as a load reads it (one read: the parse, filtered, with its checks);
-//   load     a whole load of the objects' states: the request served (the one read), the play state, the
-//            carried records made from the file and the scene's objects restored.
+//   inplace    the load's baseline;
+//   read       the save read as a load reads it (one read: the parse, filtered, with its checks);
+//   load       a whole load of the objects' states: the request served (the one read), the play state, the
+//              carried records made from the file and the scene's objects restored;
+//   serialise  the save's baseline: the file's document (parsed once beforehand) written by the library;
+//   save       the game's save of what the load restored (to another slot): the scene, the play state and
+//              the records walked and written.
 // Then each case once more in a process of its own (forked) for its memory: the peak of the resident set
 // over the case (VmHWM after resetting it, less the resident set before), against the file's size; for the
 // load also the heap the restored records hold after it (malloc's bytes in use, before and after, the
@@ -18,6 +23,8 @@
 #include <unistd.h>
 
 #include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,12 +42,14 @@
 #include "data/object/PlayData.h"
 #include "data/object/PlayObjectData.h"
 #include "data/object/PlayVariableData.h"
+#include "platform/FileUtils.h"
 #include "support/PlayHarness.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 constexpr int kSlot = 9;
+constexpr int kSaveSlot = 10;
 constexpr int kPlayerType = 1;
 
 using rimo::data::PlayData;
@@ -85,8 +94,10 @@ bool carry(int records) {
 }
 
 void inplace(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string text(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(&text[0], static_cast<std::streamsize>(text.size()));
     rapidjson::Document doc;
     doc.ParseInsitu(&text[0]);
     if (doc.HasParseError()) std::fprintf(stderr, "the save does not parse\n");
@@ -105,20 +116,41 @@ void load() {
         std::fprintf(stderr, "the save does not load\n");
 }
 
+// The library alone writing document as a save is written, into one buffer handed to the file.
+void serialise(const rapidjson::Document& document, const std::string& path) {
+    rapidjson::StringBuffer text;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(text);
+    writer.SetIndent(' ', 4);
+    document.Accept(writer);
+    cocos2d::Data bytes;
+    bytes.fastSet(reinterpret_cast<unsigned char*>(const_cast<char*>(text.GetString())),
+                  static_cast<ssize_t>(text.GetSize()));
+    if (!cocos2d::FileUtils::getInstance()->writeDataToFile(bytes, path))
+        std::fprintf(stderr, "the document is not written\n");
+    bytes.takeBuffer(nullptr);
+}
+
+void save() {
+    PlayData* play = GameManager::getInstance()->getPlayData();
+    play->getCommonVariableData(PlayData::FileSlotId)->setValue(kSaveSlot);
+    if (!GameManager::getInstance()->saveData()) std::fprintf(stderr, "the save is not written\n");
+    play->getCommonVariableData(PlayData::FileSlotId)->setValue(kSlot);
+}
+
 struct Memory {
     long peakKb = 0;
     long heldBytes = 0;
 };
 
 // Runs body in a child process; its memory figures come back through a pipe.
-Memory inChild(const std::function<void()>& body) {
+Memory inChild(const std::function<void()>& body, bool keepCarried) {
     int fds[2];
     Memory memory;
     if (pipe(fds) != 0) return memory;
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        GameManager::getInstance()->getSceneEndTakeoverStatesObjectList()->removeAllObjects();
+        if (!keepCarried) GameManager::getInstance()->getSceneEndTakeoverStatesObjectList()->removeAllObjects();
         drainPool();
         malloc_trim(0);
         { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -166,9 +198,18 @@ int main(int argc, char** argv) {
         std::function<void()> run;
         std::vector<double> seconds;
     };
+    rapidjson::Document document;
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        document.Parse(text.c_str(), text.size());
+    }
+    const std::string copy = manager->getSaveFilePath(kSaveSlot + 1);
     std::vector<Case> cases = {{"inplace", [&] { inplace(path); }, {}},
                                {"read", [&] { readAsALoad(path); }, {}},
-                               {"load", [] { load(); }, {}}};
+                               {"load", [] { load(); }, {}},
+                               {"serialise", [&] { serialise(document, copy); }, {}},
+                               {"save", [] { save(); }, {}}};
     for (int rep = 0; rep < reps; ++rep) {
         for (Case& c : cases) {
             const double start = cpuSeconds();
@@ -181,13 +222,22 @@ int main(int argc, char** argv) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    const double base = median(cases[0].seconds);
-    for (const Case& c : cases)
-        std::printf("%-8s %9.1f ms CPU  %5.2fx the parse in place\n", c.name, median(c.seconds) * 1e3,
-                    median(c.seconds) / base);
+    const double parse = median(cases[0].seconds);
+    const double written = median(cases[3].seconds);
     for (const Case& c : cases) {
-        const Memory memory = inChild(c.run);
-        std::printf("%-8s peak %8.1f MB  %5.2fx the file", c.name, memory.peakKb / 1e3, memory.peakKb * 1e3 / fileBytes);
+        const bool writes = c.name == std::string("serialise") || c.name == std::string("save");
+        std::printf("%-9s %9.1f ms CPU  %5.2fx %s\n", c.name, median(c.seconds) * 1e3,
+                    median(c.seconds) / (writes ? written : parse),
+                    writes ? "the library's serialisation" : "the parse in place");
+    }
+    // The saved file holds what the load restored: the same records, so the same size.
+    std::ifstream savedSize(manager->getSaveFilePath(kSaveSlot), std::ios::binary | std::ios::ate);
+    std::printf("saved again: %.1f MB\n", static_cast<double>(savedSize.tellg()) / 1e6);
+    for (const Case& c : cases) {
+        // The setup's carried records go before the reads and the load; the save and its baseline keep them.
+        const bool writes = c.name == std::string("serialise") || c.name == std::string("save");
+        const Memory memory = inChild(c.run, writes);
+        std::printf("%-9s peak %8.1f MB  %5.2fx the file", c.name, memory.peakKb / 1e3, memory.peakKb * 1e3 / fileBytes);
         if (std::string(c.name) == "load")
             std::printf("  holds %8.1f MB after  peak %5.2fx what it holds", memory.heldBytes / 1e6,
                         memory.peakKb * 1e3 / static_cast<double>(memory.heldBytes));

@@ -3,10 +3,13 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -14,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <vector>
@@ -89,11 +93,112 @@ bool firstFailure(const std::string& what) {
 
 } // namespace
 
+namespace {
+
+// Each mapped block starts with its length, which Free needs.
+constexpr size_t kSaveTextHeader = 16;
+// A save's text gets a span of address space it grows in without moving (pages are taken only as it is
+// written); one that outgrows it is moved by the system.
+constexpr size_t kSaveTextSpan = 512u << 20;
+constexpr size_t kSaveTextLargePage = 2u << 20;
+
+size_t roundUp(size_t size, size_t unit) {
+    return (size + unit - 1) / unit * unit;
+}
+
+// A span of length bytes at a large-page boundary, marked for large pages where the system has them: a
+// first touch then brings in 2 MiB, not 4 KiB (the first touch of a page costs far more than writing it).
+void* mapSpan(size_t length) {
+    void* mapped = ::mmap(nullptr, length + kSaveTextLargePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) return MAP_FAILED;
+    char* start = static_cast<char*>(mapped);
+    char* aligned = reinterpret_cast<char*>(roundUp(reinterpret_cast<uintptr_t>(start), kSaveTextLargePage));
+    if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
+    const size_t tail = static_cast<size_t>(start + length + kSaveTextLargePage - (aligned + length));
+    if (tail > 0) ::munmap(aligned + length, tail);
+    ::madvise(aligned, length, MADV_HUGEPAGE);
+    return aligned;
+}
+
+} // namespace
+
+void* SaveTextAllocator::Realloc(void* original, size_t, size_t newSize) {
+    if (newSize == 0) {
+        Free(original);
+        return nullptr;
+    }
+    const size_t need = newSize + kSaveTextHeader;
+    void* block = MAP_FAILED;
+    size_t length = 0;
+    if (!original) {
+        length = std::max(kSaveTextSpan, roundUp(need, kSaveTextLargePage));
+        block = mapSpan(length);
+        // A system that commits all address space at once may refuse the span: then it grows as it goes.
+        if (block == MAP_FAILED && length > roundUp(need, kSaveTextLargePage)) {
+            length = roundUp(need, kSaveTextLargePage);
+            block = mapSpan(length);
+        }
+    } else {
+        char* start = static_cast<char*>(original) - kSaveTextHeader;
+        size_t oldLength = 0;
+        std::memcpy(&oldLength, start, sizeof oldLength);
+        if (need <= oldLength) return original;
+        length = roundUp(need + need / 2, kSaveTextLargePage);
+        block = ::mremap(start, oldLength, length, MREMAP_MAYMOVE);
+    }
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    std::memcpy(block, &length, sizeof length);
+    return static_cast<char*>(block) + kSaveTextHeader;
+}
+
+void SaveTextAllocator::Free(void* block) {
+    if (!block) return;
+    char* start = static_cast<char*>(block) - kSaveTextHeader;
+    size_t length = 0;
+    std::memcpy(&length, start, sizeof length);
+    ::munmap(start, length);
+}
+
+namespace {
+
+// The pool a record's play data is made in; one grows beyond it only for an object of that many entries.
+constexpr size_t kSaveWriterPoolBytes = 256u << 10;
+
+} // namespace
+
+SaveWriter::SaveWriter()
+    : _json(_text), _poolBuffer(new char[kSaveWriterPoolBytes]), _pool(_poolBuffer.get(), kSaveWriterPoolBytes) {
+    _json.SetIndent(' ', 4);
+}
+
+void SaveWriter::integer(const char* name, int value) {
+    _json.Key(name);
+    _json.Int(value);
+}
+
+void SaveWriter::uinteger(const char* name, unsigned int value) {
+    _json.Key(name);
+    _json.Uint(value);
+}
+
+void SaveWriter::number(const char* name, double value) {
+    _json.Key(name);
+    if (std::isnan(value)) value = 0.0;
+    if (std::isinf(value)) value = value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    _json.Double(value);
+}
+
+void SaveWriter::flag(const char* name, bool value) {
+    _json.Key(name);
+    _json.Bool(value);
+}
+
 void forgetSaveWriteFailures() {
     s_failedSaveWrites.clear();
 }
 
-bool writeSaveFile(const std::string& path, const std::string& text) {
+bool writeSaveFile(const std::string& path, const char* text, size_t size) {
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     const std::string kind = saveSlotKind(path);
     if (!kind.empty()) {
@@ -105,7 +210,12 @@ bool writeSaveFile(const std::string& path, const std::string& text) {
     }
     FileUtils* files = FileUtils::getInstance();
     const bool existed = files->isFileExist(path);
-    if (files->writeStringToFile(text, path)) {
+    // The text is handed to the file as it stands, not copied: a large save is not held twice.
+    cocos2d::Data bytes;
+    bytes.fastSet(reinterpret_cast<unsigned char*>(const_cast<char*>(text)), static_cast<ssize_t>(size));
+    const bool written = files->writeDataToFile(bytes, path);
+    bytes.takeBuffer(nullptr);
+    if (written) {
         s_failedSaveWrites.erase(path);
         s_failedSaveWrites.erase(folder);
         return true;
@@ -499,27 +609,78 @@ bool takeRequest(const GameManager* manager, int switchId) {
     return true;
 }
 
-void addNumber(rimo::data::JsonValue& object, const char* key, double value, rimo::data::JsonAllocator& a) {
-    object.AddMember(rapidjson::StringRef(key), rimo::data::JsonValue(value), a);
-}
-
-// The shaders of a render-texture chain, in list order: kind, current value (0 while ignored), seconds and
-// the ignored flag.
-rimo::data::JsonValue shaderEntries(rimo::RenderTextureCtrl* chain, rimo::data::JsonAllocator& a) {
-    rimo::data::JsonValue list(rapidjson::kArrayType);
+// Writes the shaders of a render-texture chain, in list order: kind, current value (0 while ignored),
+// seconds and the ignored flag.
+void writeShaderEntries(rimo::RenderTextureCtrl* chain, rimo::SaveWriter& out) {
+    out.json().StartArray();
     cocos2d::Ref* item = nullptr;
     CCARRAY_FOREACH(chain ? chain->getShaderList() : nullptr, item) {
         auto* shader = dynamic_cast<rimo::Shader*>(item);
         rimo::ShaderValue* value = shader ? shader->getValue() : nullptr;
         if (!value) continue;
-        rimo::data::JsonValue entry(rapidjson::kObjectType);
-        entry.AddMember("kind", static_cast<int>(shader->getKind()), a);
-        addNumber(entry, "value", value->getValue(), a);
-        addNumber(entry, "seconds", value->getSeconds(), a);
-        entry.AddMember("ignored", value->getIgnored(), a);
-        list.PushBack(entry, a);
+        out.json().StartObject();
+        out.integer("kind", static_cast<int>(shader->getKind()));
+        out.number("value", value->getValue());
+        out.number("seconds", value->getSeconds());
+        out.flag("ignored", value->getIgnored());
+        out.json().EndObject();
     }
-    return list;
+    out.json().EndArray();
+}
+
+// Writes the running scene's id and look: its shaders, the camera, the gravity and the music.
+void writeSceneData(rimo::Scene* scene, rimo::SaveWriter& out) {
+    out.json().StartObject();
+    out.integer("sceneId", scene->getSceneData()->getId());
+    rimo::SceneBackground* background = scene->getSceneBackground();
+    out.key("bgShaderList");
+    writeShaderEntries(background ? background->getRenderTexture() : nullptr, out);
+    out.key("sceneLayerEffectList");
+    out.json().StartObject();
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getSceneLayerList(), element) {
+        auto* layer = dynamic_cast<rimo::SceneLayer*>(element->getObject());
+        if (!layer || !layer->getRenderTexture()) continue;
+        const std::string name = "layer" + std::to_string(layer->getLayerId());
+        out.json().Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()), true);
+        writeShaderEntries(layer->getRenderTexture(), out);
+    }
+    out.json().EndObject();
+    // The engine camera's anchor and the camera's rotations: Z as "rotation", Y as "flipX", X as "flipY".
+    rimo::Camera* camera = scene->getCamera();
+    cocos2d::Camera* view = camera ? camera->getCamera() : nullptr;
+    const cocos2d::Vec2 camAnchor = view ? view->getAnchorPoint() : cocos2d::Vec2::ZERO;
+    auto rotationOf = [](rimo::CameraRotation* rotation) { return rotation ? rotation->getValue() : 0.0f; };
+    out.number("camAnchorX", camAnchor.x);
+    out.number("camAnchorY", camAnchor.y);
+    out.number("rotation", camera ? rotationOf(camera->getCameraRotationZ()) : 0.0f);
+    out.number("flipX", camera ? rotationOf(camera->getCameraRotationY()) : 0.0f);
+    out.number("flipY", camera ? rotationOf(camera->getCameraRotationX()) : 0.0f);
+    rimo::SceneGravity* gravity = scene->getSceneGravity();
+    const cocos2d::Vec2 vector = gravity ? gravity->getGravity() : cocos2d::Vec2::ZERO;
+    out.number("gravityX", vector.x);
+    out.number("gravityY", vector.y);
+    out.integer("duration300", gravity ? gravity->getDuration300() : 0);
+    int bgmId = -1;
+    bool bgmLoop = false;
+    if (AudioManager* audio = AudioManager::_audioManager) {
+        cocos2d::__Array* ids = audio->getBgmIdList();
+        if (ids && ids->count() > 0)
+            if (auto* first = dynamic_cast<cocos2d::__Integer*>(ids->getObjectAtIndex(0))) bgmId = first->getValue();
+        // The loop flag of the first instance of that BGM.
+        auto* instances = bgmId >= 0 && audio->getBgmList()
+                              ? dynamic_cast<cocos2d::__Dictionary*>(audio->getBgmList()->objectForKey(bgmId))
+                              : nullptr;
+        cocos2d::DictElement* instance = nullptr;
+        CCDICT_FOREACH(instances, instance) {
+            auto* info = dynamic_cast<AudioManager::AudioInfo*>(instance->getObject());
+            bgmLoop = info && info->getLoop();
+            break;
+        }
+    }
+    out.integer("bgmId", bgmId);
+    out.integer("bgmLoop", bgmLoop ? 1 : 0);
+    out.json().EndObject();
 }
 
 // Puts saved shader entries back on a background or a scene layer: each kind at its value and transition
@@ -552,82 +713,40 @@ bool GameManager::saveData() {
     PlayData* play = getPlayData();
     int slot = 0;
     if (!scene || !play || !slotOf(this, PlayData::FileSlotId, slot)) return false;
-    JsonDocument document(rapidjson::kObjectType);
-    rimo::data::JsonAllocator& a = document.GetAllocator();
-
-    rimo::data::JsonValue sceneData(rapidjson::kObjectType);
-    sceneData.AddMember("sceneId", scene->getSceneData()->getId(), a);
-    rimo::SceneBackground* background = scene->getSceneBackground();
-    sceneData.AddMember("bgShaderList", shaderEntries(background ? background->getRenderTexture() : nullptr, a), a);
-    rimo::data::JsonValue layerEffects(rapidjson::kObjectType);
-    cocos2d::DictElement* element = nullptr;
-    CCDICT_FOREACH(scene->getSceneLayerList(), element) {
-        auto* layer = dynamic_cast<rimo::SceneLayer*>(element->getObject());
-        if (!layer || !layer->getRenderTexture()) continue;
-        const std::string name = "layer" + std::to_string(layer->getLayerId());
-        layerEffects.AddMember(rimo::data::JsonValue(name.c_str(), a), shaderEntries(layer->getRenderTexture(), a), a);
-    }
-    sceneData.AddMember("sceneLayerEffectList", layerEffects, a);
-    // The engine camera's anchor and the camera's rotations: Z as "rotation", Y as "flipX", X as "flipY".
-    rimo::Camera* camera = scene->getCamera();
-    cocos2d::Camera* view = camera ? camera->getCamera() : nullptr;
-    const cocos2d::Vec2 camAnchor = view ? view->getAnchorPoint() : cocos2d::Vec2::ZERO;
-    auto rotationOf = [](rimo::CameraRotation* rotation) { return rotation ? rotation->getValue() : 0.0f; };
-    addNumber(sceneData, "camAnchorX", camAnchor.x, a);
-    addNumber(sceneData, "camAnchorY", camAnchor.y, a);
-    addNumber(sceneData, "rotation", camera ? rotationOf(camera->getCameraRotationZ()) : 0.0f, a);
-    addNumber(sceneData, "flipX", camera ? rotationOf(camera->getCameraRotationY()) : 0.0f, a);
-    addNumber(sceneData, "flipY", camera ? rotationOf(camera->getCameraRotationX()) : 0.0f, a);
-    rimo::SceneGravity* gravity = scene->getSceneGravity();
-    const cocos2d::Vec2 vector = gravity ? gravity->getGravity() : cocos2d::Vec2::ZERO;
-    addNumber(sceneData, "gravityX", vector.x, a);
-    addNumber(sceneData, "gravityY", vector.y, a);
-    sceneData.AddMember("duration300", gravity ? gravity->getDuration300() : 0, a);
-    int bgmId = -1;
-    bool bgmLoop = false;
-    if (AudioManager* audio = AudioManager::_audioManager) {
-        cocos2d::__Array* ids = audio->getBgmIdList();
-        if (ids && ids->count() > 0)
-            if (auto* first = dynamic_cast<cocos2d::__Integer*>(ids->getObjectAtIndex(0))) bgmId = first->getValue();
-        // The loop flag of the first instance of that BGM.
-        auto* instances = bgmId >= 0 && audio->getBgmList()
-                              ? dynamic_cast<cocos2d::__Dictionary*>(audio->getBgmList()->objectForKey(bgmId))
-                              : nullptr;
-        cocos2d::DictElement* instance = nullptr;
-        CCDICT_FOREACH(instances, instance) {
-            auto* info = dynamic_cast<AudioManager::AudioInfo*>(instance->getObject());
-            bgmLoop = info && info->getLoop();
-            break;
+    // Written as it is walked, straight into the file's text.
+    try {
+        rimo::SaveWriter out;
+        out.json().StartObject();
+        out.key("sceneData");
+        writeSceneData(scene, out);
+        out.key("playData");
+        out.made([play](rimo::data::JsonAllocator& a) { return play->saveData(a); });
+        rimo::writeSavedObjectRecords(scene, this, out);
+        // The plugins' state; none without scripts. A save without the state it should carry, or with one too
+        // large to be loaded again, is not written: the slot keeps what it had.
+        rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts;
+        const std::optional<std::string> internals = scripts ? scripts->getPluginSaveData() : std::string("{}");
+        if (!internals || internals->size() > rimo::kMaxPluginStateBytes) {
+            char why[128];
+            if (internals)
+                std::snprintf(why, sizeof why, "the plugins' state is %.1f MB, more than a load takes (%zu MB)",
+                              static_cast<double>(internals->size()) / (1 << 20), rimo::kMaxPluginStateBytes >> 20);
+            else
+                std::snprintf(why, sizeof why, "the plugins' state could not be read");
+            actionLog(true, "The game was not saved to %s: %s; the slot keeps what it had.",
+                      getSaveFilePath(slot).c_str(), why);
+            return false;
         }
-    }
-    sceneData.AddMember("bgmId", bgmId, a);
-    sceneData.AddMember("bgmLoop", bgmLoop ? 1 : 0, a);
-    document.AddMember("sceneData", sceneData, a);
-    document.AddMember("playData", play->saveData(a), a);
-    rimo::addSavedObjectRecords(scene, this, document, a);
-    // The plugins' state; none without scripts. A save without the state it should carry, or with one too large
-    // to be loaded again, is not written: the slot keeps what it had.
-    rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts;
-    const std::optional<std::string> internals = scripts ? scripts->getPluginSaveData() : std::string("{}");
-    if (!internals || internals->size() > rimo::kMaxPluginStateBytes) {
-        char why[128];
-        if (internals)
-            std::snprintf(why, sizeof why, "the plugins' state is %.1f MB, more than a load takes (%zu MB)",
-                          static_cast<double>(internals->size()) / (1 << 20), rimo::kMaxPluginStateBytes >> 20);
-        else
-            std::snprintf(why, sizeof why, "the plugins' state could not be read");
-        actionLog(true, "The game was not saved to %s: %s; the slot keeps what it had.", getSaveFilePath(slot).c_str(),
-                  why);
+        out.key("scriptPluginInternals");
+        out.json().String(internals->c_str(), static_cast<rapidjson::SizeType>(internals->size()));
+        out.json().EndObject();
+        createAndGetSaveDir();
+        return rimo::writeSaveFile(getSaveFilePath(slot), out.text(), out.size());
+    } catch (const std::bad_alloc&) {
+        actionLog(true, "There is not memory enough to save to %s; the file that was there is kept.",
+                  getSaveFilePath(slot).c_str());
         return false;
     }
-    document.AddMember("scriptPluginInternals", rimo::data::JsonValue(internals->c_str(), static_cast<rapidjson::SizeType>(internals->size()), a), a);
-
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-    writer.SetIndent(' ', 4);
-    document.Accept(writer);
-    createAndGetSaveDir();
-    return rimo::writeSaveFile(getSaveFilePath(slot), std::string(buffer.GetString(), buffer.GetSize()));
 }
 
 namespace {
@@ -676,10 +795,12 @@ bool GameManager::getSaveDataFile(JsonDocument& document) const {
                 actionLog(true, "The save file %s holds more than a load can use: %s.", path.c_str(), line.c_str());
         said = dropped.empty() ? std::string() : version;
         // A save names the scene it was made in: one that is not a scene of the game, or the menu scene
-        // (which is only ever shown over another), is no scene to go back to.
+        // (which is only ever shown over another), is no scene to go back to. A load in place (without the
+        // scene bit) reads no scene and takes the rest of such a file.
         const int sceneId = JsonReader(document)["sceneData"]["sceneId"].toInt();
         rimo::data::ProjectData* project = getProjectData();
-        if (project && (sceneId == rimo::Scene::MENU_SCENE_ID || !project->getSceneData(sceneId))) {
+        if (project && rimo::loadTargetsFromBits(getLoadBit()).scene &&
+            (sceneId == rimo::Scene::MENU_SCENE_ID || !project->getSceneData(sceneId))) {
             actionLog(true, "The save file %s names the scene %d, %s; nothing is loaded.", path.c_str(), sceneId,
                       sceneId == rimo::Scene::MENU_SCENE_ID ? "the menu scene, which is shown only over another"
                                                            : "which the game does not have");
@@ -857,10 +978,8 @@ void GameScene::calcLoadDataEffect() {
         if (manager->loadData()) manager->attachLoadData();
         releaseHeldLoad();
     });
+    // A save whose scene the game lacks was refused for a load with the scene bit when its request was served.
     if (!targets.scene || saved < 0 || !project || !project->getSceneData(saved)) {
-        if (targets.scene && saved >= 0)
-            GameManager::actionLog(true, "The saved scene %d is not in the project; the running scene stays.",
-                                   saved);
         // The running scene stays; the play state and the objects are restored into it.
         runAction(cocos2d::Sequence::create(inPlace, nullptr));
         return;

@@ -5,7 +5,11 @@
 // changes nothing.
 #pragma once
 
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,10 +53,60 @@ constexpr size_t kSaveMemorySlack = 16u << 20;
 // loaded (one line each), so that every save the game writes loads again.
 constexpr size_t kMaxPluginStateBytes = 8u << 20;
 
-// Replaces a save file as a whole; false when it can't, the old file kept. A slot that is not a plain file
-// is refused. A failure is logged once for its slot (not a file) or its folder (not written), until a
-// write to that slot or folder succeeds again.
-bool writeSaveFile(const std::string& path, const std::string& text);
+// Replaces a save file as a whole with size bytes of text; false when it can't, the old file kept. A slot
+// that is not a plain file is refused. A failure is logged once for its slot (not a file) or its folder
+// (not written), until a write to that slot or folder succeeds again.
+bool writeSaveFile(const std::string& path, const char* text, size_t size);
+inline bool writeSaveFile(const std::string& path, const std::string& text) {
+    return writeSaveFile(path, text.data(), text.size());
+}
+
+// Memory for a save's text: whole pages mapped apart from the heap, which grow in place or are moved by the
+// system without a copy (a heap buffer that grows is copied, and for a moment holds the text twice). A
+// failed allocation throws std::bad_alloc.
+class SaveTextAllocator {
+public:
+    static const bool kNeedFree = true;
+    void* Malloc(size_t size) { return Realloc(nullptr, 0, size); }
+    void* Realloc(void* original, size_t originalSize, size_t newSize);
+    static void Free(void* block);
+};
+
+// A save's text as it is written: the pretty writer (4-space indents, one member a line) straight into one
+// buffer, the file's bytes. The play data of a record (and the play state) is made as a small document in
+// a pool of the writer's, written, and let go before the next: the writer holds the text and at most one
+// such document. Numbers are written as their kind is saved: ints without a fraction, doubles with one
+// (0 as 0.0); a NaN as 0.0 and an infinity as the largest double of its sign, as no JSON number is one.
+class SaveWriter {
+public:
+    using Text = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, SaveTextAllocator>;
+    using Json = rapidjson::PrettyWriter<Text>;
+    SaveWriter();
+    Json& json() { return _json; }
+    void key(const char* name) { _json.Key(name); }
+    void integer(const char* name, int value);
+    void uinteger(const char* name, unsigned int value);
+    void number(const char* name, double value);
+    void flag(const char* name, bool value);
+    // Writes the value make(pool) gives, made in the writer's pool, which is emptied afterwards.
+    template <typename Make> void made(Make make) {
+        {
+            const data::JsonValue value = make(_pool);
+            value.Accept(_json);
+        }
+        _pool.Clear();
+    }
+    // Whether a whole JSON value was written, nothing refused.
+    bool complete() const { return _json.IsComplete(); }
+    const char* text() const { return _text.GetString(); }
+    size_t size() const { return _text.GetSize(); }
+
+private:
+    Text _text;
+    Json _json;
+    std::unique_ptr<char[]> _poolBuffer;
+    data::JsonAllocator _pool;
+};
 // Forgets the failures logged so far (a new game logs them anew).
 void forgetSaveWriteFailures();
 
@@ -82,12 +136,10 @@ class ObjectTakeoverStatesData;
 class Scene;
 
 // ---- object records (SaveFileObjects.cpp)
-// An object's record: "objectId" first in the player list, "id" first (then "layerId") elsewhere.
-data::JsonValue saveObjectRecord(Object* object, bool player, data::JsonAllocator& allocator);
-data::JsonValue saveTakeoverRecord(ObjectTakeoverStatesData* states, data::JsonAllocator& allocator);
-// Adds "playerDataList", "initObjDataList" and "initEndTakeoverObjList" to root.
-void addSavedObjectRecords(Scene* scene, const GameManager* manager, data::JsonValue& root,
-                           data::JsonAllocator& allocator);
+// Writes the members "playerDataList", "initObjDataList" and "initEndTakeoverObjList" into the object out
+// is writing. An object's record has "objectId" first in the player list, "id" first (then "layerId")
+// elsewhere.
+void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWriter& out);
 // The take-over records, then the created objects of every scene layer (matched to the scene's placed
 // objects, or made anew).
 void restoreSavedObjects(Scene* scene, GameManager* manager, const data::JsonReader& root);

@@ -42,10 +42,6 @@ namespace {
 // Far below the int limit, so the ids given after the highest saved one stay in range.
 constexpr int kMaxSavedInstanceId = 1 << 30;
 
-void addNumber(JsonValue& object, const char* key, double value, JsonAllocator& a) {
-    object.AddMember(rapidjson::StringRef(key), JsonValue(value), a);
-}
-
 int typeIdOf(const rimo::Object* object) {
     return object->getObjectData() ? static_cast<int>(object->getObjectData()->getId()) : 0;
 }
@@ -244,71 +240,83 @@ template <typename Record, typename Match> bool removeFirst(__Array* list, Match
 
 namespace rimo {
 
-JsonValue saveObjectRecord(Object* object, bool player, JsonAllocator& a) {
-    JsonValue record(rapidjson::kObjectType);
-    const unsigned int typeId = static_cast<unsigned int>(typeIdOf(object));
-    record.AddMember(rapidjson::StringRef(player ? "objectId" : "id"), typeId, a);
-    if (player) {
-        record.AddMember("instanceId", object->getInstanceId(), a);
-        record.AddMember("layerId", object->getLayerId(), a);
-    } else {
-        record.AddMember("layerId", object->getLayerId(), a);
-        record.AddMember("instanceId", object->getInstanceId(), a);
+namespace {
+
+// Writes an object's own play data (an empty object when it has none).
+void writeOwnPlayData(const data::PlayObjectData* play, SaveWriter& out) {
+    out.key("playData");
+    if (play) {
+        out.made([play](JsonAllocator& a) { return play->json(a); });
+        return;
     }
-    addNumber(record, "px", object->getPosition().x, a);
-    addNumber(record, "py", object->getPosition().y, a);
-    record.AddMember("sceneId", object->getSceneIdOfFirstCreated(), a);
-    record.AddMember("scenePartsId", object->getScenePartsId(), a);
-    record.AddMember("initialActionId", object->getInitialActionId(), a);
-    record.AddMember("playData",
-                     object->getPlayObjectData() ? object->getPlayObjectData()->json(a)
-                                                 : JsonValue(rapidjson::kObjectType),
-                     a);
-    return record;
+    out.json().StartObject();
+    out.json().EndObject();
 }
 
-JsonValue saveTakeoverRecord(ObjectTakeoverStatesData* states, JsonAllocator& a) {
-    JsonValue record(rapidjson::kObjectType);
-    record.AddMember("id", states->getObjectId(), a);
-    record.AddMember("layerId", states->getSceneLayerId(), a);
-    addNumber(record, "px", states->getPosition().x, a);
-    addNumber(record, "py", states->getPosition().y, a);
-    record.AddMember("playData",
-                     states->getPlayObjectData() ? states->getPlayObjectData()->json(a)
-                                                 : JsonValue(rapidjson::kObjectType),
-                     a);
-    record.AddMember("sceneId", states->getSceneId(), a);
-    record.AddMember("scenePartsId", states->getScenePartsId(), a);
-    record.AddMember("actionNo", states->getActionNo(), a);
-    record.AddMember("directionNo", states->getDirectionNo(), a);
-    record.AddMember("dispDirection", states->getDispDirection(), a);
-    return record;
+void writeObjectRecord(Object* object, bool player, SaveWriter& out) {
+    out.json().StartObject();
+    out.uinteger(player ? "objectId" : "id", static_cast<unsigned int>(typeIdOf(object)));
+    if (player) {
+        out.integer("instanceId", object->getInstanceId());
+        out.integer("layerId", object->getLayerId());
+    } else {
+        out.integer("layerId", object->getLayerId());
+        out.integer("instanceId", object->getInstanceId());
+    }
+    out.number("px", object->getPosition().x);
+    out.number("py", object->getPosition().y);
+    out.integer("sceneId", object->getSceneIdOfFirstCreated());
+    out.uinteger("scenePartsId", object->getScenePartsId());
+    out.integer("initialActionId", object->getInitialActionId());
+    writeOwnPlayData(object->getPlayObjectData(), out);
+    out.json().EndObject();
 }
 
-void addSavedObjectRecords(Scene* scene, const GameManager* manager, JsonValue& root, JsonAllocator& a) {
-    JsonValue players(rapidjson::kObjectType);
+void writeTakeoverRecord(ObjectTakeoverStatesData* states, SaveWriter& out) {
+    out.json().StartObject();
+    out.integer("id", states->getObjectId());
+    out.integer("layerId", states->getSceneLayerId());
+    out.number("px", states->getPosition().x);
+    out.number("py", states->getPosition().y);
+    writeOwnPlayData(states->getPlayObjectData(), out);
+    out.integer("sceneId", states->getSceneId());
+    out.uinteger("scenePartsId", states->getScenePartsId());
+    out.integer("actionNo", states->getActionNo());
+    out.integer("directionNo", states->getDirectionNo());
+    out.integer("dispDirection", states->getDispDirection());
+    out.json().EndObject();
+}
+
+} // namespace
+
+void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWriter& out) {
+    SaveWriter::Json& json = out.json();
+    out.key("playerDataList");
+    json.StartObject();
     Ref* item = nullptr;
     CCARRAY_FOREACH(scene->getObjectAllObjGroup(data::ObjectData::kGroupPlayer, false, SceneLayer::kTypeScene),
                     item) {
         auto* object = static_cast<Object*>(item);
         const std::string name = "instance" + std::to_string(object->getInstanceId());
-        players.AddMember(JsonValue(name.c_str(), a), saveObjectRecord(object, true, a), a);
+        json.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()), true);
+        writeObjectRecord(object, true, out);
     }
-    root.AddMember("playerDataList", players, a);
-    JsonValue placed(rapidjson::kArrayType);
+    json.EndObject();
+    out.key("initObjDataList");
+    json.StartArray();
     for (SceneLayer* layer : sceneLayers(scene)) {
         CCARRAY_FOREACH(layer->getCreateObjectList(), item) {
             auto* object = static_cast<Object*>(item);
-            if (!object->isBullet()) placed.PushBack(saveObjectRecord(object, false, a), a);
+            if (!object->isBullet()) writeObjectRecord(object, false, out);
         }
     }
-    root.AddMember("initObjDataList", placed, a);
-    JsonValue takeovers(rapidjson::kArrayType);
+    json.EndArray();
+    out.key("initEndTakeoverObjList");
+    json.StartArray();
     CCARRAY_FOREACH(manager->getSceneEndTakeoverStatesObjectList(), item) {
-        if (auto* states = dynamic_cast<ObjectTakeoverStatesData*>(item))
-            takeovers.PushBack(saveTakeoverRecord(states, a), a);
+        if (auto* states = dynamic_cast<ObjectTakeoverStatesData*>(item)) writeTakeoverRecord(states, out);
     }
-    root.AddMember("initEndTakeoverObjList", takeovers, a);
+    json.EndArray();
 }
 
 void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& root) {

@@ -556,8 +556,10 @@ TEST_F(SaveObjectsOfTheSample, ARestoredObjectsWallHitGroupsStandWhereItIsPutBac
     play->step(2);
     const cocos2d::Rect saved = hit->getOldWallHitInfoGroup()->getRect();
     ASSERT_GT(saved.size.width, 0.0f);
-    rimo::data::JsonDocument document(rapidjson::kObjectType);
-    rimo::addSavedObjectRecords(play->scene(), GameManager::getInstance(), document, document.GetAllocator());
+    GameManager::getInstance()->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(3);
+    ASSERT_TRUE(GameManager::getInstance()->saveData());
+    rimo::data::JsonDocument document;
+    ASSERT_EQ(rimo::readSaveFile(GameManager::getInstance()->getSaveFilePath(3), document), rimo::SaveFileRead::kOk);
 
     rimo::data::PlayVariableData* x = hero->getPlayObjectData()->getVariableData(rimo::data::XId);
     x->setValue(x->getValue() + 200);

@@ -548,6 +548,40 @@ TEST_F(SaveRoundTrip, ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing) {
     std::filesystem::remove(path);
 }
 
+// A load in place (without the scene bit) reads no scene: a save naming a scene the game lacks, or the menu
+// scene, still gives the variables and switches back into the running scene, and nothing is said. With the
+// scene bit the same file is refused (ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing).
+TEST_F(SaveRoundTrip, ALoadInPlaceTakesTheStateOfASaveWhoseSceneIsNotToBeHad) {
+    setVariable(PlayData::FileSlotId, 10);
+    setVariable(kCoins, 12);
+    setSwitch(kStageCleared, true);
+    request(PlayData::SaveFileId);
+    const std::string saved = TempFolder::read(slotPath(10));
+    const std::string sceneId = "\"sceneId\": 1,";
+    const size_t at = saved.find(sceneId);
+    ASSERT_NE(at, std::string::npos);
+    for (const char* scene : {"-7", "4242", "99999999"}) {
+        SCOPED_TRACE(scene);
+        TempFolder::write(slotPath(10), saved.substr(0, at) + "\"sceneId\": " + scene + "," +
+                                            saved.substr(at + sceneId.size()));
+        setVariable(kCoins, 99);
+        setSwitch(kStageCleared, false);
+        rimo::Scene* running = play->scene();
+        const std::string logBefore = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+        GameManager::getInstance()->setLoadBit(3);
+        request(PlayData::LoadFileId);
+        play->step(1);
+        EXPECT_EQ(play->commonVariable(kCoins), 12);
+        EXPECT_TRUE(play->commonSwitch(kStageCleared));
+        EXPECT_EQ(play->scene(), running);
+        EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
+        const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+        std::istringstream added(log.substr(std::min(logBefore.size(), log.size())));
+        for (std::string line; std::getline(added, line);) // the link scripts of this script-less run aside
+            EXPECT_NE(line.find("Runtime error in linkConditionScript"), std::string::npos) << line;
+    }
+}
+
 // A load restores the file its request found: the file written over between the request and the load (a
 // second later, behind the fade, or at the start of the next frame) does not change what is loaded.
 TEST_F(SaveRoundTrip, ALoadRestoresTheFileAsItsRequestFoundIt) {
