@@ -11,13 +11,13 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/GameManager.h"
-#include "data/JsonReader.h"
 #include "platform/FileUtils.h"
 #include "script/RimoObject.h"
 #include "script/ScriptKeepOut.h"
@@ -320,6 +320,122 @@ size_t pluginsTakenOut() {
                                              [](const LoadedPlugin& plugin) { return plugin.takenOut; }));
 }
 
+// Whether text is one JSON value as the script engine's JSON.parse takes it: nested to any depth (no recursion
+// here), numbers of any size, an escaped half of a surrogate pair alone (JSON.stringify writes those). Else
+// false, with where it went wrong in *why.
+bool isJsonText(const std::string& text, std::string* why) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    std::vector<char> open; // the closing bracket of each array or object entered
+    const auto blanks = [&] {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+    };
+    const auto is = [&](char c) { return p < end && *p == c; };
+    const auto digits = [&] {
+        const char* from = p;
+        while (p < end && *p >= '0' && *p <= '9') ++p;
+        return p > from;
+    };
+    const auto string = [&] {
+        if (!is('"')) return false;
+        for (++p; p < end; ++p) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                ++p;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c != '\\') continue;
+            if (++p == end) return false;
+            if (*p == 'u') {
+                for (int i = 0; i < 4; ++i)
+                    if (++p == end || !std::isxdigit(static_cast<unsigned char>(*p))) return false;
+            } else if (*p == '\0' || !std::strchr("\"\\/bfnrt", *p)) {
+                return false;
+            }
+        }
+        return false;
+    };
+    const auto word = [&](const char* w) {
+        const size_t n = std::strlen(w);
+        if (static_cast<size_t>(end - p) < n || std::memcmp(p, w, n) != 0) return false;
+        p += n;
+        return true;
+    };
+    const auto scalar = [&] {
+        if (is('"')) return string();
+        if (is('t')) return word("true");
+        if (is('f')) return word("false");
+        if (is('n')) return word("null");
+        if (is('-')) ++p;
+        if (is('0'))
+            ++p;
+        else if (!digits())
+            return false;
+        if (is('.')) {
+            ++p;
+            if (!digits()) return false;
+        }
+        if (is('e') || is('E')) {
+            ++p;
+            if (is('+') || is('-')) ++p;
+            if (!digits()) return false;
+        }
+        return true;
+    };
+    // A member's name and its colon.
+    const auto name = [&] {
+        blanks();
+        if (!string()) return false;
+        blanks();
+        if (!is(':')) return false;
+        ++p;
+        return true;
+    };
+    bool ok = true;
+    while (ok) {
+        // A value: an array or object opens, or a scalar is read.
+        blanks();
+        if (is('[') || is('{')) {
+            const bool object = *p++ == '{';
+            open.push_back(object ? '}' : ']');
+            blanks();
+            if (!is(open.back())) {
+                ok = !object || name();
+                continue;
+            }
+        } else if (!scalar()) {
+            ok = false;
+            break;
+        }
+        // The value is read: the arrays and objects it ends are closed, up to the next element.
+        for (;;) {
+            if (!open.empty() && is(open.back())) {
+                ++p;
+                open.pop_back();
+            }
+            blanks();
+            if (open.empty()) {
+                ok = p == end;
+                break;
+            }
+            if (is(',')) {
+                ++p;
+                ok = open.back() == ']' || name();
+                break;
+            }
+            if (!is(open.back())) {
+                ok = false;
+                break;
+            }
+        }
+        if (open.empty()) break;
+    }
+    if (!ok && why) *why = "at offset " + std::to_string(p - begin);
+    return ok;
+}
+
 bool parseJson(JSContext* cx, const std::string& json, JS::MutableHandleValue out) {
     JS::RootedString text(cx, script::utf8ToString(cx, json));
     return text && JS_ParseJSON(cx, text, out);
@@ -513,14 +629,23 @@ std::optional<std::string> getJsPluginInternals() {
         ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result, false, &how);
     }
     if (!ok) return how.missing ? std::optional<std::string>("{}") : std::nullopt;
-    if (!result.isString()) return std::string("{}");
+    if (!result.isString()) {
+        const char* kind = result.isUndefined() ? "undefined"
+                           : result.isNull()    ? "null"
+                           : result.isObject()  ? "an object"
+                           : result.isNumber()  ? "a number"
+                           : result.isBoolean() ? "a boolean"
+                                                : "a value of another kind";
+        logScriptLine(std::string("The plugins' internal state is not a text (getPluginInternals gave ") + kind +
+                      "); \"{}\" is saved instead.");
+        return std::string("{}");
+    }
     if (!script::valueToUtf8(cx, result, &json)) {
         JS_ClearPendingException(cx);
         return std::nullopt;
     }
-    data::JsonDocument document;
     std::string why;
-    if (!data::JsonReader::parse(json, document, &why)) {
+    if (!isJsonText(json, &why)) {
         logScriptLine("The plugins' internal state is not valid JSON (" + why + "); \"{}\" is saved instead.");
         return std::string("{}");
     }

@@ -37,8 +37,8 @@ bool loadJsPlugins(bool reportNoManager = true);
 void unloadJsPlugins();
 void updateJsPlugins(float dt);
 void setLocaleJsPlugins(const std::string& locale);
-// The plugins' internal state as JSON text: "{}" when there is none, the manager gives no string, or the
-// string is not valid JSON (logged). One stopped for running too long in a plugin's code, which the stop takes
+// The plugins' internal state as JSON text: "{}" when there is none, or (each with a line) when the manager
+// gives no string or one that JSON.parse would not take. One stopped for running too long in a plugin's code, which the stop takes
 // out, is made again (as often as plugins are stopped in it), so that the other plugins' state is saved.
 // Nothing when the manager's call failed (it threw, or its own work was stopped for running too long): there
 // is a state, and it could not be read, so a save must not be written without it. A call stopped in one save

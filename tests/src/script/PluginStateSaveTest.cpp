@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/GameManager.h"
 #include "app/SaveFile.h"
 #include "data/object/PlayData.h"
+#include "script/JsPluginGlue.h"
 #include "src/script/ScriptPlayFixture.h"
 
 namespace plugin_state_save_test {
@@ -158,6 +160,66 @@ TEST_F(PluginStateSave, AStateTooLargeToLoadIsNeitherSavedNorLoaded) {
     EXPECT_FALSE(load(3));
     EXPECT_EQ(collected(), 9);
     EXPECT_EQ(logLinesWith("more than a load takes (8 MB); nothing is loaded.", logBefore).size(), 1u);
+}
+
+// Whatever valid JSON text the manager gives is saved as it is and handed back by a load unchanged, without a
+// line: also one nested deeper than the save file's own members may be, holding numbers beyond a double's range
+// or halves of a surrogate pair alone, as the script engine's JSON.stringify writes them (the text is the
+// manager's; the save only stores it).
+TEST_F(PluginStateSave, AnyValidStateTextIsSavedAndLoadedBackAsItIs) {
+    const struct {
+        const char* what;
+        const char* text; // a script expression
+    } cases[] = {
+        {"a list nested 1000 deep", "(function () { var list = null; for (var i = 0; i < 1000; ++i)"
+                                    " list = {next: list}; return JSON.stringify({1: list}); })()"},
+        {"numbers beyond a double's range",
+         R"JS('{"1": {"far": 1e400, "near": -1e-400, "big": 1234567890123456789012345678901234567890}}')JS"},
+        {"a text cut between the halves of a pair",
+         "JSON.stringify({1: {name: 'x\\ud83d\\ude00'.slice(0, 2), tail: '\\ude00'}})"},
+        {"an empty state", "'{}'"},
+    };
+    eval("var stateText = '', loadedText = null; plugins.getPluginInternals = function () { return stateText; };"
+         " plugins.setPluginInternals = function (json) { loadedText = json; };");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eval(std::string("stateText = ") + c.text + "; loadedText = null;");
+        const size_t logBefore = logSize();
+        ASSERT_TRUE(save(5));
+        EXPECT_TRUE(savedState(5) == eval("stateText").asString()) << savedState(5).substr(0, 80);
+        ASSERT_TRUE(load(5));
+        EXPECT_TRUE(eval("loadedText === stateText").asBool()) << eval("String(loadedText)").asString().substr(0, 80);
+        EXPECT_EQ(logLinesWith("plugins", logBefore), std::vector<std::string>());
+    }
+}
+
+// The state text is kept exactly when the script engine's own JSON.parse takes it; any other text, and a state
+// that is no text, is saved as "{}" with a line.
+TEST_F(PluginStateSave, AStateTextIsKeptWhenJsonParseTakesIt) {
+    eval(R"JS(var texts = ['{broken', '', ' ', '[1,]', '{"a":1,}', '01', '1.', '.5', '-', '1e', '+1', 'tru', 'nul',
+        '[1 2]', '{"a" 1}', '{1:2}', '{"a":}', '"\\x"', '"\\u12"', '"a\tb"', '[]]', '[[]', '{} {}', '"abc',
+        '\u00a0{}', '\ufeff{}', '[1]\0', '"\\\0"', '{"a":1}\n', ' [ 1 , -0.5e+3 , "\\u00e9\\/" , true , false , null , {} ] ',
+        '["\\ud800", "\u00e9\ud83d"]', '1E5', '-0', '"\u007f"', '[[[[[[[[[[1]]]]]]]]]]', '{"":{"":[{}]}}'];
+        var stateText = ''; plugins.getPluginInternals = function () { return stateText; };)JS");
+    const int count = eval("texts.length").asInt();
+    for (int i = 0; i < count; ++i) {
+        const std::string text = eval("stateText = texts[" + std::to_string(i) + "]").asString();
+        SCOPED_TRACE(::testing::PrintToString(text));
+        const bool parses = eval("(function () { try { JSON.parse(stateText); return true; } catch (e) { return false; } })()").asBool();
+        const size_t logBefore = logSize();
+        const std::optional<std::string> saved = rimo::getJsPluginInternals();
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(*saved, parses ? text : std::string("{}"));
+        EXPECT_EQ(logLinesWith("is not valid JSON", logBefore).size(), parses ? 0u : 1u);
+    }
+    // A state that is no text at all (the manager forgot to make it one) is not dropped without a line either.
+    for (const char* value : {"({1: {collected: 3}})", "undefined", "null", "42", "[1]"}) {
+        SCOPED_TRACE(value);
+        eval(std::string("stateText = ") + value);
+        const size_t logBefore = logSize();
+        EXPECT_EQ(rimo::getJsPluginInternals(), std::optional<std::string>("{}"));
+        EXPECT_EQ(logLinesWith("is not a text", logBefore).size(), 1u);
+    }
 }
 
 } // namespace plugin_state_save_test
