@@ -2,9 +2,10 @@
 // objects and of the carried take-over states, and putting them back into a scene. A saved record goes
 // back onto the first placed object of its type in its layer that no earlier record took (a placed object
 // of part 0 takes a record of any part); a record that finds none is made anew when its type is among the
-// objects that were not to reappear or its part has not been made yet; else, once the objects of the scene
-// have made the connected objects their switches ask for, onto such an object of its type that no record
-// took, and otherwise it is made anew after all layers.
+// objects that were not to reappear or its part has not been made yet. The records left are made anew after
+// all layers: first those of types that no object carries, then, once every object has made the connected
+// objects its switches ask for, each connected object takes the record of its type saved nearest to it, and
+// the records no connected object took are made anew.
 //
 // A connected object is its base's: the rebuilt base makes it again, so its record goes back onto that one
 // rather than making a second one that stays where the base was. A bullet is its shooter's shot and is not
@@ -15,6 +16,7 @@
 // is not trusted for its size: a layer takes no more records than the objects it can hold, and the rest
 // are reported in one line; a saved instance id above kMaxSavedInstanceId leaves the scene's ids alone.
 #include <map>
+#include <set>
 #include <vector>
 
 #include "app/GameManager.h"
@@ -209,19 +211,34 @@ void reportLeftOut(const rimo::Scene* scene, size_t leftOut, const char* what) {
 }
 
 // The first object of list of that type and of that part (an object of part 0 takes any) that is not in
-// matched, and with connectedOnly a connected object; null when there is none.
+// matched; null when there is none.
 rimo::Object* firstUnmatched(__Array* list, int typeId, unsigned int partId,
-                             const std::vector<rimo::Object*>& matched, bool connectedOnly) {
+                             const std::vector<rimo::Object*>& matched) {
     Ref* item = nullptr;
     CCARRAY_FOREACH(list, item) {
         auto* object = static_cast<rimo::Object*>(item);
         if (typeIdOf(object) != typeId) continue;
-        if (connectedOnly && !dynamic_cast<rimo::ConnectObject*>(object)) continue;
         if (std::find(matched.begin(), matched.end(), object) != matched.end()) continue;
         if (object->getScenePartsId() != 0 && object->getScenePartsId() != partId) continue;
         return object;
     }
     return nullptr;
+}
+
+// The object types that some type's connect settings carry.
+std::set<int> typesCarried(rimo::data::ProjectData* project) {
+    std::set<int> types;
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(project->getObjectList(), element) {
+        auto* type = dynamic_cast<rimo::data::ObjectData*>(element->getObject());
+        if (!type || !type->getConnectSettingFlag() || !type->getConnectSettingList()) continue;
+        DictElement* entry = nullptr;
+        CCDICT_FOREACH(type->getConnectSettingList(), entry) {
+            if (auto* setting = dynamic_cast<rimo::data::ObjectConnectSettingData*>(entry->getObject()))
+                types.insert(setting->getObjectId());
+        }
+    }
+    return types;
 }
 
 // Removes the first record of list for which match holds; true when there was one.
@@ -361,7 +378,7 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
             if (record.readInt("layerId") != layer->getLayerId()) continue;
             const int typeId = record.readInt("id");
             const unsigned int partId = record.readUint("scenePartsId");
-            Object* found = firstUnmatched(candidates.get(), typeId, partId, matched, false);
+            Object* found = firstUnmatched(candidates.get(), typeId, partId, matched);
             if (found) {
                 restoreObject(scene, found, record, typeId, starts);
                 matched.push_back(found);
@@ -386,7 +403,18 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
                 remembered.push_back(record);
         }
     }
-    // The connected objects due now, as the objects' first update would make them (none twice).
+    // The records left whose type no object carries are made first, so that such an object made from the file
+    // carries what it carried too; then the connected objects due now, as the objects' first update would make
+    // them (none twice).
+    const std::set<int> carriedTypes = typesCarried(project);
+    std::vector<bool> taken(remembered.size(), false);
+    for (size_t i = 0; i < remembered.size(); ++i) {
+        const int typeId = remembered[i].readInt("id");
+        if (carriedTypes.count(typeId)) continue;
+        taken[i] = true;
+        if (SceneLayer* layer = scene->getSceneLayer(remembered[i].readInt("layerId")))
+            createObject(scene, layer, remembered[i], typeId, leftOut, starts);
+    }
     std::vector<RefPtr<Object>> bases;
     for (SceneLayer* layer : layers) {
         Ref* item = nullptr;
@@ -394,19 +422,40 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
     }
     for (const RefPtr<Object>& base : bases)
         base->checkCreateConnectObject();
-    for (const JsonReader& record : remembered) {
-        SceneLayer* layer = scene->getSceneLayer(record.readInt("layerId"));
-        if (!layer) continue;
-        const int typeId = record.readInt("id");
+    // Each connected object takes, of the records left of its type in its layer, the one saved nearest to where
+    // its base put it: the record of the one the base carried, not of one it let go, which lies elsewhere.
+    for (SceneLayer* layer : layers) {
         std::vector<Object*>& matched = matchedIn[layer];
-        Object* connected =
-            firstUnmatched(layer->getCreateObjectList(), typeId, record.readUint("scenePartsId"), matched, true);
-        if (connected) {
-            restoreObject(scene, connected, record, typeId, starts);
+        RefPtr<__Array> made = __Array::createWithArray(layer->getCreateObjectList());
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(made.get(), item) {
+            auto* connected = dynamic_cast<ConnectObject*>(item);
+            if (!connected || std::find(matched.begin(), matched.end(), connected) != matched.end()) continue;
+            const int typeId = typeIdOf(connected);
+            size_t nearest = remembered.size();
+            float nearestDistance = 0.0f;
+            for (size_t i = 0; i < remembered.size(); ++i) {
+                const JsonReader& record = remembered[i];
+                if (taken[i] || record.readInt("layerId") != layer->getLayerId() || record.readInt("id") != typeId)
+                    continue;
+                if (connected->getScenePartsId() != 0 && connected->getScenePartsId() != record.readUint("scenePartsId"))
+                    continue;
+                const float distance = positionOf(record).distanceSquared(connected->getPosition());
+                if (nearest == remembered.size() || distance < nearestDistance) {
+                    nearest = i;
+                    nearestDistance = distance;
+                }
+            }
+            if (nearest == remembered.size()) continue;
+            taken[nearest] = true;
+            restoreObject(scene, connected, remembered[nearest], typeId, starts);
             matched.push_back(connected);
-        } else {
-            createObject(scene, layer, record, typeId, leftOut, starts);
         }
+    }
+    for (size_t i = 0; i < remembered.size(); ++i) {
+        if (taken[i]) continue;
+        if (SceneLayer* layer = scene->getSceneLayer(remembered[i].readInt("layerId")))
+            createObject(scene, layer, remembered[i], remembered[i].readInt("id"), leftOut, starts);
     }
     reportLeftOut(scene, leftOut, "object records");
 }

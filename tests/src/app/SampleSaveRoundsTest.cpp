@@ -8,6 +8,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "app/GameScene.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayObjectData.h"
+#include "object/ConnectObject.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -35,6 +38,7 @@ namespace sample_save_rounds_test {
 
 constexpr int kStageOne = 1;
 constexpr int kStageTwo = 3;
+constexpr int kTitle = 2;
 constexpr int kPlayerType = 1;
 constexpr int kWalkerType = 2;
 constexpr int kFireballType = 5;
@@ -44,6 +48,7 @@ constexpr int kEmptyBlockType = 17;
 constexpr int kEmptyBlockShown = 2;
 constexpr int kCoins = 101;
 constexpr int kPauseMenuType = 602;
+constexpr int kBlockEmptied = 104;
 constexpr int kRounds = 5;
 
 // Frames from the one in which an action began to the one in which its link that waits that long holds.
@@ -103,6 +108,28 @@ protected:
         ASSERT_NE(player(), nullptr);
     }
     rimo::Object* player() const { return play->findObject(kPlayerType); }
+    int sceneId() const { return play->scene() ? play->scene()->getSceneData()->getId() : -1; }
+    static int moveState() {
+        auto* layer = dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer());
+        return layer ? layer->getMoveState() : -1;
+    }
+    // Steps until the scene is that one and has faded in.
+    void reach(int sceneId) {
+        const int until = play->frame() + 900;
+        while ((this->sceneId() != sceneId || moveState() != 0) && play->frame() < until)
+            play->step(1);
+        ASSERT_EQ(this->sceneId(), sceneId);
+        ASSERT_EQ(moveState(), 0);
+    }
+    // From the stage's start, right to under the coin block and a jump into it from below, Right let go.
+    void jumpIntoTheBlock() {
+        play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        while (at().x < 156.0f && play->frame() < 6000)
+            play->step(1);
+        tap(GLFW_KEY_Z);
+        play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        play->step(40);
+    }
     Vec2 at() const { return play->position(player()); }
     void tap(int key) {
         play->pressKey(play->frame() + 1, key);
@@ -193,12 +220,7 @@ TEST_F(SampleSaveRounds, StageOneWithItsCoinTakenTheLiftRidingFireballsInTheAirA
     TempFolder work("sample-save-rounds-1");
     ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
     // Right under the coin block, and a jump into it from below: one coin, the block empty.
-    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    while (at().x < 156.0f && play->frame() < 600)
-        play->step(1);
-    tap(GLFW_KEY_Z);
-    play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    play->step(40);
+    jumpIntoTheBlock();
     ASSERT_EQ(play->commonVariable(kCoins), 1.0);
     // The walker takes a hit (one of its three hit points).
     rimo::Object* walker = play->findObject(kWalkerType);
@@ -238,6 +260,126 @@ TEST_F(SampleSaveRounds, StageTwoWithItsWindmillSparksAndLanternsAndThePlayerOnT
     play->releaseKey(play->frame() + 21, GLFW_KEY_RIGHT);
     play->step(60);
     ASSERT_NO_FATAL_FAILURE(playRounds([] {}));
+}
+
+// A game whose block was emptied, saved and loaded, then left for the title (by the menu, or lost): the new
+// game has its block whole again, no coin, and the block pays its coin once more.
+TEST_F(SampleSaveRounds, ANewGameAfterALoadHasItsCoinBlockWhole) {
+    TempFolder work("sample-save-new-game");
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"back to the title from the menu",
+         [&] {
+             tap(GLFW_KEY_P);
+             tap(GLFW_KEY_UP);
+             play->step(1);
+             tap(GLFW_KEY_Z);
+         }},
+        {"every hit point lost",
+         [&] { player()->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(0); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+        jumpIntoTheBlock();
+        ASSERT_EQ(play->commonVariable(kCoins), 1.0);
+        saveFromTheMenu();
+        ASSERT_NO_FATAL_FAILURE(loadFromTheMenu());
+        ASSERT_TRUE(blockIsEmpty());
+        ASSERT_TRUE(play->commonSwitch(kBlockEmptied));
+
+        way.second();
+        ASSERT_NO_FATAL_FAILURE(reach(kTitle));
+        tap(GLFW_KEY_Z);
+        ASSERT_NO_FATAL_FAILURE(reach(kStageOne));
+        play->step(15);
+        EXPECT_FALSE(play->commonSwitch(kBlockEmptied));
+        EXPECT_EQ(play->commonVariable(kCoins), 0.0);
+        EXPECT_FALSE(blockIsEmpty());
+        tap(GLFW_KEY_UP);
+        play->step(2);
+        jumpIntoTheBlock();
+        EXPECT_EQ(play->commonVariable(kCoins), 1.0);
+        EXPECT_TRUE(blockIsEmpty());
+    }
+}
+
+// Stage 2 reached as a player reaches it, the coin taken and through stage 1's EXIT door with what the player
+// carries over, then saved and loaded round after round.
+TEST_F(SampleSaveRounds, StageTwoReachedThroughTheDoor) {
+    TempFolder work("sample-save-rounds-door");
+    ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+    jumpIntoTheBlock();
+    ASSERT_EQ(play->commonVariable(kCoins), 1.0);
+    // Right on, jumps onto the pillar, over the gap and the low wall, up to the end wall in the door.
+    std::vector<float> jumpAt = {200, 616, 920};
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    while (at().x < 1204.0f && play->frame() < 6000) {
+        if (!jumpAt.empty() && at().x >= jumpAt.front()) {
+            tap(GLFW_KEY_Z);
+            jumpAt.erase(jumpAt.begin());
+        } else {
+            play->step(1);
+        }
+        ASSERT_NE(player(), nullptr);
+    }
+    play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->step(3);
+    tap(GLFW_KEY_UP);
+    ASSERT_NO_FATAL_FAILURE(reach(kStageTwo));
+    ASSERT_NE(player(), nullptr);
+    const double hp = play->objectVariable(player(), rimo::data::HPId);
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->releaseKey(play->frame() + 21, GLFW_KEY_RIGHT);
+    play->step(60);
+    ASSERT_NO_FATAL_FAILURE(playRounds([&] {
+        EXPECT_EQ(play->objectVariable(player(), rimo::data::HPId), hp);
+        EXPECT_EQ(play->commonVariable(kCoins), 1.0);
+    }));
+}
+
+// A save that the player wrote before the coin block kept its state, of a game with the coin taken: no block
+// switch, no empty block, and the fireballs in the air written with the rest. It loads: the player where it
+// was, the coin, the lift with its one lantern on its hook.
+TEST_F(SampleSaveRounds, AnEarlierSaveOfStageOneStillLoads) {
+    TempFolder work("sample-save-earlier");
+    ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+    jumpIntoTheBlock();
+    ASSERT_EQ(play->commonVariable(kCoins), 1.0);
+    const Vec2 place = at();
+    saveFromTheMenu();
+    const std::string path = GameManager::getInstance()->getSaveFilePath(1);
+    rapidjson::Document doc;
+    doc.Parse(TempFolder::read(path).c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    auto& a = doc.GetAllocator();
+    auto& switches = doc["playData"]["switchList"];
+    for (auto it = switches.Begin(); it != switches.End();)
+        it = (*it)["id"].GetInt() == kBlockEmptied ? switches.Erase(it) : it + 1;
+    auto& records = doc["initObjDataList"];
+    for (auto it = records.Begin(); it != records.End();)
+        it = (*it)["id"].GetInt() == kEmptyBlockType ? records.Erase(it) : it + 1;
+    for (float x : {300.0f, 340.0f}) {
+        rapidjson::Document fireball;
+        fireball.Parse(R"({"id": 5, "layerId": 1, "instanceId": 900, "px": 0.0, "py": 200.0, "sceneId": 1,
+            "scenePartsId": 0, "initialActionId": -1, "playData": {"id": 5, "switchList": [], "variableList": []}})");
+        fireball["px"].SetDouble(x);
+        records.PushBack(rapidjson::Value(fireball, a), a);
+    }
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    doc.Accept(writer);
+    TempFolder::write(path, text.GetString());
+
+    ASSERT_NO_FATAL_FAILURE(loadFromTheMenu());
+    ASSERT_NE(player(), nullptr);
+    EXPECT_EQ(at(), place);
+    EXPECT_EQ(play->commonVariable(kCoins), 1.0);
+    EXPECT_EQ(counts()[kLanternType], 1);
+    auto* lantern = dynamic_cast<rimo::ConnectObject*>(play->findObject(kLanternType));
+    ASSERT_NE(lantern, nullptr);
+    EXPECT_EQ(lantern->getConnectBaseObject(), play->findObject(kLiftType));
+    play->step(30);
+    EXPECT_NE(player(), nullptr);
 }
 
 } // namespace sample_save_rounds_test

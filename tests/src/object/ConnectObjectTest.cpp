@@ -8,7 +8,11 @@
 
 #include "../scene/SceneFixture.h"
 #include "app/GameManager.h"
+#include "data/object/PlayData.h"
+#include "data/object/PlaySwitchData.h"
+#include "data/object/PlayVariableData.h"
 #include "base/AutoreleasePool.h"
+#include "scene/SceneLayer.h"
 
 using cocos2d::Vec2;
 
@@ -215,4 +219,89 @@ TEST_F(ConnectObjectTest, TheGamesEndFreesTheCarrierAndWhatItCarries) {
     play.reset();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(rimo::Object::_objectCount, objectsBefore);
+}
+
+// A save and its load keep the shield that was let go where it lay, free, and put the carrier's own shield and
+// lamp back on the carrier: one of each, however often.
+TEST_F(ConnectObjectTest, ALoadKeepsALetGoShieldWhereItLayAndTheCarriedOnesOnTheCarrier) {
+    using rimo::data::PlayData;
+    // The carrier's switch kept by a save, as a game that keeps its shield on would have it.
+    carrier->getPlayObjectData()->getSwitchData(2000)->getSwitchData()->setToBeSaved(true);
+    setShieldSwitch(true);
+    play->step(2);
+    setShieldSwitch(false);
+    const Vec2 lay = connected(kShield)->getPosition();
+    carrier->getPlayObjectData()->getVariableData(rimo::data::XId)->setValue(320);
+    play->step(2);
+    setShieldSwitch(true);
+    play->step(2);
+    GameManager* game = GameManager::getInstance();
+    game->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(1);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        game->getPlayData()->getCommonSwitchData(PlayData::SaveFileId)->setValue(true);
+        play->step(1);
+        game->setLoadBit(15);
+        game->getPlayData()->getCommonSwitchData(PlayData::LoadFileId)->setValue(true);
+        play->step(2);
+        carrier = play->findObject("Carrier");
+        ASSERT_NE(carrier, nullptr);
+        int lamps = 0, free = 0, carried = 0;
+        for (rimo::Object* object : play->objects()) {
+            const int type = static_cast<int>(object->getObjectData()->getId());
+            auto* joined = dynamic_cast<rimo::ConnectObject*>(object);
+            const bool onCarrier = joined && joined->isConnected() && joined->getConnectBaseObject() == carrier;
+            if (type == kLamp) {
+                ++lamps;
+                EXPECT_TRUE(onCarrier);
+            } else if (type == kShield && onCarrier) {
+                ++carried;
+            } else if (type == kShield) {
+                ++free;
+                EXPECT_EQ(object->getPosition(), lay);
+            }
+        }
+        EXPECT_EQ(lamps, 1);
+        EXPECT_EQ(carried, 1);
+        EXPECT_EQ(free, 1);
+    }
+}
+
+// A carrier that no scene part placed (made as a command makes one) is made again from the file and carries its
+// own lamp, as the placed one does: one lamp on each, however often the game is saved and loaded.
+TEST_F(ConnectObjectTest, ACarrierMadeFromTheFileCarriesItsOwnLampOnly) {
+    using rimo::data::PlayData;
+    rimo::SceneLayer* layer = carrier->getSceneLayer();
+    rimo::Object* second =
+        rimo::Object::create(layer, 1, -1, Vec2(320, 200), Vec2(1, 1), 0.0f, -1, -1, -1, -1);
+    ASSERT_NE(second, nullptr);
+    layer->setUpObject(second, 0);
+    layer->addCollisionDetaction(second);
+    layer->addObject(second);
+    play->step(2);
+    GameManager* game = GameManager::getInstance();
+    game->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(1);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        game->getPlayData()->getCommonSwitchData(PlayData::SaveFileId)->setValue(true);
+        play->step(1);
+        game->setLoadBit(15);
+        game->getPlayData()->getCommonSwitchData(PlayData::LoadFileId)->setValue(true);
+        play->step(2);
+        int carriers = 0;
+        for (rimo::Object* object : play->objects()) {
+            if (static_cast<int>(object->getObjectData()->getId()) != 1) continue;
+            ++carriers;
+            int lamps = 0;
+            for (rimo::Object* other : play->objects()) {
+                auto* lamp = dynamic_cast<rimo::ConnectObject*>(other);
+                if (lamp && lamp->isConnected() && lamp->getConnectBaseObject() == object) ++lamps;
+            }
+            EXPECT_EQ(lamps, 1);
+        }
+        EXPECT_EQ(carriers, 2);
+        int lamps = 0;
+        for (rimo::Object* object : play->objects()) lamps += object->getObjectData()->getId() == kLamp ? 1 : 0;
+        EXPECT_EQ(lamps, 2);
+    }
 }
