@@ -430,6 +430,7 @@ bool runGuarded(const std::string& where, const std::string& key,
     JSContext* cx = core->getGlobalContext();
     // A call made every frame may take its allowance and what is left of its budget.
     const bool budgeted = everyFrame && !key.empty() && watchdog._depth == 0;
+    if (budgeted) ++watchdog._frame;
     const double budgetLeft = budgeted ? watchdog.frameBudgetLeft(key) : -1.0;
     ScriptWatchdog::Scope limit(cx, where, budgetLeft);
     if (limit.outermost()) watchdog._frameCall = budgeted;
@@ -524,11 +525,19 @@ bool ScriptWatchdog::stopOnReturn(double taken) {
 }
 
 bool ScriptWatchdog::runAccounted(const std::string& account, const std::function<bool()>& body,
-                                  const std::function<std::string()>& takeOut, bool* stopped) {
+                                  const std::function<std::string()>& takeOut, bool* stopped, bool everyFrame) {
     *stopped = false;
     if (_depth == 0 || _settling || _stopped || account.empty() || account == _account) return body();
     const clockid_t clock = ownProcessorClock();
-    const double limit = _frameCall ? std::min(_timeLimit, frameBudgetLeft(account)) : _timeLimit;
+    const bool budgeted = _frameCall || everyFrame;
+    // What the account took in an earlier frame is settled; what it took in this one is part of this call's.
+    AccountFrame& thisFrame = _accountFrames[account];
+    if (budgeted && thisFrame.frame != _frame) {
+        if (thisFrame.taken > 0.0) settleFrame(account, thisFrame.taken);
+        thisFrame = AccountFrame{_frame, 0.0};
+    }
+    const double limit =
+        budgeted ? std::max(0.0, std::min(_timeLimit, frameBudgetLeft(account) - thisFrame.taken)) : _timeLimit;
     {
         // The call around it is put aside: its own time stops, and its limits wait.
         std::lock_guard<std::mutex> lock(_mutex);
@@ -568,14 +577,18 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     bool announced = false;
     if (wasStopped) {
         _frameDebts.erase(account);
+        _accountFrames.erase(account);
         _settling = true;
         const std::string note = takeOut();
         giveBackMemory(_outOfMemory);
         line = stopLine(_what, note);
         std::lock_guard<std::mutex> lock(_mutex);
         announced = _announced;
-    } else if (_frameCall) {
-        settleFrame(account, taken);
+    } else if (budgeted) {
+        // (looked up again: the call may have started the project afresh, which forgets every account)
+        AccountFrame& now = _accountFrames[account];
+        if (now.frame != _frame) now = AccountFrame{_frame, 0.0};
+        now.taken += taken;
     }
     {
         // The call around it takes up where it was, its limits with it.

@@ -108,9 +108,12 @@ public:
     // the call's around it, and limited as a call of its own (with a frames' budget of its own when the call
     // around it is made every frame). When it is stopped, takeOut (the account's owner taken out of the game)
     // gives the note for the stop's line; *stopped is set and true returned, so that the call around it goes on.
-    // Outside a limited call, or within the same account, body simply runs.
+    // Outside a limited call, or within the same account, body simply runs. everyFrame: the account's work is
+    // made every frame (a plugin's condition or command), so it has its frames' budget in any call. What an account
+    // takes in one frame (its update, conditions and commands together) counts as one frame's work: it is settled
+    // when the account next works in a later frame (runGuardedFrameScript starts a frame).
     bool runAccounted(const std::string& account, const std::function<bool()>& body,
-                      const std::function<std::string()>& takeOut, bool* stopped);
+                      const std::function<std::string()>& takeOut, bool* stopped, bool everyFrame = false);
 
     static ScriptWatchdog& getInstance();
     // Installs the interrupt callback on a new context.
@@ -162,6 +165,7 @@ public:
     void forgetRefused() {
         _refused.clear();
         _frameDebts.clear();
+        _accountFrames.clear();
     }
 
 private:
@@ -231,6 +235,13 @@ private:
     int _stoppedScriptKey = 0;                // main thread
     std::set<std::string> _refused;         // main thread
     std::map<std::string, double> _frameDebts; // main thread: what each key's frame calls took beyond the allowance
+    // main thread: what each account took in the frame it last worked in, not settled yet
+    struct AccountFrame {
+        unsigned long frame = 0;
+        double taken = 0.0;
+    };
+    std::map<std::string, AccountFrame> _accountFrames;
+    unsigned long _frame = 0; // main thread: the frames begun (runGuardedFrameScript)
     double _frameAllowance = kDefaultFrameAllowance; // main thread
     double _timeLimit = kDefaultTimeLimit;          // under _mutex
     double _wallTimeLimit = kDefaultWallTimeLimit;  // under _mutex
