@@ -533,7 +533,7 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     // What the account took in an earlier frame is settled; what it took in this one is part of this call's.
     AccountFrame& thisFrame = _accountFrames[account];
     if (budgeted && thisFrame.frame != _frame) {
-        if (thisFrame.taken > 0.0) settleFrame(account, thisFrame.taken);
+        if (thisFrame.frame != 0) settleFrame(account, thisFrame.taken);
         thisFrame = AccountFrame{_frame, 0.0};
     }
     const double limit =

@@ -31,8 +31,10 @@
 //
 // Accounts: a plugin's functions are called each on an account of its own (runAccounted) inside the call that
 // reaches them (the plugin manager's update): the time they take is theirs, not the manager's, and is limited
-// as a call of its own, with a frames' budget of its own when the call around it is made every frame. A stop in
-// an account ends only that plugin's call; the call around it goes on as if it had returned.
+// as a call of its own, with a frames' budget of its own when the call around it is made every frame or the
+// account's work is (a plugin's link condition or command). What an account takes in a frame, in however many
+// calls, counts together against its budget. A stop in an account ends only that plugin's call; the call around it
+// goes on as if it had returned.
 //
 // Processor time is read through one clock (setProcessorClock), which tests replace to drive it.
 // runGuardedScript is the one way in for everything the game's data or a key makes the script engine run
@@ -237,11 +239,11 @@ private:
     std::map<std::string, double> _frameDebts; // main thread: what each key's frame calls took beyond the allowance
     // main thread: what each account took in the frame it last worked in, not settled yet
     struct AccountFrame {
-        unsigned long frame = 0;
+        unsigned long frame = 0; // 0: none
         double taken = 0.0;
     };
     std::map<std::string, AccountFrame> _accountFrames;
-    unsigned long _frame = 0; // main thread: the frames begun (runGuardedFrameScript)
+    unsigned long _frame = 1; // main thread: the frames begun (runGuardedFrameScript)
     double _frameAllowance = kDefaultFrameAllowance; // main thread
     double _timeLimit = kDefaultTimeLimit;          // under _mutex
     double _wallTimeLimit = kDefaultWallTimeLimit;  // under _mutex

@@ -529,13 +529,16 @@ TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
 // Whatever form a plugin's work takes, its time is the plugin's own: beside another plugin of 30 ms a frame, two
 // records of the form's plugin of 30 ms a frame each are never stopped, and one of 100 ms a frame is stopped in the
 // frame its own budget runs out (beyond 40 ms a frame, a limit of 0.2 s: owed 60, 120, 180 ms, stopped in the
-// 4th), alone, named in the one line; the other plugin and the manager go on every frame.
+// 4th), alone, named in the one line; the other plugin and the manager go on every frame. What a plugin does in a
+// frame counts together: a condition asked four times a frame, each a quarter of the work, is the same.
 TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
     // `B` is the work of a frame
     const struct {
         const char* name;
         const char* plugin;
         int trigger; // 0: none (the update); else the plugin condition (1) or the plugin command (2) every frame
+        int times = 1; // how often a frame the trigger runs, each with this share of the work
+        int workedIfStopped = 4; // how often the work ran when it is stopped
     } forms[] = {
         {"an update given by a getter", "({ get update() { return this.work; }, work: function () { B } })", 0},
         {"an update of a sealed object", "Object.seal({ update: function () { B } })", 0},
@@ -546,6 +549,9 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
         {"an update put in place after the load",
          "({ update: function () { if (globalThis.timing) { this.update = function () { B }; this.update(); } } })", 0},
         {"a link condition", "({ execLinkCondition: function () { B return true; } })", 1},
+        // (in the 4th frame, 60 ms left: stopped in the third)
+        {"a link condition asked four times a frame", "({ execLinkCondition: function () { B return true; } })", 1, 4,
+         15},
         {"a command", "({ execActionCommand: function () { B return 0; } })", 2},
     };
     writeGameFile("plugins/other.js",
@@ -555,7 +561,7 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
             SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(ms) + " ms a frame");
             std::string plugin = form.plugin;
             const std::string work = "if (globalThis.timing) { ++globalThis.worked; spendProcessorMs(" +
-                                     std::to_string(ms) + "); }";
+                                     std::to_string(static_cast<double>(ms) / form.times) + "); }";
             plugin.replace(plugin.find('B'), 1, work);
             writeGameFile("plugins/form.js", plugin + "\n");
             // (the form's plugin listed twice when it is of 30 ms: each record is a plugin of its own)
@@ -575,14 +581,15 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
             const int frames = ms == 30 ? 40 : 8;
             int stoppedIn = 0;
             for (int frame = 1; frame <= frames; ++frame) {
-                if (form.trigger == 1) checkCondition(1203, "custom", R"j({"customId": 1, "valueJson": "{}"})j");
+                for (int time = 0; form.trigger == 1 && time < form.times; ++time)
+                    checkCondition(1203, "custom", R"j({"customId": 1, "valueJson": "{}"})j");
                 if (form.trigger == 2) inject(R"j({"commandType": 1203, "custom": {"customId": 1, "valueJson": "{}"}})j");
                 play.step(1);
                 if (!stoppedIn && !consoleLines().empty()) stoppedIn = frame;
             }
             EXPECT_EQ(stoppedIn, ms == 30 ? 0 : 4) << ::testing::PrintToString(consoleLines());
             EXPECT_EQ(eval("Rimo.plugins.getById(1).n").asInt(), frames);
-            EXPECT_EQ(eval("worked").asInt(), ms == 30 ? frames * (form.trigger ? 1 : 2) : 4);
+            EXPECT_EQ(eval("worked").asInt(), ms == 30 ? frames * (form.trigger ? form.times : 2) : form.workedIfStopped);
             if (ms == 100 && consoleLines().size() == 1) {
                 const std::string line = consoleLines()[0];
                 EXPECT_NE(line.find("took more than 0.2 s of processor time beyond 40 ms a frame and was stopped; "
