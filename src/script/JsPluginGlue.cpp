@@ -56,6 +56,9 @@ int s_lastPluginKey = 0;
 // their code is kept out once the call has ended (keepOutPluginsTakenOutLater).
 std::vector<int> s_keepOutLater;
 
+// The record whose account runs now (runOnRecordAccount); 0: none.
+int s_accountKey = 0;
+
 bool isTakenOut(int key) {
     for (const LoadedPlugin& plugin : s_plugins)
         if (plugin.key == key) return plugin.takenOut;
@@ -188,8 +191,16 @@ int recordKeyOf(JS::HandleValue self, int fallback) {
 // innermost (another's, that this one called); this one when none did (a native function it called, returned
 // past the limit).
 bool runOnRecordAccount(int key, const std::function<bool()>& body, bool* stopped, bool everyFrame) {
+    // (the record whose work runs, for the promise jobs it queues)
+    const int outer = s_accountKey;
+    const auto onAccount = [&] {
+        s_accountKey = key;
+        const bool ok = body();
+        s_accountKey = outer;
+        return ok;
+    };
     return ScriptWatchdog::getInstance().runAccounted(
-        "plugin " + std::to_string(key), body,
+        "plugin " + std::to_string(key), onAccount,
         [key] {
             const ScriptWatchdog& watchdog = ScriptWatchdog::getInstance();
             const std::string note = takeOutPluginOnStack(watchdog.getStoppedScriptKey(),
@@ -343,6 +354,16 @@ void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
     JSObject* wrapper = accountedFunction(cx, getOnPluginAccount, 0, getterValue, key);
     if (wrapper) descriptor.setGetter(wrapper);
     if (!wrapper || !JS_DefinePropertyById(cx, target, id, descriptor)) JS_ClearPendingException(cx);
+}
+
+// A promise job is run on the account of the record whose work queued it; one of a record taken out is dropped.
+void runJobsOnRecordAccounts(ScriptingCore* core) {
+    core->setJobAccounts([] { return s_accountKey; },
+                         [](int key, const std::function<bool()>& job) {
+                             if (isTakenOut(key)) return true;
+                             bool stopped = false;
+                             return runOnRecordAccount(key, job, &stopped, true);
+                         });
 }
 
 // Every plugin still in the game has its update on its own account (callOnOwnAccount).
@@ -541,6 +562,7 @@ bool loadJsPlugins(bool reportNoManager) {
                              return findManagerFunction(core, "reload", &plugins, &reload);
                          });
     if (!managed) enabled.clear();
+    if (core) runJobsOnRecordAccounts(core);
     if (!enabled.empty()) {
         data::GameInformationData* info = project->getGameInformation();
         const std::string locale = info && info->getMainLanguage() ? info->getMainLanguage()->getCString() : "";

@@ -548,6 +548,8 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
          "new Proxy({ update: function () { B } }, { get: function (t, k) { return t[k]; } })", 0},
         {"an update put in place after the load",
          "({ update: function () { if (globalThis.timing) { this.update = function () { B }; this.update(); } } })", 0},
+        {"work an update queued as a promise job",
+         "({ update: function () { Promise.resolve().then(function () { B }); } })", 0},
         {"a link condition", "({ execLinkCondition: function () { B return true; } })", 1},
         // (in the 4th frame, 60 ms left: stopped in the third)
         {"a link condition asked four times a frame", "({ execLinkCondition: function () { B return true; } })", 1, 4,
