@@ -210,34 +210,41 @@ bool runOnRecordAccount(int key, const std::function<bool()>& body, bool* stoppe
         stopped, everyFrame);
 }
 
-// A plugin's function, called on the account of the plugin it is called on (`this`; else the plugin it was found
-// on): its time is the plugin's, and a stop ends that plugin's call only (it is taken out; the caller gets
-// undefined and goes on). Reserved slots: the plugin's function, the plugin's key.
+// The record whose account a wrapper's call is on: the plugin it is called on (`this`), else the record whose key
+// is in the wrapper's slot 1; a key below 0 (a wrapper on a prototype that other objects may share) is for the
+// plugins' objects only. 0: none.
+int accountOfCall(const JS::CallArgs& args, JS::HandleValue self) {
+    const JS::Value keyValue = js::GetFunctionNativeReserved(&args.callee(), 1);
+    const int key = keyValue.isInt32() ? keyValue.toInt32() : 0;
+    return recordKeyOf(self, std::max(key, 0));
+}
+
+// A plugin's function, called on the account of its plugin (accountOfCall): its time is the plugin's, and a stop
+// ends that plugin's call only (it is taken out; the caller gets undefined and goes on). Reserved slots: the
+// plugin's function, the plugin's key.
 bool callOnPluginAccount(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     JS::RootedValue function(cx, js::GetFunctionNativeReserved(&args.callee(), 0));
-    const JS::Value keyValue = js::GetFunctionNativeReserved(&args.callee(), 1);
     const bool constructing = args.isConstructing();
     JS::RootedValue self(cx, constructing ? JS::UndefinedValue() : args.thisv());
-    const int key = recordKeyOf(self, keyValue.isInt32() ? keyValue.toInt32() : 0);
+    const int key = accountOfCall(args, self);
     JS::RootedValueVector values(cx);
     if (!values.append(args.array(), args.length())) return false;
     // Taken out: none of its code runs again (the manager may hold this function since before).
-    if (isTakenOut(key)) {
+    if (key != 0 && isTakenOut(key)) {
         args.rval().setUndefined();
         return true;
     }
+    const auto call = [&] {
+        if (!constructing) return JS::Call(cx, self, function, JS::HandleValueArray(values), args.rval());
+        JS::RootedObject made(cx);
+        if (!JS::Construct(cx, function, JS::HandleValueArray(values), &made)) return false;
+        args.rval().setObject(*made);
+        return true;
+    };
+    if (key == 0) return call();
     bool stopped = false;
-    const bool ok = runOnRecordAccount(
-        key,
-        [&] {
-            if (!constructing) return JS::Call(cx, self, function, JS::HandleValueArray(values), args.rval());
-            JS::RootedObject made(cx);
-            if (!JS::Construct(cx, function, JS::HandleValueArray(values), &made)) return false;
-            args.rval().setObject(*made);
-            return true;
-        },
-        &stopped, false);
+    const bool ok = runOnRecordAccount(key, call, &stopped, false);
     if (stopped) args.rval().setUndefined();
     return ok;
 }
@@ -257,9 +264,9 @@ JSObject* accountedFunction(JSContext* cx, JSNative native, unsigned flags, JS::
 bool getOnPluginAccount(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     JS::RootedValue getter(cx, js::GetFunctionNativeReserved(&args.callee(), 0));
-    const JS::Value keyValue = js::GetFunctionNativeReserved(&args.callee(), 1);
     JS::RootedValue self(cx, args.thisv());
-    const int key = recordKeyOf(self, keyValue.isInt32() ? keyValue.toInt32() : 0);
+    const int key = accountOfCall(args, self);
+    if (key == 0) return JS::Call(cx, self, getter, JS::HandleValueArray::empty(), args.rval());
     if (isTakenOut(key)) {
         args.rval().setUndefined();
         return true;
@@ -330,6 +337,8 @@ void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
     // Its own property, or one of the plugin's own in front of the prototype's when the plugin may have one, else
     // the prototype's (the wrapper finds the plugin it is called on).
     JS::RootedObject target(cx, own || !extensible ? holder : object);
+    // (one on a prototype is the plugins' objects' only)
+    const int wrapperKey = target == object ? key : -key;
     if (!own && extensible) {
         descriptor.setConfigurable(true);
         if (descriptor.hasValue()) descriptor.setWritable(true);
@@ -341,7 +350,7 @@ void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
             return;
         // (a frozen update keeps its value)
         if (target == holder && !found->writable()) return;
-        JSObject* wrapper = accountedFunction(cx, callOnPluginAccount, JSFUN_CONSTRUCTOR, value, key);
+        JSObject* wrapper = accountedFunction(cx, callOnPluginAccount, JSFUN_CONSTRUCTOR, value, wrapperKey);
         if (wrapper) value.setObject(*wrapper);
         if (wrapper) descriptor.setValue(value);
         if (!wrapper || !JS_DefinePropertyById(cx, target, id, descriptor)) JS_ClearPendingException(cx);
@@ -351,7 +360,7 @@ void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
     if (!getter || JS_IsNativeFunction(getter, getOnPluginAccount) || (target == holder && !found->configurable()))
         return;
     JS::RootedValue getterValue(cx, JS::ObjectValue(*getter));
-    JSObject* wrapper = accountedFunction(cx, getOnPluginAccount, 0, getterValue, key);
+    JSObject* wrapper = accountedFunction(cx, getOnPluginAccount, 0, getterValue, wrapperKey);
     if (wrapper) descriptor.setGetter(wrapper);
     if (!wrapper || !JS_DefinePropertyById(cx, target, id, descriptor)) JS_ClearPendingException(cx);
 }
