@@ -482,8 +482,12 @@ ScriptingCore::ScriptFile ScriptingCore::readScriptFile(const std::string& path,
     if (fullPath.empty()) return !path.empty() && files->wasRefused(path) ? ScriptFile::Refused : missing();
     auto tooLarge = [&](long long size) {
         source->clear();
-        *why = "the script file is not run: it holds " + std::to_string((size + (1 << 20) - 1) >> 20) +
-               " MB, more than the " + std::to_string(kMaxScriptFileBytes >> 20) + " MB a script may have";
+        // In tenths of a MB, never more than it holds.
+        const long long tenths = size * 10 / (1ll << 20);
+        const bool exact = size * 10 % (1ll << 20) == 0;
+        *why = std::string("the script file is not run: it holds ") + (exact ? "" : "over ") +
+               std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB, more than the " +
+               std::to_string(kMaxScriptFileBytes >> 20) + " MB a script may have";
         return ScriptFile::TooLarge;
     };
     const long size = files->getFileSize(fullPath);

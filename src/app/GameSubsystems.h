@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class GameScene;
@@ -62,9 +63,10 @@ public:
     virtual bool run(const std::string& where, const std::string& key,
                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
                      bool* stopped) = 0;
-    // The plugins' state as a save keeps it (JSON text), and as a loaded save gives it back.
-    virtual std::string getPluginSaveData() = 0;
-    virtual void setPluginSaveData(const std::string& json) = 0;
+    // The plugins' state as a save keeps it (JSON text); nothing when it could not be read. And as a loaded
+    // save gives it back: false when the plugins did not take it.
+    virtual std::optional<std::string> getPluginSaveData() = 0;
+    virtual bool setPluginSaveData(const std::string& json) = 0;
 };
 
 // The subsystems start-up registers (not owned); null for one that is not there.

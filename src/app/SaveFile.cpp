@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -604,10 +605,22 @@ bool GameManager::saveData() {
     document.AddMember("sceneData", sceneData, a);
     document.AddMember("playData", play->saveData(a), a);
     rimo::addSavedObjectRecords(scene, this, document, a);
-    // The plugins' state; none without scripts.
+    // The plugins' state; none without scripts. A save without the state it should carry, or with one too large
+    // to be loaded again, is not written: the slot keeps what it had.
     rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts;
-    const std::string internals = scripts ? scripts->getPluginSaveData() : "{}";
-    document.AddMember("scriptPluginInternals", rimo::data::JsonValue(internals.c_str(), static_cast<rapidjson::SizeType>(internals.size()), a), a);
+    const std::optional<std::string> internals = scripts ? scripts->getPluginSaveData() : std::string("{}");
+    if (!internals || internals->size() > rimo::kMaxPluginStateBytes) {
+        char why[128];
+        if (internals)
+            std::snprintf(why, sizeof why, "the plugins' state is %.1f MB, more than a load takes (%zu MB)",
+                          static_cast<double>(internals->size()) / (1 << 20), rimo::kMaxPluginStateBytes >> 20);
+        else
+            std::snprintf(why, sizeof why, "the plugins' state could not be read");
+        actionLog(true, "The game was not saved to %s: %s; the slot keeps what it had.", getSaveFilePath(slot).c_str(),
+                  why);
+        return false;
+    }
+    document.AddMember("scriptPluginInternals", rimo::data::JsonValue(internals->c_str(), static_cast<rapidjson::SizeType>(internals->size()), a), a);
 
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
@@ -673,6 +686,18 @@ bool GameManager::getSaveDataFile(JsonDocument& document) const {
             document.SetNull();
             return false;
         }
+        // A plugins' state the manager could not take without freezing the game: the load is refused whole, so
+        // that the running game goes on as it was rather than with the file's play state and its own plugins'
+        // state, which a save would then write over the file.
+        const JsonReader internals = JsonReader(document)["scriptPluginInternals"];
+        if (internals.isString() && internals.get().GetStringLength() > rimo::kMaxPluginStateBytes) {
+            actionLog(true, "The save file %s holds a plugins' state of %.1f MB, more than a load takes (%zu MB); "
+                      "nothing is loaded.", path.c_str(),
+                      static_cast<double>(internals.get().GetStringLength()) / (1 << 20),
+                      rimo::kMaxPluginStateBytes >> 20);
+            document.SetNull();
+            return false;
+        }
         return true;
     }
     case rimo::SaveFileRead::kMissing: return false;
@@ -702,8 +727,9 @@ bool GameManager::loadData() {
     play->loadData(root["playData"].get(), targets.switches, targets.variables, targets.objects);
     if (targets.scene) setLoadSceneId(root["sceneData"]["sceneId"].toInt());
     JsonReader internals = root["scriptPluginInternals"];
-    if (rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts)
-        scripts->setPluginSaveData(internals.isString() ? internals.toString() : "{}");
+    rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts;
+    if (scripts && !scripts->setPluginSaveData(internals.isString() ? internals.toString() : "{}"))
+        actionLog(true, "The plugins did not take the state of the save being loaded; they keep the state they had.");
     return true;
 }
 

@@ -42,6 +42,12 @@ constexpr long long kMaxSaveFileBytes = 256LL << 20;
 // each of its own; a file that would take more is refused (one line) before it does.
 constexpr size_t kSaveMemoryPerFileByte = 3;
 constexpr size_t kSaveMemorySlack = 16u << 20;
+// The largest plugins' state (its JSON text) a save carries. A load hands it to the plugin manager, whose parse
+// of it no time limit can break off (the script engine's JSON parse takes about a second for 10 MB on a busy
+// machine): a larger one would freeze the game for seconds, and a manager stopped at the time limit once the
+// parse returns would not take it. A save with a larger one is not written, and a file holding one is not
+// loaded (one line each), so that every save the game writes loads again.
+constexpr size_t kMaxPluginStateBytes = 8u << 20;
 
 // Replaces a save file as a whole; false when it can't, the old file kept. A slot that is not a plain file
 // is refused. A failure is logged once for its slot (not a file) or its folder (not written), until a

@@ -2,7 +2,13 @@
 // objects and of the carried take-over states, and putting them back into a scene. A saved record goes
 // back onto the first placed object of its type in its layer that no earlier record took (a placed object
 // of part 0 takes a record of any part); a record that finds none is made anew when its type is among the
-// objects that were not to reappear or its part has not been made yet, and otherwise after all layers.
+// objects that were not to reappear or its part has not been made yet; else, once the objects of the scene
+// have made the connected objects their switches ask for, onto such an object of its type that no record
+// took, and otherwise it is made anew after all layers.
+//
+// A connected object is its base's: the rebuilt base makes it again, so its record goes back onto that one
+// rather than making a second one that stays where the base was. A bullet is its shooter's shot and is not
+// written: made again it would be a still object where the shot flew, while the shooter fires anew.
 //
 // Records are read as the writer writes them; a record whose members are missing or of another kind reads
 // them as 0 (and an object type that does not exist, or a layer the scene lacks, restores nothing). A file
@@ -18,6 +24,7 @@
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "data/project/ScenePartData.h"
 #include "collision/ObjectCollision.h"
+#include "object/ConnectObject.h"
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
 #include "animation/Player.h"
@@ -122,6 +129,14 @@ void placeObject(rimo::Object* object, const Vec2& p) {
     if (rimo::ObjectTemplateMove* move = object->getObjectTemplateMove()) move->end();
 }
 
+// The scene's instance ids go on above the record's.
+void followSavedInstanceId(rimo::Scene* scene, const JsonReader& record) {
+    const bool menu = scene->getSceneData() && scene->getSceneData()->getId() == rimo::Scene::MENU_SCENE_ID;
+    const int instanceId = record.readInt("instanceId");
+    if (instanceId > scene->getObjectInstanceId(menu) && instanceId <= kMaxSavedInstanceId)
+        scene->forceUpdateObjectInstanceId(instanceId, menu);
+}
+
 // Puts a saved record back onto a placed object.
 void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& record, int typeId,
                    TypeStarts& starts) {
@@ -146,10 +161,7 @@ void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& r
     const int layerId = record.readInt("layerId");
     if (object->getLayerId() != layerId)
         if (rimo::SceneLayer* target = scene->getSceneLayer(layerId)) object->returnToLayer(target);
-    const bool menu = scene->getSceneData() && scene->getSceneData()->getId() == rimo::Scene::MENU_SCENE_ID;
-    const int instanceId = record.readInt("instanceId");
-    if (instanceId > scene->getObjectInstanceId(menu) && instanceId <= kMaxSavedInstanceId)
-        scene->forceUpdateObjectInstanceId(instanceId, menu);
+    followSavedInstanceId(scene, record);
 }
 
 // Makes an object from a saved record in a layer; null when its type does not exist or the layer is full
@@ -198,6 +210,22 @@ void reportLeftOut(const rimo::Scene* scene, size_t leftOut, const char* what) {
                            "%zu of them are left out.", what,
                            scene->getSceneData() ? scene->getSceneData()->getId() : -1,
                            rimo::SceneLayer::kMaxObjectCount, leftOut);
+}
+
+// The first object of list of that type and of that part (an object of part 0 takes any) that is not in
+// matched, and with connectedOnly a connected object; null when there is none.
+rimo::Object* firstUnmatched(__Array* list, int typeId, unsigned int partId,
+                             const std::vector<rimo::Object*>& matched, bool connectedOnly) {
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(list, item) {
+        auto* object = static_cast<rimo::Object*>(item);
+        if (typeIdOf(object) != typeId) continue;
+        if (connectedOnly && !dynamic_cast<rimo::ConnectObject*>(object)) continue;
+        if (std::find(matched.begin(), matched.end(), object) != matched.end()) continue;
+        if (object->getScenePartsId() != 0 && object->getScenePartsId() != partId) continue;
+        return object;
+    }
+    return nullptr;
 }
 
 // Removes the first record of list for which match holds; true when there was one.
@@ -270,7 +298,8 @@ void addSavedObjectRecords(Scene* scene, const GameManager* manager, JsonValue& 
     JsonValue placed(rapidjson::kArrayType);
     for (SceneLayer* layer : sceneLayers(scene)) {
         CCARRAY_FOREACH(layer->getCreateObjectList(), item) {
-            placed.PushBack(saveObjectRecord(static_cast<Object*>(item), false, a), a);
+            auto* object = static_cast<Object*>(item);
+            if (!object->isBullet()) placed.PushBack(saveObjectRecord(object, false, a), a);
         }
     }
     root.AddMember("initObjDataList", placed, a);
@@ -314,8 +343,9 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
     std::vector<JsonReader> remembered;
     size_t leftOut = 0;
     const std::vector<SceneLayer*> layers = sceneLayers(scene);
+    std::map<SceneLayer*, std::vector<Object*>> matchedIn;
     for (SceneLayer* layer : layers) {
-        std::vector<Object*> matched;
+        std::vector<Object*>& matched = matchedIn[layer];
         // A copy: restoring can move objects to other layers.
         RefPtr<__Array> candidates = __Array::createWithArray(layer->getCreateObjectList());
         for (size_t i = 0; i < objects.size(); ++i) {
@@ -323,16 +353,7 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
             if (record.readInt("layerId") != layer->getLayerId()) continue;
             const int typeId = record.readInt("id");
             const unsigned int partId = record.readUint("scenePartsId");
-            Object* found = nullptr;
-            Ref* item = nullptr;
-            CCARRAY_FOREACH(candidates.get(), item) {
-                auto* object = static_cast<Object*>(item);
-                if (typeIdOf(object) != typeId) continue;
-                if (std::find(matched.begin(), matched.end(), object) != matched.end()) continue;
-                if (object->getScenePartsId() != 0 && object->getScenePartsId() != partId) continue;
-                found = object;
-                break;
-            }
+            Object* found = firstUnmatched(candidates.get(), typeId, partId, matched, false);
             if (found) {
                 restoreObject(scene, found, record, typeId, starts);
                 matched.push_back(found);
@@ -345,15 +366,39 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
                 layer->getUncreateObjectList(), [&](data::ScenePartObjectData* part) {
                     return part->getObjectId() == typeId && part->getId() == partId;
                 });
-            if (wasGone || waiting)
-                createObject(scene, layer, record, typeId, leftOut, starts);
-            else
+            Object* made = wasGone || waiting ? createObject(scene, layer, record, typeId, leftOut, starts) : nullptr;
+            // The object of a placed part that had not appeared yet keeps the instance id the record holds (the
+            // part's, as the part's own object has it), so that what names it by its id finds it after the load.
+            const int instanceId = record.readInt("instanceId");
+            if (made && waiting && instanceId > 0 && instanceId <= kMaxSavedInstanceId) {
+                made->getPlayObjectData()->setInstanceId(instanceId);
+                followSavedInstanceId(scene, record);
+            }
+            if (!wasGone && !waiting)
                 remembered.push_back(record);
         }
     }
+    // The connected objects due now, as the objects' first update would make them (none twice).
+    std::vector<RefPtr<Object>> bases;
+    for (SceneLayer* layer : layers) {
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(layer->getObjectList(), item) { bases.emplace_back(static_cast<Object*>(item)); }
+    }
+    for (const RefPtr<Object>& base : bases)
+        base->checkCreateConnectObject();
     for (const JsonReader& record : remembered) {
-        if (SceneLayer* layer = scene->getSceneLayer(record.readInt("layerId")))
-            createObject(scene, layer, record, record.readInt("id"), leftOut, starts);
+        SceneLayer* layer = scene->getSceneLayer(record.readInt("layerId"));
+        if (!layer) continue;
+        const int typeId = record.readInt("id");
+        std::vector<Object*>& matched = matchedIn[layer];
+        Object* connected =
+            firstUnmatched(layer->getCreateObjectList(), typeId, record.readUint("scenePartsId"), matched, true);
+        if (connected) {
+            restoreObject(scene, connected, record, typeId, starts);
+            matched.push_back(connected);
+        } else {
+            createObject(scene, layer, record, typeId, leftOut, starts);
+        }
     }
     reportLeftOut(scene, leftOut, "object records");
 }

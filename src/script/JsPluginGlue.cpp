@@ -12,7 +12,9 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/GameManager.h"
@@ -220,8 +222,9 @@ int accountOfCall(const JS::CallArgs& args, JS::HandleValue self) {
 }
 
 // A plugin's function, called on the account of its plugin (accountOfCall): its time is the plugin's, and a stop
-// ends that plugin's call only (it is taken out; the caller gets undefined and goes on). Reserved slots: the
-// plugin's function, the plugin's key.
+// ends that plugin's call only (it is taken out; the caller gets undefined and goes on). What the function throws,
+// stopped or not, is thrown to the caller as it was: the script side's own business. Reserved slots: the plugin's
+// function, the plugin's key.
 bool callOnPluginAccount(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     JS::RootedValue function(cx, js::GetFunctionNativeReserved(&args.callee(), 0));
@@ -393,9 +396,10 @@ ScriptingCore* startedHost() {
     return core && core->isStarted() ? core : nullptr;
 }
 
-// Rimo.plugins and its function `name`; false, silently, when one of them is not there.
+// Rimo.plugins and its function `name`; false, silently, when one of them is not there. *threw (when given)
+// tells whether a getter on the way threw instead.
 bool findManagerFunction(ScriptingCore* core, const char* name, JS::MutableHandleValue plugins,
-                         JS::MutableHandleValue function) {
+                         JS::MutableHandleValue function, bool* threw = nullptr) {
     JSContext* cx = core->getGlobalContext();
     JS::RootedObject global(cx, core->getGlobalObject());
     JS::RootedObject rimo(cx);
@@ -404,6 +408,7 @@ bool findManagerFunction(ScriptingCore* core, const char* name, JS::MutableHandl
         !script::getObjectProperty(cx, rimo, "plugins", &manager) ||
         !script::getProperty(cx, manager, name, function) || !function.isObject()) {
         // A getter that threw is the script's error: reported, and the call is not made.
+        if (threw) *threw = JS_IsExceptionPending(cx);
         core->reportPendingException(cx);
         return false;
     }
@@ -411,30 +416,55 @@ bool findManagerFunction(ScriptingCore* core, const char* name, JS::MutableHandl
     return true;
 }
 
+// How a call of the manager went.
+struct ManagerCall {
+    bool stopped = false; // stopped (or refused) for running too long
+    bool missing = false; // the manager or its function is not there
+};
+
 // Calls Rimo.plugins[name](args) under the time limit, the getters that find it included. False when it is
 // not there or the call failed. One made every frame shares its budget across frames (runGuardedFrameScript).
-// *stopped (when given) tells whether the call was stopped (or refused) for running too long.
+// A call that ran too long is kept out until the next start, but for the calls that give and take the state:
+// a save or a load makes them again, and the next may find the state small again (each is still stopped at
+// the limit, and the save or load says what it did without).
 bool callManager(ScriptingCore* core, const char* name, const JS::HandleValueArray& args,
-                 JS::MutableHandleValue result, bool everyFrame = false, bool* stopped = nullptr) {
+                 JS::MutableHandleValue result, bool everyFrame = false, ManagerCall* how = nullptr) {
     const std::string where = std::string("Rimo.plugins.") + name;
+    const bool stateCall = std::strcmp(name, "getPluginInternals") == 0 || std::strcmp(name, "setPluginInternals") == 0;
+    bool threw = false;
+    bool found = false;
     const auto body = [&](ScriptingCore*, JSContext* cx) {
         JS::RootedValue plugins(cx);
         JS::RootedValue function(cx);
-        if (!findManagerFunction(core, name, &plugins, &function)) return false;
+        if (!findManagerFunction(core, name, &plugins, &function, &threw)) return false;
+        found = true;
         return core->callFunction(plugins, function, args, result);
     };
-    return everyFrame ? runGuardedFrameScript(where, where, body) : runGuardedScript(where, where, body, stopped);
+    bool stopped = false;
+    const bool ok = everyFrame ? runGuardedFrameScript(where, where, body)
+                               : runGuardedScript(where, stateCall ? std::string() : where, body, &stopped);
+    if (how) {
+        how->stopped = stopped;
+        how->missing = !found && !threw && !stopped;
+    }
+    return ok;
 }
 
 // A call with one argument made by `makeArg`, while the plugins are loaded.
 template <typename MakeArg>
-bool callWithOneArg(const char* name, MakeArg makeArg, JS::MutableHandleValue result, bool everyFrame = false) {
+bool callWithOneArg(const char* name, MakeArg makeArg, JS::MutableHandleValue result, bool everyFrame = false,
+                    ManagerCall* how = nullptr) {
     ScriptingCore* core = startedHost();
     if (!s_pluginsLoaded || !core) return false;
     JSContext* cx = core->getGlobalContext();
     JS::RootedValue arg(cx);
     if (!makeArg(cx, &arg)) return false;
-    return callManager(core, name, JS::HandleValueArray(arg), result, everyFrame);
+    return callManager(core, name, JS::HandleValueArray(arg), result, everyFrame, how);
+}
+
+size_t pluginsTakenOut() {
+    return static_cast<size_t>(std::count_if(s_plugins.begin(), s_plugins.end(),
+                                             [](const LoadedPlugin& plugin) { return plugin.takenOut; }));
 }
 
 bool parseJson(JSContext* cx, const std::string& json, JS::MutableHandleValue out) {
@@ -618,38 +648,47 @@ void setLocaleJsPlugins(const std::string& locale) {
         &ignored);
 }
 
-std::string getJsPluginInternals() {
+std::optional<std::string> getJsPluginInternals() {
     ScriptingCore* core = startedHost();
-    if (!s_pluginsLoaded || !core) return "{}";
+    if (!s_pluginsLoaded || !core) return std::string("{}");
     JSContext* cx = core->getGlobalContext();
     JS::RootedValue result(cx);
     std::string json;
-    bool stopped = false;
-    bool ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result, false, &stopped);
+    ManagerCall how;
+    size_t takenOut = pluginsTakenOut();
+    bool ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result, false, &how);
     // A plugin whose code the stop took out is left out of the state read again; the others' state is saved. Each
-    // stop takes out one more plugin or keeps the call out, so that one read more than there are plugins is enough
-    // (a save made inside a stopped script's call is stopped every time).
-    for (size_t reads = 0; !ok && stopped && reads < s_plugins.size() &&
-                           !ScriptWatchdog::getInstance().isRefused("Rimo.plugins.getPluginInternals");
-         ++reads)
-        ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result, false, &stopped);
-    if (!ok || !script::valueToUtf8(cx, result, &json)) return "{}";
+    // such stop takes out one more plugin, so that one read more than there are plugins is enough. A stop that
+    // took none out (the manager's own work, or a save made inside a stopped script's call) is not read again.
+    for (size_t reads = 0; !ok && how.stopped && pluginsTakenOut() > takenOut && reads < s_plugins.size(); ++reads) {
+        takenOut = pluginsTakenOut();
+        ok = callManager(core, "getPluginInternals", JS::HandleValueArray::empty(), &result, false, &how);
+    }
+    if (!ok) return how.missing ? std::optional<std::string>("{}") : std::nullopt;
+    if (!result.isString()) return std::string("{}");
+    if (!script::valueToUtf8(cx, result, &json)) {
+        JS_ClearPendingException(cx);
+        return std::nullopt;
+    }
     data::JsonDocument document;
     std::string why;
     if (!data::JsonReader::parse(json, document, &why)) {
         logScriptLine("The plugins' internal state is not valid JSON (" + why + "); \"{}\" is saved instead.");
-        return "{}";
+        return std::string("{}");
     }
     return json;
 }
 
-void setJsPluginInternals(const std::string& json) {
+bool setJsPluginInternals(const std::string& json) {
     ScriptingCore* core = startedHost();
-    if (!core) return;
+    if (!core) return true;
     JS::RootedValue ignored(core->getGlobalContext());
-    callWithOneArg(
+    ManagerCall how;
+    const bool ok = callWithOneArg(
         "setPluginInternals",
-        [&json](JSContext* cx, JS::MutableHandleValue arg) { return script::utf8ToValue(cx, json, arg); }, &ignored);
+        [&json](JSContext* cx, JS::MutableHandleValue arg) { return script::utf8ToValue(cx, json, arg); }, &ignored,
+        false, &how);
+    return ok || how.missing || !s_pluginsLoaded;
 }
 
 bool runOnJsPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped) {

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,13 @@ void setLocaleJsPlugins(const std::string& locale);
 // The plugins' internal state as JSON text: "{}" when there is none, the manager gives no string, or the
 // string is not valid JSON (logged). One stopped for running too long in a plugin's code, which the stop takes
 // out, is made again (as often as plugins are stopped in it), so that the other plugins' state is saved.
-std::string getJsPluginInternals();
-void setJsPluginInternals(const std::string& json);
+// Nothing when the manager's call failed (it threw, or its own work was stopped for running too long): there
+// is a state, and it could not be read, so a save must not be written without it. A call stopped in one save
+// is made again in the next.
+std::optional<std::string> getJsPluginInternals();
+// Hands a saved state to Rimo.plugins.setPluginInternals. False when the manager's call failed (it threw or
+// was stopped for running too long): the plugins keep the state they had. The next load's call is made again.
+bool setJsPluginInternals(const std::string& json);
 bool areJsPluginsLoaded();
 // Runs body (inside a limited call) on the account of the loaded plugin with this id (a link condition or a command
 // of the plugin): its time is the plugin's, with the plugin's frames' budget (what its update, conditions and

@@ -94,12 +94,12 @@ bool ProjectScripts::run(const std::string& where, const std::string& key,
     return runGuardedScript(where, key, body, stopped);
 }
 
-std::string ProjectScripts::getPluginSaveData() {
+std::optional<std::string> ProjectScripts::getPluginSaveData() {
     return getJsPluginInternals();
 }
 
-void ProjectScripts::setPluginSaveData(const std::string& json) {
-    setJsPluginInternals(json);
+bool ProjectScripts::setPluginSaveData(const std::string& json) {
+    return setJsPluginInternals(json);
 }
 
 } // namespace rimo

@@ -24,8 +24,8 @@ public:
     bool run(const std::string& where, const std::string& key,
              const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
              bool* stopped) override;
-    std::string getPluginSaveData() override;
-    void setPluginSaveData(const std::string& json) override;
+    std::optional<std::string> getPluginSaveData() override;
+    bool setPluginSaveData(const std::string& json) override;
 };
 
 } // namespace rimo

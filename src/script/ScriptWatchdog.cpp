@@ -1,5 +1,6 @@
 #include "script/ScriptWatchdog.h"
 
+#include <js/Exception.h>
 #include <js/GCAPI.h>
 #include <js/Interrupt.h>
 #include <js/SavedFrameAPI.h>
@@ -12,9 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "app/GameManager.h"
+#include "base/Director.h"
 #include "script/JsPluginGlue.h"
 #include "script/RimoObject.h"
 #include "script/ScriptingCore.h"
@@ -23,8 +28,30 @@ namespace rimo {
 
 namespace {
 
+// While it lives, the guard does its own work in the script engine: an exception the script left pending is put
+// aside, and is the script's again at the end, as it was, whatever the guard's work threw and cleared meanwhile.
+class KeepScriptException {
+public:
+    explicit KeepScriptException(JSContext* cx) : _cx(cx), _saved(cx) {}
+    ~KeepScriptException() {
+        JS_ClearPendingException(_cx);
+        _saved.restore();
+    }
+    KeepScriptException(const KeepScriptException&) = delete;
+    KeepScriptException& operator=(const KeepScriptException&) = delete;
+
+private:
+    JSContext* _cx;
+    JS::AutoSaveExceptionState _saved;
+};
+
+// The script engine's object that reads its memory counters, made once for each context (the host's cleanup
+// empties it): reading it makes nothing for the collector.
+std::unique_ptr<cocos2d::PersistentScriptValue> s_memoryCounters;
+
 // The script files of the frames on the stack, innermost first, each once.
 std::vector<std::string> stackSources(JSContext* cx) {
+    KeepScriptException keep(cx);
     std::vector<std::string> sources;
     JS::RootedObject frame(cx);
     if (!JS::CaptureCurrentStack(cx, &frame, JS::StackCapture(JS::MaxFrames(64)))) {
@@ -66,6 +93,11 @@ void returnFreeMemory() {
 #endif
 }
 
+// The budget across frames counts whole microseconds: the same sums give the same verdicts.
+long long toMicroseconds(double seconds) {
+    return std::llround(seconds * 1e6);
+}
+
 // The calling thread's processor clock.
 clockid_t ownProcessorClock() {
     clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
@@ -82,8 +114,12 @@ double ScriptWatchdog::threadProcessorSeconds(clockid_t thread) {
 }
 
 void ScriptWatchdog::setProcessorClock(ProcessorClock clock) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _clock = std::move(clock);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _clock = std::move(clock);
+    }
+    // (its readings start afresh)
+    _frameSeen = false;
 }
 
 // Under _mutex.
@@ -103,15 +139,22 @@ long long ScriptWatchdog::scriptBytes() {
     JSContext* cx = core->getGlobalContext();
     JS::RootedObject global(cx, core->getGlobalObject());
     if (!global) return 0;
+    KeepScriptException keep(cx);
     JSAutoRealm realm(cx, global);
+    if (!s_memoryCounters || s_memoryCounters->isEmpty()) {
+        JS::RootedObject made(cx, js::gc::NewMemoryInfoObject(cx));
+        if (!made) return 0;
+        JS::RootedValue value(cx, JS::ObjectValue(*made));
+        s_memoryCounters = std::make_unique<cocos2d::PersistentScriptValue>();
+        if (!s_memoryCounters->set(value)) return 0;
+    }
     // The collector's own account: its heap, and the memory its things allocated besides (string characters,
     // array elements, buffer contents).
-    JS::RootedObject counters(cx, js::gc::NewMemoryInfoObject(cx));
+    JS::RootedObject counters(cx, &s_memoryCounters->get().toObject());
     JS::RootedValue value(cx);
     double bytes = 0.0;
     for (const char* name : {"gcBytes", "mallocBytes"})
-        if (counters && JS_GetProperty(cx, counters, name, &value) && value.isNumber()) bytes += value.toNumber();
-    JS_ClearPendingException(cx);
+        if (JS_GetProperty(cx, counters, name, &value) && value.isNumber()) bytes += value.toNumber();
     return static_cast<long long>(bytes);
 }
 
@@ -215,8 +258,8 @@ std::string ScriptWatchdog::stopLine(const std::string& what, const std::string&
     else if (_wallTimeStop)
         std::snprintf(why, sizeof why, "was still running after %.1f s on the clock", _wallTimeLimit);
     else if (_budgetStop)
-        std::snprintf(why, sizeof why, "took more than %.1f s of processor time beyond %.0f ms a frame", _timeLimit,
-                      _frameAllowance * 1000.0);
+        std::snprintf(why, sizeof why, "took more than %g s of the last %g s in updates of over %.0f ms",
+                      kFrameWindowLimits * _timeLimit / 2.0, kFrameWindowLimits * _timeLimit, _frameAllowance * 1000.0);
     else
         std::snprintf(why, sizeof why, "ran longer than %.1f s", _timeLimit);
     return "The script in " + what + " " + why + " and was stopped" + (note.empty() ? std::string(".") : "; " + note + ".");
@@ -262,10 +305,13 @@ void ScriptWatchdog::arm(JSContext* cx, const std::string& what, double budgetLe
         _memoryLook = false;
         _cpuStart = readClock(clock);
         _callLimit = budgetLeft >= 0.0 && budgetLeft < _timeLimit ? budgetLeft : _timeLimit;
-        _wallDeadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(_wallTimeLimit));
+        _armedAt = std::chrono::steady_clock::now();
+        _wallDeadline = _armedAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(_wallTimeLimit));
         if (!_thread.joinable()) _thread = std::thread(&ScriptWatchdog::watch, this);
+        // A thread that looks in every few milliseconds finds the call by itself: waking it for each of the
+        // short calls a frame makes by the hundred would cost more than the calls.
+        if (!_sleeping) return;
     }
     _changed.notify_all();
 }
@@ -291,7 +337,7 @@ void ScriptWatchdog::disarm() {
     _account.clear();
     _outers.clear();
     _note.clear();
-    _changed.notify_all();
+    // (the thread finds the call ended at its next look)
 }
 
 double ScriptWatchdog::callSeconds() {
@@ -305,6 +351,8 @@ void ScriptWatchdog::watch() {
     // A call past the clock's limit that hasn't taken up its interrupt after this is stuck outside the scripts
     // (in a native plugin, say), where it can't be stopped.
     const auto stuck = std::chrono::milliseconds(200);
+    // The time after the last call that the thread keeps looking in for the next.
+    const auto idleAfter = std::chrono::seconds(1);
     std::unique_lock<std::mutex> lock(_mutex);
     while (!_quit) {
         // Past any limit and still not back in a script once the clock's limit has passed: blocked, or busy in its
@@ -327,11 +375,25 @@ void ScriptWatchdog::watch() {
             continue;
         }
         if (!_armed || _expired) {
+            // Soon after a call, the next one is likely (a frame's conditions and commands): the thread looks in
+            // every period rather than be woken for it. Once the calls have stopped a while it sleeps until one.
+            const auto now = std::chrono::steady_clock::now();
+            if (!_armed && now - _armedAt < idleAfter) {
+                _changed.wait_until(lock, now + period, [&] { return _quit || _armed; });
+                continue;
+            }
+            _sleeping = true;
             _changed.wait(lock);
+            _sleeping = false;
             continue;
         }
         const unsigned generation = _generation;
-        const auto wake = std::min(_wallDeadline, std::chrono::steady_clock::now() + period);
+        auto wake = std::min(_wallDeadline, std::chrono::steady_clock::now() + period);
+        // A call's first look comes a period after it began, however late the thread found it.
+        if (generation != _lookedAt) {
+            _lookedAt = generation;
+            wake = std::min(_wallDeadline, _armedAt + period);
+        }
         if (_changed.wait_until(lock, wake, [&] { return _quit || !_armed || _generation != generation; }))
             continue;
         // The memory is the engine's to read, on the main thread: the interrupt callback looks at it.
@@ -430,14 +492,18 @@ bool runGuarded(const std::string& where, const std::string& key,
     JSContext* cx = core->getGlobalContext();
     // A call made every frame may take its allowance and what is left of its budget.
     const bool budgeted = everyFrame && !key.empty() && watchdog._depth == 0;
-    if (budgeted) ++watchdog._frame;
+    if (budgeted) watchdog.passFrameTime();
     const double budgetLeft = budgeted ? watchdog.frameBudgetLeft(key) : -1.0;
     ScriptWatchdog::Scope limit(cx, where, budgetLeft);
     if (limit.outermost()) watchdog._frameCall = budgeted;
     bool ok = body(core, cx);
+    // From here on the guard's own work: an exception the call left pending stays the script's.
+    std::optional<KeepScriptException> keep;
+    if (cocos2d::ScriptingCore::peekInstance() == core && core->isStarted() && core->getGlobalContext() == cx)
+        keep.emplace(cx);
     // The plugins taken out during the call: their code is kept out now that it is off the stack.
     if (limit.outermost()) watchdog.hostWork(keepOutPluginsTakenOutLater);
-    if (budgeted && !limit.stopped()) watchdog.settleFrame(key, watchdog.callSeconds());
+    if (budgeted && !limit.stopped()) watchdog.settleFrame(key, watchdog.callSeconds(), watchdog._gameTime);
     // A call too short for the thread to see it still may not leave the memory past the bound.
     if (!limit.stopped() && limit.outermost() && watchdog.isOverMemoryBound()) {
         watchdog._stopped = true;
@@ -451,7 +517,7 @@ bool runGuarded(const std::string& where, const std::string& key,
     if (!limit.stopped() && limit.outermost() && watchdog.stopOnReturn(watchdog.callSeconds())) ok = false;
     if (!limit.stopped()) return ok;
     if (stopped) *stopped = true;
-    if (budgeted) watchdog._frameDebts.erase(key);
+    if (budgeted) watchdog._slowUpdates.erase(key);
     if (limit.outermost()) {
         watchdog._settling = true;
         // The plugin whose function ran takes the blame; else the script itself stays out.
@@ -492,22 +558,49 @@ void ScriptWatchdog::hostWork(const std::function<void()>& work) {
     if (!expired) _expired = _overMemory = _overWallTime = _overBudget = false;
 }
 
-double ScriptWatchdog::frameBudgetLeft(const std::string& key) const {
-    const auto debt = _frameDebts.find(key);
-    const double owed = debt != _frameDebts.end() ? debt->second : 0.0;
-    return _frameAllowance + std::max(0.0, _timeLimit - owed);
+void ScriptWatchdog::passFrameTime() {
+    const cocos2d::Director* director = cocos2d::Director::getInstance();
+    const unsigned frame = director->getTotalFrames();
+    const double processor = processorSeconds();
+    if (_frameSeen && frame == _lastFrame) return;
+    ++_framesSeen;
+    if (_frameSeen) {
+        // The frames since the last one seen, or the processor time they took when that is more (a frame slower
+        // than its step, on the clock the limits are read on). (A new director counts from 0 again.)
+        const unsigned frames = frame > _lastFrame ? frame - _lastFrame : 1;
+        const double steps = frames * static_cast<double>(director->getDeltaTime());
+        _gameTime += toMicroseconds(std::max(steps, processor - _lastFrameProcessor));
+    }
+    _frameSeen = true;
+    _lastFrame = frame;
+    _lastFrameProcessor = processor;
 }
 
-void ScriptWatchdog::settleFrame(const std::string& key, double taken) {
-    // (looked up again: the call may have started the project afresh, which forgets every debt)
-    const auto now = _frameDebts.find(key);
-    const double before = now != _frameDebts.end() ? now->second : 0.0;
-    // A call within the allowance pays back a quarter of the limit: a few frames make up for a slow one.
-    const double owed = taken > _frameAllowance ? before + (taken - _frameAllowance) : before - _timeLimit / 4.0;
-    if (owed > 0.0)
-        _frameDebts[key] = owed;
-    else if (now != _frameDebts.end())
-        _frameDebts.erase(now);
+double ScriptWatchdog::frameBudgetLeft(const std::string& key) {
+    long long taken = 0;
+    const auto found = _slowUpdates.find(key);
+    if (found != _slowUpdates.end()) {
+        // What is no longer within the window is forgotten.
+        SlowUpdates& slow = found->second;
+        const long long from = _gameTime - toMicroseconds(kFrameWindowLimits * _timeLimit);
+        while (!slow.calls.empty() && slow.calls.front().first <= from) {
+            slow.total -= slow.calls.front().second;
+            slow.calls.pop_front();
+        }
+        taken = slow.total;
+    }
+    // The call may take the allowance, or what is left of the window's half when more; taking exactly what is
+    // left is not more than half.
+    const long long left = toMicroseconds(kFrameWindowLimits * _timeLimit / 2.0) - taken;
+    return std::max(_frameAllowance, static_cast<double>(left + 1) * 1e-6);
+}
+
+void ScriptWatchdog::settleFrame(const std::string& key, double taken, long long at) {
+    // A call within the allowance is not slow; one beyond it counts whole.
+    if (taken <= _frameAllowance) return;
+    SlowUpdates& slow = _slowUpdates[key];
+    slow.calls.emplace_back(at, toMicroseconds(taken));
+    slow.total += slow.calls.back().second;
 }
 
 bool ScriptWatchdog::stopOnReturn(double taken) {
@@ -530,14 +623,18 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     if (_depth == 0 || _settling || _stopped || account.empty() || account == _account) return body();
     const clockid_t clock = ownProcessorClock();
     const bool budgeted = _frameCall || everyFrame;
-    // What the account took in an earlier frame is settled; what it took in this one is part of this call's.
-    AccountFrame& thisFrame = _accountFrames[account];
-    if (budgeted && thisFrame.frame != _frame) {
-        if (thisFrame.frame != 0) settleFrame(account, thisFrame.taken);
-        thisFrame = AccountFrame{_frame, 0.0};
+    double limit = _timeLimit;
+    if (budgeted) {
+        // The account's work of a frame is one: what it took in an earlier frame is settled, and what it took in
+        // this one so far is part of this call's.
+        passFrameTime();
+        AccountFrame& thisFrame = _accountFrames[account];
+        if (thisFrame.frame != _framesSeen) {
+            if (thisFrame.frame != 0) settleFrame(account, thisFrame.taken, thisFrame.at);
+            thisFrame = AccountFrame{_framesSeen, _gameTime, 0.0};
+        }
+        limit = std::max(0.0, std::min(_timeLimit, frameBudgetLeft(account) - thisFrame.taken));
     }
-    const double limit =
-        budgeted ? std::max(0.0, std::min(_timeLimit, frameBudgetLeft(account) - thisFrame.taken)) : _timeLimit;
     {
         // The call around it is put aside: its own time stops, and its limits wait.
         std::lock_guard<std::mutex> lock(_mutex);
@@ -566,6 +663,10 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     }
     _changed.notify_all();
     const bool ok = body();
+    // From here on the guard's own work: an exception the plugin's code threw stays the script's.
+    const bool threw = !ok && _cx && JS_IsExceptionPending(_cx);
+    std::optional<KeepScriptException> keep;
+    if (_cx) keep.emplace(_cx);
     const double taken = callSeconds();
     if (!_stopped && !stopOnReturn(taken) && isOverMemoryBound()) {
         // (a call too short for the thread to see it)
@@ -576,7 +677,7 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     std::string line;
     bool announced = false;
     if (wasStopped) {
-        _frameDebts.erase(account);
+        _slowUpdates.erase(account);
         _accountFrames.erase(account);
         _settling = true;
         const std::string note = takeOut();
@@ -587,7 +688,7 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     } else if (budgeted) {
         // (looked up again: the call may have started the project afresh, which forgets every account)
         AccountFrame& now = _accountFrames[account];
-        if (now.frame != _frame) now = AccountFrame{_frame, 0.0};
+        if (now.frame != _framesSeen) now = AccountFrame{_framesSeen, _gameTime, 0.0};
         now.taken += taken;
     }
     {
@@ -619,7 +720,8 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
         showScriptLine(line);
     else
         logScriptLine(line);
-    return true;
+    // What the plugin threw as it was stopped still reaches the code that called it.
+    return !threw;
 }
 
 bool runGuardedScript(const std::string& where, const std::string& key,

@@ -18,8 +18,9 @@
 // then goes to the console only).
 //
 // The calls made every frame (runGuardedFrameScript: the plugins' update) also share a budget across frames,
-// so that a plugin whose every update is slow, though under the limit (one that allocates so much each frame
-// that the collections take hundreds of milliseconds), is stopped within a few seconds.
+// so that a plugin that keeps the game slow, though each update is under the limit (one that allocates so much
+// each frame that the collections take hundreds of milliseconds, or that takes a second every few frames), is
+// stopped within 10 s, while one slow now and then (a scene's preparation) runs on.
 //
 // Memory: while a call runs (the thread asks the engine to look every 10 ms), and when it ends, what the scripts
 // hold (the script engine's heap and what it allocated for its strings, array elements and buffers) is
@@ -48,6 +49,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -76,10 +78,13 @@ bool runGuardedScript(const std::string& where, const std::string& key,
                       const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
                       bool* stopped = nullptr);
 // The same for a call made every frame (the plugins' update). Besides the limit of one call, the calls of a key
-// share a budget across frames: what one takes beyond the frame allowance is owed, a call within the allowance
-// pays back a quarter of the time limit, and the call that would bring what is owed past the time limit is
-// stopped as one that runs too long. A plugin that makes every frame slow is thus stopped within a few seconds;
-// one that is slow now and then (two calls of 1.5 s four frames apart, say), never.
+// share a budget across frames: a call that takes more than the frame allowance is slow, and counts whole; the
+// slow calls of a key may take half of the game's time over a window of five time limits (5 s of the last
+// 10 s), and the call that would take more is stopped as one that runs too long. The game's time passes by the
+// frames' steps, or by the main thread's processor time over a frame when that is more (a frame slower than
+// its step), both on clocks the tests drive. A plugin that keeps the game slow (every frame, or a second every
+// few frames) is thus stopped within 10 s; one that is slow now and then (two calls of 1.5 s four frames apart,
+// say), never.
 bool runGuardedFrameScript(const std::string& where, const std::string& key,
                            const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
 
@@ -94,6 +99,9 @@ public:
     // The processor time a call made every frame may take without running into the budget across frames, in
     // seconds: a game whose plugins take it still runs at 25 frames a second.
     static constexpr double kDefaultFrameAllowance = 0.04;
+    // The window of the budget across frames, in time limits (10 s of the game's time by default); the slow
+    // calls of a key may take half of it.
+    static constexpr double kFrameWindowLimits = 5.0;
     // What the scripts hold, in bytes: the script engine's heap and what it allocated (0 without a started
     // script host). Main thread.
     static long long scriptBytes();
@@ -109,11 +117,14 @@ public:
     // Runs body (inside a limited call) on the account (a plugin's): its processor time is the account's, not
     // the call's around it, and limited as a call of its own (with a frames' budget of its own when the call
     // around it is made every frame). When it is stopped, takeOut (the account's owner taken out of the game)
-    // gives the note for the stop's line; *stopped is set and true returned, so that the call around it goes on.
-    // Outside a limited call, or within the same account, body simply runs. everyFrame: the account's work is
-    // made every frame (a plugin's condition or command), so it has its frames' budget in any call. What an account
-    // takes in one frame (its update, conditions and commands together) counts as one frame's work: it is settled
-    // when the account next works in a later frame (runGuardedFrameScript starts a frame).
+    // gives the note for the stop's line; *stopped is set and true returned, so that the call around it goes on
+    // (false when body threw: its exception stays pending, for the code around it to catch). Outside a limited
+    // call, or within the same account, body simply runs. The guard's own work never clears, replaces or
+    // swallows an exception body leaves pending. everyFrame: the account's work is made every frame (a plugin's
+    // condition or command), so it has its frames' budget in any call. What an account takes in one of the game's
+    // frames (its update, conditions, commands and promise jobs together) is one frame's work under the budget
+    // across frames: it counts whole when it took more than the allowance, as of the frame it was done in, and is
+    // settled when the account next works in a later frame.
     bool runAccounted(const std::string& account, const std::function<bool()>& body,
                       const std::function<std::string()>& takeOut, bool* stopped, bool everyFrame = false);
 
@@ -166,7 +177,7 @@ public:
     // At every project start: every script may run again, and every budget is whole.
     void forgetRefused() {
         _refused.clear();
-        _frameDebts.clear();
+        _slowUpdates.clear();
         _accountFrames.clear();
     }
 
@@ -186,9 +197,13 @@ private:
     void arm(JSContext* cx, const std::string& what, double budgetLeft);
     // The processor time the running call (or account) has taken so far, in seconds.
     double callSeconds();
-    // The budget left to the key's call made every frame, and what it owes once the call took `taken`.
-    double frameBudgetLeft(const std::string& key) const;
-    void settleFrame(const std::string& key, double taken);
+    // The game's time passes from the last frame seen (by a call made every frame, or an account's work made every
+    // frame) to this one.
+    void passFrameTime();
+    // The budget left to the key's call made every frame, and its slow calls once the call took `taken`.
+    double frameBudgetLeft(const std::string& key);
+    // The key's call (or frame's work) that took `taken`, made at the game's time `at`.
+    void settleFrame(const std::string& key, double taken, long long at);
     // The line of the stop just made, for the call named `what`.
     std::string stopLine(const std::string& what, const std::string& note) const;
     // The stop of a call past a limit outside the scripts, made once it has returned. True when it was.
@@ -225,6 +240,9 @@ private:
     std::vector<Outer> _outers; // main thread: the calls around the accounts running now
     ProcessorClock _clock;      // under _mutex
     unsigned _generation = 0; // under _mutex: which call the thread waits on
+    unsigned _lookedAt = 0;   // under _mutex: the last call the thread has begun to look at
+    bool _sleeping = false;   // under _mutex: the thread waits until a call wakes it
+    std::chrono::steady_clock::time_point _armedAt; // under _mutex: when the last call began
     JSContext* _cx = nullptr;
     clockid_t _cpuClock = CLOCK_THREAD_CPUTIME_ID;        // under _mutex: the main thread's processor clock
     double _cpuStart = 0.0;                               // under _mutex: its reading when the call began
@@ -236,14 +254,26 @@ private:
     std::vector<std::string> _stoppedSources; // main thread
     int _stoppedScriptKey = 0;                // main thread
     std::set<std::string> _refused;         // main thread
-    std::map<std::string, double> _frameDebts; // main thread: what each key's frame calls took beyond the allowance
-    // main thread: what each account took in the frame it last worked in, not settled yet
+    // The calls made every frame of a key that took more than the allowance, within the budget's window: the
+    // game's time of each and its processor time, in microseconds.
+    struct SlowUpdates {
+        std::deque<std::pair<long long, long long>> calls;
+        long long total = 0;
+    };
+    std::map<std::string, SlowUpdates> _slowUpdates; // main thread
+    long long _gameTime = 0;          // main thread: in microseconds, passed as the frames a frame call sees
+    bool _frameSeen = false;          // main thread: _lastFrame is read (since the processor clock was set)
+    unsigned _lastFrame = 0;          // main thread: the director's frame count at the last frame seen
+    double _lastFrameProcessor = 0.0; // main thread: the processor clock's reading then
+    unsigned long _framesSeen = 0;    // main thread: the frames passFrameTime has seen begin
+    // main thread: what each account took in the frame it last worked in (one of _framesSeen; 0: none), not
+    // settled yet, and the game's time of that frame
     struct AccountFrame {
-        unsigned long frame = 0; // 0: none
+        unsigned long frame = 0;
+        long long at = 0;
         double taken = 0.0;
     };
     std::map<std::string, AccountFrame> _accountFrames;
-    unsigned long _frame = 1; // main thread: the frames begun (runGuardedFrameScript)
     double _frameAllowance = kDefaultFrameAllowance; // main thread
     double _timeLimit = kDefaultTimeLimit;          // under _mutex
     double _wallTimeLimit = kDefaultWallTimeLimit;  // under _mutex

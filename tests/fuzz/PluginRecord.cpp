@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/AppDelegate.h"
@@ -33,10 +34,11 @@ const char* const kSeeds[] = {
     R"({"id": 4, "enabled": true, "internalJson": "{\"1\": {\"collected\": 2}}", "paramValueJson": true})",
 };
 
-void check(const std::string& internals) {
+void check(const std::optional<std::string>& internals) {
+    // (none: the sample's manager failed, which it must not)
     data::JsonDocument doc;
-    if (!data::JsonReader::parse(internals, doc)) {
-        std::fprintf(stderr, "the plugins' state is not JSON: %s\n", internals.c_str());
+    if (!internals || !data::JsonReader::parse(*internals, doc)) {
+        std::fprintf(stderr, "the plugins' state is not JSON: %s\n", internals ? internals->c_str() : "(none)");
         std::abort();
     }
 }

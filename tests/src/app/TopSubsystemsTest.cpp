@@ -109,13 +109,13 @@ protected:
             if (frames) log.push_back("scripts.run");
             return inner->run(where, key, body, stopped);
         }
-        std::string getPluginSaveData() override {
+        std::optional<std::string> getPluginSaveData() override {
             log.push_back("scripts.getPluginSaveData");
             return inner->getPluginSaveData();
         }
-        void setPluginSaveData(const std::string& json) override {
+        bool setPluginSaveData(const std::string& json) override {
             log.push_back("scripts.setPluginSaveData");
-            inner->setPluginSaveData(json);
+            return inner->setPluginSaveData(json);
         }
         rimo::GameScriptHost* inner;
         Log& log;

@@ -39,8 +39,9 @@ TEST_F(SampleStage, TheStartScreenLeadsToTheStageWithItsPlayerAndEnemy) {
     // The torch waits for the camera: its placed point (128, 288) is on the first screen, so it is there too,
     // as are the fire pot, the lift and the lantern the lift carries, and the platform on the lift course
     // (640, 224), within the camera's margin, the sign, and the door to stage 2, the warp pipe and the pause key's
-    // object, which stand from the start; and the HUD on the stage's menu layer.
-    EXPECT_EQ(play->objects().size(), 12u);
+    // object, which stand from the start, the empty block's picture, hidden until the coin block has paid; and
+    // the HUD on the stage's menu layer.
+    EXPECT_EQ(play->objects().size(), 13u);
     EXPECT_NE(play->findObject("HUD"), nullptr);
     EXPECT_NE(play->findObject("Torch"), nullptr);
 

@@ -170,25 +170,25 @@ TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextS
     EXPECT_GE(eval("misbehavingUpdates").asInt(), 2);
 }
 
-// An update that spends its time in its own code reaches no check of the limits: the frames' budget (0.2 s
-// beyond 40 ms a frame) runs out 60 ms into its fourth update of 100 ms, and it is stopped when that returns,
-// with one line.
+// An update that spends its time in its own code reaches no check of the limits: the frames' budget (under a
+// limit of 0.3 s, updates of over 40 ms may take 0.75 s of the last 1.5 s) has 50 ms left for its eighth update of
+// 100 ms, and it is stopped when that returns, with one line.
 TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.3);
     // The plugin spends 100 ms as the thread's own clock counts them: the watchdog reads that clock here,
     // unscaled, whatever the run says, so that the frames it takes are the same on any machine.
     rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
     startMisbehaving("burn");
     const int own = eval("misbehavingUpdates").asInt();
     const int updates = eval("nativePlugins['n.so'].updates").asInt();
-    for (int frame = 1; frame <= 6; ++frame) {
+    for (int frame = 1; frame <= 10; ++frame) {
         play.step(1);
-        EXPECT_EQ(consoleCount("m.so"), frame >= 4 ? 1 : 0) << frame;
-        EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + std::min(frame, 4)) << frame;
+        EXPECT_EQ(consoleCount("m.so"), frame >= 8 ? 1 : 0) << frame;
+        EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + std::min(frame, 8)) << frame;
     }
-    EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 6);
-    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 0.2 s of processor time "
-                           "beyond 40 ms a frame and was stopped; it does not run again until the next start."))
+    EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 10);
+    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 0.75 s of the last 1.5 s "
+                           "in updates of over 40 ms and was stopped; it does not run again until the next start."))
         << ::testing::PrintToString(consoleLines());
 }
 

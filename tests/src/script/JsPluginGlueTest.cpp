@@ -113,7 +113,7 @@ protected:
     static std::vector<std::string> budgetLines() {
         std::vector<std::string> found;
         for (const std::string& line : consoleLines())
-            if (line.find("took more than 0.2 s of processor time beyond") != std::string::npos) found.push_back(line);
+            if (line.find("took more than 0.5 s of the last 1 s in updates") != std::string::npos) found.push_back(line);
         return found;
     }
     // The least processor time of several updates of the plugins (their promise jobs included), in ms.
@@ -261,6 +261,29 @@ TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedTakenOutAndTheOthersGoOn) {
     EXPECT_EQ(stops(), 2);
 }
 
+
+// An error thrown by a plugin's update is the script side's own: the sample's manager catches it, says so and
+// drops that plugin, and the plugins listed after it go on every frame; also when the plugin that threw is stopped
+// as well (it threw once back from a native function that ran past the limit), which takes it out besides.
+TEST_F(JsPluginGlueTest, AThrowingUpdateIsTheManagersToCatchAndTheOthersGoOn) {
+    shortLimitOnTheTestsClock();
+    writeGameFile("plugins/thrower.js", "({ update: function () { throw new Error('broken update'); } })\n");
+    writeGameFile("plugins/late.js", "({ update: function () { if (globalThis.late) { spendProcessorMs(300);"
+                                     " throw new Error('late'); } } })\n");
+    writeCounter();
+    setPlugins({pluginRecord(3, "plugins/thrower.js", true), pluginRecord(4, "plugins/late.js", true),
+                pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}", "{\"step\": 1}")});
+    start();
+    eval("var late = true;");
+    const int counted = count();
+    play.step(5);
+    EXPECT_EQ(count(), counted + 5);
+    EXPECT_EQ(consoleCount("Plugin 3 stopped: Error: broken update"), 1) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(consoleCount("Plugin 4 stopped: Error: late"), 1);
+    EXPECT_EQ(stopLines().size(), 1u);
+    EXPECT_TRUE(consoleHas("plugin 4 (" + gameFile("plugins/late.js") + ") is taken out of the game"));
+    EXPECT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "1");
+}
 
 // Taking one plugin record out watches that record's code only: the others' updates cost as much processor
 // time as before, and a plugin well within a short limit is not stopped for the cost of watching another.
@@ -542,12 +565,11 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
     }
 }
 
-// The updates' time adds up across frames: what each takes beyond 40 ms is owed, one within it pays back a
-// quarter of the limit, and once more than the limit (0.2 s here) is owed the update is stopped (the time spent
-// is the test's, the same on any machine). A plugin that takes 100 ms a
-// frame, under the limit in each, owes 60, 120 and 180 ms after three frames and is stopped 60 ms into the
-// fourth, with one line; the others go on at full speed. One that takes 150 ms every tenth frame pays it back
-// in the frames between and runs on.
+// The updates' time adds up across frames: an update of over 40 ms counts whole, and the one that would bring
+// them past half of a window of five limits (0.5 s of the last 1 s here, the limit being 0.2 s) is stopped (the
+// time spent is the test's, the same on any machine). A plugin that takes 100 ms a frame, under the limit in
+// each, has taken 0.5 s after five frames and is stopped 40 ms into the sixth, with one line; the others go on
+// at full speed. One that takes 150 ms every thirtieth frame runs on.
 TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames) {
     shortLimitOnTheTestsClock();
     const struct {
@@ -556,8 +578,8 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
         int frames;
         int stoppedIn; // the frame whose update is stopped; 0: none
     } cases[] = {
-        {"slow every frame", "for (var i = 0; i < 10; ++i) spendProcessorMs(10);", 8, 4},
-        {"slow now and then", "if (updates % 10 === 0) for (var i = 0; i < 15; ++i) spendProcessorMs(10);", 30, 0},
+        {"slow every frame", "for (var i = 0; i < 10; ++i) spendProcessorMs(10);", 10, 6},
+        {"slow now and then", "if (updates % 30 === 0) for (var i = 0; i < 15; ++i) spendProcessorMs(10);", 100, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -574,8 +596,8 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
             const std::vector<std::string> stops = budgetLines();
             EXPECT_EQ(stops.size(), c.stoppedIn && frame >= c.stoppedIn ? 1u : 0u) << frame;
             if (frame == c.stoppedIn && stops.size() == 1) {
-                EXPECT_EQ(stops[0].rfind("The script in Rimo.plugins.updatePlugins took more than 0.2 s of processor "
-                                         "time beyond 40 ms a frame and was stopped; plugin 2 (",
+                EXPECT_EQ(stops[0].rfind("The script in Rimo.plugins.updatePlugins took more than 0.5 s of the last "
+                                         "1 s in updates of over 40 ms and was stopped; plugin 2 (",
                                          0),
                           0u)
                     << stops[0];
@@ -589,10 +611,12 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
 }
 
 // Each plugin's functions are called and timed on an account of their own, with the processor time the test
-// spends in them (a native call): two plugins of 30 ms a frame each are not stopped, nor one that takes 1.5 s on
-// two frames four apart (each under the 2 s limit); one that makes every frame slow is stopped in the frame its
-// own debt runs out (beyond 40 ms a frame, a frame within it paying back 0.5 s), alone: the others, and the
-// manager, go on every frame.
+// spends in them (a native call), and the game's time taken from the frames (1/60 s each, or the processor time
+// the frame took when that is more). An update of over 40 ms counts whole; the plugin whose such updates would
+// take more than 5 s of the last 10 s is stopped, alone: the others, and the manager, go on every frame. Two
+// plugins of 30 ms a frame run on, and so does a scene's preparation (1.5 s on two frames four apart), also
+// when it comes back after more than 10 s; a plugin that keeps the game slow, every frame or every few, is
+// stopped within 10 s of the game's time.
 TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
     driveProcessorClock();
     const struct {
@@ -603,13 +627,20 @@ TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
         int blamed;     // the record taken out
         bool classes = false; // each plugin an object of a class of its own, its update a method of the class
     } cases[] = {
-        {"two plugins of 30 ms a frame", {"spendProcessorMs(30);", "spendProcessorMs(30);"}, 150, 0, 0},
+        {"two plugins of 30 ms a frame", {"spendProcessorMs(30);", "spendProcessorMs(30);"}, 1000, 0, 0},
         {"two plugins of classes, 30 ms a frame", {"spendProcessorMs(30);", "spendProcessorMs(30);"}, 150, 0, 0, true},
         {"1.5 s on two frames four apart", {"if (n === 3 || n === 7) spendProcessorMs(1500);"}, 40, 0, 0},
-        {"100 ms every frame", {"spendProcessorMs(100);"}, 40, 34, 2},
-        {"70 ms every frame beside one of 30 ms", {"spendProcessorMs(30);", "spendProcessorMs(70);"}, 80, 67, 3},
-        {"70 ms every frame beside one of 30 ms, of classes", {"spendProcessorMs(30);", "spendProcessorMs(70);"}, 80,
-         67, 3, true},
+        {"1.5 s on two frames four apart, again every 700 frames",
+         {"if (n % 700 === 3 || n % 700 === 7) spendProcessorMs(1500);"}, 1500, 0, 0},
+        {"1.5 s on two frames four apart, again every 300 frames",
+         {"if (n % 300 === 3 || n % 300 === 7) spendProcessorMs(1500);"}, 320, 307, 2},
+        {"100 ms every frame", {"spendProcessorMs(100);"}, 60, 51, 2},
+        {"45 ms every frame", {"spendProcessorMs(45);"}, 130, 112, 2},
+        {"400 ms every 2nd frame", {"if (n % 2 === 0) spendProcessorMs(400);"}, 40, 26, 2},
+        {"1.5 s every 4th frame", {"if (n % 4 === 0) spendProcessorMs(1500);"}, 40, 16, 2},
+        {"70 ms every frame beside one of 30 ms", {"spendProcessorMs(30);", "spendProcessorMs(70);"}, 90, 72, 3},
+        {"70 ms every frame beside one of 30 ms, of classes", {"spendProcessorMs(30);", "spendProcessorMs(70);"}, 90,
+         72, 3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -635,16 +666,15 @@ TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
         EXPECT_EQ(count(), counted + c.frames);
         if (c.stoppedIn) {
             EXPECT_EQ(consoleLines(),
-                      std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 2.0 s of processor "
-                                               "time beyond 40 ms a frame and was stopped; plugin " +
+                      std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 5 s of the "
+                                               "last 10 s in updates of over 40 ms and was stopped; plugin " +
                                                std::to_string(c.blamed) + " (" +
                                                gameFile("plugins/timed" + std::to_string(c.blamed - 2) + ".js") +
                                                ") is taken out of the game until the next start."});
-            // the other plugins were updated every frame
+            // the other plugins were updated every frame, the stopped one not after its stop
             for (size_t i = 0; i < c.updates.size(); ++i)
-                if (static_cast<int>(i) + 2 != c.blamed) {
-                    EXPECT_EQ(eval("Rimo.plugins.getById(" + std::to_string(i + 2) + ").n").asInt(), c.frames);
-                }
+                EXPECT_EQ(eval("Rimo.plugins.getById(" + std::to_string(i + 2) + ").n").asInt(),
+                          static_cast<int>(i) + 2 == c.blamed ? c.stoppedIn : c.frames);
         }
         eval("timing = false;");
     }
@@ -770,7 +800,7 @@ TEST_F(JsPluginGlueTest, ASaveThatStopsAPluginKeepsTheOthersState) {
              " stuckSaving = true;");
         play.step(3);
         const int counted = count();
-        const std::string saved = rimo::getJsPluginInternals();
+        const std::string saved = rimo::getJsPluginInternals().value_or("not read");
         EXPECT_EQ(stopLines().size(), c.stuck.size()) << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(saved, "{\"1\":{\"count\":" + std::to_string(counted) + "}}");
         // once out, they cost the saves after them nothing
@@ -783,13 +813,14 @@ TEST_F(JsPluginGlueTest, ASaveThatStopsAPluginKeepsTheOthersState) {
 // What a save made from inside a game script's call read of the plugins' state.
 std::string g_stateSavedInsideAScript;
 bool saveStateInsideAScript(JSContext*, unsigned argc, JS::Value* vp) {
-    g_stateSavedInsideAScript = rimo::getJsPluginInternals();
+    g_stateSavedInsideAScript = rimo::getJsPluginInternals().value_or("not read");
     JS::CallArgsFromVp(argc, vp).rval().setUndefined();
     return true;
 }
 
 // A save made from inside a game script's call, while the manager never ends giving the state and no plugin is
-// to blame, ends: it saves "{}", the game script is stopped with it in one line, and the game goes on.
+// to blame, ends: it reads no state (no save is written without it), the game script is stopped with it in one
+// line, and the game goes on.
 TEST_F(JsPluginGlueTest, ASaveInsideAStoppedScriptEnds) {
     shortLimitOnTheTestsClock();
     startWithCounterAnd({});
@@ -801,7 +832,7 @@ TEST_F(JsPluginGlueTest, ASaveInsideAStoppedScriptEnds) {
     rimo::runGameScript("the game's script", "test:saveInside", [](cocos2d::ScriptingCore* host, JSContext*) {
         return host->evalString("saveStateInsideAScript(); true");
     });
-    EXPECT_EQ(g_stateSavedInsideAScript, "{}");
+    EXPECT_EQ(g_stateSavedInsideAScript, "not read");
     EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
     const int counted = count();
     play.step(2);

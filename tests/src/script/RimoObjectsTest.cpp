@@ -28,7 +28,7 @@ protected:
 TEST_F(RimoObjectsTest, DefinitionsAndTheirRecords) {
     eval("var o, a, f;");
     expectCases({
-        {"Rimo.objects.getIdList().join()", ScriptValue::string("1,2,3,4,5,6,7,8,9,10,11,12,13,14,301,101,15,16,600,601,602,500")},
+        {"Rimo.objects.getIdList().join()", ScriptValue::string("17,1,2,3,4,5,6,7,8,9,10,11,12,13,14,301,101,15,16,600,601,602,500")},
         {"Rimo.objects.getIdByName('Walker')", ScriptValue::integer(2)},
         {"Rimo.objects.getIdByName('walker')", ScriptValue::integer(-1)},
         {"(o = Rimo.objects.get(1.5), [Object.keys(o).join('/'), o.id, o.name, o.operatable, o.animationId, o.objectId, "

@@ -63,7 +63,7 @@ TEST_F(RimoResourcesTest, AnimationsDownToTheirTracks) {
     const ScriptValue typeError = ScriptValue::string("TypeError");
     expectCases({
         // the top level only, folders included
-        {"Rimo.animations.getIdList().join()", ScriptValue::string("1,4,5,100,6,7,301,11,12,13,14")},
+        {"Rimo.animations.getIdList().join()", ScriptValue::string("15,1,4,5,100,6,7,301,11,12,13,14")},
         {"Rimo.animations.get(2) !== null && Rimo.animations.get(2).motions === undefined",
          ScriptValue::boolean(true)},
         {"Rimo.animations.getIdByName('Walker')", ScriptValue::integer(4)},

@@ -27,6 +27,7 @@
 #include "scene/SceneLayer.h"
 #include "scene/Tile.h"
 #include "scene/TileMap.h"
+#include "script/JsPluginGlue.h"
 #include "src/script/ScriptPlayFixture.h"
 
 using cocos2d::ScriptValue;
@@ -436,7 +437,7 @@ TEST_F(ScriptGuardTest, AScriptFileThatCanNotRunIsOneLineHoweverOftenAskedFor) {
     // the plugins: one line each, the refusal alone for the one that leads out
     EXPECT_TRUE(files->wasRefused(gameFile("plugins/link.js")));
     EXPECT_EQ(consoleCount("link.js"), 0) << ::testing::PrintToString(consoleLines());
-    EXPECT_EQ(consoleCount("Plugin 7: the script file is not run: it holds 3 MB, more than the 2 MB a script may have ("),
+    EXPECT_EQ(consoleCount("Plugin 7: the script file is not run: it holds over 2.0 MB, more than the 2 MB a script may have ("),
               1)
         << ::testing::PrintToString(consoleLines());
     EXPECT_EQ(consoleCount("large.js"), 1);
@@ -446,7 +447,7 @@ TEST_F(ScriptGuardTest, AScriptFileThatCanNotRunIsOneLineHoweverOftenAskedFor) {
     } cases[] = {
         {"plugins/missing.js", "plugins/missing.js:0:cannot read the script file"},
         {"plugins/link.js", nullptr},
-        {"plugins/large.js", "plugins/large.js:0:the script file is not run: it holds 3 MB, more than the 2 MB"},
+        {"plugins/large.js", "plugins/large.js:0:the script file is not run: it holds over 2.0 MB, more than the 2 MB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -528,9 +529,11 @@ TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
 
 // Whatever form a plugin's work takes, its time is the plugin's own: beside another plugin of 30 ms a frame, two
 // records of the form's plugin of 30 ms a frame each are never stopped, and one of 100 ms a frame is stopped in the
-// frame its own budget runs out (beyond 40 ms a frame, a limit of 0.2 s: owed 60, 120, 180 ms, stopped in the
-// 4th), alone, named in the one line; the other plugin and the manager go on every frame. What a plugin does in a
-// frame counts together: a condition asked four times a frame, each a quarter of the work, is the same.
+// frame its own budget runs out, alone, named in the one line; the other plugin and the manager go on every frame.
+// With a limit of 0.2 s, the frames of over 40 ms may take 0.5 s of the last 1 s; each frame here passes 130 ms of
+// the game's time (the processor time it took), so no frame leaves the window before the sixth: after five frames
+// of 100 ms, the sixth may take 40 ms only and is stopped. What a plugin does in a frame counts together: a
+// condition asked four times a frame, each a quarter of the work, is the same.
 TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
     // `B` is the work of a frame
     const struct {
@@ -538,7 +541,7 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
         const char* plugin;
         int trigger; // 0: none (the update); else the plugin condition (1) or the plugin command (2) every frame
         int times = 1; // how often a frame the trigger runs, each with this share of the work
-        int workedIfStopped = 4; // how often the work ran when it is stopped
+        int workedIfStopped = 6; // how often the work ran when it is stopped
     } forms[] = {
         {"an update given by a getter", "({ get update() { return this.work; }, work: function () { B } })", 0},
         {"an update of a sealed object", "Object.seal({ update: function () { B } })", 0},
@@ -551,9 +554,9 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
         {"work an update queued as a promise job",
          "({ update: function () { Promise.resolve().then(function () { B }); } })", 0},
         {"a link condition", "({ execLinkCondition: function () { B return true; } })", 1},
-        // (in the 4th frame, 60 ms left: stopped in the third)
+        // (in the 6th frame, 40 ms: stopped in the second)
         {"a link condition asked four times a frame", "({ execLinkCondition: function () { B return true; } })", 1, 4,
-         15},
+         22},
         {"a command", "({ execActionCommand: function () { B return 0; } })", 2},
     };
     writeGameFile("plugins/other.js",
@@ -589,12 +592,12 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
                 play.step(1);
                 if (!stoppedIn && !consoleLines().empty()) stoppedIn = frame;
             }
-            EXPECT_EQ(stoppedIn, ms == 30 ? 0 : 4) << ::testing::PrintToString(consoleLines());
+            EXPECT_EQ(stoppedIn, ms == 30 ? 0 : 6) << ::testing::PrintToString(consoleLines());
             EXPECT_EQ(eval("Rimo.plugins.getById(1).n").asInt(), frames);
             EXPECT_EQ(eval("worked").asInt(), ms == 30 ? frames * (form.trigger ? form.times : 2) : form.workedIfStopped);
             if (ms == 100 && consoleLines().size() == 1) {
                 const std::string line = consoleLines()[0];
-                EXPECT_NE(line.find("took more than 0.2 s of processor time beyond 40 ms a frame and was stopped; "
+                EXPECT_NE(line.find("took more than 0.5 s of the last 1 s in updates of over 40 ms and was stopped; "
                                     "plugin 2 (" + gameFile("plugins/form.js") +
                                     ") is taken out of the game until the next start."),
                           std::string::npos)
@@ -602,6 +605,88 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
             }
             eval("timing = false;");
         }
+}
+
+// An error thrown under a guard is the script's own to catch, whatever guarded call it is thrown in: a plugin's
+// update called on its own account throws to the code around it, as it would unguarded.
+TEST_F(ScriptGuardTest, AnErrorThrownUnderAGuardIsTheScriptsToCatch) {
+    writeGameFile("plugins/thrower.js",
+                  "({ update: function () { if (globalThis.throwNow) throw new Error('thrown in update'); } })\n");
+    setPluginList(R"j([{"id": 3, "name": "thrower", "folder": false, "filename": "plugins/thrower.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}}])j");
+    start();
+    const std::string call = "(function(){ throwNow = true; try { Rimo.plugins.getById(3).update(); caught = 'nothing'; }"
+                             " catch (e) { caught = String(e); } throwNow = false; return true; })()";
+    const struct {
+        const char* where;
+        std::function<void()> run;
+    } cases[] = {
+        {"a script condition", [&] { checkCondition(24, "script", "{\"script\": \"" + call + "\"}"); }},
+        {"an Execute Script command",
+         [&] {
+             inject(R"j({"commandType": 50, "scriptEvaluate": {"script": ")j" + call + "\"}}");
+             play.step(1);
+         }},
+        {"the developer script",
+         [&] {
+             writeGameFile("plugins/test.js", call + ";");
+             rimo::DebugManager::getInstance()->runDeveloperScript();
+         }},
+        {"a manager's routine",
+         [&] {
+             eval("Rimo.plugins.setLocalePlugins = function () { " + call + "; }");
+             rimo::setLocaleJsPlugins("ja_JP");
+         }},
+        {"the plugins' update of a frame",
+         [&] {
+             eval("var once = true; Rimo.plugins.updatePlugins = function () { if (once) { once = false; " + call + "; } }");
+             play.step(1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        eval("var caught = 'not reached';");
+        c.run();
+        EXPECT_EQ(eval("caught").asString(), "Error: thrown in update");
+    }
+    EXPECT_FALSE(consoleHas("Runtime error")) << ::testing::PrintToString(consoleLines());
+    EXPECT_FALSE(consoleHas("and was stopped"));
+}
+
+// The guard's look at the memory when a call ends makes nothing for the collector: the calls a frame makes by
+// the hundred (conditions, commands) cost no collections of their own.
+TEST_F(ScriptGuardTest, AGuardedCallMakesNothingForTheCollector) {
+    start();
+    ASSERT_GT(rimo::ScriptWatchdog::getInstance().getMemoryBound(), 0);
+    JSContext* cx = core->getGlobalContext();
+    const auto empty = [](cocos2d::ScriptingCore*, JSContext*) { return true; };
+    rimo::runGuardedScript("an empty call", "", empty);
+    const uint32_t collections = JS_GetGCParameter(cx, JSGC_NUMBER);
+    for (int i = 0; i < 20000; ++i)
+        rimo::runGuardedScript("an empty call", "", empty);
+    EXPECT_EQ(JS_GetGCParameter(cx, JSGC_NUMBER), collections);
+}
+
+// A script file past the size limit is said to hold what it holds, never more.
+TEST_F(ScriptGuardTest, ATooLargeScriptFileIsSaidToHoldWhatItHolds) {
+    const struct {
+        size_t bytes;
+        const char* holds;
+    } cases[] = {
+        {(2u << 20) + 1, "it holds over 2.0 MB, more than the 2 MB a script may have"},
+        {5u << 19, "it holds 2.5 MB, more"},
+        {(3u << 20) - 1, "it holds over 2.9 MB, more"},
+        {21u << 19, "it holds 10.5 MB, more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holds);
+        writeGameFile("plugins/large.js", std::string(c.bytes, ' '));
+        std::string source;
+        std::string why;
+        EXPECT_EQ(cocos2d::ScriptingCore::readScriptFile(gameFile("plugins/large.js"), &source, &why),
+                  cocos2d::ScriptingCore::ScriptFile::TooLarge);
+        EXPECT_EQ(why.rfind(std::string("the script file is not run: ") + c.holds, 0), 0u) << why;
+    }
 }
 
 TEST_F(ScriptGuardTest, ScriptLinesAreBoundInTheLogFileAndWholeOnTheConsole) {

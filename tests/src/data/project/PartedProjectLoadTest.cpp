@@ -202,7 +202,7 @@ TEST(PartedProjectLoad, LoadsWhatTheWholeDocumentLoads) {
     ASSERT_NE(loaded.project, "no project");
     // The description reaches into every list.
     for (const char* list :
-         {"sceneList 2", "objectList 22", "animationList 11", "textList 22", "pluginList 1"})
+         {"sceneList 2", "objectList 23", "animationList 12", "textList 22", "pluginList 1"})
         EXPECT_NE(loaded.project.find(list), std::string::npos) << list;
     {
         SCOPED_TRACE("sample");

@@ -85,7 +85,7 @@ TEST(SampleGame, LoadsWithEveryRecordPresent) {
     EXPECT_STREQ(project->getTilesetData(1)->getName(), "Ground");
     EXPECT_STREQ(project->getObjectDataByName("Player")->getName(), "Player");
     EXPECT_EQ(project->getVariableArray()->count(), 5);
-    EXPECT_EQ(project->getSwitchArray()->count(), 3);
+    EXPECT_EQ(project->getSwitchArray()->count(), 4);
     EXPECT_EQ(project->getPlayerCharacterData()->getPlayerCharacterList(0)->count(), 1);
     EXPECT_EQ(project->getObjectGroup()->count(), 2);
 }

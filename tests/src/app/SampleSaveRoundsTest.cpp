@@ -1,0 +1,243 @@
+// The sample game saved and loaded from its pause menu again and again: each load brings back the game that
+// was saved, however often. After every load each object type is there as often as when the game was saved,
+// the coin block is as the coin left it, the coins are those saved, the player stands where it was saved, and
+// a save made right after the load holds the same records as the one it loaded.
+//
+// Stage 1 is saved with its coin taken, the lift (and the lantern on its hook) riding, fireballs in the air
+// and the walker hit once; stage 2 with its physics parts, windmill and lanterns.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "TempFolder.h"
+#include "app/GameManager.h"
+#include "app/GameScene.h"
+#include "data/object/PlayData.h"
+#include "data/object/PlayObjectData.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+#include "scene/TileMap.h"
+#include "support/PlayHarness.h"
+
+using cocos2d::Vec2;
+using rimo::test::PlayHarness;
+
+namespace sample_save_rounds_test {
+
+constexpr int kStageOne = 1;
+constexpr int kStageTwo = 3;
+constexpr int kPlayerType = 1;
+constexpr int kWalkerType = 2;
+constexpr int kFireballType = 5;
+constexpr int kLiftType = 6;
+constexpr int kLanternType = 7;
+constexpr int kEmptyBlockType = 17;
+constexpr int kEmptyBlockShown = 2;
+constexpr int kCoins = 101;
+constexpr int kPauseMenuType = 602;
+constexpr int kRounds = 5;
+
+// Frames from the one in which an action began to the one in which its link that waits that long holds.
+int framesToWait(double seconds) {
+    float time = 0.0f;
+    int frames = 0;
+    while (static_cast<double>(time) < seconds) {
+        time += PlayHarness::kFrame;
+        ++frames;
+    }
+    return frames + 1;
+}
+
+// One saved object record, as far as it names an object: its type, layer, placed part and instance.
+using RecordKey = std::tuple<int, int, unsigned int, int>;
+
+struct SavedGame {
+    std::string text;
+    std::vector<std::pair<RecordKey, Vec2>> records; // "initObjDataList", sorted
+    std::vector<std::string> players;                // the members of "playerDataList"
+    size_t carried = 0;                              // entries of "initEndTakeoverObjList"
+};
+
+SavedGame readSave(const std::string& path) {
+    SavedGame game;
+    game.text = TempFolder::read(path);
+    rapidjson::Document doc;
+    doc.Parse(game.text.c_str());
+    EXPECT_FALSE(doc.HasParseError()) << path;
+    if (doc.HasParseError() || !doc.IsObject()) return game;
+    for (const auto& record : doc["initObjDataList"].GetArray()) {
+        game.records.push_back({RecordKey(record["id"].GetInt(), record["layerId"].GetInt(),
+                                          record["scenePartsId"].GetUint(), record["instanceId"].GetInt()),
+                                Vec2(static_cast<float>(record["px"].GetDouble()),
+                                     static_cast<float>(record["py"].GetDouble()))});
+    }
+    std::sort(game.records.begin(), game.records.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto member = doc["playerDataList"].MemberBegin(); member != doc["playerDataList"].MemberEnd(); ++member)
+        game.players.push_back(member->name.GetString());
+    game.carried = doc["initEndTakeoverObjList"].Size();
+    return game;
+}
+
+class SampleSaveRounds : public ::testing::Test {
+protected:
+    void TearDown() override { play.reset(); }
+
+    void start(int sceneId, const std::string& workFolder) {
+        play = std::make_unique<PlayHarness>(workFolder);
+        ASSERT_TRUE(play->load(std::string(RIMO_SOURCE_DIR) + "/examples/sample")) << play->error();
+        ASSERT_TRUE(play->start(sceneId)) << play->error();
+        // The player lands; its first key gives it the keyboard.
+        play->step(15);
+        tap(GLFW_KEY_UP);
+        play->step(2);
+        ASSERT_NE(player(), nullptr);
+    }
+    rimo::Object* player() const { return play->findObject(kPlayerType); }
+    Vec2 at() const { return play->position(player()); }
+    void tap(int key) {
+        play->pressKey(play->frame() + 1, key);
+        play->releaseKey(play->frame() + 2, key);
+        play->step(1);
+    }
+    void moveMark(int downs) {
+        for (int i = 0; i < downs; ++i) {
+            tap(GLFW_KEY_DOWN);
+            play->step(1);
+        }
+    }
+    // The coin block shows the empty picture: its tile's, or the one drawn over the tile.
+    bool blockIsEmpty() const {
+        auto* map = static_cast<rimo::TileMap*>(
+            play->scene()->getSceneLayer(1)->getTileMapList()->getObjectAtIndex(0));
+        if (map->getTile(5, 7) && map->getTile(5, 7)->getX() == 1) return true;
+        rimo::Object* cover = play->findObject(kEmptyBlockType);
+        return cover && play->currentAction(cover) == kEmptyBlockShown;
+    }
+    // The running objects of the stage's layers, counted by type: the bullets in flight, or the others.
+    std::map<int, int> counts(bool bullets = false) const {
+        std::map<int, int> out;
+        cocos2d::Ref* item = nullptr;
+        CCARRAY_FOREACH(play->scene()->getObjectAll(rimo::SceneLayer::kTypeScene), item) {
+            auto* object = static_cast<rimo::Object*>(item);
+            if (object->isBullet() == bullets) ++out[static_cast<int>(object->getObjectData()->getId())];
+        }
+        return out;
+    }
+    // From the pause menu: saved to slot 1 in the frame the line is taken; a second later the menu is back.
+    // The game stands still meanwhile, so what it shows then is what was saved.
+    SavedGame saveFromTheMenu() {
+        tap(GLFW_KEY_P);
+        EXPECT_NE(play->findObject(kPauseMenuType), nullptr);
+        moveMark(1);
+        tap(GLFW_KEY_Z);
+        const SavedGame saved = readSave(GameManager::getInstance()->getSaveFilePath(1));
+        play->step(framesToWait(1.0));
+        return saved;
+    }
+    // Then "Load slot 1", three lines further down: the stage is made again in the next frame.
+    void loadFromTheMenu() {
+        moveMark(3);
+        cocos2d::RefPtr<rimo::Scene> before(play->scene());
+        tap(GLFW_KEY_Z);
+        play->step(1);
+        ASSERT_NE(play->scene(), before.get());
+        ASSERT_EQ(static_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer())->getMoveState(), 0);
+    }
+
+    // Five rounds of saving and loading: each load brings back what was saved, checked by expect (which sees
+    // what the stage showed at the save), and the save right after it holds the records of the one before.
+    void playRounds(const std::function<void()>& expect) {
+        const std::map<int, int> shown = counts();
+        const Vec2 place = at();
+        const double coins = play->commonVariable(kCoins);
+        SavedGame before = saveFromTheMenu();
+        ASSERT_FALSE(before.records.empty());
+        for (int round = 1; round <= kRounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            ASSERT_NO_FATAL_FAILURE(loadFromTheMenu());
+            EXPECT_EQ(counts(), shown);
+            ASSERT_NE(player(), nullptr);
+            EXPECT_EQ(at(), place);
+            EXPECT_EQ(play->commonVariable(kCoins), coins);
+            expect();
+            const SavedGame again = saveFromTheMenu();
+            ASSERT_EQ(again.records.size(), before.records.size());
+            for (size_t i = 0; i < again.records.size(); ++i) {
+                EXPECT_EQ(again.records[i].first, before.records[i].first) << i;
+                // The pause takes a frame: what moves on its own has moved by a step.
+                EXPECT_LE(again.records[i].second.distance(before.records[i].second), 4.0f)
+                    << "type " << std::get<0>(again.records[i].first);
+            }
+            EXPECT_EQ(again.players, before.players);
+            EXPECT_EQ(again.carried, before.carried);
+            EXPECT_NEAR(static_cast<double>(again.text.size()), static_cast<double>(before.text.size()),
+                        0.02 * static_cast<double>(before.text.size()));
+            before = again;
+        }
+    }
+
+    std::unique_ptr<PlayHarness> play;
+};
+
+TEST_F(SampleSaveRounds, StageOneWithItsCoinTakenTheLiftRidingFireballsInTheAirAndTheWalkerHit) {
+    TempFolder work("sample-save-rounds-1");
+    ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+    // Right under the coin block, and a jump into it from below: one coin, the block empty.
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    while (at().x < 156.0f && play->frame() < 600)
+        play->step(1);
+    tap(GLFW_KEY_Z);
+    play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->step(40);
+    ASSERT_EQ(play->commonVariable(kCoins), 1.0);
+    // The walker takes a hit (one of its three hit points).
+    rimo::Object* walker = play->findObject(kWalkerType);
+    ASSERT_NE(walker, nullptr);
+    walker->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(2);
+    // Fireballs in the air, the lift under way with its lantern.
+    while (counts(true)[kFireballType] == 0 && play->frame() < 600)
+        play->step(1);
+    ASSERT_GT(counts(true)[kFireballType], 0);
+    ASSERT_EQ(counts()[kLiftType], 1);
+    ASSERT_EQ(counts()[kLanternType], 1);
+    const Vec2 liftFrom = play->position(play->findObject(kLiftType));
+    play->step(10);
+    ASSERT_NE(play->position(play->findObject(kLiftType)), liftFrom);
+
+    ASSERT_NO_FATAL_FAILURE(playRounds([&] {
+        EXPECT_EQ(play->objectVariable(play->findObject(kWalkerType), rimo::data::HPId), 2.0);
+        EXPECT_TRUE(blockIsEmpty());
+    }));
+
+    // Resumed after the last load, a jump into the block from below pays nothing more, and the fire pot
+    // throws its fireballs again: the ones in the air at the save were its shots, not made again.
+    tap(GLFW_KEY_P);
+    play->step(2);
+    tap(GLFW_KEY_Z);
+    play->step(70);
+    EXPECT_EQ(play->commonVariable(kCoins), 1.0);
+    EXPECT_TRUE(blockIsEmpty());
+    EXPECT_GT(counts(true)[kFireballType], 0);
+    EXPECT_EQ(counts()[kFireballType], 0);
+}
+
+TEST_F(SampleSaveRounds, StageTwoWithItsWindmillSparksAndLanternsAndThePlayerOnTheWay) {
+    TempFolder work("sample-save-rounds-2");
+    ASSERT_NO_FATAL_FAILURE(start(kStageTwo, work.path()));
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->releaseKey(play->frame() + 21, GLFW_KEY_RIGHT);
+    play->step(60);
+    ASSERT_NO_FATAL_FAILURE(playRounds([] {}));
+}
+
+} // namespace sample_save_rounds_test

@@ -1,0 +1,163 @@
+// The plugins' state in the sample game's saves when the plugin manager fails to give or take it: a save whose
+// state can't be read writes nothing and says so in one line, the slot keeping its file; a failure in one save
+// or load never keeps the state out of the next.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ActionLog.h"
+#include "app/GameManager.h"
+#include "app/SaveFile.h"
+#include "data/object/PlayData.h"
+#include "src/script/ScriptPlayFixture.h"
+
+namespace plugin_state_save_test {
+
+using rimo::data::PlayData;
+
+// The coin counter's state as the sample's manager saves it.
+std::string counterState(int collected) {
+    return "{\"1\":{\"collected\":" + std::to_string(collected) + "}}";
+}
+
+class PluginStateSave : public ScriptPlayFixture {
+protected:
+    void SetUp() override {
+        ScriptPlayFixture::SetUp();
+        rimo::ActionLog::actionLog().setFolders(dir.path(), dir.path());
+        shortLimitOnTheTestsClock();
+        start();
+        manager = GameManager::getInstance();
+        // The manager's own calls, made to fail while `failing` names one: a state too large to be made or taken
+        // within the limit (the manager's work never ends), or a manager that throws.
+        eval("var failing = ''; var plugins = Rimo.plugins;"
+             " var getState = plugins.getPluginInternals, setState = plugins.setPluginInternals;"
+             " function fail(how) { if (how === 'slow') for (;;) spendProcessorMs(1);"
+             "   if (how === 'throws') throw new Error('the state is broken'); }"
+             " plugins.getPluginInternals = function () { fail(failing); return getState.call(this); };"
+             " plugins.setPluginInternals = function (json) { fail(failing); setState.call(this, json); };");
+    }
+    void TearDown() override {
+        rimo::ActionLog::actionLog().setFolders("", "");
+        ScriptPlayFixture::TearDown();
+    }
+    void setCollected(int collected) { eval("Rimo.plugins.getById(1).internal.collected = " + std::to_string(collected)); }
+    int collected() { return eval("Rimo.plugins.getById(1).internal.collected").asInt(); }
+    bool save(int slot) {
+        manager->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(slot);
+        return manager->saveData();
+    }
+    bool load(int slot) {
+        manager->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(slot);
+        manager->setLoadBit(1 | 2 | 8);
+        manager->getPlayData()->getCommonSwitchData(PlayData::LoadFileId)->setValue(true);
+        return manager->checkRequestLoad() && manager->loadData();
+    }
+    std::string savedState(int slot) {
+        rimo::data::JsonDocument document;
+        if (!rimo::data::JsonReader::parse(TempFolder::read(manager->getSaveFilePath(slot)), document, nullptr))
+            return "no file";
+        return rimo::data::JsonReader(document).readString("scriptPluginInternals");
+    }
+    // The action log's lines since `from` (a length of its text) that hold `text`.
+    static std::vector<std::string> logLinesWith(const std::string& text, size_t from) {
+        const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+        std::istringstream lines(log.substr(std::min(from, log.size())));
+        std::vector<std::string> found;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(text) != std::string::npos) found.push_back(line);
+        return found;
+    }
+    static size_t logSize() { return TempFolder::read(rimo::ActionLog::actionLog().currentPath()).size(); }
+    GameManager* manager = nullptr;
+};
+
+// A save whose state the manager can't give (too slow to make it, or throwing) is not written: the slot keeps
+// the file it had, a slot without one stays without, and one line says so. The next save, the state given
+// again, writes it whole, and a load of it gives it back; so for as many failed saves as there are.
+TEST_F(PluginStateSave, ASaveWithoutTheStateIsNotWrittenAndTheNextOneIsWhole) {
+    for (const char* how : {"slow", "throws"}) {
+        SCOPED_TRACE(how);
+        setCollected(3);
+        ASSERT_TRUE(save(3));
+        const std::string before = TempFolder::read(manager->getSaveFilePath(3));
+        ASSERT_EQ(savedState(3), counterState(3));
+        std::filesystem::remove(manager->getSaveFilePath(4));
+        const size_t logBefore = logSize();
+
+        eval(std::string("failing = '") + how + "'");
+        setCollected(5);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_FALSE(save(3));
+            EXPECT_FALSE(save(4));
+        }
+        EXPECT_TRUE(TempFolder::read(manager->getSaveFilePath(3)) == before) << savedState(3);
+        EXPECT_FALSE(std::filesystem::exists(manager->getSaveFilePath(4)));
+        const std::vector<std::string> lines = logLinesWith("was not saved", logBefore);
+        ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find("play_3.json: the plugins' state could not be read; the slot keeps what it had."),
+                  std::string::npos) << lines[0];
+        play.step(2);
+
+        eval("failing = ''");
+        setCollected(6);
+        ASSERT_TRUE(save(4));
+        EXPECT_EQ(savedState(4), counterState(6));
+        setCollected(-1);
+        ASSERT_TRUE(load(4));
+        EXPECT_EQ(collected(), 6);
+    }
+}
+
+// A load whose state the manager can't take this time does not keep the state out of the next load.
+TEST_F(PluginStateSave, AStateNotTakenOnceIsTakenByTheNextLoad) {
+    for (const char* how : {"slow", "throws"}) {
+        SCOPED_TRACE(how);
+        setCollected(8);
+        ASSERT_TRUE(save(3));
+        setCollected(1);
+        eval(std::string("failing = '") + how + "'");
+        const size_t logBefore = logSize();
+        load(3);
+        EXPECT_EQ(collected(), 1);
+        EXPECT_EQ(logLinesWith("they keep the state they had", logBefore).size(), 1u);
+        eval("failing = ''");
+        ASSERT_TRUE(load(3));
+        EXPECT_EQ(collected(), 8);
+    }
+}
+
+// A state larger than a load takes is not saved, and a file holding one (written by other means) is not loaded:
+// one line each, the slot's file and the running game as they were.
+TEST_F(PluginStateSave, AStateTooLargeToLoadIsNeitherSavedNorLoaded) {
+    setCollected(2);
+    ASSERT_TRUE(save(3));
+    const std::string before = TempFolder::read(manager->getSaveFilePath(3));
+    const std::string large = "\"" + std::string(rimo::kMaxPluginStateBytes, 'x') + "\"";
+    eval("var largeState = '\"' + 'x'.repeat(" + std::to_string(rimo::kMaxPluginStateBytes) + ") + '\"';"
+         " plugins.getPluginInternals = function () { return largeState; };");
+    size_t logBefore = logSize();
+    EXPECT_FALSE(save(3));
+    EXPECT_TRUE(TempFolder::read(manager->getSaveFilePath(3)) == before);
+    EXPECT_EQ(logLinesWith("the plugins' state is 8.0 MB, more than a load takes (8 MB)", logBefore).size(), 1u);
+
+    rimo::data::JsonDocument document;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(before, document, nullptr));
+    document["scriptPluginInternals"].SetString(large.c_str(), static_cast<rapidjson::SizeType>(large.size()),
+                                                document.GetAllocator());
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    document.Accept(writer);
+    TempFolder::write(manager->getSaveFilePath(3), text.GetString());
+    setCollected(9);
+    logBefore = logSize();
+    EXPECT_FALSE(load(3));
+    EXPECT_EQ(collected(), 9);
+    EXPECT_EQ(logLinesWith("more than a load takes (8 MB); nothing is loaded.", logBefore).size(), 1u);
+}
+
+} // namespace plugin_state_save_test
