@@ -503,7 +503,7 @@ bool runGuarded(const std::string& where, const std::string& key,
         keep.emplace(cx);
     // The plugins taken out during the call: their code is kept out now that it is off the stack.
     if (limit.outermost()) watchdog.hostWork(keepOutPluginsTakenOutLater);
-    if (budgeted && !limit.stopped()) watchdog.settleFrame(key, watchdog.callSeconds(), watchdog._gameTime);
+    if (budgeted && !limit.stopped()) watchdog.settleFrame(key, watchdog.callSeconds(), watchdog.gameTimeNow());
     // A call too short for the thread to see it still may not leave the memory past the bound.
     if (!limit.stopped() && limit.outermost() && watchdog.isOverMemoryBound()) {
         watchdog._stopped = true;
@@ -576,31 +576,70 @@ void ScriptWatchdog::passFrameTime() {
     _lastFrameProcessor = processor;
 }
 
-double ScriptWatchdog::frameBudgetLeft(const std::string& key) {
-    long long taken = 0;
-    const auto found = _slowUpdates.find(key);
-    if (found != _slowUpdates.end()) {
-        // What is no longer within the window is forgotten.
-        SlowUpdates& slow = found->second;
-        const long long from = _gameTime - toMicroseconds(kFrameWindowLimits * _timeLimit);
-        while (!slow.calls.empty() && slow.calls.front().first <= from) {
-            slow.total -= slow.calls.front().second;
-            slow.calls.pop_front();
-        }
-        taken = slow.total;
-    }
-    // The call may take the allowance, or what is left of the window's half when more; taking exactly what is
-    // left is not more than half.
-    const long long left = toMicroseconds(kFrameWindowLimits * _timeLimit / 2.0) - taken;
-    return std::max(_frameAllowance, static_cast<double>(left + 1) * 1e-6);
+long long ScriptWatchdog::gameTimeNow() {
+    // Within a frame, the game's time passes as the processor time the frame has taken so far.
+    return _gameTime + (_frameSeen ? std::max(0ll, toMicroseconds(processorSeconds() - _lastFrameProcessor)) : 0);
 }
 
-void ScriptWatchdog::settleFrame(const std::string& key, double taken, long long at) {
-    // A call within the allowance is not slow; one beyond it counts whole.
+double ScriptWatchdog::frameBudgetLeft(const std::string& key, double before, long long beforeEnd) {
+    const long long window = toMicroseconds(kFrameWindowLimits * _timeLimit);
+    const long long half = toMicroseconds(kFrameWindowLimits * _timeLimit / 2.0);
+    const long long now = gameTimeNow();
+    // How long the call may take: the most x such that x, and what the key's slow calls took within the window
+    // that ends x from now, make at most half of it. That sum only grows with x (a past call leaves the window
+    // as fast as the time passes, at most), so it is followed from one point where it bends to the next.
+    long long x = half;
+    const auto found = _slowUpdates.find(key);
+    if (found != _slowUpdates.end() || before > 0.0) {
+        // What is no longer within the window is forgotten.
+        std::deque<SlowCall>& calls = _slowUpdates[key];
+        while (!calls.empty() && calls.front().end <= now - window)
+            calls.pop_front();
+        // What the key did earlier in this frame counts with the call once the two take more than the allowance.
+        if (before > 0.0) calls.push_back({beforeEnd - toMicroseconds(before), beforeEnd});
+        // The sum once the call has taken `after`.
+        const auto taken = [&](long long after) {
+            long long sum = after;
+            for (const SlowCall& call : calls)
+                sum += std::max(0ll, call.end - std::max(call.begin, now + after - window));
+            return sum;
+        };
+        std::vector<long long> bends;
+        for (const SlowCall& call : calls)
+            for (const long long at : {call.begin, call.end})
+                if (at + window > now) bends.push_back(at + window - now);
+        std::sort(bends.begin(), bends.end());
+        long long from = 0;
+        long long atFrom = taken(0);
+        // (past half already: the allowance only)
+        bool bounded = atFrom > half;
+        x = -1;
+        for (const long long to : bends) {
+            if (bounded) break;
+            const long long atTo = taken(to);
+            if (atTo > half) {
+                bounded = true;
+                // (between two bends the sum grows in a straight line)
+                x = from + static_cast<long long>(static_cast<double>(half - atFrom) * static_cast<double>(to - from) /
+                                                  static_cast<double>(atTo - atFrom));
+                break;
+            }
+            from = to;
+            atFrom = atTo;
+        }
+        // Past the last bend every past call has left the window.
+        if (!bounded) x = from + (half - atFrom);
+        if (before > 0.0) calls.pop_back();
+    }
+    // The call may take what is left of the allowance, or what is left of the budget when more; taking exactly what
+    // is left is not more than half.
+    return std::max(_frameAllowance - before, static_cast<double>(x + 1) * 1e-6);
+}
+
+void ScriptWatchdog::settleFrame(const std::string& key, double taken, long long end) {
+    // A call within the allowance is not slow; one beyond it counts, for the game's time it took.
     if (taken <= _frameAllowance) return;
-    SlowUpdates& slow = _slowUpdates[key];
-    slow.calls.emplace_back(at, toMicroseconds(taken));
-    slow.total += slow.calls.back().second;
+    _slowUpdates[key].push_back({end - toMicroseconds(taken), end});
 }
 
 bool ScriptWatchdog::stopOnReturn(double taken) {
@@ -630,10 +669,10 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
         passFrameTime();
         AccountFrame& thisFrame = _accountFrames[account];
         if (thisFrame.frame != _framesSeen) {
-            if (thisFrame.frame != 0) settleFrame(account, thisFrame.taken, thisFrame.at);
-            thisFrame = AccountFrame{_framesSeen, _gameTime, 0.0};
+            if (thisFrame.frame != 0) settleFrame(account, thisFrame.taken, thisFrame.end);
+            thisFrame = AccountFrame{_framesSeen, 0, 0.0};
         }
-        limit = std::max(0.0, std::min(_timeLimit, frameBudgetLeft(account) - thisFrame.taken));
+        limit = std::max(0.0, std::min(_timeLimit, frameBudgetLeft(account, thisFrame.taken, thisFrame.end)));
     }
     {
         // The call around it is put aside: its own time stops, and its limits wait.
@@ -688,8 +727,9 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     } else if (budgeted) {
         // (looked up again: the call may have started the project afresh, which forgets every account)
         AccountFrame& now = _accountFrames[account];
-        if (now.frame != _framesSeen) now = AccountFrame{_framesSeen, _gameTime, 0.0};
+        if (now.frame != _framesSeen) now = AccountFrame{_framesSeen, 0, 0.0};
         now.taken += taken;
+        now.end = gameTimeNow();
     }
     {
         // The call around it takes up where it was, its limits with it.

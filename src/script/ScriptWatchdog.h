@@ -200,10 +200,13 @@ private:
     // The game's time passes from the last frame seen (by a call made every frame, or an account's work made every
     // frame) to this one.
     void passFrameTime();
+    // The game's time now, in microseconds.
+    long long gameTimeNow();
     // The budget left to the key's call made every frame, and its slow calls once the call took `taken`.
-    double frameBudgetLeft(const std::string& key);
-    // The key's call (or frame's work) that took `taken`, made at the game's time `at`.
-    void settleFrame(const std::string& key, double taken, long long at);
+    // With `before`, what the key did earlier in this frame (ending at the game's time beforeEnd), counting with it.
+    double frameBudgetLeft(const std::string& key, double before = 0.0, long long beforeEnd = 0);
+    // The key's call (or frame's work) that took `taken`, ending at the game's time `end`.
+    void settleFrame(const std::string& key, double taken, long long end);
     // The line of the stop just made, for the call named `what`.
     std::string stopLine(const std::string& what, const std::string& note) const;
     // The stop of a call past a limit outside the scripts, made once it has returned. True when it was.
@@ -254,23 +257,22 @@ private:
     std::vector<std::string> _stoppedSources; // main thread
     int _stoppedScriptKey = 0;                // main thread
     std::set<std::string> _refused;         // main thread
-    // The calls made every frame of a key that took more than the allowance, within the budget's window: the
-    // game's time of each and its processor time, in microseconds.
-    struct SlowUpdates {
-        std::deque<std::pair<long long, long long>> calls;
-        long long total = 0;
+    // The calls made every frame of a key that took more than the allowance, within the budget's window: when
+    // each began and ended in the game's time, in microseconds.
+    struct SlowCall {
+        long long begin = 0, end = 0;
     };
-    std::map<std::string, SlowUpdates> _slowUpdates; // main thread
+    std::map<std::string, std::deque<SlowCall>> _slowUpdates; // main thread
     long long _gameTime = 0;          // main thread: in microseconds, passed as the frames a frame call sees
     bool _frameSeen = false;          // main thread: _lastFrame is read (since the processor clock was set)
     unsigned _lastFrame = 0;          // main thread: the director's frame count at the last frame seen
     double _lastFrameProcessor = 0.0; // main thread: the processor clock's reading then
     unsigned long _framesSeen = 0;    // main thread: the frames passFrameTime has seen begin
     // main thread: what each account took in the frame it last worked in (one of _framesSeen; 0: none), not
-    // settled yet, and the game's time of that frame
+    // settled yet, and the game's time its last work there ended
     struct AccountFrame {
         unsigned long frame = 0;
-        long long at = 0;
+        long long end = 0;
         double taken = 0.0;
     };
     std::map<std::string, AccountFrame> _accountFrames;

@@ -14,6 +14,7 @@
 
 #include "app/GameManager.h"
 #include "app/GameScripts.h"
+#include "base/Director.h"
 #include "data/object/PlayData.h"
 #include "script/JsPluginGlue.h"
 #include "src/script/ScriptPlayFixture.h"
@@ -612,11 +613,12 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
 
 // Each plugin's functions are called and timed on an account of their own, with the processor time the test
 // spends in them (a native call), and the game's time taken from the frames (1/60 s each, or the processor time
-// the frame took when that is more). An update of over 40 ms counts whole; the plugin whose such updates would
-// take more than 5 s of the last 10 s is stopped, alone: the others, and the manager, go on every frame. Two
-// plugins of 30 ms a frame run on, and so does a scene's preparation (1.5 s on two frames four apart), also
-// when it comes back after more than 10 s; a plugin that keeps the game slow, every frame or every few, is
-// stopped within 10 s of the game's time.
+// the frame took when that is more). An update of over 40 ms counts; the plugin whose such updates would take
+// more than 5 s of the last 10 s is stopped, alone: the others, and the manager, go on every frame. Two plugins
+// of 30 ms a frame run on, and so does a scene's preparation (1.5 s on two frames four apart), also when it
+// comes back every 5 s, and a plugin whose updates take a little under half of any 10 s; a plugin that keeps the
+// game slow, every frame or every few, is stopped within 10 s of the game's time. The game's own work in a frame
+// (`machineMs`, a slow machine's) lengthens the frame: the plugin's share of the time is what counts.
 TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
     driveProcessorClock();
     const struct {
@@ -626,14 +628,22 @@ TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
         int stoppedIn;  // the frame whose update is stopped; 0: none
         int blamed;     // the record taken out
         bool classes = false; // each plugin an object of a class of its own, its update a method of the class
+        double machineMs = 0; // the game's own processor time in every frame
     } cases[] = {
         {"two plugins of 30 ms a frame", {"spendProcessorMs(30);", "spendProcessorMs(30);"}, 1000, 0, 0},
         {"two plugins of classes, 30 ms a frame", {"spendProcessorMs(30);", "spendProcessorMs(30);"}, 150, 0, 0, true},
         {"1.5 s on two frames four apart", {"if (n === 3 || n === 7) spendProcessorMs(1500);"}, 40, 0, 0},
         {"1.5 s on two frames four apart, again every 700 frames",
          {"if (n % 700 === 3 || n % 700 === 7) spendProcessorMs(1500);"}, 1500, 0, 0},
-        {"1.5 s on two frames four apart, again every 300 frames",
-         {"if (n % 300 === 3 || n % 300 === 7) spendProcessorMs(1500);"}, 320, 307, 2},
+        {"1.5 s on two frames four apart, again every 300 frames (3 s of 8 s)",
+         {"if (n % 300 === 3 || n % 300 === 7) spendProcessorMs(1500);"}, 650, 0, 0},
+        {"1.5 s on two frames four apart, again every 100 frames (3 s of 4.6 s)",
+         {"if (n % 100 === 3 || n % 100 === 7) spendProcessorMs(1500);"}, 120, 107, 2},
+        {"1.5 s every 103rd frame (at most 4.9 s of any 10 s)", {"if (n % 103 === 0) spendProcessorMs(1500);"}, 700,
+         0, 0},
+        {"1.5 s every 85th frame (5.5 s of some 10 s)", {"if (n % 85 === 0) spendProcessorMs(1500);"}, 400, 340, 2},
+        {"45 ms every frame, the game's own work 60 ms a frame", {"spendProcessorMs(45);"}, 600, 0, 0, false, 60},
+        {"45 ms every frame, the game's own work 30 ms a frame", {"spendProcessorMs(45);"}, 130, 112, 2, false, 30},
         {"100 ms every frame", {"spendProcessorMs(100);"}, 60, 51, 2},
         {"45 ms every frame", {"spendProcessorMs(45);"}, 130, 112, 2},
         {"400 ms every 2nd frame", {"if (n % 2 === 0) spendProcessorMs(400);"}, 40, 26, 2},
@@ -657,11 +667,17 @@ TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
         startWithCounterAnd(records);
         eval("timing = true;");
         const int counted = count();
+        const double machineMs = c.machineMs;
+        // (after the frame's updates)
+        cocos2d::Director::getInstance()->addFrameCallback("machine", [machineMs](float) {
+            s_spentMs.store(s_spentMs.load() + machineMs);
+        });
         int stoppedIn = 0;
         for (int frame = 1; frame <= c.frames; ++frame) {
             play.step(1);
             if (!stoppedIn && !consoleLines().empty()) stoppedIn = frame;
         }
+        cocos2d::Director::getInstance()->removeFrameCallback("machine");
         EXPECT_EQ(stoppedIn, c.stoppedIn) << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(count(), counted + c.frames);
         if (c.stoppedIn) {
@@ -678,6 +694,30 @@ TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
         }
         eval("timing = false;");
     }
+}
+
+// The manager's own work (here 100 ms every frame, outside its plugins' updates) is the manager's: it is the call
+// stopped once its time passes 5 s of the last 10 s, and no plugin, slow or idle, is named or taken out.
+TEST_F(JsPluginGlueTest, TheManagersOwnSlowWorkStopsTheManagerAndNoPlugin) {
+    driveProcessorClock();
+    writeGameFile("plugins/timed.js", "({ n: 0, update: function () { ++this.n; spendProcessorMs(30); } })\n");
+    startWithCounterAnd({pluginRecord(2, "plugins/timed.js", true)});
+    eval("var m = Rimo.plugins, own = m.updatePlugins;"
+         " m.updatePlugins = function (dt) { spendProcessorMs(100); return own.call(this, dt); };");
+    int stoppedIn = 0;
+    for (int frame = 1; frame <= 60; ++frame) {
+        play.step(1);
+        if (!stoppedIn && !consoleLines().empty()) stoppedIn = frame;
+    }
+    EXPECT_EQ(stoppedIn, 51);
+    EXPECT_EQ(consoleLines(), std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 5 s of the "
+                                                       "last 10 s in updates of over 40 ms and was stopped; it does not "
+                                                       "run again until the next start."});
+    // both plugins still whole: their updates run when called
+    const int counted = count();
+    eval("Rimo.plugins.getById(1).update(0); Rimo.plugins.getById(2).update(0);");
+    EXPECT_EQ(count(), counted + 1);
+    EXPECT_GE(eval("Rimo.plugins.getById(2).n").asInt(), 51);
 }
 
 // Without a plugin manager (plugins/init.js failed before making it), each plugin's file is still evaluated, so
