@@ -337,12 +337,15 @@ void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
         JS_ClearPendingException(cx);
         return;
     }
-    // Its own property, or one of the plugin's own in front of the prototype's when the plugin may have one, else
-    // the prototype's (the wrapper finds the plugin it is called on).
-    JS::RootedObject target(cx, own || !extensible ? holder : object);
+    // Changed where it is when it can be (one of a prototype stays the prototype's: the plugin's own properties stay
+    // as they are, and an update its class, or a class it turns to, gives it later is found there); else one of the
+    // plugin's own in front of the prototype's, when the plugin may have one (a frozen prototype's).
+    const bool changeable = found->configurable() || (descriptor.hasValue() && found->writable());
+    if (!changeable && (own || !extensible)) return;
+    JS::RootedObject target(cx, changeable ? holder : object);
     // (one on a prototype is the plugins' objects' only)
     const int wrapperKey = target == object ? key : -key;
-    if (!own && extensible) {
+    if (target != holder) {
         descriptor.setConfigurable(true);
         if (descriptor.hasValue()) descriptor.setWritable(true);
     }
@@ -351,8 +354,6 @@ void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
         if (!value.isObject() || !JS::IsCallable(&value.toObject()) ||
             JS_IsNativeFunction(&value.toObject(), callOnPluginAccount))
             return;
-        // (a frozen update keeps its value)
-        if (target == holder && !found->writable()) return;
         JSObject* wrapper = accountedFunction(cx, callOnPluginAccount, JSFUN_CONSTRUCTOR, value, wrapperKey);
         if (wrapper) value.setObject(*wrapper);
         if (wrapper) descriptor.setValue(value);
@@ -360,8 +361,7 @@ void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
         return;
     }
     JSObject* getter = descriptor.getter();
-    if (!getter || JS_IsNativeFunction(getter, getOnPluginAccount) || (target == holder && !found->configurable()))
-        return;
+    if (!getter || JS_IsNativeFunction(getter, getOnPluginAccount)) return;
     JS::RootedValue getterValue(cx, JS::ObjectValue(*getter));
     JSObject* wrapper = accountedFunction(cx, getOnPluginAccount, 0, getterValue, wrapperKey);
     if (wrapper) descriptor.setGetter(wrapper);
