@@ -6,6 +6,8 @@
 // half objects of a class of their own), its scripts started as the player starts them. Each case makes FRAMES
 // (default 2000) frames' plugin updates and is timed in the main thread's processor time; the cases alternate,
 // REPS times (default 5), and the least of each is printed:
+//   plain     the baseline: a frame call of the same kind (under the guard, with the frames' budget) that updates
+//             as many objects like the plugins' that are not plugins (no account of their own);
 //   once      the manager's Rimo.plugins.updatePlugins(dt), made every frame as the game makes it (under the
 //             guard, with the frames' budget), the updates having been put on their accounts before;
 //   rechecked the game's own frame call (updateJsPlugins): every plugin's update looked at again first, then
@@ -37,18 +39,19 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The manager's frame call alone, made as the game makes it.
-bool updateOnce(float dt) {
+// The manager's frame call alone (or the one of `holder`, a global's), made as the game makes it.
+bool updateOnce(float dt, const char* holder = nullptr) {
     return rimo::runGuardedFrameScript(
-        "Rimo.plugins.updatePlugins", "Rimo.plugins.updatePlugins", [dt](cocos2d::ScriptingCore* core, JSContext* cx) {
+        "Rimo.plugins.updatePlugins", "Rimo.plugins.updatePlugins", [dt, holder](cocos2d::ScriptingCore* core, JSContext* cx) {
             JS::RootedObject global(cx, core->getGlobalObject());
             JS::RootedObject rimo(cx);
             JS::RootedObject manager(cx);
             JS::RootedValue function(cx);
-            if (!cocos2d::script::getObjectProperty(cx, global, "Rimo", &rimo) ||
-                !cocos2d::script::getObjectProperty(cx, rimo, "plugins", &manager) ||
-                !cocos2d::script::getProperty(cx, manager, "updatePlugins", &function))
+            if (holder ? !cocos2d::script::getObjectProperty(cx, global, holder, &manager)
+                       : !cocos2d::script::getObjectProperty(cx, global, "Rimo", &rimo) ||
+                             !cocos2d::script::getObjectProperty(cx, rimo, "plugins", &manager))
                 return false;
+            if (!cocos2d::script::getProperty(cx, manager, "updatePlugins", &function)) return false;
             JS::RootedValue self(cx, JS::ObjectValue(*manager));
             JS::RootedValue arg(cx, JS::DoubleValue(dt));
             JS::RootedValue result(cx);
@@ -90,23 +93,36 @@ int main(int argc, char** argv) {
         return 1;
     }
     play.step(5);
+    // The same objects, not plugins, and a manager of them as the sample's.
+    std::string objects;
+    for (int i = 0; i < plugins; ++i) {
+        std::ifstream in(dir + "/plugins/bench" + std::to_string(i) + ".js");
+        objects += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) + ",";
+    }
+    cocos2d::ScriptValue made;
+    cocos2d::ScriptingCore::peekInstance()->evalString(
+        ("var benchPlain = { list: [" + objects + "], updatePlugins: Rimo.plugins.updatePlugins };").c_str(), made);
     // (the game's own frames make the frame calls from here on: the director stays put)
-    double least[2] = {1e9, 1e9};
+    double least[3] = {1e9, 1e9, 1e9};
     for (int rep = 0; rep < reps; ++rep)
-        for (int c = 0; c < 2; ++c) {
+        for (int c = 0; c < 3; ++c) {
             const double began = threadSeconds();
             for (int frame = 0; frame < frames; ++frame) {
                 if (c == 0)
+                    updateOnce(1.0f / 60.0f, "benchPlain");
+                else if (c == 1)
                     updateOnce(1.0f / 60.0f);
                 else
                     rimo::updateJsPlugins(1.0f / 60.0f);
             }
             least[c] = std::min(least[c], threadSeconds() - began);
         }
-    const double once = least[0] / frames * 1e6;
-    const double rechecked = least[1] / frames * 1e6;
+    const double plain = least[0] / frames * 1e6;
+    const double once = least[1] / frames * 1e6;
+    const double rechecked = least[2] / frames * 1e6;
     std::printf("%d plugins, %d frames, least of %d\n", plugins, frames, reps);
-    std::printf("once      %8.2f us a frame\n", once);
+    std::printf("plain     %8.2f us a frame\n", plain);
+    std::printf("once      %8.2f us a frame  (+%.2f us a plugin over plain)\n", once, (once - plain) / plugins);
     std::printf("rechecked %8.2f us a frame  (+%.2f us, +%.2f us a plugin, %.2fx)\n", rechecked, rechecked - once,
                 (rechecked - once) / plugins, rechecked / once);
     std::error_code ignored;
