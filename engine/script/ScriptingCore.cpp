@@ -11,10 +11,14 @@
 #include <js/Promise.h>
 #include <js/SourceText.h>
 #include <js/Stack.h>
+#include <js/Utility.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -122,6 +126,75 @@ struct EnvironmentPreparer : public js::ScriptEnvironmentPreparer {
     }
 };
 
+namespace {
+
+// The promise jobs, in the order they were queued, each with the account of the work that queued it.
+class AccountedJobQueue : public JS::JobQueue {
+public:
+    ScriptingCore::JobAccount queuedBy;
+    ScriptingCore::JobRunner runOn;
+
+    JSObject* getIncumbentGlobal(JSContext* cx) override { return JS::CurrentGlobalOrNull(cx); }
+    bool enqueuePromiseJob(JSContext* cx, JS::HandleObject, JS::HandleObject job, JS::HandleObject,
+                           JS::HandleObject) override {
+        _jobs.push_back(Job{std::make_unique<JS::PersistentRootedObject>(cx, job), queuedBy ? queuedBy() : 0});
+        JS::JobQueueMayNotBeEmpty(cx);
+        return true;
+    }
+    // A job that fails with an exception has it reported; one ended by a stop (no exception) is not.
+    void runJobs(JSContext* cx) override {
+        if (_draining) return;
+        _draining = true;
+        ScriptingCore* core = ScriptingCore::peekInstance();
+        JS::RootedObject job(cx);
+        JS::RootedValue result(cx);
+        while (!_jobs.empty()) {
+            job = _jobs.front().job->get();
+            const int account = _jobs.front().account;
+            _jobs.pop_front();
+            if (_jobs.empty()) JS::JobQueueIsEmpty(cx);
+            JSAutoRealm realm(cx, job);
+            const std::function<bool()> run = [&] {
+                return JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result);
+            };
+            const bool ok = account != 0 && runOn ? runOn(account, run) : run();
+            if (!ok && core) core->reportPendingException(cx);
+        }
+        _draining = false;
+    }
+    bool empty() const override { return _jobs.empty(); }
+    void clear() { _jobs.clear(); }
+
+private:
+    struct Job {
+        std::unique_ptr<JS::PersistentRootedObject> job;
+        int account = 0;
+    };
+    // The queue put aside while the engine's debugger runs code of its own.
+    class Saved : public SavedJobQueue {
+    public:
+        explicit Saved(AccountedJobQueue* queue) : _queue(queue), _jobs(std::move(queue->_jobs)), _draining(queue->_draining) {
+            queue->_jobs.clear();
+            queue->_draining = false;
+        }
+        ~Saved() override {
+            _queue->_jobs = std::move(_jobs);
+            _queue->_draining = _draining;
+        }
+
+    private:
+        AccountedJobQueue* _queue;
+        std::deque<Job> _jobs;
+        bool _draining;
+    };
+    js::UniquePtr<SavedJobQueue> saveJobQueue(JSContext*) override { return js::MakeUnique<Saved>(this); }
+
+    std::deque<Job> _jobs;
+    bool _draining = false;
+};
+
+} // namespace
+
 struct ScriptingCore::Impl {
     JSContext* cx = nullptr;
     JS::Realm* outerRealm = nullptr;
@@ -131,6 +204,7 @@ struct ScriptingCore::Impl {
     LogHandler logHandler;
     EnvironmentPreparer preparer;
     int callDepth = 0;
+    AccountedJobQueue jobs;
 
     std::unordered_map<std::string, std::unique_ptr<ProxyClass>> proxyClasses; // by type name
     std::unordered_set<const JSClass*> proxyJSClasses;
@@ -265,7 +339,7 @@ bool ScriptingCore::start() {
     // Without a quota, deep recursion would overrun the native stack instead of raising an error.
     JS_SetNativeStackQuota(cx, kNativeStackQuota);
     // The job queue must be set up before the self-hosted code.
-    js::UseInternalJobQueues(cx);
+    JS::SetJobQueue(cx, &_impl->jobs);
     if (!JS::InitSelfHostedCode(cx)) {
         cocos2d::log("script engine: cannot initialise the built-in library");
         JS_DestroyContext(cx);
@@ -322,6 +396,7 @@ void ScriptingCore::cleanup() {
         held->_root.reset();
     _impl->heldValues.clear();
     _impl->unhandledRejections.clear();
+    _impl->jobs.clear();
     _impl->unfitScripts.clear();
     _impl->global.reset();
     JS::LeaveRealm(cx, _impl->outerRealm);
@@ -363,11 +438,16 @@ bool ScriptingCore::endCall(bool ok, JS::MutableHandleValue result) {
     return ok;
 }
 
+void ScriptingCore::setJobAccounts(JobAccount queuedBy, JobRunner runOn) {
+    _impl->jobs.queuedBy = std::move(queuedBy);
+    _impl->jobs.runOn = std::move(runOn);
+}
+
 void ScriptingCore::afterTopLevelCall() {
     if (_impl->callDepth > 0 || !_impl->cx) return;
     JSContext* cx = _impl->cx;
     ++_impl->callDepth;
-    js::RunJobs(cx);
+    _impl->jobs.runJobs(cx);
     --_impl->callDepth;
     // Report the rejections that no handler took up, as uncaught errors.
     std::vector<std::unique_ptr<JS::PersistentRootedObject>> rejected;

@@ -116,6 +116,14 @@ public:
     bool callGlobalFunction(const char* name, const std::vector<ScriptValue>& args,
                             ScriptValue* result = nullptr);
 
+    // The promise jobs run once the outermost call has returned, in the order they were queued, each on the
+    // account of the work that queued it: `queuedBy` names the account running when a job is queued (0: none),
+    // `runOn` runs a job on its account (what the job gave; a job whose account is gone may be dropped). Without
+    // them every job simply runs.
+    using JobAccount = std::function<int()>;
+    using JobRunner = std::function<bool(int account, const std::function<bool()>& job)>;
+    void setJobAccounts(JobAccount queuedBy, JobRunner runOn);
+
     // ---- errors and output
     // Installs the reporter of uncaught errors and returns the previous one. With none installed, errors
     // are written to stderr as "file:line:message" followed by the stack.

@@ -10,6 +10,7 @@
 #include "app/GameManager.h"
 #include "app/GameScripts.h"
 #include "object/Object.h"
+#include "script/JsPluginGlue.h"
 #include "script/ScriptValue.h"
 #include "script/ScriptingCore.h"
 
@@ -24,6 +25,23 @@ bool evaluate(const std::string& source, ScriptValue& result, const std::string&
     return runGameScript(
         where, key, [&](ScriptingCore* core, JSContext*) { return core->evalString(source.c_str(), result, "action"); },
         stopped);
+}
+
+// The same for a plugin's condition or command: its time is the plugin's own (its per-call limit and frames'
+// budget), and a stop takes out that plugin only, not the condition or command (*stopped is then set).
+bool evaluateForPlugin(int pluginId, const std::string& source, ScriptValue& result, const std::string& where,
+                       const std::string& key, bool* stopped) {
+    bool stoppedInPlugin = false;
+    const bool ok = runGameScript(
+        where, key,
+        [&](ScriptingCore* core, JSContext*) {
+            return runOnJsPluginAccount(
+                pluginId, [&] { return core->evalString(source.c_str(), result, "action"); }, &stoppedInPlugin);
+        },
+        stopped);
+    if (!stoppedInPlugin) return ok;
+    if (stopped) *stopped = true;
+    return false;
 }
 
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -122,7 +140,7 @@ bool ObjectAction::checkLinkConditionCustom(data::ObjectActionLinkConditionCusto
                                      c->getPluginId(), c->getPluginIndex(), objectId, instanceId, linkId);
     const std::string key = format("linkConditionCustom:%d:%d:", c->getPluginId(), c->getPluginIndex()) + value;
     bool stopped = false;
-    if (!evaluate(source, result, where, key, &stopped)) {
+    if (!evaluateForPlugin(c->getPluginId(), source, result, where, key, &stopped)) {
         if (!stopped)
             GameManager::actionLog(true,
                                "Runtime error in linkConditionCustom(pluginId: %d, index: %d, value: %s, objectId: %d, "
@@ -178,7 +196,7 @@ int ObjectAction::execActionCustom(data::ObjectCommandData* command) {
                _object->getInstanceId(), getId(), static_cast<int>(command->getId()));
     const std::string key = format("custom:%d:", static_cast<int>(command->getCommandType())) + value;
     // A missing plugin function or a failing call is silent: the command is consumed.
-    if (!evaluate(source, result, where, key, nullptr)) return 0;
+    if (!evaluateForPlugin(code / 100, source, result, where, key, nullptr)) return 0;
     return intResult(result);
 }
 

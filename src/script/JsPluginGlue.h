@@ -19,11 +19,14 @@
 // manager and the other plugins go on.
 //
 // Each plugin's update (the function of its object named "update") is called and timed on the plugin's own
-// account (ScriptWatchdog::runAccounted), however the manager reaches it: the time it takes is the plugin's,
-// with the frames' budget of its own, and a stop in it takes out that plugin alone, the manager's call going on
-// as if the update had returned undefined.
+// account (ScriptWatchdog::runAccounted), however the manager reaches it (a getter, a proxy, an update the plugin
+// put in place after the load; not one of a frozen object, which can't be changed): the time it takes is the
+// plugin's, with the frames' budget of its own, and a stop in it takes out that plugin alone, the manager's call
+// going on as if the update had returned undefined. The plugin's link conditions and commands
+// (runOnJsPluginAccount) and the promise jobs its work queues are on its account too.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +51,12 @@ std::optional<std::string> getJsPluginInternals();
 // was stopped for running too long): the plugins keep the state they had. The next load's call is made again.
 bool setJsPluginInternals(const std::string& json);
 bool areJsPluginsLoaded();
+// Runs body (inside a limited call) on the account of the loaded plugin with this id (a link condition or a command
+// of the plugin): its time is the plugin's, with the plugin's frames' budget (what its update, conditions and
+// commands take in a frame together), and a stop in it takes out the plugin whose code ran (this one when none
+// did) and sets *stopped; the stop's line has been written. Without such a plugin (none loaded, or taken out) body
+// simply runs. What body returned; true after a stop.
+bool runOnJsPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped);
 
 // Takes out the plugin record, handed over since the start, whose code was running when a call was stopped:
 // the record whose compiled file has the script key (ScriptWatchdog::getStoppedScriptKey); else one of the

@@ -503,7 +503,7 @@ bool runGuarded(const std::string& where, const std::string& key,
         keep.emplace(cx);
     // The plugins taken out during the call: their code is kept out now that it is off the stack.
     if (limit.outermost()) watchdog.hostWork(keepOutPluginsTakenOutLater);
-    if (budgeted && !limit.stopped()) watchdog.settleFrame(key, watchdog.callSeconds());
+    if (budgeted && !limit.stopped()) watchdog.settleFrame(key, watchdog.callSeconds(), watchdog.gameTimeNow());
     // A call too short for the thread to see it still may not leave the memory past the bound.
     if (!limit.stopped() && limit.outermost() && watchdog.isOverMemoryBound()) {
         watchdog._stopped = true;
@@ -563,6 +563,7 @@ void ScriptWatchdog::passFrameTime() {
     const unsigned frame = director->getTotalFrames();
     const double processor = processorSeconds();
     if (_frameSeen && frame == _lastFrame) return;
+    ++_framesSeen;
     if (_frameSeen) {
         // The frames since the last one seen, or the processor time they took when that is more (a frame slower
         // than its step, on the clock the limits are read on). (A new director counts from 0 again.)
@@ -580,7 +581,7 @@ long long ScriptWatchdog::gameTimeNow() {
     return _gameTime + (_frameSeen ? std::max(0ll, toMicroseconds(processorSeconds() - _lastFrameProcessor)) : 0);
 }
 
-double ScriptWatchdog::frameBudgetLeft(const std::string& key) {
+double ScriptWatchdog::frameBudgetLeft(const std::string& key, double before, long long beforeEnd) {
     const long long window = toMicroseconds(kFrameWindowLimits * _timeLimit);
     const long long half = toMicroseconds(kFrameWindowLimits * _timeLimit / 2.0);
     const long long now = gameTimeNow();
@@ -589,11 +590,13 @@ double ScriptWatchdog::frameBudgetLeft(const std::string& key) {
     // as fast as the time passes, at most), so it is followed from one point where it bends to the next.
     long long x = half;
     const auto found = _slowUpdates.find(key);
-    if (found != _slowUpdates.end()) {
+    if (found != _slowUpdates.end() || before > 0.0) {
         // What is no longer within the window is forgotten.
-        std::deque<SlowCall>& calls = found->second;
+        std::deque<SlowCall>& calls = _slowUpdates[key];
         while (!calls.empty() && calls.front().end <= now - window)
             calls.pop_front();
+        // What the key did earlier in this frame counts with the call once the two take more than the allowance.
+        if (before > 0.0) calls.push_back({beforeEnd - toMicroseconds(before), beforeEnd});
         // The sum once the call has taken `after`.
         const auto taken = [&](long long after) {
             long long sum = after;
@@ -626,16 +629,16 @@ double ScriptWatchdog::frameBudgetLeft(const std::string& key) {
         }
         // Past the last bend every past call has left the window.
         if (!bounded) x = from + (half - atFrom);
+        if (before > 0.0) calls.pop_back();
     }
-    // The call may take the allowance, or what is left of the budget when more; taking exactly what is left is
-    // not more than half.
-    return std::max(_frameAllowance, static_cast<double>(x + 1) * 1e-6);
+    // The call may take what is left of the allowance, or what is left of the budget when more; taking exactly what
+    // is left is not more than half.
+    return std::max(_frameAllowance - before, static_cast<double>(x + 1) * 1e-6);
 }
 
-void ScriptWatchdog::settleFrame(const std::string& key, double taken) {
+void ScriptWatchdog::settleFrame(const std::string& key, double taken, long long end) {
     // A call within the allowance is not slow; one beyond it counts, for the game's time it took.
     if (taken <= _frameAllowance) return;
-    const long long end = gameTimeNow();
     _slowUpdates[key].push_back({end - toMicroseconds(taken), end});
 }
 
@@ -654,11 +657,23 @@ bool ScriptWatchdog::stopOnReturn(double taken) {
 }
 
 bool ScriptWatchdog::runAccounted(const std::string& account, const std::function<bool()>& body,
-                                  const std::function<std::string()>& takeOut, bool* stopped) {
+                                  const std::function<std::string()>& takeOut, bool* stopped, bool everyFrame) {
     *stopped = false;
     if (_depth == 0 || _settling || _stopped || account.empty() || account == _account) return body();
     const clockid_t clock = ownProcessorClock();
-    const double limit = _frameCall ? std::min(_timeLimit, frameBudgetLeft(account)) : _timeLimit;
+    const bool budgeted = _frameCall || everyFrame;
+    double limit = _timeLimit;
+    if (budgeted) {
+        // The account's work of a frame is one: what it took in an earlier frame is settled, and what it took in
+        // this one so far is part of this call's.
+        passFrameTime();
+        AccountFrame& thisFrame = _accountFrames[account];
+        if (thisFrame.frame != _framesSeen) {
+            if (thisFrame.frame != 0) settleFrame(account, thisFrame.taken, thisFrame.end);
+            thisFrame = AccountFrame{_framesSeen, 0, 0.0};
+        }
+        limit = std::max(0.0, std::min(_timeLimit, frameBudgetLeft(account, thisFrame.taken, thisFrame.end)));
+    }
     {
         // The call around it is put aside: its own time stops, and its limits wait.
         std::lock_guard<std::mutex> lock(_mutex);
@@ -702,14 +717,19 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     bool announced = false;
     if (wasStopped) {
         _slowUpdates.erase(account);
+        _accountFrames.erase(account);
         _settling = true;
         const std::string note = takeOut();
         giveBackMemory(_outOfMemory);
         line = stopLine(_what, note);
         std::lock_guard<std::mutex> lock(_mutex);
         announced = _announced;
-    } else if (_frameCall) {
-        settleFrame(account, taken);
+    } else if (budgeted) {
+        // (looked up again: the call may have started the project afresh, which forgets every account)
+        AccountFrame& now = _accountFrames[account];
+        if (now.frame != _framesSeen) now = AccountFrame{_framesSeen, 0, 0.0};
+        now.taken += taken;
+        now.end = gameTimeNow();
     }
     {
         // The call around it takes up where it was, its limits with it.

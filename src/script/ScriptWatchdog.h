@@ -32,8 +32,10 @@
 //
 // Accounts: a plugin's functions are called each on an account of its own (runAccounted) inside the call that
 // reaches them (the plugin manager's update): the time they take is theirs, not the manager's, and is limited
-// as a call of its own, with a frames' budget of its own when the call around it is made every frame. A stop in
-// an account ends only that plugin's call; the call around it goes on as if it had returned.
+// as a call of its own, with a frames' budget of its own when the call around it is made every frame or the
+// account's work is (a plugin's link condition or command). What an account takes in a frame, in however many
+// calls, counts together against its budget. A stop in an account ends only that plugin's call; the call around it
+// goes on as if it had returned.
 //
 // Processor time is read through one clock (setProcessorClock), which tests replace to drive it.
 // runGuardedScript is the one way in for everything the game's data or a key makes the script engine run
@@ -118,9 +120,13 @@ public:
     // gives the note for the stop's line; *stopped is set and true returned, so that the call around it goes on
     // (false when body threw: its exception stays pending, for the code around it to catch). Outside a limited
     // call, or within the same account, body simply runs. The guard's own work never clears, replaces or
-    // swallows an exception body leaves pending.
+    // swallows an exception body leaves pending. everyFrame: the account's work is made every frame (a plugin's
+    // condition or command), so it has its frames' budget in any call. What an account takes in one of the game's
+    // frames (its update, conditions, commands and promise jobs together) is one frame's work under the budget
+    // across frames: it counts whole when it took more than the allowance, as of the frame it was done in, and is
+    // settled when the account next works in a later frame.
     bool runAccounted(const std::string& account, const std::function<bool()>& body,
-                      const std::function<std::string()>& takeOut, bool* stopped);
+                      const std::function<std::string()>& takeOut, bool* stopped, bool everyFrame = false);
 
     static ScriptWatchdog& getInstance();
     // Installs the interrupt callback on a new context.
@@ -172,6 +178,7 @@ public:
     void forgetRefused() {
         _refused.clear();
         _slowUpdates.clear();
+        _accountFrames.clear();
     }
 
 private:
@@ -190,13 +197,16 @@ private:
     void arm(JSContext* cx, const std::string& what, double budgetLeft);
     // The processor time the running call (or account) has taken so far, in seconds.
     double callSeconds();
-    // The game's time passes from the last frame a call made every frame was seen in to this one.
+    // The game's time passes from the last frame seen (by a call made every frame, or an account's work made every
+    // frame) to this one.
     void passFrameTime();
     // The game's time now, in microseconds.
     long long gameTimeNow();
     // The budget left to the key's call made every frame, and its slow calls once the call took `taken`.
-    double frameBudgetLeft(const std::string& key);
-    void settleFrame(const std::string& key, double taken);
+    // With `before`, what the key did earlier in this frame (ending at the game's time beforeEnd), counting with it.
+    double frameBudgetLeft(const std::string& key, double before = 0.0, long long beforeEnd = 0);
+    // The key's call (or frame's work) that took `taken`, ending at the game's time `end`.
+    void settleFrame(const std::string& key, double taken, long long end);
     // The line of the stop just made, for the call named `what`.
     std::string stopLine(const std::string& what, const std::string& note) const;
     // The stop of a call past a limit outside the scripts, made once it has returned. True when it was.
@@ -257,6 +267,15 @@ private:
     bool _frameSeen = false;          // main thread: _lastFrame is read (since the processor clock was set)
     unsigned _lastFrame = 0;          // main thread: the director's frame count at the last frame seen
     double _lastFrameProcessor = 0.0; // main thread: the processor clock's reading then
+    unsigned long _framesSeen = 0;    // main thread: the frames passFrameTime has seen begin
+    // main thread: what each account took in the frame it last worked in (one of _framesSeen; 0: none), not
+    // settled yet, and the game's time its last work there ended
+    struct AccountFrame {
+        unsigned long frame = 0;
+        long long end = 0;
+        double taken = 0.0;
+    };
+    std::map<std::string, AccountFrame> _accountFrames;
     double _frameAllowance = kDefaultFrameAllowance; // main thread
     double _timeLimit = kDefaultTimeLimit;          // under _mutex
     double _wallTimeLimit = kDefaultWallTimeLimit;  // under _mutex

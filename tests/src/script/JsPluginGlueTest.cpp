@@ -905,4 +905,94 @@ TEST_F(JsPluginGlueTest, TheStateTextIsSavedAndLoadedByteForByte) {
     }
 }
 
+// An honest plugin sees no difference for its update being on its own account: what it is called on, with and
+// gives, what it throws, the kind of its `update` property, and an update its class (or the class it turns to)
+// gives it, as the plugin's own code and the manager see them.
+TEST_F(JsPluginGlueTest, AnHonestPluginSeesNoDifferenceInItsUpdate) {
+    const struct {
+        const char* name;
+        const char* plugin; // record 2
+        const char* check;  // with p the plugin, after three frames
+        const char* gives;
+    } cases[] = {
+        {"this, arguments and result",
+         "({ update: function (dt) { this.seen = [this === Rimo.plugins.getById(2), typeof dt, arguments.length].join();"
+         " return [this, arguments[1]]; } })",
+         "(o = {}, r = p.update.call(o, 1, 'x'), [p.seen, r[0] === o, r[1]].join())", "true,number,1,true,x"},
+        {"what it throws",
+         "({ err: new Error('mine'), update: function () { if (globalThis.throwNow) throw this.err; } })",
+         "(throwNow = true, r = (function () { try { p.update(); return 'nothing'; } catch (e) { return e === p.err; } })(),"
+         " throwNow = false, String(r))",
+         "true"},
+        {"a getter stays a getter",
+         "({ get update() { return this.work; }, work: function () { if (globalThis.go) this.n = (this.n || 0) + 1; } })",
+         "[typeof Object.getOwnPropertyDescriptor(p, 'update').get, p.update === p.update, p.n].join()",
+         "function,true,3"},
+        {"an update of its class",
+         "new (class { constructor() { this.n = 0; } update() { if (globalThis.go) ++this.n; } })()",
+         "[p.hasOwnProperty('update'), p.update === Object.getPrototypeOf(p).update, p.n].join()", "false,true,3"},
+        {"an update of the class it turns to",
+         "(function () { class B { update() { if (globalThis.go) ++this.b; } } class A { update() { if (globalThis.go && ++this.a === 1)"
+         " Object.setPrototypeOf(this, B.prototype); } } var p = new A(); p.a = 0; p.b = 0; return p; })()",
+         "[p.a, p.b].join()", "1,2"},
+        {"an object of its class that is not a plugin",
+         "new (class { update() { return this; } })()",
+         "(q = new (Object.getPrototypeOf(p).constructor)(), [q.update() === q, q.hasOwnProperty('update')].join())",
+         "true,false"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeGameFile("plugins/honest.js", std::string(c.plugin) + "\n");
+        startWithCounterAnd({pluginRecord(2, "plugins/honest.js", true)});
+        eval("var go = true;");
+        play.step(3);
+        eval("go = false; var o, r, q, throwNow = false; var p = Rimo.plugins.getById(2);");
+        EXPECT_EQ(eval(c.check).asString(), c.gives);
+        EXPECT_TRUE(consoleLines().empty()) << ::testing::PrintToString(consoleLines());
+    }
+}
+
+// The promise jobs run in the order the script engine gives them, whoever queued them (the manager, a plugin, a
+// job of a plugin's), the same as the same work of objects that are not plugins: what a plugin's account does
+// with them changes nothing. A job of a plugin taken out is dropped, and the others' jobs after it still run.
+TEST_F(JsPluginGlueTest, PromiseJobsRunInTheEnginesOrderAndATakenOutPluginsAreDropped) {
+    shortLimitOnTheTestsClock();
+    writeGameFile("plugins/a.js", "({ update: function () { order.push('a'); Promise.resolve().then(function () {"
+                                  " order.push('aj1'); Promise.resolve().then(function () { order.push('aj1n'); }); })"
+                                  ".then(function () { order.push('aj2'); });"
+                                  " (async function () { await null; order.push('aa'); })(); } })\n");
+    writeGameFile("plugins/b.js",
+                  "({ update: function () { order.push('b'); Promise.resolve().then(function () { order.push('bj'); }); } })\n");
+    writeGameFile("plugins/c.js", "({ update: function () { if (!globalThis.endless) return; order.push('c');"
+                                  " Promise.resolve().then(function () { for (;;) spendProcessorMs(1); });"
+                                  " Promise.resolve().then(function () { order.push('cj2'); }); } })\n");
+    eval("var order = [], endless = false;");
+    startWithCounterAnd({pluginRecord(2, "plugins/a.js", true), pluginRecord(3, "plugins/c.js", true),
+                         pluginRecord(4, "plugins/b.js", true)});
+    eval("order = [];"
+         "var run = function (list) { order.push('m1'); Promise.resolve().then(function () { order.push('mj1'); });"
+         " list.forEach(function (p) { p.update(); });"
+         " Promise.resolve().then(function () { order.push('mj2'); }); order.push('m2'); };"
+         "Rimo.plugins.updatePlugins = function () { run(this.list); };");
+    // (the same plugin files' objects, not handed to the manager)
+    eval("var plain = [" + TempFolder::read(gameFile("plugins/a.js")) + ", " +
+         TempFolder::read(gameFile("plugins/b.js")) + "];");
+    eval("run(plain);");
+    eval("var engines = order.join(); order = [];");
+    rimo::updateJsPlugins(1.0f / 60.0f);
+    const std::string expected = "m1,a,b,m2,mj1,aj1,aa,bj,mj2,aj1n,aj2";
+    EXPECT_EQ(eval("engines").asString(), expected);
+    EXPECT_EQ(eval("order.join()").asString(), expected);
+
+    eval("order = []; endless = true;");
+    rimo::updateJsPlugins(1.0f / 60.0f);
+    EXPECT_EQ(eval("order.join()").asString(), "m1,a,c,b,m2,mj1,aj1,aa,bj,mj2,aj1n,aj2");
+    EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/c.js") + ") is taken out of the game"));
+    eval("order = [];");
+    rimo::updateJsPlugins(1.0f / 60.0f);
+    EXPECT_EQ(eval("order.join()").asString(), expected);
+    EXPECT_EQ(stopLines().size(), 1u);
+}
+
 } // namespace

@@ -527,6 +527,86 @@ TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
     watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
 }
 
+// Whatever form a plugin's work takes, its time is the plugin's own: beside another plugin of 30 ms a frame, two
+// records of the form's plugin of 30 ms a frame each are never stopped, and one of 100 ms a frame is stopped in the
+// frame its own budget runs out, alone, named in the one line; the other plugin and the manager go on every frame.
+// With a limit of 0.2 s, the frames of over 40 ms may take 0.5 s of the last 1 s; each frame here passes 130 ms of
+// the game's time (the processor time it took), so no frame leaves the window before the sixth: after five frames
+// of 100 ms, the sixth may take 40 ms only and is stopped. What a plugin does in a frame counts together: a
+// condition asked four times a frame, each a quarter of the work, is the same.
+TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
+    // `B` is the work of a frame
+    const struct {
+        const char* name;
+        const char* plugin;
+        int trigger; // 0: none (the update); else the plugin condition (1) or the plugin command (2) every frame
+        int times = 1; // how often a frame the trigger runs, each with this share of the work
+        int workedIfStopped = 6; // how often the work ran when it is stopped
+    } forms[] = {
+        {"an update given by a getter", "({ get update() { return this.work; }, work: function () { B } })", 0},
+        {"an update of a sealed object", "Object.seal({ update: function () { B } })", 0},
+        {"an update of a sealed object of a class", "Object.seal(new (class { update() { B } })())", 0},
+        {"an update behind a proxy", "new Proxy({ update: function () { B } }, {})", 0},
+        {"an update behind a proxy's get trap",
+         "new Proxy({ update: function () { B } }, { get: function (t, k) { return t[k]; } })", 0},
+        {"an update put in place after the load",
+         "({ update: function () { if (globalThis.timing) { this.update = function () { B }; this.update(); } } })", 0},
+        {"work an update queued as a promise job",
+         "({ update: function () { Promise.resolve().then(function () { B }); } })", 0},
+        {"a link condition", "({ execLinkCondition: function () { B return true; } })", 1},
+        // (in the 6th frame, 40 ms: stopped in the second)
+        {"a link condition asked four times a frame", "({ execLinkCondition: function () { B return true; } })", 1, 4,
+         22},
+        {"a command", "({ execActionCommand: function () { B return 0; } })", 2},
+    };
+    writeGameFile("plugins/other.js",
+                  "({ n: 0, update: function () { if (globalThis.timing) { ++this.n; spendProcessorMs(30); } } })");
+    for (const auto& form : forms)
+        for (const int ms : {30, 100}) {
+            SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(ms) + " ms a frame");
+            std::string plugin = form.plugin;
+            const std::string work = "if (globalThis.timing) { ++globalThis.worked; spendProcessorMs(" +
+                                     std::to_string(static_cast<double>(ms) / form.times) + "); }";
+            plugin.replace(plugin.find('B'), 1, work);
+            writeGameFile("plugins/form.js", plugin + "\n");
+            // (the form's plugin listed twice when it is of 30 ms: each record is a plugin of its own)
+            setPluginList((std::string(R"j([{"id": 1, "name": "other", "folder": false, "filename": "plugins/other.js",
+                "enabled": true, "internalJson": {}, "paramValueJson": {}}, {"id": 2, "name": "form", "folder": false,
+                "filename": "plugins/form.js", "enabled": true, "internalJson": {}, "paramValueJson": {}},
+                {"id": 3, "name": "again", "folder": false, "filename": "plugins/form.js", "enabled": )j") +
+                           (ms == 30 ? "true" : "false") + R"j(, "internalJson": {}, "paramValueJson": {}}])j")
+                              .c_str());
+            eval("var timing = false;");
+            GameManager::getInstance()->setProjectData(nullptr);
+            start();
+            eval("Rimo.plugins.execActionCommand = function (id) { var p = this.getById(id);"
+                 " return p && p.execActionCommand ? p.execActionCommand.apply(p, arguments) : 0; };"
+                 "var worked = 0; timing = true;");
+            rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+            const int frames = ms == 30 ? 40 : 8;
+            int stoppedIn = 0;
+            for (int frame = 1; frame <= frames; ++frame) {
+                for (int time = 0; form.trigger == 1 && time < form.times; ++time)
+                    checkCondition(1203, "custom", R"j({"customId": 1, "valueJson": "{}"})j");
+                if (form.trigger == 2) inject(R"j({"commandType": 1203, "custom": {"customId": 1, "valueJson": "{}"}})j");
+                play.step(1);
+                if (!stoppedIn && !consoleLines().empty()) stoppedIn = frame;
+            }
+            EXPECT_EQ(stoppedIn, ms == 30 ? 0 : 6) << ::testing::PrintToString(consoleLines());
+            EXPECT_EQ(eval("Rimo.plugins.getById(1).n").asInt(), frames);
+            EXPECT_EQ(eval("worked").asInt(), ms == 30 ? frames * (form.trigger ? form.times : 2) : form.workedIfStopped);
+            if (ms == 100 && consoleLines().size() == 1) {
+                const std::string line = consoleLines()[0];
+                EXPECT_NE(line.find("took more than 0.5 s of the last 1 s in updates of over 40 ms and was stopped; "
+                                    "plugin 2 (" + gameFile("plugins/form.js") +
+                                    ") is taken out of the game until the next start."),
+                          std::string::npos)
+                    << line;
+            }
+            eval("timing = false;");
+        }
+}
+
 // An error thrown under a guard is the script's own to catch, whatever guarded call it is thrown in: a plugin's
 // update called on its own account throws to the code around it, as it would unguarded.
 TEST_F(ScriptGuardTest, AnErrorThrownUnderAGuardIsTheScriptsToCatch) {
