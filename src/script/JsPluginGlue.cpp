@@ -827,6 +827,10 @@ bool areJsPluginsLoaded() {
     return s_pluginsLoaded;
 }
 
+bool arePluginsWaitingToBeKeptOut() {
+    return !s_keepOutLater.empty();
+}
+
 void keepOutPluginsTakenOutLater() {
     std::vector<int> keys;
     keys.swap(s_keepOutLater);

@@ -75,6 +75,8 @@ bool runOnJsPluginAccount(int pluginId, const std::function<bool()>& body, bool*
 std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut = nullptr,
                                  bool keepOutLater = false);
 void keepOutPluginsTakenOutLater();
+// Whether keepOutPluginsTakenOutLater has plugins to keep out.
+bool arePluginsWaitingToBeKeptOut();
 
 // The plugin's script file: a name ending in ".coffee" (any case) ends in ".js" instead.
 std::string jsPluginFileName(const std::string& filename);

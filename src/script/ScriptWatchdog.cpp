@@ -46,8 +46,10 @@ private:
 };
 
 // The script engine's object that reads its memory counters, made once for each context (the host's cleanup
-// empties it): reading it makes nothing for the collector.
+// empties it): reading it makes nothing for the collector. The names of the two counters are kept as the
+// engine's own keys, made with it, so that a read looks nothing up by its text.
 std::unique_ptr<cocos2d::PersistentScriptValue> s_memoryCounters;
+JS::PropertyKey s_counterKeys[2];
 
 // The script files of the frames on the stack, innermost first, each once.
 std::vector<std::string> stackSources(JSContext* cx) {
@@ -142,19 +144,28 @@ long long ScriptWatchdog::scriptBytes() {
     KeepScriptException keep(cx);
     JSAutoRealm realm(cx, global);
     if (!s_memoryCounters || s_memoryCounters->isEmpty()) {
+        // The collector's own account: its heap, and the memory its things allocated besides (string characters,
+        // array elements, buffer contents).
+        const char* const names[2] = {"gcBytes", "mallocBytes"};
+        for (int i = 0; i < 2; ++i) {
+            // (a kept key's text stays while the engine runs)
+            JSString* name = JS_AtomizeAndPinString(cx, names[i]);
+            if (!name) return 0;
+            s_counterKeys[i] = JS::PropertyKey::fromPinnedString(name);
+        }
         JS::RootedObject made(cx, js::gc::NewMemoryInfoObject(cx));
         if (!made) return 0;
         JS::RootedValue value(cx, JS::ObjectValue(*made));
         s_memoryCounters = std::make_unique<cocos2d::PersistentScriptValue>();
         if (!s_memoryCounters->set(value)) return 0;
     }
-    // The collector's own account: its heap, and the memory its things allocated besides (string characters,
-    // array elements, buffer contents).
     JS::RootedObject counters(cx, &s_memoryCounters->get().toObject());
     JS::RootedValue value(cx);
     double bytes = 0.0;
-    for (const char* name : {"gcBytes", "mallocBytes"})
-        if (JS_GetProperty(cx, counters, name, &value) && value.isNumber()) bytes += value.toNumber();
+    for (const JS::PropertyKey& key : s_counterKeys) {
+        JS::RootedId id(cx, key);
+        if (JS_GetPropertyById(cx, counters, id, &value) && value.isNumber()) bytes += value.toNumber();
+    }
     return static_cast<long long>(bytes);
 }
 
@@ -237,12 +248,7 @@ ScriptWatchdog::Scope::~Scope() {
     }
     const bool stopped = watchdog._stopped;
     const std::string line = stopped ? watchdog.stopLine(watchdog._what, watchdog._note) : std::string();
-    bool announced = false;
-    {
-        std::lock_guard<std::mutex> lock(watchdog._mutex);
-        announced = watchdog._announced;
-    }
-    watchdog.disarm();
+    const bool announced = watchdog.disarm();
     if (!stopped) return;
     // The action log has had its line from the watching thread while the call was stuck.
     if (announced)
@@ -303,9 +309,15 @@ void ScriptWatchdog::arm(JSContext* cx, const std::string& what, double budgetLe
         _what = what;
         _cpuClock = clock;
         _memoryLook = false;
-        _cpuStart = readClock(clock);
+        // A short call made on the thread's own processor clock reads it not at all: the read is a system call,
+        // which costs a short call more than the call itself (and slows the script that runs after it).
+        // Its time is counted from the thread's first look at it, a period after it began; only the tests'
+        // clock and the calls made every frame (whose budget counts from 40 ms) are read from the start.
+        _cpuStartRead = _clock || budgetLeft >= 0.0;
+        if (_cpuStartRead) _cpuStart = readClock(clock);
         _callLimit = budgetLeft >= 0.0 && budgetLeft < _timeLimit ? budgetLeft : _timeLimit;
         _armedAt = std::chrono::steady_clock::now();
+        _callBegan = _armedAt;
         _wallDeadline = _armedAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                        std::chrono::duration<double>(_wallTimeLimit));
         if (!_thread.joinable()) _thread = std::thread(&ScriptWatchdog::watch, this);
@@ -316,9 +328,11 @@ void ScriptWatchdog::arm(JSContext* cx, const std::string& what, double budgetLe
     _changed.notify_all();
 }
 
-void ScriptWatchdog::disarm() {
+bool ScriptWatchdog::disarm() {
+    bool announced = false;
     {
         std::lock_guard<std::mutex> lock(_mutex);
+        announced = _announced;
         _armed = false;
         _expired = false;
         _overMemory = false;
@@ -338,11 +352,26 @@ void ScriptWatchdog::disarm() {
     _outers.clear();
     _note.clear();
     // (the thread finds the call ended at its next look)
+    return announced;
 }
 
-double ScriptWatchdog::callSeconds() {
+// Under _mutex.
+double ScriptWatchdog::readCallClock() {
+    const double now = readClock(_cpuClock);
+    if (!_cpuStartRead) {
+        _cpuStart = now;
+        _cpuStartRead = true;
+    }
+    return now - _cpuStart;
+}
+
+double ScriptWatchdog::callSecondsAgainst(double threshold, std::chrono::steady_clock::time_point since) {
+    // (the time the host's own work took in the call, or the accounts in it, is not the call's: it takes less)
+    const double onTheClock = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
     std::lock_guard<std::mutex> lock(_mutex);
-    return readClock(_cpuClock) - _cpuStart;
+    // The two clocks may drift apart by a little (the clock's corrections): a margin far wider.
+    if (!_clock && onTheClock * 1.01 + 1e-3 < threshold) return onTheClock;
+    return readCallClock();
 }
 
 void ScriptWatchdog::watch() {
@@ -402,8 +431,7 @@ void ScriptWatchdog::watch() {
             JS_RequestInterruptCallback(_cx);
         }
         // A thread's processor clock may be read from another thread of the process.
-        const double cpu = readClock(_cpuClock);
-        const bool overTime = cpu - _cpuStart >= _callLimit;
+        const bool overTime = readCallClock() >= _callLimit;
         const bool overWallTime = std::chrono::steady_clock::now() >= _wallDeadline;
         if (!overTime && !overWallTime) continue;
         // Still the same call, past its limit. The request is safe from any thread; the context lives at
@@ -502,8 +530,10 @@ bool runGuarded(const std::string& where, const std::string& key,
     if (cocos2d::ScriptingCore::peekInstance() == core && core->isStarted() && core->getGlobalContext() == cx)
         keep.emplace(cx);
     // The plugins taken out during the call: their code is kept out now that it is off the stack.
-    if (limit.outermost()) watchdog.hostWork(keepOutPluginsTakenOutLater);
-    if (budgeted && !limit.stopped()) watchdog.settleFrame(key, watchdog.callSeconds(), watchdog.gameTimeNow());
+    if (limit.outermost() && arePluginsWaitingToBeKeptOut()) watchdog.hostWork(keepOutPluginsTakenOutLater);
+    if (budgeted && !limit.stopped())
+        watchdog.settleFrame(key, watchdog.callSecondsAgainst(watchdog._frameAllowance, watchdog._callBegan),
+                             watchdog.gameTimeNow());
     // A call too short for the thread to see it still may not leave the memory past the bound.
     if (!limit.stopped() && limit.outermost() && watchdog.isOverMemoryBound()) {
         watchdog._stopped = true;
@@ -514,7 +544,9 @@ bool runGuarded(const std::string& where, const std::string& key,
     }
     // One that went past a limit outside the scripts (a native plugin that blocks or computes in its own code),
     // where no interrupt could end it, is stopped now that it has returned.
-    if (!limit.stopped() && limit.outermost() && watchdog.stopOnReturn(watchdog.callSeconds())) ok = false;
+    if (!limit.stopped() && limit.outermost() &&
+        watchdog.stopOnReturn(watchdog.callSecondsAgainst(watchdog._callLimit, watchdog._callBegan)))
+        ok = false;
     if (!limit.stopped()) return ok;
     if (stopped) *stopped = true;
     if (budgeted) watchdog._slowUpdates.erase(key);
@@ -553,7 +585,7 @@ void ScriptWatchdog::hostWork(const std::function<void()>& work) {
     work();
     _settling = settling;
     std::lock_guard<std::mutex> lock(_mutex);
-    _cpuStart += readClock(clock) - began;
+    if (_cpuStartRead) _cpuStart += readClock(clock) - began;
     _wallDeadline += std::chrono::steady_clock::now() - wallBegan;
     if (!expired) _expired = _overMemory = _overWallTime = _overBudget = false;
 }
@@ -674,15 +706,18 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
         }
         limit = std::max(0.0, std::min(_timeLimit, frameBudgetLeft(account, thisFrame.taken, thisFrame.end)));
     }
+    std::chrono::steady_clock::time_point began;
     {
         // The call around it is put aside: its own time stops, and its limits wait.
         std::lock_guard<std::mutex> lock(_mutex);
         if (!_armed) return body();
         const double now = readClock(clock);
         const auto wallNow = std::chrono::steady_clock::now();
+        began = wallNow;
         Outer outer;
         outer.account = _account;
-        outer.cpuOwn = now - _cpuStart;
+        // (a call whose start is not read yet counts from here)
+        outer.cpuOwn = _cpuStartRead ? now - _cpuStart : 0.0;
         outer.callLimit = _callLimit;
         outer.wallLeft = _wallDeadline - wallNow;
         outer.expired = _expired;
@@ -694,6 +729,7 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
         _outers.push_back(outer);
         _account = account;
         _cpuStart = now;
+        _cpuStartRead = true;
         _callLimit = limit;
         _wallDeadline = wallNow + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(_wallTimeLimit));
@@ -706,7 +742,8 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     const bool threw = !ok && _cx && JS_IsExceptionPending(_cx);
     std::optional<KeepScriptException> keep;
     if (_cx) keep.emplace(_cx);
-    const double taken = callSeconds();
+    // (a frame's work adds up, call by call: each of an account made every frame is read exactly)
+    const double taken = callSecondsAgainst(budgeted ? 0.0 : limit, began);
     if (!_stopped && !stopOnReturn(taken) && isOverMemoryBound()) {
         // (a call too short for the thread to see it)
         _stopped = _outOfMemory = true;

@@ -2,7 +2,9 @@
 // endless loop in a plugin's update, a condition, a tile's script) can't hang the game.
 //
 // While a Scope lives, a watchdog thread looks every 10 ms at the processor time the main thread has spent
-// since the call began; once that passes the limit (2 s by default), it asks the script engine to interrupt
+// since the call began (since its first look, a period after, for a call not made every frame: reading a
+// thread's processor clock is a system call that would cost the hundreds of short calls of a frame more than
+// they cost themselves); once that passes the limit (2 s by default), it asks the script engine to interrupt
 // the call (the one script-engine call that may come from another thread). Processor time, not the clock:
 // on a busy machine a script that needs a fraction of a second of work may take seconds to get it, and must
 // not be stopped for that. A call blocked in a native function spends no processor time; it is interrupted
@@ -195,8 +197,12 @@ private:
                            const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool);
     ScriptWatchdog() = default;
     void arm(JSContext* cx, const std::string& what, double budgetLeft);
-    // The processor time the running call (or account) has taken so far, in seconds.
-    double callSeconds();
+    // The processor time the running call (or account) has taken so far, in seconds, as far as it is compared
+    // with `threshold`, for the call or account begun at `since` on the clock:
+    // on the thread's own processor clock, one that took less time on the clock than the threshold can't have
+    // taken more processor time, and gives its time on the clock, the processor clock unread (a system call,
+    // which costs more than a short call). Another clock (the tests') is always read.
+    double callSecondsAgainst(double threshold, std::chrono::steady_clock::time_point since);
     // The game's time passes from the last frame seen (by a call made every frame, or an account's work made every
     // frame) to this one.
     void passFrameTime();
@@ -212,11 +218,15 @@ private:
     // The stop of a call past a limit outside the scripts, made once it has returned. True when it was.
     bool stopOnReturn(double taken);
     double readClock(clockid_t clock);
+    // The processor time of the running call (or account) so far, under _mutex; a call whose start is not read
+    // yet counts from now.
+    double readCallClock();
     // Runs the host's own work inside a call (no script's): its time is not the call's, and no limit stops it.
     void hostWork(const std::function<void()>& work);
     // After a stop: what the stopped script held is collected, and the memory given back to the system.
     void giveBackMemory(bool outOfMemory);
-    void disarm();
+    // Whether the thread said the call is stuck past the clock's limit.
+    bool disarm();
     void watch();
     static bool onInterrupt(JSContext* cx);
 
@@ -246,9 +256,11 @@ private:
     unsigned _lookedAt = 0;   // under _mutex: the last call the thread has begun to look at
     bool _sleeping = false;   // under _mutex: the thread waits until a call wakes it
     std::chrono::steady_clock::time_point _armedAt; // under _mutex: when the last call began
+    std::chrono::steady_clock::time_point _callBegan; // main thread: the same
     JSContext* _cx = nullptr;
     clockid_t _cpuClock = CLOCK_THREAD_CPUTIME_ID;        // under _mutex: the main thread's processor clock
     double _cpuStart = 0.0;                               // under _mutex: its reading when the call began
+    bool _cpuStartRead = false; // under _mutex: _cpuStart is read (else at the first look: readCallClock)
     double _callLimit = kDefaultTimeLimit;                // under _mutex: the processor time the call may take
     std::chrono::steady_clock::time_point _wallDeadline;  // under _mutex
     std::chrono::steady_clock::time_point _expiredAt;     // under _mutex: when the thread found it past a limit

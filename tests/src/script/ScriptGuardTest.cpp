@@ -642,6 +642,26 @@ TEST_F(ScriptGuardTest, AnErrorThrownUnderAGuardIsTheScriptsToCatch) {
              eval("var once = true; Rimo.plugins.updatePlugins = function () { if (once) { once = false; " + call + "; } }");
              play.step(1);
          }},
+        {"a plugin's condition",
+         [&] {
+             eval("var byId = Rimo.plugins.getById; Rimo.plugins.getById = function (id) { return id === 7 ?"
+                  " { execLinkCondition: function () { return " + call + "; } } : byId.call(this, id); }");
+             checkCondition(1703, "custom", R"j({"customId": 1, "valueJson": "{}"})j");
+         }},
+        {"a plugin's command",
+         [&] {
+             eval("Rimo.plugins.execActionCommand = function () { " + call + "; return 0; }");
+             inject(R"j({"commandType": 1802, "custom": {"customId": 1, "valueJson": "{}"}})j");
+             play.step(1);
+         }},
+        // last: the plugins are loaded afresh
+        {"the plugins' load",
+         [&] {
+             eval("var reloadOne = Rimo.plugins.reload; Rimo.plugins.reload = function () {"
+                  " reloadOne.apply(this, arguments); " + call + "; }");
+             rimo::unloadJsPlugins();
+             rimo::loadJsPlugins();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
