@@ -649,6 +649,45 @@ TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedGravityBack) {
     }
 }
 
+// A scene number no JSON number holds (a NaN or an infinity of the gravity or a camera rotation) is saved as
+// a number the load takes: the save loads, NaN as 0 and an infinity as the largest number of its sign.
+TEST_F(SaveRoundTrip, SceneNumbersBeyondJsonAreSavedAsNumbersTheLoadTakes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    rimo::Camera* camera = play->scene()->getCamera();
+    ASSERT_TRUE(camera && camera->getCameraRotationZ() && camera->getCameraRotationY());
+    play->scene()->getSceneGravity()->setGravity(cocos2d::Vec2(nan, -inf));
+    camera->getCameraRotationZ()->setValue(inf, 0.0f);
+    camera->getCameraRotationY()->setValue(nan, 0.0f);
+    camera->getCameraRotationZ()->update(0.0f);
+    camera->getCameraRotationY()->update(0.0f);
+    ASSERT_TRUE(std::isinf(camera->getCameraRotationZ()->getValue()));
+    setVariable(PlayData::FileSlotId, 8);
+    setVariable(kCoins, 12);
+    request(PlayData::SaveFileId);
+    rimo::data::JsonDocument document;
+    ASSERT_EQ(rimo::readSaveFile(slotPath(8), document), rimo::SaveFileRead::kOk);
+    const rimo::data::JsonReader scene = rimo::data::JsonReader(document)["sceneData"];
+    for (const char* name : {"gravityX", "gravityY", "rotation", "flipX"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(scene[name].isPresent() && scene[name].get().IsDouble());
+        EXPECT_TRUE(std::isfinite(scene[name].get().GetDouble()));
+    }
+    EXPECT_EQ(scene["gravityX"].get().GetDouble(), 0.0);
+    EXPECT_EQ(scene["gravityY"].get().GetDouble(), -std::numeric_limits<double>::max());
+
+    setVariable(kCoins, 99);
+    play->scene()->getSceneGravity()->setGravity(cocos2d::Vec2(0, -1));
+    GameManager::getInstance()->setLoadBit(15);
+    request(PlayData::LoadFileId);
+    play->step(1);
+    EXPECT_EQ(play->commonVariable(kCoins), 12);
+    const cocos2d::Vec2 gravity = play->scene()->getSceneGravity()->getGravity();
+    EXPECT_EQ(gravity.x, 0.0f);
+    EXPECT_LT(gravity.y, -1e30f);
+    EXPECT_GT(play->scene()->getCamera()->getCameraRotationZ()->getTargetValue(), 1e30f);
+}
+
 TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedCameraBack) {
     rimo::Camera* camera = play->scene()->getCamera();
     ASSERT_NE(camera, nullptr);
