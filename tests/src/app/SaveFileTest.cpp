@@ -23,6 +23,9 @@
 #include "scene/Camera.h"
 #include "data/JsonReader.h"
 #include "data/object/PlayData.h"
+#include "data/object/PlayObjectData.h"
+#include "data/object/PlayVariableData.h"
+#include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneBackground.h"
 #include "scene/SceneLayer.h"
@@ -555,30 +558,43 @@ TEST_F(SaveRoundTrip, ALoadInPlaceTakesTheStateOfASaveWhoseSceneIsNotToBeHad) {
     setVariable(PlayData::FileSlotId, 10);
     setVariable(kCoins, 12);
     setSwitch(kStageCleared, true);
+    rimo::Object* walker = play->findObject("Walker");
+    ASSERT_NE(walker, nullptr);
+    const int walkerInstance = walker->getInstanceId();
+    walker->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(1);
     request(PlayData::SaveFileId);
     const std::string saved = TempFolder::read(slotPath(10));
     const std::string sceneId = "\"sceneId\": 1,";
     const size_t at = saved.find(sceneId);
     ASSERT_NE(at, std::string::npos);
-    for (const char* scene : {"-7", "4242", "99999999"}) {
-        SCOPED_TRACE(scene);
-        TempFolder::write(slotPath(10), saved.substr(0, at) + "\"sceneId\": " + scene + "," +
-                                            saved.substr(at + sceneId.size()));
-        setVariable(kCoins, 99);
-        setSwitch(kStageCleared, false);
-        rimo::Scene* running = play->scene();
-        const std::string logBefore = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
-        GameManager::getInstance()->setLoadBit(3);
-        request(PlayData::LoadFileId);
-        play->step(1);
-        EXPECT_EQ(play->commonVariable(kCoins), 12);
-        EXPECT_TRUE(play->commonSwitch(kStageCleared));
-        EXPECT_EQ(play->scene(), running);
-        EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
-        const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
-        std::istringstream added(log.substr(std::min(logBefore.size(), log.size())));
-        for (std::string line; std::getline(added, line);) // the link scripts of this script-less run aside
-            EXPECT_NE(line.find("Runtime error in linkConditionScript"), std::string::npos) << line;
+    // Bits 1 and 2 (the common variables and switches), then with 8 (the objects' states) too.
+    for (int bits : {3, 11}) {
+        for (const char* scene : {"1", "-7", "4242", "99999999"}) {
+            SCOPED_TRACE(std::string(scene) + " with the load bits " + std::to_string(bits));
+            TempFolder::write(slotPath(10), saved.substr(0, at) + "\"sceneId\": " + scene + "," +
+                                                saved.substr(at + sceneId.size()));
+            setVariable(kCoins, 99);
+            setSwitch(kStageCleared, false);
+            walker = play->findObjectByInstance(walkerInstance);
+            ASSERT_NE(walker, nullptr);
+            walker->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(2);
+            rimo::Scene* running = play->scene();
+            const std::string logBefore = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+            GameManager::getInstance()->setLoadBit(bits);
+            request(PlayData::LoadFileId);
+            play->step(1);
+            EXPECT_EQ(play->commonVariable(kCoins), 12);
+            EXPECT_TRUE(play->commonSwitch(kStageCleared));
+            EXPECT_EQ(play->scene(), running);
+            walker = play->findObjectByInstance(walkerInstance);
+            ASSERT_NE(walker, nullptr);
+            EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), bits & 8 ? 1.0 : 2.0);
+            EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
+            const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+            std::istringstream added(log.substr(std::min(logBefore.size(), log.size())));
+            for (std::string line; std::getline(added, line);) // the link scripts of this script-less run aside
+                EXPECT_NE(line.find("Runtime error in linkConditionScript"), std::string::npos) << line;
+        }
     }
 }
 
