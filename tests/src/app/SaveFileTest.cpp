@@ -552,8 +552,9 @@ TEST_F(SaveRoundTrip, ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing) {
 }
 
 // A load in place (without the scene bit) reads no scene: a save naming a scene the game lacks, or the menu
-// scene, still gives the variables and switches back into the running scene, and nothing is said. With the
-// scene bit the same file is refused (ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing).
+// scene, still gives the variables, the switches and (with bit 8) the objects' states back into the running
+// scene, as a save of the running scene does, and nothing is said. With the scene bit the same file is
+// refused (ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing).
 TEST_F(SaveRoundTrip, ALoadInPlaceTakesTheStateOfASaveWhoseSceneIsNotToBeHad) {
     setVariable(PlayData::FileSlotId, 10);
     setVariable(kCoins, 12);
