@@ -102,6 +102,8 @@ constexpr size_t kSaveTextHeader = 16;
 constexpr size_t kSaveTextSpan = 512u << 20;
 constexpr size_t kSaveTextLargePage = 2u << 20;
 
+size_t s_mappableBytes = 0;
+
 size_t roundUp(size_t size, size_t unit) {
     return (size + unit - 1) / unit * unit;
 }
@@ -109,6 +111,7 @@ size_t roundUp(size_t size, size_t unit) {
 // A span of length bytes at a large-page boundary, marked for large pages where the system has them: a
 // first touch then brings in 2 MiB, not 4 KiB (the first touch of a page costs far more than writing it).
 void* mapSpan(size_t length) {
+    if (s_mappableBytes > 0 && length > s_mappableBytes) return MAP_FAILED;
     void* mapped = ::mmap(nullptr, length + kSaveTextLargePage, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED) return MAP_FAILED;
@@ -145,11 +148,16 @@ void* SaveTextAllocator::Realloc(void* original, size_t, size_t newSize) {
         std::memcpy(&oldLength, start, sizeof oldLength);
         if (need <= oldLength) return original;
         length = roundUp(need + need / 2, kSaveTextLargePage);
-        block = ::mremap(start, oldLength, length, MREMAP_MAYMOVE);
+        if (s_mappableBytes == 0 || length <= s_mappableBytes)
+            block = ::mremap(start, oldLength, length, MREMAP_MAYMOVE);
     }
     if (block == MAP_FAILED) throw std::bad_alloc();
     std::memcpy(block, &length, sizeof length);
     return static_cast<char*>(block) + kSaveTextHeader;
+}
+
+void SaveTextAllocator::setMappableBytes(size_t bytes) {
+    s_mappableBytes = bytes;
 }
 
 void SaveTextAllocator::Free(void* block) {
@@ -192,6 +200,20 @@ void SaveWriter::number(const char* name, double value) {
 void SaveWriter::flag(const char* name, bool value) {
     _json.Key(name);
     _json.Bool(value);
+}
+
+namespace {
+
+long long s_maxSaveFileBytes = kMaxSaveFileBytes;
+
+} // namespace
+
+long long maxSaveFileBytes() {
+    return s_maxSaveFileBytes;
+}
+
+void setMaxSaveFileBytes(long long bytes) {
+    s_maxSaveFileBytes = bytes > 0 ? bytes : kMaxSaveFileBytes;
 }
 
 void forgetSaveWriteFailures() {
@@ -563,8 +585,8 @@ SaveFileRead readSaveFile(const std::string& path, JsonDocument& document, std::
         return SaveFileRead::kDamaged;
     };
     const long long size = files->getFileSize(path);
-    if (size > kMaxSaveFileBytes)
-        return damaged("it is larger than " + std::to_string(kMaxSaveFileBytes >> 20) + " MiB");
+    if (size > maxSaveFileBytes())
+        return damaged("it is larger than " + std::to_string(maxSaveFileBytes() >> 20) + " MiB");
     if (size <= 0) return damaged("the file is empty");
     // Read in pieces and once, keeping only what a load reads and can use: what the load holds follows
     // what it keeps.
@@ -740,6 +762,14 @@ bool GameManager::saveData() {
         out.key("scriptPluginInternals");
         out.json().String(internals->c_str(), static_cast<rapidjson::SizeType>(internals->size()));
         out.json().EndObject();
+        // A text no load would read is not written over the slot's file.
+        if (static_cast<long long>(out.size()) > rimo::maxSaveFileBytes()) {
+            actionLog(true, "The game was not saved to %s: its text is %.1f MiB, more than a load reads (%lld MiB); "
+                      "the slot keeps what it had.",
+                      getSaveFilePath(slot).c_str(), static_cast<double>(out.size()) / (1 << 20),
+                      rimo::maxSaveFileBytes() >> 20);
+            return false;
+        }
         createAndGetSaveDir();
         return rimo::writeSaveFile(getSaveFilePath(slot), out.text(), out.size());
     } catch (const std::bad_alloc&) {
@@ -919,7 +949,7 @@ bool GameManager::copyData() {
         actionLog(true, "The save slot %s is %s, not a file; nothing is copied.", source.c_str(), kind.c_str());
         return false;
     }
-    if (!files->isFileExist(source) || files->getFileSize(source) > rimo::kMaxSaveFileBytes) return false;
+    if (!files->isFileExist(source) || files->getFileSize(source) > rimo::maxSaveFileBytes()) return false;
     const std::string text = files->getStringFromFile(source);
     if (text.empty()) return false;
     createAndGetSaveDir();

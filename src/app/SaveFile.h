@@ -39,8 +39,12 @@ std::string saveFileName(int slot);
 // What stands at a slot's path when it is not a plain file: "a folder", "a FIFO", "a device", "a socket",
 // "a symbolic link that leads round in a loop"; "" for a plain file or nothing.
 std::string saveSlotKind(const std::string& path);
-// The largest save file read; a game's own saves stay far below it.
+// The largest save file read, and so the largest written: a save whose text would be larger is not
+// written (one line), the slot keeps its file. A game's own saves stay far below it.
 constexpr long long kMaxSaveFileBytes = 256LL << 20;
+// The largest save in force: kMaxSaveFileBytes, or a smaller one set for tests (0 sets it back).
+long long maxSaveFileBytes();
+void setMaxSaveFileBytes(long long bytes);
 // The memory a read of a save may take: kSaveMemoryPerFileByte bytes for each byte of the file, and
 // kSaveMemorySlack more. A save the player writes (indented, one member a line) takes about a byte for
 // each of its own; a file that would take more is refused (one line) before it does.
@@ -70,6 +74,9 @@ public:
     void* Malloc(size_t size) { return Realloc(nullptr, 0, size); }
     void* Realloc(void* original, size_t originalSize, size_t newSize);
     static void Free(void* block);
+    // The most address space one text may map, as a system with no more to give would refuse beyond it (0:
+    // what the system gives). For tests of a short system.
+    static void setMappableBytes(size_t bytes);
 };
 
 // A save's text as it is written: the pretty writer (4-space indents, one member a line) straight into one

@@ -23,6 +23,9 @@
 #include "scene/Camera.h"
 #include "data/JsonReader.h"
 #include "data/object/PlayData.h"
+#include "data/object/PlayObjectData.h"
+#include "data/object/PlayVariableData.h"
+#include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneBackground.h"
 #include "scene/SceneLayer.h"
@@ -549,36 +552,50 @@ TEST_F(SaveRoundTrip, ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing) {
 }
 
 // A load in place (without the scene bit) reads no scene: a save naming a scene the game lacks, or the menu
-// scene, still gives the variables and switches back into the running scene, and nothing is said. With the
-// scene bit the same file is refused (ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing).
+// scene, still gives the variables, the switches and (with bit 8) the objects' states back into the running
+// scene, as a save of the running scene does, and nothing is said. With the scene bit the same file is
+// refused (ASaveNoGameWritesIsNamedInOneLineAndLoadsNothing).
 TEST_F(SaveRoundTrip, ALoadInPlaceTakesTheStateOfASaveWhoseSceneIsNotToBeHad) {
     setVariable(PlayData::FileSlotId, 10);
     setVariable(kCoins, 12);
     setSwitch(kStageCleared, true);
+    rimo::Object* walker = play->findObject("Walker");
+    ASSERT_NE(walker, nullptr);
+    const int walkerInstance = walker->getInstanceId();
+    walker->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(1);
     request(PlayData::SaveFileId);
     const std::string saved = TempFolder::read(slotPath(10));
     const std::string sceneId = "\"sceneId\": 1,";
     const size_t at = saved.find(sceneId);
     ASSERT_NE(at, std::string::npos);
-    for (const char* scene : {"-7", "4242", "99999999"}) {
-        SCOPED_TRACE(scene);
-        TempFolder::write(slotPath(10), saved.substr(0, at) + "\"sceneId\": " + scene + "," +
-                                            saved.substr(at + sceneId.size()));
-        setVariable(kCoins, 99);
-        setSwitch(kStageCleared, false);
-        rimo::Scene* running = play->scene();
-        const std::string logBefore = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
-        GameManager::getInstance()->setLoadBit(3);
-        request(PlayData::LoadFileId);
-        play->step(1);
-        EXPECT_EQ(play->commonVariable(kCoins), 12);
-        EXPECT_TRUE(play->commonSwitch(kStageCleared));
-        EXPECT_EQ(play->scene(), running);
-        EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
-        const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
-        std::istringstream added(log.substr(std::min(logBefore.size(), log.size())));
-        for (std::string line; std::getline(added, line);) // the link scripts of this script-less run aside
-            EXPECT_NE(line.find("Runtime error in linkConditionScript"), std::string::npos) << line;
+    // Bits 1 and 2 (the common variables and switches), then with 8 (the objects' states) too.
+    for (int bits : {3, 11}) {
+        for (const char* scene : {"1", "-7", "4242", "99999999"}) {
+            SCOPED_TRACE(std::string(scene) + " with the load bits " + std::to_string(bits));
+            TempFolder::write(slotPath(10), saved.substr(0, at) + "\"sceneId\": " + scene + "," +
+                                                saved.substr(at + sceneId.size()));
+            setVariable(kCoins, 99);
+            setSwitch(kStageCleared, false);
+            walker = play->findObjectByInstance(walkerInstance);
+            ASSERT_NE(walker, nullptr);
+            walker->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(2);
+            rimo::Scene* running = play->scene();
+            const std::string logBefore = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+            GameManager::getInstance()->setLoadBit(bits);
+            request(PlayData::LoadFileId);
+            play->step(1);
+            EXPECT_EQ(play->commonVariable(kCoins), 12);
+            EXPECT_TRUE(play->commonSwitch(kStageCleared));
+            EXPECT_EQ(play->scene(), running);
+            walker = play->findObjectByInstance(walkerInstance);
+            ASSERT_NE(walker, nullptr);
+            EXPECT_EQ(play->objectVariable(walker, rimo::data::HPId), bits & 8 ? 1.0 : 2.0);
+            EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
+            const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+            std::istringstream added(log.substr(std::min(logBefore.size(), log.size())));
+            for (std::string line; std::getline(added, line);) // the link scripts of this script-less run aside
+                EXPECT_NE(line.find("Runtime error in linkConditionScript"), std::string::npos) << line;
+        }
     }
 }
 
@@ -647,6 +664,45 @@ TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedGravityBack) {
         play->step(1);
         EXPECT_EQ(play->scene()->getSceneGravity()->getGravity(), bit == 4 ? saved : cocos2d::Vec2(0, -1));
     }
+}
+
+// A scene number no JSON number holds (a NaN or an infinity of the gravity or a camera rotation) is saved as
+// a number the load takes: the save loads, NaN as 0 and an infinity as the largest number of its sign.
+TEST_F(SaveRoundTrip, SceneNumbersBeyondJsonAreSavedAsNumbersTheLoadTakes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    rimo::Camera* camera = play->scene()->getCamera();
+    ASSERT_TRUE(camera && camera->getCameraRotationZ() && camera->getCameraRotationY());
+    play->scene()->getSceneGravity()->setGravity(cocos2d::Vec2(nan, -inf));
+    camera->getCameraRotationZ()->setValue(inf, 0.0f);
+    camera->getCameraRotationY()->setValue(nan, 0.0f);
+    camera->getCameraRotationZ()->update(0.0f);
+    camera->getCameraRotationY()->update(0.0f);
+    ASSERT_TRUE(std::isinf(camera->getCameraRotationZ()->getValue()));
+    setVariable(PlayData::FileSlotId, 8);
+    setVariable(kCoins, 12);
+    request(PlayData::SaveFileId);
+    rimo::data::JsonDocument document;
+    ASSERT_EQ(rimo::readSaveFile(slotPath(8), document), rimo::SaveFileRead::kOk);
+    const rimo::data::JsonReader scene = rimo::data::JsonReader(document)["sceneData"];
+    for (const char* name : {"gravityX", "gravityY", "rotation", "flipX"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(scene[name].isPresent() && scene[name].get().IsDouble());
+        EXPECT_TRUE(std::isfinite(scene[name].get().GetDouble()));
+    }
+    EXPECT_EQ(scene["gravityX"].get().GetDouble(), 0.0);
+    EXPECT_EQ(scene["gravityY"].get().GetDouble(), -std::numeric_limits<double>::max());
+
+    setVariable(kCoins, 99);
+    play->scene()->getSceneGravity()->setGravity(cocos2d::Vec2(0, -1));
+    GameManager::getInstance()->setLoadBit(15);
+    request(PlayData::LoadFileId);
+    play->step(1);
+    EXPECT_EQ(play->commonVariable(kCoins), 12);
+    const cocos2d::Vec2 gravity = play->scene()->getSceneGravity()->getGravity();
+    EXPECT_EQ(gravity.x, 0.0f);
+    EXPECT_LT(gravity.y, -1e30f);
+    EXPECT_GT(play->scene()->getCamera()->getCameraRotationZ()->getTargetValue(), 1e30f);
 }
 
 TEST_F(SaveRoundTrip, TheSceneBitBringsTheSavedCameraBack) {

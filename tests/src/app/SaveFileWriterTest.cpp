@@ -8,6 +8,7 @@
 // and only after reading the difference, write it anew with RIMO_WRITE_SAVE_GOLDEN=1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -17,7 +18,9 @@
 #include "../scene/SceneFixture.h"
 #include "TempFolder.h"
 #include "2d/Camera.h"
+#include "app/ActionLog.h"
 #include "app/GameManager.h"
+#include "app/SaveFile.h"
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayObjectData.h"
@@ -27,6 +30,8 @@
 #include "scene/Camera.h"
 #include "scene/SceneBackground.h"
 #include "scene/SceneLayer.h"
+#include "scene/Scene.h"
+#include "object/Object.h"
 
 using rimo::data::PlayData;
 
@@ -57,8 +62,129 @@ protected:
     static constexpr int kWeight = 2000; // the crate's own variable
 };
 
+class SaveFileWriterShortOfMemory : public SaveFileWriter {
+protected:
+    void TearDown() override {
+        rimo::SaveTextAllocator::setMappableBytes(0);
+        rimo::setMaxSaveFileBytes(0);
+        SaveFileWriter::TearDown();
+    }
+    // Carries enough crates for a text of several MiB (a few KiB each), beyond the smallest mapping.
+    static void carryCrates(int count) {
+        GameManager* manager = GameManager::getInstance();
+        rimo::data::ObjectData* crate = manager->getProjectData()->getObjectData(kCrate);
+        ASSERT_NE(crate, nullptr);
+        for (int i = 0; i < count; ++i) {
+            rimo::ObjectTakeoverStatesData* states =
+                rimo::ObjectTakeoverStatesData::create(rimo::data::PlayObjectData::create(crate));
+            states->setObjectId(kCrate);
+            states->setSceneId(1);
+            states->setSceneLayerId(1);
+            states->setPosition(cocos2d::Vec2(static_cast<float>(i), 0.5f));
+            states->getPlayObjectData()->getVariableData(kWeight)->setValue(i / 7.0);
+            manager->getSceneEndTakeoverStatesObjectList()->addObject(states);
+        }
+    }
+    static std::string logSince(size_t& from) {
+        const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+        const std::string added = log.substr(std::min(from, log.size()));
+        from = log.size();
+        return added;
+    }
+};
+
 } // namespace save_file_writer_test
 using namespace save_file_writer_test;
+
+// The player list names each player-group object of the scene's layers by its instance id: two of one id
+// give two members of that name, and one in a menu layer none.
+TEST_F(SaveFileWriter, ThePlayerListHoldsTheSceneLayersPlayersUnderTheirInstanceIds) {
+    rimo::Scene* scene = startSample();
+    ASSERT_NE(scene, nullptr);
+    GameManager* manager = GameManager::getInstance();
+    manager->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(kSlot);
+    rimo::Object* hero = play->findObject("Player");
+    ASSERT_TRUE(hero && hero->getObjectData());
+    const int heroType = static_cast<int>(hero->getObjectData()->getId());
+    auto make = [&](rimo::SceneLayer* layer, float x) {
+        rimo::Object* made =
+            rimo::Object::create(layer, heroType, -1, cocos2d::Vec2(x, 10), cocos2d::Vec2(1, 1), 0.0f, -1, -1, -1, -1);
+        if (!made) return made;
+        made->initialize(scene, layer);
+        layer->addObject(made);
+        return made;
+    };
+    rimo::Object* twin = make(scene->getSceneLayer(hero->getLayerId()), 77.0f);
+    ASSERT_NE(twin, nullptr);
+    twin->getPlayObjectData()->setInstanceId(hero->getInstanceId());
+    rimo::SceneLayer* menu = nullptr;
+    cocos2d::DictElement* element = nullptr;
+    CCDICT_FOREACH(scene->getMenuLayerList(), element) {
+        if (!menu) menu = dynamic_cast<rimo::SceneLayer*>(element->getObject());
+    }
+    ASSERT_NE(menu, nullptr) << "the sample shows no menu layer";
+    rimo::Object* shown = make(menu, 5.0f);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->getInstanceId(), hero->getInstanceId());
+
+    ASSERT_TRUE(manager->saveData());
+    const std::string text = TempFolder::read(manager->getSaveFilePath(kSlot));
+    const size_t from = text.find("\n    \"playerDataList\": {\n");
+    const size_t to = text.find("\n    \"initObjDataList\"");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+    const std::string players = text.substr(from, to - from);
+    const std::string name = "\n        \"instance" + std::to_string(hero->getInstanceId()) + "\": {\n";
+    size_t count = 0;
+    for (size_t at = players.find(name); at != std::string::npos; at = players.find(name, at + 1)) ++count;
+    EXPECT_EQ(count, 2u) << players;
+    EXPECT_EQ(players.find("\"instance" + std::to_string(shown->getInstanceId()) + "\""), std::string::npos);
+    EXPECT_NE(players.find("\"px\": 77.0,"), std::string::npos) << players;
+    rimo::data::JsonDocument document;
+    EXPECT_EQ(rimo::readSaveFile(manager->getSaveFilePath(kSlot), document), rimo::SaveFileRead::kOk);
+}
+
+// Where the system gives less address space than the writer first asks for, the text grows as it is
+// written and the file is the same byte for byte; where it gives too little for the whole text, the save is
+// refused in one line and the slot keeps its file; once there is enough again, the next save is written.
+TEST_F(SaveFileWriterShortOfMemory, ASaveIsTheSameWhereverItsTextGrowsAndIsRefusedWholeWhereItCannot) {
+    ASSERT_NE(startFixture("save-restore", 1), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    manager->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(kSlot);
+    carryCrates(1500);
+    const std::string path = manager->getSaveFilePath(kSlot);
+    ASSERT_TRUE(manager->saveData());
+    const std::string whole = TempFolder::read(path);
+    ASSERT_GT(whole.size(), size_t{8} << 20) << "the text should outgrow several growth steps";
+
+    size_t logAt = 0;
+    logSince(logAt);
+    struct Case {
+        size_t mappable;
+        bool written;
+    };
+    // Up to 64 MiB: the first span is refused, the text grows from 2 MiB; 4 MiB: it can't grow enough;
+    // 1 byte: nothing maps at all.
+    for (const Case& c : {Case{size_t{64} << 20, true}, Case{size_t{4} << 20, false}, Case{1, false}}) {
+        SCOPED_TRACE(c.mappable);
+        TempFolder::write(path, "the slot's earlier file");
+        rimo::SaveTextAllocator::setMappableBytes(c.mappable);
+        EXPECT_EQ(manager->saveData(), c.written);
+        const std::string file = TempFolder::read(path);
+        const std::string said = logSince(logAt);
+        if (c.written) {
+            EXPECT_TRUE(file == whole) << "written " << file.size() << " bytes, " << whole.size() << " expected";
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(file, "the slot's earlier file");
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("not memory enough to save to " + path), std::string::npos) << said;
+        }
+        // Right after, with the system's memory back, the save is whole again.
+        rimo::SaveTextAllocator::setMappableBytes(0);
+        ASSERT_TRUE(manager->saveData());
+        EXPECT_TRUE(TempFolder::read(path) == whole);
+    }
+}
 
 TEST_F(SaveFileWriter, ASaveOfEveryKindIsWrittenAsTheFormatHasAlwaysBeen) {
     ASSERT_NE(startFixture("save-restore", 1), nullptr);
@@ -145,4 +271,26 @@ TEST_F(SaveFileWriter, ASaveOfEveryKindIsWrittenAsTheFormatHasAlwaysBeen) {
     ASSERT_FALSE(expected.empty()) << golden();
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected) << firstDifference(expected, written);
+}
+
+// A save whose text is larger than any load reads is not written over the slot's file (which a load would
+// then refuse as damaged): one line says so, and the slot keeps what it had.
+TEST_F(SaveFileWriterShortOfMemory, ASaveNoLoadCouldReadIsNotWritten) {
+    ASSERT_NE(startFixture("save-restore", 1), nullptr);
+    GameManager* manager = GameManager::getInstance();
+    manager->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(kSlot);
+    const std::string path = manager->getSaveFilePath(kSlot);
+    ASSERT_TRUE(manager->saveData());
+    const std::string small = TempFolder::read(path);
+    rimo::setMaxSaveFileBytes(static_cast<long long>(small.size()) * 4);
+    carryCrates(100);
+    size_t logAt = 0;
+    logSince(logAt);
+    EXPECT_FALSE(manager->saveData());
+    EXPECT_TRUE(TempFolder::read(path) == small);
+    const std::string said = logSince(logAt);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("was not saved to " + path), std::string::npos) << said;
+    rimo::data::JsonDocument document;
+    EXPECT_EQ(rimo::readSaveFile(path, document), rimo::SaveFileRead::kOk);
 }
