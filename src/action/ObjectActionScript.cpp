@@ -10,7 +10,6 @@
 #include "app/GameManager.h"
 #include "app/GameScripts.h"
 #include "object/Object.h"
-#include "script/JsPluginGlue.h"
 #include "script/ScriptValue.h"
 #include "script/ScriptingCore.h"
 
@@ -35,7 +34,7 @@ bool evaluateForPlugin(int pluginId, const std::string& source, ScriptValue& res
     const bool ok = runGameScript(
         where, key,
         [&](ScriptingCore* core, JSContext*) {
-            return runOnJsPluginAccount(
+            return runOnPluginAccount(
                 pluginId, [&] { return core->evalString(source.c_str(), result, "action"); }, &stoppedInPlugin);
         },
         stopped);

@@ -492,4 +492,10 @@ bool runGameScript(const std::string& where, const std::string& key,
     return scripts && scripts->run(where, key, body, stopped);
 }
 
+bool runOnPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped) {
+    *stopped = false;
+    GameScriptHost* scripts = gameSubsystems().scripts;
+    return scripts ? scripts->runOnPluginAccount(pluginId, body, stopped) : body();
+}
+
 } // namespace rimo

@@ -94,6 +94,10 @@ bool ProjectScripts::run(const std::string& where, const std::string& key,
     return runGuardedScript(where, key, body, stopped);
 }
 
+bool ProjectScripts::runOnPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped) {
+    return runOnJsPluginAccount(pluginId, body, stopped);
+}
+
 std::optional<std::string> ProjectScripts::getPluginSaveData() {
     return getJsPluginInternals();
 }

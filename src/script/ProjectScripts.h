@@ -24,6 +24,7 @@ public:
     bool run(const std::string& where, const std::string& key,
              const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
              bool* stopped) override;
+    bool runOnPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped) override;
     std::optional<std::string> getPluginSaveData() override;
     bool setPluginSaveData(const std::string& json) override;
 };
