@@ -28,6 +28,17 @@ namespace rimo::test {
 class PlayHarness {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
+    // Frames from the one in which an action began to the one in which its link that waits `seconds` holds: the
+    // action's time runs from the frame after it began, in steps of kFrame.
+    static int framesToWait(double seconds) {
+        float time = 0.0f;
+        int frames = 0;
+        while (static_cast<double>(time) < seconds) {
+            time += kFrame;
+            ++frames;
+        }
+        return frames + 1;
+    }
     static constexpr int kStartFrames = 600;
 
     // workFolder receives the action log and the save folder; it is made when missing and removed by the

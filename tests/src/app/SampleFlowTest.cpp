@@ -63,17 +63,6 @@ constexpr int kMenuSaving = 6;
 constexpr int kMenuLoading = 7;
 constexpr int kMenuEmptySlot = 8;
 
-// Frames from the one in which an action began to the one in which its link that waits that long holds: the
-// action's time runs from the frame after it began.
-int framesToWait(double seconds) {
-    float time = 0.0f;
-    int frames = 0;
-    while (static_cast<double>(time) < seconds) {
-        time += PlayHarness::kFrame;
-        ++frames;
-    }
-    return frames + 1;
-}
 
 // Updates a window of that many 1/300 s takes to close: each takes the frame time off its remaining time.
 int updatesToClose(int duration300) {
@@ -217,7 +206,7 @@ protected:
         ASSERT_TRUE(rolled);
         // The credits stop the objects until the update that removes them; the door's second of waiting runs
         // from the frame after, then it ends the stage and the flow leads to the title.
-        const int end = play->frame() + 1 + framesToWait(1.0);
+        const int end = play->frame() + 1 + PlayHarness::framesToWait(1.0);
         play->step(end - 1 - play->frame());
         EXPECT_EQ(play->currentAction(door), 3);
         EXPECT_EQ(moveState(), 0);
@@ -461,7 +450,7 @@ TEST_F(SamplePause, AGameSavedFromTheMenuComesBackWhereItWasSavedInThisStageAndF
     EXPECT_EQ(play->commonVariable(rimo::data::PlayData::FileSlotId), 1.0);
     EXPECT_EQ(play->currentAction(pauseMenu()), kMenuSaving);
     EXPECT_EQ(shownText(kSavedText), "Saved to slot 1");
-    play->step(framesToWait(1.0) - 1);
+    play->step(PlayHarness::framesToWait(1.0) - 1);
     EXPECT_EQ(play->currentAction(pauseMenu()), kMenuSaving);
     play->step(1);
     EXPECT_EQ(markedLine(), "Save to slot 1");
@@ -535,7 +524,7 @@ TEST_F(SamplePause, EachSlotKeepsItsOwnGame) {
         moveMark(GLFW_KEY_DOWN, downs);
         ASSERT_EQ(markedLine(), line);
         tap(GLFW_KEY_Z);
-        play->step(framesToWait(1.0));
+        play->step(PlayHarness::framesToWait(1.0));
         ASSERT_EQ(markedLine(), line);
         tap(GLFW_KEY_P);
     };
@@ -603,7 +592,7 @@ TEST_F(SamplePause, APadPausesSavesAndLoadsOnStageTwo) {
     const cocos2d::Vec2 saved = play->position(play->findObject(1));
     ASSERT_NO_FATAL_FAILURE(menu(3, "Save to slot 3"));
     EXPECT_TRUE(std::filesystem::exists(GameManager::getInstance()->getSaveFilePath(3)));
-    play->step(framesToWait(1.0));
+    play->step(PlayHarness::framesToWait(1.0));
     press(GLFW_GAMEPAD_BUTTON_START);
     EXPECT_FALSE(stageStopped());
     play->pressButton(play->frame() + 1, 0, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
@@ -650,13 +639,13 @@ TEST_F(SamplePause, LoadingASlotWithoutASaveSaysSoAndTheMenuStays) {
     // The game drops a load whose file is missing: the stage stays, stopped; the menu's wait of 0.1 s finds it
     // still there and says so for a second.
     EXPECT_FALSE(play->commonSwitch(rimo::data::PlayData::LoadFileId));
-    const int toNote = framesToWait(0.1);
+    const int toNote = PlayHarness::framesToWait(0.1);
     play->step(toNote - 1);
     EXPECT_EQ(play->currentAction(pauseMenu()), kMenuLoading);
     play->step(1);
     EXPECT_EQ(play->currentAction(pauseMenu()), kMenuEmptySlot);
     EXPECT_EQ(shownText(kEmptySlotText), "Slot 3 holds no save");
-    play->step(framesToWait(1.0));
+    play->step(PlayHarness::framesToWait(1.0));
     EXPECT_EQ(play->currentAction(pauseMenu()), kMenuShown);
     EXPECT_EQ(markedLine(), "Load slot 3");
     EXPECT_EQ(play->scene(), stage);

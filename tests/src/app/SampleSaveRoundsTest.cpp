@@ -51,17 +51,6 @@ constexpr int kPauseMenuType = 602;
 constexpr int kBlockEmptied = 104;
 constexpr int kRounds = 5;
 
-// Frames from the one in which an action began to the one in which its link that waits that long holds.
-int framesToWait(double seconds) {
-    float time = 0.0f;
-    int frames = 0;
-    while (static_cast<double>(time) < seconds) {
-        time += PlayHarness::kFrame;
-        ++frames;
-    }
-    return frames + 1;
-}
-
 // One saved object record, as far as it names an object: its type, layer, placed part and instance.
 using RecordKey = std::tuple<int, int, unsigned int, int>;
 
@@ -168,7 +157,7 @@ protected:
         moveMark(1);
         tap(GLFW_KEY_Z);
         const SavedGame saved = readSave(GameManager::getInstance()->getSaveFilePath(1));
-        play->step(framesToWait(1.0));
+        play->step(PlayHarness::framesToWait(1.0));
         return saved;
     }
     // Then "Load slot 1", three lines further down: the stage is made again in the next frame.
