@@ -156,6 +156,12 @@ long getCharacterCountInUTF8String(const std::string& utf8) {
     return count;
 }
 
+std::string megabytesHeld(long long bytes) {
+    const long long tenths = bytes * 10 / (1ll << 20);
+    const bool exact = bytes * 10 % (1ll << 20) == 0;
+    return std::string(exact ? "" : "over ") + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
 } // namespace StringUtils
 
 NS_CC_END

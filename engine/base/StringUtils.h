@@ -30,6 +30,9 @@ bool UTF16ToUTF8(const std::u16string& utf16, std::string& outUtf8);
 // Number of characters: bytes that do not continue a multi-byte sequence.
 long getCharacterCountInUTF8String(const std::string& utf8);
 
+// A size in MB (of 2^20 bytes) to a tenth, never more than it is: "2.5 MB", "over 2.0 MB" for 2 MB and a byte.
+std::string megabytesHeld(long long bytes);
+
 template <typename T> std::string toString(T arg) {
     std::ostringstream ss;
     ss << arg;

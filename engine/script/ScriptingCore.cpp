@@ -25,6 +25,7 @@
 
 #include "base/Log.h"
 #include "base/Ref.h"
+#include "base/StringUtils.h"
 #include "platform/FileUtils.h"
 #include "script/NodeBindings.h"
 #include "script/ScriptNatives.h"
@@ -482,11 +483,7 @@ ScriptingCore::ScriptFile ScriptingCore::readScriptFile(const std::string& path,
     if (fullPath.empty()) return !path.empty() && files->wasRefused(path) ? ScriptFile::Refused : missing();
     auto tooLarge = [&](long long size) {
         source->clear();
-        // In tenths of a MB, never more than it holds.
-        const long long tenths = size * 10 / (1ll << 20);
-        const bool exact = size * 10 % (1ll << 20) == 0;
-        *why = std::string("the script file is not run: it holds ") + (exact ? "" : "over ") +
-               std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB, more than the " +
+        *why = "the script file is not run: it holds " + StringUtils::megabytesHeld(size) + ", more than the " +
                std::to_string(kMaxScriptFileBytes >> 20) + " MB a script may have";
         return ScriptFile::TooLarge;
     };

@@ -31,6 +31,7 @@
 #include "base/Director.h"
 #include "renderer/Renderer.h"
 #include "base/Boxes.h"
+#include "base/StringUtils.h"
 #include "platform/FileUtils.h"
 #include "object/Object.h"
 #include "effects/Shader.h"
@@ -749,14 +750,13 @@ bool GameManager::saveData() {
         rimo::GameScriptHost* scripts = rimo::gameSubsystems().scripts;
         const std::optional<std::string> internals = scripts ? scripts->getPluginSaveData() : std::string("{}");
         if (!internals || internals->size() > rimo::kMaxPluginStateBytes) {
-            char why[128];
-            if (internals)
-                std::snprintf(why, sizeof why, "the plugins' state is %.1f MB, more than a load takes (%zu MB)",
-                              static_cast<double>(internals->size()) / (1 << 20), rimo::kMaxPluginStateBytes >> 20);
-            else
-                std::snprintf(why, sizeof why, "the plugins' state could not be read");
+            const std::string why =
+                internals ? "the plugins' state is " +
+                                cocos2d::StringUtils::megabytesHeld(static_cast<long long>(internals->size())) +
+                                ", more than a load takes (" + std::to_string(rimo::kMaxPluginStateBytes >> 20) + " MB)"
+                          : std::string("the plugins' state could not be read");
             actionLog(true, "The game was not saved to %s: %s; the slot keeps what it had.",
-                      getSaveFilePath(slot).c_str(), why);
+                      getSaveFilePath(slot).c_str(), why.c_str());
             return false;
         }
         out.key("scriptPluginInternals");
@@ -842,9 +842,9 @@ bool GameManager::getSaveDataFile(JsonDocument& document) const {
         // state, which a save would then write over the file.
         const JsonReader internals = JsonReader(document)["scriptPluginInternals"];
         if (internals.isString() && internals.get().GetStringLength() > rimo::kMaxPluginStateBytes) {
-            actionLog(true, "The save file %s holds a plugins' state of %.1f MB, more than a load takes (%zu MB); "
+            actionLog(true, "The save file %s holds a plugins' state of %s, more than a load takes (%zu MB); "
                       "nothing is loaded.", path.c_str(),
-                      static_cast<double>(internals.get().GetStringLength()) / (1 << 20),
+                      cocos2d::StringUtils::megabytesHeld(internals.get().GetStringLength()).c_str(),
                       rimo::kMaxPluginStateBytes >> 20);
             document.SetNull();
             return false;

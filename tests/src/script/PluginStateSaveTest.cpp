@@ -145,7 +145,7 @@ TEST_F(PluginStateSave, AStateTooLargeToLoadIsNeitherSavedNorLoaded) {
     size_t logBefore = logSize();
     EXPECT_FALSE(save(3));
     EXPECT_TRUE(TempFolder::read(manager->getSaveFilePath(3)) == before);
-    EXPECT_EQ(logLinesWith("the plugins' state is 8.0 MB, more than a load takes (8 MB)", logBefore).size(), 1u);
+    EXPECT_EQ(logLinesWith("the plugins' state is over 8.0 MB, more than a load takes (8 MB)", logBefore).size(), 1u);
 
     rimo::data::JsonDocument document;
     ASSERT_TRUE(rimo::data::JsonReader::parse(before, document, nullptr));
@@ -159,7 +159,7 @@ TEST_F(PluginStateSave, AStateTooLargeToLoadIsNeitherSavedNorLoaded) {
     logBefore = logSize();
     EXPECT_FALSE(load(3));
     EXPECT_EQ(collected(), 9);
-    EXPECT_EQ(logLinesWith("more than a load takes (8 MB); nothing is loaded.", logBefore).size(), 1u);
+    EXPECT_EQ(logLinesWith("a plugins' state of over 8.0 MB, more than a load takes (8 MB); nothing is loaded.", logBefore).size(), 1u);
 }
 
 // Whatever valid JSON text the manager gives is saved as it is and handed back by a load unchanged, without a
