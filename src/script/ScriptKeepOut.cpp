@@ -29,6 +29,12 @@ const JSClass kKeeperGlobalClass = {"KeepOut", JSCLASS_GLOBAL_FLAGS, &JS::Defaul
 // slow way; the game's other code runs as before.
 const char kKeeperSource[] = R"js((function (gameGlobal) {
     var debug = new Debugger();
+    // The keeper's own failure (no stack left at the engine's limit of recursion): the function runs as it is,
+    // and meets that limit as it would unwatched.
+    debug.uncaughtExceptionHook = function () {
+        passing = false;
+        return undefined;
+    };
     var out = new Set();
     var stop = { hit: function () { return { return: undefined }; } };
     function stopPlaces(script) {
@@ -43,21 +49,37 @@ const char kKeeperSource[] = R"js((function (gameGlobal) {
     var stopped = new Set();
     // The functions whose calls are made through a wrapper (route): by script, what each function of it
     // (each closure) is called through. `passing`: the wrapper's own call of the function is on its way.
+    // `calls`: the routed calls on their way, innermost last, each with the frames of the function that run in it.
     var routes = new Map();
     var passing = false;
+    var calls = [];
     function routedCall(frame, byCallee) {
+        var call = calls.length ? calls[calls.length - 1] : null;
         if (passing) {
             passing = false;
+            if (call) call.frames.add(frame);
             return undefined;
         }
         var wrapper = frame.constructing ? undefined : byCallee.get(frame.callee);
         if (!wrapper) return undefined;
+        // An arrow function has no `this` of its own: the frame tells of it with a plain object, which the call
+        // can't be given (nor does the arrow see it).
+        var self = frame.this;
+        if (self !== null && typeof self === 'object' && !(self instanceof Debugger.Object)) self = undefined;
+        // The function calling itself on the same object (recursion) goes on on the account it is on, as deep as
+        // it would go unrouted.
+        if (call && call.wrapper === wrapper && call.self === self && call.frames.has(frame.older)) {
+            call.frames.add(frame);
+            return undefined;
+        }
+        calls.push({ wrapper: wrapper, self: self, frames: new Set() });
         passing = true;
         var done;
         try {
-            done = wrapper.apply(frame.this, Array.from(frame.arguments));
+            done = wrapper.apply(self, Array.from(frame.arguments));
         } finally {
             passing = false;
+            calls.pop();
         }
         // (what the wrapper threw is thrown by the function; an end it could not catch ends it too)
         if (!done) return null;
