@@ -119,8 +119,10 @@ const char kKeeperSource[] = R"js((function (gameGlobal) {
             var game = debug.addDebuggee(gameGlobal);
             var called = game.makeDebuggeeValue(fn);
             var script = called.script;
-            // (a generator's or an async function's first entry can't be answered for it)
-            if (!script || script.isGeneratorFunction || script.isAsyncFunction || stopped.has(script)) return false;
+            // (a generator's body runs in its next calls, not in this one. An async function's call is answered
+            // before its promise is made: the caller is given the promise of the wrapper's call, the very one a call
+            // of it gives.)
+            if (!script || script.isGeneratorFunction || stopped.has(script)) return false;
             var byCallee = routes.get(script);
             if (!byCallee) {
                 byCallee = new Map();

@@ -18,7 +18,7 @@ namespace rimo {
 // Keeps out what was compiled with the function (a value of the started host's global) until
 // releaseKeptOutScripts. False when it could not be done (no host, not a function, the engine refused).
 bool keepOutScriptOf(JS::Handle<JS::Value> function);
-// Every call of the function (a value of the started host's global, neither a generator's nor an async one), however
+// Every call of the function (a value of the started host's global, not a generator function), however
 // it is reached, is made through `wrapper` instead, with the same `this` and arguments: what the wrapper returns or
 // throws is the call's. The wrapper's own call of the function runs it. For a function that can't be replaced
 // where it is kept (the property of a frozen object). Until the function's script is kept out, or

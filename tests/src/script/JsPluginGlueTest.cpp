@@ -995,9 +995,11 @@ TEST_F(JsPluginGlueTest, PromiseJobsRunInTheEnginesOrderAndATakenOutPluginsAreDr
     EXPECT_EQ(stopLines().size(), 1u);
 }
 
-// A frozen plugin (its update can't be changed where it is) is on its own account however its update is reached:
-// stopped at the limit of a call and at the frames' budget, it alone is taken out in one line naming it, none of
-// its code runs again and the others go on every frame; what it throws reaches the manager's catch as it was.
+// A frozen plugin (its update can't be changed where it is) is on its own account however its update is reached
+// and whatever it is (a class's method, an arrow or async function, one that recurses, calls another frozen
+// plugin's or queues promise jobs): stopped at the limit of a call and at the frames' budget, it alone is taken out
+// in one line naming it, none of its code runs again and the others go on every frame; what it throws reaches the
+// manager's catch as it was.
 // (The sample's manager can't mark a frozen plugin with its id: its line says "Plugin undefined".)
 TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached) {
     driveProcessorClock();
@@ -1041,6 +1043,13 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
          " { W } else if (globalThis.armed) entered.push('calm'); }); made = made + 1;"
          " return Object.freeze({ wild: made === 2, update: f }); })()",
          "@a", "", Slow, 3, "calm,calm,calm,calm,calm"},
+        {"work the update queues as a promise job",
+         "Object.freeze({ update: function () { Promise.resolve().then(function () { W }); } })", "", "", Endless | Slow,
+         2, ""},
+        // (what an async update throws rejects its promise, which the sample's manager doesn't look at)
+        {"an async update", "Object.freeze({ update: async function () { W } })", "", "", Endless | Slow, 2, ""},
+        {"an async update that goes on after an await",
+         "Object.freeze({ update: async function () { await null; W } })", "", "", Endless | Slow, 2, ""},
     };
     for (const auto& c : cases)
         for (const Mode mode : {Endless, Slow, Throws}) {
