@@ -313,6 +313,15 @@ void routeUnchangeable(JSContext* cx, JS::Handle<JS::PropertyDescriptor> descrip
     JS::RootedValue function(cx);
     if (descriptor.hasValue()) function = descriptor.value();
     else if (descriptor.getter()) function.setObject(*descriptor.getter());
+    // A bound function (no code of its own) has the calls of the function it calls routed: the calls it makes, with
+    // the `this` and arguments it binds.
+    for (int depth = 0; depth < 64 && function.isObject() && JS_ObjectIsFunction(&function.toObject()) &&
+                        JS_IsFunctionBound(JS_GetObjectFunction(&function.toObject()));
+         ++depth) {
+        JSObject* target = JS_GetBoundFunctionTarget(JS_GetObjectFunction(&function.toObject()));
+        if (!target) break;
+        function.setObject(*target);
+    }
     if (!record || !function.isObject() || !JS::IsCallable(&function.toObject()) ||
         (record->routed && record->routed->get() == function))
         return;

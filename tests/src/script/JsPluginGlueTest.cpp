@@ -1046,6 +1046,9 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
         {"work the update queues as a promise job",
          "Object.freeze({ update: function () { Promise.resolve().then(function () { W }); } })", "", "", Endless | Slow,
          2, ""},
+        {"a bound function",
+         "(function () { var p = { tick: function () { W } }; return Object.freeze({ update: p.tick.bind(p) }); })()", "",
+         "", All, 2, ""},
         // (what an async update throws rejects its promise, which the sample's manager doesn't look at)
         {"an async update", "Object.freeze({ update: async function () { W } })", "", "", Endless | Slow, 2, ""},
         {"an async update that goes on after an await",
