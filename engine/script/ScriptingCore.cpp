@@ -144,7 +144,7 @@ public:
     }
     // A job that fails with an exception has it reported; one ended by a stop (no exception) is not.
     void runJobs(JSContext* cx) override {
-        if (_draining) return;
+        if (_draining || _putAside > 0) return;
         _draining = true;
         ScriptingCore* core = ScriptingCore::peekInstance();
         JS::RootedObject job(cx);
@@ -171,27 +171,37 @@ private:
         std::unique_ptr<JS::PersistentRootedObject> job;
         int account = 0;
     };
-    // The queue put aside while the engine's debugger runs code of its own.
+    // The queue put aside while the engine's debugger runs code of its own. What the game's code queues meanwhile
+    // (the debugger may call it, as the calls it routes) is not run by the debugger, which could not run it: it
+    // is queued after the jobs put aside, in the order the game queued them, and runs when they do.
     class Saved : public SavedJobQueue {
     public:
-        explicit Saved(AccountedJobQueue* queue) : _queue(queue), _jobs(std::move(queue->_jobs)), _draining(queue->_draining) {
+        Saved(JSContext* cx, AccountedJobQueue* queue)
+            : _cx(cx), _queue(queue), _jobs(std::move(queue->_jobs)), _draining(queue->_draining) {
             queue->_jobs.clear();
             queue->_draining = false;
+            ++queue->_putAside;
         }
         ~Saved() override {
+            --_queue->_putAside;
+            for (Job& job : _queue->_jobs)
+                _jobs.push_back(std::move(job));
             _queue->_jobs = std::move(_jobs);
             _queue->_draining = _draining;
+            if (!_queue->_jobs.empty()) JS::JobQueueMayNotBeEmpty(_cx);
         }
 
     private:
+        JSContext* _cx;
         AccountedJobQueue* _queue;
         std::deque<Job> _jobs;
         bool _draining;
     };
-    js::UniquePtr<SavedJobQueue> saveJobQueue(JSContext*) override { return js::MakeUnique<Saved>(this); }
+    js::UniquePtr<SavedJobQueue> saveJobQueue(JSContext* cx) override { return js::MakeUnique<Saved>(cx, this); }
 
     std::deque<Job> _jobs;
     bool _draining = false;
+    int _putAside = 0; // queues put aside by the debugger, whose jobs wait for them
 };
 
 } // namespace

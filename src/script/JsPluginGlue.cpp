@@ -51,6 +51,8 @@ struct LoadedPlugin {
     // What the getter of its update gave last, and the wrapper that calls it on the plugin's account.
     std::unique_ptr<PersistentScriptValue> gotUpdate;
     std::unique_ptr<PersistentScriptValue> gotWrapper;
+    // The update, or its getter, that can't be changed where it is, whose calls are routed through a wrapper.
+    std::unique_ptr<PersistentScriptValue> routed;
 };
 std::vector<LoadedPlugin> s_plugins;
 int s_lastPluginKey = 0;
@@ -302,13 +304,46 @@ bool getOnPluginAccount(JSContext* cx, unsigned argc, JS::Value* vp) {
     return true;
 }
 
+// An update (or its getter) that can't be changed where it is (of a frozen object) has its calls, however they
+// reach it, routed through the wrapper that makes them on the plugin's account, once for the function it is.
+void routeUnchangeable(JSContext* cx, JS::Handle<JS::PropertyDescriptor> descriptor, int key) {
+    LoadedPlugin* record = nullptr;
+    for (LoadedPlugin& plugin : s_plugins)
+        if (plugin.key == key) record = &plugin;
+    JS::RootedValue function(cx);
+    if (descriptor.hasValue()) function = descriptor.value();
+    else if (descriptor.getter()) function.setObject(*descriptor.getter());
+    // A bound function (no code of its own) has the calls of the function it calls routed: the calls it makes, with
+    // the `this` and arguments it binds.
+    for (int depth = 0; depth < 64 && function.isObject() && JS_ObjectIsFunction(&function.toObject()) &&
+                        JS_IsFunctionBound(JS_GetObjectFunction(&function.toObject()));
+         ++depth) {
+        JSObject* target = JS_GetBoundFunctionTarget(JS_GetObjectFunction(&function.toObject()));
+        if (!target) break;
+        function.setObject(*target);
+    }
+    if (!record || !function.isObject() || !JS::IsCallable(&function.toObject()) ||
+        (record->routed && record->routed->get() == function))
+        return;
+    JSObject* wrapper = accountedFunction(cx, descriptor.hasValue() ? callOnPluginAccount : getOnPluginAccount,
+                                          descriptor.hasValue() ? JSFUN_CONSTRUCTOR : 0, function, key);
+    if (!wrapper) {
+        JS_ClearPendingException(cx);
+        return;
+    }
+    JS::RootedValue wrapperValue(cx, JS::ObjectValue(*wrapper));
+    if (!routeCallsThrough(function, wrapperValue)) return;
+    record->routed = std::make_unique<PersistentScriptValue>();
+    record->routed->set(function);
+}
+
 // The plugin's update (the function of its object named "update"), the function the manager calls every frame, is
 // called on the plugin's account from now on, however the manager reaches it (a reference it keeps included, once it
 // took it after this): a value of the plugin's own (writable, sealed ones included) or one its prototype gives it, a
 // getter (what it gives is called on the account), behind a proxy (on the object the proxy stands for). Made at
 // the load and again before every frame's update, so that an update the plugin puts in place later is too. No code
-// of the plugin's runs for it (a proxy's traps are not asked). An update that can't be changed (of a frozen
-// object) stays as it is. The plugin's other functions are left as they are: the plugin's calls among its own
+// of the plugin's runs for it (a proxy's traps are not asked). One that can't be changed (of a frozen object) has
+// its calls routed (routeUnchangeable). The plugin's other functions are left as they are: the plugin's calls among its own
 // functions stay as fast as ever; a stop in them, under the manager's call, still takes out the plugin whose code
 // ran.
 void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
@@ -341,7 +376,10 @@ void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
     // as they are, and an update its class, or a class it turns to, gives it later is found there); else one of the
     // plugin's own in front of the prototype's, when the plugin may have one (a frozen prototype's).
     const bool changeable = found->configurable() || (descriptor.hasValue() && found->writable());
-    if (!changeable && (own || !extensible)) return;
+    if (!changeable && (own || !extensible)) {
+        routeUnchangeable(cx, descriptor, key);
+        return;
+    }
     JS::RootedObject target(cx, changeable ? holder : object);
     // (one on a prototype is the plugins' objects' only)
     const int wrapperKey = target == object ? key : -key;

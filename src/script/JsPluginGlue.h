@@ -20,9 +20,9 @@
 //
 // Each plugin's update (the function of its object named "update") is called and timed on the plugin's own
 // account (ScriptWatchdog::runAccounted), however the manager reaches it (a getter, a proxy, an update the plugin
-// put in place after the load; not one of a frozen object, which can't be changed): the time it takes is the
-// plugin's, with the frames' budget of its own, and a stop in it takes out that plugin alone, the manager's call
-// going on as if the update had returned undefined. The plugin's link conditions and commands
+// put in place after the load, one of a frozen object, whose calls are routed through the engine's debugger): the
+// time it takes is the plugin's, with the frames' budget of its own, and a stop in it takes out that plugin alone,
+// the manager's call going on as if the update had returned undefined. The plugin's link conditions and commands
 // (runOnJsPluginAccount) and the promise jobs its work queues are on its account too.
 #pragma once
 

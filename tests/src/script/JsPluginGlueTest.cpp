@@ -995,4 +995,160 @@ TEST_F(JsPluginGlueTest, PromiseJobsRunInTheEnginesOrderAndATakenOutPluginsAreDr
     EXPECT_EQ(stopLines().size(), 1u);
 }
 
+// A frozen plugin (its update can't be changed where it is) is on its own account however its update is reached
+// and whatever it is (a class's method, an arrow or async function, one that recurses, calls another frozen
+// plugin's or queues promise jobs): stopped at the limit of a call and at the frames' budget, it alone is taken out
+// in one line naming it, none of its code runs again and the others go on every frame; what it throws reaches the
+// manager's catch as it was.
+// (The sample's manager can't mark a frozen plugin with its id: its line says "Plugin undefined".)
+TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached) {
+    driveProcessorClock();
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+    enum Mode { Endless = 1, Slow = 2, Throws = 4, All = 7 };
+    const struct {
+        const char* name;
+        std::string plugin;        // plugins/a.js, record 2; `W` is its work
+        std::string second;        // plugins/b.js, record 3, when there is one
+        const char* managerChange; // evaluated after the start
+        int modes;
+        int blamed;          // the record taken out
+        const char* entered; // what enters after the stop, over five frames (a thrower's manager drops it)
+    } cases[] = {
+        {"the sample's manager", "Object.freeze({ update: function () { W } })", "", "", All, 2, ""},
+        {"called through call, apply, Reflect.apply and bind", "Object.freeze({ update: function () { W } })", "",
+         "var m = Rimo.plugins; m.updatePlugins = function (dt) { this.list.forEach(function (p) { var u = p.update;"
+         " if (p.id === 1) return u.call(p, dt); u.call(p, dt); u.apply(p, [dt]); Reflect.apply(u, p, [dt]);"
+         " u.bind(p)(dt); }); };",
+         Endless | Slow, 2, ""},
+        {"a reference the manager was given before the load",
+         "(function () { var u = function () { W }; Rimo.plugins.kept = [u]; return Object.freeze({ update: u }); })()",
+         "",
+         "var m = Rimo.plugins; m.updatePlugins = function (dt) { this.list[0].update(dt);"
+         " this.kept.forEach(function (u) { u(dt); }); };",
+         Endless | Slow, 2, ""},
+        {"a class method on a frozen prototype",
+         "(function () { class P { update() { W } } Object.freeze(P.prototype); return Object.freeze(new P()); })()",
+         "", "", All, 2, ""},
+        {"an arrow function", "Object.freeze({ update: () => { W } })", "", "", All, 2, ""},
+        {"recursion", "Object.freeze({ update: function f(dt, depth) { if ((depth | 0) < 20) return f.call(this, dt,"
+                      " (depth | 0) + 1); W } })",
+         "", "", All, 2, ""},
+        {"an update that calls another frozen plugin's",
+         "Object.freeze({ update: function () { if (globalThis.armed) entered.push('calm'); fromCalm = true;"
+         " try { wildPlugin.update(); } finally { fromCalm = false; } } })",
+         "(globalThis.wildPlugin = Object.freeze({ update: function () { if (globalThis.fromCalm) { W } } }))", "",
+         All, 3, "calm,calm,calm,calm,calm"},
+        {"one function on two records",
+         "(function () { var f = globalThis.sharedUpdate || (globalThis.sharedUpdate = function () { if (this.wild)"
+         " { W } else if (globalThis.armed) entered.push('calm'); }); made = made + 1;"
+         " return Object.freeze({ wild: made === 2, update: f }); })()",
+         "@a", "", Slow, 3, "calm,calm,calm,calm,calm"},
+        {"work the update queues as a promise job",
+         "Object.freeze({ update: function () { Promise.resolve().then(function () { W }); } })", "", "", Endless | Slow,
+         2, ""},
+        {"a bound function",
+         "(function () { var p = { tick: function () { W } }; return Object.freeze({ update: p.tick.bind(p) }); })()", "",
+         "", All, 2, ""},
+        // (what an async update throws rejects its promise, which the sample's manager doesn't look at)
+        {"an async update", "Object.freeze({ update: async function () { W } })", "", "", Endless | Slow, 2, ""},
+        {"an async update that goes on after an await",
+         "Object.freeze({ update: async function () { await null; W } })", "", "", Endless | Slow, 2, ""},
+    };
+    for (const auto& c : cases)
+        for (const Mode mode : {Endless, Slow, Throws}) {
+            if (!(c.modes & mode)) continue;
+            SCOPED_TRACE(std::string(c.name) + (mode == Endless ? ", endless" : mode == Slow ? ", slow" : ", throws"));
+            const std::string work = mode == Endless ? "if (globalThis.armed) { entered.push('culprit'); for (;;) spendProcessorMs(1); }"
+                                     : mode == Slow  ? "if (globalThis.armed) { entered.push('culprit'); spendProcessorMs(100); }"
+                                                     : "if (globalThis.armed) { entered.push('culprit'); throw theVeryError; }";
+            auto withWork = [&](std::string text) {
+                const size_t at = text.find('W');
+                if (at != std::string::npos) text.replace(at, 1, work);
+                return text;
+            };
+            writeGameFile("plugins/a.js", withWork(c.plugin) + "\n");
+            std::vector<std::string> records = {pluginRecord(2, "plugins/a.js", true)};
+            if (c.second == "@a") records.push_back(pluginRecord(3, "plugins/a.js", true));
+            else if (!c.second.empty()) {
+                writeGameFile("plugins/b.js", withWork(c.second) + "\n");
+                records.push_back(pluginRecord(3, "plugins/b.js", true));
+            }
+            eval("var armed = false, entered = [], made = 0, fromCalm = false; delete globalThis.sharedUpdate;"
+                 " var theVeryError = { toString: function () { return 'the very error'; } };");
+            startWithCounterAnd(records);
+            if (*c.managerChange) eval(c.managerChange);
+            eval("armed = true;");
+            int frames = 0;
+            while (frames < 8 && consoleLines().empty()) {
+                play.step(1);
+                ++frames;
+            }
+            const std::vector<std::string> lines = consoleLines();
+            if (mode == Throws) {
+                EXPECT_EQ(lines, std::vector<std::string>{"Plugin undefined stopped: the very error"});
+            } else {
+                EXPECT_EQ(lines.size(), 1u) << frames << ::testing::PrintToString(lines);
+                if (lines.empty()) continue;
+                const std::string taken = "; plugin " + std::to_string(c.blamed) + " (" +
+                                          gameFile(c.blamed == 3 && c.second != "@a" ? "plugins/b.js" : "plugins/a.js") +
+                                          ") is taken out of the game until the next start.";
+                EXPECT_NE(lines[0].find(mode == Endless ? "ran longer than 0.2 s and was stopped" + taken
+                                                        : "took more than 0.5 s of the last 1 s in updates of over 40 ms"
+                                                          " and was stopped" + taken),
+                          std::string::npos)
+                    << lines[0];
+                EXPECT_LE(frames, mode == Endless ? 1 : 6);
+            }
+            // from then on none of its code runs, and the others are updated every frame
+            eval("entered = []");
+            const int counted = count();
+            stepWith(nullptr, 5);
+            EXPECT_EQ(count(), counted + 5);
+            EXPECT_EQ(eval("entered.join()").asString(), mode == Throws ? "" : c.entered);
+            EXPECT_EQ(consoleLines().size(), lines.size()) << ::testing::PrintToString(consoleLines());
+            eval("armed = false");
+        }
+}
+
+// A frozen plugin is routed afresh at every start, and after a load: the new one is stopped and named when it runs
+// too long, and nothing of the earlier start's is reached. A frozen update may recurse as deep as any other.
+TEST_F(JsPluginGlueTest, AFrozenPluginIsRoutedAfreshAtEveryStartAndAfterALoad) {
+    shortLimitOnTheTestsClock();
+    writeGameFile("plugins/a.js", "Object.freeze({ update: function deep(dt, depth) { if ((depth | 0) < depthWanted)"
+                                  " return deep.call(this, dt, (depth | 0) + 1); entered.push(depth | 0);"
+                                  " if (globalThis.armed) for (;;) spendProcessorMs(1); } })\n");
+    eval("var armed = false, entered = [], depthWanted = 0;");
+    startWithCounterAnd({pluginRecord(2, "plugins/a.js", true)});
+    GameManager* manager = GameManager::getInstance();
+    manager->getPlayData()->getCommonVariableData(rimo::data::PlayData::FileSlotId)->setValue(3);
+    const std::string named = "; plugin 2 (" + gameFile("plugins/a.js") + ") is taken out of the game until the next start.";
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } rounds[] = {
+        {"the first start", [] {}},
+        {"a restart", [&] { manager->restartProjectData(); }},
+        {"a save and a load", [&] {
+             manager->restartProjectData();
+             ASSERT_TRUE(manager->saveData());
+             ASSERT_TRUE(manager->loadData());
+         }},
+    };
+    size_t stops = 0;
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.name);
+        eval("armed = false; entered = []; depthWanted = 3000; oldPlugin = Rimo.plugins.list[1];");
+        round.before();
+        play.step(1);
+        EXPECT_EQ(eval("entered.join()").asString(), "3000");
+        EXPECT_EQ(stopLines().size(), stops) << ::testing::PrintToString(consoleLines());
+        eval("depthWanted = 0; armed = true;");
+        play.step(1);
+        const std::vector<std::string> lines = stopLines();
+        ASSERT_EQ(lines.size(), ++stops) << ::testing::PrintToString(consoleLines());
+        EXPECT_NE(lines.back().find(named), std::string::npos) << lines.back();
+        expectOnlyTheOthersRun(nullptr, "", stops);
+    }
+}
+
 } // namespace

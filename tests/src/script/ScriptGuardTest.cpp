@@ -551,6 +551,12 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
          "new Proxy({ update: function () { B } }, { get: function (t, k) { return t[k]; } })", 0},
         {"an update put in place after the load",
          "({ update: function () { if (globalThis.timing) { this.update = function () { B }; this.update(); } } })", 0},
+        {"an update of a frozen object", "Object.freeze({ update: function () { B } })", 0},
+        {"an update that can't be changed", "Object.defineProperty({}, 'update', { value: function () { B } })", 0},
+        {"an update of a frozen object given by a getter",
+         "Object.freeze({ get update() { return this.work; }, work: function () { B } })", 0},
+        {"an update of a frozen prototype, on an object that takes no properties",
+         "Object.preventExtensions(Object.create(Object.freeze({ update: function () { B } })))", 0},
         {"work an update queued as a promise job",
          "({ update: function () { Promise.resolve().then(function () { B }); } })", 0},
         {"a link condition", "({ execLinkCondition: function () { B return true; } })", 1},
@@ -615,7 +621,7 @@ TEST_F(ScriptGuardTest, AnErrorThrownUnderAGuardIsTheScriptsToCatch) {
     setPluginList(R"j([{"id": 3, "name": "thrower", "folder": false, "filename": "plugins/thrower.js", "enabled": true,
                   "internalJson": {}, "paramValueJson": {}}])j");
     start();
-    const std::string call = "(function(){ throwNow = true; try { Rimo.plugins.getById(3).update(); caught = 'nothing'; }"
+    const std::string call = "(function(){ throwNow = true; try { Rimo.plugins.list[0].update(); caught = 'nothing'; }"
                              " catch (e) { caught = String(e); } throwNow = false; return true; })()";
     const struct {
         const char* where;
@@ -671,6 +677,41 @@ TEST_F(ScriptGuardTest, AnErrorThrownUnderAGuardIsTheScriptsToCatch) {
     }
     EXPECT_FALSE(consoleHas("Runtime error")) << ::testing::PrintToString(consoleLines());
     EXPECT_FALSE(consoleHas("and was stopped"));
+}
+
+// A frozen plugin's update, whose calls are routed to its account, is to the script what it was: the same function,
+// its `this`, arguments, result and thrown error, a call with new and a call of the same code on another object.
+// (The manager can't mark a frozen plugin with its id: it is the first of its list.)
+TEST_F(ScriptGuardTest, AFrozenPluginsUpdateIsCalledAsItWasWritten) {
+    writeGameFile("plugins/frozen.js",
+                  "(function () { function make(name) { return Object.freeze({ name: name, update: function (a, b) {"
+                  " if (a === 'throw') throw thrown; if (new.target) { this.made = true; return; }"
+                  " return this.name + ':' + arguments.length + ':' + a + ':' + b; } }); }"
+                  " globalThis.other = make('other'); return make('frozen'); })()\n");
+    setPluginList(R"j([{"id": 3, "name": "frozen", "folder": false, "filename": "plugins/frozen.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}}])j");
+    start();
+    eval("var thrown = new Error('thrown in update');");
+    play.step(2);
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"var p = Rimo.plugins.list[0]; p.update(1, 'x', 3)", "frozen:3:1:x"},
+        {"var p = Rimo.plugins.list[0]; p.update.call({ name: 'borrowed' })", "borrowed:0:undefined:undefined"},
+        {"var p = Rimo.plugins.list[0]; [Object.isFrozen(p), p.update === Object.getOwnPropertyDescriptor(p, 'update')"
+         ".value, p.update.length].join()",
+         "true,true,2"},
+        {"try { Rimo.plugins.list[0].update('throw'); 'nothing' } catch (e) { String(e === thrown) }", "true"},
+        {"var U = Rimo.plugins.list[0].update; var made = new U(); made.made + ',' + (made instanceof U)",
+         "true,true"},
+        {"other.update(7)", "other:1:7:undefined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(eval(c.script).asString(), c.expected);
+    }
+    EXPECT_FALSE(consoleHas("Runtime error")) << ::testing::PrintToString(consoleLines());
 }
 
 // The guard's look at the memory when a call ends makes nothing for the collector: the calls a frame makes by
