@@ -332,7 +332,8 @@ void routeUnchangeable(JSContext* cx, JS::Handle<JS::PropertyDescriptor> descrip
         return;
     }
     JS::RootedValue wrapperValue(cx, JS::ObjectValue(*wrapper));
-    if (!routeCallsThrough(function, wrapperValue)) return;
+    // (one that can't be routed, a generator's, is not tried again every frame)
+    routeCallsThrough(function, wrapperValue);
     record->routed = std::make_unique<PersistentScriptValue>();
     record->routed->set(function);
 }
