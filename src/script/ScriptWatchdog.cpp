@@ -47,16 +47,17 @@ private:
     JS::AutoSaveExceptionState _saved;
 };
 
-// The script engine's object that reads its memory counters, and the getters of the two counters, made once for
-// each context (the host's cleanup empties them): reading them makes nothing for the collector. A read calls the
-// getters as they are, as a read of the counters by name would after looking them up.
-struct MemoryCounters {
+// The script engine's object that reads its memory counters, and the getter of the one the engine gives no
+// other way to read (what its things allocated besides its heap), made once for each context (the host's cleanup
+// empties them): reading it makes nothing for the collector. A read calls the getter as it is, as a read of the
+// counter by name would after looking it up.
+struct MallocCounter {
     cocos2d::PersistentScriptValue object;
-    cocos2d::PersistentScriptValue getters[2];
+    cocos2d::PersistentScriptValue getter;
 
-    bool isEmpty() const { return object.isEmpty() || getters[0].isEmpty() || getters[1].isEmpty(); }
+    bool isEmpty() const { return object.isEmpty() || getter.isEmpty(); }
 };
-std::unique_ptr<MemoryCounters> s_memoryCounters;
+std::unique_ptr<MallocCounter> s_mallocCounter;
 
 // The script files of the frames on the stack, innermost first, each once.
 std::vector<std::string> stackSources(JSContext* cx) {
@@ -150,32 +151,29 @@ long long ScriptWatchdog::scriptBytes() {
     if (!global) return 0;
     KeepScriptException keep(cx);
     JSAutoRealm realm(cx, global);
-    if (!s_memoryCounters || s_memoryCounters->isEmpty()) {
-        s_memoryCounters.reset();
+    if (!s_mallocCounter || s_mallocCounter->isEmpty()) {
+        s_mallocCounter.reset();
         JS::RootedObject made(cx, js::gc::NewMemoryInfoObject(cx));
         if (!made) return 0;
-        auto counters = std::make_unique<MemoryCounters>();
+        auto counter = std::make_unique<MallocCounter>();
         JS::RootedValue value(cx, JS::ObjectValue(*made));
-        if (!counters->object.set(value)) return 0;
-        // The collector's own account: its heap, and the memory its things allocated besides (string characters,
-        // array elements, buffer contents).
-        const char* const names[2] = {"gcBytes", "mallocBytes"};
-        JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> counter(cx);
-        for (int i = 0; i < 2; ++i) {
-            if (!JS_GetOwnPropertyDescriptor(cx, made, names[i], &counter) || counter.isNothing() ||
-                !counter->hasGetter() || !counter->getter())
-                return 0;
-            value.setObject(*counter->getter());
-            if (!counters->getters[i].set(value)) return 0;
-        }
-        s_memoryCounters = std::move(counters);
+        if (!counter->object.set(value)) return 0;
+        JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> property(cx);
+        if (!JS_GetOwnPropertyDescriptor(cx, made, "mallocBytes", &property) || property.isNothing() ||
+            !property->hasGetter() || !property->getter())
+            return 0;
+        value.setObject(*property->getter());
+        if (!counter->getter.set(value)) return 0;
+        s_mallocCounter = std::move(counter);
     }
+    // The collector's own account: its heap (which the context's limit keeps well within the parameter's 32 bits),
+    // and the memory its things allocated besides (string characters, array elements, buffer contents).
+    double bytes = JS_GetGCParameter(cx, JSGC_BYTES);
     JS::RootedValue value(cx);
-    double bytes = 0.0;
-    for (const cocos2d::PersistentScriptValue& getter : s_memoryCounters->getters)
-        if (JS::Call(cx, s_memoryCounters->object.get(), getter.get(), JS::HandleValueArray::empty(), &value) &&
-            value.isNumber())
-            bytes += value.toNumber();
+    if (JS::Call(cx, s_mallocCounter->object.get(), s_mallocCounter->getter.get(), JS::HandleValueArray::empty(),
+                 &value) &&
+        value.isNumber())
+        bytes += value.toNumber();
     return static_cast<long long>(bytes);
 }
 
