@@ -9,9 +9,9 @@
 // asks the two frame by frame on one stage and gives their ratio (`ratio`, guarded over unguarded), which a busy
 // machine moves far less than it moves the two medians.
 //
-// What the guarded side does besides the guard: checkLinkConditionScript also makes the condition's source text
-// from its record (the object's ids and the script), as the game must for any condition; the unguarded side
-// evaluates a source made once.
+// What the guarded side does besides the guard: checkLinkConditionScript also reads each condition's record (200
+// of them, each with its own script text) and makes the condition's source text from it and the object's ids, as
+// the game must for any condition; the unguarded side evaluates one source made once.
 //
 // `bench_ScriptConditionsBench --instructions guarded|unguarded FRAMES` asks the conditions of that many frames,
 // collecting only them, for callgrind:

@@ -266,7 +266,7 @@ private:
     double _callLimit = kDefaultTimeLimit;                // under _mutex: the processor time the call may take
     std::chrono::steady_clock::time_point _wallDeadline;  // under _mutex
     std::chrono::steady_clock::time_point _expiredAt;     // under _mutex: when the thread found it past a limit
-    ScriptName _what{""};  // under _mutex: the outermost call's name (read only while it runs)
+    ScriptName _what{""}; // written under _mutex: the outermost call's name, read only while the call runs
     std::string _note;                      // main thread
     std::vector<std::string> _stoppedSources; // main thread
     int _stoppedScriptKey = 0;                // main thread
