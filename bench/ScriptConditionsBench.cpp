@@ -4,6 +4,15 @@
 // at the memory), against the same 200 evaluations made without the guard in the same run. The condition is the
 // sample's own door condition: a variable found by its name and compared. Items are conditions.
 //
+// The repetitions of the two run interleaved in a random order (unless the command line says otherwise), so that
+// a change in the machine's load during a run weighs on both alike; compare the medians. BM_ScriptConditionsPaired
+// asks the two frame by frame on one stage and gives their ratio (`ratio`, guarded over unguarded), which a busy
+// machine moves far less than it moves the two medians.
+//
+// What the guarded side does besides the guard: checkLinkConditionScript also reads each condition's record (200
+// of them, each with its own script text) and makes the condition's source text from it and the object's ids, as
+// the game must for any condition; the unguarded side evaluates one source made once.
+//
 // `bench_ScriptConditionsBench --instructions guarded|unguarded FRAMES` asks the conditions of that many frames,
 // collecting only them, for callgrind:
 //   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file=cg.guarded
@@ -16,6 +25,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "Callgrind.h"
 
@@ -109,12 +120,50 @@ void BM_ScriptConditions(benchmark::State& state, bool guarded) {
 BENCHMARK_CAPTURE(BM_ScriptConditions, guarded, true)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
-    ->Repetitions(9)
+    ->Repetitions(12)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_ScriptConditions, unguarded, false)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
-    ->Repetitions(9)
+    ->Repetitions(12)
+    ->ReportAggregatesOnly(true);
+
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The two frame by frame on one stage, each first in turn: the process's processor time of each frame counts on
+// its side. What the machine's load or the process's age does to the times weighs on both alike; `ratio` is the
+// guarded side's time over the unguarded's.
+void BM_ScriptConditionsPaired(benchmark::State& state) {
+    Stage stage;
+    if (!stage.start()) {
+        state.SkipWithError("the stage can't start");
+        return;
+    }
+    stage.ask(true);
+    stage.ask(false);
+    double seconds[2] = {0.0, 0.0}; // unguarded, guarded
+    bool guardedFirst = false;
+    for (auto _ : state) {
+        guardedFirst = !guardedFirst;
+        for (const bool guarded : {guardedFirst, !guardedFirst}) {
+            const double began = processSeconds();
+            benchmark::DoNotOptimize(stage.ask(guarded));
+            seconds[guarded] += processSeconds() - began;
+        }
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["guarded_ms"] = seconds[1] * 1e3 / frames;
+    state.counters["unguarded_ms"] = seconds[0] * 1e3 / frames;
+    state.counters["ratio"] = seconds[0] > 0.0 ? seconds[1] / seconds[0] : 0.0;
+}
+BENCHMARK(BM_ScriptConditionsPaired)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(12)
     ->ReportAggregatesOnly(true);
 
 int countInstructions(bool guarded, int frames) {
@@ -132,6 +181,17 @@ int countInstructions(bool guarded, int frames) {
     return 0;
 }
 
+// The first repetitions of a run were seen to be slower than the later ones (4 ms a frame against 2 ms): a few
+// frames of both kinds before the measured runs, whose order is random, so that the first ones are not slow for it.
+void warmUp() {
+    Stage stage;
+    if (!stage.start()) return;
+    for (int i = 0; i < 100; ++i) {
+        stage.ask(true);
+        stage.ask(false);
+    }
+}
+
 } // namespace
 
 // The script-engine library is shut down at the end, after the host (each game's end removes it): left running,
@@ -143,7 +203,17 @@ int main(int argc, char** argv) {
         if (kind != "guarded" && kind != "unguarded") return 2;
         status = countInstructions(kind == "guarded", std::max(1, std::atoi(argv[3])));
     } else {
+        std::vector<char*> args(argv, argv + argc);
+        const std::string interleaving = "--benchmark_enable_random_interleaving";
+        if (std::none_of(args.begin(), args.end(), [&](const char* arg) {
+                return std::string(arg).compare(0, interleaving.size(), interleaving) == 0;
+            }))
+            args.push_back(const_cast<char*>("--benchmark_enable_random_interleaving=true"));
+        argc = static_cast<int>(args.size());
+        args.push_back(nullptr);
+        argv = args.data();
         benchmark::Initialize(&argc, argv);
+        warmUp();
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

@@ -25,6 +25,7 @@
 #include "data/object/PlaySwitchData.h"
 #include "data/object/PlayVariableData.h"
 #include "math/Vec2.h"
+#include "script/ScriptName.h"
 
 namespace rimo {
 
@@ -253,9 +254,9 @@ public:
     // names it in the log line of a stop; a stopped script (by its key, the script's own text) does not run
     // again until the next project start. *stopped (when given) tells a stop or a refusal after one from an
     // error: the stop's line has said all there is to say, so the caller adds no line of its own.
-    static bool evalScriptNumber(const std::string& source, double& out, bool& isNumber, const std::string& where,
-                                 const std::string& key, bool* stopped = nullptr);
-    static bool evalScriptBool(const std::string& source, bool& out, const std::string& where, const std::string& key,
+    static bool evalScriptNumber(const std::string& source, double& out, bool& isNumber, const ScriptName& where,
+                                 const ScriptName& key, bool* stopped = nullptr);
+    static bool evalScriptBool(const std::string& source, bool& out, const ScriptName& where, const ScriptName& key,
                                bool* stopped = nullptr);
     int execActionScriptEvaluate(data::ObjectCommandScriptEvaluate* command);
     // A plugin command, through Rimo.plugins.execActionCommand; 0 when there is none.

@@ -2,9 +2,10 @@
 // condition (24) and plugin conditions. The script text goes into the evaluated source as data; errors are
 // one line in the action log and the game goes on. Every evaluation runs under the script time limit.
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "action/ObjectAction.h"
 #include "app/GameManager.h"
@@ -19,7 +20,7 @@ namespace rimo {
 
 namespace {
 
-bool evaluate(const std::string& source, ScriptValue& result, const std::string& where, const std::string& key,
+bool evaluate(const std::string& source, ScriptValue& result, const ScriptName& where, const ScriptName& key,
               bool* stopped) {
     return runGameScript(
         where, key, [&](ScriptingCore* core, JSContext*) { return core->evalString(source.c_str(), result, "action"); },
@@ -28,8 +29,8 @@ bool evaluate(const std::string& source, ScriptValue& result, const std::string&
 
 // The same for a plugin's condition or command: its time is the plugin's own (its per-call limit and frames'
 // budget), and a stop takes out that plugin only, not the condition or command (*stopped is then set).
-bool evaluateForPlugin(int pluginId, const std::string& source, ScriptValue& result, const std::string& where,
-                       const std::string& key, bool* stopped) {
+bool evaluateForPlugin(int pluginId, const std::string& source, ScriptValue& result, const ScriptName& where,
+                       const ScriptName& key, bool* stopped) {
     bool stoppedInPlugin = false;
     const bool ok = runGameScript(
         where, key,
@@ -43,13 +44,15 @@ bool evaluateForPlugin(int pluginId, const std::string& source, ScriptValue& res
     return false;
 }
 
-std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
+// The pieces one after another, made in one allocation (a condition's source is made each time it is asked).
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (const std::string_view piece : pieces)
+        text.append(piece.data(), piece.size());
     return text;
 }
 
@@ -81,8 +84,8 @@ int intResult(const ScriptValue& value) {
 
 } // namespace
 
-bool ObjectAction::evalScriptNumber(const std::string& source, double& out, bool& isNumber, const std::string& where,
-                                    const std::string& key, bool* stopped) {
+bool ObjectAction::evalScriptNumber(const std::string& source, double& out, bool& isNumber, const ScriptName& where,
+                                    const ScriptName& key, bool* stopped) {
     ScriptValue value;
     if (!evaluate(source, value, where, key, stopped)) return false;
     isNumber = value.isNumber();
@@ -90,8 +93,8 @@ bool ObjectAction::evalScriptNumber(const std::string& source, double& out, bool
     return true;
 }
 
-bool ObjectAction::evalScriptBool(const std::string& source, bool& out, const std::string& where,
-                                  const std::string& key, bool* stopped) {
+bool ObjectAction::evalScriptBool(const std::string& source, bool& out, const ScriptName& where,
+                                  const ScriptName& key, bool* stopped) {
     ScriptValue value;
     if (!evaluate(source, value, where, key, stopped)) return false;
     if (value.isInt()) out = value.asInt() != 0;
@@ -106,13 +109,14 @@ bool ObjectAction::checkLinkConditionScript(data::ObjectActionLinkConditionScrip
     if (!*script) return false;
     const int objectId = static_cast<int>(getObjectData()->getId());
     const int instanceId = _object->getInstanceId();
-    const std::string source = "(function(){ var objectId = " + std::to_string(objectId) +
-                               "; var instanceId = " + std::to_string(instanceId) + "; return (" + script + "\n); })()";
+    const std::string source = joined({"(function(){ var objectId = ", std::to_string(objectId), "; var instanceId = ",
+                                       std::to_string(instanceId), "; return (", script, "\n); })()"});
     bool holds = false;
-    const std::string where =
-        format("the script condition (objectId: %d, instanceId: %d)", objectId, instanceId);
+    // (the names are made into text only for a stop's line, or a look-up among refused scripts)
+    const ScriptName where("the script condition (objectId: %d, instanceId: %d)", {objectId, instanceId});
+    const ScriptName key("linkConditionScript:", {}, script);
     bool stopped = false;
-    if (!evalScriptBool(source, holds, where, std::string("linkConditionScript:") + script, &stopped)) {
+    if (!evalScriptBool(source, holds, where, key, &stopped)) {
         if (!stopped)
             GameManager::actionLog(true, "Runtime error in linkConditionScript(objectId: %d, instanceId: %d, script: %s).",
                                objectId, instanceId, script);
@@ -135,9 +139,9 @@ bool ObjectAction::checkLinkConditionCustom(data::ObjectActionLinkConditionCusto
         std::to_string(objectId) + ", " + std::to_string(instanceId) + ", " + std::to_string(linkId) +
         "); } } return false; })()";
     ScriptValue result;
-    const std::string where = format("the plugin condition (pluginId: %d, index: %d, objectId: %d, instanceId: %d, linkId: %d)",
-                                     c->getPluginId(), c->getPluginIndex(), objectId, instanceId, linkId);
-    const std::string key = format("linkConditionCustom:%d:%d:", c->getPluginId(), c->getPluginIndex()) + value;
+    const ScriptName where("the plugin condition (pluginId: %d, index: %d, objectId: %d, instanceId: %d, linkId: %d)",
+                           {c->getPluginId(), c->getPluginIndex(), objectId, instanceId, linkId});
+    const ScriptName key("linkConditionCustom:%d:%d:", {c->getPluginId(), c->getPluginIndex()}, value);
     bool stopped = false;
     if (!evaluateForPlugin(c->getPluginId(), source, result, where, key, &stopped)) {
         if (!stopped)
@@ -157,16 +161,15 @@ int ObjectAction::execActionScriptEvaluate(data::ObjectCommandScriptEvaluate* co
     const int instanceId = _object->getInstanceId();
     const int commandId = static_cast<int>(command->getId());
     // The script is a function body: its return gives the result.
-    const std::string source = "(function(){ var objectId = " + std::to_string(objectId) +
-                               "; var instanceId = " + std::to_string(instanceId) +
-                               "; var actionId = " + std::to_string(getId()) +
-                               "; var commandId = " + std::to_string(commandId) + "; " + script + "\n})()";
+    const std::string source =
+        joined({"(function(){ var objectId = ", std::to_string(objectId), "; var instanceId = ", std::to_string(instanceId),
+                "; var actionId = ", std::to_string(getId()), "; var commandId = ", std::to_string(commandId), "; ",
+                script, "\n})()"});
     ScriptValue result;
-    const std::string where =
-        format("the Execute Script command (objectId: %d, instanceId: %d, actionId: %d, commandId: %d)", objectId,
-               instanceId, getId(), commandId);
+    const ScriptName where("the Execute Script command (objectId: %d, instanceId: %d, actionId: %d, commandId: %d)",
+                           {objectId, instanceId, getId(), commandId});
     bool stopped = false;
-    if (!evaluate(source, result, where, std::string("scriptEvaluate:") + script, &stopped)) {
+    if (!evaluate(source, result, where, ScriptName("scriptEvaluate:", {}, script), &stopped)) {
         if (!stopped)
             GameManager::actionLog(true,
                                "Runtime error in scriptEvaluate(objectId: %d, instanceId: %d, actionId: %d, commandId: "
@@ -189,11 +192,10 @@ int ObjectAction::execActionCustom(data::ObjectCommandData* command) {
         std::to_string(_object->getInstanceId()) + ", " + std::to_string(getId()) + ", " +
         std::to_string(command->getId()) + "); })()";
     ScriptValue result;
-    const std::string where =
-        format("the plugin command (command: %d, objectId: %d, instanceId: %d, actionId: %d, commandId: %d)",
-               static_cast<int>(command->getCommandType()), static_cast<int>(getObjectData()->getId()),
-               _object->getInstanceId(), getId(), static_cast<int>(command->getId()));
-    const std::string key = format("custom:%d:", static_cast<int>(command->getCommandType())) + value;
+    const ScriptName where("the plugin command (command: %d, objectId: %d, instanceId: %d, actionId: %d, commandId: %d)",
+                           {static_cast<int>(command->getCommandType()), static_cast<int>(getObjectData()->getId()),
+                            _object->getInstanceId(), getId(), static_cast<int>(command->getId())});
+    const ScriptName key("custom:%d:", {static_cast<int>(command->getCommandType())}, value);
     // A missing plugin function or a failing call is silent: the command is consumed.
     if (!evaluateForPlugin(code / 100, source, result, where, key, nullptr)) return 0;
     return intResult(result);

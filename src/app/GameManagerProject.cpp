@@ -485,7 +485,7 @@ void GameManager::updateSceneState() {
 
 namespace rimo {
 
-bool runGameScript(const std::string& where, const std::string& key,
+bool runGameScript(const ScriptName& where, const ScriptName& key,
                    const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
     if (stopped) *stopped = false;
     GameScriptHost* scripts = gameSubsystems().scripts;

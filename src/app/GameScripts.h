@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "script/ScriptName.h"
+
 struct JSContext;
 namespace cocos2d {
 class ScriptingCore;
@@ -16,7 +18,7 @@ namespace rimo {
 // a stop, `key` (may be empty) the script, which is refused after a stop until the next project start.
 // False when no script host runs, when refused or stopped, or what body returned. *stopped (when given)
 // tells whether the call was stopped, or refused after a stop: the stop's line has said so already.
-bool runGameScript(const std::string& where, const std::string& key,
+bool runGameScript(const ScriptName& where, const ScriptName& key,
                    const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
                    bool* stopped = nullptr);
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "script/ScriptName.h"
+
 class GameScene;
 struct JSContext;
 namespace cocos2d {
@@ -60,7 +62,7 @@ public:
     virtual void update(float dt) = 0;
     virtual void purge() = 0;
     // Runs body under the scripts' time limit (see GameScripts.h).
-    virtual bool run(const std::string& where, const std::string& key,
+    virtual bool run(const ScriptName& where, const ScriptName& key,
                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
                      bool* stopped) = 0;
     // Runs body on the account of the script plugin with this id (see GameScripts.h).

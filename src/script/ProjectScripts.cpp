@@ -89,7 +89,7 @@ void ProjectScripts::purge() {
     DllPluginManagerLinux::purge();
 }
 
-bool ProjectScripts::run(const std::string& where, const std::string& key,
+bool ProjectScripts::run(const ScriptName& where, const ScriptName& key,
                          const std::function<bool(ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
     return runGuardedScript(where, key, body, stopped);
 }

@@ -21,7 +21,7 @@ public:
     void update(float dt) override;
     // The native plugin manager goes.
     void purge() override;
-    bool run(const std::string& where, const std::string& key,
+    bool run(const ScriptName& where, const ScriptName& key,
              const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
              bool* stopped) override;
     bool runOnPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped) override;

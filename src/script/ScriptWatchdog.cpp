@@ -1,8 +1,10 @@
 #include "script/ScriptWatchdog.h"
 
+#include <js/CallAndConstruct.h>
 #include <js/Exception.h>
 #include <js/GCAPI.h>
 #include <js/Interrupt.h>
+#include <js/PropertyDescriptor.h>
 #include <js/SavedFrameAPI.h>
 #include <js/ScriptPrivate.h>
 #include <js/Stack.h>
@@ -45,11 +47,17 @@ private:
     JS::AutoSaveExceptionState _saved;
 };
 
-// The script engine's object that reads its memory counters, made once for each context (the host's cleanup
-// empties it): reading it makes nothing for the collector. The names of the two counters are kept as the
-// engine's own keys, made with it, so that a read looks nothing up by its text.
-std::unique_ptr<cocos2d::PersistentScriptValue> s_memoryCounters;
-JS::PropertyKey s_counterKeys[2];
+// The script engine's object that reads its memory counters, and the getter of the one the engine gives no
+// other way to read (what its things allocated besides its heap), made once for each context (the host's cleanup
+// empties them): reading it makes nothing for the collector. A read calls the getter as it is, as a read of the
+// counter by name would after looking it up.
+struct MallocCounter {
+    cocos2d::PersistentScriptValue object;
+    cocos2d::PersistentScriptValue getter;
+
+    bool isEmpty() const { return object.isEmpty() || getter.isEmpty(); }
+};
+std::unique_ptr<MallocCounter> s_mallocCounter;
 
 // The script files of the frames on the stack, innermost first, each once.
 std::vector<std::string> stackSources(JSContext* cx) {
@@ -143,29 +151,29 @@ long long ScriptWatchdog::scriptBytes() {
     if (!global) return 0;
     KeepScriptException keep(cx);
     JSAutoRealm realm(cx, global);
-    if (!s_memoryCounters || s_memoryCounters->isEmpty()) {
-        // The collector's own account: its heap, and the memory its things allocated besides (string characters,
-        // array elements, buffer contents).
-        const char* const names[2] = {"gcBytes", "mallocBytes"};
-        for (int i = 0; i < 2; ++i) {
-            // (a kept key's text stays while the engine runs)
-            JSString* name = JS_AtomizeAndPinString(cx, names[i]);
-            if (!name) return 0;
-            s_counterKeys[i] = JS::PropertyKey::fromPinnedString(name);
-        }
+    if (!s_mallocCounter || s_mallocCounter->isEmpty()) {
+        s_mallocCounter.reset();
         JS::RootedObject made(cx, js::gc::NewMemoryInfoObject(cx));
         if (!made) return 0;
+        auto counter = std::make_unique<MallocCounter>();
         JS::RootedValue value(cx, JS::ObjectValue(*made));
-        s_memoryCounters = std::make_unique<cocos2d::PersistentScriptValue>();
-        if (!s_memoryCounters->set(value)) return 0;
+        if (!counter->object.set(value)) return 0;
+        JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> property(cx);
+        if (!JS_GetOwnPropertyDescriptor(cx, made, "mallocBytes", &property) || property.isNothing() ||
+            !property->hasGetter() || !property->getter())
+            return 0;
+        value.setObject(*property->getter());
+        if (!counter->getter.set(value)) return 0;
+        s_mallocCounter = std::move(counter);
     }
-    JS::RootedObject counters(cx, &s_memoryCounters->get().toObject());
+    // The collector's own account: its heap (which the context's limit keeps well within the parameter's 32 bits),
+    // and the memory its things allocated besides (string characters, array elements, buffer contents).
+    double bytes = JS_GetGCParameter(cx, JSGC_BYTES);
     JS::RootedValue value(cx);
-    double bytes = 0.0;
-    for (const JS::PropertyKey& key : s_counterKeys) {
-        JS::RootedId id(cx, key);
-        if (JS_GetPropertyById(cx, counters, id, &value) && value.isNumber()) bytes += value.toNumber();
-    }
+    if (JS::Call(cx, s_mallocCounter->object.get(), s_mallocCounter->getter.get(), JS::HandleValueArray::empty(),
+                 &value) &&
+        value.isNumber())
+        bytes += value.toNumber();
     return static_cast<long long>(bytes);
 }
 
@@ -232,7 +240,7 @@ void ScriptWatchdog::setFrameAllowance(double seconds) {
     _frameAllowance = seconds > 0.0 ? seconds : kDefaultFrameAllowance;
 }
 
-ScriptWatchdog::Scope::Scope(JSContext* cx, const std::string& what, double budgetLeft) {
+ScriptWatchdog::Scope::Scope(JSContext* cx, const ScriptName& what, double budgetLeft) {
     ScriptWatchdog& watchdog = getInstance();
     _outermost = watchdog._depth++ == 0;
     if (_outermost && cx) watchdog.arm(cx, what, budgetLeft);
@@ -257,7 +265,7 @@ ScriptWatchdog::Scope::~Scope() {
         logScriptLine(line);
 }
 
-std::string ScriptWatchdog::stopLine(const std::string& what, const std::string& note) const {
+std::string ScriptWatchdog::stopLine(const ScriptName& what, const std::string& note) const {
     char why[160];
     if (_outOfMemory)
         std::snprintf(why, sizeof why, "ran out of memory (the scripts went past %lld MB)", _memoryBound >> 20);
@@ -268,7 +276,7 @@ std::string ScriptWatchdog::stopLine(const std::string& what, const std::string&
                       kFrameWindowLimits * _timeLimit / 2.0, kFrameWindowLimits * _timeLimit, _frameAllowance * 1000.0);
     else
         std::snprintf(why, sizeof why, "ran longer than %.1f s", _timeLimit);
-    return "The script in " + what + " " + why + " and was stopped" + (note.empty() ? std::string(".") : "; " + note + ".");
+    return "The script in " + what.str() + " " + why + " and was stopped" + (note.empty() ? std::string(".") : "; " + note + ".");
 }
 
 bool ScriptWatchdog::Scope::stopped() const {
@@ -283,7 +291,7 @@ void ScriptWatchdog::Scope::setNote(const std::string& note) {
     getInstance()._note = note;
 }
 
-void ScriptWatchdog::arm(JSContext* cx, const std::string& what, double budgetLeft) {
+void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, double budgetLeft) {
     _stopped = false;
     _outOfMemory = false;
     _wallTimeStop = false;
@@ -396,7 +404,7 @@ void ScriptWatchdog::watch() {
             _announced = true;
             char text[96];
             std::snprintf(text, sizeof text, " is still running after %.1f s on the clock", _wallTimeLimit);
-            const std::string line = "The script in " + _what + text +
+            const std::string line = "The script in " + _what.str() + text +
                                      ", outside the scripts where it can't be stopped; it is stopped once it returns.";
             lock.unlock();
             GameManager::actionLog(true, "%s", line.c_str());
@@ -506,22 +514,25 @@ void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
     if (_memoryBound > 0 && now > _memoryBound) _memoryBound = now + _memoryAllowance;
 }
 
-bool runGuarded(const std::string& where, const std::string& key,
+bool runGuarded(const ScriptName& where, const ScriptName& key,
                 const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped,
                 bool everyFrame) {
     if (stopped) *stopped = false;
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (!core || !core->isStarted()) return false;
     ScriptWatchdog& watchdog = ScriptWatchdog::getInstance();
-    if (!key.empty() && watchdog.isRefused(key)) {
+    // A call made every frame may take its allowance and what is left of its budget.
+    const bool budgeted = everyFrame && !key.empty() && watchdog._depth == 0;
+    // The key's text, made once it is needed: a call made every frame's, and a look-up among refused keys.
+    std::string keyText;
+    if (budgeted || (!key.empty() && !watchdog._refused.empty())) keyText = key.str();
+    if (!key.empty() && !watchdog._refused.empty() && watchdog.isRefused(keyText)) {
         if (stopped) *stopped = true;
         return false;
     }
     JSContext* cx = core->getGlobalContext();
-    // A call made every frame may take its allowance and what is left of its budget.
-    const bool budgeted = everyFrame && !key.empty() && watchdog._depth == 0;
     if (budgeted) watchdog.passFrameTime();
-    const double budgetLeft = budgeted ? watchdog.frameBudgetLeft(key) : -1.0;
+    const double budgetLeft = budgeted ? watchdog.frameBudgetLeft(keyText) : -1.0;
     ScriptWatchdog::Scope limit(cx, where, budgetLeft);
     if (limit.outermost()) watchdog._frameCall = budgeted;
     bool ok = body(core, cx);
@@ -532,7 +543,7 @@ bool runGuarded(const std::string& where, const std::string& key,
     // The plugins taken out during the call: their code is kept out now that it is off the stack.
     if (limit.outermost() && arePluginsWaitingToBeKeptOut()) watchdog.hostWork(keepOutPluginsTakenOutLater);
     if (budgeted && !limit.stopped())
-        watchdog.settleFrame(key, watchdog.callSecondsAgainst(watchdog._frameAllowance, watchdog._callBegan),
+        watchdog.settleFrame(keyText, watchdog.callSecondsAgainst(watchdog._frameAllowance, watchdog._callBegan),
                              watchdog.gameTimeNow());
     // A call too short for the thread to see it still may not leave the memory past the bound.
     if (!limit.stopped() && limit.outermost() && watchdog.isOverMemoryBound()) {
@@ -549,7 +560,7 @@ bool runGuarded(const std::string& where, const std::string& key,
         ok = false;
     if (!limit.stopped()) return ok;
     if (stopped) *stopped = true;
-    if (budgeted) watchdog._slowUpdates.erase(key);
+    if (budgeted) watchdog._slowUpdates.erase(keyText);
     if (limit.outermost()) {
         watchdog._settling = true;
         // The plugin whose function ran takes the blame; else the script itself stays out.
@@ -558,12 +569,12 @@ bool runGuarded(const std::string& where, const std::string& key,
             takeOutPluginOnStack(watchdog.getStoppedScriptKey(), watchdog.getStoppedSources(), &keptOut);
         watchdog.giveBackMemory(limit.outOfMemory());
         if (note.empty() && !key.empty()) {
-            watchdog.refuse(key);
+            watchdog.refuse(key.str());
             note = "it does not run again until the next start";
         } else if (!keptOut && !key.empty()) {
             // The plugin can't be kept out alone: the call that reaches it stays out.
-            watchdog.refuse(key);
-            note += "; its code can't be kept out, so " + where + " does not run again until then";
+            watchdog.refuse(key.str());
+            note += "; its code can't be kept out, so " + where.str() + " does not run again until then";
         }
         limit.setNote(note);
     }
@@ -801,12 +812,12 @@ bool ScriptWatchdog::runAccounted(const std::string& account, const std::functio
     return !threw;
 }
 
-bool runGuardedScript(const std::string& where, const std::string& key,
+bool runGuardedScript(const ScriptName& where, const ScriptName& key,
                       const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
     return runGuarded(where, key, body, stopped, false);
 }
 
-bool runGuardedFrameScript(const std::string& where, const std::string& key,
+bool runGuardedFrameScript(const ScriptName& where, const ScriptName& key,
                            const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
     return runGuarded(where, key, body, nullptr, true);
 }

@@ -60,6 +60,8 @@
 #include <thread>
 #include <vector>
 
+#include "script/ScriptName.h"
+
 struct JSContext;
 class JSObject;
 namespace JS {
@@ -76,7 +78,7 @@ namespace rimo {
 // was stopped for running too long is refused (body not called) until the next project start. False when no
 // script host runs, when refused, or what body returned. *stopped (when given) tells whether the call was
 // stopped (or refused) for running too long.
-bool runGuardedScript(const std::string& where, const std::string& key,
+bool runGuardedScript(const ScriptName& where, const ScriptName& key,
                       const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
                       bool* stopped = nullptr);
 // The same for a call made every frame (the plugins' update). Besides the limit of one call, the calls of a key
@@ -87,7 +89,7 @@ bool runGuardedScript(const std::string& where, const std::string& key,
 // its step), both on clocks the tests drive. A plugin that keeps the game slow (every frame, or a second every
 // few frames) is thus stopped within 10 s; one that is slow now and then (two calls of 1.5 s four frames apart,
 // say), never.
-bool runGuardedFrameScript(const std::string& where, const std::string& key,
+bool runGuardedFrameScript(const ScriptName& where, const ScriptName& key,
                            const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
 
 class ScriptWatchdog {
@@ -150,7 +152,7 @@ public:
     // frame is limited by what is left of its key's budget (runGuardedFrameScript) when that is less.
     class Scope {
     public:
-        Scope(JSContext* cx, const std::string& what, double budgetLeft = -1.0);
+        Scope(JSContext* cx, const ScriptName& what, double budgetLeft = -1.0);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -193,10 +195,10 @@ private:
         bool expired = false, overMemory = false, overWallTime = false, overBudget = false, interrupted = false,
              announced = false;
     };
-    friend bool runGuarded(const std::string&, const std::string&,
+    friend bool runGuarded(const ScriptName&, const ScriptName&,
                            const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool);
     ScriptWatchdog() = default;
-    void arm(JSContext* cx, const std::string& what, double budgetLeft);
+    void arm(JSContext* cx, const ScriptName& what, double budgetLeft);
     // The processor time the running call (or account) has taken so far, in seconds, as far as it is compared
     // with `threshold`, for the call or account begun at `since` on the clock:
     // on the thread's own processor clock, one that took less time on the clock than the threshold can't have
@@ -214,7 +216,7 @@ private:
     // The key's call (or frame's work) that took `taken`, ending at the game's time `end`.
     void settleFrame(const std::string& key, double taken, long long end);
     // The line of the stop just made, for the call named `what`.
-    std::string stopLine(const std::string& what, const std::string& note) const;
+    std::string stopLine(const ScriptName& what, const std::string& note) const;
     // The stop of a call past a limit outside the scripts, made once it has returned. True when it was.
     bool stopOnReturn(double taken);
     double readClock(clockid_t clock);
@@ -264,7 +266,7 @@ private:
     double _callLimit = kDefaultTimeLimit;                // under _mutex: the processor time the call may take
     std::chrono::steady_clock::time_point _wallDeadline;  // under _mutex
     std::chrono::steady_clock::time_point _expiredAt;     // under _mutex: when the thread found it past a limit
-    std::string _what;
+    ScriptName _what{""}; // written under _mutex: the outermost call's name, read only while the call runs
     std::string _note;                      // main thread
     std::vector<std::string> _stoppedSources; // main thread
     int _stoppedScriptKey = 0;                // main thread

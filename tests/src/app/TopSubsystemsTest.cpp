@@ -104,7 +104,7 @@ protected:
             inner->update(dt);
         }
         void purge() override { log.push_back("scripts.purge"), inner->purge(); }
-        bool run(const std::string& where, const std::string& key,
+        bool run(const rimo::ScriptName& where, const rimo::ScriptName& key,
                  const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>& body, bool* stopped) override {
             if (frames) log.push_back("scripts.run");
             return inner->run(where, key, body, stopped);
