@@ -272,7 +272,7 @@ std::string ScriptWatchdog::stopLine(const ScriptName& what, const std::string& 
     else if (_wallTimeStop)
         std::snprintf(why, sizeof why, "was still running after %.1f s on the clock", _wallTimeLimit);
     else if (_budgetStop)
-        std::snprintf(why, sizeof why, "took more than %g s of the last %g s in updates of over %.0f ms",
+        std::snprintf(why, sizeof why, "took more than %g s of the last %g s in frames where it ran over %.0f ms",
                       kFrameWindowLimits * _timeLimit / 2.0, kFrameWindowLimits * _timeLimit, _frameAllowance * 1000.0);
     else
         std::snprintf(why, sizeof why, "ran longer than %.1f s", _timeLimit);

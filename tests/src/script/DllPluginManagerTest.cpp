@@ -188,7 +188,7 @@ TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
     }
     EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 10);
     EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 0.75 s of the last 1.5 s "
-                           "in updates of over 40 ms and was stopped; it does not run again until the next start."))
+                           "in frames where it ran over 40 ms and was stopped; it does not run again until the next start."))
         << ::testing::PrintToString(consoleLines());
 }
 

@@ -114,7 +114,7 @@ protected:
     static std::vector<std::string> budgetLines() {
         std::vector<std::string> found;
         for (const std::string& line : consoleLines())
-            if (line.find("took more than 0.5 s of the last 1 s in updates") != std::string::npos) found.push_back(line);
+            if (line.find("took more than 0.5 s of the last 1 s in frames where") != std::string::npos) found.push_back(line);
         return found;
     }
     // The least processor time of several updates of the plugins (their promise jobs included), in ms.
@@ -598,7 +598,7 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
             EXPECT_EQ(stops.size(), c.stoppedIn && frame >= c.stoppedIn ? 1u : 0u) << frame;
             if (frame == c.stoppedIn && stops.size() == 1) {
                 EXPECT_EQ(stops[0].rfind("The script in Rimo.plugins.updatePlugins took more than 0.5 s of the last "
-                                         "1 s in updates of over 40 ms and was stopped; plugin 2 (",
+                                         "1 s in frames where it ran over 40 ms and was stopped; plugin 2 (",
                                          0),
                           0u)
                     << stops[0];
@@ -683,7 +683,7 @@ TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
         if (c.stoppedIn) {
             EXPECT_EQ(consoleLines(),
                       std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 5 s of the "
-                                               "last 10 s in updates of over 40 ms and was stopped; plugin " +
+                                               "last 10 s in frames where it ran over 40 ms and was stopped; plugin " +
                                                std::to_string(c.blamed) + " (" +
                                                gameFile("plugins/timed" + std::to_string(c.blamed - 2) + ".js") +
                                                ") is taken out of the game until the next start."});
@@ -711,7 +711,7 @@ TEST_F(JsPluginGlueTest, TheManagersOwnSlowWorkStopsTheManagerAndNoPlugin) {
     }
     EXPECT_EQ(stoppedIn, 51);
     EXPECT_EQ(consoleLines(), std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 5 s of the "
-                                                       "last 10 s in updates of over 40 ms and was stopped; it does not "
+                                                       "last 10 s in frames where it ran over 40 ms and was stopped; it does not "
                                                        "run again until the next start."});
     // both plugins still whole: their updates run when called
     const int counted = count();
@@ -1093,7 +1093,7 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
                                           gameFile(c.blamed == 3 && c.second != "@a" ? "plugins/b.js" : "plugins/a.js") +
                                           ") is taken out of the game until the next start.";
                 EXPECT_NE(lines[0].find(mode == Endless ? "ran longer than 0.2 s and was stopped" + taken
-                                                        : "took more than 0.5 s of the last 1 s in updates of over 40 ms"
+                                                        : "took more than 0.5 s of the last 1 s in frames where it ran over 40 ms"
                                                           " and was stopped" + taken),
                           std::string::npos)
                     << lines[0];

@@ -603,7 +603,7 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
             EXPECT_EQ(eval("worked").asInt(), ms == 30 ? frames * (form.trigger ? form.times : 2) : form.workedIfStopped);
             if (ms == 100 && consoleLines().size() == 1) {
                 const std::string line = consoleLines()[0];
-                EXPECT_NE(line.find("took more than 0.5 s of the last 1 s in updates of over 40 ms and was stopped; "
+                EXPECT_NE(line.find("took more than 0.5 s of the last 1 s in frames where it ran over 40 ms and was stopped; "
                                     "plugin 2 (" + gameFile("plugins/form.js") +
                                     ") is taken out of the game until the next start."),
                           std::string::npos)
