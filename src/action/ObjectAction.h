@@ -25,7 +25,7 @@
 #include "data/object/PlaySwitchData.h"
 #include "data/object/PlayVariableData.h"
 #include "math/Vec2.h"
-#include "script/ScriptName.h"
+#include "system/ScriptName.h"
 
 namespace rimo {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "script/ScriptName.h"
+#include "system/ScriptName.h"
 
 struct JSContext;
 namespace cocos2d {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "script/ScriptName.h"
+#include "system/ScriptName.h"
 
 class GameScene;
 struct JSContext;

@@ -60,7 +60,7 @@
 #include <thread>
 #include <vector>
 
-#include "script/ScriptName.h"
+#include "system/ScriptName.h"
 
 struct JSContext;
 class JSObject;

@@ -1,4 +1,4 @@
-#include "script/ScriptName.h"
+#include "system/ScriptName.h"
 
 #include <algorithm>
 #include <cstdio>
