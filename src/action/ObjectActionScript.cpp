@@ -114,7 +114,7 @@ bool ObjectAction::checkLinkConditionScript(data::ObjectActionLinkConditionScrip
     bool holds = false;
     // (the names are made into text only for a stop's line, or a look-up among refused scripts)
     const ScriptName where("the script condition (objectId: %d, instanceId: %d)", {objectId, instanceId});
-    const ScriptName key("linkConditionScript:", {}, script);
+    const ScriptName key("linkConditionScript:", script);
     bool stopped = false;
     if (!evalScriptBool(source, holds, where, key, &stopped)) {
         if (!stopped)
@@ -169,7 +169,7 @@ int ObjectAction::execActionScriptEvaluate(data::ObjectCommandScriptEvaluate* co
     const ScriptName where("the Execute Script command (objectId: %d, instanceId: %d, actionId: %d, commandId: %d)",
                            {objectId, instanceId, getId(), commandId});
     bool stopped = false;
-    if (!evaluate(source, result, where, ScriptName("scriptEvaluate:", {}, script), &stopped)) {
+    if (!evaluate(source, result, where, ScriptName("scriptEvaluate:", script), &stopped)) {
         if (!stopped)
             GameManager::actionLog(true,
                                "Runtime error in scriptEvaluate(objectId: %d, instanceId: %d, actionId: %d, commandId: "

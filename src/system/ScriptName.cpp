@@ -1,23 +1,37 @@
 #include "system/ScriptName.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace rimo {
 
-ScriptName::ScriptName(const char* pattern, std::initializer_list<int> numbers, std::string_view tail)
-    : _pattern(pattern), _tail(tail) {
-    std::copy_n(numbers.begin(), std::min<size_t>(numbers.size(), kMaxNumbers), _numbers);
+ScriptName::ScriptName(const char* pattern, const int* numbers, size_t count, std::string_view tail)
+    : _pattern(pattern), _count(std::min(count, kMaxNumbers)), _tail(tail) {
+    std::copy_n(numbers, _count, _numbers);
+}
+
+ScriptName& ScriptName::operator=(const ScriptName& other) {
+    _pattern = other._pattern;
+    std::copy_n(other._numbers, kMaxNumbers, _numbers);
+    _count = other._count;
+    _keeps = other._keeps;
+    _kept = other._kept;
+    _tail = _keeps ? std::string_view(_kept) : other._tail;
+    return *this;
 }
 
 std::string ScriptName::str() const {
     std::string text;
-    if (_pattern) {
-        char formatted[256];
-        // (the pattern takes what it names of the five; the rest are not read)
-        std::snprintf(formatted, sizeof formatted, _pattern, _numbers[0], _numbers[1], _numbers[2], _numbers[3],
-                      _numbers[4]);
-        text = formatted;
+    size_t next = 0;
+    for (const char* at = _pattern; at && *at; ++at) {
+        if (at[0] == '%' && at[1] == 'd' && next < _count) {
+            text += std::to_string(_numbers[next++]);
+            ++at;
+        } else if (at[0] == '%' && at[1] == '%') {
+            text += '%';
+            ++at;
+        } else {
+            text += *at;
+        }
     }
     text.append(_tail.data(), _tail.size());
     return text;

@@ -2,12 +2,14 @@
 // into text only where the text is needed: a stop's line, the look-up of a refused key, a frames' budget. The
 // hundreds of conditions a frame asks need none of them, and would otherwise each format and allocate both.
 //
-// A name is a literal printf pattern of at most five ints (or none), followed by a text (or none). It refers to
-// the text and the pattern it is made from, without a copy: it lives no longer than the call it names (a name
-// made of a temporary string in the call's own expression lives exactly as long).
+// A name is a literal pattern in which each "%d" stands for the next of at most five ints (more do not compile),
+// followed by a text (or none). The pattern is no printf format: nothing else in it is read as a conversion, and a
+// "%d" past the ints given stays as it is. A name refers to the pattern and to a text the caller holds, without a
+// copy: it lives no longer than they do. A name made of a temporary string keeps the string (a name may be kept
+// after the expression that made it); a pattern's text can't be a temporary.
 #pragma once
 
-#include <initializer_list>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,21 +17,43 @@ namespace rimo {
 
 class ScriptName {
 public:
-    ScriptName(const std::string& text) : _tail(text) {}
+    static constexpr size_t kMaxNumbers = 5;
+
     ScriptName(const char* text) : _tail(text) {}
-    // The pattern (a literal) with these ints, then the tail.
-    ScriptName(const char* pattern, std::initializer_list<int> numbers, std::string_view tail = {});
+    ScriptName(const std::string& text) : _tail(text) {}
+    ScriptName(std::string&& text) : _kept(std::move(text)), _keeps(true) { _tail = _kept; }
+    // The pattern (a literal), then the text.
+    ScriptName(const char* pattern, const char* tail) : _pattern(pattern), _tail(tail) {}
+    // The pattern (a literal) with these ints, then the text.
+    template <size_t N>
+    ScriptName(const char* pattern, const int (&numbers)[N], const char* tail = "")
+        : ScriptName(pattern, numbers, N, tail) {
+        static_assert(N <= kMaxNumbers, "a script's name holds at most five ints");
+    }
+    template <size_t N>
+    ScriptName(const char* pattern, const int (&numbers)[N], const std::string& tail)
+        : ScriptName(pattern, numbers, N, tail) {
+        static_assert(N <= kMaxNumbers, "a script's name holds at most five ints");
+    }
+    template <size_t N> ScriptName(const char* pattern, const int (&numbers)[N], std::string&& tail) = delete;
+
+    // (a copy of a name that keeps its text keeps a copy)
+    ScriptName(const ScriptName& other) { *this = other; }
+    ScriptName& operator=(const ScriptName& other);
 
     // No pattern and no text.
     bool empty() const { return !_pattern && _tail.empty(); }
-    // The text (a formatted pattern is cut at 255 bytes).
     std::string str() const;
 
 private:
-    static constexpr int kMaxNumbers = 5;
+    ScriptName(const char* pattern, const int* numbers, size_t count, std::string_view tail);
+
     const char* _pattern = nullptr;
     int _numbers[kMaxNumbers] = {};
+    size_t _count = 0;
     std::string_view _tail;
+    std::string _kept;
+    bool _keeps = false;
 };
 
 } // namespace rimo

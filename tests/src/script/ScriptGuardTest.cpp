@@ -3,9 +3,11 @@
 // start, and the game's next frame runs no script into the limit again.
 #include <gtest/gtest.h>
 
+#include <js/GCAPI.h>
 #include <jsapi.h>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -112,27 +114,36 @@ TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
     struct Case {
         const char* where; // in the stop's line
         std::function<void()> run;
+        std::string line = {}; // the whole line, when given
     };
+    ASSERT_NE(walkerAction(), nullptr);
+    const std::string ids = "objectId: 2, instanceId: " + std::to_string(walker()->getInstanceId());
+    const std::string actionIds = ids + ", actionId: " + std::to_string(walkerAction()->getId());
+    const std::string staysOut = " ran longer than 0.2 s and was stopped; it does not run again until the next start.";
     const std::vector<Case> cases = {
         {"The script in the Execute Script command (objectId: 2,",
          [&] {
-             inject(R"j({"commandType": 50, "scriptEvaluate": {"script": "for (;;) spendProcessorMs(1);"}})j");
+             inject(R"j({"id": 41, "commandType": 50, "scriptEvaluate": {"script": "for (;;) spendProcessorMs(1);"}})j");
              play.step(1);
-         }},
+         },
+         "The script in the Execute Script command (" + actionIds + ", commandId: 41)" + staysOut},
         {"The script in the script condition (objectId: 2,",
-         [&] { checkCondition(24, "script", R"j({"script": "(function(){ for (;;) spendProcessorMs(1); })()"})j"); }},
+         [&] { checkCondition(24, "script", R"j({"script": "(function(){ for (;;) spendProcessorMs(1); })()"})j"); },
+         "The script in the script condition (" + ids + ")" + staysOut},
         {"The script in the plugin condition (pluginId: 7, index: 3,",
          [&] {
              eval("Rimo.plugins.getById = function (id) { return id === 7 ? { execLinkCondition: function () { "
                   "for (;;) spendProcessorMs(1); } } : null; }");
              checkCondition(1703, "custom", R"j({"customId": 1, "valueJson": "{}"})j");
-         }},
+         },
+         "The script in the plugin condition (pluginId: 7, index: 3, " + ids + ", linkId: 9)" + staysOut},
         {"The script in the plugin command (command: 1802,",
          [&] {
              eval("Rimo.plugins.execActionCommand = function () { for (;;) spendProcessorMs(1); }");
-             inject(R"j({"commandType": 1802, "custom": {"customId": 1, "valueJson": "{}"}})j");
+             inject(R"j({"id": 42, "commandType": 1802, "custom": {"customId": 1, "valueJson": "{}"}})j");
              play.step(1);
-         }},
+         },
+         "The script in the plugin command (command: 1802, " + actionIds + ", commandId: 42)" + staysOut},
         {"The script in the assign script of a switch/variable change (objectId: 2,",
          [&] {
              inject(std::string(R"j({"commandType": 31, "switchVariableChange": {"swtch": false, "variableObjectId": 0,
@@ -192,6 +203,9 @@ TEST_F(ScriptGuardTest, AnEndlessScriptAtEveryEntryIsStoppedOnceAndStaysOut) {
         c.run();
         EXPECT_EQ(stops(), before + 1);
         EXPECT_EQ(lastStop().rfind(c.where, 0), 0u) << lastStop();
+        if (!c.line.empty()) {
+            EXPECT_EQ(lastStop(), c.line);
+        }
         EXPECT_EQ(runtimeErrors(), errors);
         // the game's next frame runs into no limit, and the game goes on
         const int frame = play.frame();
@@ -764,6 +778,96 @@ TEST_F(ScriptGuardTest, ScriptLinesAreBoundInTheLogFileAndWholeOnTheConsole) {
         shown += line.find(":xxxxxxxx") != std::string::npos;
     EXPECT_EQ(shown, 50);
     EXPECT_NE(TempFolder::read(file).find("xxxx... (1044482 bytes more)"), std::string::npos);
+}
+
+// A call's name reads as its pattern with its ints, then its text as it is: nothing in the text is read, and
+// nothing in the pattern but "%d" takes an int.
+TEST(ScriptNameText, IsThePatternWithItsIntsThenTheTextAsItIs) {
+    const std::string text = "{\"say\": \"50%d %s %n %% done\"}";
+    const struct {
+        rimo::ScriptName name;
+        std::string reads;
+    } cases[] = {
+        {rimo::ScriptName("the script condition (objectId: %d, instanceId: %d)", {2, -7}),
+         "the script condition (objectId: 2, instanceId: -7)"},
+        {rimo::ScriptName("custom:%d:", {INT_MIN}, text), "custom:-2147483648:" + text},
+        {rimo::ScriptName("%d:%d:%d:%d:%d", {1, 22, 333, 4444, INT_MAX}), "1:22:333:4444:2147483647"},
+        {rimo::ScriptName("%d of 100%% and %s %f", {4}), "4 of 100% and %s %f"},
+        {rimo::ScriptName(text), text},
+        {rimo::ScriptName(text.c_str()), text},
+        // made of a temporary, and kept past it
+        {rimo::ScriptName("native plugin " + text + text), "native plugin " + text + text},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.name.str(), c.reads);
+    // a copy outlives the name it was copied from
+    std::vector<rimo::ScriptName> kept;
+    for (const auto& c : cases)
+        kept.push_back(rimo::ScriptName(c.name));
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i].str(), cases[i].reads);
+}
+
+// A key is its text: a script stopped under one key refuses that key only, not one whose ints differ, and the
+// stop's line names the call as it was made.
+TEST_F(ScriptGuardTest, KeysThatDifferOnlyInTheirIntsAreRefusedApart) {
+    start();
+    const std::string value = "{\"n\": 1}";
+    // 1: ran, 0: refused or stopped
+    auto run = [&](const rimo::ScriptName& key, const char* script) {
+        bool stopped = false;
+        const std::string what = std::string(" (") + script + ")";
+        const bool ran = rimo::runGuardedScript(
+            rimo::ScriptName("the condition %d of plugin %d", {3, 7}, what), key,
+            [&](cocos2d::ScriptingCore* host, JSContext*) { return host->evalString(script); }, &stopped);
+        EXPECT_NE(ran, stopped) << script;
+        return ran;
+    };
+    EXPECT_FALSE(run(rimo::ScriptName("linkConditionCustom:%d:%d:", {7, 3}, value), "for (;;) spendProcessorMs(1);"));
+    EXPECT_EQ(lastStop(), "The script in the condition 3 of plugin 7 (for (;;) spendProcessorMs(1);) " +
+                              std::string(kStopped) + "; it does not run again until the next start.");
+    const struct {
+        rimo::ScriptName key;
+        bool runs;
+    } cases[] = {
+        {rimo::ScriptName("linkConditionCustom:%d:%d:", {7, 4}, value), true},
+        {rimo::ScriptName("linkConditionCustom:%d:%d:", {73, 0}, value), true},
+        {rimo::ScriptName("linkConditionCustom:%d:%d:", {7, 3}, "{\"n\": 2}"), true},
+        {rimo::ScriptName("linkConditionCustom:%d:%d:", {7, 3}, value), false},
+        {rimo::ScriptName("linkConditionCustom:%d:3:", {7}, value), false},
+        {rimo::ScriptName("linkConditionCustom:7:3:" + value), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.key, "true"), c.runs) << c.key.str();
+    EXPECT_EQ(stops(), 1);
+}
+
+// What the guard reads of the scripts' memory is what the engine's memory object says: its heap and what its
+// things allocated besides, whatever the scripts hold.
+TEST_F(ScriptGuardTest, TheScriptsMemoryIsTheEnginesHeapAndWhatItsThingsAllocated) {
+    start();
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    JSAutoRealm realm(cx, global);
+    JS::RootedObject memory(cx, js::gc::NewMemoryInfoObject(cx));
+    ASSERT_TRUE(memory);
+    const char* holds[] = {
+        "var held = null; 0",
+        "held = []; for (var i = 0; i < 300000; ++i) held.push({ n: i }); 0",
+        "held = 'x'.repeat(40 << 20) + held.length; 0",
+        "held = new Uint8Array(48 << 20); held.fill(1); 0",
+        "held = new Array(2000000).fill(1.5); 0",
+    };
+    for (const char* hold : holds) {
+        SCOPED_TRACE(hold);
+        eval(hold);
+        const long long read = rimo::ScriptWatchdog::scriptBytes();
+        JS::RootedValue heap(cx);
+        JS::RootedValue allocated(cx);
+        ASSERT_TRUE(JS_GetProperty(cx, memory, "gcBytes", &heap) && JS_GetProperty(cx, memory, "mallocBytes", &allocated));
+        EXPECT_EQ(read, static_cast<long long>(heap.toNumber() + allocated.toNumber()));
+    }
+    eval("held = null; 0");
 }
 
 } // namespace script_guard_test

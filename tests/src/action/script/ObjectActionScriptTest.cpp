@@ -73,12 +73,16 @@ using namespace object_action_script_test;
 TEST_F(ObjectActionScript, ScriptConditionsHoldOnTrueAndNonZeroNumbers) {
     ASSERT_NE(action, nullptr);
     struct Case {
-        const char* script;
+        std::string script;
         bool expected;
     };
     const Case cases[] = {
         {"true", true},   {"false", false}, {"1", true},           {"0.7", false}, {"-2.5", true},
         {"'yes'", false}, {"", false},      {"objectId === 4", true}, {"typeof instanceId === 'number'", true},
+        // the script's text is the expression as it is, whatever it ends with
+        {"true // a comment to the end of the line", true}, {"/* first */ 1 /* last */", true},
+        {"0 //", false}, {"'\u00e9t\u00e9 \u65e5' === '\\u00e9t\\u00e9 \\u65e5'", true},
+        {"'\u00e9t\u00e9'.length === 3 && instanceId === " + std::to_string(guard->getInstanceId()), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
