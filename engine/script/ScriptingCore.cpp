@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -127,85 +126,6 @@ struct EnvironmentPreparer : public js::ScriptEnvironmentPreparer {
     }
 };
 
-namespace {
-
-// The promise jobs, in the order they were queued, each with the account of the work that queued it.
-class AccountedJobQueue : public JS::JobQueue {
-public:
-    ScriptingCore::JobAccount queuedBy;
-    ScriptingCore::JobRunner runOn;
-
-    JSObject* getIncumbentGlobal(JSContext* cx) override { return JS::CurrentGlobalOrNull(cx); }
-    bool enqueuePromiseJob(JSContext* cx, JS::HandleObject, JS::HandleObject job, JS::HandleObject,
-                           JS::HandleObject) override {
-        _jobs.push_back(Job{std::make_unique<JS::PersistentRootedObject>(cx, job), queuedBy ? queuedBy() : 0});
-        JS::JobQueueMayNotBeEmpty(cx);
-        return true;
-    }
-    // A job that fails with an exception has it reported; one ended by a stop (no exception) is not.
-    void runJobs(JSContext* cx) override {
-        if (_draining || _putAside > 0) return;
-        _draining = true;
-        ScriptingCore* core = ScriptingCore::peekInstance();
-        JS::RootedObject job(cx);
-        JS::RootedValue result(cx);
-        while (!_jobs.empty()) {
-            job = _jobs.front().job->get();
-            const int account = _jobs.front().account;
-            _jobs.pop_front();
-            if (_jobs.empty()) JS::JobQueueIsEmpty(cx);
-            JSAutoRealm realm(cx, job);
-            const std::function<bool()> run = [&] {
-                return JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result);
-            };
-            const bool ok = account != 0 && runOn ? runOn(account, run) : run();
-            if (!ok && core) core->reportPendingException(cx);
-        }
-        _draining = false;
-    }
-    bool empty() const override { return _jobs.empty(); }
-    void clear() { _jobs.clear(); }
-
-private:
-    struct Job {
-        std::unique_ptr<JS::PersistentRootedObject> job;
-        int account = 0;
-    };
-    // The queue put aside while the engine's debugger runs code of its own. What the game's code queues meanwhile
-    // (the debugger may call it, as the calls it routes) is not run by the debugger, which could not run it: it
-    // is queued after the jobs put aside, in the order the game queued them, and runs when they do.
-    class Saved : public SavedJobQueue {
-    public:
-        Saved(JSContext* cx, AccountedJobQueue* queue)
-            : _cx(cx), _queue(queue), _jobs(std::move(queue->_jobs)), _draining(queue->_draining) {
-            queue->_jobs.clear();
-            queue->_draining = false;
-            ++queue->_putAside;
-        }
-        ~Saved() override {
-            --_queue->_putAside;
-            for (Job& job : _queue->_jobs)
-                _jobs.push_back(std::move(job));
-            _queue->_jobs = std::move(_jobs);
-            _queue->_draining = _draining;
-            if (!_queue->_jobs.empty()) JS::JobQueueMayNotBeEmpty(_cx);
-        }
-
-    private:
-        JSContext* _cx;
-        AccountedJobQueue* _queue;
-        std::deque<Job> _jobs;
-        bool _draining;
-    };
-    js::UniquePtr<SavedJobQueue> saveJobQueue(JSContext* cx) override { return js::MakeUnique<Saved>(cx, this); }
-
-    std::deque<Job> _jobs;
-    bool _draining = false;
-    int _putAside = 0; // queues put aside by the debugger, whose jobs wait for them
-};
-
-} // namespace
-
 struct ScriptingCore::Impl {
     JSContext* cx = nullptr;
     JS::Realm* outerRealm = nullptr;
@@ -215,7 +135,8 @@ struct ScriptingCore::Impl {
     LogHandler logHandler;
     EnvironmentPreparer preparer;
     int callDepth = 0;
-    AccountedJobQueue jobs;
+    bool runningJobs = false; // the engine's queue runs its jobs
+    bool jobsHeld = false;    // the jobs wait for runQueuedJobs
 
     std::unordered_map<std::string, std::unique_ptr<ProxyClass>> proxyClasses; // by type name
     std::unordered_set<const JSClass*> proxyJSClasses;
@@ -349,8 +270,13 @@ bool ScriptingCore::start() {
     }
     // Without a quota, deep recursion would overrun the native stack instead of raising an error.
     JS_SetNativeStackQuota(cx, kNativeStackQuota);
-    // The job queue must be set up before the self-hosted code.
-    JS::SetJobQueue(cx, &_impl->jobs);
+    // The engine's own job queue, which runs the promise jobs in the order the engine queues them; set up before the
+    // self-hosted code.
+    if (!js::UseInternalJobQueues(cx)) {
+        cocos2d::log("script engine: cannot set up the job queue");
+        JS_DestroyContext(cx);
+        return false;
+    }
     if (!JS::InitSelfHostedCode(cx)) {
         cocos2d::log("script engine: cannot initialise the built-in library");
         JS_DestroyContext(cx);
@@ -407,7 +333,6 @@ void ScriptingCore::cleanup() {
         held->_root.reset();
     _impl->heldValues.clear();
     _impl->unhandledRejections.clear();
-    _impl->jobs.clear();
     _impl->unfitScripts.clear();
     _impl->global.reset();
     JS::LeaveRealm(cx, _impl->outerRealm);
@@ -449,16 +374,24 @@ bool ScriptingCore::endCall(bool ok, JS::MutableHandleValue result) {
     return ok;
 }
 
-void ScriptingCore::setJobAccounts(JobAccount queuedBy, JobRunner runOn) {
-    _impl->jobs.queuedBy = std::move(queuedBy);
-    _impl->jobs.runOn = std::move(runOn);
+void ScriptingCore::holdBackQueuedJobs() {
+    _impl->jobsHeld = true;
+    // (the engine's queue, told to stop outside its run, would stay stopped)
+    if (_impl->runningJobs) js::StopDrainingJobQueue(_impl->cx);
+}
+
+void ScriptingCore::runQueuedJobs() {
+    _impl->jobsHeld = false;
+    afterTopLevelCall();
 }
 
 void ScriptingCore::afterTopLevelCall() {
-    if (_impl->callDepth > 0 || !_impl->cx) return;
+    if (_impl->callDepth > 0 || !_impl->cx || _impl->jobsHeld) return;
     JSContext* cx = _impl->cx;
     ++_impl->callDepth;
-    _impl->jobs.runJobs(cx);
+    _impl->runningJobs = true;
+    js::RunJobs(cx);
+    _impl->runningJobs = false;
     --_impl->callDepth;
     // Report the rejections that no handler took up, as uncaught errors.
     std::vector<std::unique_ptr<JS::PersistentRootedObject>> rejected;

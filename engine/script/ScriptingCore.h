@@ -116,13 +116,10 @@ public:
     bool callGlobalFunction(const char* name, const std::vector<ScriptValue>& args,
                             ScriptValue* result = nullptr);
 
-    // The promise jobs run once the outermost call has returned, in the order they were queued, each on the
-    // account of the work that queued it: `queuedBy` names the account running when a job is queued (0: none),
-    // `runOn` runs a job on its account (what the job gave; a job whose account is gone may be dropped). Without
-    // them every job simply runs.
-    using JobAccount = std::function<int()>;
-    using JobRunner = std::function<bool(int account, const std::function<bool()>& job)>;
-    void setJobAccounts(JobAccount queuedBy, JobRunner runOn);
+    // The promise jobs queued (those after the one running now, while they run) wait until runQueuedJobs.
+    void holdBackQueuedJobs();
+    // Runs the promise jobs queued, held back or not (outside any script).
+    void runQueuedJobs();
 
     // ---- errors and output
     // Installs the reporter of uncaught errors and returns the previous one. With none installed, errors
@@ -189,6 +186,7 @@ private:
                   JS::MutableHandle<JS::Value> outVal, JS::Handle<JSObject*> global);
     // Closes a call opened by raising the call depth: reports a failure, then runs the deferred jobs.
     bool endCall(bool ok, JS::MutableHandle<JS::Value> result);
+    // Once the outermost call has returned: the promise jobs run, in the engine's own queue and order.
     void afterTopLevelCall();
 
     struct Impl;

@@ -27,23 +27,6 @@ bool evaluate(const std::string& source, ScriptValue& result, const ScriptName& 
         stopped);
 }
 
-// The same for a plugin's condition or command: its time is the plugin's own (its per-call limit and frames'
-// budget), and a stop takes out that plugin only, not the condition or command (*stopped is then set).
-bool evaluateForPlugin(int pluginId, const std::string& source, ScriptValue& result, const ScriptName& where,
-                       const ScriptName& key, bool* stopped) {
-    bool stoppedInPlugin = false;
-    const bool ok = runGameScript(
-        where, key,
-        [&](ScriptingCore* core, JSContext*) {
-            return runOnPluginAccount(
-                pluginId, [&] { return core->evalString(source.c_str(), result, "action"); }, &stoppedInPlugin);
-        },
-        stopped);
-    if (!stoppedInPlugin) return ok;
-    if (stopped) *stopped = true;
-    return false;
-}
-
 // The pieces one after another, made in one allocation (a condition's source is made each time it is asked).
 std::string joined(std::initializer_list<std::string_view> pieces) {
     size_t size = 0;
@@ -143,7 +126,7 @@ bool ObjectAction::checkLinkConditionCustom(data::ObjectActionLinkConditionCusto
                            {c->getPluginId(), c->getPluginIndex(), objectId, instanceId, linkId});
     const ScriptName key("linkConditionCustom:%d:%d:", {c->getPluginId(), c->getPluginIndex()}, value);
     bool stopped = false;
-    if (!evaluateForPlugin(c->getPluginId(), source, result, where, key, &stopped)) {
+    if (!evaluate(source, result, where, key, &stopped)) {
         if (!stopped)
             GameManager::actionLog(true,
                                "Runtime error in linkConditionCustom(pluginId: %d, index: %d, value: %s, objectId: %d, "
@@ -197,7 +180,7 @@ int ObjectAction::execActionCustom(data::ObjectCommandData* command) {
                             _object->getInstanceId(), getId(), static_cast<int>(command->getId())});
     const ScriptName key("custom:%d:", {static_cast<int>(command->getCommandType())}, value);
     // A missing plugin function or a failing call is silent: the command is consumed.
-    if (!evaluateForPlugin(code / 100, source, result, where, key, nullptr)) return 0;
+    if (!evaluate(source, result, where, key, nullptr)) return 0;
     return intResult(result);
 }
 

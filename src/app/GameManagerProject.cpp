@@ -492,10 +492,5 @@ bool runGameScript(const ScriptName& where, const ScriptName& key,
     return scripts && scripts->run(where, key, body, stopped);
 }
 
-bool runOnPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped) {
-    *stopped = false;
-    GameScriptHost* scripts = gameSubsystems().scripts;
-    return scripts ? scripts->runOnPluginAccount(pluginId, body, stopped) : body();
-}
 
 } // namespace rimo

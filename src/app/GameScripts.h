@@ -22,10 +22,4 @@ bool runGameScript(const ScriptName& where, const ScriptName& key,
                    const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
                    bool* stopped = nullptr);
 
-// Runs body, inside runGameScript's body, on the account of the loaded script plugin with this id (its link
-// condition or command): the plugin's per-call limit and frames' budget; a stop takes out the plugin whose code
-// ran and sets *stopped, its line written. Without such a plugin body simply runs. What body returned; true after
-// a stop.
-bool runOnPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped);
-
 } // namespace rimo

@@ -65,8 +65,6 @@ public:
     virtual bool run(const ScriptName& where, const ScriptName& key,
                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
                      bool* stopped) = 0;
-    // Runs body on the account of the script plugin with this id (see GameScripts.h).
-    virtual bool runOnPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped) = 0;
     // The plugins' state as a save keeps it (JSON text); nothing when it could not be read. And as a loaded
     // save gives it back: false when the plugins did not take it.
     virtual std::optional<std::string> getPluginSaveData() = 0;

@@ -48,26 +48,12 @@ struct LoadedPlugin {
     // The names under which the manager keeps its state on the plugin object (stateNamesAfterReload): what it
     // saves is read from there, even once a load or the plugin has put another state in its place.
     std::vector<std::string> stateNames;
-    // What the getter of its update gave last, and the wrapper that calls it on the plugin's account.
-    std::unique_ptr<PersistentScriptValue> gotUpdate;
-    std::unique_ptr<PersistentScriptValue> gotWrapper;
-    // The update, or its getter, that can't be changed where it is, whose calls are routed through a wrapper.
-    std::unique_ptr<PersistentScriptValue> routed;
 };
 std::vector<LoadedPlugin> s_plugins;
 int s_lastPluginKey = 0;
 // Records taken out while the game's scripts were on the stack, where the engine can't start keeping code out:
 // their code is kept out once the call has ended (keepOutPluginsTakenOutLater).
 std::vector<int> s_keepOutLater;
-
-// The record whose account runs now (runOnRecordAccount); 0: none.
-int s_accountKey = 0;
-
-bool isTakenOut(int key) {
-    for (const LoadedPlugin& plugin : s_plugins)
-        if (plugin.key == key) return plugin.takenOut;
-    return false;
-}
 
 bool doNothing(JSContext*, unsigned argc, JS::Value* vp) {
     JS::CallArgsFromVp(argc, vp).rval().setUndefined();
@@ -171,263 +157,6 @@ void dropData(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal, 
         }
     }
     JS_ClearPendingException(cx);
-}
-
-// The object behind the script's proxies in front of it (a proxy's traps are not run for this); null for a revoked
-// one.
-JSObject* behindProxies(JSObject* object) {
-    for (int depth = 0; object && js::IsScriptedProxy(object) && depth < 64; ++depth)
-        object = js::GetProxyTargetObject(object);
-    return object;
-}
-
-// The record whose plugin object `self` is (seen through proxies); else `fallback`.
-int recordKeyOf(JS::HandleValue self, int fallback) {
-    if (!self.isObject()) return fallback;
-    JSObject* object = behindProxies(&self.toObject());
-    for (const LoadedPlugin& plugin : s_plugins)
-        if (plugin.object && plugin.object->get().isObject() && behindProxies(&plugin.object->get().toObject()) == object)
-            return plugin.key;
-    return fallback;
-}
-
-// Runs body on the record's account (ScriptWatchdog::runAccounted). A stop takes out the plugin whose code ran
-// innermost (another's, that this one called); this one when none did (a native function it called, returned
-// past the limit).
-bool runOnRecordAccount(int key, const std::function<bool()>& body, bool* stopped, bool everyFrame) {
-    // (the record whose work runs, for the promise jobs it queues)
-    const int outer = s_accountKey;
-    const auto onAccount = [&] {
-        s_accountKey = key;
-        const bool ok = body();
-        s_accountKey = outer;
-        return ok;
-    };
-    return ScriptWatchdog::getInstance().runAccounted(
-        "plugin " + std::to_string(key), onAccount,
-        [key] {
-            const ScriptWatchdog& watchdog = ScriptWatchdog::getInstance();
-            const std::string note = takeOutPluginOnStack(watchdog.getStoppedScriptKey(),
-                                                          watchdog.getStoppedSources(), nullptr, true);
-            return note.empty() ? takeOutPluginOnStack(key, {}, nullptr, true) : note;
-        },
-        stopped, everyFrame);
-}
-
-// The record whose account a wrapper's call is on: the plugin it is called on (`this`), else the record whose key
-// is in the wrapper's slot 1; a key below 0 (a wrapper on a prototype that other objects may share) is for the
-// plugins' objects only. 0: none.
-int accountOfCall(const JS::CallArgs& args, JS::HandleValue self) {
-    const JS::Value keyValue = js::GetFunctionNativeReserved(&args.callee(), 1);
-    const int key = keyValue.isInt32() ? keyValue.toInt32() : 0;
-    return recordKeyOf(self, std::max(key, 0));
-}
-
-// A plugin's function, called on the account of its plugin (accountOfCall): its time is the plugin's, and a stop
-// ends that plugin's call only (it is taken out; the caller gets undefined and goes on). What the function throws,
-// stopped or not, is thrown to the caller as it was: the script side's own business. Reserved slots: the plugin's
-// function, the plugin's key.
-bool callOnPluginAccount(JSContext* cx, unsigned argc, JS::Value* vp) {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    JS::RootedValue function(cx, js::GetFunctionNativeReserved(&args.callee(), 0));
-    const bool constructing = args.isConstructing();
-    JS::RootedValue self(cx, constructing ? JS::UndefinedValue() : args.thisv());
-    const int key = accountOfCall(args, self);
-    JS::RootedValueVector values(cx);
-    if (!values.append(args.array(), args.length())) return false;
-    // Taken out: none of its code runs again (the manager may hold this function since before).
-    if (key != 0 && isTakenOut(key)) {
-        args.rval().setUndefined();
-        return true;
-    }
-    const auto call = [&] {
-        if (!constructing) return JS::Call(cx, self, function, JS::HandleValueArray(values), args.rval());
-        JS::RootedObject made(cx);
-        if (!JS::Construct(cx, function, JS::HandleValueArray(values), &made)) return false;
-        args.rval().setObject(*made);
-        return true;
-    };
-    if (key == 0) return call();
-    bool stopped = false;
-    const bool ok = runOnRecordAccount(key, call, &stopped, false);
-    if (stopped) args.rval().setUndefined();
-    return ok;
-}
-
-// A function that calls `function` (a plugin's) through `native`; reserved slots: the function, the key.
-JSObject* accountedFunction(JSContext* cx, JSNative native, unsigned flags, JS::HandleValue function, int key) {
-    JSFunction* wrapper = js::NewFunctionWithReserved(cx, native, 0, flags, "update");
-    if (!wrapper) return nullptr;
-    JSObject* object = JS_GetFunctionObject(wrapper);
-    js::SetFunctionNativeReserved(object, 0, function);
-    js::SetFunctionNativeReserved(object, 1, JS::Int32Value(key));
-    return object;
-}
-
-// The plugin's getter of its update, read on the plugin's account: the function it gives is called on the plugin's
-// account too (the same wrapper while the getter gives the same function). Reserved slots: the getter, the key.
-bool getOnPluginAccount(JSContext* cx, unsigned argc, JS::Value* vp) {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    JS::RootedValue getter(cx, js::GetFunctionNativeReserved(&args.callee(), 0));
-    JS::RootedValue self(cx, args.thisv());
-    const int key = accountOfCall(args, self);
-    if (key == 0) return JS::Call(cx, self, getter, JS::HandleValueArray::empty(), args.rval());
-    if (isTakenOut(key)) {
-        args.rval().setUndefined();
-        return true;
-    }
-    bool stopped = false;
-    const bool ok = runOnRecordAccount(
-        key, [&] { return JS::Call(cx, self, getter, JS::HandleValueArray::empty(), args.rval()); }, &stopped, false);
-    if (stopped) args.rval().setUndefined();
-    const JS::Value got = args.rval();
-    if (!ok || !got.isObject() || !JS::IsCallable(&got.toObject()) ||
-        JS_IsNativeFunction(&got.toObject(), callOnPluginAccount))
-        return ok;
-    LoadedPlugin* record = nullptr;
-    for (LoadedPlugin& plugin : s_plugins)
-        if (plugin.key == key) record = &plugin;
-    if (record && record->gotUpdate && record->gotUpdate->get() == got && record->gotWrapper) {
-        args.rval().set(record->gotWrapper->get());
-        return true;
-    }
-    JS::RootedValue function(cx, got);
-    JSObject* wrapper = accountedFunction(cx, callOnPluginAccount, JSFUN_CONSTRUCTOR, function, key);
-    if (!wrapper) return false;
-    args.rval().setObject(*wrapper);
-    if (record) {
-        record->gotUpdate = std::make_unique<PersistentScriptValue>();
-        record->gotUpdate->set(function);
-        record->gotWrapper = std::make_unique<PersistentScriptValue>();
-        record->gotWrapper->set(args.rval());
-    }
-    return true;
-}
-
-// An update (or its getter) that can't be changed where it is (of a frozen object) has its calls, however they
-// reach it, routed through the wrapper that makes them on the plugin's account, once for the function it is.
-void routeUnchangeable(JSContext* cx, JS::Handle<JS::PropertyDescriptor> descriptor, int key) {
-    LoadedPlugin* record = nullptr;
-    for (LoadedPlugin& plugin : s_plugins)
-        if (plugin.key == key) record = &plugin;
-    JS::RootedValue function(cx);
-    if (descriptor.hasValue()) function = descriptor.value();
-    else if (descriptor.getter()) function.setObject(*descriptor.getter());
-    // A bound function (no code of its own) has the calls of the function it calls routed: the calls it makes, with
-    // the `this` and arguments it binds.
-    for (int depth = 0; depth < 64 && function.isObject() && JS_ObjectIsFunction(&function.toObject()) &&
-                        JS_IsFunctionBound(JS_GetObjectFunction(&function.toObject()));
-         ++depth) {
-        JSObject* target = JS_GetBoundFunctionTarget(JS_GetObjectFunction(&function.toObject()));
-        if (!target) break;
-        function.setObject(*target);
-    }
-    if (!record || !function.isObject() || !JS::IsCallable(&function.toObject()) ||
-        (record->routed && record->routed->get() == function))
-        return;
-    JSObject* wrapper = accountedFunction(cx, descriptor.hasValue() ? callOnPluginAccount : getOnPluginAccount,
-                                          descriptor.hasValue() ? JSFUN_CONSTRUCTOR : 0, function, key);
-    if (!wrapper) {
-        JS_ClearPendingException(cx);
-        return;
-    }
-    JS::RootedValue wrapperValue(cx, JS::ObjectValue(*wrapper));
-    // (one that can't be routed, a generator's, is not tried again every frame)
-    routeCallsThrough(function, wrapperValue);
-    record->routed = std::make_unique<PersistentScriptValue>();
-    record->routed->set(function);
-}
-
-// The plugin's update (the function of its object named "update"), the function the manager calls every frame, is
-// called on the plugin's account from now on, however the manager reaches it (a reference it keeps included, once it
-// took it after this): a value of the plugin's own (writable, sealed ones included) or one its prototype gives it, a
-// getter (what it gives is called on the account), behind a proxy (on the object the proxy stands for). Made at
-// the load and again before every frame's update, so that an update the plugin puts in place later is too. No code
-// of the plugin's runs for it (a proxy's traps are not asked). One that can't be changed (of a frozen object) has
-// its calls routed (routeUnchangeable). The plugin's other functions are left as they are: the plugin's calls among its own
-// functions stay as fast as ever; a stop in them, under the manager's call, still takes out the plugin whose code
-// ran.
-void callOnOwnAccount(JSContext* cx, JS::HandleObject plugin, int key) {
-    JS::RootedObject object(cx, behindProxies(plugin));
-    if (!object) return;
-    JS::RootedObject holder(cx, object);
-    JS::RootedId id(cx);
-    JS::RootedString name(cx, JS_AtomizeString(cx, "update"));
-    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> found(cx);
-    bool ok = name && JS_StringToId(cx, name, &id);
-    for (int depth = 0; ok && holder && depth < 64; ++depth) {
-        holder = behindProxies(holder);
-        if (!holder) break;
-        if (!JS_GetOwnPropertyDescriptorById(cx, holder, id, &found)) ok = false;
-        else if (found.isSome()) break;
-        else if (!JS_GetPrototype(cx, holder, &holder)) ok = false;
-    }
-    if (!ok || !holder || found.isNothing()) {
-        JS_ClearPendingException(cx);
-        return;
-    }
-    JS::Rooted<JS::PropertyDescriptor> descriptor(cx, *found);
-    const bool own = holder.get() == object.get();
-    bool extensible = false;
-    if (!own && !JS_IsExtensible(cx, object, &extensible)) {
-        JS_ClearPendingException(cx);
-        return;
-    }
-    // Changed where it is when it can be (one of a prototype stays the prototype's: the plugin's own properties stay
-    // as they are, and an update its class, or a class it turns to, gives it later is found there); else one of the
-    // plugin's own in front of the prototype's, when the plugin may have one (a frozen prototype's).
-    const bool changeable = found->configurable() || (descriptor.hasValue() && found->writable());
-    if (!changeable && (own || !extensible)) {
-        routeUnchangeable(cx, descriptor, key);
-        return;
-    }
-    JS::RootedObject target(cx, changeable ? holder : object);
-    // (one on a prototype is the plugins' objects' only)
-    const int wrapperKey = target == object ? key : -key;
-    if (target != holder) {
-        descriptor.setConfigurable(true);
-        if (descriptor.hasValue()) descriptor.setWritable(true);
-    }
-    if (descriptor.hasValue()) {
-        JS::RootedValue value(cx, descriptor.value());
-        if (!value.isObject() || !JS::IsCallable(&value.toObject()) ||
-            JS_IsNativeFunction(&value.toObject(), callOnPluginAccount))
-            return;
-        JSObject* wrapper = accountedFunction(cx, callOnPluginAccount, JSFUN_CONSTRUCTOR, value, wrapperKey);
-        if (wrapper) value.setObject(*wrapper);
-        if (wrapper) descriptor.setValue(value);
-        if (!wrapper || !JS_DefinePropertyById(cx, target, id, descriptor)) JS_ClearPendingException(cx);
-        return;
-    }
-    JSObject* getter = descriptor.getter();
-    if (!getter || JS_IsNativeFunction(getter, getOnPluginAccount)) return;
-    JS::RootedValue getterValue(cx, JS::ObjectValue(*getter));
-    JSObject* wrapper = accountedFunction(cx, getOnPluginAccount, 0, getterValue, wrapperKey);
-    if (wrapper) descriptor.setGetter(wrapper);
-    if (!wrapper || !JS_DefinePropertyById(cx, target, id, descriptor)) JS_ClearPendingException(cx);
-}
-
-// A promise job is run on the account of the record whose work queued it; one of a record taken out is dropped.
-void runJobsOnRecordAccounts(ScriptingCore* core) {
-    core->setJobAccounts([] { return s_accountKey; },
-                         [](int key, const std::function<bool()>& job) {
-                             if (isTakenOut(key)) return true;
-                             bool stopped = false;
-                             return runOnRecordAccount(key, job, &stopped, true);
-                         });
-}
-
-// Every plugin still in the game has its update on its own account (callOnOwnAccount).
-void callUpdatesOnOwnAccounts(ScriptingCore* core) {
-    JSContext* cx = core->getGlobalContext();
-    JS::RootedObject global(cx, core->getGlobalObject());
-    JSAutoRealm realm(cx, global);
-    JS::RootedObject plugin(cx);
-    for (const LoadedPlugin& record : s_plugins)
-        if (!record.takenOut && record.object && record.object->get().isObject()) {
-            plugin = &record.object->get().toObject();
-            callOnOwnAccount(cx, plugin, record.key);
-        }
 }
 
 ScriptingCore* startedHost() {
@@ -683,8 +412,6 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
         if (object.isObject()) {
             s_plugins.back().object = std::make_unique<PersistentScriptValue>();
             s_plugins.back().object->set(object);
-            JS::RootedObject plugin(cx, &object.toObject());
-            callOnOwnAccount(cx, plugin, s_plugins.back().key);
         }
         JS::RootedValueArray<5> args(cx);
         args[0].set(object);
@@ -717,8 +444,6 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
         if (object.isObject()) {
             JS::RootedObject plugin(cx, &object.toObject());
             s_plugins.back().stateNames = stateNamesAfterReload(cx, plugin, namesBefore, valuesBefore, args[3], args[4]);
-            // (those reload gave it)
-            callOnOwnAccount(cx, plugin, s_plugins.back().key);
         }
         return true;
     });
@@ -756,7 +481,6 @@ bool loadJsPlugins(bool reportNoManager) {
                              return findManagerFunction(core, "reload", &plugins, &reload);
                          });
     if (!managed) enabled.clear();
-    if (core) runJobsOnRecordAccounts(core);
     if (!enabled.empty()) {
         data::GameInformationData* info = project->getGameInformation();
         const std::string locale = info && info->getMainLanguage() ? info->getMainLanguage()->getCString() : "";
@@ -783,7 +507,6 @@ void updateJsPlugins(float dt) {
     ScriptingCore* core = startedHost();
     if (!core) return;
     JS::RootedValue ignored(core->getGlobalContext());
-    if (s_pluginsLoaded) callUpdatesOnOwnAccounts(core);
     callWithOneArg(
         "updatePlugins",
         [dt](JSContext*, JS::MutableHandleValue arg) {
@@ -855,11 +578,10 @@ bool setJsPluginInternals(const std::string& json) {
     return ok || how.missing || !s_pluginsLoaded;
 }
 
-bool runOnJsPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped) {
-    *stopped = false;
+bool isPluginTakenOut(int key) {
     for (const LoadedPlugin& plugin : s_plugins)
-        if (plugin.id == pluginId && !plugin.takenOut) return runOnRecordAccount(plugin.key, body, stopped, true);
-    return body();
+        if (plugin.key == key) return plugin.takenOut;
+    return false;
 }
 
 bool areJsPluginsLoaded() {
@@ -876,33 +598,38 @@ void keepOutPluginsTakenOutLater() {
     for (int key : keys)
         for (LoadedPlugin& plugin : s_plugins)
             if (plugin.key == key && plugin.compiled) {
-                keepOutScriptOf(plugin.compiled->get());
-                plugin.compiled.reset();
+                if (keepOutScriptOf(plugin.compiled->get()))
+                    plugin.compiled.reset();
+                else
+                    s_keepOutLater.push_back(key);
             }
 }
 
-std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut,
-                                 bool keepOutLater) {
+std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut) {
     ScriptingCore* core = startedHost();
     if (keptOut) *keptOut = false;
-    // The record whose code ran innermost; else a record of the first plugin file on the stack, one that is
-    // not out yet when there is one.
+    // The record whose code ran innermost; else a record of the first plugin file on the stack (its code or code it
+    // made: "path line 3 > eval"), one that is not out yet when there is one.
     LoadedPlugin* found = nullptr;
     for (LoadedPlugin& plugin : s_plugins)
         if (scriptKey != 0 && plugin.key == scriptKey) found = &plugin;
+    const auto fromFile = [](const std::string& source, const std::string& path) {
+        return source == path || (source.rfind(path + " line ", 0) == 0 && source.find(" > ", path.size()) != std::string::npos);
+    };
     for (size_t i = 0; !found && i < sources.size(); ++i) {
         for (LoadedPlugin& plugin : s_plugins)
-            if (plugin.path == sources[i] && (!found || (found->takenOut && !plugin.takenOut))) found = &plugin;
+            if (fromFile(sources[i], plugin.path) && (!found || (found->takenOut && !plugin.takenOut))) found = &plugin;
     }
     if (!found) return std::string();
     // A plugin already taken out whose code still ran is not kept out by this: the caller is.
     if (!found->takenOut && core && found->compiled) {
-        if (keepOutLater)
+        // (the engine can't start keeping code out while scripts are on the stack: then once they are off it)
+        if (keepOutScriptOf(found->compiled->get())) {
+            if (keptOut) *keptOut = true;
+            found->compiled.reset();
+        } else {
             s_keepOutLater.push_back(found->key);
-        else if (keptOut)
-            *keptOut = keepOutScriptOf(found->compiled->get());
-        else
-            keepOutScriptOf(found->compiled->get());
+        }
         if (found->object && found->object->get().isObject()) {
             JSContext* cx = core->getGlobalContext();
             JS::RootedObject object(cx, &found->object->get().toObject());
@@ -910,11 +637,7 @@ std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& 
             JS::RootedValue param(cx, found->param ? found->param->get() : JS::UndefinedValue());
             dropData(cx, object, internal, param, found->stateNames);
         }
-        // Its file's wrapper and object are not needed any more.
-        if (!keepOutLater) found->compiled.reset();
         found->object.reset();
-        found->gotUpdate.reset();
-        found->gotWrapper.reset();
         found->internal.reset();
         found->param.reset();
     }

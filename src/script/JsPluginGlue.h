@@ -18,12 +18,8 @@
 // stopped for running too long is taken out: none of its code runs again until the next start, while the
 // manager and the other plugins go on.
 //
-// Each plugin's update (the function of its object named "update") is called and timed on the plugin's own
-// account (ScriptWatchdog::runAccounted), however the manager reaches it (a getter, a proxy, an update the plugin
-// put in place after the load, one of a frozen object, whose calls are routed through the engine's debugger): the
-// time it takes is the plugin's, with the frames' budget of its own, and a stop in it takes out that plugin alone,
-// the manager's call going on as if the update had returned undefined. The plugin's link conditions and commands
-// (runOnJsPluginAccount) and the promise jobs its work queues are on its account too.
+// A plugin's code is watched, never wrapped: the script watchdog charges the time each plugin's code takes to that
+// plugin, however it is reached, by the key its compiled file is marked with (takeOutPluginOnStack).
 #pragma once
 
 #include <functional>
@@ -51,15 +47,11 @@ std::optional<std::string> getJsPluginInternals();
 // was stopped for running too long): the plugins keep the state they had. The next load's call is made again.
 bool setJsPluginInternals(const std::string& json);
 bool areJsPluginsLoaded();
-// Runs body (inside a limited call) on the account of the loaded plugin with this id (a link condition or a command
-// of the plugin): its time is the plugin's, with the plugin's frames' budget (what its update, conditions and
-// commands take in a frame together), and a stop in it takes out the plugin whose code ran (this one when none
-// did) and sets *stopped; the stop's line has been written. Without such a plugin (none loaded, or taken out) body
-// simply runs. What body returned; true after a stop.
-bool runOnJsPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped);
+// Whether the plugin record with this key (its compiled file's mark) is taken out.
+bool isPluginTakenOut(int key);
 
 // Takes out the plugin record, handed over since the start, whose code was running when a call was stopped:
-// the record whose compiled file has the script key (ScriptWatchdog::getStoppedScriptKey); else one of the
+// the record whose compiled file has the script key (its account's); else one of the
 // first of the script files given (the stack, innermost first) that is a plugin's. None of its code runs
 // again until the next start, however it is reached (script/ScriptKeepOut.h). The note for the log line;
 // empty when the stop was in no plugin's code. What the plugin object holds goes too, so that it can be
@@ -69,11 +61,9 @@ bool runOnJsPluginAccount(int pluginId, const std::function<bool()>& body, bool*
 // that held them right after reload, and those reload added or set to a value that is no function. *keptOut
 // (when given) tells whether its code is kept out; when not (the engine refused, or it is one taken out before
 // whose code ran again), the caller keeps the call out instead.
-// keepOutLater: the game's scripts are still on the stack, where the engine can't start keeping code out; the
-// plugin's code is kept out by keepOutPluginsTakenOutLater once the call has ended (till then its functions
-// that the plugin glue calls return at once).
-std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut = nullptr,
-                                 bool keepOutLater = false);
+// When scripts are still on the stack, where the engine can't start keeping code out, the plugin's code is kept out
+// by keepOutPluginsTakenOutLater once they are off it (*keptOut is then false).
+std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut = nullptr);
 void keepOutPluginsTakenOutLater();
 // Whether keepOutPluginsTakenOutLater has plugins to keep out.
 bool arePluginsWaitingToBeKeptOut();

@@ -94,10 +94,6 @@ bool ProjectScripts::run(const ScriptName& where, const ScriptName& key,
     return runGuardedScript(where, key, body, stopped);
 }
 
-bool ProjectScripts::runOnPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped) {
-    return runOnJsPluginAccount(pluginId, body, stopped);
-}
-
 std::optional<std::string> ProjectScripts::getPluginSaveData() {
     return getJsPluginInternals();
 }

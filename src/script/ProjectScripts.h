@@ -24,7 +24,6 @@ public:
     bool run(const ScriptName& where, const ScriptName& key,
              const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
              bool* stopped) override;
-    bool runOnPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped) override;
     std::optional<std::string> getPluginSaveData() override;
     bool setPluginSaveData(const std::string& json) override;
 };

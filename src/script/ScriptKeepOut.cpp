@@ -32,7 +32,6 @@ const char kKeeperSource[] = R"js((function (gameGlobal) {
     // The keeper's own failure (no stack left at the engine's limit of recursion): the function runs as it is,
     // and meets that limit as it would unwatched.
     debug.uncaughtExceptionHook = function () {
-        passing = false;
         return undefined;
     };
     var out = new Set();
@@ -47,49 +46,6 @@ const char kKeeperSource[] = R"js((function (gameGlobal) {
     // The functions that have their breakpoints: once each, as two breakpoints that both return at one
     // place break the engine.
     var stopped = new Set();
-    // The functions whose calls are made through a wrapper (route): by script, what each function of it
-    // (each closure) is called through. `passing`: the wrapper's own call of the function is on its way.
-    // `calls`: the routed calls on their way, innermost last, each with the frames of the function that run in it.
-    var routes = new Map();
-    var passing = false;
-    var calls = [];
-    function routedCall(frame, byCallee) {
-        var call = calls.length ? calls[calls.length - 1] : null;
-        if (passing) {
-            passing = false;
-            if (call) call.frames.add(frame);
-            return undefined;
-        }
-        var wrapper = frame.constructing ? undefined : byCallee.get(frame.callee);
-        if (!wrapper) return undefined;
-        // An arrow function has no `this` of its own: the frame tells of it with a plain object, which the call
-        // can't be given (nor does the arrow see it).
-        var self = frame.this;
-        if (self !== null && typeof self === 'object' && !(self instanceof Debugger.Object)) self = undefined;
-        // The function calling itself on the same object (recursion) goes on on the account it is on, as deep as
-        // it would go unrouted.
-        if (call && call.wrapper === wrapper && call.self === self && call.frames.has(frame.older)) {
-            call.frames.add(frame);
-            return undefined;
-        }
-        calls.push({ wrapper: wrapper, self: self, frames: new Set() });
-        passing = true;
-        var done;
-        try {
-            done = wrapper.apply(self, Array.from(frame.arguments));
-        } finally {
-            passing = false;
-            calls.pop();
-        }
-        // (what the wrapper threw is thrown by the function; an end it could not catch ends it too)
-        if (!done) return null;
-        return 'throw' in done ? { throw: done.throw } : { return: done.return };
-    }
-    function unroute(script) {
-        if (!routes.has(script)) return;
-        script.clearAllBreakpoints();
-        routes.delete(script);
-    }
     // A text kept out, or one that code of a kept-out text made (eval, new Function), however deep.
     function madeOut(source) {
         for (var depth = 0; source && depth < 64; ++depth) {
@@ -110,30 +66,11 @@ const char kKeeperSource[] = R"js((function (gameGlobal) {
             debug.findScripts().forEach(function (each) {
                 if (stopped.has(each) || !madeOut(each.source)) return;
                 stopped.add(each);
-                unroute(each);
                 stopPlaces(each).forEach(function (offset) { each.setBreakpoint(offset, stop); });
             });
             return true;
         },
-        route: function (fn, wrapper) {
-            var game = debug.addDebuggee(gameGlobal);
-            var called = game.makeDebuggeeValue(fn);
-            var script = called.script;
-            // (a generator's body runs in its next calls, not in this one. An async function's call is answered
-            // before its promise is made: the caller is given the promise of the wrapper's call, the very one a call
-            // of it gives.)
-            if (!script || script.isGeneratorFunction || stopped.has(script)) return false;
-            var byCallee = routes.get(script);
-            if (!byCallee) {
-                byCallee = new Map();
-                routes.set(script, byCallee);
-                script.setBreakpoint(0, { hit: function (frame) { return routedCall(frame, byCallee); } });
-            }
-            byCallee.set(called, game.makeDebuggeeValue(wrapper));
-            return true;
-        },
         release: function () {
-            routes.clear();
             out.clear();
             stopped.clear();
             debug.clearAllBreakpoints();
@@ -204,10 +141,6 @@ bool callKeeperOnGame(const char* name, std::initializer_list<JS::HandleValue> a
 
 bool keepOutScriptOf(JS::HandleValue function) {
     return callKeeperOnGame("add", {function});
-}
-
-bool routeCallsThrough(JS::HandleValue function, JS::HandleValue wrapper) {
-    return callKeeperOnGame("route", {function, wrapper});
 }
 
 void releaseKeptOutScripts() {

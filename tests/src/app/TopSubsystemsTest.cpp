@@ -109,10 +109,6 @@ protected:
             if (frames) log.push_back("scripts.run");
             return inner->run(where, key, body, stopped);
         }
-        bool runOnPluginAccount(int pluginId, const std::function<bool()>& body, bool* stopped) override {
-            if (frames) log.push_back("scripts.runOnPluginAccount");
-            return inner->runOnPluginAccount(pluginId, body, stopped);
-        }
         std::optional<std::string> getPluginSaveData() override {
             log.push_back("scripts.getPluginSaveData");
             return inner->getPluginSaveData();

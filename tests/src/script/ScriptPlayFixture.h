@@ -75,10 +75,12 @@ protected:
         rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
         driveProcessorClock();
     }
-    static bool spendProcessorMs(JSContext*, unsigned argc, JS::Value* vp) {
+    // (a clock that moves in jumps is looked at as it moves: the time is the account's that spends it)
+    static bool spendProcessorMs(JSContext* cx, unsigned argc, JS::Value* vp) {
         JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
         const double ms = args.get(0).isNumber() ? args[0].toNumber() : 0.0;
         s_spentMs.store(s_spentMs.load() + ms);
+        rimo::ScriptWatchdog::getInstance().lookNow(cx);
         args.rval().setUndefined();
         return true;
     }
@@ -86,7 +88,6 @@ protected:
     void TearDown() override {
         rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
         rimo::ScriptWatchdog::getInstance().setWallTimeLimit(rimo::ScriptWatchdog::kDefaultWallTimeLimit);
-        rimo::ScriptWatchdog::getInstance().setFrameAllowance(rimo::ScriptWatchdog::kDefaultFrameAllowance);
         rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
         // what a test stopped doesn't stay out in the next
         rimo::ScriptWatchdog::getInstance().forgetRefused();
