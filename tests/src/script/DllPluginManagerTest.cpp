@@ -171,8 +171,8 @@ TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextS
 }
 
 // An update that spends its time in its own code reaches no check of the limits: the frames' budget (under a
-// limit of 0.3 s, updates of over 40 ms may take 0.75 s of the last 1.5 s) has 50 ms left for its eighth update of
-// 100 ms, and it is stopped when that returns, with one line.
+// limit of 0.3 s, 1.125 s of the last 1.5 s of the game's time) runs out in its twelfth update of 100 ms, and it is
+// stopped when that returns, with one line.
 TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.3);
     // The plugin spends 100 ms as the thread's own clock counts them: the watchdog reads that clock here,
@@ -181,14 +181,15 @@ TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
     startMisbehaving("burn");
     const int own = eval("misbehavingUpdates").asInt();
     const int updates = eval("nativePlugins['n.so'].updates").asInt();
-    for (int frame = 1; frame <= 10; ++frame) {
+    // (100 ms of a frame of a little more: over 1.125 s of the last 1.5 s in the twelfth)
+    for (int frame = 1; frame <= 14; ++frame) {
         play.step(1);
-        EXPECT_EQ(consoleCount("m.so"), frame >= 8 ? 1 : 0) << frame;
-        EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + std::min(frame, 8)) << frame;
+        EXPECT_EQ(consoleCount("m.so"), frame >= 12 ? 1 : 0) << frame;
+        EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + std::min(frame, 12)) << frame;
     }
-    EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 10);
-    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 0.75 s of the last 1.5 s "
-                           "in frames where it ran over 40 ms and was stopped; it does not run again until the next start."))
+    EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 14);
+    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 1.125 s of the last 1.5 s "
+                           "of the game's time and was stopped; it does not run again until the next start."))
         << ::testing::PrintToString(consoleLines());
 }
 

@@ -114,7 +114,7 @@ protected:
     static std::vector<std::string> budgetLines() {
         std::vector<std::string> found;
         for (const std::string& line : consoleLines())
-            if (line.find("took more than 0.5 s of the last 1 s in frames where") != std::string::npos) found.push_back(line);
+            if (line.find("took more than 0.75 s of the last 1 s of the game's time") != std::string::npos) found.push_back(line);
         return found;
     }
     // The least processor time of several updates of the plugins (their promise jobs included), in ms.
@@ -264,13 +264,14 @@ TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedTakenOutAndTheOthersGoOn) {
 
 
 // An error thrown by a plugin's update is the script side's own: the sample's manager catches it, says so and
-// drops that plugin, and the plugins listed after it go on every frame; also when the plugin that threw is stopped
-// as well (it threw once back from a native function that ran past the limit), which takes it out besides.
+// drops that plugin, and the plugins listed after it go on every frame. A plugin stopped (back from a native function
+// that ran past the limit) ends there, before its throw: it is taken out, and the rest of that one call (the plugins
+// after it) is skipped that frame, as its line says; the manager, which never saw it throw, keeps it listed.
 TEST_F(JsPluginGlueTest, AThrowingUpdateIsTheManagersToCatchAndTheOthersGoOn) {
     shortLimitOnTheTestsClock();
     writeGameFile("plugins/thrower.js", "({ update: function () { throw new Error('broken update'); } })\n");
     writeGameFile("plugins/late.js", "({ update: function () { if (globalThis.late) { spendProcessorMs(300);"
-                                     " throw new Error('late'); } } })\n");
+                                     " for (;;) throw new Error('late'); } } })\n");
     writeCounter();
     setPlugins({pluginRecord(3, "plugins/thrower.js", true), pluginRecord(4, "plugins/late.js", true),
                 pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}", "{\"step\": 1}")});
@@ -278,12 +279,14 @@ TEST_F(JsPluginGlueTest, AThrowingUpdateIsTheManagersToCatchAndTheOthersGoOn) {
     eval("var late = true;");
     const int counted = count();
     play.step(5);
-    EXPECT_EQ(count(), counted + 5);
+    EXPECT_EQ(count(), counted + 4);
     EXPECT_EQ(consoleCount("Plugin 3 stopped: Error: broken update"), 1) << ::testing::PrintToString(consoleLines());
-    EXPECT_EQ(consoleCount("Plugin 4 stopped: Error: late"), 1);
+    EXPECT_EQ(consoleCount("Plugin 4 stopped"), 0);
     EXPECT_EQ(stopLines().size(), 1u);
-    EXPECT_TRUE(consoleHas("plugin 4 (" + gameFile("plugins/late.js") + ") is taken out of the game"));
-    EXPECT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "1");
+    EXPECT_TRUE(consoleHas("plugin 4 (" + gameFile("plugins/late.js") +
+                           ") is taken out of the game until the next start. What was left of the call was skipped this once."))
+        << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "4,1");
 }
 
 // Taking one plugin record out watches that record's code only: the others' updates cost as much processor
@@ -566,11 +569,11 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
     }
 }
 
-// The updates' time adds up across frames: an update of over 40 ms counts whole, and the one that would bring
-// them past half of a window of five limits (0.5 s of the last 1 s here, the limit being 0.2 s) is stopped (the
-// time spent is the test's, the same on any machine). A plugin that takes 100 ms a frame, under the limit in
-// each, has taken 0.5 s after five frames and is stopped 40 ms into the sixth, with one line; the others go on
-// at full speed. One that takes 150 ms every thirtieth frame runs on.
+// The updates' time adds up across frames: the plugin whose work would take more than three quarters of a window of
+// five limits (0.75 s of the last 1 s of the game's time here, the limit being 0.2 s) is stopped (the time spent is
+// the test's, the same on any machine). A plugin that takes 100 ms a frame, under the limit in each and the whole of
+// the game's time, has taken 0.7 s after seven frames and is stopped 50 ms into the eighth, with one line; the
+// others go on at full speed. One that takes 150 ms every thirtieth frame runs on.
 TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames) {
     shortLimitOnTheTestsClock();
     const struct {
@@ -579,7 +582,7 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
         int frames;
         int stoppedIn; // the frame whose update is stopped; 0: none
     } cases[] = {
-        {"slow every frame", "for (var i = 0; i < 10; ++i) spendProcessorMs(10);", 10, 6},
+        {"slow every frame", "for (var i = 0; i < 10; ++i) spendProcessorMs(10);", 10, 8},
         {"slow now and then", "if (updates % 30 === 0) for (var i = 0; i < 15; ++i) spendProcessorMs(10);", 100, 0},
     };
     for (const auto& c : cases) {
@@ -597,8 +600,8 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
             const std::vector<std::string> stops = budgetLines();
             EXPECT_EQ(stops.size(), c.stoppedIn && frame >= c.stoppedIn ? 1u : 0u) << frame;
             if (frame == c.stoppedIn && stops.size() == 1) {
-                EXPECT_EQ(stops[0].rfind("The script in Rimo.plugins.updatePlugins took more than 0.5 s of the last "
-                                         "1 s in frames where it ran over 40 ms and was stopped; plugin 2 (",
+                EXPECT_EQ(stops[0].rfind("The script in Rimo.plugins.updatePlugins took more than 0.75 s of the last "
+                                         "1 s of the game's time and was stopped; plugin 2 (",
                                          0),
                           0u)
                     << stops[0];
@@ -611,14 +614,14 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
     }
 }
 
-// Each plugin's functions are called and timed on an account of their own, with the processor time the test
-// spends in them (a native call), and the game's time taken from the frames (1/60 s each, or the processor time
-// the frame took when that is more). An update of over 40 ms counts; the plugin whose such updates would take
-// more than 5 s of the last 10 s is stopped, alone: the others, and the manager, go on every frame. Two plugins
-// of 30 ms a frame run on, and so does a scene's preparation (1.5 s on two frames four apart), also when it
-// comes back every 5 s, and a plugin whose updates take a little under half of any 10 s; a plugin that keeps the
-// game slow, every frame or every few, is stopped within 10 s of the game's time. The game's own work in a frame
-// (`machineMs`, a slow machine's) lengthens the frame: the plugin's share of the time is what counts.
+// Each plugin's code is timed on an account of its own, with the processor time the test spends in it (a native
+// call), and the game's time taken from the frames (1/60 s each, or the processor time the frame took when that is
+// more). The plugin whose work would take more than 7.5 s of the last 10 s of the game's time is stopped, alone: the
+// others, and the manager, go on every frame. The verdict depends on the plugin's share of the game only: one that
+// takes 60 % of every frame runs on whether the frame takes 25 ms or 75 ms (the game's own work, `machineMs`, a
+// slow machine's or a fast one's), and so do two plugins of 30 ms a frame, bursts (1.5 s on two frames four apart,
+// also when that comes back every 5 s or every 1.6 s; 1.5 s every 85th or 103rd frame) and a slow first 5 s; a
+// plugin that keeps the game to itself (every frame, every 2nd, every 4th) is stopped within 10 s of the game's time.
 TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
     driveProcessorClock();
     const struct {
@@ -635,22 +638,23 @@ TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
         {"1.5 s on two frames four apart", {"if (n === 3 || n === 7) spendProcessorMs(1500);"}, 40, 0, 0},
         {"1.5 s on two frames four apart, again every 700 frames",
          {"if (n % 700 === 3 || n % 700 === 7) spendProcessorMs(1500);"}, 1500, 0, 0},
-        {"1.5 s on two frames four apart, again every 300 frames (3 s of 8 s)",
-         {"if (n % 300 === 3 || n % 300 === 7) spendProcessorMs(1500);"}, 650, 0, 0},
-        {"1.5 s on two frames four apart, again every 100 frames (3 s of 4.6 s)",
-         {"if (n % 100 === 3 || n % 100 === 7) spendProcessorMs(1500);"}, 120, 107, 2},
-        {"1.5 s every 103rd frame (at most 4.9 s of any 10 s)", {"if (n % 103 === 0) spendProcessorMs(1500);"}, 700,
-         0, 0},
-        {"1.5 s every 85th frame (5.5 s of some 10 s)", {"if (n % 85 === 0) spendProcessorMs(1500);"}, 400, 340, 2},
+        {"1.5 s on two frames four apart, again every 100 frames (at most 6.8 s of any 10 s)",
+         {"if (n % 100 === 3 || n % 100 === 7) spendProcessorMs(1500);"}, 650, 0, 0},
+        {"1.5 s every 103rd frame", {"if (n % 103 === 0) spendProcessorMs(1500);"}, 700, 0, 0},
+        {"1.5 s every 85th frame", {"if (n % 85 === 0) spendProcessorMs(1500);"}, 700, 0, 0},
+        {"a slow first 5 s", {"spendProcessorMs(n <= 50 ? 100 : 5);"}, 700, 0, 0},
+        {"15 ms every frame, the game's own work 10 ms a frame (60 % of 25 ms)", {"spendProcessorMs(15);"}, 1000, 0, 0,
+         false, 10},
+        {"45 ms every frame, the game's own work 30 ms a frame (60 % of 75 ms)", {"spendProcessorMs(45);"}, 600, 0, 0,
+         false, 30},
         {"45 ms every frame, the game's own work 60 ms a frame", {"spendProcessorMs(45);"}, 600, 0, 0, false, 60},
-        {"45 ms every frame, the game's own work 30 ms a frame", {"spendProcessorMs(45);"}, 130, 112, 2, false, 30},
-        {"100 ms every frame", {"spendProcessorMs(100);"}, 60, 51, 2},
-        {"45 ms every frame", {"spendProcessorMs(45);"}, 130, 112, 2},
-        {"400 ms every 2nd frame", {"if (n % 2 === 0) spendProcessorMs(400);"}, 40, 26, 2},
-        {"1.5 s every 4th frame", {"if (n % 4 === 0) spendProcessorMs(1500);"}, 40, 16, 2},
-        {"70 ms every frame beside one of 30 ms", {"spendProcessorMs(30);", "spendProcessorMs(70);"}, 90, 72, 3},
-        {"70 ms every frame beside one of 30 ms, of classes", {"spendProcessorMs(30);", "spendProcessorMs(70);"}, 90,
-         72, 3, true},
+        {"100 ms every frame", {"spendProcessorMs(100);"}, 90, 76, 2},
+        {"45 ms every frame", {"spendProcessorMs(45);"}, 180, 167, 2},
+        {"400 ms every 2nd frame", {"if (n % 2 === 0) spendProcessorMs(400);"}, 50, 38, 2},
+        {"1.5 s every 4th frame", {"if (n % 4 === 0) spendProcessorMs(1500);"}, 40, 24, 2},
+        {"80 ms every frame beside one of 20 ms", {"spendProcessorMs(20);", "spendProcessorMs(80);"}, 110, 94, 3},
+        {"80 ms every frame beside one of 20 ms, of classes", {"spendProcessorMs(20);", "spendProcessorMs(80);"}, 110,
+         94, 3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -682,8 +686,8 @@ TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
         EXPECT_EQ(count(), counted + c.frames);
         if (c.stoppedIn) {
             EXPECT_EQ(consoleLines(),
-                      std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 5 s of the "
-                                               "last 10 s in frames where it ran over 40 ms and was stopped; plugin " +
+                      std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 7.5 s of the "
+                                               "last 10 s of the game's time and was stopped; plugin " +
                                                std::to_string(c.blamed) + " (" +
                                                gameFile("plugins/timed" + std::to_string(c.blamed - 2) + ".js") +
                                                ") is taken out of the game until the next start."});
@@ -696,28 +700,28 @@ TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
     }
 }
 
-// The manager's own work (here 100 ms every frame, outside its plugins' updates) is the manager's: it is the call
-// stopped once its time passes 5 s of the last 10 s, and no plugin, slow or idle, is named or taken out.
+// The manager's own work (here 200 ms every frame, outside its plugins' updates) is the manager's: it is the call
+// stopped once its time passes 7.5 s of the last 10 s, and no plugin, slow or idle, is named or taken out.
 TEST_F(JsPluginGlueTest, TheManagersOwnSlowWorkStopsTheManagerAndNoPlugin) {
     driveProcessorClock();
     writeGameFile("plugins/timed.js", "({ n: 0, update: function () { ++this.n; spendProcessorMs(30); } })\n");
     startWithCounterAnd({pluginRecord(2, "plugins/timed.js", true)});
     eval("var m = Rimo.plugins, own = m.updatePlugins;"
-         " m.updatePlugins = function (dt) { spendProcessorMs(100); return own.call(this, dt); };");
+         " m.updatePlugins = function (dt) { spendProcessorMs(200); return own.call(this, dt); };");
     int stoppedIn = 0;
-    for (int frame = 1; frame <= 60; ++frame) {
+    for (int frame = 1; frame <= 50; ++frame) {
         play.step(1);
         if (!stoppedIn && !consoleLines().empty()) stoppedIn = frame;
     }
-    EXPECT_EQ(stoppedIn, 51);
-    EXPECT_EQ(consoleLines(), std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 5 s of the "
-                                                       "last 10 s in frames where it ran over 40 ms and was stopped; it does not "
+    EXPECT_EQ(stoppedIn, 38);
+    EXPECT_EQ(consoleLines(), std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 7.5 s of the "
+                                                       "last 10 s of the game's time and was stopped; it does not "
                                                        "run again until the next start."});
     // both plugins still whole: their updates run when called
     const int counted = count();
     eval("Rimo.plugins.getById(1).update(0); Rimo.plugins.getById(2).update(0);");
     EXPECT_EQ(count(), counted + 1);
-    EXPECT_GE(eval("Rimo.plugins.getById(2).n").asInt(), 51);
+    EXPECT_GE(eval("Rimo.plugins.getById(2).n").asInt(), 38);
 }
 
 // Without a plugin manager (plugins/init.js failed before making it), each plugin's file is still evaluated, so
@@ -1015,11 +1019,12 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
         const char* entered; // what enters after the stop, over five frames (a thrower's manager drops it)
     } cases[] = {
         {"the sample's manager", "Object.freeze({ update: function () { W } })", "", "", All, 2, ""},
+        // (four calls a frame: the slow work would take the plugin past the limit of one call in the first)
         {"called through call, apply, Reflect.apply and bind", "Object.freeze({ update: function () { W } })", "",
          "var m = Rimo.plugins; m.updatePlugins = function (dt) { this.list.forEach(function (p) { var u = p.update;"
          " if (p.id === 1) return u.call(p, dt); u.call(p, dt); u.apply(p, [dt]); Reflect.apply(u, p, [dt]);"
          " u.bind(p)(dt); }); };",
-         Endless | Slow, 2, ""},
+         Endless, 2, ""},
         {"a reference the manager was given before the load",
          "(function () { var u = function () { W }; Rimo.plugins.kept = [u]; return Object.freeze({ update: u }); })()",
          "",
@@ -1038,11 +1043,13 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
          " try { wildPlugin.update(); } finally { fromCalm = false; } } })",
          "(globalThis.wildPlugin = Object.freeze({ update: function () { if (globalThis.fromCalm) { W } } }))", "",
          All, 3, "calm,calm,calm,calm,calm"},
+        // (the code that runs is the first record's, whichever record's update it is: that record is taken out, and
+        // with its code the second record's update)
         {"one function on two records",
          "(function () { var f = globalThis.sharedUpdate || (globalThis.sharedUpdate = function () { if (this.wild)"
          " { W } else if (globalThis.armed) entered.push('calm'); }); made = made + 1;"
          " return Object.freeze({ wild: made === 2, update: f }); })()",
-         "@a", "", Slow, 3, "calm,calm,calm,calm,calm"},
+         "@a", "", Slow, 2, ""},
         {"work the update queues as a promise job",
          "Object.freeze({ update: function () { Promise.resolve().then(function () { W }); } })", "", "", Endless | Slow,
          2, ""},
@@ -1079,7 +1086,7 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
             if (*c.managerChange) eval(c.managerChange);
             eval("armed = true;");
             int frames = 0;
-            while (frames < 8 && consoleLines().empty()) {
+            while (frames < 10 && consoleLines().empty()) {
                 play.step(1);
                 ++frames;
             }
@@ -1093,11 +1100,12 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
                                           gameFile(c.blamed == 3 && c.second != "@a" ? "plugins/b.js" : "plugins/a.js") +
                                           ") is taken out of the game until the next start.";
                 EXPECT_NE(lines[0].find(mode == Endless ? "ran longer than 0.2 s and was stopped" + taken
-                                                        : "took more than 0.5 s of the last 1 s in frames where it ran over 40 ms"
+                                                        : "took more than 0.75 s of the last 1 s of the game's time"
                                                           " and was stopped" + taken),
                           std::string::npos)
                     << lines[0];
-                EXPECT_LE(frames, mode == Endless ? 1 : 6);
+                // (100 ms a frame, the whole of the game's time: over 0.75 s in the eighth)
+                EXPECT_EQ(frames, mode == Endless ? 1 : 8);
             }
             // from then on none of its code runs, and the others are updated every frame
             eval("entered = []");

@@ -542,12 +542,12 @@ TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
 }
 
 // Whatever form a plugin's work takes, its time is the plugin's own: beside another plugin of 30 ms a frame, two
-// records of the form's plugin of 30 ms a frame each are never stopped, and one of 100 ms a frame is stopped in the
+// records of the form's plugin of 30 ms a frame each are never stopped, and one of 150 ms a frame is stopped in the
 // frame its own budget runs out, alone, named in the one line; the other plugin and the manager go on every frame.
-// With a limit of 0.2 s, the frames of over 40 ms may take 0.5 s of the last 1 s; each frame here passes 130 ms of
-// the game's time (the processor time it took), so no frame leaves the window before the sixth: after five frames
-// of 100 ms, the sixth may take 40 ms only and is stopped. What a plugin does in a frame counts together: a
-// condition asked four times a frame, each a quarter of the work, is the same.
+// With a limit of 0.2 s, an account may take 0.75 s of the last 1 s of the game's time; each frame here passes
+// 180 ms of it (the processor time it took): after five frames of 150 ms (0.75 s), the sixth's work takes it past.
+// What a plugin does in a frame counts together: a condition asked four times a frame, each a quarter of the work,
+// is stopped at its first call in the sixth frame.
 TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
     // `B` is the work of a frame
     const struct {
@@ -574,15 +574,14 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
         {"work an update queued as a promise job",
          "({ update: function () { Promise.resolve().then(function () { B }); } })", 0},
         {"a link condition", "({ execLinkCondition: function () { B return true; } })", 1},
-        // (in the 6th frame, 40 ms: stopped in the second)
         {"a link condition asked four times a frame", "({ execLinkCondition: function () { B return true; } })", 1, 4,
-         22},
+         21},
         {"a command", "({ execActionCommand: function () { B return 0; } })", 2},
     };
     writeGameFile("plugins/other.js",
                   "({ n: 0, update: function () { if (globalThis.timing) { ++this.n; spendProcessorMs(30); } } })");
     for (const auto& form : forms)
-        for (const int ms : {30, 100}) {
+        for (const int ms : {30, 150}) {
             SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(ms) + " ms a frame");
             std::string plugin = form.plugin;
             const std::string work = "if (globalThis.timing) { ++globalThis.worked; spendProcessorMs(" +
@@ -615,9 +614,9 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
             EXPECT_EQ(stoppedIn, ms == 30 ? 0 : 6) << ::testing::PrintToString(consoleLines());
             EXPECT_EQ(eval("Rimo.plugins.getById(1).n").asInt(), frames);
             EXPECT_EQ(eval("worked").asInt(), ms == 30 ? frames * (form.trigger ? form.times : 2) : form.workedIfStopped);
-            if (ms == 100 && consoleLines().size() == 1) {
+            if (ms == 150 && consoleLines().size() == 1) {
                 const std::string line = consoleLines()[0];
-                EXPECT_NE(line.find("took more than 0.5 s of the last 1 s in frames where it ran over 40 ms and was stopped; "
+                EXPECT_NE(line.find("took more than 0.75 s of the last 1 s of the game's time and was stopped; "
                                     "plugin 2 (" + gameFile("plugins/form.js") +
                                     ") is taken out of the game until the next start."),
                           std::string::npos)
