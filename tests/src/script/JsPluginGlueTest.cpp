@@ -956,6 +956,125 @@ TEST_F(JsPluginGlueTest, AnHonestPluginSeesNoDifferenceInItsUpdate) {
     }
 }
 
+// What an honest plugin sees of its update is what it sees with no limit at all, whatever its form: the same plugin
+// file evaluated as a plain object and asked by the test itself (no guard, no account) gives the same answers as the
+// plugin the game loaded, updated for three frames and asked inside a guarded call, before and after another plugin
+// is stopped and taken out (the engine's debugger then keeps that one's code out). The answers: the update's kind,
+// length, name and source, what a call sees and gives (`this`, arguments, result), what it throws and the stack
+// down to the asker, whether a switch `p.update = p.idle` holds, how much deeper or shallower a recursion through
+// `this.update` goes than one through the function itself, and the order in which its promise jobs and awaits run
+// among the asker's.
+TEST_F(JsPluginGlueTest, AnHonestPluginSeesWhatItSeesWithNoLimitAtAll) {
+    shortLimitOnTheTestsClock();
+    const std::string body =
+        "if (globalThis.throwNow) throw new Error('mine');"
+        " if (globalThis.depthVia) { ++globalThis.depth; return globalThis.depthVia === 'update' ? this.update()"
+        " : globalThis.directRef.call(this); }"
+        " if (globalThis.jobsNow) { Promise.resolve().then(function () { order.push('job'); });"
+        " (async function () { await null; order.push('await'); })(); order.push('update'); }"
+        " return [this === globalThis.probed, arguments.length, arguments[1], typeof this].join();";
+    const struct {
+        const char* name;
+        std::string plugin; // `B` is the update's body
+    } forms[] = {
+        {"a plain object", "({ idle: function () {}, update: function (a, b) { B } })"},
+        {"a class", "new (class { idle() {} update(a, b) { B } })()"},
+        {"a getter", "({ idle: function () {}, work: function (a, b) { B }, get update() { return this.work; },"
+                     " set update(v) { this.work = v; } })"},
+        {"sealed", "Object.seal({ idle: function () {}, update: function (a, b) { B } })"},
+        {"frozen", "Object.freeze({ idle: function () {}, update: function (a, b) { B } })"},
+        {"a frozen prototype", "Object.create(Object.freeze({ idle: function () {}, update: function (a, b) { B } }))"},
+        {"a proxy", "new Proxy({ idle: function () {}, update: function (a, b) { B } }, { get: function (t, k) {"
+                    " return t[k]; } })"},
+        {"an update replaced at run time",
+         "({ idle: function () {}, update: function () { this.update = function (a, b) { B };"
+         " return this.update.apply(this, arguments); } })"},
+        {"a bound update", "(function () { var o = { idle: function () {}, work: function (a, b) { B } };"
+                           " o.update = o.work.bind(o); return o; })()"},
+        {"an async update", "({ idle: function () {}, update: async function (a, b) { B } })"},
+        {"a generator", "({ idle: function () {}, update: function* (a, b) { B } })"},
+    };
+    // The asker: each answer a line.
+    const std::string probe = R"js(var probe = function (p) {
+        var out = [];
+        var note = function (k, v) { out.push(k + '=' + v); };
+        globalThis.probed = p;
+        p.update(0);
+        var u = p.update;
+        note('kind', typeof u); note('length', u.length); note('name', u.name);
+        note('source', Function.prototype.toString.call(u));
+        note('result', String(p.update(1, 'x'))); note('call', String(u.call(p, 2)));
+        throwNow = true;
+        try { p.update(); note('threw', 'nothing'); } catch (e) {
+            var lines = String(e.stack).split('\n');
+            var until = lines.findIndex(function (l) { return l.indexOf('probe@') === 0; });
+            note('threw', e.message + ' | ' + lines.slice(0, until + 1).join(' / '));
+        }
+        throwNow = false;
+        try { p.update = p.idle; note('switch', p.update === p.idle); p.update = u; } catch (e) { note('switch', e.name); }
+        directRef = p.update;
+        var depthVia = function (via) {
+            globalThis.depthVia = via; depth = 0;
+            try { p.update(); } catch (e) { note('deep ' + via, e.name); }
+            globalThis.depthVia = null;
+            return depth;
+        };
+        // (how deep a recursion goes depends on how far the engine has compiled the code: the deepest of three; a
+        // call made through anything of the host's costs several times as much stack)
+        var deepest = function (via) { return Math.max(depthVia(via), depthVia(via), depthVia(via)); };
+        var throughUpdate = deepest('update'), direct = deepest('direct');
+        note('recursion through this.update', throughUpdate >= direct / 2 ? 'as deep' : throughUpdate + ' of ' + direct);
+        order = [];
+        Promise.resolve().then(function () { order.push('before'); });
+        jobsNow = true; p.update(); jobsNow = false;
+        Promise.resolve().then(function () { order.push('after'); });
+        order.push('asker');
+        return out.join('\n');
+    };
+    var throwNow = false, jobsNow = false, depthVia = null, depth = 0, directRef = null, order = [], asked = '';)js";
+    writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) spendProcessorMs(1); } })\n");
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        std::string plugin = form.plugin;
+        plugin.replace(plugin.find('B'), 1, body);
+        writeGameFile("plugins/honest.js", plugin + "\n");
+        eval("var armed = false;");
+        startWithCounterAnd({pluginRecord(2, "plugins/honest.js", true), pluginRecord(3, "plugins/culprit.js", true)});
+        eval(probe);
+        // With no limit: the same file as a plain object, asked by the test.
+        const std::string path = gameFile("plugins/honest.js");
+        {
+            // (compiled as the game compiles a plugin file, so that its places in the file are the same)
+            JSContext* cx = core->getGlobalContext();
+            JS::RootedValue made(cx);
+            ASSERT_TRUE(core->evalString(("(function(){ var obj = " + plugin + "\n; return obj; })").c_str(), &made,
+                                         path.c_str()));
+            JS::RootedObject global(cx, core->getGlobalObject());
+            ASSERT_TRUE(JS_SetProperty(cx, global, "makeTwin", made));
+        }
+        eval("var twin = makeTwin();");
+        eval("asked = probe(twin);");
+        const std::string unguarded = eval("asked + '\\norder=' + order.join()").asString();
+        ASSERT_NE(unguarded.find("kind=function"), std::string::npos) << unguarded;
+        // The game's plugin, asked in a guarded call, before and after another plugin is taken out.
+        for (const bool afterAStop : {false, true}) {
+            SCOPED_TRACE(afterAStop ? "after another plugin is taken out" : "before");
+            if (afterAStop) {
+                eval("armed = true;");
+                play.step(1);
+                eval("armed = false;");
+                ASSERT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/culprit.js") + ") is taken out"))
+                    << ::testing::PrintToString(consoleLines());
+            }
+            play.step(3);
+            ASSERT_TRUE(rimo::runGameScript("the asker", "", [](cocos2d::ScriptingCore* host, JSContext*) {
+                return host->evalString("asked = probe(Rimo.plugins.list[1]);");
+            }));
+            EXPECT_EQ(eval("asked + '\\norder=' + order.join()").asString(), unguarded);
+        }
+    }
+}
+
 // The promise jobs run in the order the script engine gives them, whoever queued them (the manager, a plugin, a
 // job of a plugin's), the same as the same work of objects that are not plugins: what a plugin's account does
 // with them changes nothing. A job of a plugin taken out is dropped, and the others' jobs after it still run.
