@@ -20,8 +20,15 @@ namespace rimo {
 
 namespace {
 
+// *stopped: the call said why it did not run (stopped, or refused after a stop), or no script can run: the script
+// engine could not be started, which the start said once. Its caller says nothing more.
 bool evaluate(const std::string& source, ScriptValue& result, const ScriptName& where, const ScriptName& key,
               bool* stopped) {
+    ScriptingCore* host = ScriptingCore::peekInstance();
+    if (!host || !host->isStarted()) {
+        if (stopped) *stopped = true;
+        return false;
+    }
     return runGameScript(
         where, key, [&](ScriptingCore* core, JSContext*) { return core->evalString(source.c_str(), result, "action"); },
         stopped);

@@ -5,6 +5,7 @@
 #include <js/JSON.h>
 #include <js/ScriptPrivate.h>
 #include <js/SourceText.h>
+#include <js/String.h>
 #include <js/PropertyDescriptor.h>
 #include <js/Proxy.h>
 #include <jsfriendapi.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -351,6 +353,49 @@ bool isJsonText(const std::string& text, std::string* why) {
     return ok;
 }
 
+// The string as UTF-8, each half of a surrogate pair that stands alone written as its JSON escape ("\ud83d"), which
+// UTF-8 has no way to write: in a JSON text it can stand only within a string, where JSON.parse reads the escape as
+// the same half. False when the engine failed.
+bool jsonTextToUtf8(JSContext* cx, JS::HandleValue value, std::string* out) {
+    JSLinearString* linear = JS_EnsureLinearString(cx, value.toString());
+    if (!linear) return false;
+    if (JS::LinearStringHasLatin1Chars(linear)) return script::valueToUtf8(cx, value, out);
+    JS::AutoCheckCannotGC noCollection;
+    const size_t length = JS::GetLinearStringLength(linear);
+    const char16_t* chars = JS::GetTwoByteLinearStringChars(noCollection, linear);
+    const auto isHigh = [](char32_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    const auto isLow = [](char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    out->clear();
+    out->reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        char32_t c = chars[i];
+        if (isHigh(c) && i + 1 < length && isLow(chars[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
+        } else if (isHigh(c) || isLow(c)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out->append(escape);
+            continue;
+        }
+        if (c < 0x80) {
+            out->push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return true;
+}
+
 bool parseJson(JSContext* cx, const std::string& json, JS::MutableHandleValue out) {
     JS::RootedString text(cx, script::utf8ToString(cx, json));
     return text && JS_ParseJSON(cx, text, out);
@@ -554,7 +599,7 @@ std::optional<std::string> getJsPluginInternals() {
                       "); \"{}\" is saved instead.");
         return std::string("{}");
     }
-    if (!script::valueToUtf8(cx, result, &json)) {
+    if (!jsonTextToUtf8(cx, result, &json)) {
         JS_ClearPendingException(cx);
         return std::nullopt;
     }

@@ -907,6 +907,19 @@ TEST_F(JsPluginGlueTest, TheStateTextIsSavedAndLoadedByteForByte) {
         ASSERT_TRUE(manager->loadData());
         EXPECT_TRUE(eval("loadedText === stateText").asBool()) << eval("loadedText").asString();
     }
+    // A half of a surrogate pair that stands alone (a manager that cut an emoji in two), which JSON.parse takes as it
+    // is, comes back as the same string once parsed: written as its escape, UTF-8 having no way to write it.
+    eval(R"JS(stateText = '{"cut": "' + String.fromCharCode(0xd83d) + '", "low": "x' + String.fromCharCode(0xde00) +
+              'y", "whole": "' + String.fromCharCode(0xd83d, 0xde00) + '"}';)JS");
+    const size_t lines = consoleLines().size();
+    eval("var loadedText = null;");
+    ASSERT_TRUE(manager->saveData());
+    ASSERT_TRUE(manager->loadData());
+    EXPECT_EQ(eval("JSON.stringify(JSON.parse(loadedText)) === JSON.stringify(JSON.parse(stateText)) &&"
+                   " JSON.parse(loadedText).cut === String.fromCharCode(0xd83d) &&"
+                   " JSON.parse(loadedText).low === 'x' + String.fromCharCode(0xde00) + 'y'").asBool(), true)
+        << eval("loadedText").asString();
+    EXPECT_EQ(consoleLines().size(), lines) << ::testing::PrintToString(consoleLines());
 }
 
 // An honest plugin sees no difference for its update being on its own account: what it is called on, with and

@@ -90,6 +90,20 @@ TEST_F(ObjectActionScript, ScriptConditionsHoldOnTrueAndNonZeroNumbers) {
     }
 }
 
+// Without a script engine (one that could not be started, which the start says once) a script condition or command
+// does not hold or run, and says nothing more, however often it is asked.
+TEST_F(ObjectActionScript, WithoutAScriptEngineAScriptSaysNothingMore) {
+    ASSERT_NE(action, nullptr);
+    const size_t before = actionLog().size();
+    core->cleanup();
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(action->checkLinkConditionScript(scriptCondition("true")));
+        EXPECT_EQ(action->execActionScriptEvaluate(scriptCommand("return 1;")), 0);
+    }
+    EXPECT_EQ(actionLog().substr(before), "");
+    ASSERT_TRUE(core->start());
+}
+
 TEST_F(ObjectActionScript, AScriptErrorIsOneLineInTheActionLogAndTheScriptIsNeverAFormat) {
     ASSERT_NE(action, nullptr);
     // A script with format directives: they reach the log as they are.
