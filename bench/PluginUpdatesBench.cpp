@@ -1,18 +1,19 @@
-// What it costs to look at every plugin's update before each frame's update (so that an update a plugin puts in
-// place later, or a class it turns to, is on its own account too), against wrapping the updates once and making
-// only the manager's call.
+// What the scripts' guard adds to the plugins' update of a frame: the plugin manager's Rimo.plugins.updatePlugins(dt)
+// made as the game makes it every frame, under the guard (its time limit, its budget across frames, its looks at
+// what runs and at the memory), against the same call made without the guard in the same run. A third side, the
+// game's own frame call (updateJsPlugins: the same guarded call reached through the plugin glue, which finds the
+// manager's function and makes its argument), is timed beside them.
 //
 // A copy of the sample game with PLUGINS plugin records (default 20; half of them objects holding their update,
-// half objects of a class of their own), its scripts started as the player starts them. Each case makes FRAMES
-// (default 2000) frames' plugin updates and is timed in the main thread's processor time; the cases alternate,
-// REPS times (default 5), and the least of each is printed:
-//   plain     the baseline: a frame call of the same kind (under the guard, with the frames' budget) that updates
-//             as many objects like the plugins' that are not plugins (no account of their own);
-//   once      the manager's Rimo.plugins.updatePlugins(dt), made every frame as the game makes it (under the
-//             guard, with the frames' budget), the updates having been put on their accounts before;
-//   rechecked the game's own frame call (updateJsPlugins): every plugin's update looked at again first, then
-//             the same call.
+// half objects of a class of their own), its scripts started as the player starts them. The sides alternate frame
+// by frame, each first in turn, FRAMES frames (default 2000) a round, REPS rounds (default 5): the main thread's
+// processor time of each frame counts on its side, so that what the machine's load does weighs on all alike; each
+// round's ratios over the unguarded side are printed, and their medians.
 //   ./build/bench_PluginUpdatesBench [PLUGINS] [FRAMES] [REPS]
+// `bench_PluginUpdatesBench --instructions unguarded|guarded|game FRAMES` makes that many frames' updates of one side,
+// collecting only them, for callgrind:
+//   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file=cg.guarded
+//       build/bench_PluginUpdatesBench --instructions guarded 200
 #include <jsapi.h>
 
 #include <time.h>
@@ -22,6 +23,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "Callgrind.h"
 
 #include "SampleCopy.h"
 
@@ -39,32 +43,45 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The manager's frame call alone (or the one of `holder`, a global's), made as the game makes it.
-bool updateOnce(float dt, const char* holder = nullptr) {
-    return rimo::runGuardedFrameScript(
-        "Rimo.plugins.updatePlugins", "Rimo.plugins.updatePlugins", [dt, holder](cocos2d::ScriptingCore* core, JSContext* cx) {
-            JS::RootedObject global(cx, core->getGlobalObject());
-            JS::RootedObject rimo(cx);
-            JS::RootedObject manager(cx);
-            JS::RootedValue function(cx);
-            if (holder ? !cocos2d::script::getObjectProperty(cx, global, holder, &manager)
-                       : !cocos2d::script::getObjectProperty(cx, global, "Rimo", &rimo) ||
-                             !cocos2d::script::getObjectProperty(cx, rimo, "plugins", &manager))
-                return false;
-            if (!cocos2d::script::getProperty(cx, manager, "updatePlugins", &function)) return false;
-            JS::RootedValue self(cx, JS::ObjectValue(*manager));
-            JS::RootedValue arg(cx, JS::DoubleValue(dt));
-            JS::RootedValue result(cx);
-            return core->callFunction(self, function, JS::HandleValueArray(arg), &result);
-        });
+// The manager's frame call made directly, with no guard.
+bool updateUnguarded(float dt) {
+    cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    JS::RootedObject rimo(cx);
+    JS::RootedObject manager(cx);
+    JS::RootedValue function(cx);
+    if (!cocos2d::script::getObjectProperty(cx, global, "Rimo", &rimo) ||
+        !cocos2d::script::getObjectProperty(cx, rimo, "plugins", &manager) ||
+        !cocos2d::script::getProperty(cx, manager, "updatePlugins", &function))
+        return false;
+    JS::RootedValue self(cx, JS::ObjectValue(*manager));
+    JS::RootedValue arg(cx, JS::DoubleValue(dt));
+    JS::RootedValue result(cx);
+    return core->callFunction(self, function, JS::HandleValueArray(arg), &result);
+}
+
+enum Side { Unguarded, Guarded, Game };
+
+void update(Side side) {
+    if (side == Game)
+        rimo::updateJsPlugins(1.0f / 60.0f);
+    else if (side == Guarded)
+        rimo::runGuardedFrameScript("Rimo.plugins.updatePlugins", "Rimo.plugins.updatePlugins",
+                                    [](cocos2d::ScriptingCore*, JSContext*) { return updateUnguarded(1.0f / 60.0f); });
+    else
+        updateUnguarded(1.0f / 60.0f);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int plugins = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
-    const int reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const bool instructions = argc > 1 && std::string(argv[1]) == "--instructions";
+    const std::string counted = instructions && argc > 2 ? argv[2] : "guarded";
+    const Side countedSide = counted == "game" ? Game : counted == "unguarded" ? Unguarded : Guarded;
+    const int plugins = !instructions && argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int frames = std::max(1, std::atoi(instructions ? (argc > 3 ? argv[3] : "200") : (argc > 2 ? argv[2] : "2000")));
+    const int reps = !instructions && argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const std::string dir = bench::copySample("plugin-updates", [plugins](rapidjson::Document& doc) {
         auto& a = doc.GetAllocator();
         rapidjson::Value list(rapidjson::kArrayType);
@@ -93,38 +110,41 @@ int main(int argc, char** argv) {
         return 1;
     }
     play.step(5);
-    // The same objects, not plugins, and a manager of them as the sample's.
-    std::string objects;
-    for (int i = 0; i < plugins; ++i) {
-        std::ifstream in(dir + "/plugins/bench" + std::to_string(i) + ".js");
-        objects += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) + ",";
-    }
-    cocos2d::ScriptValue made;
-    cocos2d::ScriptingCore::peekInstance()->evalString(
-        ("var benchPlain = { list: [" + objects + "], updatePlugins: Rimo.plugins.updatePlugins };").c_str(), made);
-    // (the game's own frames make the frame calls from here on: the director stays put)
-    double least[3] = {1e9, 1e9, 1e9};
-    for (int rep = 0; rep < reps; ++rep)
-        for (int c = 0; c < 3; ++c) {
-            const double began = threadSeconds();
-            for (int frame = 0; frame < frames; ++frame) {
-                if (c == 0)
-                    updateOnce(1.0f / 60.0f, "benchPlain");
-                else if (c == 1)
-                    updateOnce(1.0f / 60.0f);
-                else
-                    rimo::updateJsPlugins(1.0f / 60.0f);
-            }
-            least[c] = std::min(least[c], threadSeconds() - began);
+    // (the first compiles are not counted)
+    for (int frame = 0; frame < 100; ++frame)
+        for (const Side side : {Unguarded, Guarded, Game})
+            update(side);
+    if (instructions) {
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_TOGGLE_COLLECT;
+        for (int frame = 0; frame < frames; ++frame)
+            update(countedSide);
+        CALLGRIND_TOGGLE_COLLECT;
+        std::printf("%s updates of %d plugins, %d frames\n", counted.c_str(), plugins, frames);
+    } else {
+        std::printf("%d plugins, %d frames a round\n", plugins, frames);
+        std::vector<double> guardedRatios, gameRatios;
+        const Side orders[3][3] = {{Unguarded, Guarded, Game}, {Guarded, Game, Unguarded}, {Game, Unguarded, Guarded}};
+        for (int rep = 0; rep < reps; ++rep) {
+            double seconds[3] = {0.0, 0.0, 0.0};
+            for (int frame = 0; frame < frames; ++frame)
+                for (const Side side : orders[frame % 3]) {
+                    const double began = threadSeconds();
+                    update(side);
+                    seconds[side] += threadSeconds() - began;
+                }
+            guardedRatios.push_back(seconds[Guarded] / seconds[Unguarded]);
+            gameRatios.push_back(seconds[Game] / seconds[Unguarded]);
+            std::printf("round %d: unguarded %7.2f us a frame, guarded %7.2f us (ratio %.3f), game's call %7.2f us"
+                        " (ratio %.3f)\n",
+                        rep + 1, seconds[Unguarded] / frames * 1e6, seconds[Guarded] / frames * 1e6,
+                        guardedRatios.back(), seconds[Game] / frames * 1e6, gameRatios.back());
         }
-    const double plain = least[0] / frames * 1e6;
-    const double once = least[1] / frames * 1e6;
-    const double rechecked = least[2] / frames * 1e6;
-    std::printf("%d plugins, %d frames, least of %d\n", plugins, frames, reps);
-    std::printf("plain     %8.2f us a frame\n", plain);
-    std::printf("once      %8.2f us a frame  (+%.2f us a plugin over plain)\n", once, (once - plain) / plugins);
-    std::printf("rechecked %8.2f us a frame  (+%.2f us, +%.2f us a plugin, %.2fx)\n", rechecked, rechecked - once,
-                (rechecked - once) / plugins, rechecked / once);
+        std::sort(guardedRatios.begin(), guardedRatios.end());
+        std::sort(gameRatios.begin(), gameRatios.end());
+        std::printf("median ratio: guarded %.3f, game's call %.3f\n", guardedRatios[guardedRatios.size() / 2],
+                    gameRatios[gameRatios.size() / 2]);
+    }
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return 0;

@@ -199,23 +199,31 @@ struct ManagerCall {
 // the limit, and the save or load says what it did without).
 bool callManager(ScriptingCore* core, const char* name, const JS::HandleValueArray& args,
                  JS::MutableHandleValue result, bool everyFrame = false, ManagerCall* how = nullptr) {
-    const std::string where = std::string("Rimo.plugins.") + name;
+    // (made into text only where a stop's line or a refused key needs it)
+    const ScriptName where("Rimo.plugins.", name);
     const bool stateCall = std::strcmp(name, "getPluginInternals") == 0 || std::strcmp(name, "setPluginInternals") == 0;
-    bool threw = false;
-    bool found = false;
-    const auto body = [&](ScriptingCore*, JSContext* cx) {
+    struct Call {
+        ScriptingCore* core;
+        const char* name;
+        const JS::HandleValueArray& args;
+        JS::MutableHandleValue result;
+        bool threw = false;
+        bool found = false;
+    } call{core, name, args, result};
+    // (one pointer held: the guard's function of it allocates nothing)
+    const auto body = [c = &call](ScriptingCore*, JSContext* cx) {
         JS::RootedValue plugins(cx);
         JS::RootedValue function(cx);
-        if (!findManagerFunction(core, name, &plugins, &function, &threw)) return false;
-        found = true;
-        return core->callFunction(plugins, function, args, result);
+        if (!findManagerFunction(c->core, c->name, &plugins, &function, &c->threw)) return false;
+        c->found = true;
+        return c->core->callFunction(plugins, function, c->args, c->result);
     };
     bool stopped = false;
     const bool ok = everyFrame ? runGuardedFrameScript(where, where, body)
-                               : runGuardedScript(where, stateCall ? std::string() : where, body, &stopped);
+                               : runGuardedScript(where, stateCall ? ScriptName("") : where, body, &stopped);
     if (how) {
         how->stopped = stopped;
-        how->missing = !found && !threw && !stopped;
+        how->missing = !call.found && !call.threw && !stopped;
     }
     return ok;
 }

@@ -127,8 +127,12 @@ void ScriptWatchdog::setProcessorClock(ProcessorClock clock) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _clock = std::move(clock);
+        _exact = static_cast<bool>(_clock);
+        // (its readings start afresh)
+        _ticked = false;
+        _tickFrameSeen = false;
+        _pendingCharge = 0.0;
     }
-    // (its readings start afresh)
     _frameSeen = false;
 }
 
@@ -151,6 +155,10 @@ long long ScriptWatchdog::scriptBytes() {
     if (!global) return 0;
     KeepScriptException keep(cx);
     JSAutoRealm realm(cx, global);
+    return heldBytes(cx);
+}
+
+long long ScriptWatchdog::heldBytes(JSContext* cx) {
     if (!s_mallocCounter || s_mallocCounter->isEmpty()) {
         s_mallocCounter.reset();
         JS::RootedObject made(cx, js::gc::NewMemoryInfoObject(cx));
@@ -250,7 +258,7 @@ std::string ScriptWatchdog::stopLine(const ScriptName& what, const std::string& 
     return "The script in " + what.str() + " " + why + " and was stopped" + (note.empty() ? std::string(".") : "; " + note + ".");
 }
 
-void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const std::string& budgetKey) {
+void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const ScriptName* budgetName) {
     _stop = Stop::None;
     _stopAccount = kOwnAccount;
     _ended = false;
@@ -258,9 +266,8 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const std::strin
     _stoppedScriptKey = 0;
     _taken.clear();
     _lastAccount = kOwnAccount;
-    _budgetKey = budgetKey;
-    // Called on the main thread: its processor clock is the one to watch.
-    const clockid_t clock = ownProcessorClock();
+    _budgetName = budgetName;
+    const cocos2d::Director* director = budgetName ? cocos2d::Director::getInstance() : nullptr;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _armed = true;
@@ -269,20 +276,27 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const std::strin
         _announced = false;
         ++_generation;
         _cx = cx;
-        _what = what;
-        _cpuClock = clock;
+        _what = &what;
+        // Called on the main thread: its processor clock is the one to watch.
+        if (!_cpuClockKnown) {
+            _cpuClock = ownProcessorClock();
+            _cpuClockKnown = true;
+        }
         _memoryLook = false;
-        // A short call on the thread's own processor clock reads it not at all: its time is counted from the
-        // thread's first look at it, a period after it began. The tests' clock, and a call made every frame (one a
-        // frame, whose time the budget counts whole), are read from the start.
-        _lastLookRead = _clock || !budgetKey.empty();
-        if (_lastLookRead) _lastLook = readClock(clock);
-        _armedAt = std::chrono::steady_clock::now();
-        _wallDeadline = _armedAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<double>(_wallTimeLimit));
+        _pendingCharge = 0.0;
+        // The tests' clock is read here; the thread's own only by the watching thread, the read being a system call
+        // that costs a short call more than the call.
+        if (_exact) _lastLook = readClock(_cpuClock);
+        // A call made every frame says which frame it is, for the game's time.
+        if (director) {
+            _frame = director->getTotalFrames();
+            _step = director->getDeltaTime();
+            _frameKnown = true;
+        }
+        // (the thread finds the call at its next tick: the clock's limit counts from there)
         if (!_thread.joinable()) _thread = std::thread(&ScriptWatchdog::watch, this);
-        // A thread that looks in every few milliseconds finds the call by itself: waking it for each of the
-        // short calls a frame makes by the hundred would cost more than the calls.
+        // A thread that ticks every few milliseconds finds the call by itself: waking it for each of the short calls
+        // a frame makes by the hundred would cost more than the calls.
         if (!_sleeping) return;
     }
     _changed.notify_all();
@@ -298,12 +312,14 @@ bool ScriptWatchdog::disarm() {
         _interrupted = false;
         _announced = false;
         _cx = nullptr;
+        _what = nullptr;
+        _tickedInCall = false;
     }
     _stop = Stop::None;
     _settling = false;
     _taken.clear();
-    _budgetKey.clear();
-    // (the thread finds the call ended at its next look)
+    _budgetName = nullptr;
+    // (the thread finds the call ended at its next tick)
     return announced;
 }
 
@@ -315,17 +331,14 @@ int ScriptWatchdog::innermostAccount(JSContext* cx) {
 
 void ScriptWatchdog::lookNow(JSContext* cx) {
     if (_depth == 0 || _settling || _stop != Stop::None) return;
-    double now = 0.0;
     double seconds = 0.0;
+    long long game = 0;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         if (!_armed) return;
-        now = readClock(_cpuClock);
-        if (_lastLookRead) seconds = now - _lastLook;
-        _lastLook = now;
-        _lastLookRead = true;
+        takeLooked(&seconds, &game);
     }
-    charge(innermostAccount(cx), seconds);
+    charge(innermostAccount(cx), seconds, game);
     if (_stop == Stop::None) return;
     _stoppedSources = stackSources(cx);
     _stoppedScriptKey = innermostAccount(cx);
@@ -333,7 +346,21 @@ void ScriptWatchdog::lookNow(JSContext* cx) {
     JS_RequestInterruptCallback(cx);
 }
 
-void ScriptWatchdog::charge(int account, double seconds) {
+void ScriptWatchdog::takeLooked(double* seconds, long long* game) {
+    if (_exact) {
+        const double now = readClock(_cpuClock);
+        *seconds = now - _lastLook;
+        _lastLook = now;
+        // Within a frame, the game's time passes as the processor time the frame has taken so far.
+        *game = _gameTime + (_frameSeen ? std::max(0ll, toMicroseconds(now - _lastFrameProcessor)) : 0);
+    } else {
+        *seconds = _pendingCharge;
+        _pendingCharge = 0.0;
+        *game = _tickGameTime + toMicroseconds(_sinceFrame);
+    }
+}
+
+void ScriptWatchdog::charge(int account, double seconds, long long game) {
     _lastAccount = account;
     if (seconds <= 0.0) return;
     auto taken = std::find_if(_taken.begin(), _taken.end(), [account](const auto& each) { return each.first == account; });
@@ -341,15 +368,18 @@ void ScriptWatchdog::charge(int account, double seconds) {
     taken->second += seconds;
     if (taken->second >= _timeLimit) return stop(account, Stop::Time);
     // A plugin's account has its budget across frames in every call; the call's own, in a call made every frame.
-    const std::string name = account != kOwnAccount ? "plugin " + std::to_string(account) : _budgetKey;
-    if (name.empty()) return;
-    // Within a frame, the game's time passes as the processor time the frame has taken so far.
-    const long long now =
-        _gameTime + (_frameSeen ? std::max(0ll, toMicroseconds(processorSeconds() - _lastFrameProcessor)) : 0);
-    if (overShare(name, toMicroseconds(seconds), now)) stop(account, Stop::Budget);
+    if (account == kOwnAccount && !_budgetName) return;
+    if (overShare(shareName(account), toMicroseconds(seconds), game)) stop(account, Stop::Budget);
+}
+
+std::string ScriptWatchdog::shareName(int account) const {
+    if (account != kOwnAccount) return "plugin " + std::to_string(account);
+    return _budgetName ? _budgetName->str() : std::string();
 }
 
 void ScriptWatchdog::passFrameTime() {
+    // (the thread's own clock passes the game's time at the watching thread's ticks)
+    if (!_exact) return;
     const cocos2d::Director* director = cocos2d::Director::getInstance();
     const unsigned frame = director->getTotalFrames();
     const double processor = processorSeconds();
@@ -368,20 +398,27 @@ void ScriptWatchdog::passFrameTime() {
 
 bool ScriptWatchdog::overShare(const std::string& name, long long taken, long long now) {
     const long long window = toMicroseconds(kFrameWindowLimits * _timeLimit);
-    const long long share = toMicroseconds(kFrameWindowLimits * kFrameWindowShare * _timeLimit);
-    std::deque<Slice>& slices = _shares[name];
+    const long long allowed = toMicroseconds(kFrameWindowLimits * kFrameWindowShare * _timeLimit);
+    const long long from = now - window;
+    Share& share = _shares[name];
     // What is no longer within the window is forgotten.
-    while (!slices.empty() && slices.front().end <= now - window)
-        slices.pop_front();
+    while (!share.slices.empty() && share.slices.front().end <= from) {
+        share.total -= share.slices.front().end - share.slices.front().begin;
+        share.slices.pop_front();
+    }
     const long long begin = now - taken;
-    if (!slices.empty() && slices.back().end >= begin)
-        slices.back().end = std::max(slices.back().end, now);
-    else
-        slices.push_back({begin, now});
-    long long sum = 0;
-    for (const Slice& slice : slices)
-        sum += std::max(0ll, slice.end - std::max(slice.begin, now - window));
-    return sum > share;
+    if (!share.slices.empty() && share.slices.back().end >= begin) {
+        // (work that goes on where the last ended)
+        const long long end = std::max(share.slices.back().end, now);
+        share.total += end - share.slices.back().end;
+        share.slices.back().end = end;
+    } else {
+        share.slices.push_back({begin, now});
+        share.total += taken;
+    }
+    // The slices follow one another: only the first may begin before the window.
+    const long long before = std::max(0ll, from - share.slices.front().begin);
+    return share.total - before > allowed;
 }
 
 void ScriptWatchdog::stop(int account, Stop why) {
@@ -392,7 +429,7 @@ void ScriptWatchdog::stop(int account, Stop why) {
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (core && account != kOwnAccount) core->holdBackQueuedJobs();
     // (a budget starts whole again at its account's next start)
-    _shares.erase(account != kOwnAccount ? "plugin " + std::to_string(account) : _budgetKey);
+    _shares.erase(shareName(account));
 }
 
 bool ScriptWatchdog::endsNow(JSContext* cx) {
@@ -414,14 +451,15 @@ bool ScriptWatchdog::endsNow(JSContext* cx) {
 }
 
 void ScriptWatchdog::watch() {
-    // While a call runs, the thread asks for a look this often.
+    // While calls are made, the thread ticks this often.
     const auto period = std::chrono::milliseconds(10);
     // A call past the clock's limit that hasn't taken up its stop after this is stuck outside the scripts (in a
     // native plugin, say), where it can't be stopped.
     const auto stuck = std::chrono::milliseconds(200);
-    // The time after the last call that the thread keeps looking in for the next.
+    // The time after the last call that the thread keeps ticking for the next.
     const auto idleAfter = std::chrono::seconds(1);
     std::unique_lock<std::mutex> lock(_mutex);
+    auto nextTick = std::chrono::steady_clock::now() + period;
     while (!_quit) {
         // Past the clock's limit and still not back in a script: blocked, or busy in its own code.
         if (_armed && _overWallTime && !_interrupted && !_announced) {
@@ -434,50 +472,76 @@ void ScriptWatchdog::watch() {
             _announced = true;
             char text[96];
             std::snprintf(text, sizeof text, " is still running after %.1f s on the clock", _wallTimeLimit);
-            const std::string line = "The script in " + _what.str() + text +
+            const std::string line = "The script in " + (_what ? _what->str() : std::string()) + text +
                                      ", outside the scripts where it can't be stopped; it is stopped once it returns.";
             lock.unlock();
             GameManager::actionLog(true, "%s", line.c_str());
             lock.lock();
             continue;
         }
-        if (!_armed || _overWallTime) {
-            // Soon after a call, the next one is likely (a frame's conditions and commands): the thread looks in
-            // every period rather than be woken for it. Once the calls have stopped a while it sleeps until one.
-            const auto now = std::chrono::steady_clock::now();
-            if (!_armed && now - _armedAt < idleAfter) {
-                _changed.wait_until(lock, now + period, [&] { return _quit || _armed; });
-                continue;
-            }
+        // Once the calls have stopped a while it sleeps until one; its ticks then start afresh.
+        if (!_armed && _generation == _seenGeneration && std::chrono::steady_clock::now() - _lastActive >= idleAfter) {
             _sleeping = true;
-            _changed.wait(lock);
+            _ticked = false;
+            _changed.wait(lock, [&] { return _quit || _armed; });
             _sleeping = false;
+            nextTick = std::chrono::steady_clock::now() + period;
             continue;
         }
-        const unsigned generation = _generation;
-        auto wake = std::min(_wallDeadline, std::chrono::steady_clock::now() + period);
-        // A call's first look comes a period after it began, however late the thread found it.
-        if (generation != _lookedAt) {
-            _lookedAt = generation;
-            wake = std::min(_wallDeadline, _armedAt + period);
-        }
-        if (_changed.wait_until(lock, wake, [&] { return _quit || !_armed || _generation != generation; }))
-            continue;
-        // Still the same call. A thread's processor clock may be read from another thread of the process: a call's
-        // time is counted from here.
-        if (!_lastLookRead) {
-            _lastLook = readClock(_cpuClock);
-            _lastLookRead = true;
-        }
-        // The memory is the engine's to read, on the main thread: the look reads it.
-        _memoryLook = _memoryBound > 0;
-        if (std::chrono::steady_clock::now() >= _wallDeadline) {
-            _overWallTime = true;
-            _expiredAt = std::chrono::steady_clock::now();
-        }
-        // The request is safe from any thread; the context lives at least until the call ends, which needs this lock.
-        JS_RequestInterruptCallback(_cx);
+        if (_changed.wait_until(lock, nextTick, [&] { return _quit; })) continue;
+        const auto now = std::chrono::steady_clock::now();
+        nextTick = std::max(nextTick + period, now);
+        tick(now);
     }
+}
+
+void ScriptWatchdog::tick(std::chrono::steady_clock::time_point now) {
+    // A call begun since the last tick: the clock's limit counts from here.
+    if (_generation != _seenGeneration) {
+        _seenGeneration = _generation;
+        _wallDeadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(_wallTimeLimit));
+        _lastActive = now;
+    }
+    if (_armed) _lastActive = now;
+    // The thread's own clock is read here, on this thread: the processor time the main thread spent since the last
+    // tick is the call's when one runs, for the look it asks for (a sample: the code found running takes it), and
+    // passes the game's time by the frames the calls made every frame saw, or by the processor time they took when
+    // that is more.
+    if (!_exact && _cpuClockKnown) {
+        const double processor = readClock(_cpuClock);
+        if (_ticked) {
+            const double spent = std::max(0.0, processor - _tickProcessor);
+            if (_armed) {
+                _pendingCharge += spent;
+                _tickedInCall = true;
+            }
+            _sinceFrame += spent;
+            if (_frameKnown && !_tickFrameSeen) {
+                _tickFrame = _frame;
+                _tickFrameSeen = true;
+                _sinceFrame = 0.0;
+            } else if (_frameKnown && _frame != _tickFrame) {
+                // (a new director counts from 0 again)
+                const unsigned frames = _frame > _tickFrame ? _frame - _tickFrame : 1;
+                _tickGameTime += toMicroseconds(std::max(frames * _step, _sinceFrame));
+                _sinceFrame = 0.0;
+                _tickFrame = _frame;
+            }
+        }
+        _tickProcessor = processor;
+        _ticked = true;
+    }
+    if (!_armed) return;
+    // The memory is the engine's to read, on the main thread: the look reads it.
+    _memoryLook = _memoryBound > 0;
+    if (now >= _wallDeadline && !_overWallTime) {
+        _overWallTime = true;
+        _tickedInCall = true;
+        _expiredAt = now;
+    }
+    // The request is safe from any thread; the context lives at least until the call ends, which needs this lock.
+    JS_RequestInterruptCallback(_cx);
 }
 
 bool ScriptWatchdog::onInterrupt(JSContext* cx) {
@@ -547,34 +611,41 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         return false;
     }
     // A call made every frame has its own code's budget across frames, under its key.
-    const std::string budgetKey = everyFrame && !key.empty() ? key.str() : std::string();
-    if (!budgetKey.empty()) watchdog.passFrameTime();
-    watchdog.arm(cx, where, budgetKey);
+    const bool budgeted = everyFrame && !key.empty();
+    if (budgeted) watchdog.passFrameTime();
+    watchdog.arm(cx, where, budgeted ? &key : nullptr);
     ++watchdog._depth;
     bool ok = body(core, cx);
     --watchdog._depth;
     // From here on the guard's own work: an exception the call left pending stays the script's.
+    const bool hostAlive =
+        cocos2d::ScriptingCore::peekInstance() == core && core->isStarted() && core->getGlobalContext() == cx;
     std::optional<KeepScriptException> keep;
-    if (cocos2d::ScriptingCore::peekInstance() == core && core->isStarted() && core->getGlobalContext() == cx)
-        keep.emplace(cx);
+    if (hostAlive && JS_IsExceptionPending(cx)) keep.emplace(cx);
     if (watchdog._stop == ScriptWatchdog::Stop::None) {
         // What the call took since the last look is the last look's account's: a call past the limit outside the
         // scripts (a native plugin that blocks or computes in its own code), where no look could end it, is stopped
         // now that it has returned.
-        double now = 0.0;
-        bool read = false;
+        double seconds = 0.0;
+        long long game = 0;
         bool stuck = false;
-        {
+        // (on the thread's own clock, what a tick left for a look that did not come: most calls are over before any)
+        if (watchdog._exact || watchdog._tickedInCall) {
             std::lock_guard<std::mutex> lock(watchdog._mutex);
-            read = watchdog._lastLookRead;
-            if (read) now = watchdog.readClock(watchdog._cpuClock);
+            watchdog.takeLooked(&seconds, &game);
             stuck = watchdog._overWallTime;
         }
-        if (read) watchdog.charge(watchdog._lastAccount, now - watchdog._lastLook);
+        if (seconds > 0.0) watchdog.charge(watchdog._lastAccount, seconds, game);
         if (watchdog._stop == ScriptWatchdog::Stop::None && stuck)
             watchdog.stop(watchdog._lastAccount, ScriptWatchdog::Stop::WallTime);
-        // A call too short for the thread to see it still may not leave the memory past the bound.
-        if (watchdog._stop == ScriptWatchdog::Stop::None && watchdog.isOverMemoryBound())
+        // A call too short for the thread to see it still may not leave the memory past the bound. (Read here, where
+        // the call's exception is put aside, in the realm it ran in when that is the host's: the common case.)
+        const long long bound = watchdog.getMemoryBound();
+        const bool inGlobal =
+            hostAlive && !JS_IsExceptionPending(cx) && JS::GetCurrentRealmOrNull(cx) == JS::GetObjectRealmOrNull(core->getGlobalObject());
+        if (watchdog._stop == ScriptWatchdog::Stop::None && bound > 0 &&
+            (inGlobal ? ScriptWatchdog::heldBytes(cx) : ScriptWatchdog::scriptBytes()) > bound &&
+            watchdog.isOverMemoryBound())
             watchdog.stop(ScriptWatchdog::kOwnAccount, ScriptWatchdog::Stop::Memory);
     }
     if (watchdog._stop == ScriptWatchdog::Stop::None) {

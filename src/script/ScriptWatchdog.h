@@ -49,6 +49,7 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -101,6 +102,8 @@ public:
     // What the scripts hold, in bytes: the script engine's heap and what it allocated (0 without a started
     // script host). Main thread.
     static long long scriptBytes();
+    // The same, read in the host's global realm with no exception pending.
+    static long long heldBytes(JSContext* cx);
     // The processor time a thread has spent, in seconds, as the watchdog reads it (main thread and the
     // watchdog's thread). Tests drive it; it must not wait for the watchdog.
     using ProcessorClock = std::function<double(clockid_t thread)>;
@@ -146,18 +149,26 @@ private:
     // The account of the call's own code (the manager's, the game's): a plugin's is its record's key, above 0.
     static constexpr int kOwnAccount = 0;
     ScriptWatchdog() = default;
-    void arm(JSContext* cx, const ScriptName& what, const std::string& budgetKey);
+    // budgetName: the call's key when it is made every frame (its own budget), else null.
+    void arm(JSContext* cx, const ScriptName& what, const ScriptName* budgetName);
     // Whether the thread said the call is stuck past the clock's limit.
     bool disarm();
     // The account whose code is innermost on the stack.
     static int innermostAccount(JSContext* cx);
-    // Charges the processor time since the last look (read now: `now`) to the account; a limit passed stops it.
-    void charge(int account, double now);
+    // Charges processor time to the account, its work ending at the game's time `game` (microseconds); a limit it
+    // passes stops it.
+    void charge(int account, double seconds, long long game);
+    // The processor time since the last look, and the game's time now (under _mutex).
+    void takeLooked(double* seconds, long long* game);
+    // The account's name in the budget ("": none).
+    std::string shareName(int account) const;
+    // The watching thread's tick (under _mutex).
+    void tick(std::chrono::steady_clock::time_point now);
     void stop(int account, Stop why);
     // Whether the script running now, in a stopped call, is ended (the stopped account's code, or any code when the
     // call's own was stopped).
     bool endsNow(JSContext* cx);
-    // The game's time passes from the last frame seen (by a call made every frame) to this one.
+    // The game's time passes from the last frame seen (by a call made every frame) to this one (the tests' clock).
     void passFrameTime();
     // The account's time within the budget's window once `taken` more ends at the game's time `now` (microseconds);
     // whether that is more than its share.
@@ -185,21 +196,39 @@ private:
     int _stopAccount = kOwnAccount; // main thread: the account stopped
     bool _ended = false;        // main thread: the stop ended some of the call's code
     ProcessorClock _clock;      // under _mutex
+    // under _mutex: the clock is the tests' (setProcessorClock), cheap to read: the main thread reads it at each call
+    // and look, and passes the game's time frame by frame. Else the watching thread alone reads the main thread's
+    // processor clock, at its ticks.
+    bool _exact = false;
     unsigned _generation = 0;   // under _mutex: which call the thread waits on
-    unsigned _lookedAt = 0;     // under _mutex: the last call the thread has begun to look at
     bool _sleeping = false;     // under _mutex: the thread waits until a call wakes it
-    std::chrono::steady_clock::time_point _armedAt;      // under _mutex: when the last call began
+    unsigned _seenGeneration = 0;                        // under _mutex: the last call the thread's ticks found
+    std::chrono::steady_clock::time_point _lastActive;   // under _mutex: the last tick that found a call
     JSContext* _cx = nullptr;                            // under _mutex
     clockid_t _cpuClock = CLOCK_THREAD_CPUTIME_ID;       // under _mutex: the main thread's processor clock
-    // under _mutex: the main thread's processor time at the last look (unread until the first: a short call, on the
-    // thread's own clock, reads it not at all, the read being a system call that costs more than the call)
-    double _lastLook = 0.0;
-    bool _lastLookRead = false;
+    bool _cpuClockKnown = false;                         // under _mutex
+    double _lastLook = 0.0; // under _mutex: the tests' clock at the last look
+    // under _mutex, the thread's own clock: the main thread's processor time at the last tick, what it spent since in
+    // the calls (the next look's), the frame the last call made every frame saw and its step, the frame the game's
+    // time has passed to, the processor time spent since, and the game's time (microseconds)
+    double _tickProcessor = 0.0;
+    bool _ticked = false;
+    double _pendingCharge = 0.0;
+    unsigned _frame = 0;
+    double _step = 0.0;
+    bool _frameKnown = false;
+    unsigned _tickFrame = 0;
+    bool _tickFrameSeen = false;
+    double _sinceFrame = 0.0;
+    long long _tickGameTime = 0;
     int _lastAccount = kOwnAccount; // main thread: the account the last look charged
     std::chrono::steady_clock::time_point _wallDeadline; // under _mutex
     std::chrono::steady_clock::time_point _expiredAt;    // under _mutex: when the thread found it past the clock
-    ScriptName _what{""}; // written under _mutex: the outermost call's name, read only while the call runs
-    std::string _budgetKey; // main thread: the call's own account's name in the budget ("": no budget of its own)
+    const ScriptName* _what = nullptr; // under _mutex: the outermost call's name, while it runs
+    // The thread ticked in the running call (it left a look's time, or found the call past the clock's limit): the
+    // call's end looks at what it left.
+    std::atomic<bool> _tickedInCall{false};
+    const ScriptName* _budgetName = nullptr; // main thread: the key of a call made every frame, while it runs
     // main thread: what each account took in the call so far, in seconds
     std::vector<std::pair<int, double>> _taken;
     std::vector<std::string> _stoppedSources; // main thread: the script files on the stack at the stop
@@ -209,8 +238,13 @@ private:
     struct Slice {
         long long begin = 0, end = 0;
     };
-    std::map<std::string, std::deque<Slice>> _shares; // main thread
-    long long _gameTime = 0;          // main thread: in microseconds, passed as the frames a frame call sees
+    struct Share {
+        std::deque<Slice> slices; // one after another
+        long long total = 0;      // their sum
+    };
+    std::map<std::string, Share> _shares; // main thread
+    // The game's time on the tests' clock, in microseconds, passed as the frames a call made every frame sees
+    long long _gameTime = 0;          // main thread
     bool _frameSeen = false;          // main thread: _lastFrame is read (since the processor clock was set)
     unsigned _lastFrame = 0;          // main thread: the director's frame count at the last frame seen
     double _lastFrameProcessor = 0.0; // main thread: the processor clock's reading then

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -209,7 +210,29 @@ TEST_F(PluginStateSave, AStateTextIsKeptWhenJsonParseTakesIt) {
         const size_t logBefore = logSize();
         const std::optional<std::string> saved = rimo::getJsPluginInternals();
         ASSERT_TRUE(saved.has_value());
-        EXPECT_EQ(*saved, parses ? text : std::string("{}"));
+        // A half of a surrogate pair standing alone can't be written in UTF-8: it is kept as its escape, which
+        // JSON.parse reads as the same string.
+        const bool loneHalf =
+            eval("/[\\ud800-\\udbff](?![\\udc00-\\udfff])|(^|[^\\ud800-\\udbff])[\\udc00-\\udfff]/.test(stateText)").asBool();
+        if (!parses || !loneHalf) {
+            EXPECT_EQ(*saved, parses ? text : std::string("{}"));
+        }
+        if (parses) {
+            std::string quoted = "\"";
+            for (const char c : *saved) {
+                if (c == '"' || c == '\\') quoted += '\\';
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                    quoted += escape;
+                } else {
+                    quoted += c;
+                }
+            }
+            eval("var savedText = " + quoted + "\";");
+            EXPECT_TRUE(eval("JSON.stringify(JSON.parse(savedText)) === JSON.stringify(JSON.parse(stateText))").asBool())
+                << *saved;
+        }
         EXPECT_EQ(logLinesWith("is not valid JSON", logBefore).size(), parses ? 0u : 1u);
     }
     // A state that is no text at all (the manager forgot to make it one) is not dropped without a line either.
