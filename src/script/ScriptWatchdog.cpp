@@ -262,6 +262,7 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const ScriptName
     _stop = Stop::None;
     _stopAccount = kOwnAccount;
     _ended = false;
+    _stopTakenUp = false;
     _stoppedSources.clear();
     _stoppedScriptKey = 0;
     _taken.clear();
@@ -439,8 +440,12 @@ bool ScriptWatchdog::endsNow(JSContext* cx) {
     const int account = innermostAccount(cx);
     const bool ends = _stopAccount == kOwnAccount || account == _stopAccount || isPluginTakenOut(account);
     if (!ends) return false;
-    if (!_ended) {
-        _ended = true;
+    // What else the ending cuts short is said in the stop's line; a promise job ended is the stopped code's alone (the
+    // jobs behind it wait, and run once it is kept out).
+    const cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+    if (!(core && core->isRunningJobs())) _ended = true;
+    if (!_stopTakenUp) {
+        _stopTakenUp = true;
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _interrupted = true;

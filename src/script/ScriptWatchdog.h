@@ -194,7 +194,8 @@ private:
     bool _settling = false;     // main thread: the stopped call has ended; what the host runs now is its own
     Stop _stop = Stop::None;    // main thread: why the call was stopped (None: it runs)
     int _stopAccount = kOwnAccount; // main thread: the account stopped
-    bool _ended = false;        // main thread: the stop ended some of the call's code
+    bool _ended = false;        // main thread: the stop ended code of the call's besides a promise job
+    bool _stopTakenUp = false;  // main thread: the stop ended some code
     ProcessorClock _clock;      // under _mutex
     // under _mutex: the clock is the tests' (setProcessorClock), cheap to read: the main thread reads it at each call
     // and look, and passes the game's time frame by frame. Else the watching thread alone reads the main thread's

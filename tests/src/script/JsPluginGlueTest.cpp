@@ -466,6 +466,14 @@ TEST_F(JsPluginGlueTest, AStoppedPluginRecordIsTakenOutAloneAndTheOthersGoOn) {
         {"an async update that loops after an await",
          "({ update: async function () { await null; " + endless + " } })",
          {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
+        {"an endless chain of tiny promise jobs",
+         "({ update: function () { if (globalThis.armed) { entered.push('culprit'); var next = function () {"
+         " spendProcessorMs(1); Promise.resolve().then(next); }; next(); } } })",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
+        {"a doubling queue of tiny promise jobs",
+         "({ update: function () { if (globalThis.armed) { entered.push('culprit'); var twice = function () {"
+         " spendProcessorMs(1); Promise.resolve().then(twice); Promise.resolve().then(twice); }; twice(); } } })",
+         {pluginRecord(2, "plugins/culprit.js", true)}, "", nullptr, 2, ""},
         {"a setter of the plugin that a game script runs into",
          "(function () { Object.defineProperty(globalThis, 'trap', { set: function (v) { " + endless +
              " }, configurable: true }); return { update: function () {} }; })()",

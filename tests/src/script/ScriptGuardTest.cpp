@@ -626,6 +626,48 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
         }
 }
 
+// An endless chain of tiny promise jobs, or a queue that doubles, each job too short to be looked at on its own: the
+// time the engine's own queue spends in them is looked at as it runs, like any other, and is the plugin's whose
+// code the jobs run. On the run's processor clock (its verdict the same at any speed: the jobs never end), the
+// plugin is stopped once its time passes the limit of the call they run in, alone; the counter plugin and the
+// manager, and the manager's promise job queued beside them, go on.
+TEST_F(ScriptGuardTest, AnEndlessChainOfTinyPromiseJobsIsStoppedAndOnlyItsPluginTakenOut) {
+    useTheRunsProcessorClock();
+    for (const char* jobs : {"Promise.resolve().then(next);", "Promise.resolve().then(next); Promise.resolve().then(next);"}) {
+        SCOPED_TRACE(jobs);
+        writeGameFile("plugins/chain.js", std::string("({ update: function () { if (!globalThis.chaining) return;"
+                                                      " var next = function () { ++globalThis.links; ") +
+                                              jobs + " }; next(); } })\n");
+        writeGameFile("plugins/other.js", "({ n: 0, update: function () { ++this.n; } })\n");
+        setPluginList(R"j([{"id": 1, "name": "other", "folder": false, "filename": "plugins/other.js", "enabled": true,
+            "internalJson": {}, "paramValueJson": {}}, {"id": 2, "name": "chain", "folder": false,
+            "filename": "plugins/chain.js", "enabled": true, "internalJson": {}, "paramValueJson": {}}])j");
+        eval("var chaining = false, links = 0, managerJobs = 0;");
+        GameManager::getInstance()->setProjectData(nullptr);
+        start();
+        eval("var m = Rimo.plugins, own = m.updatePlugins; m.updatePlugins = function (dt) {"
+             " Promise.resolve().then(function () { ++managerJobs; }); return own.call(this, dt); };");
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        eval("chaining = true;");
+        play.step(1);
+        EXPECT_EQ(consoleLines(),
+                  std::vector<std::string>{"The script in Rimo.plugins.updatePlugins ran longer than 0.2 s and was "
+                                           "stopped; plugin 2 (" + gameFile("plugins/chain.js") +
+                                           ") is taken out of the game until the next start."});
+        EXPECT_GT(eval("links").asInt(), 1000);
+        const int links = eval("links").asInt();
+        const int others = eval("Rimo.plugins.getById(1).n").asInt();
+        const int managerJobs = eval("managerJobs").asInt();
+        EXPECT_EQ(managerJobs, 1);
+        play.step(3);
+        EXPECT_EQ(eval("links").asInt(), links);
+        EXPECT_EQ(eval("Rimo.plugins.getById(1).n").asInt(), others + 3);
+        EXPECT_EQ(eval("managerJobs").asInt(), managerJobs + 3);
+        EXPECT_EQ(consoleLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        eval("chaining = false;");
+    }
+}
+
 // An error thrown under a guard is the script's own to catch, whatever guarded call it is thrown in: a plugin's
 // update called on its own account throws to the code around it, as it would unguarded.
 TEST_F(ScriptGuardTest, AnErrorThrownUnderAGuardIsTheScriptsToCatch) {
