@@ -2,22 +2,24 @@
 // endless loop in a plugin's update, a condition, a tile's script) can't hang the game.
 //
 // The watchdog watches and never touches: nothing of the scripts' is wrapped, replaced or routed, and no script
-// ever runs beneath the guard's own code. While a call runs (a Scope lives), a watchdog thread asks the script
-// engine every 10 ms to look in (the interrupt callback, the one script-engine request that may come from
-// another thread). Each look charges the main thread's processor time since the last look to the account whose
-// code is innermost on the stack at that moment: a plugin record's (the host marks each plugin file it compiles
-// with the record's key, JS::SetScriptPrivate), however its code was reached (a getter, a proxy, a frozen object,
-// a bound or inherited function, an async function or generator, a promise job, a link condition or command, a
-// native function it called), or else the call's own (the plugin manager's or the game's script). Processor time,
-// not the clock: on a busy machine a script that needs a fraction of a second of work may take seconds to get it,
-// and must not be stopped for that. A call blocked in a native function spends no processor time; it is stopped
-// after a much longer time on the clock (60 s by default), as soon as it is back in a script.
+// ever runs beneath the guard's own code. While calls are made, a watchdog thread ticks every 10 ms: it reads the
+// main thread's processor clock (a system call, made on its own thread, so that the hundreds of short calls a frame
+// makes read no clock at all), and when a call is running asks the script engine to look in (the interrupt
+// callback, the one script-engine request that may come from another thread). Each look charges the processor time
+// of the tick to the account whose code is innermost on the stack at that moment, a sample: a plugin record's (the
+// host marks each plugin file it compiles with the record's key, JS::SetScriptPrivate), however its code was
+// reached (a getter, a proxy, a frozen object, a bound or inherited function, an async function or generator, a
+// promise job, a link condition or command, a native function it called), or else the call's own (the plugin
+// manager's or the game's script). Processor time, not the clock: on a busy machine a script that needs a fraction
+// of a second of work may take seconds to get it, and must not be stopped for that. A call blocked in a native
+// function spends no processor time; it is stopped after a much longer time on the clock (60 s by default), as soon
+// as it is back in a script.
 //
 // An account that has taken more than the limit (2 s by default) in one call is stopped: the look ends the running
 // script (the host call returns false as for an uncatchable error) and, for the rest of that call, ends again
 // whatever code of that account runs (its promise jobs queued behind, say), while the other accounts' code runs
 // on. The stop costs the innocent at most the rest of that one call (the plugins updated after the stopped one
-// miss that frame's update, and the line says so). When the outermost Scope ends, the stop is logged as one line,
+// miss that frame's update, and the line says so). When the outermost call ends, the stop is logged as one line,
 // and the plugin stopped is taken out (script/JsPluginGlue.h: its code is kept out from then on); a stop of the
 // call's own code refuses the call's key until the next project start.
 //
@@ -29,7 +31,7 @@
 // Budget by shares: a plugin's account (and the call's own, for a call made every frame: the plugins' update, a
 // native plugin's) may take at most three quarters of the game's time over a window of five limits (7.5 s of the
 // last 10 s). The game's time passes by the frames' steps, or by the main thread's processor time over a frame when
-// that is more (a frame slower than its step). The verdict depends only on the account's share of the game: the
+// that is more (a frame slower than its step; on the thread's own clock, as the ticks see the frames pass). The verdict depends only on the account's share of the game: the
 // same at any speed of the machine. A plugin that keeps the game to itself is stopped within about 10 s; one that
 // takes 60 % of every frame, or is slow now and then (a scene's preparation), runs on.
 //
@@ -41,8 +43,9 @@
 // memory back under it; the code innermost then takes the blame. What is still held past the bound once the
 // stopped script's memory is given back is not its: the bound then starts from there.
 //
-// Processor time is read through one clock (setProcessorClock), which tests replace to drive it; a clock that moves
-// in jumps is looked at as it moves (lookNow). runGuardedScript is the one way in for everything the game's data or
+// Processor time is read through one clock (setProcessorClock), which tests replace to drive it: a clock of theirs is
+// cheap to read, so the main thread reads it at every call and look, and passes the game's time frame by frame; one
+// that moves in jumps is looked at as it moves (lookNow). runGuardedScript is the one way in for everything the game's data or
 // a key makes the script engine run (commands, conditions, tile scripts, assign scripts, plugin calls, the
 // developer script, the teardown). The install is a binding module of the host (ScriptingCore::addRegisterCallback).
 #pragma once
