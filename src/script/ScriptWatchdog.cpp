@@ -254,6 +254,7 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const std::strin
     _stop = Stop::None;
     _stopAccount = kOwnAccount;
     _ended = false;
+    _endedOthers = false;
     _stoppedSources.clear();
     _stoppedScriptKey = 0;
     _taken.clear();
@@ -402,6 +403,16 @@ bool ScriptWatchdog::endsNow(JSContext* cx) {
     const int account = innermostAccount(cx);
     const bool ends = _stopAccount == kOwnAccount || account == _stopAccount || isPluginTakenOut(account);
     if (!ends) return false;
+    // What the end cuts short: the stopped plugin's own code alone (a promise job of its own), or the others' code
+    // beneath it too (the manager's call, the plugins it would update next, a job of another's that called it).
+    if (!_endedOthers) {
+        if (_stopAccount == kOwnAccount) {
+            _endedOthers = true;
+        } else {
+            for (const std::string& source : stackSources(cx))
+                _endedOthers = _endedOthers || !isPluginSource(_stopAccount, source);
+        }
+    }
     if (!_ended) {
         _ended = true;
         {
@@ -606,7 +617,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     }
     std::string line = watchdog.stopLine(where, note);
     // What the stop cost the rest of the call (the plugins updated after the stopped one, say).
-    if (pluginTakenOut && watchdog._ended) line += " What was left of the call was skipped this once.";
+    if (pluginTakenOut && watchdog._endedOthers) line += " What was left of the call was skipped this once.";
     const bool announced = watchdog.disarm();
     // The action log has had its line from the watching thread while the call was stuck.
     if (announced)

@@ -184,6 +184,7 @@ private:
     Stop _stop = Stop::None;    // main thread: why the call was stopped (None: it runs)
     int _stopAccount = kOwnAccount; // main thread: the account stopped
     bool _ended = false;        // main thread: the stop ended some of the call's code
+    bool _endedOthers = false;  // main thread: the code it ended had others' code beneath it (cut short with it)
     ProcessorClock _clock;      // under _mutex
     unsigned _generation = 0;   // under _mutex: which call the thread waits on
     unsigned _lookedAt = 0;     // under _mutex: the last call the thread has begun to look at

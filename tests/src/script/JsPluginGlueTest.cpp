@@ -1291,4 +1291,65 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsRoutedAfreshAtEveryStartAndAfterALoad) {
     }
 }
 
+// Work a plugin hands to the script engine rather than doing it in its update (an endless chain of promise jobs, a
+// queue that grows by one at each job, an endless await loop, code made by eval or new Function) is its own: it is
+// stopped at the limit of one call, it alone is taken out, and what others wait on is not lost with it: another
+// plugin's await on a promise the culprit resolved goes on, and so does a job the manager queued while the culprit
+// ran, in the same frame. The line says that the rest of the call was skipped only when the stop cut others' work
+// short. From the next frame the others run every frame and nothing more is stopped.
+TEST_F(JsPluginGlueTest, WorkAPluginHandsToTheEngineIsStoppedWithItAlone) {
+    shortLimitOnTheTestsClock();
+    // (`once` resolves what the waiter awaits and has the manager queue a job, once a frame)
+    const std::string once = "if (globalThis.gateOpen) { gateOpen(); gateOpen = null; Rimo.plugins.later(); }";
+    const struct {
+        const char* name;
+        std::string update; // the culprit's update once armed
+        bool othersCut;     // whether the stop ends others' work (the plugins updated after it)
+    } forms[] = {
+        {"an endless chain of promise jobs",
+         "var n = 0; var f = function () { spendProcessorMs(1); if (++n === 50) { " + once +
+             " } Promise.resolve().then(f); }; Promise.resolve().then(f);", false},
+        {"a queue that grows at each job",
+         "var n = 0; var f = function () { spendProcessorMs(1); if (++n === 50) { " + once +
+             " } Promise.resolve().then(f); Promise.resolve().then(f); }; Promise.resolve().then(f);", false},
+        {"an endless await loop",
+         "(async function () { for (var n = 1; ; ++n) { spendProcessorMs(1); if (n === 50) { " + once +
+             " } await null; } })();", false},
+        {"an endless loop made by eval", once + " eval('for (;;) spendProcessorMs(1);');", true},
+        {"an endless loop made by new Function", once + " (new Function('for (;;) spendProcessorMs(1);'))();", true},
+    };
+    writeGameFile("plugins/waiter.js", "({ update: function () { var g = globalThis.gate; if (!g) return; gate = null;"
+                                       " (async function () { await g; order.push('waiter'); })(); } })\n");
+    writeGameFile("plugins/after.js", "({ update: function () { order.push('after'); } })\n");
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        writeGameFile("plugins/culprit.js",
+                      "({ update: function () { if (!globalThis.armed) return; armed = false; " + form.update + " } })\n");
+        eval("var armed = false, gate = null, gateOpen = null, order = [];");
+        startWithCounterAnd({pluginRecord(2, "plugins/waiter.js", true), pluginRecord(3, "plugins/culprit.js", true),
+                             pluginRecord(4, "plugins/after.js", true)});
+        eval("Rimo.plugins.later = function () { Promise.resolve().then(function () { order.push('manager'); }); };"
+             "gate = new Promise(function (r) { gateOpen = r; }); armed = true; order = [];");
+        const double spentBefore = s_spentMs.load();
+        play.step(1);
+        EXPECT_LE(s_spentMs.load() - spentBefore, 200.0 + 2.0);
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/culprit.js") + ") is taken out of the game"))
+            << ::testing::PrintToString(consoleLines());
+        const std::string stopFrame = eval("order.join()").asString();
+        // (the line says what the stop cost the others, and only when it cost them something)
+        EXPECT_EQ(stopFrame.find("after") == std::string::npos, form.othersCut) << stopFrame;
+        EXPECT_EQ(consoleHas("What was left of the call was skipped this once."), form.othersCut)
+            << ::testing::PrintToString(consoleLines());
+        EXPECT_NE(stopFrame.find("waiter"), std::string::npos) << stopFrame;
+        EXPECT_NE(stopFrame.find("manager"), std::string::npos) << stopFrame;
+        eval("order = [];");
+        const int counted = count();
+        play.step(5);
+        EXPECT_EQ(count(), counted + 5);
+        EXPECT_EQ(eval("order.join()").asString(), "after,after,after,after,after");
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    }
+}
+
 } // namespace
