@@ -543,6 +543,10 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (!core || !core->isStarted()) return false;
     ScriptWatchdog& watchdog = ScriptWatchdog::getInstance();
+    // A call made every frame has its own code's budget across frames, under its key, and passes the game's time
+    // (refused or not: the frames pass all the same, and the plugins' budgets are shares of them).
+    const std::string budgetKey = everyFrame && !key.empty() ? key.str() : std::string();
+    if (!budgetKey.empty() && watchdog._depth == 0) watchdog.passFrameTime();
     if (!key.empty() && !watchdog._refused.empty() && watchdog.isRefused(key.str())) {
         if (stopped) *stopped = true;
         return false;
@@ -557,9 +561,6 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         if (stopped) *stopped = true;
         return false;
     }
-    // A call made every frame has its own code's budget across frames, under its key.
-    const std::string budgetKey = everyFrame && !key.empty() ? key.str() : std::string();
-    if (!budgetKey.empty()) watchdog.passFrameTime();
     watchdog.arm(cx, where, budgetKey);
     ++watchdog._depth;
     bool ok = body(core, cx);
