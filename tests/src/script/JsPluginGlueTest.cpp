@@ -1352,4 +1352,54 @@ TEST_F(JsPluginGlueTest, WorkAPluginHandsToTheEngineIsStoppedWithItAlone) {
     }
 }
 
+// Nothing of the guard's or of the debugger that keeps a plugin out reaches a plugin: once another plugin is taken
+// out, an honest plugin that walks `caller` up from its update, reads an error's stack, calls what the taken-out one
+// left behind (giving it an argument that would tell if it were read) and looks for a debugger finds only the game's
+// own functions and files, in its update and in a promise job of its own, as before the stop.
+TEST_F(JsPluginGlueTest, NoPluginReachesAnythingOfTheGuardOrOfTheDebugger) {
+    shortLimitOnTheTestsClock();
+    writeGameFile("plugins/culprit.js",
+                  "({ update: function (dt) { globalThis.left = function (x) { return x + 1; };"
+                  " if (globalThis.armed) for (;;) spendProcessorMs(1); } })\n");
+    // (sloppy code, so that `caller` may be read)
+    writeGameFile("plugins/prober.js", R"js(({ update: function () {
+        if (!globalThis.probing) return;
+        var look = function look() {
+            var out = [];
+            var f = look, steps = 0;
+            while (f && steps < 50) {
+                ++steps;
+                if (!(f instanceof Function)) out.push('a function of another global');
+                try { f = f.caller; } catch (e) { out.push('caller: ' + e.name); f = null; }
+            }
+            var files = String(new Error().stack).split('\n').map(function (l) { return l.replace(/^[^@]*@/, '')
+                .replace(/:\d+:\d+$/, ''); }).filter(function (l) { return l.length > 0; });
+            files.forEach(function (file) { if (file.indexOf('keep-out') >= 0) out.push('a frame of ' + file); });
+            if (typeof Debugger !== 'undefined') out.push('a Debugger');
+            if (typeof left === 'function') {
+                var read = false;
+                var r = left({ valueOf: function () { read = true; return 1; } });
+                if (r !== undefined) out.push('left gave ' + typeof r);
+                if (read) out.push('its argument was read');
+            }
+            return out.join('; ') || 'nothing';
+        };
+        seen.push(look());
+        Promise.resolve().then(function () { seen.push(look()); });
+    } })
+)js");
+    eval("var armed = false, probing = false, seen = [];");
+    startWithCounterAnd({pluginRecord(2, "plugins/culprit.js", true), pluginRecord(3, "plugins/prober.js", true)});
+    play.step(1);
+    eval("armed = true;");
+    play.step(1);
+    eval("armed = false;");
+    ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/culprit.js") + ") is taken out"))
+        << ::testing::PrintToString(consoleLines());
+    eval("probing = true; seen = [];");
+    play.step(2);
+    eval("probing = false;");
+    EXPECT_EQ(eval("seen.join(' | ')").asString(), "nothing | nothing | nothing | nothing");
+}
+
 } // namespace
