@@ -59,14 +59,14 @@ struct MallocCounter {
 };
 std::unique_ptr<MallocCounter> s_mallocCounter;
 
-// The script files of the frames on the stack, innermost first, each once.
-std::vector<std::string> stackSources(JSContext* cx) {
+// Calls `each` with the script file of every frame on the stack (as far as `capture` goes), innermost first, until it
+// returns false. False when the stack could not be read.
+bool eachFrameSource(JSContext* cx, JS::StackCapture capture, const std::function<bool(const std::string&)>& each) {
     KeepScriptException keep(cx);
-    std::vector<std::string> sources;
     JS::RootedObject frame(cx);
-    if (!JS::CaptureCurrentStack(cx, &frame, JS::StackCapture(JS::MaxFrames(64)))) {
+    if (!JS::CaptureCurrentStack(cx, &frame, std::move(capture))) {
         JS_ClearPendingException(cx);
-        return sources;
+        return false;
     }
     JS::RootedString source(cx);
     JS::RootedObject parent(cx);
@@ -76,10 +76,7 @@ std::vector<std::string> stackSources(JSContext* cx) {
             source) {
             JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, source);
             const std::string text = chars ? chars.get() : "";
-            bool seen = false;
-            for (const std::string& s : sources)
-                seen = seen || s == text;
-            if (!text.empty() && !seen) sources.push_back(text);
+            if (!text.empty() && !each(text)) break;
         }
         if (JS::GetSavedFrameParent(cx, nullptr, frame, &parent, JS::SavedFrameSelfHosted::Exclude) !=
             JS::SavedFrameResult::Ok)
@@ -87,6 +84,16 @@ std::vector<std::string> stackSources(JSContext* cx) {
         frame = parent;
     }
     JS_ClearPendingException(cx);
+    return true;
+}
+
+// The script files of the frames on the stack, innermost first, each once.
+std::vector<std::string> stackSources(JSContext* cx) {
+    std::vector<std::string> sources;
+    eachFrameSource(cx, JS::StackCapture(JS::MaxFrames(64)), [&sources](const std::string& text) {
+        if (std::find(sources.begin(), sources.end(), text) == sources.end()) sources.push_back(text);
+        return true;
+    });
     return sources;
 }
 
@@ -409,8 +416,14 @@ bool ScriptWatchdog::endsNow(JSContext* cx) {
         if (_stopAccount == kOwnAccount) {
             _endedOthers = true;
         } else {
-            for (const std::string& source : stackSources(cx))
-                _endedOthers = _endedOthers || !isPluginSource(_stopAccount, source);
+            // (every frame, however deep the plugin's own go; a stack that can't be read may hold others')
+            const int account = _stopAccount;
+            bool others = false;
+            const bool read = eachFrameSource(cx, JS::StackCapture(JS::AllFrames()), [&](const std::string& source) {
+                others = !isPluginSource(account, source);
+                return !others;
+            });
+            _endedOthers = others || !read;
         }
     }
     if (!_ended) {

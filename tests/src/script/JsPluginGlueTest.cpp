@@ -1317,6 +1317,8 @@ TEST_F(JsPluginGlueTest, WorkAPluginHandsToTheEngineIsStoppedWithItAlone) {
              " } await null; } })();", false},
         {"an endless loop made by eval", once + " eval('for (;;) spendProcessorMs(1);');", true},
         {"an endless loop made by new Function", once + " (new Function('for (;;) spendProcessorMs(1);'))();", true},
+        {"an endless loop a hundred calls deep",
+         once + " var r = function (n) { if (n > 0) return r(n - 1); for (;;) spendProcessorMs(1); }; r(100);", true},
     };
     writeGameFile("plugins/waiter.js", "({ update: function () { var g = globalThis.gate; if (!g) return; gate = null;"
                                        " (async function () { await g; order.push('waiter'); })(); } })\n");
