@@ -380,10 +380,6 @@ void ScriptingCore::holdBackQueuedJobs() {
     if (_impl->runningJobs) js::StopDrainingJobQueue(_impl->cx);
 }
 
-bool ScriptingCore::isRunningJobs() const {
-    return _impl->runningJobs;
-}
-
 void ScriptingCore::runQueuedJobs() {
     _impl->jobsHeld = false;
     afterTopLevelCall();

@@ -120,8 +120,6 @@ public:
     void holdBackQueuedJobs();
     // Runs the promise jobs queued, held back or not (outside any script).
     void runQueuedJobs();
-    // Whether the promise jobs are running now.
-    bool isRunningJobs() const;
 
     // ---- errors and output
     // Installs the reporter of uncaught errors and returns the previous one. With none installed, errors

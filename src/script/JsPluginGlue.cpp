@@ -161,6 +161,12 @@ void dropData(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal, 
     JS_ClearPendingException(cx);
 }
 
+// Whether a frame's script file is the file, or code the file made ("path line 3 > eval").
+bool isFileOrMadeBy(const std::string& source, const std::string& path) {
+    return source == path ||
+           (source.rfind(path + " line ", 0) == 0 && source.find(" > ", path.size()) != std::string::npos);
+}
+
 ScriptingCore* startedHost() {
     ScriptingCore* core = ScriptingCore::peekInstance();
     return core && core->isStarted() ? core : nullptr;
@@ -631,6 +637,12 @@ bool setJsPluginInternals(const std::string& json) {
     return ok || how.missing || !s_pluginsLoaded;
 }
 
+bool isPluginSource(int key, const std::string& source) {
+    for (const LoadedPlugin& plugin : s_plugins)
+        if (plugin.key == key) return isFileOrMadeBy(source, plugin.path);
+    return false;
+}
+
 bool isPluginTakenOut(int key) {
     for (const LoadedPlugin& plugin : s_plugins)
         if (plugin.key == key) return plugin.takenOut;
@@ -666,12 +678,9 @@ std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& 
     LoadedPlugin* found = nullptr;
     for (LoadedPlugin& plugin : s_plugins)
         if (scriptKey != 0 && plugin.key == scriptKey) found = &plugin;
-    const auto fromFile = [](const std::string& source, const std::string& path) {
-        return source == path || (source.rfind(path + " line ", 0) == 0 && source.find(" > ", path.size()) != std::string::npos);
-    };
     for (size_t i = 0; !found && i < sources.size(); ++i) {
         for (LoadedPlugin& plugin : s_plugins)
-            if (fromFile(sources[i], plugin.path) && (!found || (found->takenOut && !plugin.takenOut))) found = &plugin;
+            if (isFileOrMadeBy(sources[i], plugin.path) && (!found || (found->takenOut && !plugin.takenOut))) found = &plugin;
     }
     if (!found) return std::string();
     // A plugin already taken out whose code still ran is not kept out by this: the caller is.

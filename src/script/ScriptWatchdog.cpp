@@ -59,14 +59,14 @@ struct MallocCounter {
 };
 std::unique_ptr<MallocCounter> s_mallocCounter;
 
-// The script files of the frames on the stack, innermost first, each once.
-std::vector<std::string> stackSources(JSContext* cx) {
+// Calls `each` with the script file of every frame on the stack (as far as `capture` goes), innermost first, until it
+// returns false. False when the stack could not be read.
+bool eachFrameSource(JSContext* cx, JS::StackCapture capture, const std::function<bool(const std::string&)>& each) {
     KeepScriptException keep(cx);
-    std::vector<std::string> sources;
     JS::RootedObject frame(cx);
-    if (!JS::CaptureCurrentStack(cx, &frame, JS::StackCapture(JS::MaxFrames(64)))) {
+    if (!JS::CaptureCurrentStack(cx, &frame, std::move(capture))) {
         JS_ClearPendingException(cx);
-        return sources;
+        return false;
     }
     JS::RootedString source(cx);
     JS::RootedObject parent(cx);
@@ -76,10 +76,7 @@ std::vector<std::string> stackSources(JSContext* cx) {
             source) {
             JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, source);
             const std::string text = chars ? chars.get() : "";
-            bool seen = false;
-            for (const std::string& s : sources)
-                seen = seen || s == text;
-            if (!text.empty() && !seen) sources.push_back(text);
+            if (!text.empty() && !each(text)) break;
         }
         if (JS::GetSavedFrameParent(cx, nullptr, frame, &parent, JS::SavedFrameSelfHosted::Exclude) !=
             JS::SavedFrameResult::Ok)
@@ -87,6 +84,16 @@ std::vector<std::string> stackSources(JSContext* cx) {
         frame = parent;
     }
     JS_ClearPendingException(cx);
+    return true;
+}
+
+// The script files of the frames on the stack, innermost first, each once.
+std::vector<std::string> stackSources(JSContext* cx) {
+    std::vector<std::string> sources;
+    eachFrameSource(cx, JS::StackCapture(JS::MaxFrames(64)), [&sources](const std::string& text) {
+        if (std::find(sources.begin(), sources.end(), text) == sources.end()) sources.push_back(text);
+        return true;
+    });
     return sources;
 }
 
@@ -262,7 +269,7 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const ScriptName
     _stop = Stop::None;
     _stopAccount = kOwnAccount;
     _ended = false;
-    _stopTakenUp = false;
+    _endedOthers = false;
     _stoppedSources.clear();
     _stoppedScriptKey = 0;
     _taken.clear();
@@ -289,11 +296,7 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const ScriptName
         // that costs a short call more than the call.
         if (_exact) _lastLook = readClock(_cpuClock);
         // A call made every frame says which frame it is, for the game's time.
-        if (director) {
-            _frame = director->getTotalFrames();
-            _step = director->getDeltaTime();
-            _frameKnown = true;
-        }
+        if (director) sayFrame(director);
         // (the thread finds the call at its next tick: the clock's limit counts from there)
         if (!_thread.joinable()) _thread = std::thread(&ScriptWatchdog::watch, this);
         // A thread that ticks every few milliseconds finds the call by itself: waking it for each of the short calls
@@ -378,6 +381,18 @@ std::string ScriptWatchdog::shareName(int account) const {
     return _budgetName ? _budgetName->str() : std::string();
 }
 
+void ScriptWatchdog::sayFrame(const cocos2d::Director* director) {
+    _frame = director->getTotalFrames();
+    _step = director->getDeltaTime();
+    _frameKnown = true;
+}
+
+void ScriptWatchdog::sayFrame() {
+    const cocos2d::Director* director = cocos2d::Director::getInstance();
+    std::lock_guard<std::mutex> lock(_mutex);
+    sayFrame(director);
+}
+
 void ScriptWatchdog::passFrameTime() {
     // (the thread's own clock passes the game's time at the watching thread's ticks)
     if (!_exact) return;
@@ -440,12 +455,24 @@ bool ScriptWatchdog::endsNow(JSContext* cx) {
     const int account = innermostAccount(cx);
     const bool ends = _stopAccount == kOwnAccount || account == _stopAccount || isPluginTakenOut(account);
     if (!ends) return false;
-    // What else the ending cuts short is said in the stop's line; a promise job ended is the stopped code's alone (the
-    // jobs behind it wait, and run once it is kept out).
-    const cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
-    if (!(core && core->isRunningJobs())) _ended = true;
-    if (!_stopTakenUp) {
-        _stopTakenUp = true;
+    // What the end cuts short: the stopped plugin's own code alone (a promise job of its own), or the others' code
+    // beneath it too (the manager's call, the plugins it would update next, a job of another's that called it).
+    if (!_endedOthers) {
+        if (_stopAccount == kOwnAccount) {
+            _endedOthers = true;
+        } else {
+            // (every frame, however deep the plugin's own go; a stack that can't be read may hold others')
+            const int account = _stopAccount;
+            bool others = false;
+            const bool read = eachFrameSource(cx, JS::StackCapture(JS::AllFrames()), [&](const std::string& source) {
+                others = !isPluginSource(account, source);
+                return !others;
+            });
+            _endedOthers = others || !read;
+        }
+    }
+    if (!_ended) {
+        _ended = true;
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _interrupted = true;
@@ -601,7 +628,13 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (!core || !core->isStarted()) return false;
     ScriptWatchdog& watchdog = ScriptWatchdog::getInstance();
+    // A call made every frame has its own code's budget across frames, under its key, and passes the game's time
+    // (refused or not: the frames pass all the same, and the plugins' budgets are shares of them).
+    const bool budgeted = everyFrame && !key.empty();
+    if (budgeted && watchdog._depth == 0) watchdog.passFrameTime();
     if (!key.empty() && !watchdog._refused.empty() && watchdog.isRefused(key.str())) {
+        // (on the thread's own clock the ticks pass the game's time by the frames a call made every frame says)
+        if (budgeted && watchdog._depth == 0) watchdog.sayFrame();
         if (stopped) *stopped = true;
         return false;
     }
@@ -615,9 +648,6 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         if (stopped) *stopped = true;
         return false;
     }
-    // A call made every frame has its own code's budget across frames, under its key.
-    const bool budgeted = everyFrame && !key.empty();
-    if (budgeted) watchdog.passFrameTime();
     watchdog.arm(cx, where, budgeted ? &key : nullptr);
     ++watchdog._depth;
     bool ok = body(core, cx);
@@ -682,7 +712,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     }
     std::string line = watchdog.stopLine(where, note);
     // What the stop cost the rest of the call (the plugins updated after the stopped one, say).
-    if (pluginTakenOut && watchdog._ended) line += " What was left of the call was skipped this once.";
+    if (pluginTakenOut && watchdog._endedOthers) line += " What was left of the call was skipped this once.";
     const bool announced = watchdog.disarm();
     // The action log has had its line from the watching thread while the call was stuck.
     if (announced)

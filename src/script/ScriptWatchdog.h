@@ -72,6 +72,7 @@ namespace JS {
 template <typename T> class Handle;
 } // namespace JS
 namespace cocos2d {
+class Director;
 class ScriptingCore;
 } // namespace cocos2d
 
@@ -173,6 +174,10 @@ private:
     bool endsNow(JSContext* cx);
     // The game's time passes from the last frame seen (by a call made every frame) to this one (the tests' clock).
     void passFrameTime();
+    // A call made every frame says which frame it is, for the ticks that pass the game's time (the thread's own
+    // clock); the first under _mutex.
+    void sayFrame(const cocos2d::Director* director);
+    void sayFrame();
     // The account's time within the budget's window once `taken` more ends at the game's time `now` (microseconds);
     // whether that is more than its share.
     bool overShare(const std::string& name, long long taken, long long now);
@@ -197,8 +202,8 @@ private:
     bool _settling = false;     // main thread: the stopped call has ended; what the host runs now is its own
     Stop _stop = Stop::None;    // main thread: why the call was stopped (None: it runs)
     int _stopAccount = kOwnAccount; // main thread: the account stopped
-    bool _ended = false;        // main thread: the stop ended code of the call's besides a promise job
-    bool _stopTakenUp = false;  // main thread: the stop ended some code
+    bool _ended = false;        // main thread: the stop ended some of the call's code
+    bool _endedOthers = false;  // main thread: the code it ended had others' code beneath it (cut short with it)
     ProcessorClock _clock;      // under _mutex
     // under _mutex: the clock is the tests' (setProcessorClock), cheap to read: the main thread reads it at each call
     // and look, and passes the game's time frame by frame. Else the watching thread alone reads the main thread's

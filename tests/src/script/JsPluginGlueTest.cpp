@@ -1299,4 +1299,117 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsRoutedAfreshAtEveryStartAndAfterALoad) {
     }
 }
 
+// Work a plugin hands to the script engine rather than doing it in its update (an endless chain of promise jobs, a
+// queue that grows by one at each job, an endless await loop, code made by eval or new Function) is its own: it is
+// stopped at the limit of one call, it alone is taken out, and what others wait on is not lost with it: another
+// plugin's await on a promise the culprit resolved goes on, and so does a job the manager queued while the culprit
+// ran, in the same frame. The line says that the rest of the call was skipped only when the stop cut others' work
+// short. From the next frame the others run every frame and nothing more is stopped.
+TEST_F(JsPluginGlueTest, WorkAPluginHandsToTheEngineIsStoppedWithItAlone) {
+    shortLimitOnTheTestsClock();
+    // (`once` resolves what the waiter awaits and has the manager queue a job, once a frame)
+    const std::string once = "if (globalThis.gateOpen) { gateOpen(); gateOpen = null; Rimo.plugins.later(); }";
+    const struct {
+        const char* name;
+        std::string update; // the culprit's update once armed
+        bool othersCut;     // whether the stop ends others' work (the plugins updated after it)
+    } forms[] = {
+        {"an endless chain of promise jobs",
+         "var n = 0; var f = function () { spendProcessorMs(1); if (++n === 50) { " + once +
+             " } Promise.resolve().then(f); }; Promise.resolve().then(f);", false},
+        {"a queue that grows at each job",
+         "var n = 0; var f = function () { spendProcessorMs(1); if (++n === 50) { " + once +
+             " } Promise.resolve().then(f); Promise.resolve().then(f); }; Promise.resolve().then(f);", false},
+        {"an endless await loop",
+         "(async function () { for (var n = 1; ; ++n) { spendProcessorMs(1); if (n === 50) { " + once +
+             " } await null; } })();", false},
+        {"an endless loop made by eval", once + " eval('for (;;) spendProcessorMs(1);');", true},
+        {"an endless loop made by new Function", once + " (new Function('for (;;) spendProcessorMs(1);'))();", true},
+        {"an endless loop a hundred calls deep",
+         once + " var r = function (n) { if (n > 0) return r(n - 1); for (;;) spendProcessorMs(1); }; r(100);", true},
+    };
+    writeGameFile("plugins/waiter.js", "({ update: function () { var g = globalThis.gate; if (!g) return; gate = null;"
+                                       " (async function () { await g; order.push('waiter'); })(); } })\n");
+    writeGameFile("plugins/after.js", "({ update: function () { order.push('after'); } })\n");
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        writeGameFile("plugins/culprit.js",
+                      "({ update: function () { if (!globalThis.armed) return; armed = false; " + form.update + " } })\n");
+        eval("var armed = false, gate = null, gateOpen = null, order = [];");
+        startWithCounterAnd({pluginRecord(2, "plugins/waiter.js", true), pluginRecord(3, "plugins/culprit.js", true),
+                             pluginRecord(4, "plugins/after.js", true)});
+        eval("Rimo.plugins.later = function () { Promise.resolve().then(function () { order.push('manager'); }); };"
+             "gate = new Promise(function (r) { gateOpen = r; }); armed = true; order = [];");
+        const double spentBefore = s_spentMs.load();
+        play.step(1);
+        EXPECT_LE(s_spentMs.load() - spentBefore, 200.0 + 2.0);
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/culprit.js") + ") is taken out of the game"))
+            << ::testing::PrintToString(consoleLines());
+        const std::string stopFrame = eval("order.join()").asString();
+        // (the line says what the stop cost the others, and only when it cost them something)
+        EXPECT_EQ(stopFrame.find("after") == std::string::npos, form.othersCut) << stopFrame;
+        EXPECT_EQ(consoleHas("What was left of the call was skipped this once."), form.othersCut)
+            << ::testing::PrintToString(consoleLines());
+        EXPECT_NE(stopFrame.find("waiter"), std::string::npos) << stopFrame;
+        EXPECT_NE(stopFrame.find("manager"), std::string::npos) << stopFrame;
+        eval("order = [];");
+        const int counted = count();
+        play.step(5);
+        EXPECT_EQ(count(), counted + 5);
+        EXPECT_EQ(eval("order.join()").asString(), "after,after,after,after,after");
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    }
+}
+
+// Nothing of the guard's or of the debugger that keeps a plugin out reaches a plugin: once another plugin is taken
+// out, an honest plugin that walks `caller` up from its update, reads an error's stack, calls what the taken-out one
+// left behind (giving it an argument that would tell if it were read) and looks for a debugger finds only the game's
+// own functions and files, in its update and in a promise job of its own, as before the stop.
+TEST_F(JsPluginGlueTest, NoPluginReachesAnythingOfTheGuardOrOfTheDebugger) {
+    shortLimitOnTheTestsClock();
+    writeGameFile("plugins/culprit.js",
+                  "({ update: function (dt) { globalThis.left = function (x) { return x + 1; };"
+                  " if (globalThis.armed) for (;;) spendProcessorMs(1); } })\n");
+    // (sloppy code, so that `caller` may be read)
+    writeGameFile("plugins/prober.js", R"js(({ update: function () {
+        if (!globalThis.probing) return;
+        var look = function look() {
+            var out = [];
+            var f = look, steps = 0;
+            while (f && steps < 50) {
+                ++steps;
+                if (!(f instanceof Function)) out.push('a function of another global');
+                try { f = f.caller; } catch (e) { out.push('caller: ' + e.name); f = null; }
+            }
+            var files = String(new Error().stack).split('\n').map(function (l) { return l.replace(/^[^@]*@/, '')
+                .replace(/:\d+:\d+$/, ''); }).filter(function (l) { return l.length > 0; });
+            files.forEach(function (file) { if (file.indexOf('keep-out') >= 0) out.push('a frame of ' + file); });
+            if (typeof Debugger !== 'undefined') out.push('a Debugger');
+            if (typeof left === 'function') {
+                var read = false;
+                var r = left({ valueOf: function () { read = true; return 1; } });
+                if (r !== undefined) out.push('left gave ' + typeof r);
+                if (read) out.push('its argument was read');
+            }
+            return out.join('; ') || 'nothing';
+        };
+        seen.push(look());
+        Promise.resolve().then(function () { seen.push(look()); });
+    } })
+)js");
+    eval("var armed = false, probing = false, seen = [];");
+    startWithCounterAnd({pluginRecord(2, "plugins/culprit.js", true), pluginRecord(3, "plugins/prober.js", true)});
+    play.step(1);
+    eval("armed = true;");
+    play.step(1);
+    eval("armed = false;");
+    ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/culprit.js") + ") is taken out"))
+        << ::testing::PrintToString(consoleLines());
+    eval("probing = true; seen = [];");
+    play.step(2);
+    eval("probing = false;");
+    EXPECT_EQ(eval("seen.join(' | ')").asString(), "nothing | nothing | nothing | nothing");
+}
+
 } // namespace

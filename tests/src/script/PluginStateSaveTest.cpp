@@ -204,7 +204,11 @@ TEST_F(PluginStateSave, AStateTextIsKeptWhenJsonParseTakesIt) {
         var stateText = ''; plugins.getPluginInternals = function () { return stateText; };)JS");
     const int count = eval("texts.length").asInt();
     for (int i = 0; i < count; ++i) {
-        const std::string text = eval("stateText = texts[" + std::to_string(i) + "]").asString();
+        // (a half of a surrogate pair that stands alone is kept as its escape, which JSON.parse reads as the same
+        // half: UTF-8 has no way to write it)
+        const std::string text = eval("stateText = texts[" + std::to_string(i) + "]; stateText.replace("
+                                      "/[\\ud800-\\udbff](?![\\udc00-\\udfff])|(?<![\\ud800-\\udbff])[\\udc00-\\udfff]/g,"
+                                      " function (c) { return '\\\\u' + c.charCodeAt(0).toString(16); })").asString();
         SCOPED_TRACE(::testing::PrintToString(text));
         const bool parses = eval("(function () { try { JSON.parse(stateText); return true; } catch (e) { return false; } })()").asBool();
         const size_t logBefore = logSize();

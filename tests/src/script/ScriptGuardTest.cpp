@@ -911,4 +911,49 @@ TEST_F(ScriptGuardTest, TheScriptsMemoryIsTheEnginesHeapAndWhatItsThingsAllocate
     eval("held = null; 0");
 }
 
+// A plugin's budget across frames is judged by its share of the game's time whatever else runs: once the manager's
+// update is kept out for the session (it was stopped), the frames still pass their steps, so that a link condition
+// taking 60 % of every frame runs on and one that takes more than the whole frame is stopped, as with the manager
+// running.
+TEST_F(ScriptGuardTest, APluginsBudgetIsTheSameWhenTheManagersUpdateIsKeptOut) {
+    // (the sample's plugin condition 1 asks plugin 2)
+    writeGameFile("plugins/other.js", "({})\n");
+    setPluginList(R"j([{"id": 1, "name": "other", "folder": false, "filename": "plugins/other.js", "enabled": true,
+        "internalJson": {}, "paramValueJson": {}}, {"id": 2, "name": "cond", "folder": false, "filename":
+        "plugins/cond.js", "enabled": true, "internalJson": {}, "paramValueJson": {}}])j");
+    const struct {
+        double ms; // the condition's time every frame (a frame's step is 1/60 s)
+        bool stopped;
+    } cases[] = {{10.0, false}, {30.0, true}};
+    for (const auto& each : cases)
+        for (const bool managerOut : {false, true}) {
+            SCOPED_TRACE(std::to_string(each.ms) + " ms a frame" + (managerOut ? ", the manager's update kept out" : ""));
+            writeGameFile("plugins/cond.js", "({ execLinkCondition: function () { if (globalThis.timing) spendProcessorMs(" +
+                                                 std::to_string(each.ms) + "); return true; } })\n");
+            eval("var timing = false, managerLoops = false;");
+            GameManager::getInstance()->setProjectData(nullptr);
+            start();
+            eval("Rimo.plugins.updatePlugins = function () { if (globalThis.managerLoops) for (;;) spendProcessorMs(1); };");
+            if (managerOut) {
+                eval("managerLoops = true;");
+                play.step(1);
+                eval("managerLoops = false;");
+                ASSERT_TRUE(consoleHas("Rimo.plugins.updatePlugins ran longer than 0.2 s and was stopped; it does not run "
+                                       "again until the next start"))
+                    << ::testing::PrintToString(consoleLines());
+            }
+            rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+            eval("timing = true;");
+            // (120 frames: 2 s of the game, twice the budget's window of 1 s)
+            for (int frame = 0; frame < 120; ++frame) {
+                checkCondition(1203, "custom", R"j({"customId": 1, "valueJson": "{}"})j");
+                play.step(1);
+            }
+            eval("timing = false;");
+            EXPECT_EQ(consoleHas("took more than 0.75 s of the last 1 s of the game's time and was stopped; plugin 2 ("),
+                      each.stopped)
+                << ::testing::PrintToString(consoleLines());
+        }
+}
+
 } // namespace script_guard_test
