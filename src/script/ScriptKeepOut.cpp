@@ -4,6 +4,7 @@
 
 #include <js/CompilationAndEvaluation.h>
 #include <js/Debug.h>
+#include <js/ScriptPrivate.h>
 #include <js/SourceText.h>
 #include <jsapi.h>
 
@@ -97,9 +98,14 @@ bool makeKeeper(JSContext* cx, JS::HandleObject game) {
     JS::RootedValue make(cx);
     JS::RootedObject wrapped(cx, game);
     if (!JS::InitRealmStandardClasses(cx) || !JS_DefineDebuggerObject(cx, global) ||
-        !text.init(cx, kKeeperSource, std::strlen(kKeeperSource), JS::SourceOwnership::Borrowed) ||
-        !JS::Evaluate(cx, compile, text, &make) || !JS_WrapObject(cx, &wrapped))
+        !text.init(cx, kKeeperSource, std::strlen(kKeeperSource), JS::SourceOwnership::Borrowed))
         return false;
+    JS::RootedScript script(cx, JS::Compile(cx, compile, text));
+    if (!script) return false;
+    // (marked, so that the time its breakpoints take is nobody's: the script watchdog charges the code it finds
+    // running)
+    JS::SetScriptPrivate(script, JS::Int32Value(kKeeperScriptKey));
+    if (!JS_ExecuteScript(cx, script, &make) || !JS_WrapObject(cx, &wrapped)) return false;
     JS::RootedValueArray<1> args(cx);
     args[0].setObject(*wrapped);
     JS::RootedValue keeper(cx);

@@ -15,6 +15,9 @@ template <typename T> class Handle;
 
 namespace rimo {
 
+// The private value of the keeper's own script (JS::SetScriptPrivate): below any plugin's key.
+constexpr int kKeeperScriptKey = -1;
+
 // Keeps out what was compiled with the function (a value of the started host's global) until
 // releaseKeptOutScripts. False when it could not be done (no host, not a function, the engine refused).
 bool keepOutScriptOf(JS::Handle<JS::Value> function);

@@ -24,6 +24,7 @@
 #include "base/Director.h"
 #include "script/JsPluginGlue.h"
 #include "script/RimoObject.h"
+#include "script/ScriptKeepOut.h"
 #include "script/ScriptingCore.h"
 
 namespace rimo {
@@ -328,9 +329,11 @@ bool ScriptWatchdog::disarm() {
 }
 
 int ScriptWatchdog::innermostAccount(JSContext* cx) {
-    // The script that runs, as its host marked it: a plugin record's key, else none.
+    // The script that runs, as its host marked it: a plugin record's key, the keeper's, else none.
     const JS::Value key = JS::GetScriptedCallerPrivate(cx);
-    return key.isInt32() && key.toInt32() > 0 ? key.toInt32() : kOwnAccount;
+    if (!key.isInt32()) return kOwnAccount;
+    if (key.toInt32() == kKeeperScriptKey) return kKeeperAccount;
+    return key.toInt32() > 0 ? key.toInt32() : kOwnAccount;
 }
 
 void ScriptWatchdog::lookNow(JSContext* cx) {
@@ -366,7 +369,9 @@ void ScriptWatchdog::takeLooked(double* seconds, long long* game) {
 
 void ScriptWatchdog::charge(int account, double seconds, long long game) {
     _lastAccount = account;
-    if (seconds <= 0.0) return;
+    // (what the keeper takes to return from code kept out is nobody's: the plugin's is out, and its calls are not
+    // the caller's doing)
+    if (seconds <= 0.0 || account == kKeeperAccount) return;
     auto taken = std::find_if(_taken.begin(), _taken.end(), [account](const auto& each) { return each.first == account; });
     if (taken == _taken.end()) taken = _taken.insert(_taken.end(), {account, 0.0});
     taken->second += seconds;
@@ -453,7 +458,9 @@ bool ScriptWatchdog::endsNow(JSContext* cx) {
     // jobs queued behind the one stopped, say), while the others' runs on.
     JS_RequestInterruptCallback(cx);
     const int account = innermostAccount(cx);
-    const bool ends = _stopAccount == kOwnAccount || account == _stopAccount || isPluginTakenOut(account);
+    // (the keeper returns from the code it keeps out at once: it is never ended, which would end that code's caller)
+    const bool ends = account != kKeeperAccount &&
+                      (_stopAccount == kOwnAccount || account == _stopAccount || isPluginTakenOut(account));
     if (!ends) return false;
     // What the end cuts short: the stopped plugin's own code alone (a promise job of its own), or the others' code
     // beneath it too (the manager's call, the plugins it would update next, a job of another's that called it).

@@ -152,6 +152,8 @@ private:
     enum class Stop { None, Time, Budget, Memory, WallTime };
     // The account of the call's own code (the manager's, the game's): a plugin's is its record's key, above 0.
     static constexpr int kOwnAccount = 0;
+    // The keeper's code (script/ScriptKeepOut.h), returning from code kept out: charged to nobody.
+    static constexpr int kKeeperAccount = -1;
     ScriptWatchdog() = default;
     // budgetName: the call's key when it is made every frame (its own budget), else null.
     void arm(JSContext* cx, const ScriptName& what, const ScriptName* budgetName);
