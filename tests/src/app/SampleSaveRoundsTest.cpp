@@ -22,6 +22,8 @@
 #include "TempFolder.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
+#include "collision/PhysicsBase.h"
+#include "collision/PhysicsDisk.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayObjectData.h"
 #include "object/ConnectObject.h"
@@ -29,6 +31,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "scene/TileMap.h"
+#include "physics/PhysicsBody.h"
 #include "support/PlayHarness.h"
 
 using cocos2d::Vec2;
@@ -149,6 +152,46 @@ protected:
         }
         return out;
     }
+    // The scene's own physics parts in its layers (the objects' aside).
+    std::vector<rimo::PhysicsBase*> sceneParts() const {
+        std::vector<rimo::PhysicsBase*> out;
+        cocos2d::DictElement* element = nullptr;
+        CCDICT_FOREACH(play->scene()->getSceneLayerList(), element) {
+            cocos2d::Ref* item = nullptr;
+            CCARRAY_FOREACH(static_cast<rimo::SceneLayer*>(element->getObject())->getPhysicsObjectList(), item) {
+                auto* part = dynamic_cast<rimo::PhysicsBase*>(item);
+                if (part && !part->getRootObject()) out.push_back(part);
+            }
+        }
+        return out;
+    }
+    // Those parts counted by part id, each with its body in the game's physics world.
+    std::map<int, int> physicsParts() const {
+        std::map<int, int> out;
+        for (rimo::PhysicsBase* part : sceneParts()) {
+            cocos2d::PhysicsBody* body = part->getPhysicsBody();
+            EXPECT_TRUE(!body || body->getWorld() == GameManager::getInstance()->getPhysicsWorld())
+                << "part " << part->getScenePartsId();
+            ++out[part->getScenePartsId()];
+        }
+        return out;
+    }
+    // Resumed from the pause menu for two seconds, every disk of the stage is still on it: none was thrown off
+    // by the key that took the menu's line.
+    void expectTheDisksStayOnTheStage() {
+        tap(GLFW_KEY_P);
+        play->step(120);
+        const Vec2 size = play->scene()->getSceneSize();
+        size_t disks = 0;
+        for (rimo::PhysicsBase* part : sceneParts()) {
+            if (!dynamic_cast<rimo::PhysicsDisk*>(part)) continue;
+            ++disks;
+            const Vec2 at = part->getPosition();
+            EXPECT_TRUE(at.x >= 0.0f && at.x <= size.x && at.y >= 0.0f && at.y <= size.y)
+                << "part " << part->getScenePartsId() << " at " << at.x << ", " << at.y;
+        }
+        EXPECT_GT(disks, 0u);
+    }
     // From the pause menu: saved to slot 1 in the frame the line is taken; a second later the menu is back.
     // The game stands still meanwhile, so what it shows then is what was saved.
     SavedGame saveFromTheMenu() {
@@ -174,6 +217,7 @@ protected:
     // what the stage showed at the save), and the save right after it holds the records of the one before.
     void playRounds(const std::function<void()>& expect) {
         const std::map<int, int> shown = counts();
+        const std::map<int, int> parts = physicsParts();
         const Vec2 place = at();
         const double coins = play->commonVariable(kCoins);
         SavedGame before = saveFromTheMenu();
@@ -182,6 +226,7 @@ protected:
             SCOPED_TRACE("round " + std::to_string(round));
             ASSERT_NO_FATAL_FAILURE(loadFromTheMenu());
             EXPECT_EQ(counts(), shown);
+            EXPECT_EQ(physicsParts(), parts);
             ASSERT_NE(player(), nullptr);
             EXPECT_EQ(at(), place);
             EXPECT_EQ(play->commonVariable(kCoins), coins);
@@ -249,6 +294,7 @@ TEST_F(SampleSaveRounds, StageTwoWithItsWindmillSparksAndLanternsAndThePlayerOnT
     play->releaseKey(play->frame() + 21, GLFW_KEY_RIGHT);
     play->step(60);
     ASSERT_NO_FATAL_FAILURE(playRounds([] {}));
+    ASSERT_NO_FATAL_FAILURE(expectTheDisksStayOnTheStage());
 }
 
 // A game whose block was emptied, saved and loaded, then left for the title (by the menu, or lost): the new
@@ -324,6 +370,7 @@ TEST_F(SampleSaveRounds, StageTwoReachedThroughTheDoor) {
         EXPECT_EQ(play->objectVariable(player(), rimo::data::HPId), hp);
         EXPECT_EQ(play->commonVariable(kCoins), 1.0);
     }));
+    ASSERT_NO_FATAL_FAILURE(expectTheDisksStayOnTheStage());
 }
 
 // A save that the player wrote before the coin block kept its state, of a game with the coin taken: no block
