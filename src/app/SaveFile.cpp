@@ -426,7 +426,8 @@ private:
         case kPlayObject: return among({"id", "switchList", "variableList"});
         case kRecord:
             return among({"id", "objectId", "instanceId", "layerId", "px", "py", "sceneId", "scenePartsId",
-                          "initialActionId", "playData", "actionNo", "directionNo", "dispDirection"});
+                          "initialActionId", "playData", "connectBaseInstanceId", "connectSettingId", "actionNo",
+                          "directionNo", "dispDirection"});
         default: return false;
         }
     }
@@ -924,8 +925,7 @@ bool GameManager::attachLoadData() {
             if (layer && layerEffects.has(name.c_str())) restoreShaders(layerEffects[name.c_str()], layer);
         }
     }
-    if (rimo::loadTargetsFromBits(getLoadBit()).objects) rimo::restoreSavedObjects(scene, this, JsonReader(document));
-    if (rimo::loadTargetsFromBits(getLoadBit()).scene) rimo::restoreSavedPlayers(scene, this, JsonReader(document));
+    rimo::restoreSavedObjects(scene, this, JsonReader(document), rimo::loadTargetsFromBits(getLoadBit()));
     cocos2d::Ref* item = nullptr;
     CCARRAY_FOREACH(scene->getObjectAll(rimo::SceneLayer::kTypeAll), item) {
         if (rimo::data::PlayObjectData* play = static_cast<rimo::Object*>(item)->getPlayObjectData())

@@ -374,7 +374,8 @@ TEST_F(SampleSaveRounds, StageTwoReachedThroughTheDoor) {
 }
 
 // A save that the player wrote before the coin block kept its state, of a game with the coin taken: no block
-// switch, no empty block, and the fireballs in the air written with the rest. It loads: the player where it
+// switch, no empty block, no word of which object carries which, and the fireballs in the air written with
+// the rest. It loads: the player where it
 // was, the coin, the lift with its one lantern on its hook.
 TEST_F(SampleSaveRounds, AnEarlierSaveOfStageOneStillLoads) {
     TempFolder work("sample-save-earlier");
@@ -394,6 +395,11 @@ TEST_F(SampleSaveRounds, AnEarlierSaveOfStageOneStillLoads) {
     auto& records = doc["initObjDataList"];
     for (auto it = records.Begin(); it != records.End();)
         it = (*it)["id"].GetInt() == kEmptyBlockType ? records.Erase(it) : it + 1;
+    // Nor did its records say which object carried which.
+    for (auto& record : records.GetArray()) {
+        record.RemoveMember("connectBaseInstanceId");
+        record.RemoveMember("connectSettingId");
+    }
     for (float x : {300.0f, 340.0f}) {
         rapidjson::Document fireball;
         fireball.Parse(R"({"id": 5, "layerId": 1, "instanceId": 900, "px": 0.0, "py": 200.0, "sceneId": 1,

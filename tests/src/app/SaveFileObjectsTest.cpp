@@ -173,7 +173,8 @@ TEST_F(SaveObjects, RecordsOfTheWriterNameTheTypeFirstAndKeepTheirMembersInOrder
     // coin's layer 2 comes first), objects in creation order.
     ASSERT_EQ(placed.Size(), 4u);
     EXPECT_EQ(names(placed[0]), (std::vector<std::string>{"id", "layerId", "instanceId", "px", "py", "sceneId",
-                                                          "scenePartsId", "initialActionId", "playData"}));
+                                                          "scenePartsId", "initialActionId", "playData",
+                                                          "connectBaseInstanceId", "connectSettingId"}));
     std::vector<int> types;
     for (const auto& entry : placed.GetArray()) types.push_back(entry["id"].GetInt());
     EXPECT_EQ(types, (std::vector<int>{kCoin, kHero, kCrate, kCrate}));
@@ -566,7 +567,8 @@ TEST_F(SaveObjectsOfTheSample, ARestoredObjectsWallHitGroupsStandWhereItIsPutBac
     play->step(2);
     ASSERT_NE(hit->getOldWallHitInfoGroup()->getRect(), saved);
 
-    rimo::restoreSavedObjects(play->scene(), GameManager::getInstance(), rimo::data::JsonReader(document));
+    rimo::restoreSavedObjects(play->scene(), GameManager::getInstance(), rimo::data::JsonReader(document),
+                              rimo::loadTargetsFromBits(8));
     EXPECT_EQ(hit->getWallHitInfoGroup()->getRect(), saved);
     EXPECT_EQ(hit->getOldWallHitInfoGroup()->getRect(), saved);
 }
@@ -620,3 +622,4 @@ TEST_F(SaveObjects, EveryLoadCarriesExactlyTheFilesTakeoverRecords) {
     EXPECT_TRUE(before["initObjDataList"] == after["initObjDataList"]);
     EXPECT_EQ(first.size(), TempFolder::read(path).size());
 }
+
