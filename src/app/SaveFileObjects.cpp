@@ -358,7 +358,7 @@ void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWrite
     for (SceneLayer* layer : sceneLayers(scene)) {
         CCARRAY_FOREACH(layer->getCreateObjectList(), item) {
             auto* object = static_cast<Object*>(item);
-            if (!object->isBullet()) writeObjectRecord(object, false, out);
+            if (!inFlight(object)) writeObjectRecord(object, false, out);
         }
     }
     json.EndArray();
