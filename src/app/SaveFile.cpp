@@ -744,7 +744,11 @@ bool GameManager::saveData() {
         out.key("sceneData");
         writeSceneData(scene, out);
         out.key("playData");
-        out.made([play](rimo::data::JsonAllocator& a) { return play->saveData(a); });
+        out.made([play, scene](rimo::data::JsonAllocator& a) {
+            rimo::data::JsonValue saved = play->saveData(a);
+            rimo::leaveOutShotsInFlight(scene, saved);
+            return saved;
+        });
         rimo::writeSavedObjectRecords(scene, this, out);
         // The plugins' state; none without scripts. A save without the state it should carry, or with one too
         // large to be loaded again, is not written: the slot keeps what it had.

@@ -149,6 +149,10 @@ class Scene;
 // instance id of the object that carries it and the connect setting it was made for (0 and -1 when nothing
 // carries it). A bullet still on its course is not written.
 void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWriter& out);
+// The shots in flight are not saved: of the play state a save writes (PlayData's saveData), each type's record
+// counts its instances (variable 20) and names its single instance (variable 21) without them, as a load of the
+// save has them.
+void leaveOutShotsInFlight(Scene* scene, data::JsonValue& playData);
 // With the objects' target: the take-over records, then the created objects of every scene layer that
 // nothing carries (matched to the scene's placed objects, or made anew). With the scene's: the player-group
 // records, made only when the scene's layers hold no player-group object (test-play-only types and players

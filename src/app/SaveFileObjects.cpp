@@ -29,6 +29,7 @@
 // them as 0 (and an object type that does not exist, or a layer the scene lacks, restores nothing). A file
 // is not trusted for its size: a layer takes no more records than the objects it can hold, and the rest
 // are reported in one line; a saved instance id above kMaxSavedInstanceId leaves the scene's ids alone.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -339,6 +340,37 @@ void writeTakeoverRecord(ObjectTakeoverStatesData* states, SaveWriter& out) {
 }
 
 } // namespace
+
+void leaveOutShotsInFlight(Scene* scene, JsonValue& playData) {
+    // The instance ids of each type's objects: the shots in flight, and the others.
+    std::map<int, std::vector<int>> flying, staying;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(SceneLayer::kTypeAll), item) {
+        auto* object = static_cast<Object*>(item);
+        (inFlight(object) ? flying : staying)[typeIdOf(object)].push_back(object->getInstanceId());
+    }
+    if (flying.empty() || !playData.IsObject()) return;
+    const auto list = playData.FindMember("objectList");
+    if (list == playData.MemberEnd() || !list->value.IsArray()) return;
+    for (JsonValue& type : list->value.GetArray()) {
+        const JsonReader record(type);
+        const auto shots = flying.find(record.readInt("id"));
+        if (shots == flying.end() || !type.HasMember("variableList") || !type["variableList"].IsArray()) continue;
+        const std::vector<int>& others = staying[shots->first];
+        for (JsonValue& variable : type["variableList"].GetArray()) {
+            const JsonReader entry(variable);
+            if (!variable.HasMember("value") || !variable["value"].IsNumber()) continue;
+            const int id = entry.readInt("id");
+            if (id == data::InstanceCountId) {
+                variable["value"].SetDouble(static_cast<double>(others.size()));
+            } else if (id == data::SingleInstanceIDId) {
+                const int single = static_cast<int>(entry.readDouble("value"));
+                if (std::find(shots->second.begin(), shots->second.end(), single) == shots->second.end()) continue;
+                variable["value"].SetDouble(others.empty() ? 0.0 : *std::min_element(others.begin(), others.end()));
+            }
+        }
+    }
+}
 
 void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWriter& out) {
     SaveWriter::Json& json = out.json();

@@ -1,7 +1,9 @@
 // The sample game saved and loaded from its pause menu again and again: each load brings back the game that
 // was saved, however often. After every load each object type is there as often as when the game was saved,
-// the coin block is as the coin left it, the coins are those saved, the player stands where it was saved, and
-// a save made right after the load holds the same records as the one it loaded.
+// and each physics part of the stage, the coin block is as the coin left it, the coins are those saved, the
+// player stands where it was saved, and a save made right after the load holds what the one it loaded held:
+// the records with their instance ids and carriers, the scene, the common switches and variables, each
+// object type's record of the play state and the plugins' state.
 //
 // Stage 1 is saved with its coin taken, the lift (and the lantern on its hook) riding, fireballs in the air
 // and the walker hit once; stage 2 with its physics parts, windmill and lanterns.
@@ -54,15 +56,35 @@ constexpr int kPauseMenuType = 602;
 constexpr int kBlockEmptied = 104;
 constexpr int kRounds = 5;
 
-// One saved object record, as far as it names an object: its type, layer, placed part and instance.
-using RecordKey = std::tuple<int, int, unsigned int, int>;
+// One saved object record, as far as it names an object: its type, layer, placed part and instance, and the
+// instance and setting that carry it.
+using RecordKey = std::tuple<int, int, unsigned int, int, int, int>;
 
 struct SavedGame {
     std::string text;
     std::vector<std::pair<RecordKey, Vec2>> records; // "initObjDataList", sorted
     std::vector<std::string> players;                // the members of "playerDataList"
     size_t carried = 0;                              // entries of "initEndTakeoverObjList"
+    // The scene, the common switches and variables and each type's record of the play state (their lists in
+    // the order of their ids), and the plugins' state, each as its JSON text.
+    std::map<std::string, std::string> state;
 };
+
+std::string textOf(const rapidjson::Value& value) {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    value.Accept(writer);
+    return out.GetString();
+}
+
+// The entries of a list of the play state, by id.
+std::string byId(const rapidjson::Value& list) {
+    std::map<int, std::string> entries;
+    for (const auto& entry : list.GetArray()) entries[entry["id"].GetInt()] = textOf(entry);
+    std::string out;
+    for (const auto& [id, entry] : entries) out += entry + "\n";
+    return out;
+}
 
 SavedGame readSave(const std::string& path) {
     SavedGame game;
@@ -73,7 +95,9 @@ SavedGame readSave(const std::string& path) {
     if (doc.HasParseError() || !doc.IsObject()) return game;
     for (const auto& record : doc["initObjDataList"].GetArray()) {
         game.records.push_back({RecordKey(record["id"].GetInt(), record["layerId"].GetInt(),
-                                          record["scenePartsId"].GetUint(), record["instanceId"].GetInt()),
+                                          record["scenePartsId"].GetUint(), record["instanceId"].GetInt(),
+                                          record["connectBaseInstanceId"].GetInt(),
+                                          record["connectSettingId"].GetInt()),
                                 Vec2(static_cast<float>(record["px"].GetDouble()),
                                      static_cast<float>(record["py"].GetDouble()))});
     }
@@ -82,6 +106,11 @@ SavedGame readSave(const std::string& path) {
     for (auto member = doc["playerDataList"].MemberBegin(); member != doc["playerDataList"].MemberEnd(); ++member)
         game.players.push_back(member->name.GetString());
     game.carried = doc["initEndTakeoverObjList"].Size();
+    game.state["scene"] = textOf(doc["sceneData"]);
+    game.state["common switches"] = byId(doc["playData"]["switchList"]);
+    game.state["common variables"] = byId(doc["playData"]["variableList"]);
+    game.state["object types"] = byId(doc["playData"]["objectList"]);
+    game.state["plugins"] = textOf(doc["scriptPluginInternals"]);
     return game;
 }
 
@@ -214,7 +243,7 @@ protected:
     }
 
     // Five rounds of saving and loading: each load brings back what was saved, checked by expect (which sees
-    // what the stage showed at the save), and the save right after it holds the records of the one before.
+    // what the stage showed at the save), and the save right after it holds what the one before held.
     void playRounds(const std::function<void()>& expect) {
         const std::map<int, int> shown = counts();
         const std::map<int, int> parts = physicsParts();
@@ -231,7 +260,7 @@ protected:
             EXPECT_EQ(at(), place);
             EXPECT_EQ(play->commonVariable(kCoins), coins);
             expect();
-            const SavedGame again = saveFromTheMenu();
+            SavedGame again = saveFromTheMenu();
             ASSERT_EQ(again.records.size(), before.records.size());
             for (size_t i = 0; i < again.records.size(); ++i) {
                 EXPECT_EQ(again.records[i].first, before.records[i].first) << i;
@@ -239,6 +268,7 @@ protected:
                 EXPECT_LE(again.records[i].second.distance(before.records[i].second), 4.0f)
                     << "type " << std::get<0>(again.records[i].first);
             }
+            for (const auto& [what, saved] : before.state) EXPECT_EQ(again.state[what], saved) << what;
             EXPECT_EQ(again.players, before.players);
             EXPECT_EQ(again.carried, before.carried);
             EXPECT_NEAR(static_cast<double>(again.text.size()), static_cast<double>(before.text.size()),

@@ -682,4 +682,17 @@ TEST_F(SaveShots, AShotItsProgramTookOverComesBackAsTheObjectItBecameAndOneInFli
     EXPECT_EQ(shots[0]->getInstanceId(), landedId);
     // Its program keeps it where it stopped.
     EXPECT_EQ(shots[0]->getPosition(), at);
+    // Saved again at once, the game writes the shot's type record that it loaded: the shot in flight was
+    // counted out of the type's instances there as it is out of the game now.
+    rimo::data::JsonDocument loaded, again;
+    ASSERT_TRUE(manager->getSaveDataFile(loaded));
+    ASSERT_TRUE(manager->saveData());
+    ASSERT_TRUE(manager->getSaveDataFile(again));
+    auto shotType = [](const rimo::data::JsonDocument& file) -> const rimo::data::JsonValue* {
+        for (const auto& type : file["playData"]["objectList"].GetArray())
+            if (type["id"].GetInt() == kShot) return &type;
+        return nullptr;
+    };
+    ASSERT_TRUE(shotType(loaded) && shotType(again));
+    EXPECT_TRUE(*shotType(again) == *shotType(loaded));
 }

@@ -4,6 +4,7 @@
 // 2, the carrier's switch 2000) hangs from the carrier as a child, (6, 0) from it, drawn behind it.
 #include "object/ConnectObject.h"
 
+#include <memory>
 #include <string>
 
 #include "../scene/SceneFixture.h"
@@ -360,9 +361,20 @@ TEST_F(ConnectObjectTest, ALoadGivesWhatACarriedObjectCarriesItsOwnRecordAtEvery
     ASSERT_EQ(carriedBy(lamp, kShield).size(), 1u);
     const int lampId = lamp->getInstanceId();
     const int shieldId = carriedBy(lamp, kShield)[0]->getInstanceId();
+    std::unique_ptr<rimo::data::JsonDocument> loaded;
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         saveAndLoad(15);
+        // The save made after a load writes the records that load read (the common lists aside, whose order a
+        // load changes).
+        auto saved = std::make_unique<rimo::data::JsonDocument>();
+        ASSERT_TRUE(GameManager::getInstance()->getSaveDataFile(*saved));
+        if (loaded) {
+            for (const char* member : {"initObjDataList", "initEndTakeoverObjList", "playerDataList"})
+                EXPECT_TRUE((*saved)[member] == (*loaded)[member]) << member;
+            EXPECT_TRUE((*saved)["playData"]["objectList"] == (*loaded)["playData"]["objectList"]);
+        }
+        loaded = std::move(saved);
         carrier = play->findObject("Carrier");
         ASSERT_NE(carrier, nullptr);
         ASSERT_EQ(carriedBy(carrier, kLamp).size(), 1u);
