@@ -134,6 +134,26 @@ protected:
         auto* layer = dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer());
         return layer ? layer->getMoveState() : -1;
     }
+    // From under the coin block: right on, jumps onto the pillar, over the gap and the low wall, up to the end
+    // wall in the door, and through it to stage 2.
+    void walkThroughTheDoor() {
+        std::vector<float> jumpAt = {200, 616, 920};
+        play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        while (at().x < 1204.0f && play->frame() < 6000) {
+            if (!jumpAt.empty() && at().x >= jumpAt.front()) {
+                tap(GLFW_KEY_Z);
+                jumpAt.erase(jumpAt.begin());
+            } else {
+                play->step(1);
+            }
+            ASSERT_NE(player(), nullptr);
+        }
+        play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        play->step(3);
+        tap(GLFW_KEY_UP);
+        ASSERT_NO_FATAL_FAILURE(reach(kStageTwo));
+        ASSERT_NE(player(), nullptr);
+    }
     // Steps until the scene is that one and has faded in.
     void reach(int sceneId) {
         const int until = play->frame() + 900;
@@ -223,14 +243,21 @@ protected:
     }
     // From the pause menu: saved to slot 1 in the frame the line is taken; a second later the menu is back.
     // The game stands still meanwhile, so what it shows then is what was saved.
-    SavedGame saveFromTheMenu() {
+    SavedGame saveFromTheMenu(int slot = 1) {
         tap(GLFW_KEY_P);
         EXPECT_NE(play->findObject(kPauseMenuType), nullptr);
-        moveMark(1);
+        moveMark(slot);
         tap(GLFW_KEY_Z);
-        const SavedGame saved = readSave(GameManager::getInstance()->getSaveFilePath(1));
+        const SavedGame saved = readSave(GameManager::getInstance()->getSaveFilePath(slot));
         play->step(PlayHarness::framesToWait(1.0));
         return saved;
+    }
+    // From a stage that runs: "Load slot n" in the pause menu, a save of the other stage, which fades in.
+    void loadTheOtherStage(int slot, int sceneId) {
+        tap(GLFW_KEY_P);
+        moveMark(3 + slot);
+        tap(GLFW_KEY_Z);
+        ASSERT_NO_FATAL_FAILURE(reach(sceneId));
     }
     // Then "Load slot 1", three lines further down: the stage is made again in the next frame.
     void loadFromTheMenu() {
@@ -375,23 +402,7 @@ TEST_F(SampleSaveRounds, StageTwoReachedThroughTheDoor) {
     ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
     jumpIntoTheBlock();
     ASSERT_EQ(play->commonVariable(kCoins), 1.0);
-    // Right on, jumps onto the pillar, over the gap and the low wall, up to the end wall in the door.
-    std::vector<float> jumpAt = {200, 616, 920};
-    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    while (at().x < 1204.0f && play->frame() < 6000) {
-        if (!jumpAt.empty() && at().x >= jumpAt.front()) {
-            tap(GLFW_KEY_Z);
-            jumpAt.erase(jumpAt.begin());
-        } else {
-            play->step(1);
-        }
-        ASSERT_NE(player(), nullptr);
-    }
-    play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    play->step(3);
-    tap(GLFW_KEY_UP);
-    ASSERT_NO_FATAL_FAILURE(reach(kStageTwo));
-    ASSERT_NE(player(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(walkThroughTheDoor());
     const double hp = play->objectVariable(player(), rimo::data::HPId);
     play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
     play->releaseKey(play->frame() + 21, GLFW_KEY_RIGHT);
@@ -452,6 +463,46 @@ TEST_F(SampleSaveRounds, AnEarlierSaveOfStageOneStillLoads) {
     EXPECT_EQ(lantern->getConnectBaseObject(), play->findObject(kLiftType));
     play->step(30);
     EXPECT_NE(player(), nullptr);
+}
+
+// A save of each stage, loaded from the other again and again (the loads that fade): each brings its stage
+// back with what it held, every object and physics part, and stage 2's disks stay on it.
+TEST_F(SampleSaveRounds, EachStagesSaveLoadedFromTheOtherStage) {
+    TempFolder work("sample-save-rounds-fading");
+    ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+    jumpIntoTheBlock();
+    ASSERT_EQ(play->commonVariable(kCoins), 1.0);
+    const std::map<int, int> stageOne = counts();
+    const Vec2 stageOnePlace = at();
+    saveFromTheMenu(2);
+    tap(GLFW_KEY_P);
+    ASSERT_NO_FATAL_FAILURE(walkThroughTheDoor());
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->releaseKey(play->frame() + 21, GLFW_KEY_RIGHT);
+    play->step(60);
+    const std::map<int, int> stageTwo = counts();
+    const std::map<int, int> stageTwoParts = physicsParts();
+    const Vec2 stageTwoPlace = at();
+    saveFromTheMenu(1);
+    // Resumed; the menu opens again half a second later.
+    tap(GLFW_KEY_P);
+    play->step(30);
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(loadTheOtherStage(2, kStageOne));
+        EXPECT_EQ(counts(), stageOne);
+        EXPECT_EQ(at(), stageOnePlace);
+        EXPECT_TRUE(blockIsEmpty());
+        EXPECT_EQ(play->commonVariable(kCoins), 1.0);
+        ASSERT_NO_FATAL_FAILURE(loadTheOtherStage(1, kStageTwo));
+        EXPECT_EQ(counts(), stageTwo);
+        EXPECT_EQ(physicsParts(), stageTwoParts);
+        EXPECT_EQ(at(), stageTwoPlace);
+        EXPECT_EQ(play->commonVariable(kCoins), 1.0);
+    }
+    tap(GLFW_KEY_P);
+    play->step(2);
+    ASSERT_NO_FATAL_FAILURE(expectTheDisksStayOnTheStage());
 }
 
 } // namespace sample_save_rounds_test
