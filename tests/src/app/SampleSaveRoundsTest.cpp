@@ -269,6 +269,13 @@ protected:
         ASSERT_EQ(static_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer())->getMoveState(), 0);
     }
 
+    // A save right after a load holds the state the loaded one held.
+    static void expectTheSameState(const SavedGame& again, const SavedGame& loaded) {
+        for (const auto& [what, saved] : loaded.state) {
+            const auto found = again.state.find(what);
+            EXPECT_TRUE(found != again.state.end() && found->second == saved) << what;
+        }
+    }
     // Five rounds of saving and loading: each load brings back what was saved, checked by expect (which sees
     // what the stage showed at the save), and the save right after it holds what the one before held.
     void playRounds(const std::function<void()>& expect) {
@@ -287,7 +294,7 @@ protected:
             EXPECT_EQ(at(), place);
             EXPECT_EQ(play->commonVariable(kCoins), coins);
             expect();
-            SavedGame again = saveFromTheMenu();
+            const SavedGame again = saveFromTheMenu();
             ASSERT_EQ(again.records.size(), before.records.size());
             for (size_t i = 0; i < again.records.size(); ++i) {
                 EXPECT_EQ(again.records[i].first, before.records[i].first) << i;
@@ -295,7 +302,7 @@ protected:
                 EXPECT_LE(again.records[i].second.distance(before.records[i].second), 4.0f)
                     << "type " << std::get<0>(again.records[i].first);
             }
-            for (const auto& [what, saved] : before.state) EXPECT_EQ(again.state[what], saved) << what;
+            expectTheSameState(again, before);
             EXPECT_EQ(again.players, before.players);
             EXPECT_EQ(again.carried, before.carried);
             EXPECT_NEAR(static_cast<double>(again.text.size()), static_cast<double>(before.text.size()),
@@ -466,7 +473,8 @@ TEST_F(SampleSaveRounds, AnEarlierSaveOfStageOneStillLoads) {
 }
 
 // A save of each stage, loaded from the other again and again (the loads that fade): each brings its stage
-// back with what it held, every object and physics part, and stage 2's disks stay on it.
+// back with what it held, every object and physics part, a save right after it holds the state it loaded,
+// and stage 2's disks stay on it.
 TEST_F(SampleSaveRounds, EachStagesSaveLoadedFromTheOtherStage) {
     TempFolder work("sample-save-rounds-fading");
     ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
@@ -474,7 +482,7 @@ TEST_F(SampleSaveRounds, EachStagesSaveLoadedFromTheOtherStage) {
     ASSERT_EQ(play->commonVariable(kCoins), 1.0);
     const std::map<int, int> stageOne = counts();
     const Vec2 stageOnePlace = at();
-    saveFromTheMenu(2);
+    const SavedGame stageOneSave = saveFromTheMenu(2);
     tap(GLFW_KEY_P);
     ASSERT_NO_FATAL_FAILURE(walkThroughTheDoor());
     play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
@@ -483,7 +491,7 @@ TEST_F(SampleSaveRounds, EachStagesSaveLoadedFromTheOtherStage) {
     const std::map<int, int> stageTwo = counts();
     const std::map<int, int> stageTwoParts = physicsParts();
     const Vec2 stageTwoPlace = at();
-    saveFromTheMenu(1);
+    const SavedGame stageTwoSave = saveFromTheMenu(1);
     // Resumed; the menu opens again half a second later.
     tap(GLFW_KEY_P);
     play->step(30);
@@ -494,11 +502,18 @@ TEST_F(SampleSaveRounds, EachStagesSaveLoadedFromTheOtherStage) {
         EXPECT_EQ(at(), stageOnePlace);
         EXPECT_TRUE(blockIsEmpty());
         EXPECT_EQ(play->commonVariable(kCoins), 1.0);
+        // Saved back to its slot right away, the same state.
+        expectTheSameState(saveFromTheMenu(2), stageOneSave);
+        tap(GLFW_KEY_P);
+        play->step(30);
         ASSERT_NO_FATAL_FAILURE(loadTheOtherStage(1, kStageTwo));
         EXPECT_EQ(counts(), stageTwo);
         EXPECT_EQ(physicsParts(), stageTwoParts);
         EXPECT_EQ(at(), stageTwoPlace);
         EXPECT_EQ(play->commonVariable(kCoins), 1.0);
+        expectTheSameState(saveFromTheMenu(1), stageTwoSave);
+        tap(GLFW_KEY_P);
+        play->step(30);
     }
     tap(GLFW_KEY_P);
     play->step(2);
