@@ -414,6 +414,11 @@ int baseOf(const JsonReader& record) {
     return record.readInt("connectBaseInstanceId");
 }
 
+// Whether the record is of an object that its record's base carried.
+bool carriedRecord(const JsonReader& record) {
+    return namesItsBase(record) && baseOf(record) > 0;
+}
+
 // Putting a file's objects back into a scene, in the steps restoreSavedObjects names. Every object a record
 // restores or makes is kept under the instance id its record holds: a carried record finds its base there.
 class SavedObjects {
@@ -456,7 +461,7 @@ public:
     void layers(const JsonReader& root) {
         const JsonReader objects = root["initObjDataList"];
         for (size_t i = 0; i < objects.size(); ++i) {
-            if (namesItsBase(objects.at(i)) && baseOf(objects.at(i)) > 0) _carried.push_back(objects.at(i));
+            if (carriedRecord(objects.at(i))) _carried.push_back(objects.at(i));
         }
         std::vector<JsonReader> remembered;
         for (SceneLayer* layer : sceneLayers(_scene)) {
@@ -466,7 +471,7 @@ public:
             for (size_t i = 0; i < objects.size(); ++i) {
                 const JsonReader record = objects.at(i);
                 if (record.readInt("layerId") != layer->getLayerId()) continue;
-                if (namesItsBase(record) && baseOf(record) > 0) continue;
+                if (carriedRecord(record)) continue;
                 const int typeId = record.readInt("id");
                 const unsigned int partId = record.readUint("scenePartsId");
                 // A record that says nothing carries it is not one of what a base carries now.
