@@ -426,7 +426,8 @@ private:
         case kPlayObject: return among({"id", "switchList", "variableList"});
         case kRecord:
             return among({"id", "objectId", "instanceId", "layerId", "px", "py", "sceneId", "scenePartsId",
-                          "initialActionId", "playData", "actionNo", "directionNo", "dispDirection"});
+                          "initialActionId", "playData", "connectBaseInstanceId", "connectSettingId", "actionNo",
+                          "directionNo", "dispDirection"});
         default: return false;
         }
     }
@@ -743,7 +744,11 @@ bool GameManager::saveData() {
         out.key("sceneData");
         writeSceneData(scene, out);
         out.key("playData");
-        out.made([play](rimo::data::JsonAllocator& a) { return play->saveData(a); });
+        out.made([play, scene](rimo::data::JsonAllocator& a) {
+            rimo::data::JsonValue saved = play->saveData(a);
+            rimo::leaveOutShotsInFlight(scene, saved);
+            return saved;
+        });
         rimo::writeSavedObjectRecords(scene, this, out);
         // The plugins' state; none without scripts. A save without the state it should carry, or with one too
         // large to be loaded again, is not written: the slot keeps what it had.
@@ -924,8 +929,7 @@ bool GameManager::attachLoadData() {
             if (layer && layerEffects.has(name.c_str())) restoreShaders(layerEffects[name.c_str()], layer);
         }
     }
-    if (rimo::loadTargetsFromBits(getLoadBit()).objects) rimo::restoreSavedObjects(scene, this, JsonReader(document));
-    if (rimo::loadTargetsFromBits(getLoadBit()).scene) rimo::restoreSavedPlayers(scene, this, JsonReader(document));
+    rimo::restoreSavedObjects(scene, this, JsonReader(document), rimo::loadTargetsFromBits(getLoadBit()));
     cocos2d::Ref* item = nullptr;
     CCARRAY_FOREACH(scene->getObjectAll(rimo::SceneLayer::kTypeAll), item) {
         if (rimo::data::PlayObjectData* play = static_cast<rimo::Object*>(item)->getPlayObjectData())

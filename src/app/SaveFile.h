@@ -145,13 +145,21 @@ class Scene;
 // ---- object records (SaveFileObjects.cpp)
 // Writes the members "playerDataList", "initObjDataList" and "initEndTakeoverObjList" into the object out
 // is writing. An object's record has "objectId" first in the player list, "id" first (then "layerId")
-// elsewhere.
+// elsewhere; a record of "initObjDataList" ends with "connectBaseInstanceId" and "connectSettingId", the
+// instance id of the object that carries it and the connect setting it was made for (0 and -1 when nothing
+// carries it). A bullet still on its course is not written.
 void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWriter& out);
-// The take-over records, then the created objects of every scene layer (matched to the scene's placed
-// objects, or made anew).
-void restoreSavedObjects(Scene* scene, GameManager* manager, const data::JsonReader& root);
-// The player-group records, made only when the scene's layers hold no player-group object; test-play-only
-// types and players whose layer the scene lacks are skipped.
-void restoreSavedPlayers(Scene* scene, GameManager* manager, const data::JsonReader& root);
+// The shots in flight are not saved: of the play state a save writes (PlayData's saveData), each type's record
+// counts its instances (variable 20) and names its single instance (variable 21) without them, as a load of the
+// save has them.
+void leaveOutShotsInFlight(Scene* scene, data::JsonValue& playData);
+// With the objects' target: the take-over records, then the created objects of every scene layer that
+// nothing carries (matched to the scene's placed objects, or made anew). With the scene's: the player-group
+// records, made only when the scene's layers hold no player-group object (test-play-only types and players
+// whose layer the scene lacks are skipped). Then, with the objects' target, the carried records, each onto
+// what its restored carrier carries by its setting, carriers first, at any depth; one whose carrier is not
+// there comes back free, where it lay.
+void restoreSavedObjects(Scene* scene, GameManager* manager, const data::JsonReader& root,
+                         const LoadTargets& targets);
 
 } // namespace rimo

@@ -3,18 +3,33 @@
 // back onto the first placed object of its type in its layer that no earlier record took (a placed object
 // of part 0 takes a record of any part); a record that finds none is made anew when its type is among the
 // objects that were not to reappear or its part has not been made yet. The records left are made anew after
-// all layers: first those of types that no object carries, then, once every object has made the connected
-// objects its switches ask for, each connected object takes the record of its type saved nearest to it, and
-// the records no connected object took are made anew.
+// all layers.
 //
 // A connected object is its base's: the rebuilt base makes it again, so its record goes back onto that one
-// rather than making a second one that stays where the base was. A bullet is its shooter's shot and is not
-// written: made again it would be a still object where the shot flew, while the shooter fires anew.
+// rather than making a second one that stays where the base was. Each record of a layer's objects says which
+// object carries it: "connectBaseInstanceId", the instance id of its base (0 when nothing carries it), and
+// "connectSettingId", the base's connect setting it was made for (-1). A load restores the records nothing
+// carries first; then each carried record goes onto the object its restored base carries by that setting,
+// which the base makes now when its switches ask for it, carriers before what they carry, at any depth. A
+// carried record whose base is not in the file, or whose base carries nothing by that setting now, is made
+// anew where it lay, free. A free record never goes onto an object a base carries.
+// A file written before records said so (no "connectBaseInstanceId") loads as it did: once every object has
+// made the connected objects its switches ask for, each connected object takes the record of its type saved
+// nearest to it, and the records no connected object took are made anew.
+//
+// A bullet still on its course is its shooter's shot and is not written: made again it would be a still
+// object where the shot flew, while the shooter fires anew. A bullet whose own action program has taken over
+// is an ordinary object from then on, and is written and made again as one.
+//
+// An object made anew keeps the instance id its record holds when no other object of the scene has it, so
+// that what names it by its id finds it after the load and a save right after the load writes the file that
+// was loaded.
 //
 // Records are read as the writer writes them; a record whose members are missing or of another kind reads
 // them as 0 (and an object type that does not exist, or a layer the scene lacks, restores nothing). A file
 // is not trusted for its size: a layer takes no more records than the objects it can hold, and the rest
 // are reported in one line; a saved instance id above kMaxSavedInstanceId leaves the scene's ids alone.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -26,6 +41,7 @@
 #include "data/object/ObjectTakeoverStatesData.h"
 #include "data/project/ScenePartData.h"
 #include "collision/ObjectCollision.h"
+#include "object/Bullet.h"
 #include "object/ConnectObject.h"
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
@@ -210,14 +226,26 @@ void reportLeftOut(const rimo::Scene* scene, size_t leftOut, const char* what) {
                            rimo::SceneLayer::kMaxObjectCount, leftOut);
 }
 
+// Whether the object is a bullet still on its course: its shooter's shot, which no record is.
+bool inFlight(rimo::Object* object) {
+    auto* bullet = object->isBullet() ? dynamic_cast<rimo::Bullet*>(object) : nullptr;
+    return bullet && !bullet->getBulletIgnored();
+}
+
+// Whether the object is one a base carries now.
+bool carriedNow(rimo::Object* object) {
+    auto* connected = dynamic_cast<rimo::ConnectObject*>(object);
+    return connected && connected->isConnected();
+}
+
 // The first object of list of that type and of that part (an object of part 0 takes any) that is not in
-// matched; null when there is none.
+// matched, not in flight, and with freeOnly not carried; null when there is none.
 rimo::Object* firstUnmatched(__Array* list, int typeId, unsigned int partId,
-                             const std::vector<rimo::Object*>& matched) {
+                             const std::vector<rimo::Object*>& matched, bool freeOnly) {
     Ref* item = nullptr;
     CCARRAY_FOREACH(list, item) {
         auto* object = static_cast<rimo::Object*>(item);
-        if (typeIdOf(object) != typeId) continue;
+        if (typeIdOf(object) != typeId || inFlight(object) || (freeOnly && carriedNow(object))) continue;
         if (std::find(matched.begin(), matched.end(), object) != matched.end()) continue;
         if (object->getScenePartsId() != 0 && object->getScenePartsId() != partId) continue;
         return object;
@@ -286,6 +314,13 @@ void writeObjectRecord(Object* object, bool player, SaveWriter& out) {
     out.uinteger("scenePartsId", object->getScenePartsId());
     out.integer("initialActionId", object->getInitialActionId());
     writeOwnPlayData(object->getPlayObjectData(), out);
+    if (!player) {
+        auto* connected = dynamic_cast<ConnectObject*>(object);
+        Object* base = connected && connected->isConnected() ? connected->getConnectBaseObject() : nullptr;
+        data::ObjectConnectSettingData* setting = base ? connected->getObjectConnectSettingData() : nullptr;
+        out.integer("connectBaseInstanceId", setting ? base->getInstanceId() : 0);
+        out.integer("connectSettingId", setting ? static_cast<int>(setting->getId()) : -1);
+    }
     out.json().EndObject();
 }
 
@@ -306,6 +341,37 @@ void writeTakeoverRecord(ObjectTakeoverStatesData* states, SaveWriter& out) {
 
 } // namespace
 
+void leaveOutShotsInFlight(Scene* scene, JsonValue& playData) {
+    // The instance ids of each type's objects: the shots in flight, and the others.
+    std::map<int, std::vector<int>> flying, staying;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(SceneLayer::kTypeAll), item) {
+        auto* object = static_cast<Object*>(item);
+        (inFlight(object) ? flying : staying)[typeIdOf(object)].push_back(object->getInstanceId());
+    }
+    if (flying.empty() || !playData.IsObject()) return;
+    const auto list = playData.FindMember("objectList");
+    if (list == playData.MemberEnd() || !list->value.IsArray()) return;
+    for (JsonValue& type : list->value.GetArray()) {
+        const JsonReader record(type);
+        const auto shots = flying.find(record.readInt("id"));
+        if (shots == flying.end() || !type.HasMember("variableList") || !type["variableList"].IsArray()) continue;
+        const std::vector<int>& others = staying[shots->first];
+        for (JsonValue& variable : type["variableList"].GetArray()) {
+            const JsonReader entry(variable);
+            if (!variable.HasMember("value") || !variable["value"].IsNumber()) continue;
+            const int id = entry.readInt("id");
+            if (id == data::InstanceCountId) {
+                variable["value"].SetDouble(static_cast<double>(others.size()));
+            } else if (id == data::SingleInstanceIDId) {
+                const int single = static_cast<int>(entry.readDouble("value"));
+                if (std::find(shots->second.begin(), shots->second.end(), single) == shots->second.end()) continue;
+                variable["value"].SetDouble(others.empty() ? 0.0 : *std::min_element(others.begin(), others.end()));
+            }
+        }
+    }
+}
+
 void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWriter& out) {
     SaveWriter::Json& json = out.json();
     out.key("playerDataList");
@@ -324,7 +390,7 @@ void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWrite
     for (SceneLayer* layer : sceneLayers(scene)) {
         CCARRAY_FOREACH(layer->getCreateObjectList(), item) {
             auto* object = static_cast<Object*>(item);
-            if (!object->isBullet()) writeObjectRecord(object, false, out);
+            if (!inFlight(object)) writeObjectRecord(object, false, out);
         }
     }
     json.EndArray();
@@ -336,148 +402,285 @@ void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWrite
     json.EndArray();
 }
 
-void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& root) {
-    data::ProjectData* project = manager->getProjectData();
-    if (!project) return;
-    TypeStarts starts;
+namespace {
+
+// Whether the record says which object carries it (a file written before records said so does not).
+bool namesItsBase(const JsonReader& record) {
+    return record.has("connectBaseInstanceId");
+}
+
+// The saved instance id of the record's base; 0 when nothing carries it.
+int baseOf(const JsonReader& record) {
+    return record.readInt("connectBaseInstanceId");
+}
+
+// Whether the record is of an object that its record's base carried.
+bool carriedRecord(const JsonReader& record) {
+    return namesItsBase(record) && baseOf(record) > 0;
+}
+
+// Putting a file's objects back into a scene, in the steps restoreSavedObjects names. Every object a record
+// restores or makes is kept under the instance id its record holds: a carried record finds its base there.
+class SavedObjects {
+public:
+    SavedObjects(Scene* scene, GameManager* manager) : _scene(scene), _manager(manager) {
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(scene->getObjectAll(SceneLayer::kTypeAll), item) {
+            _idsInUse.insert(static_cast<Object*>(item)->getInstanceId());
+        }
+    }
+
     // The game carries the file's take-over states, and only those: the states the game being left carried
     // belong to it (kept, they would meet the file's when their scene is entered, and every load of the
     // same file would add its states once more).
-    __Array* takeovers = manager->getSceneEndTakeoverStatesObjectList();
-    if (takeovers) takeovers->removeAllObjects();
-    const JsonReader saved = root["initEndTakeoverObjList"];
-    for (size_t i = 0; takeovers && i < saved.size(); ++i) {
-        const JsonReader record = saved.at(i);
-        const int typeId = record.readInt("id");
-        data::PlayObjectData* play = playDataFrom(record, project->getObjectData(typeId), typeId, starts);
-        if (!play) continue;
-        ObjectTakeoverStatesData* states = ObjectTakeoverStatesData::create(play);
-        if (!states) continue;
-        states->setObjectId(typeId);
-        states->setSceneId(record.readInt("sceneId"));
-        states->setSceneLayerId(record.readInt("layerId"));
-        states->setScenePartsId(record.readUint("scenePartsId"));
-        states->setActionNo(record.readInt("actionNo"));
-        states->setDirectionNo(record.readInt("directionNo"));
-        states->setDispDirection(record.readInt("dispDirection"));
-        states->setPosition(positionOf(record));
-        takeovers->addObject(states);
+    void takeovers(const JsonReader& root) {
+        __Array* takeovers = _manager->getSceneEndTakeoverStatesObjectList();
+        if (takeovers) takeovers->removeAllObjects();
+        const JsonReader saved = root["initEndTakeoverObjList"];
+        for (size_t i = 0; takeovers && i < saved.size(); ++i) {
+            const JsonReader record = saved.at(i);
+            const int typeId = record.readInt("id");
+            data::PlayObjectData* play = playDataFrom(record, project()->getObjectData(typeId), typeId, _starts);
+            if (!play) continue;
+            ObjectTakeoverStatesData* states = ObjectTakeoverStatesData::create(play);
+            if (!states) continue;
+            states->setObjectId(typeId);
+            states->setSceneId(record.readInt("sceneId"));
+            states->setSceneLayerId(record.readInt("layerId"));
+            states->setScenePartsId(record.readUint("scenePartsId"));
+            states->setActionNo(record.readInt("actionNo"));
+            states->setDirectionNo(record.readInt("directionNo"));
+            states->setDispDirection(record.readInt("dispDirection"));
+            states->setPosition(positionOf(record));
+            takeovers->addObject(states);
+        }
     }
 
-    const JsonReader objects = root["initObjDataList"];
-    std::vector<JsonReader> remembered;
-    size_t leftOut = 0;
-    const std::vector<SceneLayer*> layers = sceneLayers(scene);
-    std::map<SceneLayer*, std::vector<Object*>> matchedIn;
-    for (SceneLayer* layer : layers) {
-        std::vector<Object*>& matched = matchedIn[layer];
-        // A copy: restoring can move objects to other layers.
-        RefPtr<__Array> candidates = __Array::createWithArray(layer->getCreateObjectList());
+    // The records nothing carries, layer by layer: onto the placed objects, or made anew. The carried ones
+    // wait for their bases.
+    void layers(const JsonReader& root) {
+        const JsonReader objects = root["initObjDataList"];
         for (size_t i = 0; i < objects.size(); ++i) {
-            const JsonReader record = objects.at(i);
-            if (record.readInt("layerId") != layer->getLayerId()) continue;
-            const int typeId = record.readInt("id");
-            const unsigned int partId = record.readUint("scenePartsId");
-            Object* found = firstUnmatched(candidates.get(), typeId, partId, matched);
-            if (found) {
-                restoreObject(scene, found, record, typeId, starts);
-                matched.push_back(found);
+            if (carriedRecord(objects.at(i))) _carried.push_back(objects.at(i));
+        }
+        std::vector<JsonReader> remembered;
+        for (SceneLayer* layer : sceneLayers(_scene)) {
+            std::vector<Object*>& matched = _matchedIn[layer];
+            // A copy: restoring can move objects to other layers.
+            RefPtr<__Array> candidates = __Array::createWithArray(layer->getCreateObjectList());
+            for (size_t i = 0; i < objects.size(); ++i) {
+                const JsonReader record = objects.at(i);
+                if (record.readInt("layerId") != layer->getLayerId()) continue;
+                if (carriedRecord(record)) continue;
+                const int typeId = record.readInt("id");
+                const unsigned int partId = record.readUint("scenePartsId");
+                // A record that says nothing carries it is not one of what a base carries now.
+                Object* found = firstUnmatched(candidates.get(), typeId, partId, matched, namesItsBase(record));
+                if (found) {
+                    restore(found, record, typeId);
+                    matched.push_back(found);
+                    continue;
+                }
+                __Array* gone = _manager->getNotReappearObjectList();
+                const bool wasGone = removeFirst<data::ObjectReappearData>(
+                    gone, [&](data::ObjectReappearData* r) { return r->getObjectId() == typeId; });
+                const bool waiting = !wasGone && removeFirst<data::ScenePartObjectData>(
+                    layer->getUncreateObjectList(), [&](data::ScenePartObjectData* part) {
+                        return part->getObjectId() == typeId && part->getId() == partId;
+                    });
+                if (wasGone || waiting)
+                    make(layer, record, typeId, _leftOutObjects);
+                else
+                    remembered.push_back(record);
+            }
+        }
+        makeLeftOver(remembered);
+    }
+
+    // The player-group records, made only when the scene's layers hold no player-group object; test-play-only
+    // types and players whose layer the scene lacks are skipped.
+    void players(const JsonReader& root) {
+        __Array* present = _scene->getObjectAllObjGroup(data::ObjectData::kGroupPlayer, false, SceneLayer::kTypeScene);
+        if (present && present->count() > 0) return;
+        const JsonValue& players = root["playerDataList"].get();
+        if (!players.IsObject()) return;
+        for (auto member = players.MemberBegin(); member != players.MemberEnd(); ++member) {
+            const JsonReader record(member->value);
+            const int typeId = record.readInt("objectId");
+            data::ObjectData* type = project()->getObjectData(typeId);
+            if (!type || type->getTestplayOnly()) continue;
+            // A player whose layer the scene lacks has nowhere to be made.
+            if (SceneLayer* layer = _scene->getSceneLayer(record.readInt("layerId")))
+                make(layer, record, typeId, _leftOutPlayers);
+        }
+    }
+
+    // Each carried record onto what its base, restored, carries by its setting: a base before what it
+    // carries, however deep. A record whose base is not there, or carries nothing by that setting now, is made
+    // anew where it lay, free.
+    void carried() {
+        std::vector<bool> done(_carried.size(), false);
+        for (bool progress = true; progress;) {
+            progress = false;
+            for (size_t i = 0; i < _carried.size(); ++i) {
+                if (done[i]) continue;
+                const auto base = _restored.find(baseOf(_carried[i]));
+                if (base == _restored.end()) continue;
+                done[i] = progress = true;
+                const int typeId = _carried[i].readInt("id");
+                if (ConnectObject* onIt = carriedBy(base->second.get(), _carried[i].readInt("connectSettingId"), typeId))
+                    restore(onIt, _carried[i], typeId);
+                else
+                    makeFree(_carried[i]);
+            }
+        }
+        for (size_t i = 0; i < _carried.size(); ++i) {
+            if (!done[i]) makeFree(_carried[i]);
+        }
+    }
+
+    void report() const {
+        reportLeftOut(_scene, _leftOutObjects, "object records");
+        reportLeftOut(_scene, _leftOutPlayers, "player records");
+    }
+
+private:
+    data::ProjectData* project() const { return _manager->getProjectData(); }
+
+    void restore(Object* object, const JsonReader& record, int typeId) {
+        restoreObject(_scene, object, record, typeId, _starts);
+        keep(record, object);
+    }
+
+    // Made anew in the layer, with the record's instance id when no other object of the scene has it.
+    Object* make(SceneLayer* layer, const JsonReader& record, int typeId, size_t& leftOut) {
+        Object* made = createObject(_scene, layer, record, typeId, leftOut, _starts);
+        if (!made) return nullptr;
+        const int instanceId = record.readInt("instanceId");
+        if (instanceId > 0 && instanceId <= kMaxSavedInstanceId && !_idsInUse.count(instanceId)) {
+            made->getPlayObjectData()->setInstanceId(instanceId);
+            followSavedInstanceId(_scene, record);
+        }
+        keep(record, made);
+        return made;
+    }
+
+    void makeFree(const JsonReader& record) {
+        if (SceneLayer* layer = _scene->getSceneLayer(record.readInt("layerId")))
+            make(layer, record, record.readInt("id"), _leftOutObjects);
+    }
+
+    void keep(const JsonReader& record, Object* object) {
+        _idsInUse.insert(object->getInstanceId());
+        const int savedId = record.readInt("instanceId");
+        if (savedId > 0) _restored[savedId] = object;
+    }
+
+    // What base carries now by the setting, of the type, that no record took yet; the base makes the
+    // connected objects its switches ask for first (none twice).
+    ConnectObject* carriedBy(Object* base, int settingId, int typeId) {
+        base->checkCreateConnectObject();
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(base->getConnectObjectList(), item) {
+            auto* connected = dynamic_cast<ConnectObject*>(item);
+            data::ObjectConnectSettingData* setting = connected ? connected->getObjectConnectSettingData() : nullptr;
+            if (!setting || static_cast<int>(setting->getId()) != settingId || typeIdOf(connected) != typeId ||
+                !connected->isConnected() || !_carriedTaken.insert(connected).second)
+                continue;
+            return connected;
+        }
+        return nullptr;
+    }
+
+    // The records no placed object took are made anew: of a file that says what carries what, all of them
+    // now. Of an earlier file, first those of types that no object carries, so that such an object made from
+    // the file carries what it carried too; then the connected objects due now, as the objects' first update
+    // would make them, each taking of the records left of its type in its layer the one saved nearest to it
+    // (the record of the one the base carried, not of one it let go, which lies elsewhere); then the rest.
+    void makeLeftOver(const std::vector<JsonReader>& remembered) {
+        const std::set<int> carriedTypes = typesCarried(project());
+        std::vector<bool> taken(remembered.size(), false);
+        bool nearestDue = false;
+        for (size_t i = 0; i < remembered.size(); ++i) {
+            const int typeId = remembered[i].readInt("id");
+            if (!namesItsBase(remembered[i]) && carriedTypes.count(typeId)) {
+                nearestDue = true;
                 continue;
             }
-            __Array* gone = manager->getNotReappearObjectList();
-            const bool wasGone = removeFirst<data::ObjectReappearData>(
-                gone, [&](data::ObjectReappearData* r) { return r->getObjectId() == typeId; });
-            const bool waiting = !wasGone && removeFirst<data::ScenePartObjectData>(
-                layer->getUncreateObjectList(), [&](data::ScenePartObjectData* part) {
-                    return part->getObjectId() == typeId && part->getId() == partId;
-                });
-            Object* made = wasGone || waiting ? createObject(scene, layer, record, typeId, leftOut, starts) : nullptr;
-            // The object of a placed part that had not appeared yet keeps the instance id the record holds (the
-            // part's, as the part's own object has it), so that what names it by its id finds it after the load.
-            const int instanceId = record.readInt("instanceId");
-            if (made && waiting && instanceId > 0 && instanceId <= kMaxSavedInstanceId) {
-                made->getPlayObjectData()->setInstanceId(instanceId);
-                followSavedInstanceId(scene, record);
-            }
-            if (!wasGone && !waiting)
-                remembered.push_back(record);
+            taken[i] = true;
+            makeFree(remembered[i]);
+        }
+        if (nearestDue) takeNearest(remembered, taken);
+        for (size_t i = 0; i < remembered.size(); ++i) {
+            if (!taken[i]) makeFree(remembered[i]);
         }
     }
-    // The records left whose type no object carries are made first, so that such an object made from the file
-    // carries what it carried too; then the connected objects due now, as the objects' first update would make
-    // them (none twice).
-    const std::set<int> carriedTypes = typesCarried(project);
-    std::vector<bool> taken(remembered.size(), false);
-    for (size_t i = 0; i < remembered.size(); ++i) {
-        const int typeId = remembered[i].readInt("id");
-        if (carriedTypes.count(typeId)) continue;
-        taken[i] = true;
-        if (SceneLayer* layer = scene->getSceneLayer(remembered[i].readInt("layerId")))
-            createObject(scene, layer, remembered[i], typeId, leftOut, starts);
-    }
-    std::vector<RefPtr<Object>> bases;
-    for (SceneLayer* layer : layers) {
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(layer->getObjectList(), item) { bases.emplace_back(static_cast<Object*>(item)); }
-    }
-    for (const RefPtr<Object>& base : bases)
-        base->checkCreateConnectObject();
-    // Each connected object takes, of the records left of its type in its layer, the one saved nearest to where
-    // its base put it: the record of the one the base carried, not of one it let go, which lies elsewhere.
-    for (SceneLayer* layer : layers) {
-        std::vector<Object*>& matched = matchedIn[layer];
-        RefPtr<__Array> made = __Array::createWithArray(layer->getCreateObjectList());
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(made.get(), item) {
-            auto* connected = dynamic_cast<ConnectObject*>(item);
-            if (!connected || std::find(matched.begin(), matched.end(), connected) != matched.end()) continue;
-            const int typeId = typeIdOf(connected);
-            size_t nearest = remembered.size();
-            float nearestDistance = 0.0f;
-            for (size_t i = 0; i < remembered.size(); ++i) {
-                const JsonReader& record = remembered[i];
-                if (taken[i] || record.readInt("layerId") != layer->getLayerId() || record.readInt("id") != typeId)
-                    continue;
-                if (connected->getScenePartsId() != 0 && connected->getScenePartsId() != record.readUint("scenePartsId"))
-                    continue;
-                const float distance = positionOf(record).distanceSquared(connected->getPosition());
-                if (nearest == remembered.size() || distance < nearestDistance) {
-                    nearest = i;
-                    nearestDistance = distance;
-                }
-            }
-            if (nearest == remembered.size()) continue;
-            taken[nearest] = true;
-            restoreObject(scene, connected, remembered[nearest], typeId, starts);
-            matched.push_back(connected);
-        }
-    }
-    for (size_t i = 0; i < remembered.size(); ++i) {
-        if (taken[i]) continue;
-        if (SceneLayer* layer = scene->getSceneLayer(remembered[i].readInt("layerId")))
-            createObject(scene, layer, remembered[i], remembered[i].readInt("id"), leftOut, starts);
-    }
-    reportLeftOut(scene, leftOut, "object records");
-}
 
-void restoreSavedPlayers(Scene* scene, GameManager* manager, const JsonReader& root) {
-    data::ProjectData* project = manager->getProjectData();
-    __Array* present = scene->getObjectAllObjGroup(data::ObjectData::kGroupPlayer, false, SceneLayer::kTypeScene);
-    if (!project || (present && present->count() > 0)) return;
-    const JsonValue& players = root["playerDataList"].get();
-    if (!players.IsObject()) return;
-    size_t leftOut = 0;
-    TypeStarts starts;
-    for (auto member = players.MemberBegin(); member != players.MemberEnd(); ++member) {
-        const JsonReader record(member->value);
-        const int typeId = record.readInt("objectId");
-        data::ObjectData* type = project->getObjectData(typeId);
-        if (!type || type->getTestplayOnly()) continue;
-        // A player whose layer the scene lacks has nowhere to be made.
-        if (SceneLayer* layer = scene->getSceneLayer(record.readInt("layerId")))
-            createObject(scene, layer, record, typeId, leftOut, starts);
+    void takeNearest(const std::vector<JsonReader>& remembered, std::vector<bool>& taken) {
+        const std::vector<SceneLayer*> layers = sceneLayers(_scene);
+        std::vector<RefPtr<Object>> bases;
+        for (SceneLayer* layer : layers) {
+            Ref* item = nullptr;
+            CCARRAY_FOREACH(layer->getObjectList(), item) { bases.emplace_back(static_cast<Object*>(item)); }
+        }
+        for (const RefPtr<Object>& base : bases)
+            base->checkCreateConnectObject();
+        for (SceneLayer* layer : layers) {
+            std::vector<Object*>& matched = _matchedIn[layer];
+            RefPtr<__Array> made = __Array::createWithArray(layer->getCreateObjectList());
+            Ref* item = nullptr;
+            CCARRAY_FOREACH(made.get(), item) {
+                auto* connected = dynamic_cast<ConnectObject*>(item);
+                if (!connected || std::find(matched.begin(), matched.end(), connected) != matched.end()) continue;
+                const int typeId = typeIdOf(connected);
+                size_t nearest = remembered.size();
+                float nearestDistance = 0.0f;
+                for (size_t i = 0; i < remembered.size(); ++i) {
+                    const JsonReader& record = remembered[i];
+                    if (taken[i] || record.readInt("layerId") != layer->getLayerId() || record.readInt("id") != typeId)
+                        continue;
+                    if (connected->getScenePartsId() != 0 &&
+                        connected->getScenePartsId() != record.readUint("scenePartsId"))
+                        continue;
+                    const float distance = positionOf(record).distanceSquared(connected->getPosition());
+                    if (nearest == remembered.size() || distance < nearestDistance) {
+                        nearest = i;
+                        nearestDistance = distance;
+                    }
+                }
+                if (nearest == remembered.size()) continue;
+                taken[nearest] = true;
+                restore(connected, remembered[nearest], typeId);
+                matched.push_back(connected);
+            }
+        }
     }
-    reportLeftOut(scene, leftOut, "player records");
+
+    Scene* _scene;
+    GameManager* _manager;
+    TypeStarts _starts;
+    std::map<SceneLayer*, std::vector<Object*>> _matchedIn;
+    std::vector<JsonReader> _carried;
+    std::set<ConnectObject*> _carriedTaken;
+    // The objects restored or made, by the instance id their record holds.
+    std::map<int, RefPtr<Object>> _restored;
+    std::set<int> _idsInUse;
+    size_t _leftOutObjects = 0;
+    size_t _leftOutPlayers = 0;
+};
+
+} // namespace
+
+void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& root, const LoadTargets& targets) {
+    if (!manager->getProjectData()) return;
+    SavedObjects saved(scene, manager);
+    if (targets.objects) {
+        saved.takeovers(root);
+        saved.layers(root);
+    }
+    if (targets.scene) saved.players(root);
+    if (targets.objects) saved.carried();
+    saved.report();
 }
 
 } // namespace rimo

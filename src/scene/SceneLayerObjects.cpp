@@ -23,6 +23,18 @@ namespace rimo {
 
 namespace {
 
+// One more running instance of the object's type: the play state's count, which the object and every other
+// instance of the type take.
+void countNewInstance(Scene* scene, Object* object) {
+    const int typeId = static_cast<int>(object->getObjectData()->getId());
+    object->getPlayObjectData()->setInstanceCount(scene->incrementObjectInstanceCount(typeId));
+    scene->updateObjectInstanceCount(typeId);
+}
+
+} // namespace
+
+namespace {
+
 // The type's single instance becomes the copy that arrived through a portal. The type's instance count
 // has already been raised for the copy, so it is not raised again here.
 void takeOverSingleInstance(int typeId, data::PlayObjectData* copy) {
@@ -211,6 +223,9 @@ void SceneLayer::appearObject(ScenePartObjectData* part) {
     Object* object = Object::createWithSceneDataAndScenePartObjectData(this, part, -1);
     if (!object) return;
     setUpObject(object, part->getId());
+    // Counted as every object made while the scene runs is: a part that appears by the camera does so only
+    // once the scene is the game's, after the scene's own count of the objects it made.
+    if (_scene) countNewInstance(_scene, object);
     createPhysicsObjectWithObject(object);
     addCollisionDetaction(object);
     addObject(object);
@@ -255,9 +270,7 @@ Object* SceneLayer::addOtherSceneObject(Object* object, Vec2 position) {
         to->takeOverVariableList(from);
         to->takeOverSwitchList(from);
         to->setInstanceId(_scene->getObjectInstanceId(typeId, getSceneId() == Scene::MENU_SCENE_ID));
-        _scene->setObjectInstanceCount(typeId, _scene->getObjectInstanceCount(typeId) + 1);
-        to->setInstanceCount(_scene->getObjectInstanceCount(typeId));
-        _scene->updateObjectInstanceCount(typeId);
+        countNewInstance(_scene, copy);
         // A player made from a start point: the player's instance variable names the arriving copy.
         data::ScenePartObjectData* part = copy->getScenePartObjectData();
         data::PlayVariableData* player = to->getVariableData(data::PlayerIDId);
@@ -369,9 +382,7 @@ void SceneLayer::reappearObject(ObjectReappearData* record) {
                                ? static_cast<int>(object->getScenePartObjectData()->getId())
                                : _scene->getObjectInstanceId(typeId, getSceneId() == Scene::MENU_SCENE_ID);
     object->getPlayObjectData()->setInstanceId(instanceId);
-    _scene->setObjectInstanceCount(typeId, _scene->getObjectInstanceCount(typeId) + 1);
-    object->getPlayObjectData()->setInstanceCount(_scene->getObjectInstanceCount(typeId));
-    _scene->updateObjectInstanceCount(typeId);
+    countNewInstance(_scene, object);
     createPhysicsObjectWithObject(object);
     object->getObjectReappearData()->setScenePartsId(record->getScenePartsId());
     addCollisionDetaction(object);

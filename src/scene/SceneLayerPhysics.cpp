@@ -114,6 +114,14 @@ Vec2 playerOrigin(Object* object) {
 
 // The game's switches and keys for the parts' motors and triggers.
 class GameControlSource : public PhysicsControlSource {
+    // A scene made by a scene change or a load is settled with updates of no time before its first frame, in
+    // the frame whose keys asked for it (the menu line taken, the door entered): those keys are not its own,
+    // and no part of it answers them.
+    static bool settling() {
+        Scene* scene = GameManager::getInstance()->getCurrentScene();
+        return scene && scene->getIgnoredUpdateActionFlag();
+    }
+
 public:
     __Array* getSwitches(int switchId, int objectId, int qualifierId, Node* rootObject) override {
         __Array* list = __Array::create();
@@ -134,11 +142,11 @@ public:
     }
     bool isKeyTriggered(int keyId) override {
         InputManager* input = InputManager::getInstance();
-        return input && input->isTriggered(keyId, 0);
+        return input && !settling() && input->isTriggered(keyId, 0);
     }
     bool isKeyPressed(int keyId) override {
         InputManager* input = InputManager::getInstance();
-        return input && input->isPressed(keyId, 0);
+        return input && !settling() && input->isPressed(keyId, 0);
     }
     int getObjectLayerId(Node* node) override {
         auto* object = dynamic_cast<Object*>(node);

@@ -1,5 +1,7 @@
 // Counts every coin of the run: each frame, what the variable named by the parameter "source" gained is
-// added to the variable named by "target", and kept in the plugin's state, which save files carry. Logs a
+// added to the variable named by "target". The count, and the source's value it last saw, are kept in the
+// plugin's state, which save files carry: a loaded game counts on from where it was saved, not from what the
+// game being left had seen (a state without the source's value takes the source's as it finds it). Logs a
 // line when a stage starts with a new player. When the door to stage 2 opens (its own link condition waits
 // for every coin; its switch "Open" turns on), the stage shakes and the console says so. When stage 2
 // starts, the console greets the player with the coins of the run so far: the text, found by its name, in
@@ -10,7 +12,6 @@
     onLoad: function () {
         this.source = Rimo.variables.getIdByName(this.param.source);
         this.target = Rimo.variables.getIdByName(this.param.target);
-        this.lastCoins = 0;
         this.player = -1;
         this.doorOpen = false;
         this.sceneId = -1;
@@ -23,10 +24,11 @@
         var target = Rimo.variables.get(this.target);
         if (coins === null || target === null) return;
         var now = coins.getValue();
+        if (typeof this.internal.lastCoins !== 'number') this.internal.lastCoins = now;
         // The game set the count itself (a game begun at the title starts it at none): the run's count follows.
         if (target.getValue() !== this.internal.collected) this.internal.collected = target.getValue();
-        if (now > this.lastCoins) this.internal.collected += now - this.lastCoins;
-        this.lastCoins = now;
+        if (now > this.internal.lastCoins) this.internal.collected += now - this.internal.lastCoins;
+        this.internal.lastCoins = now;
         target.setValue(this.internal.collected);
         var player = Rimo.variables.get(Rimo.variables._1PInstanceId).getValue();
         if (player > 0 && player !== this.player)

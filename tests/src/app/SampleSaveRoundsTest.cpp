@@ -1,7 +1,9 @@
 // The sample game saved and loaded from its pause menu again and again: each load brings back the game that
 // was saved, however often. After every load each object type is there as often as when the game was saved,
-// the coin block is as the coin left it, the coins are those saved, the player stands where it was saved, and
-// a save made right after the load holds the same records as the one it loaded.
+// and each physics part of the stage, the coin block is as the coin left it, the coins are those saved, the
+// player stands where it was saved, and a save made right after the load holds what the one it loaded held:
+// the records with their instance ids and carriers, the scene, the common switches and variables, each
+// object type's record of the play state and the plugins' state.
 //
 // Stage 1 is saved with its coin taken, the lift (and the lantern on its hook) riding, fireballs in the air
 // and the walker hit once; stage 2 with its physics parts, windmill and lanterns.
@@ -22,6 +24,8 @@
 #include "TempFolder.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
+#include "collision/PhysicsBase.h"
+#include "collision/PhysicsDisk.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayObjectData.h"
 #include "object/ConnectObject.h"
@@ -29,6 +33,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "scene/TileMap.h"
+#include "physics/PhysicsBody.h"
 #include "support/PlayHarness.h"
 
 using cocos2d::Vec2;
@@ -51,15 +56,35 @@ constexpr int kPauseMenuType = 602;
 constexpr int kBlockEmptied = 104;
 constexpr int kRounds = 5;
 
-// One saved object record, as far as it names an object: its type, layer, placed part and instance.
-using RecordKey = std::tuple<int, int, unsigned int, int>;
+// One saved object record, as far as it names an object: its type, layer, placed part and instance, and the
+// instance and setting that carry it.
+using RecordKey = std::tuple<int, int, unsigned int, int, int, int>;
 
 struct SavedGame {
     std::string text;
     std::vector<std::pair<RecordKey, Vec2>> records; // "initObjDataList", sorted
     std::vector<std::string> players;                // the members of "playerDataList"
     size_t carried = 0;                              // entries of "initEndTakeoverObjList"
+    // The scene, the common switches and variables and each type's record of the play state (their lists in
+    // the order of their ids), and the plugins' state, each as its JSON text.
+    std::map<std::string, std::string> state;
 };
+
+std::string textOf(const rapidjson::Value& value) {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    value.Accept(writer);
+    return out.GetString();
+}
+
+// The entries of a list of the play state, by id.
+std::string byId(const rapidjson::Value& list) {
+    std::map<int, std::string> entries;
+    for (const auto& entry : list.GetArray()) entries[entry["id"].GetInt()] = textOf(entry);
+    std::string out;
+    for (const auto& [id, entry] : entries) out += entry + "\n";
+    return out;
+}
 
 SavedGame readSave(const std::string& path) {
     SavedGame game;
@@ -70,7 +95,9 @@ SavedGame readSave(const std::string& path) {
     if (doc.HasParseError() || !doc.IsObject()) return game;
     for (const auto& record : doc["initObjDataList"].GetArray()) {
         game.records.push_back({RecordKey(record["id"].GetInt(), record["layerId"].GetInt(),
-                                          record["scenePartsId"].GetUint(), record["instanceId"].GetInt()),
+                                          record["scenePartsId"].GetUint(), record["instanceId"].GetInt(),
+                                          record["connectBaseInstanceId"].GetInt(),
+                                          record["connectSettingId"].GetInt()),
                                 Vec2(static_cast<float>(record["px"].GetDouble()),
                                      static_cast<float>(record["py"].GetDouble()))});
     }
@@ -79,6 +106,11 @@ SavedGame readSave(const std::string& path) {
     for (auto member = doc["playerDataList"].MemberBegin(); member != doc["playerDataList"].MemberEnd(); ++member)
         game.players.push_back(member->name.GetString());
     game.carried = doc["initEndTakeoverObjList"].Size();
+    game.state["scene"] = textOf(doc["sceneData"]);
+    game.state["common switches"] = byId(doc["playData"]["switchList"]);
+    game.state["common variables"] = byId(doc["playData"]["variableList"]);
+    game.state["object types"] = byId(doc["playData"]["objectList"]);
+    game.state["plugins"] = textOf(doc["scriptPluginInternals"]);
     return game;
 }
 
@@ -101,6 +133,26 @@ protected:
     static int moveState() {
         auto* layer = dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer());
         return layer ? layer->getMoveState() : -1;
+    }
+    // From under the coin block: right on, jumps onto the pillar, over the gap and the low wall, up to the end
+    // wall in the door, and through it to stage 2.
+    void walkThroughTheDoor() {
+        std::vector<float> jumpAt = {200, 616, 920};
+        play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        while (at().x < 1204.0f && play->frame() < 6000) {
+            if (!jumpAt.empty() && at().x >= jumpAt.front()) {
+                tap(GLFW_KEY_Z);
+                jumpAt.erase(jumpAt.begin());
+            } else {
+                play->step(1);
+            }
+            ASSERT_NE(player(), nullptr);
+        }
+        play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
+        play->step(3);
+        tap(GLFW_KEY_UP);
+        ASSERT_NO_FATAL_FAILURE(reach(kStageTwo));
+        ASSERT_NE(player(), nullptr);
     }
     // Steps until the scene is that one and has faded in.
     void reach(int sceneId) {
@@ -149,16 +201,63 @@ protected:
         }
         return out;
     }
+    // The scene's own physics parts in its layers (the objects' aside).
+    std::vector<rimo::PhysicsBase*> sceneParts() const {
+        std::vector<rimo::PhysicsBase*> out;
+        cocos2d::DictElement* element = nullptr;
+        CCDICT_FOREACH(play->scene()->getSceneLayerList(), element) {
+            cocos2d::Ref* item = nullptr;
+            CCARRAY_FOREACH(static_cast<rimo::SceneLayer*>(element->getObject())->getPhysicsObjectList(), item) {
+                auto* part = dynamic_cast<rimo::PhysicsBase*>(item);
+                if (part && !part->getRootObject()) out.push_back(part);
+            }
+        }
+        return out;
+    }
+    // Those parts counted by part id, each with its body in the game's physics world.
+    std::map<int, int> physicsParts() const {
+        std::map<int, int> out;
+        for (rimo::PhysicsBase* part : sceneParts()) {
+            cocos2d::PhysicsBody* body = part->getPhysicsBody();
+            EXPECT_TRUE(!body || body->getWorld() == GameManager::getInstance()->getPhysicsWorld())
+                << "part " << part->getScenePartsId();
+            ++out[part->getScenePartsId()];
+        }
+        return out;
+    }
+    // Resumed from the pause menu for two seconds, every disk of the stage is still on it: none was thrown off
+    // by the key that took the menu's line.
+    void expectTheDisksStayOnTheStage() {
+        tap(GLFW_KEY_P);
+        play->step(120);
+        const Vec2 size = play->scene()->getSceneSize();
+        size_t disks = 0;
+        for (rimo::PhysicsBase* part : sceneParts()) {
+            if (!dynamic_cast<rimo::PhysicsDisk*>(part)) continue;
+            ++disks;
+            const Vec2 at = part->getPosition();
+            EXPECT_TRUE(at.x >= 0.0f && at.x <= size.x && at.y >= 0.0f && at.y <= size.y)
+                << "part " << part->getScenePartsId() << " at " << at.x << ", " << at.y;
+        }
+        EXPECT_GT(disks, 0u);
+    }
     // From the pause menu: saved to slot 1 in the frame the line is taken; a second later the menu is back.
     // The game stands still meanwhile, so what it shows then is what was saved.
-    SavedGame saveFromTheMenu() {
+    SavedGame saveFromTheMenu(int slot = 1) {
         tap(GLFW_KEY_P);
         EXPECT_NE(play->findObject(kPauseMenuType), nullptr);
-        moveMark(1);
+        moveMark(slot);
         tap(GLFW_KEY_Z);
-        const SavedGame saved = readSave(GameManager::getInstance()->getSaveFilePath(1));
+        const SavedGame saved = readSave(GameManager::getInstance()->getSaveFilePath(slot));
         play->step(PlayHarness::framesToWait(1.0));
         return saved;
+    }
+    // From a stage that runs: "Load slot n" in the pause menu, a save of the other stage, which fades in.
+    void loadTheOtherStage(int slot, int sceneId) {
+        tap(GLFW_KEY_P);
+        moveMark(3 + slot);
+        tap(GLFW_KEY_Z);
+        ASSERT_NO_FATAL_FAILURE(reach(sceneId));
     }
     // Then "Load slot 1", three lines further down: the stage is made again in the next frame.
     void loadFromTheMenu() {
@@ -170,10 +269,18 @@ protected:
         ASSERT_EQ(static_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer())->getMoveState(), 0);
     }
 
+    // A save right after a load holds the state the loaded one held.
+    static void expectTheSameState(const SavedGame& again, const SavedGame& loaded) {
+        for (const auto& [what, saved] : loaded.state) {
+            const auto found = again.state.find(what);
+            EXPECT_TRUE(found != again.state.end() && found->second == saved) << what;
+        }
+    }
     // Five rounds of saving and loading: each load brings back what was saved, checked by expect (which sees
-    // what the stage showed at the save), and the save right after it holds the records of the one before.
+    // what the stage showed at the save), and the save right after it holds what the one before held.
     void playRounds(const std::function<void()>& expect) {
         const std::map<int, int> shown = counts();
+        const std::map<int, int> parts = physicsParts();
         const Vec2 place = at();
         const double coins = play->commonVariable(kCoins);
         SavedGame before = saveFromTheMenu();
@@ -182,6 +289,7 @@ protected:
             SCOPED_TRACE("round " + std::to_string(round));
             ASSERT_NO_FATAL_FAILURE(loadFromTheMenu());
             EXPECT_EQ(counts(), shown);
+            EXPECT_EQ(physicsParts(), parts);
             ASSERT_NE(player(), nullptr);
             EXPECT_EQ(at(), place);
             EXPECT_EQ(play->commonVariable(kCoins), coins);
@@ -194,6 +302,7 @@ protected:
                 EXPECT_LE(again.records[i].second.distance(before.records[i].second), 4.0f)
                     << "type " << std::get<0>(again.records[i].first);
             }
+            expectTheSameState(again, before);
             EXPECT_EQ(again.players, before.players);
             EXPECT_EQ(again.carried, before.carried);
             EXPECT_NEAR(static_cast<double>(again.text.size()), static_cast<double>(before.text.size()),
@@ -249,6 +358,7 @@ TEST_F(SampleSaveRounds, StageTwoWithItsWindmillSparksAndLanternsAndThePlayerOnT
     play->releaseKey(play->frame() + 21, GLFW_KEY_RIGHT);
     play->step(60);
     ASSERT_NO_FATAL_FAILURE(playRounds([] {}));
+    ASSERT_NO_FATAL_FAILURE(expectTheDisksStayOnTheStage());
 }
 
 // A game whose block was emptied, saved and loaded, then left for the title (by the menu, or lost): the new
@@ -299,23 +409,7 @@ TEST_F(SampleSaveRounds, StageTwoReachedThroughTheDoor) {
     ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
     jumpIntoTheBlock();
     ASSERT_EQ(play->commonVariable(kCoins), 1.0);
-    // Right on, jumps onto the pillar, over the gap and the low wall, up to the end wall in the door.
-    std::vector<float> jumpAt = {200, 616, 920};
-    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    while (at().x < 1204.0f && play->frame() < 6000) {
-        if (!jumpAt.empty() && at().x >= jumpAt.front()) {
-            tap(GLFW_KEY_Z);
-            jumpAt.erase(jumpAt.begin());
-        } else {
-            play->step(1);
-        }
-        ASSERT_NE(player(), nullptr);
-    }
-    play->releaseKey(play->frame() + 1, GLFW_KEY_RIGHT);
-    play->step(3);
-    tap(GLFW_KEY_UP);
-    ASSERT_NO_FATAL_FAILURE(reach(kStageTwo));
-    ASSERT_NE(player(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(walkThroughTheDoor());
     const double hp = play->objectVariable(player(), rimo::data::HPId);
     play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
     play->releaseKey(play->frame() + 21, GLFW_KEY_RIGHT);
@@ -324,10 +418,12 @@ TEST_F(SampleSaveRounds, StageTwoReachedThroughTheDoor) {
         EXPECT_EQ(play->objectVariable(player(), rimo::data::HPId), hp);
         EXPECT_EQ(play->commonVariable(kCoins), 1.0);
     }));
+    ASSERT_NO_FATAL_FAILURE(expectTheDisksStayOnTheStage());
 }
 
 // A save that the player wrote before the coin block kept its state, of a game with the coin taken: no block
-// switch, no empty block, and the fireballs in the air written with the rest. It loads: the player where it
+// switch, no empty block, no word of which object carries which, and the fireballs in the air written with
+// the rest. It loads: the player where it
 // was, the coin, the lift with its one lantern on its hook.
 TEST_F(SampleSaveRounds, AnEarlierSaveOfStageOneStillLoads) {
     TempFolder work("sample-save-earlier");
@@ -347,6 +443,11 @@ TEST_F(SampleSaveRounds, AnEarlierSaveOfStageOneStillLoads) {
     auto& records = doc["initObjDataList"];
     for (auto it = records.Begin(); it != records.End();)
         it = (*it)["id"].GetInt() == kEmptyBlockType ? records.Erase(it) : it + 1;
+    // Nor did its records say which object carried which.
+    for (auto& record : records.GetArray()) {
+        record.RemoveMember("connectBaseInstanceId");
+        record.RemoveMember("connectSettingId");
+    }
     for (float x : {300.0f, 340.0f}) {
         rapidjson::Document fireball;
         fireball.Parse(R"({"id": 5, "layerId": 1, "instanceId": 900, "px": 0.0, "py": 200.0, "sceneId": 1,
@@ -369,6 +470,54 @@ TEST_F(SampleSaveRounds, AnEarlierSaveOfStageOneStillLoads) {
     EXPECT_EQ(lantern->getConnectBaseObject(), play->findObject(kLiftType));
     play->step(30);
     EXPECT_NE(player(), nullptr);
+}
+
+// A save of each stage, loaded from the other again and again (the loads that fade): each brings its stage
+// back with what it held, every object and physics part, a save right after it holds the state it loaded,
+// and stage 2's disks stay on it.
+TEST_F(SampleSaveRounds, EachStagesSaveLoadedFromTheOtherStage) {
+    TempFolder work("sample-save-rounds-fading");
+    ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+    jumpIntoTheBlock();
+    ASSERT_EQ(play->commonVariable(kCoins), 1.0);
+    const std::map<int, int> stageOne = counts();
+    const Vec2 stageOnePlace = at();
+    const SavedGame stageOneSave = saveFromTheMenu(2);
+    tap(GLFW_KEY_P);
+    ASSERT_NO_FATAL_FAILURE(walkThroughTheDoor());
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->releaseKey(play->frame() + 21, GLFW_KEY_RIGHT);
+    play->step(60);
+    const std::map<int, int> stageTwo = counts();
+    const std::map<int, int> stageTwoParts = physicsParts();
+    const Vec2 stageTwoPlace = at();
+    const SavedGame stageTwoSave = saveFromTheMenu(1);
+    // Resumed; the menu opens again half a second later.
+    tap(GLFW_KEY_P);
+    play->step(30);
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(loadTheOtherStage(2, kStageOne));
+        EXPECT_EQ(counts(), stageOne);
+        EXPECT_EQ(at(), stageOnePlace);
+        EXPECT_TRUE(blockIsEmpty());
+        EXPECT_EQ(play->commonVariable(kCoins), 1.0);
+        // Saved back to its slot right away, the same state.
+        expectTheSameState(saveFromTheMenu(2), stageOneSave);
+        tap(GLFW_KEY_P);
+        play->step(30);
+        ASSERT_NO_FATAL_FAILURE(loadTheOtherStage(1, kStageTwo));
+        EXPECT_EQ(counts(), stageTwo);
+        EXPECT_EQ(physicsParts(), stageTwoParts);
+        EXPECT_EQ(at(), stageTwoPlace);
+        EXPECT_EQ(play->commonVariable(kCoins), 1.0);
+        expectTheSameState(saveFromTheMenu(1), stageTwoSave);
+        tap(GLFW_KEY_P);
+        play->step(30);
+    }
+    tap(GLFW_KEY_P);
+    play->step(2);
+    ASSERT_NO_FATAL_FAILURE(expectTheDisksStayOnTheStage());
 }
 
 } // namespace sample_save_rounds_test

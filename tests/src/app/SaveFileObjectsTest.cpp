@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../scene/SceneFixture.h"
 #include "TempFolder.h"
@@ -26,6 +27,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include "data/project/ProjectData.h"
+#include "object/Bullet.h"
+#include "object/BulletManager.h"
 #include "object/ObjectMovement.h"
 #include "scene/SceneLayer.h"
 #include "collision/ObjectCollision.h"
@@ -173,7 +176,8 @@ TEST_F(SaveObjects, RecordsOfTheWriterNameTheTypeFirstAndKeepTheirMembersInOrder
     // coin's layer 2 comes first), objects in creation order.
     ASSERT_EQ(placed.Size(), 4u);
     EXPECT_EQ(names(placed[0]), (std::vector<std::string>{"id", "layerId", "instanceId", "px", "py", "sceneId",
-                                                          "scenePartsId", "initialActionId", "playData"}));
+                                                          "scenePartsId", "initialActionId", "playData",
+                                                          "connectBaseInstanceId", "connectSettingId"}));
     std::vector<int> types;
     for (const auto& entry : placed.GetArray()) types.push_back(entry["id"].GetInt());
     EXPECT_EQ(types, (std::vector<int>{kCoin, kHero, kCrate, kCrate}));
@@ -566,7 +570,8 @@ TEST_F(SaveObjectsOfTheSample, ARestoredObjectsWallHitGroupsStandWhereItIsPutBac
     play->step(2);
     ASSERT_NE(hit->getOldWallHitInfoGroup()->getRect(), saved);
 
-    rimo::restoreSavedObjects(play->scene(), GameManager::getInstance(), rimo::data::JsonReader(document));
+    rimo::restoreSavedObjects(play->scene(), GameManager::getInstance(), rimo::data::JsonReader(document),
+                              rimo::loadTargetsFromBits(8));
     EXPECT_EQ(hit->getWallHitInfoGroup()->getRect(), saved);
     EXPECT_EQ(hit->getOldWallHitInfoGroup()->getRect(), saved);
 }
@@ -619,4 +624,75 @@ TEST_F(SaveObjects, EveryLoadCarriesExactlyTheFilesTakeoverRecords) {
     EXPECT_TRUE(before["initEndTakeoverObjList"] == after["initEndTakeoverObjList"]);
     EXPECT_TRUE(before["initObjDataList"] == after["initObjDataList"]);
     EXPECT_EQ(first.size(), TempFolder::read(path).size());
+}
+
+// Shots on the bullets stage: one whose own action program has taken over (an ordinary object from then on)
+// is saved and comes back as the object it became, with its instance id, where it was; one still flying its
+// course is its gunner's shot and is left out.
+class SaveShots : public SceneFixture {
+protected:
+    std::vector<rimo::Object*> ofType(int typeId) const {
+        std::vector<rimo::Object*> out;
+        for (rimo::Object* object : play->objects())
+            if (static_cast<int>(object->getObjectData()->getId()) == typeId) out.push_back(object);
+        return out;
+    }
+};
+
+TEST_F(SaveShots, AShotItsProgramTookOverComesBackAsTheObjectItBecameAndOneInFlightIsLeftOut) {
+    constexpr int kShot = 2;
+    ASSERT_NE(startFixture("bullets"), nullptr);
+    rimo::Object* gunner = play->findObject("Gunner");
+    ASSERT_NE(gunner, nullptr);
+    BulletManager::getInstance()->createBullet(gunner, 3, -1);
+    play->step(1);
+    ASSERT_EQ(ofType(kShot).size(), 1u);
+    auto* landed = dynamic_cast<rimo::Bullet*>(ofType(kShot)[0]);
+    ASSERT_NE(landed, nullptr);
+    // Its action program takes over in the frame it is made: it stops where its course began.
+    landed->playAction(1, -1, -1);
+    ASSERT_TRUE(landed->getBulletIgnored());
+    play->step(3);
+    BulletManager::getInstance()->createBullet(gunner, 9, -1);
+    play->step(1);
+    ASSERT_EQ(ofType(kShot).size(), 2u);
+    const int landedId = landed->getInstanceId();
+    const cocos2d::Vec2 at = landed->getPosition();
+    GameManager* manager = GameManager::getInstance();
+    manager->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(1);
+    ASSERT_TRUE(manager->saveData());
+    rimo::data::JsonDocument document;
+    ASSERT_TRUE(manager->getSaveDataFile(document));
+    int written = 0;
+    for (const auto& record : document["initObjDataList"].GetArray()) {
+        if (record["id"].GetInt() != kShot) continue;
+        ++written;
+        EXPECT_EQ(record["instanceId"].GetInt(), landedId);
+        EXPECT_FLOAT_EQ(static_cast<float>(record["px"].GetDouble()), at.x);
+        EXPECT_FLOAT_EQ(static_cast<float>(record["py"].GetDouble()), at.y);
+    }
+    EXPECT_EQ(written, 1);
+
+    manager->setLoadBit(15);
+    manager->getPlayData()->getCommonSwitchData(PlayData::LoadFileId)->setValue(true);
+    play->step(2);
+    const std::vector<rimo::Object*> shots = ofType(kShot);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_FALSE(shots[0]->isBullet());
+    EXPECT_EQ(shots[0]->getInstanceId(), landedId);
+    // Its program keeps it where it stopped.
+    EXPECT_EQ(shots[0]->getPosition(), at);
+    // Saved again at once, the game writes the shot's type record that it loaded: the shot in flight was
+    // counted out of the type's instances there as it is out of the game now.
+    rimo::data::JsonDocument loaded, again;
+    ASSERT_TRUE(manager->getSaveDataFile(loaded));
+    ASSERT_TRUE(manager->saveData());
+    ASSERT_TRUE(manager->getSaveDataFile(again));
+    auto shotType = [](const rimo::data::JsonDocument& file) -> const rimo::data::JsonValue* {
+        for (const auto& type : file["playData"]["objectList"].GetArray())
+            if (type["id"].GetInt() == kShot) return &type;
+        return nullptr;
+    };
+    ASSERT_TRUE(shotType(loaded) && shotType(again));
+    EXPECT_TRUE(*shotType(again) == *shotType(loaded));
 }

@@ -4,6 +4,7 @@
 // 2, the carrier's switch 2000) hangs from the carrier as a child, (6, 0) from it, drawn behind it.
 #include "object/ConnectObject.h"
 
+#include <memory>
 #include <string>
 
 #include "../scene/SceneFixture.h"
@@ -12,6 +13,9 @@
 #include "data/object/PlaySwitchData.h"
 #include "data/object/PlayVariableData.h"
 #include "base/AutoreleasePool.h"
+#include "data/JsonReader.h"
+#include "data/object/ObjectConnectSettingData.h"
+#include "data/object/ObjectData.h"
 #include "scene/SceneLayer.h"
 
 using cocos2d::Vec2;
@@ -38,6 +42,43 @@ protected:
     void setShieldSwitch(bool on) {
         carrier->getPlayObjectData()->getSwitchData(2000)->setValue(on);
         GameManager::getInstance()->updateObjectVariableAndSwitch();
+    }
+
+    // Saves to slot 1, then loads it with the bits (15: the scene made again).
+    void saveAndLoad(int bits) {
+        using rimo::data::PlayData;
+        GameManager* game = GameManager::getInstance();
+        game->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(1);
+        game->getPlayData()->getCommonSwitchData(PlayData::SaveFileId)->setValue(true);
+        play->step(1);
+        game->setLoadBit(bits);
+        game->getPlayData()->getCommonSwitchData(PlayData::LoadFileId)->setValue(true);
+        play->step(2);
+    }
+    // A second carrier, made as a command makes one (no scene part), at p.
+    rimo::Object* addCarrier(const Vec2& p) {
+        rimo::SceneLayer* layer = carrier->getSceneLayer();
+        rimo::Object* made = rimo::Object::create(layer, 1, -1, p, Vec2(1, 1), 0.0f, -1, -1, -1, -1);
+        if (!made) return nullptr;
+        made->initialize(layer->getScene(), layer);
+        layer->addObject(made);
+        return made;
+    }
+    // What base carries of the type, connected.
+    std::vector<rimo::ConnectObject*> carriedBy(rimo::Object* base, int typeId) const {
+        std::vector<rimo::ConnectObject*> out;
+        for (rimo::Object* object : play->objects()) {
+            auto* joined = dynamic_cast<rimo::ConnectObject*>(object);
+            if (joined && joined->isConnected() && joined->getConnectBaseObject() == base &&
+                static_cast<int>(object->getObjectData()->getId()) == typeId)
+                out.push_back(joined);
+        }
+        return out;
+    }
+    int countOf(int typeId) const {
+        int n = 0;
+        for (rimo::Object* object : play->objects()) n += static_cast<int>(object->getObjectData()->getId()) == typeId;
+        return n;
     }
 
     rimo::Object* carrier = nullptr;
@@ -271,13 +312,7 @@ TEST_F(ConnectObjectTest, ALoadKeepsALetGoShieldWhereItLayAndTheCarriedOnesOnThe
 // own lamp, as the placed one does: one lamp on each, however often the game is saved and loaded.
 TEST_F(ConnectObjectTest, ACarrierMadeFromTheFileCarriesItsOwnLampOnly) {
     using rimo::data::PlayData;
-    rimo::SceneLayer* layer = carrier->getSceneLayer();
-    rimo::Object* second =
-        rimo::Object::create(layer, 1, -1, Vec2(320, 200), Vec2(1, 1), 0.0f, -1, -1, -1, -1);
-    ASSERT_NE(second, nullptr);
-    layer->setUpObject(second, 0);
-    layer->addCollisionDetaction(second);
-    layer->addObject(second);
+    ASSERT_NE(addCarrier(Vec2(320, 200)), nullptr);
     play->step(2);
     GameManager* game = GameManager::getInstance();
     game->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(1);
@@ -304,4 +339,110 @@ TEST_F(ConnectObjectTest, ACarrierMadeFromTheFileCarriesItsOwnLampOnly) {
         for (rimo::Object* object : play->objects()) lamps += object->getObjectData()->getId() == kLamp ? 1 : 0;
         EXPECT_EQ(lamps, 2);
     }
+}
+
+// The lamp's type carries a shield of its own: after every load the carrier has its lamp and the lamp its
+// shield, each with its own instance id, and no more of either.
+TEST_F(ConnectObjectTest, ALoadGivesWhatACarriedObjectCarriesItsOwnRecordAtEveryDepth) {
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(R"({"id": 1, "name": "Lamp's shield", "objectId": 3,
+        "objectSwitch": false, "objectSwitchId": -1, "systemSwitchId": -1, "positionType": 0, "connectionId": -1,
+        "adjustX": 0, "adjustY": 0, "childObject": false, "setDirectionToConnectObjectDirection": false,
+        "lowerPriority": false})", doc));
+    rimo::data::ObjectData* lampType = connected(kLamp)->getObjectData();
+    auto* settings = cocos2d::__Dictionary::create();
+    settings->setObject(rimo::data::ObjectConnectSettingData::create(doc), 1);
+    lampType->setConnectSettingFlag(true);
+    lampType->setConnectSettingList(settings);
+    GameManager::getInstance()->updateObjectVariableAndSwitch();
+    play->step(2);
+    ASSERT_EQ(carriedBy(carrier, kLamp).size(), 1u);
+    rimo::Object* lamp = carriedBy(carrier, kLamp)[0];
+    ASSERT_EQ(carriedBy(lamp, kShield).size(), 1u);
+    const int lampId = lamp->getInstanceId();
+    const int shieldId = carriedBy(lamp, kShield)[0]->getInstanceId();
+    std::unique_ptr<rimo::data::JsonDocument> loaded;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        saveAndLoad(15);
+        // The save made after a load writes the records that load read (the common lists aside, whose order a
+        // load changes).
+        auto saved = std::make_unique<rimo::data::JsonDocument>();
+        ASSERT_TRUE(GameManager::getInstance()->getSaveDataFile(*saved));
+        if (loaded) {
+            for (const char* member : {"initObjDataList", "initEndTakeoverObjList", "playerDataList"})
+                EXPECT_TRUE((*saved)[member] == (*loaded)[member]) << member;
+            EXPECT_TRUE((*saved)["playData"]["objectList"] == (*loaded)["playData"]["objectList"]);
+        }
+        loaded = std::move(saved);
+        carrier = play->findObject("Carrier");
+        ASSERT_NE(carrier, nullptr);
+        ASSERT_EQ(carriedBy(carrier, kLamp).size(), 1u);
+        lamp = carriedBy(carrier, kLamp)[0];
+        EXPECT_EQ(lamp->getInstanceId(), lampId);
+        ASSERT_EQ(carriedBy(lamp, kShield).size(), 1u);
+        EXPECT_EQ(carriedBy(lamp, kShield)[0]->getInstanceId(), shieldId);
+        EXPECT_EQ(countOf(kLamp), 1);
+        EXPECT_EQ(countOf(kShield), 1);
+    }
+}
+
+// Two carriers on one spot, the second's shield switched on first: after a load each carries the shield
+// that it carried, with its instance id, not the other's.
+TEST_F(ConnectObjectTest, TwoCarriersOnOneSpotEachGetTheirOwnShieldBack) {
+    carrier->getPlayObjectData()->getSwitchData(2000)->getSwitchData()->setToBeSaved(true);
+    rimo::Object* second = addCarrier(carrier->getPosition());
+    ASSERT_NE(second, nullptr);
+    play->step(2);
+    second->getPlayObjectData()->getSwitchData(2000)->setValue(true);
+    GameManager::getInstance()->updateObjectVariableAndSwitch();
+    play->step(2);
+    setShieldSwitch(true);
+    play->step(2);
+    ASSERT_EQ(carriedBy(carrier, kShield).size(), 1u);
+    ASSERT_EQ(carriedBy(second, kShield).size(), 1u);
+    const int placedShield = carriedBy(carrier, kShield)[0]->getInstanceId();
+    const int otherShield = carriedBy(second, kShield)[0]->getInstanceId();
+    saveAndLoad(15);
+    rimo::Object* placed = nullptr;
+    rimo::Object* other = nullptr;
+    for (rimo::Object* object : play->objects()) {
+        if (static_cast<int>(object->getObjectData()->getId()) != 1) continue;
+        (object->getScenePartsId() != 0 ? placed : other) = object;
+    }
+    ASSERT_TRUE(placed && other);
+    ASSERT_EQ(carriedBy(placed, kShield).size(), 1u);
+    ASSERT_EQ(carriedBy(other, kShield).size(), 1u);
+    EXPECT_EQ(carriedBy(placed, kShield)[0]->getInstanceId(), placedShield);
+    EXPECT_EQ(carriedBy(other, kShield)[0]->getInstanceId(), otherShield);
+    EXPECT_EQ(countOf(kShield), 2);
+}
+
+// A lamp whose carrier was removed lies free where it was; the save is loaded in a new game, where the
+// carrier is placed again and carries a lamp of its own: the free lamp comes back free, where it lay, with
+// its instance id.
+TEST_F(ConnectObjectTest, ALampLetGoComesBackFreeBesideTheOneItsCarrierPlacedAgainCarries) {
+    rimo::ConnectObject* lamp = connected(kLamp);
+    ASSERT_NE(lamp, nullptr);
+    const Vec2 lay = lamp->getPosition();
+    const int lampId = lamp->getInstanceId();
+    carrier->removeSelf(false, false);
+    play->step(2);
+    ASSERT_EQ(play->findObject("Carrier"), nullptr);
+    // A new game begun at the title places the carrier again.
+    GameManager::getInstance()->getNotReappearObjectList()->removeAllObjects();
+    saveAndLoad(15);
+    carrier = play->findObject("Carrier");
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(carriedBy(carrier, kLamp).size(), 1u);
+    EXPECT_EQ(countOf(kLamp), 2);
+    rimo::Object* free = nullptr;
+    for (rimo::Object* object : play->objects()) {
+        auto* joined = dynamic_cast<rimo::ConnectObject*>(object);
+        if (static_cast<int>(object->getObjectData()->getId()) == kLamp && !(joined && joined->isConnected()))
+            free = object;
+    }
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->getPosition(), lay);
+    EXPECT_EQ(free->getInstanceId(), lampId);
 }

@@ -1,8 +1,13 @@
 #include "scene/SceneLayer.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "SceneFixture.h"
+#include "data/object/PlayData.h"
+#include "data/object/PlayObjectData.h"
+#include "data/object/PlayVariableData.h"
 #include "system/Random.h"
 
 using cocos2d::Vec2;
@@ -207,4 +212,22 @@ TEST_F(SceneLayerRun, CollisionListsEmptyEveryFrameUnlessKeptOnce) {
     play->step();
     EXPECT_EQ(hero->getCollisionAttackHitList()->count(), 0);
     EXPECT_FALSE(hero->getCollisionWallWallChecked());
+}
+
+// A placed part that appears once the stage runs (by the camera, which it can't before the scene is the
+// game's) counts as a running instance of its type like any other: the sample's torch, the players and the
+// walker alike, in the play state and in each instance.
+TEST_F(SceneLayerRun, APartThatAppearsOnceTheStageRunsCountsAmongItsTypesInstances) {
+    ASSERT_NE(startSample(), nullptr);
+    play->step(2);
+    std::map<int, int> running;
+    for (rimo::Object* object : play->objects()) ++running[static_cast<int>(object->getObjectData()->getId())];
+    ASSERT_EQ(running[3], 1); // the torch
+    rimo::data::PlayData* state = GameManager::getInstance()->getPlayData();
+    for (rimo::Object* object : play->objects()) {
+        const int type = static_cast<int>(object->getObjectData()->getId());
+        SCOPED_TRACE("type " + std::to_string(type));
+        EXPECT_EQ(state->getVariableData(type, rimo::data::InstanceCountId)->getValue(), running[type]);
+        EXPECT_EQ(play->objectVariable(object, rimo::data::InstanceCountId), running[type]);
+    }
 }

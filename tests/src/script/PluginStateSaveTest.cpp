@@ -22,9 +22,10 @@ namespace plugin_state_save_test {
 
 using rimo::data::PlayData;
 
-// The coin counter's state as the sample's manager saves it.
+// The coin counter's state as the sample's manager saves it: the run's count, and the coins it last saw (none
+// in these tests).
 std::string counterState(int collected) {
-    return "{\"1\":{\"collected\":" + std::to_string(collected) + "}}";
+    return "{\"1\":{\"collected\":" + std::to_string(collected) + ",\"lastCoins\":0}}";
 }
 
 class PluginStateSave : public ScriptPlayFixture {

@@ -60,4 +60,34 @@ TEST_F(SampleGreetingTest, StageTwoGreetsWithTheCoinsSoFar) {
     EXPECT_TRUE(windows().empty());
 }
 
+// A game saved with one coin; then a new game, whose coins start at none as the title leaves them, and the save
+// loaded: the run's count is the one saved, not one more for the coin the new game had not seen.
+TEST_F(SampleGreetingTest, ALoadedGameCountsTheCoinsOfTheRunItSaved) {
+    using rimo::data::PlayData;
+    constexpr int kCoins = 101, kCollected = 104;
+    start();
+    play.step(5);
+    // (a load replaces the common records: each is looked up anew)
+    auto common = [](int id) { return GameManager::getInstance()->getPlayData()->getCommonVariableData(id); };
+    auto request = [](int id) { GameManager::getInstance()->getPlayData()->getCommonSwitchData(id)->setValue(true); };
+    common(kCoins)->setValue(1);
+    play.step(2);
+    ASSERT_EQ(common(kCollected)->getValue(), 1.0);
+    common(PlayData::FileSlotId)->setValue(1);
+    request(PlayData::SaveFileId);
+    play.step(1);
+
+    common(kCoins)->setValue(0);
+    common(kCollected)->setValue(0);
+    play.step(2);
+    ASSERT_EQ(common(kCollected)->getValue(), 0.0);
+    GameManager::getInstance()->setLoadBit(15);
+    request(PlayData::LoadFileId);
+    play.step(3);
+    EXPECT_EQ(common(kCoins)->getValue(), 1.0);
+    EXPECT_EQ(common(kCollected)->getValue(), 1.0);
+    play.step(10);
+    EXPECT_EQ(common(kCollected)->getValue(), 1.0);
+}
+
 } // namespace sample_greeting_test
