@@ -1054,6 +1054,18 @@ TEST_F(JsPluginGlueTest, AnHonestPluginSeesWhatItSeesWithNoLimitAtAll) {
     };
     var throwNow = false, jobsNow = false, depthVia = null, depth = 0, directRef = null, order = [], asked = '';)js";
     writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) spendProcessorMs(1); } })\n");
+    // How deep a recursion goes depends on how far the engine has compiled the code; its optimising compiler works
+    // beside the game, as fast as the machine lets it: off while the test asks, so that the answers are the same on
+    // any machine.
+    struct WithoutOptimisingCompiler {
+        JSContext* cx;
+        uint32_t was = 1;
+        explicit WithoutOptimisingCompiler(JSContext* context) : cx(context) {
+            JS_GetGlobalJitCompilerOption(cx, JSJITCOMPILER_ION_ENABLE, &was);
+            JS_SetGlobalJitCompilerOption(cx, JSJITCOMPILER_ION_ENABLE, 0);
+        }
+        ~WithoutOptimisingCompiler() { JS_SetGlobalJitCompilerOption(cx, JSJITCOMPILER_ION_ENABLE, was); }
+    } withoutOptimisingCompiler(core->getGlobalContext());
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
         std::string plugin = form.plugin;
