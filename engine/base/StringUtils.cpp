@@ -51,6 +51,8 @@ template <typename Emit> bool decodeUTF8(const std::string& utf8, Emit emit) {
     return true;
 }
 
+} // namespace
+
 void appendUTF8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -68,8 +70,6 @@ void appendUTF8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-} // namespace
 
 std::string vformat(const char* format, va_list args) {
     if (!format) return std::string();

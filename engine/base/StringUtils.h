@@ -26,6 +26,8 @@ bool UTF8ToUTF32(const std::string& utf8, std::u32string& outUtf32);
 bool UTF32ToUTF8(const std::u32string& utf32, std::string& outUtf8);
 bool UTF8ToUTF16(const std::string& utf8, std::u16string& outUtf16);
 bool UTF16ToUTF8(const std::u16string& utf16, std::string& outUtf8);
+// Appends the code point (a valid one) as UTF-8.
+void appendUTF8(std::string& out, char32_t c);
 
 // Number of characters: bytes that do not continue a multi-byte sequence.
 long getCharacterCountInUTF8String(const std::string& utf8);

@@ -492,5 +492,4 @@ bool runGameScript(const ScriptName& where, const ScriptName& key,
     return scripts && scripts->run(where, key, body, stopped);
 }
 
-
 } // namespace rimo

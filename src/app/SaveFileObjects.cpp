@@ -519,24 +519,36 @@ public:
     // carries, however deep. A record whose base is not there, or carries nothing by that setting now, is made
     // anew where it lay, free.
     void carried() {
-        std::vector<bool> done(_carried.size(), false);
-        for (bool progress = true; progress;) {
-            progress = false;
-            for (size_t i = 0; i < _carried.size(); ++i) {
-                if (done[i]) continue;
-                const auto base = _restored.find(baseOf(_carried[i]));
-                if (base == _restored.end()) continue;
-                done[i] = progress = true;
+        // The records waiting for each saved base, taken up as the base is restored: each record once, however
+        // long the file (a file may hold any number of them, in any order).
+        std::map<int, std::vector<size_t>> waiting;
+        for (size_t i = 0; i < _carried.size(); ++i)
+            waiting[baseOf(_carried[i])].push_back(i);
+        std::vector<int> ready;
+        for (const auto& restored : _restored)
+            ready.push_back(restored.first);
+        while (!ready.empty()) {
+            const auto records = waiting.find(ready.back());
+            ready.pop_back();
+            if (records == waiting.end()) continue;
+            const std::vector<size_t> indices = std::move(records->second);
+            const RefPtr<Object> base = _restored[records->first];
+            waiting.erase(records);
+            for (const size_t i : indices) {
                 const int typeId = _carried[i].readInt("id");
-                if (ConnectObject* onIt = carriedBy(base->second.get(), _carried[i].readInt("connectSettingId"), typeId))
+                if (ConnectObject* onIt = carriedBy(base.get(), _carried[i].readInt("connectSettingId"), typeId))
                     restore(onIt, _carried[i], typeId);
                 else
                     makeFree(_carried[i]);
+                // (what it carries may now find it)
+                const int savedId = _carried[i].readInt("instanceId");
+                if (savedId > 0 && _restored.count(savedId)) ready.push_back(savedId);
             }
         }
-        for (size_t i = 0; i < _carried.size(); ++i) {
-            if (!done[i]) makeFree(_carried[i]);
-        }
+        // Those whose base is not there.
+        for (const auto& records : waiting)
+            for (const size_t i : records.second)
+                makeFree(_carried[i]);
     }
 
     void report() const {

@@ -31,9 +31,6 @@ void countNewInstance(Scene* scene, Object* object) {
     scene->updateObjectInstanceCount(typeId);
 }
 
-} // namespace
-
-namespace {
 
 // The type's single instance becomes the copy that arrived through a portal. The type's instance count
 // has already been raised for the copy, so it is not raised again here.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/GameManager.h"
+#include "base/StringUtils.h"
 #include "platform/FileUtils.h"
 #include "script/RimoObject.h"
 #include "script/ScriptKeepOut.h"
@@ -391,21 +392,7 @@ bool jsonTextToUtf8(JSContext* cx, JS::HandleValue value, std::string* out) {
             out->append(escape);
             continue;
         }
-        if (c < 0x80) {
-            out->push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        cocos2d::StringUtils::appendUTF8(*out, c);
     }
     return true;
 }
