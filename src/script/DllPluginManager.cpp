@@ -19,8 +19,6 @@
 #include "script/ScriptingCore.h"
 #include "script/ScriptWatchdog.h"
 
-using rimo::runGuardedScript;
-
 #define RIMO_PLUGIN_HOST
 #include "script/RimoPlugin.h"
 
@@ -63,7 +61,7 @@ template <typename Fn> Fn symbol(void* handle, const char* name) {
 // Calls into a native plugin under the script time limit; a script error the call left pending is reported
 // as one line naming the plugin, and cleared, so that it doesn't surface in the next script that runs. A
 // plugin whose call was stopped for running too long is refused until the next start (its key). Its update,
-// made every frame, shares its budget across frames (runGuardedFrameScript).
+// made every frame, shares its budget across frames. Its time is read whole (runGuardedNativeCall).
 template <typename Call>
 void callPlugin(const std::string& name, const char* what, bool everyFrame, Call call) {
     const std::string where = "the native plugin " + name + " (" + what + ")";
@@ -79,10 +77,7 @@ void callPlugin(const std::string& name, const char* what, bool everyFrame, Call
         }
         return true;
     };
-    if (everyFrame)
-        rimo::runGuardedFrameScript(where, "native plugin " + name, body);
-    else
-        runGuardedScript(where, std::string(), body);
+    rimo::runGuardedNativeCall(where, everyFrame ? "native plugin " + name : std::string(), everyFrame, body);
 }
 
 } // namespace

@@ -266,7 +266,7 @@ std::string ScriptWatchdog::stopLine(const ScriptName& what, const std::string& 
     return "The script in " + what.str() + " " + why + " and was stopped" + (note.empty() ? std::string(".") : "; " + note + ".");
 }
 
-void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const ScriptName* budgetName) {
+void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const ScriptName* budgetName, bool whole) {
     _stop = Stop::None;
     _stopAccount = kOwnAccount;
     _ended = false;
@@ -275,6 +275,7 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const ScriptName
     _stoppedScriptKey = 0;
     _taken.clear();
     _lastAccount = kOwnAccount;
+    _chargedInCall = 0.0;
     _budgetName = budgetName;
     const cocos2d::Director* director = budgetName ? cocos2d::Director::getInstance() : nullptr;
     {
@@ -296,6 +297,10 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const ScriptName
         // The tests' clock is read here; the thread's own only by the watching thread, the read being a system call
         // that costs a short call more than the call.
         if (_exact) _lastLook = readClock(_cpuClock);
+        // A native plugin's own code is read whole: no look comes inside it, and a tick's sample of it would hold
+        // what the frame did before it.
+        _whole = whole && !_exact;
+        if (_whole) _wholeFrom = readClock(_cpuClock);
         // A call made every frame says which frame it is, for the game's time.
         if (director) sayFrame(director);
         // (the thread finds the call at its next tick: the clock's limit counts from there)
@@ -367,8 +372,18 @@ void ScriptWatchdog::takeLooked(double* seconds, long long* game) {
     }
 }
 
+void ScriptWatchdog::takeWhole(double* seconds, long long* game) {
+    const double now = readClock(_cpuClock);
+    *seconds = std::max(0.0, now - _wholeFrom - _chargedInCall);
+    // (the ticks' samples are the call's, read whole now)
+    _pendingCharge = 0.0;
+    // The game's time as the ticks passed it, and the processor time since the last.
+    *game = _tickGameTime + toMicroseconds(_sinceFrame + (_ticked ? std::max(0.0, now - _tickProcessor) : 0.0));
+}
+
 void ScriptWatchdog::charge(int account, double seconds, long long game) {
     _lastAccount = account;
+    _chargedInCall += seconds;
     // (what the keeper takes to return from code kept out is nobody's: the plugin's is out, and its calls are not
     // the caller's doing)
     if (seconds <= 0.0 || account == kKeeperAccount) return;
@@ -557,6 +572,8 @@ void ScriptWatchdog::tick(std::chrono::steady_clock::time_point now) {
             }
             _sinceFrame += spent;
             if (_frameKnown && !_tickFrameSeen) {
+                // (the time before the first frame seen has passed all the same: the game's time never goes back)
+                _tickGameTime += toMicroseconds(_sinceFrame);
                 _tickFrame = _frame;
                 _tickFrameSeen = true;
                 _sinceFrame = 0.0;
@@ -630,7 +647,7 @@ void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
 
 bool runGuarded(const ScriptName& where, const ScriptName& key,
                 const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped,
-                bool everyFrame) {
+                bool everyFrame, bool native) {
     if (stopped) *stopped = false;
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (!core || !core->isStarted()) return false;
@@ -655,7 +672,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         if (stopped) *stopped = true;
         return false;
     }
-    watchdog.arm(cx, where, budgeted ? &key : nullptr);
+    watchdog.arm(cx, where, budgeted ? &key : nullptr, native);
     ++watchdog._depth;
     bool ok = body(core, cx);
     --watchdog._depth;
@@ -672,9 +689,12 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         long long game = 0;
         bool stuck = false;
         // (on the thread's own clock, what a tick left for a look that did not come: most calls are over before any)
-        if (watchdog._exact || watchdog._tickedInCall) {
+        if (watchdog._exact || watchdog._tickedInCall || watchdog._whole) {
             std::lock_guard<std::mutex> lock(watchdog._mutex);
-            watchdog.takeLooked(&seconds, &game);
+            if (watchdog._whole)
+                watchdog.takeWhole(&seconds, &game);
+            else
+                watchdog.takeLooked(&seconds, &game);
             stuck = watchdog._overWallTime;
         }
         if (seconds > 0.0) watchdog.charge(watchdog._lastAccount, seconds, game);
@@ -731,18 +751,23 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
             jobsCore->runQueuedJobs();
             return true;
-        }, nullptr, false);
+        }, nullptr, false, false);
     return false;
 }
 
 bool runGuardedScript(const ScriptName& where, const ScriptName& key,
                       const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
-    return runGuarded(where, key, body, stopped, false);
+    return runGuarded(where, key, body, stopped, false, false);
 }
 
 bool runGuardedFrameScript(const ScriptName& where, const ScriptName& key,
                            const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
-    return runGuarded(where, key, body, nullptr, true);
+    return runGuarded(where, key, body, nullptr, true, false);
+}
+
+bool runGuardedNativeCall(const ScriptName& where, const ScriptName& key, bool everyFrame,
+                          const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
+    return runGuarded(where, key, body, nullptr, everyFrame, true);
 }
 
 } // namespace rimo

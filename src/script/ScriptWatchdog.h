@@ -90,6 +90,11 @@ bool runGuardedScript(const ScriptName& where, const ScriptName& key,
 // call's own code has the budget by shares across frames, under its key.
 bool runGuardedFrameScript(const ScriptName& where, const ScriptName& key,
                            const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
+// The same for a call into a native plugin's own code (made every frame or not), where no look can come: the main
+// thread's processor time is read at its start and its end, and what the looks of the scripts it ran did not charge
+// is charged to the call whole.
+bool runGuardedNativeCall(const ScriptName& where, const ScriptName& key, bool everyFrame,
+                          const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
 
 class ScriptWatchdog {
 public:
@@ -147,7 +152,7 @@ public:
 
 private:
     friend bool runGuarded(const ScriptName&, const ScriptName&,
-                           const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool);
+                           const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool, bool);
     // Why a call was stopped.
     enum class Stop { None, Time, Budget, Memory, WallTime };
     // The account of the call's own code (the manager's, the game's): a plugin's is its record's key, above 0.
@@ -155,8 +160,12 @@ private:
     // The keeper's code (script/ScriptKeepOut.h), returning from code kept out: charged to nobody.
     static constexpr int kKeeperAccount = -1;
     ScriptWatchdog() = default;
-    // budgetName: the call's key when it is made every frame (its own budget), else null.
-    void arm(JSContext* cx, const ScriptName& what, const ScriptName* budgetName);
+    // budgetName: the call's key when it is made every frame (its own budget), else null; whole: the call is read on
+    // the processor clock at its start and its end (a native plugin's).
+    void arm(JSContext* cx, const ScriptName& what, const ScriptName* budgetName, bool whole);
+    // For a call read whole, on the thread's own clock: what it took that no look charged, and the game's time now
+    // (under _mutex).
+    void takeWhole(double* seconds, long long* game);
     // Whether the thread said the call is stuck past the clock's limit.
     bool disarm();
     // The account whose code is innermost on the stack.
@@ -233,6 +242,11 @@ private:
     double _sinceFrame = 0.0;
     long long _tickGameTime = 0;
     int _lastAccount = kOwnAccount; // main thread: the account the last look charged
+    // main thread: the call is read whole (a native plugin's), from this reading of the thread's own clock; what the
+    // call's looks charged so far
+    bool _whole = false;
+    double _wholeFrom = 0.0;
+    double _chargedInCall = 0.0;
     std::chrono::steady_clock::time_point _wallDeadline; // under _mutex
     std::chrono::steady_clock::time_point _expiredAt;    // under _mutex: when the thread found it past the clock
     const ScriptName* _what = nullptr; // under _mutex: the outermost call's name, while it runs

@@ -170,25 +170,27 @@ TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextS
     EXPECT_GE(eval("misbehavingUpdates").asInt(), 2);
 }
 
-// An update that spends its time in its own code reaches no check of the limits: the frames' budget (under a
-// limit of 0.3 s, 1.125 s of the last 1.5 s of the game's time) runs out in its twelfth update of 100 ms, and it is
-// stopped when that returns, with one line.
+// An update that spends its time in its own code reaches no check of the limits: its time is read whole when it
+// returns. The frames' budget (under a limit of 0.308 s, 1.155 s of the last 1.54 s of the game's time) runs out in
+// its twelfth update of 100 ms, and it is stopped when that returns, with one line.
 TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.3);
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.308);
     // The plugin spends 100 ms as the thread's own clock counts them: the watchdog reads that clock here,
     // unscaled, whatever the run says, so that the frames it takes are the same on any machine.
     rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
     startMisbehaving("burn");
+    // (what the start left for the collector is collected now, not in an update it would be charged to)
+    JS_GC(core->getGlobalContext());
     const int own = eval("misbehavingUpdates").asInt();
     const int updates = eval("nativePlugins['n.so'].updates").asInt();
-    // (100 ms of a frame of a little more: over 1.125 s of the last 1.5 s in the twelfth)
+    // (100 ms of a frame of a little more: 1.1 s in the eleventh, over 1.155 s of the last 1.54 s in the twelfth)
     for (int frame = 1; frame <= 14; ++frame) {
         play.step(1);
         EXPECT_EQ(consoleCount("m.so"), frame >= 12 ? 1 : 0) << frame;
         EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + std::min(frame, 12)) << frame;
     }
     EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 14);
-    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 1.125 s of the last 1.5 s "
+    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 1.155 s of the last 1.54 s "
                            "of the game's time and was stopped; it does not run again until the next start."))
         << ::testing::PrintToString(consoleLines());
 }
