@@ -697,9 +697,11 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
                 watchdog.takeLooked(&seconds, &game);
             stuck = watchdog._overWallTime;
         }
-        if (seconds > 0.0) watchdog.charge(watchdog._lastAccount, seconds, game);
-        if (watchdog._stop == ScriptWatchdog::Stop::None && stuck)
-            watchdog.stop(watchdog._lastAccount, ScriptWatchdog::Stop::WallTime);
+        // (a call read whole: what no look charged is its own code's, not the account of the script it ran last, a
+        // plugin's that it called, say)
+        const int account = watchdog._whole ? ScriptWatchdog::kOwnAccount : watchdog._lastAccount;
+        if (seconds > 0.0) watchdog.charge(account, seconds, game);
+        if (watchdog._stop == ScriptWatchdog::Stop::None && stuck) watchdog.stop(account, ScriptWatchdog::Stop::WallTime);
         // A call too short for the thread to see it still may not leave the memory past the bound. (Read here, where
         // the call's exception is put aside, in the realm it ran in when that is the host's: the common case.)
         const long long bound = watchdog.getMemoryBound();

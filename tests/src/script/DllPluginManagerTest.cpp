@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/GameManager.h"
@@ -47,6 +49,15 @@ protected:
         install("counting", "n.so");
         start();
         eval("nativeMode = '" + mode + "'");
+    }
+
+    // pauseMs(ms): waits that long on the clock, spending no processor time.
+    static bool pauseMs(JSContext*, unsigned argc, JS::Value* vp) {
+        JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+        const double ms = args.get(0).isNumber() ? args[0].toNumber() : 0.0;
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+        args.rval().setUndefined();
+        return true;
     }
 
     std::string savedRoot;
@@ -108,9 +119,13 @@ TEST_F(DllPluginManagerTest, AGameStartLoadsThemEachFrameUpdatesThemAndTheStopFi
     install("counting", "counting.so");
     start();
     EXPECT_EQ(eval("nativePlugins['counting.so'].application").asString(), eval("Rimo.version").asString());
+    // (it can add to Rimo from its initialize on)
+    EXPECT_TRUE(eval("nativePlugins['counting.so'].rimoAtInitialize").asBool());
     const int updates = eval("nativePlugins['counting.so'].updates").asInt();
     play.step(5);
     EXPECT_EQ(eval("nativePlugins['counting.so'].updates").asInt(), updates + 5);
+    // each update is given the frame's time, in seconds
+    EXPECT_NEAR(eval("nativePlugins['counting.so'].dt").asDouble(), 1.0 / 60, 1e-6);
 
     // The game layer loaded it when the canvas was made (the project start of the chosen scene, before any
     // frame, kept that load), and the restart afresh.
@@ -122,6 +137,8 @@ TEST_F(DllPluginManagerTest, AGameStartLoadsThemEachFrameUpdatesThemAndTheStopFi
     play.step(1);
     EXPECT_EQ(manager()->getPluginCount(), 0u);
     EXPECT_EQ(eval("nativeFinalizeOrder").asString(), "counting.so,counting.so");
+    // finalised while what it added to Rimo can still be taken away
+    EXPECT_TRUE(eval("nativePlugins['counting.so'].rimoAtFinalize").asBool());
 }
 
 using DllPluginManagerDeathTest = DllPluginManagerTest;
@@ -193,6 +210,51 @@ TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
     EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 1.155 s of the last 1.54 s "
                            "of the game's time and was stopped; it does not run again until the next start."))
         << ::testing::PrintToString(consoleLines());
+}
+
+// One update that spends more than the limit of one call in its own code is stopped when it returns, and is not
+// called again until the next start.
+TEST_F(DllPluginManagerTest, AnUpdateOverTheLimitInItsOwnCodeIsStoppedOnce) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.08);
+    rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
+    startMisbehaving("burn");
+    const int own = eval("misbehavingUpdates").asInt();
+    const int updates = eval("nativePlugins['n.so'].updates").asInt();
+    play.step(3);
+    EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + 1);
+    EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 3);
+    EXPECT_EQ(consoleCount("m.so"), 1) << ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) ran longer than 0.1 s and was stopped; it "
+                           "does not run again until the next start."))
+        << ::testing::PrintToString(consoleLines());
+}
+
+// An update that calls a JavaScript plugin and then spends its time in its own code: that time is the update's,
+// not the JavaScript plugin's whose code ran last. The update is stopped by its budget, and the JavaScript plugin,
+// which only waited, stays in.
+TEST_F(DllPluginManagerTest, AnUpdatesOwnTimeAfterItCalledAJavaScriptPluginIsTheUpdates) {
+    // (the JavaScript plugin waits 40 ms on the clock, spending next to no processor time, so that the watchdog
+    // finds its code running)
+    writeGameFile("plugins/waiting.js",
+                  "({ wait: function () { for (var end = Date.now() + 40; Date.now() < end;) pauseMs(1); } })");
+    setPluginList(R"j([{"id": 5, "name": "waiting", "folder": false, "filename": "plugins/waiting.js", "enabled": true,
+                  "internalJson": {}, "paramValueJson": {}}])j");
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    ASSERT_TRUE(JS_DefineFunction(cx, global, "pauseMs", &pauseMs, 1, 0));
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.308);
+    rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
+    startMisbehaving("burn");
+    eval("nativeFirst = function () { Rimo.plugins.getById(5).wait(); }");
+    JS_GC(cx);
+    // (about 100 ms of frames of a little more: over 1.155 s of the last 1.54 s within a few more than 12)
+    for (int frame = 1; frame <= 30 && consoleCount("m.so") == 0; ++frame)
+        play.step(1);
+    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 1.155 s of the last 1.54 s "
+                           "of the game's time and was stopped; it does not run again until the next start."))
+        << ::testing::PrintToString(consoleLines());
+    EXPECT_FALSE(consoleHas("is taken out")) << ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(eval("Rimo.plugins.getById(5) !== null && typeof Rimo.plugins.getById(5).wait === 'function'").asBool());
 }
 
 // An update stuck outside the scripts, blocked or busy in its own code, can't be stopped, but once past the clock's

@@ -84,15 +84,6 @@ protected:
         return nullptr;
     }
 
-    // The project's plugin records replaced by these (a JSON array).
-    void setPluginList(const char* json) {
-        editProject([json](rimo::data::JsonDocument& document) {
-            rimo::data::JsonDocument plugins;
-            ASSERT_TRUE(rimo::data::JsonReader::parse(json, plugins, nullptr));
-            document["pluginList"].CopyFrom(plugins, document.GetAllocator());
-        });
-    }
-
     static int stops() {
         int n = 0;
         for (const std::string& line : consoleLines())

@@ -109,6 +109,15 @@ protected:
         writeGameFile("data/project.json", buffer.GetString());
     }
 
+    // The project's plugin records replaced by these (a JSON array).
+    void setPluginList(const char* json) {
+        editProject([json](rimo::data::JsonDocument& document) {
+            rimo::data::JsonDocument plugins;
+            ASSERT_TRUE(rimo::data::JsonReader::parse(json, plugins, nullptr));
+            document["pluginList"].CopyFrom(plugins, document.GetAllocator());
+        });
+    }
+
     // Loads the copy (by the given project file path, default its absolute one) and starts a scene (default
     // stage 1).
     void start(const std::string& projectFile = std::string(), int sceneId = 1) {
