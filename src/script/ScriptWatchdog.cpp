@@ -1,5 +1,10 @@
 #include "script/ScriptWatchdog.h"
 
+// GCC 12 takes the engine's stack roots, which link themselves into the context, for dangling pointers.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+
 #include <js/CallAndConstruct.h>
 #include <js/Exception.h>
 #include <js/GCAPI.h>
@@ -300,7 +305,10 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what, const ScriptName
         // A native plugin's own code is read whole: no look comes inside it, and a tick's sample of it would hold
         // what the frame did before it.
         _whole = whole && !_exact;
-        if (_whole) _wholeFrom = readClock(_cpuClock);
+        if (_whole) {
+            _wholeFrom = readClock(_cpuClock);
+            passTickTime(_wholeFrom);
+        }
         // A call made every frame says which frame it is, for the game's time.
         if (director) sayFrame(director);
         // (the thread finds the call at its next tick: the clock's limit counts from there)
@@ -377,8 +385,16 @@ void ScriptWatchdog::takeWhole(double* seconds, long long* game) {
     *seconds = std::max(0.0, now - _wholeFrom - _chargedInCall);
     // (the ticks' samples are the call's, read whole now)
     _pendingCharge = 0.0;
-    // The game's time as the ticks passed it, and the processor time since the last.
-    *game = _tickGameTime + toMicroseconds(_sinceFrame + (_ticked ? std::max(0.0, now - _tickProcessor) : 0.0));
+    passTickTime(now);
+    *game = _tickGameTime + toMicroseconds(_sinceFrame);
+}
+
+void ScriptWatchdog::passTickTime(double now) {
+    // A reading at either end of a call read whole stands for a tick that charges nobody: the next tick's sample
+    // holds neither what came before the call nor the call's end, and the game's time passes by what it took.
+    if (_ticked) _sinceFrame += std::max(0.0, now - _tickProcessor);
+    _tickProcessor = now;
+    _ticked = true;
 }
 
 void ScriptWatchdog::charge(int account, double seconds, long long game) {

@@ -166,6 +166,9 @@ private:
     // For a call read whole, on the thread's own clock: what it took that no look charged, and the game's time now
     // (under _mutex).
     void takeWhole(double* seconds, long long* game);
+    // The main thread's processor time read `now` on the thread's own clock, as a tick reads it without charging it
+    // (under _mutex).
+    void passTickTime(double now);
     // Whether the thread said the call is stuck past the clock's limit.
     bool disarm();
     // The account whose code is innermost on the stack.
