@@ -34,7 +34,7 @@ TEST_F(VideoSpriteTest, PlaysItsPicturesInOrderAndSeesTheEnd) {
     EXPECT_EQ(sprite->getState(), VideoSprite::kStateStopped);
     sprite->play(100.0f);
     EXPECT_EQ(sprite->getState(), VideoSprite::kStatePlaying);
-    const auto seen = watch(sprite.get(), [&] { return sprite->isEndReached(); });
+    const auto seen = watch(sprite.get(), [&](const std::vector<Colour>&) { return sprite->isEndReached(); });
     // Each colour lasts 0.3 s: on a busy machine a late picture may be dropped, as a player drops it, or a look
     // miss it, but the order never changes.
     EXPECT_GE(seen.size(), 3u) << ::testing::PrintToString(seen);
@@ -56,8 +56,11 @@ TEST_F(VideoSpriteTest, ALoopingVideoStartsOverAndNeverEnds) {
     sprite->play(100.0f);
     // The first round in order (on a busy machine one picture may be dropped or missed), then a colour that came
     // before: the second round has begun.
-    const auto seen = watch(sprite.get(), [&] { return false; }, 6.0);
-    const auto wrap = std::adjacent_find(seen.begin(), seen.end(), [](Colour a, Colour b) { return b < a; });
+    auto wrapIn = [](const std::vector<Colour>& seen) {
+        return std::adjacent_find(seen.begin(), seen.end(), [](Colour a, Colour b) { return b < a; });
+    };
+    const auto seen = watch(sprite.get(), [&](const std::vector<Colour>& sofar) { return wrapIn(sofar) != sofar.end(); });
+    const auto wrap = wrapIn(seen);
     ASSERT_NE(wrap, seen.end()) << ::testing::PrintToString(seen);
     EXPECT_GE(wrap - seen.begin() + 1, 3) << ::testing::PrintToString(seen);
     EXPECT_FALSE(sprite->isEndReached());
@@ -189,16 +192,28 @@ TEST_F(VideoSpriteTest, EachDrawUploadsTheLatestPictureIntoTheTexture) {
     // programs in this first draw, not while the pictures go by.
     EXPECT_EQ(draw(), Colour::kOther);
     sprite->play(100.0f);
-    std::vector<Colour> drawn;
-    waitFor([&] {
-        const Colour colour = draw();
-        if (colour != Colour::kOther && colour != Colour::kNone && (drawn.empty() || drawn.back() != colour))
-            drawn.push_back(colour);
-        return sprite->isEndReached();
-    });
-    // Each colour lasts 0.3 s; on a busy machine a draw may miss one, never change their order.
-    EXPECT_GE(drawn.size(), 3u);
-    EXPECT_TRUE(std::includes(kColours.begin(), kColours.end(), drawn.begin(), drawn.end())) << drawn.size();
+    // Held on a picture, a draw shows the picture the buffer holds; then, played on and held on a later one, that
+    // one. (A draw the buffer changed during is drawn again: on a busy machine a draw may outlast a picture.)
+    auto buffer = [&] { return rimo_test::middleColour(sprite->copyFrame(), 64, 48); };
+    std::vector<Colour> held;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(waitFor([&] {
+            const Colour colour = buffer();
+            return colour != Colour::kNone && colour != Colour::kOther && (held.empty() || colour != held.back());
+        }));
+        sprite->pause();
+        Colour before = Colour::kNone, drawn = Colour::kNone;
+        ASSERT_TRUE(waitFor([&] {
+            before = buffer();
+            drawn = draw();
+            return buffer() == before;
+        }));
+        EXPECT_EQ(drawn, before);
+        held.push_back(before);
+        sprite->resume();
+    }
+    EXPECT_NE(held[0], held[1]);
 }
 
 } // namespace

@@ -44,8 +44,9 @@ inline Colour middleColour(const std::vector<unsigned char>& rgba, unsigned int 
     return colourOf(p[0], p[1], p[2], p[3]);
 }
 
-// Polls every 5 ms until done() holds or the seconds have passed; whether done() held.
-inline bool waitFor(const std::function<bool()>& done, double seconds = 6.0) {
+// Polls every 5 ms until done() holds or the seconds have passed; whether done() held. (The video plays in real
+// time: the default is far beyond what it takes, for a machine that is very busy.)
+inline bool waitFor(const std::function<bool()>& done, double seconds = 20.0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -87,13 +88,14 @@ protected:
     }
 
     // The colours a sprite shows over time, each change once, until done() or the seconds have passed.
-    static std::vector<Colour> watch(rimo::VideoSprite* sprite, const std::function<bool()>& done,
-                                     double seconds = 6.0) {
+    // (done() is given the colours seen so far)
+    static std::vector<Colour> watch(rimo::VideoSprite* sprite,
+                                     const std::function<bool(const std::vector<Colour>&)>& done, double seconds = 20.0) {
         std::vector<Colour> seen;
         waitFor([&] {
             const Colour c = middleColour(sprite->copyFrame(), sprite->getTexWidth(), sprite->getTexHeight());
             if (c != Colour::kNone && c != Colour::kOther && (seen.empty() || seen.back() != c)) seen.push_back(c);
-            return done();
+            return done(seen);
         }, seconds);
         return seen;
     }
