@@ -623,7 +623,7 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
 // plugin is stopped once its time passes the limit of the call they run in, alone; the counter plugin and the
 // manager, and the manager's promise job queued beside them, go on.
 TEST_F(ScriptGuardTest, AnEndlessChainOfTinyPromiseJobsIsStoppedAndOnlyItsPluginTakenOut) {
-    useTheRunsProcessorClock();
+    rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
     for (const char* jobs : {"Promise.resolve().then(next);", "Promise.resolve().then(next); Promise.resolve().then(next);"}) {
         SCOPED_TRACE(jobs);
         writeGameFile("plugins/chain.js", std::string("({ update: function () { if (!globalThis.chaining) return;"

@@ -2,9 +2,9 @@
 // scripts included (the host's calls limited by the script watchdog): the game builds Rimo and loads its
 // plugins when it starts. The host is started before the game. The action-log console is emptied first.
 //
-// The watchdog reads processor time as the run says: RIMO_TEST_PROCESSOR_TIME_SCALE (say 4 or 0.25) makes
-// every reading that many times what the thread spent, as on a machine that much slower or faster; a test's
-// verdict must not change with it. A test of a time limit drives the clock instead (driveProcessorClock).
+// The work a test's scripts do through work(ms) takes as long as the run says: RIMO_TEST_PROCESSOR_TIME_SCALE (say 4
+// or 0.25) makes it that many times longer, as on a machine that much slower or faster; a test's verdict must not
+// change with it. A test of a time limit may drive the clock instead (driveProcessorClock).
 #pragma once
 
 #include <atomic>
@@ -46,17 +46,36 @@ protected:
         core = cocos2d::ScriptingCore::peekInstance();
         ASSERT_TRUE(core && core->isStarted());
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
-        useTheRunsProcessorClock();
+        rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
+        defineWork();
     }
-    // The thread's own processor time, scaled as the run says.
-    static void useTheRunsProcessorClock() {
+    // How much longer the work of the run's scripts takes than on this machine.
+    static double workScale() {
         const char* text = std::getenv("RIMO_TEST_PROCESSOR_TIME_SCALE");
         const double scale = text ? std::atof(text) : 1.0;
-        if (scale > 0.0 && scale != 1.0)
-            rimo::ScriptWatchdog::getInstance().setProcessorClock(
-                [scale](clockid_t thread) { return scale * rimo::ScriptWatchdog::threadProcessorSeconds(thread); });
-        else
-            rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
+        return scale > 0.0 ? scale : 1.0;
+    }
+    // The global function work(ms): a native function that spends ms milliseconds (times the run's scale) of the
+    // thread's processor time in its own code, as a native plugin's function or a long built-in call does: it never
+    // looks at the engine. It gives the milliseconds it spent. (On the host's global, which the game's starts keep.)
+    void defineWork() {
+        JSContext* cx = core->getGlobalContext();
+        JS::RootedObject global(cx, core->getGlobalObject());
+        JSAutoRealm realm(cx, global);
+        ASSERT_TRUE(JS_DefineFunction(cx, global, "work", &ScriptPlayFixture::work, 1, 0));
+        ASSERT_TRUE(JS_DefineProperty(cx, global, "WORK_SCALE", workScale(), JSPROP_ENUMERATE));
+    }
+    static double threadMs() {
+        return rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) * 1e3;
+    }
+    static bool work(JSContext*, unsigned argc, JS::Value* vp) {
+        JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+        const double ms = (args.get(0).isNumber() ? args[0].toNumber() : 0.0) * workScale();
+        const double from = threadMs();
+        while (threadMs() - from < ms) {
+        }
+        args.rval().setDouble(ms);
+        return true;
     }
     // From now on the processor time the watchdog sees is only what the scripts spend through the global
     // function spendProcessorMs(ms): a script's own work costs nothing, so that the verdict is the same on any
@@ -75,12 +94,10 @@ protected:
         rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
         driveProcessorClock();
     }
-    // (a clock that moves in jumps is looked at as it moves: the time is the account's that spends it)
-    static bool spendProcessorMs(JSContext* cx, unsigned argc, JS::Value* vp) {
+    static bool spendProcessorMs(JSContext*, unsigned argc, JS::Value* vp) {
         JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
         const double ms = args.get(0).isNumber() ? args[0].toNumber() : 0.0;
         s_spentMs.store(s_spentMs.load() + ms);
-        rimo::ScriptWatchdog::getInstance().lookNow(cx);
         args.rval().setUndefined();
         return true;
     }
