@@ -1,0 +1,250 @@
+// The script limits as an honest plugin and a hanging one meet them, with the plugins' work itself as long as the run
+// says (RIMO_TEST_PROCESSOR_TIME_SCALE: 4 is a machine four times slower, 0.25 one four times faster). Honest work
+// of any kind (a long regular expression, a long JSON.parse, native work, slow frames, bursts) runs on with the
+// engine never asked to look in; a plugin that would hang the game is stopped alone, named in one line, with the
+// game frozen no longer than the limit.
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "action/ObjectAction.h"
+#include "data/object/ObjectActionLinkData.h"
+#include "data/object/ObjectCommandData.h"
+#include "menu/DebugManager.h"
+#include "object/Object.h"
+#include "script/JsPluginGlue.h"
+#include "src/script/ScriptPlayFixture.h"
+
+namespace script_limit_tables_test {
+
+// One plugin record of the project file, enabled.
+std::string record(int id, const std::string& file) {
+    return "{\"id\": " + std::to_string(id) + ", \"name\": \"p" + std::to_string(id) +
+           "\", \"folder\": false, \"filename\": \"" + file +
+           "\", \"enabled\": true, \"internalJson\": {}, \"paramValueJson\": {}}";
+}
+
+class ScriptLimitTablesTest : public ScriptPlayFixture {
+protected:
+    // The project with these plugin files (records 2, 3, ... in order) beside the counter (record 1), started afresh.
+    void startWith(const std::vector<std::string>& plugins) {
+        writeGameFile("plugins/counter.js", "({ n: 0, update: function () { ++this.n; } })\n");
+        std::string list = "[" + record(1, "plugins/counter.js");
+        for (size_t i = 0; i < plugins.size(); ++i) {
+            const std::string file = "plugins/p" + std::to_string(i + 2) + ".js";
+            writeGameFile(file, plugins[i] + "\n");
+            list += "," + record(static_cast<int>(i) + 2, file);
+        }
+        setPluginList((list + "]").c_str());
+        eval("var armed = false, errors = [], results = [], frame = 0;");
+        GameManager::getInstance()->setProjectData(nullptr);
+        start();
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+    }
+    int counted() { return eval("Rimo.plugins.getById(1).n").asInt(); }
+    static std::vector<std::string> stopLines() {
+        std::vector<std::string> found;
+        for (const std::string& line : consoleLines())
+            if (line.find("and was stopped") != std::string::npos) found.push_back(line);
+        return found;
+    }
+    static double processorMs() {
+        return rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) * 1e3;
+    }
+};
+
+// Honest work of every kind runs on at every speed of the machine, under the player's own limits, and sees what it
+// sees with no guard: its results, no error, every frame's update. The engine is never asked to look in.
+TEST_F(ScriptLimitTablesTest, HonestWorkRunsOnAtEverySpeedAndTheEngineIsNeverAskedToLookIn) {
+    const struct {
+        const char* name;
+        std::vector<std::string> plugins;
+        int frames;
+        const char* results; // what the plugins recorded, the same as with no guard
+    } rows[] = {
+        // (the match grows twice as long with each letter: the text grows a letter a frame until a match takes 30 ms
+        // (times the run's scale), then it is matched five frames, then grows again until a match takes 150-300 ms)
+        {"a regular expression of 30-80 ms every frame, and one of 300 ms once",
+         {"({ n: 12, phase: 0, each: 0, update: function () { if (!globalThis.armed || this.phase === 3) return; try {"
+          " var t = Date.now(), r = /^(a+)+$/.test('a'.repeat(this.n) + '!'), ms = Date.now() - t;"
+          " if (this.phase === 0) { if (ms < 30 * WORK_SCALE) ++this.n; else this.phase = 1; }"
+          " else if (this.phase === 1) { results.push(r); if (++this.each === 5) this.phase = 2; }"
+          " else if (ms < 150 * WORK_SCALE) ++this.n; else { results.push('once:' + r); this.phase = 3; }"
+          " } catch (e) { errors.push(String(e)); } } })"},
+         60, "false,false,false,false,false,once:false"},
+        // (the text grows by a quarter a frame until its parse takes 240-300 ms, times the run's scale)
+        {"a JSON.parse of 300 ms once",
+         {"({ n: 20000, done: false, update: function () { if (!globalThis.armed || this.done) return; try {"
+          " var text = '[' + '{\"i\":1,\"s\":\"x\"},'.repeat(this.n) + '0]';"
+          " var t = Date.now(), v = JSON.parse(text), ms = Date.now() - t;"
+          " if (ms < 240 * WORK_SCALE) { this.n = Math.ceil(this.n * 1.25); return; }"
+          " results.push(v.length === this.n + 1 && v[this.n - 1].s === 'x'); this.done = true;"
+          " } catch (e) { errors.push(String(e)); } } })"},
+         60, "true"},
+        {"two plugins of 40 and 25 ms of native work a frame",
+         {"({ update: function () { if (globalThis.armed) work(40); } })",
+          "({ update: function () { if (globalThis.armed) { work(25); results.push(1); } } })"},
+         20, "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"},
+        {"60 % of every frame",
+         {"({ update: function () { if (globalThis.armed) { work(10); ++frame; } } })"}, 60, ""},
+        {"a slow first 5 s: fifty frames of 100 ms",
+         {"({ update: function () { if (globalThis.armed && ++frame <= 50) work(100); } })"}, 60, ""},
+        {"bursts of 0.45 s now and then",
+         {"({ update: function () { if (globalThis.armed && ++frame % 10 === 1) work(450); } })"}, 40, ""},
+        {"promise work and awaits of 20 ms a frame",
+         {"({ update: async function () { if (!globalThis.armed) return; await Promise.resolve().then(function ()"
+          " { work(10); }); await null; work(10); results.push(2); } })"},
+         10, "2,2,2,2,2,2,2,2,2,2"},
+    };
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWith(row.plugins);
+        const unsigned long looks = watchdog.looksAsked();
+        const int before = counted();
+        eval("armed = true;");
+        play.step(row.frames);
+        eval("armed = false;");
+        EXPECT_EQ(counted(), before + row.frames);
+        EXPECT_EQ(eval("errors.join()").asString(), "");
+        EXPECT_EQ(eval("results.join()").asString(), row.results);
+        EXPECT_EQ(stopLines(), std::vector<std::string>{});
+        EXPECT_EQ(watchdog.looksAsked(), looks);
+    }
+}
+
+// A plugin that would hang the game is stopped at every speed of the machine, however its endless work is reached:
+// that plugin alone is taken out, named in one line, the game is frozen no longer than the limit (plus the
+// watching thread's look), and the counter and a plugin of honest native work go on every frame.
+TEST_F(ScriptLimitTablesTest, AHangingPluginIsStoppedAloneAtEverySpeed) {
+    const double limit = 0.5;
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+    const struct {
+        const char* name;
+        std::string plugin; // `@E@` is its endless work, once armed
+        int trigger;        // 0: none; else its link condition (1) or command (2), asked every frame
+        bool othersCut;     // whether the stop ends the plugins updated after it in that frame
+    } rows[] = {
+        {"its update", "({ update: function () { @E@ } })", 0, true},
+        {"an update given by a getter", "({ get update() { return function () { @E@ }; } })", 0, true},
+        {"an update behind a proxy", "new Proxy({ update: function () { @E@ } }, {})", 0, true},
+        {"a bound update", "(function () { var p = { tick: function () { @E@ } }; return { update: p.tick.bind(p) }; })()",
+         0, true},
+        {"a class's update", "new (class { update() { @E@ } })()", 0, true},
+        {"a frozen plugin's update", "Object.freeze({ update: function () { @E@ } })", 0, true},
+        {"an update put in place at run time",
+         "({ update: function () { if (globalThis.armed) { this.update = function () { @E@ }; this.update(); } } })", 0,
+         true},
+        {"a promise job", "({ update: function () { Promise.resolve().then(function () { @E@ }); } })", 0, false},
+        {"an endless chain of promise jobs",
+         "({ update: function () { if (!globalThis.armed) return; armed = false; var f = function () { work(0.01);"
+         " Promise.resolve().then(f); }; f(); } })",
+         0, false},
+        {"a queue that doubles at each job",
+         "({ update: function () { if (!globalThis.armed) return; armed = false; var f = function () { work(0.01);"
+         " Promise.resolve().then(f); Promise.resolve().then(f); }; f(); } })",
+         0, false},
+        {"an endless await loop",
+         "({ update: function () { if (!globalThis.armed) return; armed = false; (async function () { for (;;) {"
+         " work(0.01); await null; } })(); } })",
+         0, false},
+        // (the player's own call of the plugin is cut short with it)
+        {"its link condition", "({ execLinkCondition: function () { @E@ return true; } })", 1, true},
+        {"its command", "({ execActionCommand: function () { @E@ return 0; } })", 2, true},
+        // (a native call can't be ended, and is past the limit however fast the machine: 1.5 s on this one)
+        {"a native call past the limit, its code going on after it",
+         "({ update: function () { if (!globalThis.armed) return; work(1500 / WORK_SCALE);"
+         " for (var i = 0; i < 3; ++i) results.push('after'); } })",
+         0, true},
+    };
+    // (the honest plugin, record 3, updated after the culprit)
+    const std::string honest = "({ update: function () { work(5); ++frame; } })";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string plugin = row.plugin;
+        const size_t at = plugin.find("@E@");
+        if (at != std::string::npos) plugin.replace(at, 3, "if (globalThis.armed) { for (;;) {} }");
+        startWith({plugin, honest});
+        eval("Rimo.plugins.execActionCommand = function (id) { var p = this.getById(id);"
+             " return p && p.execActionCommand ? p.execActionCommand.apply(p, arguments) : 0; };");
+        const auto trigger = [&] {
+            if (row.trigger == 1) {
+                auto* link = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
+                ASSERT_NE(link, nullptr);
+                rimo::data::JsonDocument document;
+                ASSERT_TRUE(rimo::data::JsonReader::parse(
+                    R"j({"id": 9, "actionIdPair": [1, 1], "priority": 0, "changeConditionType": 0, "noInput": false,
+                    "useInput": false, "inputConditionList": [], "linkConditionList": [{"id": 1, "type": 1203,
+                    "ignored": false, "condAnd": false, "notFlag": false, "custom": {"customId": 1, "valueJson": "{}"}}]})j",
+                    document, nullptr));
+                link->checkLinkCondition(rimo::data::ObjectActionLinkData::create(document));
+            } else if (row.trigger == 2) {
+                rimo::data::JsonDocument document;
+                ASSERT_TRUE(rimo::data::JsonReader::parse(
+                    R"j({"commandType": 1203, "custom": {"customId": 1, "valueJson": "{}"}})j", document, nullptr));
+                play.findObject(2)->getCurrentObjectAction()->getObjCommandList()->insertObject(
+                    rimo::data::ObjectCommandData::create(document), 0);
+            }
+        };
+        play.step(1);
+        eval("armed = true; frame = 0;");
+        const int before = counted();
+        const double from = processorMs();
+        trigger();
+        play.step(1);
+        const double frozenMs = processorMs() - from;
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(consoleHas("and was stopped; plugin 2 (" + gameFile("plugins/p2.js") +
+                               ") is taken out of the game until the next start."))
+            << ::testing::PrintToString(consoleLines()) << frozenMs;
+        EXPECT_EQ(consoleHas("What was left of the call was skipped this once."), row.othersCut)
+            << ::testing::PrintToString(consoleLines());
+        // (a native call can't be ended: it is stopped once it is back in the plugin's code)
+        if (std::string(row.name).rfind("a native call", 0) != 0) {
+            EXPECT_LT(frozenMs, limit * 1e3 + 1000.0);
+        }
+        // (ended at its next check: the native call's caller, not the code after the update)
+        EXPECT_NE(eval("results.join()").asString(), "after,after,after");
+        const int honestFrames = eval("frame").asInt();
+        for (int i = 0; i < 5; ++i) {
+            trigger();
+            play.step(1);
+        }
+        EXPECT_EQ(counted(), before + 6);
+        EXPECT_EQ(eval("frame").asInt(), honestFrames + 5);
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        eval("armed = false;");
+    }
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+}
+
+// The watching thread reads no clock while no call runs, and asks the engine nothing while a call is within its
+// limits: a thousand short calls cost it no look, and once they have ended it sleeps.
+TEST_F(ScriptLimitTablesTest, TheWatchingThreadIsSilentWhileNoCallRunsAndUntilALimitIsPassed) {
+    start();
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    const unsigned long looks = watchdog.looksAsked();
+    for (int i = 0; i < 1000; ++i)
+        rimo::runGuardedScript("a short call", "", [](cocos2d::ScriptingCore* host, JSContext*) {
+            return host->evalString("var s = 0; for (var i = 0; i < 100; ++i) s += i; s");
+        });
+    // a call of some length, long enough for the thread to time it
+    rimo::runGuardedScript("a longer call", "", [](cocos2d::ScriptingCore* host, JSContext*) {
+        return host->evalString("work(300)");
+    });
+    EXPECT_EQ(watchdog.looksAsked(), looks);
+    EXPECT_GT(watchdog.clockReadings(), 0u);
+    // (the thread falls asleep at its first look that finds no call)
+    std::this_thread::sleep_for(rimo::ScriptWatchdog::kPeriod * 3);
+    const unsigned long readings = watchdog.clockReadings();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(watchdog.clockReadings(), readings);
+    EXPECT_EQ(watchdog.looksAsked(), looks);
+}
+
+} // namespace script_limit_tables_test
