@@ -187,37 +187,27 @@ TEST_F(DllPluginManagerTest, AnEndlessUpdateIsStoppedOnceAndLeftOutUntilTheNextS
     EXPECT_GE(eval("misbehavingUpdates").asInt(), 2);
 }
 
-// An update that spends its time in its own code reaches no check of the limits: its time is read whole when it
-// returns. The frames' budget (under a limit of 0.308 s, 1.155 s of the last 1.54 s of the game's time) runs out in
-// its twelfth update of 100 ms, and it is stopped when that returns, with one line.
-TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeIsStoppedWhenItReturns) {
+// An update that spends its time in its own code reaches no check of the limits: 100 ms every frame, under the limit
+// of one call, runs on however long the game goes (there is no budget across frames).
+TEST_F(DllPluginManagerTest, AnUpdateSlowInItsOwnCodeRunsOn) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.308);
-    // The plugin spends 100 ms as the thread's own clock counts them: the watchdog reads that clock here,
-    // unscaled, whatever the run says, so that the frames it takes are the same on any machine.
     rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
     startMisbehaving("burn");
-    // (what the start left for the collector is collected now, not in an update it would be charged to)
-    JS_GC(core->getGlobalContext());
     const int own = eval("misbehavingUpdates").asInt();
     const int updates = eval("nativePlugins['n.so'].updates").asInt();
-    // (100 ms of a frame of a little more: 1.1 s in the eleventh, over 1.155 s of the last 1.54 s in the twelfth)
-    for (int frame = 1; frame <= 14; ++frame) {
-        play.step(1);
-        EXPECT_EQ(consoleCount("m.so"), frame >= 12 ? 1 : 0) << frame;
-        EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + std::min(frame, 12)) << frame;
-    }
+    play.step(14);
+    EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + 14);
     EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 14);
-    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 1.155 s of the last 1.54 s "
-                           "of the game's time and was stopped; it does not run again until the next start."))
-        << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(consoleCount("m.so"), 0) << ::testing::PrintToString(consoleLines());
 }
 
-// One update that spends more than the limit of one call in its own code is stopped when it returns, and is not
-// called again until the next start.
+// One update that spends more than the limit of one call in its own code (1 s, under a limit of 0.1 s) is stopped
+// when it returns, and is not called again until the next start.
 TEST_F(DllPluginManagerTest, AnUpdateOverTheLimitInItsOwnCodeIsStoppedOnce) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.08);
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.1);
     rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
     startMisbehaving("burn");
+    eval("var nativeBurnMs = 1000;");
     const int own = eval("misbehavingUpdates").asInt();
     const int updates = eval("nativePlugins['n.so'].updates").asInt();
     play.step(3);
@@ -230,11 +220,10 @@ TEST_F(DllPluginManagerTest, AnUpdateOverTheLimitInItsOwnCodeIsStoppedOnce) {
 }
 
 // An update that calls a JavaScript plugin and then spends its time in its own code: that time is the update's,
-// not the JavaScript plugin's whose code ran last. The update is stopped by its budget, and the JavaScript plugin,
+// not the JavaScript plugin's whose code ran last. The update is stopped once it returns, and the JavaScript plugin,
 // which only waited, stays in.
 TEST_F(DllPluginManagerTest, AnUpdatesOwnTimeAfterItCalledAJavaScriptPluginIsTheUpdates) {
-    // (the JavaScript plugin waits 40 ms on the clock, spending next to no processor time, so that the watchdog
-    // finds its code running)
+    // (the JavaScript plugin waits 40 ms on the clock, spending next to no processor time)
     writeGameFile("plugins/waiting.js",
                   "({ wait: function () { for (var end = Date.now() + 40; Date.now() < end;) pauseMs(1); } })");
     setPluginList(R"j([{"id": 5, "name": "waiting", "folder": false, "filename": "plugins/waiting.js", "enabled": true,
@@ -242,16 +231,13 @@ TEST_F(DllPluginManagerTest, AnUpdatesOwnTimeAfterItCalledAJavaScriptPluginIsThe
     JSContext* cx = core->getGlobalContext();
     JS::RootedObject global(cx, core->getGlobalObject());
     ASSERT_TRUE(JS_DefineFunction(cx, global, "pauseMs", &pauseMs, 1, 0));
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.308);
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.3);
     rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
     startMisbehaving("burn");
-    eval("nativeFirst = function () { Rimo.plugins.getById(5).wait(); }");
-    JS_GC(cx);
-    // (about 100 ms of frames of a little more: over 1.155 s of the last 1.54 s within a few more than 12)
-    for (int frame = 1; frame <= 30 && consoleCount("m.so") == 0; ++frame)
-        play.step(1);
-    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) took more than 1.155 s of the last 1.54 s "
-                           "of the game's time and was stopped; it does not run again until the next start."))
+    eval("var nativeBurnMs = 1000; nativeFirst = function () { Rimo.plugins.getById(5).wait(); }");
+    play.step(2);
+    EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) ran longer than 0.3 s and was stopped; it "
+                           "does not run again until the next start."))
         << ::testing::PrintToString(consoleLines());
     EXPECT_FALSE(consoleHas("is taken out")) << ::testing::PrintToString(consoleLines());
     EXPECT_TRUE(eval("Rimo.plugins.getById(5) !== null && typeof Rimo.plugins.getById(5).wait === 'function'").asBool());

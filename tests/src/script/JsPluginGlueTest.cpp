@@ -110,13 +110,6 @@ protected:
             if (line.find("ran longer than 0.2 s and was stopped") != std::string::npos) found.push_back(line);
         return found;
     }
-    // The console's lines of updates stopped for the time they took across frames, under a limit of 0.2 s.
-    static std::vector<std::string> budgetLines() {
-        std::vector<std::string> found;
-        for (const std::string& line : consoleLines())
-            if (line.find("took more than 0.75 s of the last 1 s of the game's time") != std::string::npos) found.push_back(line);
-        return found;
-    }
     // The least processor time of several updates of the plugins (their promise jobs included), in ms.
     static double updateCostMs() {
         // a few unmeasured first, so that the code's first compiles are not counted
@@ -268,9 +261,10 @@ TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedTakenOutAndTheOthersGoOn) {
 // that ran past the limit) ends there, before its throw: it is taken out, and the rest of that one call (the plugins
 // after it) is skipped that frame, as its line says; the manager, which never saw it throw, keeps it listed.
 TEST_F(JsPluginGlueTest, AThrowingUpdateIsTheManagersToCatchAndTheOthersGoOn) {
-    shortLimitOnTheTestsClock();
+    // (native work of 1 s on this machine, past the limit however fast the machine is)
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
     writeGameFile("plugins/thrower.js", "({ update: function () { throw new Error('broken update'); } })\n");
-    writeGameFile("plugins/late.js", "({ update: function () { if (globalThis.late) { spendProcessorMs(300);"
+    writeGameFile("plugins/late.js", "({ update: function () { if (globalThis.late) { late = false; work(1000 / WORK_SCALE);"
                                      " for (;;) throw new Error('late'); } } })\n");
     writeCounter();
     setPlugins({pluginRecord(3, "plugins/thrower.js", true), pluginRecord(4, "plugins/late.js", true),
@@ -577,12 +571,9 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
     }
 }
 
-// The updates' time adds up across frames: the plugin whose work would take more than three quarters of a window of
-// five limits (0.75 s of the last 1 s of the game's time here, the limit being 0.2 s) is stopped (the time spent is
-// the test's, the same on any machine). A plugin that takes 100 ms a frame, under the limit in each and the whole of
-// the game's time, has taken 0.7 s after seven frames and is stopped 50 ms into the eighth, with one line; the
-// others go on at full speed. One that takes 150 ms every thirtieth frame runs on.
-TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames) {
+// There is no budget across frames: a plugin that takes 100 ms of every frame, or 150 ms every thirtieth, each
+// call under the limit (0.2 s), runs on however long the game goes, and the others with it at full speed.
+TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowRunsOn) {
     shortLimitOnTheTestsClock();
     const struct {
         const char* name;
@@ -590,7 +581,7 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
         int frames;
         int stoppedIn; // the frame whose update is stopped; 0: none
     } cases[] = {
-        {"slow every frame", "for (var i = 0; i < 10; ++i) spendProcessorMs(10);", 10, 8},
+        {"slow every frame", "for (var i = 0; i < 10; ++i) spendProcessorMs(10);", 100, 0},
         {"slow now and then", "if (updates % 30 === 0) for (var i = 0; i < 15; ++i) spendProcessorMs(10);", 100, 0},
     };
     for (const auto& c : cases) {
@@ -604,17 +595,7 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
         const int counted = count();
         for (int frame = 1; frame <= c.frames; ++frame) {
             play.step(1);
-            EXPECT_EQ(stopLines().size(), 0u) << frame;
-            const std::vector<std::string> stops = budgetLines();
-            EXPECT_EQ(stops.size(), c.stoppedIn && frame >= c.stoppedIn ? 1u : 0u) << frame;
-            if (frame == c.stoppedIn && stops.size() == 1) {
-                EXPECT_EQ(stops[0].rfind("The script in Rimo.plugins.updatePlugins took more than 0.75 s of the last "
-                                         "1 s of the game's time and was stopped; plugin 2 (",
-                                         0),
-                          0u)
-                    << stops[0];
-                EXPECT_NE(stops[0].find("slow.js) is taken out of the game until the next start."), std::string::npos);
-            }
+            EXPECT_EQ(consoleLines(), std::vector<std::string>{}) << frame;
         }
         EXPECT_EQ(eval("slowUpdates").asInt(), c.stoppedIn ? c.stoppedIn : c.frames);
         EXPECT_EQ(count(), counted + c.frames);
@@ -622,15 +603,11 @@ TEST_F(JsPluginGlueTest, APluginThatMakesEveryFrameSlowIsStoppedWithinAFewFrames
     }
 }
 
-// Each plugin's code is timed on an account of its own, with the processor time the test spends in it (a native
-// call), and the game's time taken from the frames (1/60 s each, or the processor time the frame took when that is
-// more). The plugin whose work would take more than 7.5 s of the last 10 s of the game's time is stopped, alone: the
-// others, and the manager, go on every frame. The verdict depends on the plugin's share of the game only: one that
-// takes 60 % of every frame runs on whether the frame takes 25 ms or 75 ms (the game's own work, `machineMs`, a
-// slow machine's or a fast one's), and so do two plugins of 30 ms a frame, bursts (1.5 s on two frames four apart,
-// also when that comes back every 5 s or every 1.6 s; 1.5 s every 85th or 103rd frame) and a slow first 5 s; a
-// plugin that keeps the game to itself (every frame, every 2nd, every 4th) is stopped within 10 s of the game's time.
-TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
+// No plugin is stopped for the share of the game's time it takes, each call under the limit (2 s): not two plugins of
+// 30 ms a frame, nor bursts of 1.5 s (two frames four apart, again and again; every 85th or 103rd frame), a slow
+// first 5 s, a plugin that takes 60 % or more of every frame whatever the game's own work (`machineMs`), nor one
+// that keeps the game to itself with calls under the limit: a game made slow is not hung.
+TEST_F(JsPluginGlueTest, NoPluginIsStoppedForItsShareOfTheGame) {
     driveProcessorClock();
     const struct {
         const char* name;
@@ -656,13 +633,13 @@ TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
         {"45 ms every frame, the game's own work 30 ms a frame (60 % of 75 ms)", {"spendProcessorMs(45);"}, 600, 0, 0,
          false, 30},
         {"45 ms every frame, the game's own work 60 ms a frame", {"spendProcessorMs(45);"}, 600, 0, 0, false, 60},
-        {"100 ms every frame", {"spendProcessorMs(100);"}, 90, 76, 2},
-        {"45 ms every frame", {"spendProcessorMs(45);"}, 180, 167, 2},
-        {"400 ms every 2nd frame", {"if (n % 2 === 0) spendProcessorMs(400);"}, 50, 38, 2},
-        {"1.5 s every 4th frame", {"if (n % 4 === 0) spendProcessorMs(1500);"}, 40, 24, 2},
-        {"80 ms every frame beside one of 20 ms", {"spendProcessorMs(20);", "spendProcessorMs(80);"}, 110, 94, 3},
+        {"100 ms every frame", {"spendProcessorMs(100);"}, 90, 0, 0},
+        {"45 ms every frame", {"spendProcessorMs(45);"}, 180, 0, 0},
+        {"400 ms every 2nd frame", {"if (n % 2 === 0) spendProcessorMs(400);"}, 50, 0, 0},
+        {"1.5 s every 4th frame", {"if (n % 4 === 0) spendProcessorMs(1500);"}, 40, 0, 0},
+        {"80 ms every frame beside one of 20 ms", {"spendProcessorMs(20);", "spendProcessorMs(80);"}, 110, 0, 0},
         {"80 ms every frame beside one of 20 ms, of classes", {"spendProcessorMs(20);", "spendProcessorMs(80);"}, 110,
-         94, 3, true},
+         0, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -692,44 +669,31 @@ TEST_F(JsPluginGlueTest, EachPluginIsTimedOnItsOwnAndOnlyTheSlowOneIsStopped) {
         cocos2d::Director::getInstance()->removeFrameCallback("machine");
         EXPECT_EQ(stoppedIn, c.stoppedIn) << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(count(), counted + c.frames);
-        if (c.stoppedIn) {
-            EXPECT_EQ(consoleLines(),
-                      std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 7.5 s of the "
-                                               "last 10 s of the game's time and was stopped; plugin " +
-                                               std::to_string(c.blamed) + " (" +
-                                               gameFile("plugins/timed" + std::to_string(c.blamed - 2) + ".js") +
-                                               ") is taken out of the game until the next start."});
-            // the other plugins were updated every frame, the stopped one not after its stop
-            for (size_t i = 0; i < c.updates.size(); ++i)
-                EXPECT_EQ(eval("Rimo.plugins.getById(" + std::to_string(i + 2) + ").n").asInt(),
-                          static_cast<int>(i) + 2 == c.blamed ? c.stoppedIn : c.frames);
-        }
+        for (size_t i = 0; i < c.updates.size(); ++i)
+            EXPECT_EQ(eval("Rimo.plugins.getById(" + std::to_string(i + 2) + ").n").asInt(), c.frames);
         eval("timing = false;");
     }
 }
 
-// The manager's own work (here 200 ms every frame, outside its plugins' updates) is the manager's: it is the call
-// stopped once its time passes 7.5 s of the last 10 s, and no plugin, slow or idle, is named or taken out.
-TEST_F(JsPluginGlueTest, TheManagersOwnSlowWorkStopsTheManagerAndNoPlugin) {
+// The manager's own work is the manager's: 200 ms every frame, outside its plugins' updates, runs on; an endless loop
+// of its own is the call stopped, and no plugin, slow or idle, is named or taken out.
+TEST_F(JsPluginGlueTest, TheManagersOwnEndlessWorkStopsTheManagerAndNoPlugin) {
     driveProcessorClock();
     writeGameFile("plugins/timed.js", "({ n: 0, update: function () { ++this.n; spendProcessorMs(30); } })\n");
     startWithCounterAnd({pluginRecord(2, "plugins/timed.js", true)});
-    eval("var m = Rimo.plugins, own = m.updatePlugins;"
-         " m.updatePlugins = function (dt) { spendProcessorMs(200); return own.call(this, dt); };");
-    int stoppedIn = 0;
-    for (int frame = 1; frame <= 50; ++frame) {
-        play.step(1);
-        if (!stoppedIn && !consoleLines().empty()) stoppedIn = frame;
-    }
-    EXPECT_EQ(stoppedIn, 38);
-    EXPECT_EQ(consoleLines(), std::vector<std::string>{"The script in Rimo.plugins.updatePlugins took more than 7.5 s of the "
-                                                       "last 10 s of the game's time and was stopped; it does not "
-                                                       "run again until the next start."});
+    eval("var endless = false, m = Rimo.plugins, own = m.updatePlugins; m.updatePlugins = function (dt) {"
+         " spendProcessorMs(200); if (globalThis.endless) for (;;) spendProcessorMs(1); return own.call(this, dt); };");
+    play.step(50);
+    EXPECT_EQ(consoleLines(), std::vector<std::string>{});
+    eval("endless = true;");
+    play.step(2);
+    EXPECT_EQ(consoleLines(), std::vector<std::string>{"The script in Rimo.plugins.updatePlugins ran longer than 2.0 s "
+                                                       "and was stopped; it does not run again until the next start."});
     // both plugins still whole: their updates run when called
     const int counted = count();
     eval("Rimo.plugins.getById(1).update(0); Rimo.plugins.getById(2).update(0);");
     EXPECT_EQ(count(), counted + 1);
-    EXPECT_GE(eval("Rimo.plugins.getById(2).n").asInt(), 38);
+    EXPECT_GE(eval("Rimo.plugins.getById(2).n").asInt(), 51);
 }
 
 // Without a plugin manager (plugins/init.js failed before making it), each plugin's file is still evaluated, so
@@ -1153,14 +1117,14 @@ TEST_F(JsPluginGlueTest, PromiseJobsRunInTheEnginesOrderAndATakenOutPluginsAreDr
 
 // A frozen plugin (its update can't be changed where it is) is on its own account however its update is reached
 // and whatever it is (a class's method, an arrow or async function, one that recurses, calls another frozen
-// plugin's or queues promise jobs): stopped at the limit of a call and at the frames' budget, it alone is taken out
+// plugin's or queues promise jobs): stopped at the limit of a call, it alone is taken out
 // in one line naming it, none of its code runs again and the others go on every frame; what it throws reaches the
 // manager's catch as it was.
 // (The sample's manager can't mark a frozen plugin with its id: its line says "Plugin undefined".)
 TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached) {
     driveProcessorClock();
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
-    enum Mode { Endless = 1, Slow = 2, Throws = 4, All = 7 };
+    enum Mode { Endless = 1, Throws = 4, All = 5 };
     const struct {
         const char* name;
         std::string plugin;        // plugins/a.js, record 2; `W` is its work
@@ -1182,7 +1146,7 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
          "",
          "var m = Rimo.plugins; m.updatePlugins = function (dt) { this.list[0].update(dt);"
          " this.kept.forEach(function (u) { u(dt); }); };",
-         Endless | Slow, 2, ""},
+         Endless, 2, ""},
         {"a class method on a frozen prototype",
          "(function () { class P { update() { W } } Object.freeze(P.prototype); return Object.freeze(new P()); })()",
          "", "", All, 2, ""},
@@ -1201,24 +1165,23 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
          "(function () { var f = globalThis.sharedUpdate || (globalThis.sharedUpdate = function () { if (this.wild)"
          " { W } else if (globalThis.armed) entered.push('calm'); }); made = made + 1;"
          " return Object.freeze({ wild: made === 2, update: f }); })()",
-         "@a", "", Slow, 2, ""},
+         "@a", "", Endless, 2, ""},
         {"work the update queues as a promise job",
-         "Object.freeze({ update: function () { Promise.resolve().then(function () { W }); } })", "", "", Endless | Slow,
+         "Object.freeze({ update: function () { Promise.resolve().then(function () { W }); } })", "", "", Endless,
          2, ""},
         {"a bound function",
          "(function () { var p = { tick: function () { W } }; return Object.freeze({ update: p.tick.bind(p) }); })()", "",
          "", All, 2, ""},
         // (what an async update throws rejects its promise, which the sample's manager doesn't look at)
-        {"an async update", "Object.freeze({ update: async function () { W } })", "", "", Endless | Slow, 2, ""},
+        {"an async update", "Object.freeze({ update: async function () { W } })", "", "", Endless, 2, ""},
         {"an async update that goes on after an await",
-         "Object.freeze({ update: async function () { await null; W } })", "", "", Endless | Slow, 2, ""},
+         "Object.freeze({ update: async function () { await null; W } })", "", "", Endless, 2, ""},
     };
     for (const auto& c : cases)
-        for (const Mode mode : {Endless, Slow, Throws}) {
+        for (const Mode mode : {Endless, Throws}) {
             if (!(c.modes & mode)) continue;
-            SCOPED_TRACE(std::string(c.name) + (mode == Endless ? ", endless" : mode == Slow ? ", slow" : ", throws"));
+            SCOPED_TRACE(std::string(c.name) + (mode == Endless ? ", endless" : ", throws"));
             const std::string work = mode == Endless ? "if (globalThis.armed) { entered.push('culprit'); for (;;) spendProcessorMs(1); }"
-                                     : mode == Slow  ? "if (globalThis.armed) { entered.push('culprit'); spendProcessorMs(100); }"
                                                      : "if (globalThis.armed) { entered.push('culprit'); throw theVeryError; }";
             auto withWork = [&](std::string text) {
                 const size_t at = text.find('W');
@@ -1251,13 +1214,8 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
                 const std::string taken = "; plugin " + std::to_string(c.blamed) + " (" +
                                           gameFile(c.blamed == 3 && c.second != "@a" ? "plugins/b.js" : "plugins/a.js") +
                                           ") is taken out of the game until the next start.";
-                EXPECT_NE(lines[0].find(mode == Endless ? "ran longer than 0.2 s and was stopped" + taken
-                                                        : "took more than 0.75 s of the last 1 s of the game's time"
-                                                          " and was stopped" + taken),
-                          std::string::npos)
-                    << lines[0];
-                // (100 ms a frame, the whole of the game's time: over 0.75 s in the eighth)
-                EXPECT_EQ(frames, mode == Endless ? 1 : 8);
+                EXPECT_NE(lines[0].find("ran longer than 0.2 s and was stopped" + taken), std::string::npos) << lines[0];
+                EXPECT_EQ(frames, 1);
             }
             // from then on none of its code runs, and the others are updated every frame
             eval("entered = []");
@@ -1352,9 +1310,10 @@ TEST_F(JsPluginGlueTest, WorkAPluginHandsToTheEngineIsStoppedWithItAlone) {
                              pluginRecord(4, "plugins/after.js", true)});
         eval("Rimo.plugins.later = function () { Promise.resolve().then(function () { order.push('manager'); }); };"
              "gate = new Promise(function (r) { gateOpen = r; }); armed = true; order = [];");
-        const double spentBefore = s_spentMs.load();
+        // (the game frozen no longer than the limit and the watching thread's look)
+        const double processorBefore = rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
         play.step(1);
-        EXPECT_LE(s_spentMs.load() - spentBefore, 200.0 + 2.0);
+        EXPECT_LT(rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - processorBefore, 1.2);
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/culprit.js") + ") is taken out of the game"))
             << ::testing::PrintToString(consoleLines());

@@ -511,7 +511,8 @@ TEST_F(ScriptGuardTest, ALongCompileEndsWithTheLimitsLine) {
 
 // Memory past the bound that a stop can't give back (the game's own script holds it, not the one stopped) costs
 // one stop: the bound then starts from what is held, and the calls after it run rather than each being stopped
-// (and the heap collected after each) for memory that is not theirs.
+// (and the heap collected after each) for memory that is not theirs. Calls too short for the watching thread to
+// look at are not stopped for it at all.
 TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
     start();
     rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
@@ -519,11 +520,17 @@ TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
     // held outside any limited call
     eval("var held = new Uint8Array(160 << 20); held.fill(1); true");
     int ran = 0;
-    for (int i = 0; i < 10; ++i) {
-        // longer than the watchdog waits between two looks at the memory
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        ran += rimo::runGuardedScript("call " + std::to_string(i), "key " + std::to_string(i),
+    for (int i = 0; i < 10; ++i)
+        ran += rimo::runGuardedScript("short call " + std::to_string(i), "short key " + std::to_string(i),
                                       [](cocos2d::ScriptingCore* host, JSContext*) { return host->evalString("1 + 1"); });
+    EXPECT_EQ(ran, 10);
+    ran = 0;
+    for (int i = 0; i < 10; ++i) {
+        // (each long enough on the clock for the watching thread to look at it twice)
+        ran += rimo::runGuardedScript("call " + std::to_string(i), "key " + std::to_string(i),
+                                      [](cocos2d::ScriptingCore* host, JSContext*) {
+                                          return host->evalString("for (var t = Date.now(); Date.now() - t < 150;) {} 1");
+                                      });
     }
     EXPECT_EQ(consoleCount("ran out of memory"), 1) << ::testing::PrintToString(consoleLines());
     EXPECT_TRUE(consoleHas("The script in call 0 ran out of memory"));
@@ -532,13 +539,9 @@ TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
     watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
 }
 
-// Whatever form a plugin's work takes, its time is the plugin's own: beside another plugin of 30 ms a frame, two
-// records of the form's plugin of 30 ms a frame each are never stopped, and one of 150 ms a frame is stopped in the
-// frame its own budget runs out, alone, named in the one line; the other plugin and the manager go on every frame.
-// With a limit of 0.2 s, an account may take 0.75 s of the last 1 s of the game's time; each frame here passes
-// 180 ms of it (the processor time it took): after five frames of 150 ms (0.75 s), the sixth's work takes it past.
-// What a plugin does in a frame counts together: a condition asked four times a frame, each a quarter of the work,
-// is stopped at its first call in the sixth frame.
+// Whatever form a plugin's work takes, an endless loop in it is the plugin's own: beside another plugin of 30 ms a
+// frame, the form's plugin of 150 ms a frame (each call under the limit of 0.2 s) runs on, and one that never ends
+// is stopped in its first frame, alone, named in the one line; the other plugin and the manager go on every frame.
 TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
     // `B` is the work of a frame
     const struct {
@@ -546,7 +549,6 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
         const char* plugin;
         int trigger; // 0: none (the update); else the plugin condition (1) or the plugin command (2) every frame
         int times = 1; // how often a frame the trigger runs, each with this share of the work
-        int workedIfStopped = 6; // how often the work ran when it is stopped
     } forms[] = {
         {"an update given by a getter", "({ get update() { return this.work; }, work: function () { B } })", 0},
         {"an update of a sealed object", "Object.seal({ update: function () { B } })", 0},
@@ -565,27 +567,23 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
         {"work an update queued as a promise job",
          "({ update: function () { Promise.resolve().then(function () { B }); } })", 0},
         {"a link condition", "({ execLinkCondition: function () { B return true; } })", 1},
-        {"a link condition asked four times a frame", "({ execLinkCondition: function () { B return true; } })", 1, 4,
-         21},
+        {"a link condition asked four times a frame", "({ execLinkCondition: function () { B return true; } })", 1, 4},
         {"a command", "({ execActionCommand: function () { B return 0; } })", 2},
     };
     writeGameFile("plugins/other.js",
                   "({ n: 0, update: function () { if (globalThis.timing) { ++this.n; spendProcessorMs(30); } } })");
     for (const auto& form : forms)
-        for (const int ms : {30, 150}) {
-            SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(ms) + " ms a frame");
+        for (const bool endless : {false, true}) {
+            SCOPED_TRACE(std::string(form.name) + (endless ? ", endless" : ", 150 ms a frame"));
             std::string plugin = form.plugin;
-            const std::string work = "if (globalThis.timing) { ++globalThis.worked; spendProcessorMs(" +
-                                     std::to_string(static_cast<double>(ms) / form.times) + "); }";
+            const std::string work = "if (globalThis.timing) { ++globalThis.worked; " +
+                                     std::string(endless ? "for (;;) spendProcessorMs(1);" : "spendProcessorMs(") +
+                                     (endless ? "" : std::to_string(150.0 / form.times) + ");") + " }";
             plugin.replace(plugin.find('B'), 1, work);
             writeGameFile("plugins/form.js", plugin + "\n");
-            // (the form's plugin listed twice when it is of 30 ms: each record is a plugin of its own)
-            setPluginList((std::string(R"j([{"id": 1, "name": "other", "folder": false, "filename": "plugins/other.js",
+            setPluginList(R"j([{"id": 1, "name": "other", "folder": false, "filename": "plugins/other.js",
                 "enabled": true, "internalJson": {}, "paramValueJson": {}}, {"id": 2, "name": "form", "folder": false,
-                "filename": "plugins/form.js", "enabled": true, "internalJson": {}, "paramValueJson": {}},
-                {"id": 3, "name": "again", "folder": false, "filename": "plugins/form.js", "enabled": )j") +
-                           (ms == 30 ? "true" : "false") + R"j(, "internalJson": {}, "paramValueJson": {}}])j")
-                              .c_str());
+                "filename": "plugins/form.js", "enabled": true, "internalJson": {}, "paramValueJson": {}}])j");
             eval("var timing = false;");
             GameManager::getInstance()->setProjectData(nullptr);
             start();
@@ -593,7 +591,7 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
                  " return p && p.execActionCommand ? p.execActionCommand.apply(p, arguments) : 0; };"
                  "var worked = 0; timing = true;");
             rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
-            const int frames = ms == 30 ? 40 : 8;
+            const int frames = 8;
             int stoppedIn = 0;
             for (int frame = 1; frame <= frames; ++frame) {
                 for (int time = 0; form.trigger == 1 && time < form.times; ++time)
@@ -602,16 +600,14 @@ TEST_F(ScriptGuardTest, EveryFormOfAPluginsWorkIsOnItsOwnAccount) {
                 play.step(1);
                 if (!stoppedIn && !consoleLines().empty()) stoppedIn = frame;
             }
-            EXPECT_EQ(stoppedIn, ms == 30 ? 0 : 6) << ::testing::PrintToString(consoleLines());
+            EXPECT_EQ(stoppedIn, endless ? 1 : 0) << ::testing::PrintToString(consoleLines());
             EXPECT_EQ(eval("Rimo.plugins.getById(1).n").asInt(), frames);
-            EXPECT_EQ(eval("worked").asInt(), ms == 30 ? frames * (form.trigger ? form.times : 2) : form.workedIfStopped);
-            if (ms == 150 && consoleLines().size() == 1) {
-                const std::string line = consoleLines()[0];
-                EXPECT_NE(line.find("took more than 0.75 s of the last 1 s of the game's time and was stopped; "
-                                    "plugin 2 (" + gameFile("plugins/form.js") +
-                                    ") is taken out of the game until the next start."),
-                          std::string::npos)
-                    << line;
+            EXPECT_EQ(eval("worked").asInt(), endless ? 1 : frames * form.times);
+            if (endless) {
+                EXPECT_EQ(consoleLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+                EXPECT_TRUE(consoleHas("ran longer than 0.2 s and was stopped; plugin 2 (" + gameFile("plugins/form.js") +
+                                       ") is taken out of the game until the next start."))
+                    << ::testing::PrintToString(consoleLines());
             }
             eval("timing = false;");
         }
@@ -900,51 +896,6 @@ TEST_F(ScriptGuardTest, TheScriptsMemoryIsTheEnginesHeapAndWhatItsThingsAllocate
         EXPECT_EQ(read, static_cast<long long>(heap.toNumber() + allocated.toNumber()));
     }
     eval("held = null; 0");
-}
-
-// A plugin's budget across frames is judged by its share of the game's time whatever else runs: once the manager's
-// update is kept out for the session (it was stopped), the frames still pass their steps, so that a link condition
-// taking 60 % of every frame runs on and one that takes more than the whole frame is stopped, as with the manager
-// running.
-TEST_F(ScriptGuardTest, APluginsBudgetIsTheSameWhenTheManagersUpdateIsKeptOut) {
-    // (the sample's plugin condition 1 asks plugin 2)
-    writeGameFile("plugins/other.js", "({})\n");
-    setPluginList(R"j([{"id": 1, "name": "other", "folder": false, "filename": "plugins/other.js", "enabled": true,
-        "internalJson": {}, "paramValueJson": {}}, {"id": 2, "name": "cond", "folder": false, "filename":
-        "plugins/cond.js", "enabled": true, "internalJson": {}, "paramValueJson": {}}])j");
-    const struct {
-        double ms; // the condition's time every frame (a frame's step is 1/60 s)
-        bool stopped;
-    } cases[] = {{10.0, false}, {30.0, true}};
-    for (const auto& each : cases)
-        for (const bool managerOut : {false, true}) {
-            SCOPED_TRACE(std::to_string(each.ms) + " ms a frame" + (managerOut ? ", the manager's update kept out" : ""));
-            writeGameFile("plugins/cond.js", "({ execLinkCondition: function () { if (globalThis.timing) spendProcessorMs(" +
-                                                 std::to_string(each.ms) + "); return true; } })\n");
-            eval("var timing = false, managerLoops = false;");
-            GameManager::getInstance()->setProjectData(nullptr);
-            start();
-            eval("Rimo.plugins.updatePlugins = function () { if (globalThis.managerLoops) for (;;) spendProcessorMs(1); };");
-            if (managerOut) {
-                eval("managerLoops = true;");
-                play.step(1);
-                eval("managerLoops = false;");
-                ASSERT_TRUE(consoleHas("Rimo.plugins.updatePlugins ran longer than 0.2 s and was stopped; it does not run "
-                                       "again until the next start"))
-                    << ::testing::PrintToString(consoleLines());
-            }
-            rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
-            eval("timing = true;");
-            // (120 frames: 2 s of the game, twice the budget's window of 1 s)
-            for (int frame = 0; frame < 120; ++frame) {
-                checkCondition(1203, "custom", R"j({"customId": 1, "valueJson": "{}"})j");
-                play.step(1);
-            }
-            eval("timing = false;");
-            EXPECT_EQ(consoleHas("took more than 0.75 s of the last 1 s of the game's time and was stopped; plugin 2 ("),
-                      each.stopped)
-                << ::testing::PrintToString(consoleLines());
-        }
 }
 
 } // namespace script_guard_test
