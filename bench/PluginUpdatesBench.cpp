@@ -1,6 +1,5 @@
 // What the scripts' guard adds to the plugins' update of a frame: the plugin manager's Rimo.plugins.updatePlugins(dt)
-// made as the game makes it every frame, under the guard (its time limit, its budget across frames, its looks at
-// what runs and at the memory), against the same call made without the guard in the same run. A third side, the
+// made as the game makes it every frame, under the guard (its limits, watched from its own thread), against the same call made without the guard in the same run. A third side, the
 // game's own frame call (updateJsPlugins: the same guarded call reached through the plugin glue, which finds the
 // manager's function and makes its argument), is timed beside them.
 //

@@ -60,8 +60,8 @@ template <typename Fn> Fn symbol(void* handle, const char* name) {
 
 // Calls into a native plugin under the script time limit; a script error the call left pending is reported
 // as one line naming the plugin, and cleared, so that it doesn't surface in the next script that runs. A
-// plugin whose call was stopped for running too long is refused until the next start (its key). Its update,
-// made every frame, shares its budget across frames. Its time is read whole (runGuardedNativeCall).
+// plugin whose call was stopped for running too long is refused until the next start (its key): a limit passed in
+// its own code stops it once it returns (runGuardedNativeCall).
 template <typename Call>
 void callPlugin(const std::string& name, const char* what, bool everyFrame, Call call) {
     const std::string where = "the native plugin " + name + " (" + what + ")";

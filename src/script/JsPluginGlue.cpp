@@ -200,7 +200,7 @@ struct ManagerCall {
 };
 
 // Calls Rimo.plugins[name](args) under the time limit, the getters that find it included. False when it is
-// not there or the call failed. One made every frame shares its budget across frames (runGuardedFrameScript).
+// not there or the call failed.
 // A call that ran too long is kept out until the next start, but for the calls that give and take the state:
 // a save or a load makes them again, and the next may find the state small again (each is still stopped at
 // the limit, and the save or load says what it did without).

@@ -1,5 +1,5 @@
 // The name of a guarded call into the scripts (runGuardedScript's `where`) or of its script (its `key`), made
-// into text only where the text is needed: a stop's line, the look-up of a refused key, a frames' budget. The
+// into text only where the text is needed: a stop's line, the look-up of a refused key. The
 // hundreds of conditions a frame asks need none of them, and would otherwise each format and allocate both.
 //
 // A name is a literal pattern in which each "%d" stands for the next of at most five ints (more do not compile),
