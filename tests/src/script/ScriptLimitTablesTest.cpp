@@ -146,7 +146,7 @@ TEST_F(ScriptLimitTablesTest, AHangingPluginIsStoppedAloneAtEverySpeed) {
          " Promise.resolve().then(f); }; f(); } })",
          0, false},
         {"a queue that doubles at each job",
-         "({ update: function () { if (!globalThis.armed) return; armed = false; var f = function () { work(0.01);"
+         "({ update: function () { if (!globalThis.armed) return; armed = false; var f = function () {"
          " Promise.resolve().then(f); Promise.resolve().then(f); }; f(); } })",
          0, false},
         {"an endless await loop",
@@ -246,5 +246,6 @@ TEST_F(ScriptLimitTablesTest, TheWatchingThreadIsSilentWhileNoCallRunsAndUntilAL
     EXPECT_EQ(watchdog.clockReadings(), readings);
     EXPECT_EQ(watchdog.looksAsked(), looks);
 }
+
 
 } // namespace script_limit_tables_test
