@@ -18,6 +18,15 @@
 // load also the heap the restored records hold after it (malloc's bytes in use, before and after, the
 // carried records of the setup let go first), and the peak against that.
 //   ./build/bench_SaveLoad [RECORDS] [REPS]
+//
+// The objects' records: a save of the sample's stage 1 with RECORDS more object records of its walker, none
+// of them a placed walker's, spread over its first LAYERS layers (1 or 2), each a walker the load makes anew
+// (a layer takes 4,000 at most; the rest are left out). Each case runs REPS times (default 3), each in a
+// process of its own on the stage as it started, in CPU time with the peak of its resident set:
+//   inplace    the file parsed in place, the baseline;
+//   load       the load of the objects' states, in place (the request served, the play state, the records).
+// Cost and memory that grow with the records, not faster, keep load / inplace level from 4,000 to 8,000.
+//   ./build/bench_SaveLoad objects RECORDS LAYERS [REPS]
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,9 +149,10 @@ void save() {
 struct Memory {
     long peakKb = 0;
     long heldBytes = 0;
+    double seconds = 0.0; // CPU time
 };
 
-// Runs body in a child process; its memory figures come back through a pipe.
+// Runs body in a child process; its figures come back through a pipe.
 Memory inChild(const std::function<void()>& body, bool keepCarried) {
     int fds[2];
     Memory memory;
@@ -156,9 +166,11 @@ Memory inChild(const std::function<void()>& body, bool keepCarried) {
         { std::ofstream("/proc/self/clear_refs") << "5"; }
         const long before = statusKb("VmRSS");
         const size_t heapBefore = mallinfo2().uordblks;
+        const double start = cpuSeconds();
         body();
         drainPool();
         Memory out;
+        out.seconds = cpuSeconds() - start;
         out.peakKb = statusKb("VmHWM") - before;
         out.heldBytes = static_cast<long>(mallinfo2().uordblks) - static_cast<long>(heapBefore);
         if (write(fds[1], &out, sizeof out) != static_cast<ssize_t>(sizeof out)) _exit(1);
@@ -171,9 +183,78 @@ Memory inChild(const std::function<void()>& body, bool keepCarried) {
     return memory;
 }
 
+// Rewrites the save at path to hold `records` more walker records over `layers` layers; false when it can't.
+bool addWalkerRecords(const std::string& path, int records, int layers) {
+    rapidjson::Document doc;
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        doc.Parse(text.c_str(), text.size());
+    }
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("initObjDataList")) return false;
+    rapidjson::Value& list = doc["initObjDataList"];
+    const rapidjson::Value* walker = nullptr;
+    for (const auto& record : list.GetArray())
+        if (record["id"].GetInt() == 2) walker = &record;
+    if (!walker) return false;
+    rapidjson::Value model(*walker, doc.GetAllocator());
+    for (int i = 0; i < records; ++i) {
+        rapidjson::Value record(model, doc.GetAllocator());
+        record["layerId"].SetInt(1 + i % layers);
+        record["instanceId"].SetInt(100000 + i);
+        record["scenePartsId"].SetUint(0);
+        record["px"].SetDouble(32.0 + (i % 200) * 8.0);
+        record["py"].SetDouble(32.0 + (i / 200) * 4.0);
+        list.PushBack(record, doc.GetAllocator());
+    }
+    rapidjson::StringBuffer text;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(text);
+    writer.SetIndent(' ', 4);
+    doc.Accept(writer);
+    std::ofstream(path, std::ios::binary) << text.GetString();
+    return true;
+}
+
+int objectRecords(int records, int layers, int reps) {
+    rimo::test::PlayHarness play;
+    if (!play.load(std::string(RIMO_SOURCE_DIR) + "/examples/sample") || !play.start(1)) {
+        std::fprintf(stderr, "the sample does not start: %s\n", play.error().c_str());
+        return 1;
+    }
+    play.step(30);
+    GameManager* manager = GameManager::getInstance();
+    manager->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(kSlot);
+    manager->saveData();
+    const std::string path = manager->getSaveFilePath(kSlot);
+    if (!addWalkerRecords(path, records, layers)) {
+        std::fprintf(stderr, "the save has no walker record to copy\n");
+        return 1;
+    }
+    std::ifstream sized(path, std::ios::binary | std::ios::ate);
+    std::printf("save: %d walker records in %d layer(s), %.1f MB\n", records, layers,
+                static_cast<double>(sized.tellg()) / 1e6);
+    auto median = [](std::vector<Memory> v) {
+        std::sort(v.begin(), v.end(), [](const Memory& a, const Memory& b) { return a.seconds < b.seconds; });
+        return v[v.size() / 2];
+    };
+    std::vector<Memory> parses, loads;
+    for (int rep = 0; rep < reps; ++rep) {
+        parses.push_back(inChild([&] { inplace(path); }, true));
+        loads.push_back(inChild([] { load(); }, true));
+    }
+    const Memory parse = median(parses), loaded = median(loads);
+    std::printf("inplace   %9.1f ms CPU  peak %8.1f MB\n", parse.seconds * 1e3, parse.peakKb / 1e3);
+    std::printf("load      %9.1f ms CPU  peak %8.1f MB  %6.1fx the parse in place\n", loaded.seconds * 1e3,
+                loaded.peakKb / 1e3, loaded.seconds / parse.seconds);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 3 && std::string(argv[1]) == "objects")
+        return objectRecords(std::max(0, std::atoi(argv[2])), std::clamp(std::atoi(argv[3]), 1, 2),
+                             argc > 4 ? std::max(1, std::atoi(argv[4])) : 3);
     const int records = argc > 1 ? std::atoi(argv[1]) : rimo::kMaxTakeoverRecords;
     const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     rimo::test::PlayHarness play;

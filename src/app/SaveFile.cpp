@@ -930,11 +930,14 @@ bool GameManager::attachLoadData() {
         }
     }
     rimo::restoreSavedObjects(scene, this, JsonReader(document), rimo::loadTargetsFromBits(getLoadBit()));
+    // Each type's shared records (count, single instance) once, however many objects it has.
+    std::set<const rimo::data::PlayVariableData*> sharedDone;
     cocos2d::Ref* item = nullptr;
     CCARRAY_FOREACH(scene->getObjectAll(rimo::SceneLayer::kTypeAll), item) {
         if (rimo::data::PlayObjectData* play = static_cast<rimo::Object*>(item)->getPlayObjectData())
-            play->adjustData();
+            play->adjustData(&sharedDone);
     }
+    rimo::nameLoadedInstances(scene, this, JsonReader(document), rimo::loadTargetsFromBits(getLoadBit()));
     setLoadBit(15);
     // The load is over: its file is let go.
     releaseHeldLoad();

@@ -147,7 +147,8 @@ class Scene;
 // is writing. An object's record has "objectId" first in the player list, "id" first (then "layerId")
 // elsewhere; a record of "initObjDataList" ends with "connectBaseInstanceId" and "connectSettingId", the
 // instance id of the object that carries it and the connect setting it was made for (0 and -1 when nothing
-// carries it). A bullet still on its course is not written.
+// carries it). A shot in flight (on its course, or taken over by its own program and still moving) is not
+// written, nor what it carries at any depth.
 void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWriter& out);
 // The shots in flight are not saved: of the play state a save writes (PlayData's saveData), each type's record
 // counts its instances (variable 20) and names its single instance (variable 21) without them, as a load of the
@@ -160,6 +161,12 @@ void leaveOutShotsInFlight(Scene* scene, data::JsonValue& playData);
 // what its restored carrier carries by its setting, carriers first, at any depth; one whose carrier is not
 // there comes back free, where it lay.
 void restoreSavedObjects(Scene* scene, GameManager* manager, const data::JsonReader& root,
+                         const LoadTargets& targets);
+// The last step of a load, once the objects are restored and adjusted: each type's single instance (object
+// variable 21) is the file's (with the objects' target) or the game's while that is 0 or names a running
+// instance of the type, else the lowest running one; players 1 to 4 (common variables 14 to 17) name the
+// objects that play them.
+void nameLoadedInstances(Scene* scene, GameManager* manager, const data::JsonReader& root,
                          const LoadTargets& targets);
 
 } // namespace rimo

@@ -17,8 +17,10 @@
 // made the connected objects its switches ask for, each connected object takes the record of its type saved
 // nearest to it, and the records no connected object took are made anew.
 //
-// A bullet still on its course is its shooter's shot and is not written: made again it would be a still
-// object where the shot flew, while the shooter fires anew. A bullet whose own action program has taken over
+// A shot in flight is its shooter's shot and is not written: made again it would be a still object where the
+// shot flew, while the shooter fires anew. That is a bullet on its course, and one whose own action program
+// has taken over and that still moves; what such a shot carries (its connected objects, and theirs) is left
+// out with it. A bullet whose program has taken over and stopped it
 // is an ordinary object from then on, and is written and made again as one.
 //
 // An object made anew keeps the instance id its record holds when no other object of the scene has it, so
@@ -179,7 +181,9 @@ void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& r
 }
 
 // Makes an object from a saved record in a layer; null when its type does not exist or the layer is full
-// (counted in leftOut).
+// (counted in leftOut). The type's count goes up by one; the caller hands it to the type's other instances
+// once all records are in (each object made handing it to every instance would cost a load the square of
+// its records).
 rimo::Object* createObject(rimo::Scene* scene, rimo::SceneLayer* layer, const JsonReader& record, int typeId,
                            size_t& leftOut, TypeStarts& starts) {
     if (layer->isObjectCapReached()) {
@@ -211,7 +215,6 @@ rimo::Object* createObject(rimo::Scene* scene, rimo::SceneLayer* layer, const Js
     play->setInstanceId(scene->getObjectInstanceId(typeId, menu));
     scene->setObjectInstanceCount(typeId, scene->getObjectInstanceCount(typeId) + 1);
     play->setInstanceCount(scene->getObjectInstanceCount(typeId));
-    scene->updateObjectInstanceCount(typeId);
     layer->addCollisionDetaction(object);
     layer->addObject(object);
     layer->createPhysicsObjectWithObject(object);
@@ -226,10 +229,31 @@ void reportLeftOut(const rimo::Scene* scene, size_t leftOut, const char* what) {
                            rimo::SceneLayer::kMaxObjectCount, leftOut);
 }
 
-// Whether the object is a bullet still on its course: its shooter's shot, which no record is.
-bool inFlight(rimo::Object* object) {
+// Whether the object is a shot in flight, its shooter's shot, which no record is: a bullet on its course, or
+// one whose own program took over and that still moves (its velocity, which its update writes, is not
+// nought): made again from a record it would hang still in the air, without the direction it flew in and its
+// course's speed and gravity factors.
+bool shotInFlight(rimo::Object* object) {
     auto* bullet = object->isBullet() ? dynamic_cast<rimo::Bullet*>(object) : nullptr;
-    return bullet && !bullet->getBulletIgnored();
+    if (!bullet) return false;
+    if (!bullet->getBulletIgnored()) return true;
+    const rimo::data::PlayObjectData* play = bullet->getPlayObjectData();
+    const rimo::data::PlayVariableData* vx = play ? play->getVariableData(rimo::data::VelocityXId) : nullptr;
+    const rimo::data::PlayVariableData* vy = play ? play->getVariableData(rimo::data::VelocityYId) : nullptr;
+    return (vx && vx->getValue() != 0.0) || (vy && vy->getValue() != 0.0);
+}
+
+// Whether a save leaves the object out: a shot in flight, or what one carries, however deep (the chain is
+// followed kMaxCarrierDepth carriers far, so that one that leads round ends).
+constexpr int kMaxCarrierDepth = 64;
+bool inFlight(rimo::Object* object) {
+    for (int depth = 0; object && depth < kMaxCarrierDepth; ++depth) {
+        if (shotInFlight(object)) return true;
+        auto* connected = dynamic_cast<rimo::ConnectObject*>(object);
+        if (!connected || !connected->isConnected()) return false;
+        object = connected->getConnectBaseObject();
+    }
+    return false;
 }
 
 // Whether the object is one a base carries now.
@@ -380,6 +404,7 @@ void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWrite
     CCARRAY_FOREACH(scene->getObjectAllObjGroup(data::ObjectData::kGroupPlayer, false, SceneLayer::kTypeScene),
                     item) {
         auto* object = static_cast<Object*>(item);
+        if (inFlight(object)) continue;
         const std::string name = "instance" + std::to_string(object->getInstanceId());
         json.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()), true);
         writeObjectRecord(object, true, out);
@@ -421,12 +446,28 @@ bool carriedRecord(const JsonReader& record) {
 
 // Putting a file's objects back into a scene, in the steps restoreSavedObjects names. Every object a record
 // restores or makes is kept under the instance id its record holds: a carried record finds its base there.
+//
+// Instance ids: the scene's ids go on above the highest saved one before anything is restored, so that an id
+// given during the load is one no record holds. An object takes its record's id unless an earlier record's
+// object took it (a hand-made file may give two records one id); it then takes a free one. Once all records
+// are in, an object of the scene that no record restored gives up an id a record's object holds and takes a
+// free one: every id names one object.
 class SavedObjects {
 public:
-    SavedObjects(Scene* scene, GameManager* manager) : _scene(scene), _manager(manager) {
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(scene->getObjectAll(SceneLayer::kTypeAll), item) {
-            _idsInUse.insert(static_cast<Object*>(item)->getInstanceId());
+    SavedObjects(Scene* scene, GameManager* manager) : _scene(scene), _manager(manager) {}
+
+    // The scene's ids go on above every id the records to be restored hold.
+    void raiseInstanceIds(const JsonReader& root, const LoadTargets& targets) {
+        auto follow = [this](const JsonReader& record) { followSavedInstanceId(_scene, record); };
+        if (targets.objects) {
+            const JsonReader objects = root["initObjDataList"];
+            for (size_t i = 0; i < objects.size(); ++i)
+                follow(objects.at(i));
+        }
+        const JsonValue& players = root["playerDataList"].get();
+        if (targets.scene && players.IsObject()) {
+            for (auto member = players.MemberBegin(); member != players.MemberEnd(); ++member)
+                follow(JsonReader(member->value));
         }
     }
 
@@ -564,15 +605,13 @@ private:
         keep(record, object);
     }
 
-    // Made anew in the layer, with the record's instance id when no other object of the scene has it.
+    // Made anew in the layer, with the record's instance id unless an earlier record's object holds it.
     Object* make(SceneLayer* layer, const JsonReader& record, int typeId, size_t& leftOut) {
         Object* made = createObject(_scene, layer, record, typeId, leftOut, _starts);
         if (!made) return nullptr;
+        _countedTypes.insert(typeId);
         const int instanceId = record.readInt("instanceId");
-        if (instanceId > 0 && instanceId <= kMaxSavedInstanceId && !_idsInUse.count(instanceId)) {
-            made->getPlayObjectData()->setInstanceId(instanceId);
-            followSavedInstanceId(_scene, record);
-        }
+        if (instanceId > 0 && instanceId <= kMaxSavedInstanceId) made->getPlayObjectData()->setInstanceId(instanceId);
         keep(record, made);
         return made;
     }
@@ -583,10 +622,36 @@ private:
     }
 
     void keep(const JsonReader& record, Object* object) {
-        _idsInUse.insert(object->getInstanceId());
+        const auto held = _idsHeld.emplace(object->getInstanceId(), object);
+        if (!held.second && held.first->second != object) {
+            object->getPlayObjectData()->setInstanceId(_scene->getObjectInstanceId(typeIdOf(object), false));
+            _idsHeld.emplace(object->getInstanceId(), object);
+        }
+        _fromRecords.insert(object);
         const int savedId = record.readInt("instanceId");
-        if (savedId > 0) _restored[savedId] = object;
+        if (savedId > 0) _restored.emplace(savedId, object);
     }
+
+public:
+    // Each type of which objects were made hands its count to all its instances.
+    void shareCounts() {
+        for (const int typeId : _countedTypes)
+            _scene->updateObjectInstanceCount(typeId);
+    }
+
+    // An object of the scene's layers that no record restored, whose id a record's object holds, takes a free
+    // one.
+    void freeHeldIds() {
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(_scene->getObjectAll(SceneLayer::kTypeScene), item) {
+            auto* object = static_cast<Object*>(item);
+            if (_fromRecords.count(object) || !_idsHeld.count(object->getInstanceId())) continue;
+            if (data::PlayObjectData* play = object->getPlayObjectData())
+                play->setInstanceId(_scene->getObjectInstanceId(typeIdOf(object), false));
+        }
+    }
+
+private:
 
     // What base carries now by the setting, of the type, that no record took yet; the base makes the
     // connected objects its switches ask for first (none twice).
@@ -674,25 +739,98 @@ private:
     std::map<SceneLayer*, std::vector<Object*>> _matchedIn;
     std::vector<JsonReader> _carried;
     std::set<ConnectObject*> _carriedTaken;
-    // The objects restored or made, by the instance id their record holds.
+    // The objects restored or made, by the instance id their record holds (the first of a repeated one).
     std::map<int, RefPtr<Object>> _restored;
-    std::set<int> _idsInUse;
+    // The instance ids the objects restored or made hold now, and those objects.
+    std::map<int, Object*> _idsHeld;
+    std::set<Object*> _fromRecords;
+    std::set<int> _countedTypes;
     size_t _leftOutObjects = 0;
     size_t _leftOutPlayers = 0;
 };
+
+// The lowest of ids; 0 when there is none.
+int lowestOf(const std::set<int>& ids) {
+    return ids.empty() ? 0 : *ids.begin();
+}
+
+// Each type's single instance (variable 21) after a load: the file's (when the load took the types' records)
+// or the game's, when that is 0 or names a running instance of the type; else the lowest running instance, or
+// 0. The objects made from records took ids as they were made, which a record's id then replaced, and the
+// objects' adjustment names the lowest instance where the file named none: the file's value stands, so that
+// a save right after the load writes what the file held.
+void settleSingleInstances(Scene* scene, data::PlayData* play, const JsonReader& root, const LoadTargets& targets) {
+    if (!play || !play->getObjectList()) return;
+    std::map<int, std::set<int>> running;
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(SceneLayer::kTypeAll), item) {
+        auto* object = static_cast<Object*>(item);
+        running[typeIdOf(object)].insert(object->getInstanceId());
+    }
+    std::map<int, double> saved;
+    const JsonReader types = root["playData"]["objectList"];
+    for (size_t i = 0; targets.objects && i < types.size(); ++i) {
+        const JsonReader variables = types.at(i)["variableList"];
+        for (size_t j = 0; j < variables.size(); ++j) {
+            if (variables.at(j).readInt("id") == data::SingleInstanceIDId)
+                saved[types.at(i).readInt("id")] = variables.at(j).readDouble("value");
+        }
+    }
+    DictElement* element = nullptr;
+    CCDICT_FOREACH(play->getObjectList(), element) {
+        const int typeId = static_cast<int>(element->getIntKey());
+        auto* type = static_cast<data::PlayObjectData*>(element->getObject());
+        data::PlayVariableData* single = type->getVariableData(data::SingleInstanceIDId);
+        if (!single || single->getReadOnly()) continue;
+        const auto file = saved.find(typeId);
+        const double wanted = file != saved.end() ? file->second : single->getValue();
+        const std::set<int>& instances = running[typeId];
+        const int id = static_cast<int>(wanted);
+        const double value = id == 0 || instances.count(id) ? wanted : lowestOf(instances);
+        if (single->getValue() != value) single->setValue(value);
+    }
+}
+
+// Players 1 to 4 (common variables 14 to 17) name the objects of the scene's layers that play them (the
+// first found when more than one does), which a load may have given their saved ids. A player no object
+// plays keeps what its variable holds.
+void nameThePlayers(Scene* scene, data::PlayData* play) {
+    if (!play) return;
+    constexpr int kPlayers = 4;
+    std::vector<Object*> players(kPlayers + 1, nullptr);
+    Ref* item = nullptr;
+    CCARRAY_FOREACH(scene->getObjectAll(SceneLayer::kTypeScene), item) {
+        auto* object = static_cast<Object*>(item);
+        const int playerId = object->getPlayObjectData() ? object->getPlayObjectData()->getPlayerId() : 0;
+        if (playerId >= 1 && playerId <= kPlayers && !players[playerId]) players[playerId] = object;
+    }
+    for (int playerId = 1; playerId <= kPlayers; ++playerId) {
+        data::PlayVariableData* instance = play->getCommonVariableData(data::PlayData::_1PInstanceId + playerId - 1);
+        if (players[playerId] && instance && instance->getValue() != players[playerId]->getInstanceId())
+            instance->setValue(players[playerId]->getInstanceId());
+    }
+}
 
 } // namespace
 
 void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& root, const LoadTargets& targets) {
     if (!manager->getProjectData()) return;
     SavedObjects saved(scene, manager);
+    saved.raiseInstanceIds(root, targets);
     if (targets.objects) {
         saved.takeovers(root);
         saved.layers(root);
     }
     if (targets.scene) saved.players(root);
     if (targets.objects) saved.carried();
+    saved.shareCounts();
+    saved.freeHeldIds();
     saved.report();
+}
+
+void nameLoadedInstances(Scene* scene, GameManager* manager, const JsonReader& root, const LoadTargets& targets) {
+    settleSingleInstances(scene, manager->getPlayData(), root, targets);
+    nameThePlayers(scene, manager->getPlayData());
 }
 
 } // namespace rimo

@@ -7,7 +7,8 @@
 // starts, the console greets the player with the coins of the run so far: the text, found by its name, in
 // the game's language with its tags filled in. The same text shows on screen in a window at the top, shown
 // by the stage's greeter, which stands on the stage's menu layer so that the stage's darkness leaves the
-// window at its own brightness.
+// window at its own brightness. A loaded game is what it was at the save: its door is open or shut as it was
+// then, which is no news (no shake, no line), and stage 2, made again by the load, greets anew.
 ({
     onLoad: function () {
         this.source = Rimo.variables.getIdByName(this.param.source);
@@ -18,6 +19,12 @@
         this.greeted = false;
         this.greeting = Rimo.texts.getIdByName('Stage 2 greeting');
         this.stage2 = Rimo.scenes.getIdByName('Stage 2');
+        this.loaded = false;
+    },
+    // The plugin manager's word that a saved game is being loaded.
+    onLoadGame: function () {
+        this.loaded = true;
+        this.greeted = false;
     },
     update: function (dt) {
         var coins = Rimo.variables.get(this.source);
@@ -56,7 +63,9 @@
             open = sw !== null && sw.getValue() === true;
         }
         var playerHandle = Rimo.objectInstances.get(player);
-        if (open && !this.doorOpen && sceneId === this.sceneId && playerHandle !== null) {
+        var news = !this.loaded;
+        this.loaded = false;
+        if (news && open && !this.doorOpen && sceneId === this.sceneId && playerHandle !== null) {
             playerHandle.execCommandSceneShake({duration300: 90});
             Rimo.log('The door to stage 2 opens');
         }

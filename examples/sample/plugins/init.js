@@ -36,10 +36,13 @@ Rimo.plugins = {
         this.list.forEach(function (plugin) { all[plugin.id] = plugin.internal; });
         return JSON.stringify(all);
     },
+    // A saved game is being loaded: each plugin takes its state from the save, and is told (onLoadGame) that
+    // the game it sees next is the loaded one.
     setPluginInternals: function (json) {
         var all = JSON.parse(json);
         this.list.forEach(function (plugin) {
             if (all[plugin.id] !== undefined) plugin.internal = all[plugin.id];
+            if (typeof plugin.onLoadGame === 'function') plugin.onLoadGame();
         });
     },
     unloadPlugins: function () {

@@ -486,12 +486,18 @@ void PlayObjectData::reset() {
     }
 }
 
-void PlayObjectData::adjustData() {
+void PlayObjectData::adjustData(std::set<const PlayVariableData*>* sharedDone) {
     cocos2d::DictElement* element = nullptr;
     CCDICT_FOREACH(getVariableList(), element) {
         auto* record = static_cast<PlayVariableData*>(element->getObject());
         const int id = static_cast<int>(record->getId());
-        adjustVariableData(isShared(id) ? getVariableData(id) : record);
+        if (!isShared(id)) {
+            adjustVariableData(record);
+            continue;
+        }
+        PlayVariableData* shared = getVariableData(id);
+        if (sharedDone && !sharedDone->insert(shared).second) continue;
+        adjustVariableData(shared);
     }
 }
 

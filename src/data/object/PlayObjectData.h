@@ -4,6 +4,8 @@
 // instance count and the single instance id.
 #pragma once
 
+#include <set>
+
 #include "base/Array.h"
 #include "base/Dictionary.h"
 #include "data/object/ObjectData.h"
@@ -160,8 +162,11 @@ public:
 
     // Every record back to its definition's initial value (records without a definition are skipped).
     void reset();
-    // Holds HP within 0 and Max HP and re-checks the single instance id.
-    void adjustData();
+    // Holds HP within 0 and Max HP and re-checks the single instance id. With sharedDone, a record the type
+    // shares (the count, the single instance) is adjusted only when it is not in the set yet, and goes in:
+    // adjusting every object of a scene then asks the scene for each type's instances once, not once for each
+    // object.
+    void adjustData(std::set<const PlayVariableData*>* sharedDone = nullptr);
     void adjustVariableData(PlayVariableData* record);
     // One frame of the delayed writes: switches, then variables.
     void update(float dt);

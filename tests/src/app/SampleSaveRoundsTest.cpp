@@ -7,6 +7,8 @@
 //
 // Stage 1 is saved with its coin taken, the lift (and the lantern on its hook) riding, fireballs in the air
 // and the walker hit once; stage 2 with its physics parts, windmill and lanterns.
+//
+// After every load the players' instance variables name the restored players.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -269,12 +272,75 @@ protected:
         ASSERT_EQ(static_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer())->getMoveState(), 0);
     }
 
+    // The players' instance variables (14 to 17): player 1 names the player on the stage; the others hold
+    // what they held before.
+    void expectThePlayersNamed(const std::vector<double>& others) const {
+        ASSERT_NE(player(), nullptr);
+        EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId), player()->getInstanceId());
+        EXPECT_EQ(play->findObjectByInstance(static_cast<int>(play->commonVariable(rimo::data::PlayData::_1PInstanceId))),
+                  player());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId + 1 + i), others[static_cast<size_t>(i)]);
+    }
+    std::vector<double> otherPlayers() const {
+        std::vector<double> out;
+        for (int i = 1; i <= 3; ++i) out.push_back(play->commonVariable(rimo::data::PlayData::_1PInstanceId + i));
+        return out;
+    }
+    // A request of the game's own, to a slot, served in the next frame.
+    void request(int switchId, int slot) {
+        rimo::data::PlayData* state = GameManager::getInstance()->getPlayData();
+        state->getCommonVariableData(rimo::data::PlayData::FileSlotId)->setValue(slot);
+        state->getCommonSwitchData(switchId)->setValue(true);
+        play->step(1);
+    }
+    SavedGame saveByRequest(int slot) {
+        request(rimo::data::PlayData::SaveFileId, slot);
+        return readSave(GameManager::getInstance()->getSaveFilePath(slot));
+    }
+    // Loads a slot by the game's request and steps until its scene runs, made anew, faded in.
+    void loadByRequest(int slot, int sceneId) {
+        cocos2d::RefPtr<rimo::Scene> before(play->scene());
+        GameManager::getInstance()->setLoadBit(15);
+        request(rimo::data::PlayData::LoadFileId, slot);
+        const int until = play->frame() + 900;
+        while ((play->scene() == before.get() || this->sceneId() != sceneId || moveState() != 0) &&
+               play->frame() < until)
+            play->step(1);
+        ASSERT_NE(play->scene(), before.get());
+        ASSERT_EQ(this->sceneId(), sceneId);
+        ASSERT_EQ(moveState(), 0);
+    }
+    // A save right after a load holds the records the loaded one held.
+    static void expectTheSameRecords(const SavedGame& again, const SavedGame& loaded, float moved = 4.0f) {
+        ASSERT_EQ(again.records.size(), loaded.records.size());
+        for (size_t i = 0; i < again.records.size(); ++i) {
+            EXPECT_EQ(again.records[i].first, loaded.records[i].first) << i;
+            // What moves on its own has moved by a step or so.
+            EXPECT_LE(again.records[i].second.distance(loaded.records[i].second), moved)
+                << "type " << std::get<0>(again.records[i].first);
+        }
+        EXPECT_EQ(again.players, loaded.players);
+        EXPECT_EQ(again.carried, loaded.carried);
+    }
+
     // A save right after a load holds the state the loaded one held.
     static void expectTheSameState(const SavedGame& again, const SavedGame& loaded) {
         for (const auto& [what, saved] : loaded.state) {
             const auto found = again.state.find(what);
-            EXPECT_TRUE(found != again.state.end() && found->second == saved) << what;
+            EXPECT_TRUE(found != again.state.end() && found->second == saved) << what << firstDifference(
+                saved, found != again.state.end() ? found->second : std::string());
         }
+    }
+    // The first line where two texts differ, as each has it.
+    static std::string firstDifference(const std::string& a, const std::string& b) {
+        std::istringstream left(a), right(b);
+        std::string x, y;
+        while (std::getline(left, x)) {
+            if (!std::getline(right, y)) y.clear();
+            if (x != y) return "\nloaded: " + x + "\nagain:  " + y;
+        }
+        return std::string();
     }
     // Five rounds of saving and loading: each load brings back what was saved, checked by expect (which sees
     // what the stage showed at the save), and the save right after it holds what the one before held.
@@ -283,11 +349,13 @@ protected:
         const std::map<int, int> parts = physicsParts();
         const Vec2 place = at();
         const double coins = play->commonVariable(kCoins);
+        const std::vector<double> others = otherPlayers();
         SavedGame before = saveFromTheMenu();
         ASSERT_FALSE(before.records.empty());
         for (int round = 1; round <= kRounds; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             ASSERT_NO_FATAL_FAILURE(loadFromTheMenu());
+            expectThePlayersNamed(others);
             EXPECT_EQ(counts(), shown);
             EXPECT_EQ(physicsParts(), parts);
             ASSERT_NE(player(), nullptr);
@@ -295,16 +363,9 @@ protected:
             EXPECT_EQ(play->commonVariable(kCoins), coins);
             expect();
             const SavedGame again = saveFromTheMenu();
-            ASSERT_EQ(again.records.size(), before.records.size());
-            for (size_t i = 0; i < again.records.size(); ++i) {
-                EXPECT_EQ(again.records[i].first, before.records[i].first) << i;
-                // The pause takes a frame: what moves on its own has moved by a step.
-                EXPECT_LE(again.records[i].second.distance(before.records[i].second), 4.0f)
-                    << "type " << std::get<0>(again.records[i].first);
-            }
+            // (the pause takes a frame)
+            expectTheSameRecords(again, before);
             expectTheSameState(again, before);
-            EXPECT_EQ(again.players, before.players);
-            EXPECT_EQ(again.carried, before.carried);
             EXPECT_NEAR(static_cast<double>(again.text.size()), static_cast<double>(before.text.size()),
                         0.02 * static_cast<double>(before.text.size()));
             before = again;
@@ -495,9 +556,11 @@ TEST_F(SampleSaveRounds, EachStagesSaveLoadedFromTheOtherStage) {
     // Resumed; the menu opens again half a second later.
     tap(GLFW_KEY_P);
     play->step(30);
+    const std::vector<double> others = otherPlayers();
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(loadTheOtherStage(2, kStageOne));
+        expectThePlayersNamed(others);
         EXPECT_EQ(counts(), stageOne);
         EXPECT_EQ(at(), stageOnePlace);
         EXPECT_TRUE(blockIsEmpty());
@@ -507,6 +570,7 @@ TEST_F(SampleSaveRounds, EachStagesSaveLoadedFromTheOtherStage) {
         tap(GLFW_KEY_P);
         play->step(30);
         ASSERT_NO_FATAL_FAILURE(loadTheOtherStage(1, kStageTwo));
+        expectThePlayersNamed(others);
         EXPECT_EQ(counts(), stageTwo);
         EXPECT_EQ(physicsParts(), stageTwoParts);
         EXPECT_EQ(at(), stageTwoPlace);
@@ -518,6 +582,42 @@ TEST_F(SampleSaveRounds, EachStagesSaveLoadedFromTheOtherStage) {
     tap(GLFW_KEY_P);
     play->step(2);
     ASSERT_NO_FATAL_FAILURE(expectTheDisksStayOnTheStage());
+}
+
+// Saves made by the game's own request (not from the pause menu, whose opening recounts the instances) and
+// loaded by its request, on each stage, from the same stage and from the other: a save right after each load
+// is the file that was loaded, each type's count and single instance included.
+TEST_F(SampleSaveRounds, ASaveByTheGamesRequestRightAfterALoadIsTheFileLoaded) {
+    TempFolder work("sample-save-requests");
+    ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+    jumpIntoTheBlock();
+    play->step(30);
+    const std::vector<double> others = otherPlayers();
+    const SavedGame stageOne = saveByRequest(3);
+    ASSERT_NO_FATAL_FAILURE(walkThroughTheDoor());
+    play->pressKey(play->frame() + 1, GLFW_KEY_RIGHT);
+    play->releaseKey(play->frame() + 21, GLFW_KEY_RIGHT);
+    play->step(60);
+    const SavedGame stageTwo = saveByRequest(4);
+    struct Load {
+        const char* what;
+        int slot;
+        int sceneId;
+        const SavedGame* file;
+    };
+    const std::vector<Load> loads = {{"stage 2 from stage 2", 4, kStageTwo, &stageTwo},
+                                     {"stage 1 from stage 2", 3, kStageOne, &stageOne},
+                                     {"stage 1 from stage 1", 3, kStageOne, &stageOne},
+                                     {"stage 2 from stage 1", 4, kStageTwo, &stageTwo}};
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.what);
+        ASSERT_NO_FATAL_FAILURE(loadByRequest(load.slot, load.sceneId));
+        expectThePlayersNamed(others);
+        const SavedGame again = saveByRequest(load.slot);
+        // (the game ran the frames of the load and the save: the lift has moved by those)
+        expectTheSameRecords(again, *load.file, 8.0f);
+        expectTheSameState(again, *load.file);
+    }
 }
 
 } // namespace sample_save_rounds_test

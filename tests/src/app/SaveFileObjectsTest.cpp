@@ -406,6 +406,64 @@ TEST_F(SaveObjects, AnObjectReturnsToItsSavedLayerWithItsPlaceAndInstanceId) {
     EXPECT_EQ(records, 1);
 }
 
+// A hand-made save giving two records one instance id: the first record's object takes it, the other a free
+// one, and so does an object of the scene that no record restored; every object of the scene has an id of its
+// own. Loaded in place and into the rebuilt scene, and with a record made anew holding the id too.
+TEST_F(SaveObjects, ARecordWhoseInstanceIdIsTakenGetsAFreeOne) {
+    rimo::Object* a = play->findObject("Crate A");
+    rimo::Object* b = play->findObject("Crate B");
+    rimo::Object* coin = play->findObject(kCoin);
+    ASSERT_TRUE(a && b && coin);
+    setCommon(PlayData::FileSlotId, 5);
+    request(PlayData::SaveFileId);
+    const std::string path = GameManager::getInstance()->getSaveFilePath(5);
+    rimo::data::JsonDocument document;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(path), document));
+    const int taken = a->getInstanceId();
+    auto& records = document["initObjDataList"];
+    // A record's id, in its member and in its play data, as a hand-made file would have it.
+    auto give = [](rimo::data::JsonValue& record, int id) {
+        record["instanceId"].SetInt(id);
+        for (auto& variable : record["playData"]["variableList"].GetArray())
+            if (variable["id"].GetInt() == rimo::data::InstanceIDId) variable["value"].SetDouble(id);
+    };
+    rimo::data::JsonValue extra;
+    for (auto& record : records.GetArray()) {
+        if (record["id"].GetInt() == kCrate) {
+            give(record, taken);
+            extra.CopyFrom(record, document.GetAllocator());
+        }
+        // The coin's record names no type: the coin stands in the scene with no record.
+        if (record["id"].GetInt() == kCoin) record["id"].SetInt(-5);
+    }
+    // A crate the scene did not place, made anew from its record, holding the coin's id.
+    extra["scenePartsId"].SetUint(0);
+    extra["px"].SetDouble(500.0);
+    give(extra, coin->getInstanceId());
+    records.PushBack(extra, document.GetAllocator());
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    document.Accept(writer);
+    TempFolder::write(path, text.GetString());
+
+    for (const int bits : {8, 15}) {
+        SCOPED_TRACE("load bits " + std::to_string(bits));
+        load(bits);
+        std::vector<int> ids;
+        int crates = 0;
+        for (rimo::Object* object : play->objects()) {
+            if (object->getSceneData() && object->getSceneData()->getId() == rimo::Scene::MENU_SCENE_ID) continue;
+            ids.push_back(object->getInstanceId());
+            if (static_cast<int>(object->getObjectData()->getId()) == kCrate) ++crates;
+        }
+        EXPECT_EQ(crates, 3);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "an instance id held twice";
+        EXPECT_NE(std::find(ids.begin(), ids.end(), taken), ids.end());
+        EXPECT_EQ(play->findObject("Crate A")->getInstanceId(), taken);
+    }
+}
+
 // A crate put back by a load (onto its placed object, or made anew from a record the scene did not place)
 // holds the saved values, and afterwards behaves as a crate the scene placed: the Init switch returns its
 // built-in switches and variables to the crate type's start, not leaving the saved values standing.
@@ -626,22 +684,132 @@ TEST_F(SaveObjects, EveryLoadCarriesExactlyTheFilesTakeoverRecords) {
     EXPECT_EQ(first.size(), TempFolder::read(path).size());
 }
 
-// Shots on the bullets stage: one whose own action program has taken over (an ordinary object from then on)
-// is saved and comes back as the object it became, with its instance id, where it was; one still flying its
-// course is its gunner's shot and is left out.
-class SaveShots : public SceneFixture {
+// The bullets stage with shots that carry a glow, which carries a spark, a second action of the shot's that
+// takes over from its course and keeps the motion the course gave it, and a third that stands still.
+class SaveCarriedShots : public SceneFixture {
 protected:
+    static constexpr int kShot = 2, kGlow = 4, kSpark = 5, kCoast = 2, kLand = 3;
+    void SetUp() override {
+        work = std::make_unique<TempFolder>("save-carried-shots");
+        std::filesystem::copy(fixture("bullets"), work->path() + "/game", std::filesystem::copy_options::recursive);
+        const std::string file = work->path() + "/game/data/project.json";
+        rimo::data::JsonDocument project;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(TempFolder::read(file), project));
+        auto& a = project.GetAllocator();
+        auto parse = [&](const char* text) {
+            rimo::data::JsonDocument part;
+            part.Parse(text);
+            return rimo::data::JsonValue(part, a);
+        };
+        auto carries = [&](int objectId) {
+            std::string text = R"({"connectSettingFlag": true, "connectSettingList": [{"id": 1, "name": "On it",
+                "objectId": )" + std::to_string(objectId) + R"(, "objectSwitch": false, "objectSwitchId": -1,
+                "systemSwitchId": -1, "positionType": 0, "connectionId": -1, "adjustX": 0, "adjustY": 0,
+                "childObject": false, "setDirectionToConnectObjectDirection": false, "lowerPriority": false}]})";
+            return parse(text.c_str());
+        };
+        auto& types = project["objectList"];
+        for (auto& type : types.GetArray()) {
+            if (type["id"].GetInt() != kShot) continue;
+            rimo::data::JsonValue coast(type["actionList"][0], a);
+            coast["id"].SetInt(kCoast);
+            coast["takeOverMotion"].SetBool(true);
+            rimo::data::JsonValue land(type["actionList"][0], a);
+            land["id"].SetInt(kLand);
+            land["moveSpeed"].SetInt(0);
+            land["upDownMoveSpeed"].SetInt(0);
+            type["actionList"].PushBack(coast, a);
+            type["actionList"].PushBack(land, a);
+            rimo::data::JsonValue on = carries(kGlow);
+            type["connectSettingFlag"] = on["connectSettingFlag"];
+            type["connectSettingList"] = on["connectSettingList"];
+        }
+        for (const int id : {kGlow, kSpark}) {
+            rimo::data::JsonValue type(types[types.Size() - 1], a); // the target: a plain, still type
+            type["id"].SetInt(id);
+            type["name"].SetString(id == kGlow ? "Glow" : "Spark", a);
+            if (id == kGlow) {
+                rimo::data::JsonValue on = carries(kSpark);
+                type.RemoveMember("connectSettingFlag");
+                type.RemoveMember("connectSettingList");
+                type.AddMember("connectSettingFlag", on["connectSettingFlag"], a);
+                type.AddMember("connectSettingList", on["connectSettingList"], a);
+            }
+            types.PushBack(type, a);
+        }
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        project.Accept(writer);
+        TempFolder::write(file, text.GetString());
+        play = std::make_unique<rimo::test::PlayHarness>();
+        ASSERT_TRUE(play->load(work->path() + "/game") && play->start(-1)) << play->error();
+    }
     std::vector<rimo::Object*> ofType(int typeId) const {
         std::vector<rimo::Object*> out;
         for (rimo::Object* object : play->objects())
             if (static_cast<int>(object->getObjectData()->getId()) == typeId) out.push_back(object);
         return out;
     }
+    int count(int typeId) const { return static_cast<int>(ofType(typeId).size()); }
+    std::unique_ptr<TempFolder> work;
 };
 
-TEST_F(SaveShots, AShotItsProgramTookOverComesBackAsTheObjectItBecameAndOneInFlightIsLeftOut) {
-    constexpr int kShot = 2;
-    ASSERT_NE(startFixture("bullets"), nullptr);
+// A shot on its course and one its program took over that still moves: neither is
+// saved, nor what each carries, at any depth; the load brings none of them back, and the types' records count
+// none of them.
+TEST_F(SaveCarriedShots, WhatAShotInFlightCarriesIsLeftOutWithIt) {
+    rimo::Object* gunner = play->findObject("Gunner");
+    ASSERT_NE(gunner, nullptr);
+    BulletManager* bullets = BulletManager::getInstance();
+    bullets->createBullet(gunner, 9, -1);
+    play->step(1);
+    bullets->createBullet(gunner, 5, -1);
+    play->step(1);
+    std::vector<rimo::Bullet*> shots;
+    for (rimo::Object* object : play->objects())
+        if (auto* shot = dynamic_cast<rimo::Bullet*>(object)) shots.push_back(shot);
+    ASSERT_EQ(shots.size(), 2u);
+    shots[1]->playAction(kCoast, -1, -1);
+    ASSERT_TRUE(shots[1]->getBulletIgnored());
+    play->step(3);
+    ASSERT_EQ(count(kGlow), 2);
+    ASSERT_EQ(count(kSpark), 2);
+    // The coasting shot flies on.
+    const cocos2d::Vec2 from = shots[1]->getPosition();
+    play->step(1);
+    ASSERT_GT(shots[1]->getPosition().distance(from), 1.0f);
+
+    GameManager* manager = GameManager::getInstance();
+    manager->getPlayData()->getCommonVariableData(PlayData::FileSlotId)->setValue(1);
+    ASSERT_TRUE(manager->saveData());
+    rimo::data::JsonDocument document;
+    ASSERT_TRUE(manager->getSaveDataFile(document));
+    for (const auto& record : document["initObjDataList"].GetArray()) {
+        const int type = record["id"].GetInt();
+        EXPECT_TRUE(type != kShot && type != kGlow && type != kSpark) << "a record of type " << type;
+    }
+    for (const auto& type : document["playData"]["objectList"].GetArray()) {
+        if (type["id"].GetInt() != kGlow && type["id"].GetInt() != kSpark) continue;
+        for (const auto& variable : type["variableList"].GetArray()) {
+            const int id = variable["id"].GetInt();
+            if (id == rimo::data::InstanceCountId || id == rimo::data::SingleInstanceIDId) {
+                EXPECT_EQ(variable["value"].GetDouble(), 0.0) << "type " << type["id"].GetInt() << ", variable " << id;
+            }
+        }
+    }
+
+    manager->setLoadBit(15);
+    manager->getPlayData()->getCommonSwitchData(PlayData::LoadFileId)->setValue(true);
+    play->step(2);
+    EXPECT_EQ(count(kShot), 0);
+    EXPECT_EQ(count(kGlow), 0);
+    EXPECT_EQ(count(kSpark), 0);
+}
+
+// A shot whose own action program has taken over and stopped it (an ordinary object from then on) is saved and
+// comes back as the object it became, with its instance id, where it was; one still flying its course is its
+// gunner's shot and is left out.
+TEST_F(SaveCarriedShots, AShotItsProgramTookOverAndStoppedComesBackAsTheObjectItBecameAndOneInFlightIsLeftOut) {
     rimo::Object* gunner = play->findObject("Gunner");
     ASSERT_NE(gunner, nullptr);
     BulletManager::getInstance()->createBullet(gunner, 3, -1);
@@ -649,10 +817,12 @@ TEST_F(SaveShots, AShotItsProgramTookOverComesBackAsTheObjectItBecameAndOneInFli
     ASSERT_EQ(ofType(kShot).size(), 1u);
     auto* landed = dynamic_cast<rimo::Bullet*>(ofType(kShot)[0]);
     ASSERT_NE(landed, nullptr);
-    // Its action program takes over in the frame it is made: it stops where its course began.
-    landed->playAction(1, -1, -1);
+    // Its action program takes over in the frame it is made: it slows down and stops.
+    landed->playAction(kLand, -1, -1);
     ASSERT_TRUE(landed->getBulletIgnored());
-    play->step(3);
+    play->step(30);
+    ASSERT_EQ(play->objectVariable(landed, rimo::data::VelocityXId), 0.0);
+    ASSERT_EQ(play->objectVariable(landed, rimo::data::VelocityYId), 0.0);
     BulletManager::getInstance()->createBullet(gunner, 9, -1);
     play->step(1);
     ASSERT_EQ(ofType(kShot).size(), 2u);
