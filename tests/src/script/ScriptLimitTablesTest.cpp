@@ -313,4 +313,50 @@ TEST_F(ScriptLimitTablesTest, ALongRegularExpressionRunsOnWhereverItIsReached) {
     }
 }
 
+// A native call past the limit that is the last work of a plugin's code (its update, a promise job of its own) is
+// never held against the code that runs after it: neither the plugin manager that called it nor the plugin updated
+// next is stopped, and the game's plugins go on. The plugin is named when the look still finds its code (its first
+// updates, its promise job); once its update is compiled its code is gone from the stack before any look, and the
+// call is then timed afresh from there.
+TEST_F(ScriptLimitTablesTest, ANativeCallPastTheLimitAsAPluginsLastWorkIsNeverHeldAgainstTheCodeAfterIt) {
+    const double limit = 0.5;
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+    const struct {
+        const char* name;
+        std::string plugin;
+        int warmUp;   // frames before it is armed
+        bool named;   // whether the plugin must be named
+    } rows[] = {
+        {"its update", "({ update: function () { if (globalThis.armed) { armed = false; work(1500 / WORK_SCALE); } } })",
+         1, true},
+        {"its update, called for 300 frames before",
+         "({ update: function () { if (globalThis.armed) { armed = false; work(1500 / WORK_SCALE); } } })", 300, false},
+        {"its promise job",
+         "({ update: function () { if (globalThis.armed) { armed = false; Promise.resolve().then(function () {"
+         " work(1500 / WORK_SCALE); }); } } })",
+         300, true},
+    };
+    const std::string named = "and was stopped; plugin 2 (";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWith({row.plugin, "({ update: function () { ++frame; } })"});
+        play.step(row.warmUp);
+        eval("armed = true; frame = 0;");
+        const int before = counted();
+        play.step(6);
+        for (const std::string& line : stopLines())
+            EXPECT_NE(line.find(named + gameFile("plugins/p2.js") + ") is taken out of the game until the next start."),
+                      std::string::npos)
+                << line;
+        if (row.named) {
+            EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        }
+        EXPECT_LE(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        // (the frame of a stop may skip what was left of the manager's call)
+        EXPECT_GE(counted(), before + 5);
+        EXPECT_GE(eval("frame").asInt(), 5);
+    }
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+}
+
 } // namespace script_limit_tables_test
