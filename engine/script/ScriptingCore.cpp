@@ -236,7 +236,7 @@ bool nativeRequire(JSContext* cx, unsigned argc, JS::Value* vp) {
     ScriptingCore* core = ScriptingCore::peekInstance();
     const bool ran = core && core->runScript(path);
     // A script that a limit ended (an interrupt callback refused to go on) ends the one that required it too.
-    if (!ran && !JS_CheckForInterrupt(cx)) return false;
+    if (!ran && !ScriptingCore::checkForInterruptFromHost(cx)) return false;
     args.rval().setBoolean(ran);
     return true;
 }
@@ -360,7 +360,7 @@ bool ScriptingCore::evaluate(const char* source, size_t length, const char* file
     JS::RootedScript script(cx);
     if (text.init(cx, source, length, JS::SourceOwnership::Borrowed)) script = JS::Compile(cx, options, text);
     // A limit that passed while the text was compiled ends the script here.
-    const bool ok = script && JS_CheckForInterrupt(cx) && JS_ExecuteScript(cx, script, outVal);
+    const bool ok = script && checkForInterruptFromHost(cx) && JS_ExecuteScript(cx, script, outVal);
     return endCall(ok, outVal);
 }
 
@@ -372,6 +372,21 @@ bool ScriptingCore::endCall(bool ok, JS::MutableHandleValue result) {
     }
     afterTopLevelCall();
     return ok;
+}
+
+namespace {
+int s_hostChecks = 0; // (main thread)
+} // namespace
+
+bool ScriptingCore::checkForInterruptFromHost(JSContext* cx) {
+    ++s_hostChecks;
+    const bool goOn = JS_CheckForInterrupt(cx);
+    --s_hostChecks;
+    return goOn;
+}
+
+bool ScriptingCore::isHostCheck() {
+    return s_hostChecks > 0;
 }
 
 void ScriptingCore::holdBackQueuedJobs() {

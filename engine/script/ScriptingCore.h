@@ -116,6 +116,11 @@ public:
     bool callGlobalFunction(const char* name, const std::vector<ScriptValue>& args,
                             ScriptValue* result = nullptr);
 
+    // Gives the interrupt callback its turn from the host's own code (after compiling a script, say), where no script
+    // checks: false when it ends the script. While it runs, isHostCheck() is true.
+    static bool checkForInterruptFromHost(JSContext* cx);
+    static bool isHostCheck();
+
     // The promise jobs queued (those after the one running now, while they run) wait until runQueuedJobs.
     void holdBackQueuedJobs();
     // Runs the promise jobs queued, held back or not (outside any script).

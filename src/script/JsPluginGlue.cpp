@@ -442,7 +442,7 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
         if (sourceText.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed))
             script = JS::Compile(cx, options, sourceText);
         // A limit that passed while it compiled (no check of its own) ends it before it runs.
-        if (script && !JS_CheckForInterrupt(cx)) return false;
+        if (script && !ScriptingCore::checkForInterruptFromHost(cx)) return false;
         if (script) JS::SetScriptPrivate(script, JS::Int32Value(s_plugins.back().key));
         JS::RootedValue evaluate(cx);
         if (!script || !JS_ExecuteScript(cx, script, &evaluate)) {
@@ -627,6 +627,12 @@ bool setJsPluginInternals(const std::string& json) {
 bool isPluginSource(int key, const std::string& source) {
     for (const LoadedPlugin& plugin : s_plugins)
         if (plugin.key == key) return isFileOrMadeBy(source, plugin.path);
+    return false;
+}
+
+bool isAnyPluginSource(const std::string& source) {
+    for (const LoadedPlugin& plugin : s_plugins)
+        if (isFileOrMadeBy(source, plugin.path)) return true;
     return false;
 }
 

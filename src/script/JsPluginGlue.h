@@ -52,6 +52,8 @@ bool isPluginTakenOut(int key);
 // Whether the script file (a frame's source: "path", or "path line 3 > eval" for code it made) is the plugin
 // record's, by its key.
 bool isPluginSource(int key, const std::string& source);
+// Whether the script file is any plugin record's (handed over since the start).
+bool isAnyPluginSource(const std::string& source);
 
 // Takes out the plugin record, handed over since the start, whose code was running when a call was stopped:
 // the record whose compiled file has the script key (its account's); else one of the

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -386,6 +387,8 @@ void ScriptWatchdog::watch() {
         const double processor = clock ? clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
         ++_clockReadings;
         const auto now = std::chrono::steady_clock::now();
+        // (a look that found the time spent by code that has returned: the call is timed again from here)
+        if (_retime.exchange(false)) timing = false;
         if (!timing || call != timed) {
             // A call begun since the last look: its time counts from here.
             timing = true;
@@ -403,12 +406,17 @@ void ScriptWatchdog::watch() {
             if (why != Stop::None) {
                 lock.lock();
                 // (the call's context lives while it runs, and it ends only once this is done)
+                bool asked = false;
                 if (_inCall.load() && _calls.load() == timed) {
+                    _askedAt = std::numeric_limits<double>::infinity();
                     want(timed, why);
                     ++_looksAsked;
                     JS_RequestInterruptCallback(_cx.load());
+                    asked = true;
                 }
                 lock.unlock();
+                // (read after the request: the main thread's time from here to its look is its own code's)
+                if (asked) _askedAt = clock ? clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
             }
         } else if (wantedIn(timed) == Stop::WallTime && !_lookTaken.load() && !_announced.load() &&
                    now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load()) + stuck) {
@@ -461,11 +469,36 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
         }
         // The code innermost takes the blame.
         const int account = innermostAccount(cx);
+        if ((want == Stop::Time || want == Stop::WallTime) && account == kOwnAccount &&
+            !cocos2d::ScriptingCore::isHostCheck() && watchdog.isLookLate()) {
+            // Taken at a script's check long after it was asked: the time went by in code that has no checks (a
+            // native call), and when no plugin's code is on the stack now, the code that made that call has returned:
+            // the code running here came after it and is not what spent the time. The call is timed afresh. (At the
+            // host's own check, the host's work that had none, a compile say, is the call's own.)
+            const std::vector<std::string> sources = stackSources(cx);
+            if (std::none_of(sources.begin(), sources.end(), isAnyPluginSource)) {
+                watchdog._retime = true;
+                watchdog.want(call, Stop::None);
+                watchdog._lookTaken = false;
+                return true;
+            }
+        }
         watchdog.stop(account, want);
         watchdog._stoppedSources = stackSources(cx);
         watchdog._stoppedScriptKey = account;
     }
     return !watchdog.endsNow(cx);
+}
+
+bool ScriptWatchdog::isLookLate() {
+    double now = 0.0;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        now = _clock ? _clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
+    }
+    // (a script's next check comes within microseconds of the request)
+    const double late = std::chrono::duration<double>(kPeriod).count() / 2;
+    return now - _askedAt.load() > late;
 }
 
 void ScriptWatchdog::giveBackMemory(bool outOfMemory) {

@@ -27,7 +27,9 @@
 // object, a bound or inherited function, an async function or generator, a promise job, a link condition or
 // command); else the call's own code (the plugin manager's or the game's script). A native function can't be looked
 // into: a call past its limit there is looked at when it is back in a script, by the code that called it when that
-// code goes on, or once the call ends, as the call's own (a native plugin's own code is its call's own).
+// code goes on, or once the call ends, as the call's own (a native plugin's own code is its call's own). A look taken
+// long after it was asked, in the call's own code with no plugin's on the stack, comes after code that has returned
+// since: what runs then didn't spend the time, and the call is timed afresh instead.
 //
 // A stopped plugin's code is ended at every check for the rest of the call while the others' runs on: the stop costs
 // the innocent at most the rest of that one call (the plugins updated after the stopped one miss that frame's
@@ -166,6 +168,8 @@ private:
     void want(unsigned call, Stop why);
     void watch();
     static bool onInterrupt(JSContext* cx);
+    // Whether the look comes long after it was asked (main thread).
+    bool isLookLate();
 
     // Shared with the watching thread.
     std::atomic<unsigned> _calls{0};       // outermost calls begun
@@ -184,6 +188,10 @@ private:
     std::atomic<long long> _memoryBound{0};   // 0: none yet
     std::atomic<long long> _memoryTrigger{0}; // the resident memory that has the scripts' measured; 0: none
     std::atomic<bool> _announced{false};      // the thread said the call is stuck past the clock's limit
+    // The main thread's processor time right after the thread asked for a look (infinite until read): a look taken
+    // long after it was asked comes after code that has no checks (a native call) and may have returned since.
+    std::atomic<double> _askedAt{0.0};
+    std::atomic<bool> _retime{false}; // the look found the time spent by code gone from the stack: time it afresh
 
     // _mutex: the thread's waits, the clock it reads, and the call's name and context while the thread uses them
     // (a call ends only once the thread is done with them).

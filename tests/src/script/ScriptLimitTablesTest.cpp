@@ -96,6 +96,10 @@ TEST_F(ScriptLimitTablesTest, HonestWorkRunsOnAtEverySpeedAndTheEngineIsNeverAsk
          {"({ update: function () { if (globalThis.armed && ++frame <= 50) work(100); } })"}, 60, ""},
         {"bursts of 0.45 s now and then",
          {"({ update: function () { if (globalThis.armed && ++frame % 10 === 1) work(450); } })"}, 40, ""},
+        {"one update of 1.9 s, just under the limit",
+         {"({ update: function () { if (globalThis.armed && ++frame === 2) { work(1900 / WORK_SCALE);"
+          " results.push('ran'); } } })"},
+         5, "ran"},
         {"promise work and awaits of 20 ms a frame",
          {"({ update: async function () { if (!globalThis.armed) return; await Promise.resolve().then(function ()"
           " { work(10); }); await null; work(10); results.push(2); } })"},
@@ -247,5 +251,112 @@ TEST_F(ScriptLimitTablesTest, TheWatchingThreadIsSilentWhileNoCallRunsAndUntilAL
     EXPECT_EQ(watchdog.looksAsked(), looks);
 }
 
+
+// A long regular expression runs on under the player's own limits wherever the game reaches it, and gives what it
+// gives with no guard: a match of 30-80 ms every frame and one of 150-300 ms once (times the run's scale), in a
+// plugin's promise job, after an await, in a plugin's link condition and in the game's own script condition.
+TEST_F(ScriptLimitTablesTest, ALongRegularExpressionRunsOnWhereverItIsReached) {
+    // (the match grows twice as long with each letter, as in the table of honest work)
+    const std::string match =
+        "var s = globalThis.rx; if (!globalThis.armed || s.phase === 3) return; try {"
+        " var t = Date.now(), r = /^(a+)+$/.test('a'.repeat(s.n) + '!'), ms = Date.now() - t;"
+        " if (s.phase === 0) { if (ms < 30 * WORK_SCALE) ++s.n; else s.phase = 1; }"
+        " else if (s.phase === 1) { results.push(r); if (++s.each === 5) s.phase = 2; }"
+        " else if (ms < 150 * WORK_SCALE) ++s.n; else { results.push('once:' + r); s.phase = 3; }"
+        " } catch (e) { errors.push(String(e)); }";
+    const struct {
+        const char* name;
+        std::string plugin; // `@M@` is the match
+        int trigger;        // 0: none; 1: the plugin's link condition, 2: the game's own script condition, each frame
+    } rows[] = {
+        {"a plugin's promise job", "({ update: function () { Promise.resolve().then(function () { @M@ }); } })", 0},
+        {"a plugin's code after an await", "({ update: async function () { await null; @M@ } })", 0},
+        {"a plugin's link condition", "({ execLinkCondition: function () { (function () { @M@ })(); return true; } })",
+         1},
+        {"the game's own script condition", "({})", 2},
+    };
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string plugin = row.plugin;
+        const size_t at = plugin.find("@M@");
+        if (at != std::string::npos) plugin.replace(at, 3, match);
+        startWith({plugin});
+        eval("rx = { n: 12, phase: 0, each: 0 };");
+        const std::string condition =
+            std::string(R"j({"id": 1, "ignored": false, "condAnd": false, "notFlag": false, )j") +
+            (row.trigger == 1 ? R"j("type": 1203, "custom": {"customId": 1, "valueJson": "{}"}})j"
+                              : R"j("type": 24, "script": {"script": "(function () { )j" + match +
+                                    R"j( })() || true"}})j");
+        const auto ask = [&] {
+            if (row.trigger == 0) return;
+            auto* action = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
+            ASSERT_NE(action, nullptr);
+            const std::string json = R"j({"id": 9, "actionIdPair": [1, 1], "priority": 0, "changeConditionType": 0,
+                "noInput": false, "useInput": false, "inputConditionList": [], "linkConditionList": [)j" +
+                                     condition + "]}";
+            rimo::data::JsonDocument document;
+            ASSERT_TRUE(rimo::data::JsonReader::parse(json, document, nullptr)) << json;
+            action->checkLinkCondition(rimo::data::ObjectActionLinkData::create(document));
+        };
+        const unsigned long looks = watchdog.looksAsked();
+        eval("armed = true;");
+        for (int i = 0; i < 60; ++i) {
+            ask();
+            play.step(1);
+        }
+        eval("armed = false;");
+        EXPECT_EQ(eval("errors.join()").asString(), "");
+        EXPECT_EQ(eval("results.join()").asString(), "false,false,false,false,false,once:false");
+        EXPECT_EQ(stopLines(), std::vector<std::string>{});
+        EXPECT_EQ(watchdog.looksAsked(), looks);
+    }
+}
+
+// A native call past the limit that is the last work of a plugin's code (its update, a promise job of its own) is
+// never held against the code that runs after it: neither the plugin manager that called it nor the plugin updated
+// next is stopped, and the game's plugins go on. The plugin is named when the look still finds its code (its first
+// updates, its promise job); once its update is compiled its code is gone from the stack before any look, and the
+// call is then timed afresh from there.
+TEST_F(ScriptLimitTablesTest, ANativeCallPastTheLimitAsAPluginsLastWorkIsNeverHeldAgainstTheCodeAfterIt) {
+    const double limit = 0.5;
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+    const struct {
+        const char* name;
+        std::string plugin;
+        int warmUp;   // frames before it is armed
+        bool named;   // whether the plugin must be named
+    } rows[] = {
+        {"its update", "({ update: function () { if (globalThis.armed) { armed = false; work(1500 / WORK_SCALE); } } })",
+         1, true},
+        {"its update, called for 300 frames before",
+         "({ update: function () { if (globalThis.armed) { armed = false; work(1500 / WORK_SCALE); } } })", 300, false},
+        {"its promise job",
+         "({ update: function () { if (globalThis.armed) { armed = false; Promise.resolve().then(function () {"
+         " work(1500 / WORK_SCALE); }); } } })",
+         300, true},
+    };
+    const std::string named = "and was stopped; plugin 2 (";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWith({row.plugin, "({ update: function () { ++frame; } })"});
+        play.step(row.warmUp);
+        eval("armed = true; frame = 0;");
+        const int before = counted();
+        play.step(6);
+        for (const std::string& line : stopLines())
+            EXPECT_NE(line.find(named + gameFile("plugins/p2.js") + ") is taken out of the game until the next start."),
+                      std::string::npos)
+                << line;
+        if (row.named) {
+            EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        }
+        EXPECT_LE(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        // (the frame of a stop may skip what was left of the manager's call)
+        EXPECT_GE(counted(), before + 5);
+        EXPECT_GE(eval("frame").asInt(), 5);
+    }
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+}
 
 } // namespace script_limit_tables_test
