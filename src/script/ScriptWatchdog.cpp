@@ -459,6 +459,7 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
         if (want == Stop::Memory) {
             const long long held = scriptBytes();
             if (held <= watchdog.getMemoryBound()) {
+                watchdog._memoryDeferrals = 0;
                 // The resident memory grew by what is not the scripts': they are measured again once it has grown
                 // by what they may still take.
                 watchdog.setMemoryTrigger(held);
@@ -469,6 +470,19 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
         }
         // The code innermost takes the blame.
         const int account = innermostAccount(cx);
+        // Memory past the bound found in the call's own code, with no plugin's on the stack (between two plugins'
+        // updates, say): the plugin holding it is likelier found at the next look, and only a few looks later is the
+        // call's own code taken for it.
+        if (want == Stop::Memory && account == kOwnAccount && !cocos2d::ScriptingCore::isHostCheck() &&
+            watchdog._memoryDeferrals < kMemoryDeferrals) {
+            const std::vector<std::string> sources = stackSources(cx);
+            if (std::none_of(sources.begin(), sources.end(), isAnyPluginSource)) {
+                ++watchdog._memoryDeferrals;
+                watchdog.want(call, Stop::None);
+                watchdog._lookTaken = false;
+                return true;
+            }
+        }
         if ((want == Stop::Time || want == Stop::WallTime) && account == kOwnAccount &&
             !cocos2d::ScriptingCore::isHostCheck() && watchdog.isLookLate()) {
             // Taken at a script's check long after it was asked: the time went by in code that has no checks (a
@@ -502,6 +516,7 @@ bool ScriptWatchdog::isLookLate() {
 }
 
 void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
+    if (outOfMemory) _memoryDeferrals = 0;
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (core && core->isStarted()) core->garbageCollect();
     returnFreeMemory();
@@ -549,10 +564,14 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         if (want == ScriptWatchdog::Stop::Time || want == ScriptWatchdog::Stop::WallTime)
             watchdog.stop(ScriptWatchdog::kOwnAccount, want);
         else if (want == ScriptWatchdog::Stop::Memory && hostAlive) {
-            if (watchdog.isOverMemoryBound())
-                watchdog.stop(ScriptWatchdog::kOwnAccount, want);
-            else
+            // (a look that did not come: the memory is looked at again in a later call, a few times before the call's
+            // own code is taken for it)
+            if (!watchdog.isOverMemoryBound())
                 watchdog.setMemoryTrigger(ScriptWatchdog::scriptBytes());
+            else if (watchdog._memoryDeferrals < ScriptWatchdog::kMemoryDeferrals)
+                ++watchdog._memoryDeferrals;
+            else
+                watchdog.stop(ScriptWatchdog::kOwnAccount, want);
         }
     }
     if (watchdog._stop == ScriptWatchdog::Stop::None) {

@@ -212,6 +212,9 @@ private:
     bool _endedOthers = false;  // the code it ended had others' code beneath it (cut short with it)
     std::vector<std::string> _stoppedSources; // the script files on the stack at the stop
     int _stoppedScriptKey = 0;                // the innermost plugin key then
+    // Looks at memory past the bound that found no plugin's code to take for it, since the last stop for memory.
+    static constexpr int kMemoryDeferrals = 3;
+    int _memoryDeferrals = 0;
     std::set<std::string> _refused;
 };
 

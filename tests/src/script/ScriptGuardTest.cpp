@@ -510,7 +510,7 @@ TEST_F(ScriptGuardTest, ALongCompileEndsWithTheLimitsLine) {
 }
 
 // Memory past the bound that a stop can't give back (the game's own script holds it, not the one stopped) costs
-// one stop: the bound then starts from what is held, and the calls after it run rather than each being stopped
+// one stop, after a few looks that find no plugin's code to take for it: the bound then starts from what is held, and the calls after it run rather than each being stopped
 // (and the heap collected after each) for memory that is not theirs. Calls too short for the watching thread to
 // look at are not stopped for it at all.
 TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
@@ -533,7 +533,10 @@ TEST_F(ScriptGuardTest, MemoryAStopCanNotGiveBackCostsOneStop) {
                                       });
     }
     EXPECT_EQ(consoleCount("ran out of memory"), 1) << ::testing::PrintToString(consoleLines());
-    EXPECT_TRUE(consoleHas("The script in call 0 ran out of memory"));
+    // (a few looks find no plugin's code to take for it before the call's own is taken: one of the first calls)
+    EXPECT_TRUE(consoleHas("The script in call 0 ran out of memory") || consoleHas("The script in call 1 ran out of memory") ||
+                consoleHas("The script in call 2 ran out of memory") || consoleHas("The script in call 3 ran out of memory"))
+        << ::testing::PrintToString(consoleLines());
     EXPECT_EQ(ran, 9);
     eval("held = null");
     watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
