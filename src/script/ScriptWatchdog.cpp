@@ -389,15 +389,20 @@ void ScriptWatchdog::watch() {
         const auto now = std::chrono::steady_clock::now();
         // (a look that found the time spent by code that has returned: the call is timed again from here)
         if (_retime.exchange(false)) timing = false;
-        if (!timing || call != timed) {
+        const bool firstSight = !timing || call != timed;
+        if (firstSight) {
             // A call begun since the last look: its time counts from here.
             timing = true;
             timed = call;
             processorFrom = processor;
             wallFrom = now;
-        } else if (wantedIn(timed) == Stop::None) {
+        }
+        if (wantedIn(timed) == Stop::None) {
             Stop why = Stop::None;
-            if (processor - processorFrom >= _timeLimit.load())
+            if (firstSight) {
+                // (a call too short to be seen twice is looked at for the memory alone)
+                if (_memoryTrigger.load() > 0 && residentBytes() > _memoryTrigger.load()) why = Stop::Memory;
+            } else if (processor - processorFrom >= _timeLimit.load())
                 why = Stop::Time;
             else if (now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load()))
                 why = Stop::WallTime;
@@ -470,18 +475,13 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
         }
         // The code innermost takes the blame.
         const int account = innermostAccount(cx);
-        // Memory past the bound found in the call's own code, with no plugin's on the stack (between two plugins'
-        // updates, say): the plugin holding it is likelier found at the next look, and only a few looks later is the
-        // call's own code taken for it.
+        // Memory past the bound found in the call's own code (the manager's, between two plugins' updates, say): the
+        // look goes on at every check of the call until a plugin's code runs, which is taken for it; a call that ends
+        // first counts as one that found none (runGuarded), and only after a few is the call's own code taken for it.
         if (want == Stop::Memory && account == kOwnAccount && !cocos2d::ScriptingCore::isHostCheck() &&
             watchdog._memoryDeferrals < kMemoryDeferrals) {
-            const std::vector<std::string> sources = stackSources(cx);
-            if (std::none_of(sources.begin(), sources.end(), isAnyPluginSource)) {
-                ++watchdog._memoryDeferrals;
-                watchdog.want(call, Stop::None);
-                watchdog._lookTaken = false;
-                return true;
-            }
+            JS_RequestInterruptCallback(cx);
+            return true;
         }
         if ((want == Stop::Time || want == Stop::WallTime) && account == kOwnAccount &&
             !cocos2d::ScriptingCore::isHostCheck() && watchdog.isLookLate()) {
