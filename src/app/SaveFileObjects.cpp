@@ -1,9 +1,9 @@
 // The objects of a save file: writing the records of the player group, of every scene layer's created
 // objects and of the carried take-over states, and putting them back into a scene. A saved record goes
 // back onto the first placed object of its type in its layer that no earlier record took (a placed object
-// of part 0 takes a record of any part); a record that finds none is made anew when its type is among the
-// objects that were not to reappear or its part has not been made yet. The records left are made anew after
-// all layers.
+// of part 0, and a player placed at a start point, takes a record of any part); a record that finds none is
+// made anew when its type is among the objects that were not to reappear or its part has not been made yet.
+// The records left are made anew after all layers.
 //
 // A connected object is its base's: the rebuilt base makes it again, so its record goes back onto that one
 // rather than making a second one that stays where the base was. Each record of a layer's objects says which
