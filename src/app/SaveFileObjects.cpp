@@ -277,9 +277,9 @@ bool carriedNow(rimo::Object* object) {
 }
 
 // The objects of a layer's creation list that records can go onto, for finding the first of a type and a part
-// (an object of part 0, or a player placed at a start point, takes any) that no record took yet, not in flight, and with freeOnly not carried; each
-// object is passed over once whatever the number of records, so that matching grows with the records, not with
-// their square or cube.
+// (an object of part 0, or a player placed at a start point, takes any) that no record took yet, not in
+// flight, and with freeOnly not carried; each object is passed over once whatever the number of records, so
+// that matching grows with the records, not with their square or cube.
 class LayerCandidates {
 public:
     explicit LayerCandidates(__Array* list) {

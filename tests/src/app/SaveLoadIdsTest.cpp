@@ -264,7 +264,8 @@ TEST_F(SaveLoadIds, ACarriedRecordWhoseCarrierIsNotThereComesBackFree) {
         {"two lamps carrying each other", {{901, 902, 1, 40.0f}, {902, 901, 1, 60.0f}}, 2},
         {"a lamp carrying itself", {{903, 903, 1, 40.0f}}, 1},
         {"a setting the carrier lacks", {{904, kCarrierIdMark, 77, 40.0f}}, 1},
-        {"two lamps on the carrier's one setting", {{905, kCarrierIdMark, 1, 40.0f}, {906, kCarrierIdMark, 1, 60.0f}}, 1},
+        {"two lamps on the carrier's one setting",
+         {{905, kCarrierIdMark, 1, 40.0f}, {906, kCarrierIdMark, 1, 60.0f}}, 1},
         {"a lamp and what it carries, the lamp free",
          {{907, 9999, 1, 40.0f}, {908, 907, 1, 60.0f}}, 2},
     };
