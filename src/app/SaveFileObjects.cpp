@@ -1,9 +1,9 @@
 // The objects of a save file: writing the records of the player group, of every scene layer's created
 // objects and of the carried take-over states, and putting them back into a scene. A saved record goes
 // back onto the first placed object of its type in its layer that no earlier record took (a placed object
-// of part 0 takes a record of any part); a record that finds none is made anew when its type is among the
-// objects that were not to reappear or its part has not been made yet. The records left are made anew after
-// all layers.
+// of part 0, and a player placed at a start point, takes a record of any part); a record that finds none is
+// made anew when its type is among the objects that were not to reappear or its part has not been made yet.
+// The records left are made anew after all layers.
 //
 // A connected object is its base's: the rebuilt base makes it again, so its record goes back onto that one
 // rather than making a second one that stays where the base was. Each record of a layer's objects says which
@@ -32,8 +32,10 @@
 // is not trusted for its size: a layer takes no more records than the objects it can hold, and the rest
 // are reported in one line; a saved instance id above kMaxSavedInstanceId leaves the scene's ids alone.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "app/GameManager.h"
@@ -158,6 +160,18 @@ void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& r
                    TypeStarts& starts) {
     rimo::data::ObjectData* type = object->getObjectData();
     if (rimo::data::PlayObjectData* play = playDataFrom(record, type, typeId, starts)) object->setPlayObjectData(play);
+    // A player placed at a start point takes the record's start point, the one it stood at when saved.
+    const rimo::data::ScenePartObjectData* placedFrom = object->getScenePartObjectData();
+    const unsigned int savedPart = record.readUint("scenePartsId");
+    if (placedFrom && placedFrom->isStartPointObject() && savedPart != object->getScenePartsId() &&
+        scene->getSceneData() && scene->getSceneData()->getScenePartObjectList()) {
+        auto* part = dynamic_cast<rimo::data::ScenePartObjectData*>(
+            scene->getSceneData()->getScenePartObjectList()->objectForKey(static_cast<intptr_t>(savedPart)));
+        if (part && part->isStartPointObject()) {
+            object->setScenePartObjectData(part);
+            object->setScenePartsId(savedPart);
+        }
+    }
     rimo::data::PlayObjectData* play = object->getPlayObjectData();
     rimo::data::PlaySwitchData* disabled = play ? play->getSwitchData(rimo::data::DisabledId) : nullptr;
     if (disabled && disabled->getValue()) {
@@ -262,20 +276,68 @@ bool carriedNow(rimo::Object* object) {
     return connected && connected->isConnected();
 }
 
-// The first object of list of that type and of that part (an object of part 0 takes any) that is not in
-// matched, not in flight, and with freeOnly not carried; null when there is none.
-rimo::Object* firstUnmatched(__Array* list, int typeId, unsigned int partId,
-                             const std::vector<rimo::Object*>& matched, bool freeOnly) {
-    Ref* item = nullptr;
-    CCARRAY_FOREACH(list, item) {
-        auto* object = static_cast<rimo::Object*>(item);
-        if (typeIdOf(object) != typeId || inFlight(object) || (freeOnly && carriedNow(object))) continue;
-        if (std::find(matched.begin(), matched.end(), object) != matched.end()) continue;
-        if (object->getScenePartsId() != 0 && object->getScenePartsId() != partId) continue;
-        return object;
+// The objects of a layer's creation list that records can go onto, for finding the first of a type and a part
+// (an object of part 0, or a player placed at a start point, takes any) that no record took yet, not in
+// flight, and with freeOnly not carried; each object is passed over once whatever the number of records, so
+// that matching grows with the records, not with their square or cube.
+class LayerCandidates {
+public:
+    explicit LayerCandidates(__Array* list) {
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(list, item) {
+            auto* object = static_cast<rimo::Object*>(item);
+            if (inFlight(object)) continue;
+            const size_t at = _objects.size();
+            _objects.emplace_back(object);
+            // A player the scene placed at a start point stands at the one the draw gave it, which need not be
+            // the one the file's player stood at: it takes a record of its type from any part, as one of part
+            // 0 does (else the saved player would be made beside it, and the stage would show it twice).
+            const rimo::data::ScenePartObjectData* placedFrom = object->getScenePartObjectData();
+            const unsigned int part =
+                placedFrom && placedFrom->isStartPointObject() ? 0u : object->getScenePartsId();
+            for (const bool freeOnly : {false, true}) {
+                if (freeOnly && carriedNow(object)) continue;
+                _queues[Key{typeIdOf(object), part, freeOnly}].order.push_back(at);
+            }
+        }
     }
-    return nullptr;
-}
+
+    // The first such object, taken (no later call gives it again); null when there is none.
+    rimo::Object* take(int typeId, unsigned int partId, bool freeOnly) {
+        size_t best = SIZE_MAX;
+        auto consider = [&](unsigned int part) {
+            const auto queue = _queues.find(Key{typeId, part, freeOnly});
+            if (queue != _queues.end()) best = std::min(best, queue->second.front(_taken));
+        };
+        consider(0);
+        if (partId != 0) consider(partId);
+        if (best == SIZE_MAX) return nullptr;
+        _taken.insert(best);
+        return _objects[best].get();
+    }
+
+private:
+    struct Key {
+        int type;
+        unsigned int part;
+        bool freeOnly;
+        bool operator<(const Key& o) const {
+            return std::tie(type, part, freeOnly) < std::tie(o.type, o.part, o.freeOnly);
+        }
+    };
+    struct Queue {
+        std::vector<size_t> order;
+        size_t next = 0;
+        // The first position not taken yet (those taken are passed over for good); past the end when none.
+        size_t front(const std::set<size_t>& taken) {
+            while (next < order.size() && taken.count(order[next])) ++next;
+            return next < order.size() ? order[next] : SIZE_MAX;
+        }
+    };
+    std::vector<RefPtr<rimo::Object>> _objects;
+    std::map<Key, Queue> _queues;
+    std::set<size_t> _taken;
+};
 
 // The object types that some type's connect settings carry.
 std::set<int> typesCarried(rimo::data::ProjectData* project) {
@@ -507,8 +569,8 @@ public:
         std::vector<JsonReader> remembered;
         for (SceneLayer* layer : sceneLayers(_scene)) {
             std::vector<Object*>& matched = _matchedIn[layer];
-            // A copy: restoring can move objects to other layers.
-            RefPtr<__Array> candidates = __Array::createWithArray(layer->getCreateObjectList());
+            // Taken before any record is restored: restoring can move objects to other layers.
+            LayerCandidates candidates(layer->getCreateObjectList());
             for (size_t i = 0; i < objects.size(); ++i) {
                 const JsonReader record = objects.at(i);
                 if (record.readInt("layerId") != layer->getLayerId()) continue;
@@ -516,7 +578,7 @@ public:
                 const int typeId = record.readInt("id");
                 const unsigned int partId = record.readUint("scenePartsId");
                 // A record that says nothing carries it is not one of what a base carries now.
-                Object* found = firstUnmatched(candidates.get(), typeId, partId, matched, namesItsBase(record));
+                Object* found = candidates.take(typeId, partId, namesItsBase(record));
                 if (found) {
                     restore(found, record, typeId);
                     matched.push_back(found);
