@@ -1,6 +1,8 @@
 #include "script/JsPluginGlue.h"
 
 #include <js/CompilationAndEvaluation.h>
+#include <js/ErrorReport.h>
+#include <js/Exception.h>
 #include <js/Interrupt.h>
 #include <js/JSON.h>
 #include <js/ScriptPrivate.h>
@@ -13,7 +15,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -252,120 +253,25 @@ size_t pluginsTakenOut() {
                                              [](const LoadedPlugin& plugin) { return plugin.takenOut; }));
 }
 
-// Whether text is one JSON value as the script engine's JSON.parse takes it: nested to any depth (no recursion
-// here), numbers of any size, an escaped half of a surrogate pair alone (JSON.stringify writes those). Else
-// false, with where it went wrong in *why.
-bool isJsonText(const std::string& text, std::string* why) {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin;
-    std::vector<char> open; // the closing bracket of each array or object entered
-    const auto blanks = [&] {
-        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
-    };
-    const auto is = [&](char c) { return p < end && *p == c; };
-    const auto digits = [&] {
-        const char* from = p;
-        while (p < end && *p >= '0' && *p <= '9') ++p;
-        return p > from;
-    };
-    const auto string = [&] {
-        if (!is('"')) return false;
-        for (++p; p < end; ++p) {
-            const unsigned char c = static_cast<unsigned char>(*p);
-            if (c == '"') {
-                ++p;
-                return true;
-            }
-            if (c < 0x20) return false;
-            if (c != '\\') continue;
-            if (++p == end) return false;
-            if (*p == 'u') {
-                for (int i = 0; i < 4; ++i)
-                    if (++p == end || !std::isxdigit(static_cast<unsigned char>(*p))) return false;
-            } else if (*p == '\0' || !std::strchr("\"\\/bfnrt", *p)) {
-                return false;
-            }
-        }
+// Whether the string is one JSON value as the script engine's JSON.parse takes it (its own parser: nested to any
+// depth, numbers of any size, any half of a surrogate pair alone within a string, escaped or not). Else false, with
+// the parser's words in *why. No script runs: there is no reviver.
+bool isJsonText(JSContext* cx, JS::HandleValue text, std::string* why) {
+    JS::RootedString string(cx, text.toString());
+    JS::RootedValue parsed(cx);
+    if (JS_ParseJSON(cx, string, &parsed)) return true;
+    JS::ExceptionStack exception(cx);
+    if (!JS::StealPendingExceptionStack(cx, &exception)) {
+        *why = "the engine could not read it";
         return false;
-    };
-    const auto word = [&](const char* w) {
-        const size_t n = std::strlen(w);
-        if (static_cast<size_t>(end - p) < n || std::memcmp(p, w, n) != 0) return false;
-        p += n;
-        return true;
-    };
-    const auto scalar = [&] {
-        if (is('"')) return string();
-        if (is('t')) return word("true");
-        if (is('f')) return word("false");
-        if (is('n')) return word("null");
-        if (is('-')) ++p;
-        if (is('0'))
-            ++p;
-        else if (!digits())
-            return false;
-        if (is('.')) {
-            ++p;
-            if (!digits()) return false;
-        }
-        if (is('e') || is('E')) {
-            ++p;
-            if (is('+') || is('-')) ++p;
-            if (!digits()) return false;
-        }
-        return true;
-    };
-    // A member's name and its colon.
-    const auto name = [&] {
-        blanks();
-        if (!string()) return false;
-        blanks();
-        if (!is(':')) return false;
-        ++p;
-        return true;
-    };
-    bool ok = true;
-    while (ok) {
-        // A value: an array or object opens, or a scalar is read.
-        blanks();
-        if (is('[') || is('{')) {
-            const bool object = *p++ == '{';
-            open.push_back(object ? '}' : ']');
-            blanks();
-            if (!is(open.back())) {
-                ok = !object || name();
-                continue;
-            }
-        } else if (!scalar()) {
-            ok = false;
-            break;
-        }
-        // The value is read: the arrays and objects it ends are closed, up to the next element.
-        for (;;) {
-            if (!open.empty() && is(open.back())) {
-                ++p;
-                open.pop_back();
-            }
-            blanks();
-            if (open.empty()) {
-                ok = p == end;
-                break;
-            }
-            if (is(',')) {
-                ++p;
-                ok = open.back() == ']' || name();
-                break;
-            }
-            if (!is(open.back())) {
-                ok = false;
-                break;
-            }
-        }
-        if (open.empty()) break;
     }
-    if (!ok && why) *why = "at offset " + std::to_string(p - begin);
-    return ok;
+    JS::ErrorReportBuilder report(cx);
+    *why = report.init(cx, exception, JS::ErrorReportBuilder::NoSideEffects) && report.report() &&
+                   report.report()->message()
+               ? report.report()->message().c_str()
+               : "the engine could not say why";
+    JS_ClearPendingException(cx);
+    return false;
 }
 
 // The string as UTF-8, each half of a surrogate pair that stands alone written as its JSON escape ("\ud83d"), which
@@ -600,14 +506,14 @@ std::optional<std::string> getJsPluginInternals() {
                       "); \"{}\" is saved instead.");
         return std::string("{}");
     }
+    std::string why;
+    if (!isJsonText(cx, result, &why)) {
+        logScriptLine("The plugins' internal state is not valid JSON (" + why + "); \"{}\" is saved instead.");
+        return std::string("{}");
+    }
     if (!jsonTextToUtf8(cx, result, &json)) {
         JS_ClearPendingException(cx);
         return std::nullopt;
-    }
-    std::string why;
-    if (!isJsonText(json, &why)) {
-        logScriptLine("The plugins' internal state is not valid JSON (" + why + "); \"{}\" is saved instead.");
-        return std::string("{}");
     }
     return json;
 }
