@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,8 +45,8 @@ bool s_pluginsLoaded = false;
 struct LoadedPlugin {
     int id = 0;
     std::string path;
-    int key = 0;                                     // the private value of its compiled file
-    std::unique_ptr<PersistentScriptValue> compiled; // the function its file was compiled into
+    int key = 0;                                     // the private value of its compiled file (recordKey)
+    bool keptOut = false;                            // its code is kept out
     std::unique_ptr<PersistentScriptValue> object;   // the plugin object, once its file gave one
     std::unique_ptr<PersistentScriptValue> internal; // the internal state and parameters handed to reload
     std::unique_ptr<PersistentScriptValue> param;
@@ -54,7 +56,28 @@ struct LoadedPlugin {
     std::vector<std::string> stateNames;
 };
 std::vector<LoadedPlugin> s_plugins;
-int s_lastPluginKey = 0;
+// A plugin record's key is the same at every start of the process: its file and which of the records of that file
+// it is (the first, the second, ...). Code its file left on the global in an earlier start (a library that the
+// next start keeps, `Lib = Lib || {...}`) is then still the record's, and is kept out with it: each start's compile
+// of the file is tagged with the record's tag (CompileOptions::setIntroductionType, which wants a string that
+// lives as long as the scripts: these live as long as the process).
+struct RecordName {
+    std::string path;
+    int nth = 0;
+    std::string tag;
+};
+std::deque<RecordName> s_recordNames; // the record of key k at k - 1
+
+int recordKey(const std::string& path, int nth) {
+    for (size_t i = 0; i < s_recordNames.size(); ++i)
+        if (s_recordNames[i].path == path && s_recordNames[i].nth == nth) return static_cast<int>(i) + 1;
+    s_recordNames.push_back(RecordName{path, nth, "plugin record " + std::to_string(s_recordNames.size() + 1)});
+    return static_cast<int>(s_recordNames.size());
+}
+
+const char* recordTag(int key) {
+    return s_recordNames.at(static_cast<size_t>(key) - 1).tag.c_str();
+}
 // Records taken out while the game's scripts were on the stack, where the engine can't start keeping code out:
 // their code is kept out once the call has ended (keepOutPluginsTakenOutLater).
 std::vector<int> s_keepOutLater;
@@ -308,9 +331,10 @@ bool parseJson(JSContext* cx, const std::string& json, JS::MutableHandleValue ou
     return text && JS_ParseJSON(cx, text, out);
 }
 
-// Hands one plugin to Rimo.plugins.reload. Failures are reported, and the plugin stays out.
-void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::string& locale) {
-    const std::string path = jsPluginFileName(plugin->getFilename());
+// Hands one plugin to Rimo.plugins.reload (the nth record of its file). Failures are reported, and the plugin
+// stays out.
+void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::string& path, int nth,
+                  const std::string& locale) {
     const int pluginId = static_cast<int>(plugin->getId());
     const std::string internal = plugin->getInternalJson();
     const std::string param = plugin->getParamValueJson();
@@ -336,13 +360,14 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
     s_plugins.push_back(LoadedPlugin{});
     s_plugins.back().id = pluginId;
     s_plugins.back().path = path;
-    s_plugins.back().key = ++s_lastPluginKey;
+    s_plugins.back().key = recordKey(path, nth);
     runGuardedScript("the plugin " + path, "", [&](ScriptingCore*, JSContext* cx) {
         // The file is one expression; its text keeps its own lines, so errors name the file and the right
         // line.
         const std::string source = "(function(){ var obj = " + text + "\n; return obj; })";
         JS::CompileOptions options(cx);
         options.setFileAndLine(path.c_str(), 1);
+        options.setIntroductionType(recordTag(s_plugins.back().key));
         JS::SourceText<mozilla::Utf8Unit> sourceText;
         JS::RootedScript script(cx);
         if (sourceText.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed))
@@ -355,8 +380,6 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
             core->reportPendingException(cx);
             return failed(), false;
         }
-        s_plugins.back().compiled = std::make_unique<PersistentScriptValue>();
-        s_plugins.back().compiled->set(evaluate);
         JS::RootedValue object(cx);
         if (!core->callFunction(JS::UndefinedHandleValue, evaluate, JS::HandleValueArray::empty(), &object))
             return failed(), false;
@@ -436,8 +459,11 @@ bool loadJsPlugins(bool reportNoManager) {
     if (!enabled.empty()) {
         data::GameInformationData* info = project->getGameInformation();
         const std::string locale = info && info->getMainLanguage() ? info->getMainLanguage()->getCString() : "";
-        for (data::PluginData* plugin : enabled)
-            loadJsPlugin(core, plugin, locale);
+        std::map<std::string, int> records; // of each file so far
+        for (data::PluginData* plugin : enabled) {
+            const std::string path = jsPluginFileName(plugin->getFilename());
+            loadJsPlugin(core, plugin, path, records[path]++, locale);
+        }
     }
     s_pluginsLoaded = true;
     return true;
@@ -458,6 +484,8 @@ void unloadJsPlugins() {
 void updateJsPlugins(float dt) {
     ScriptingCore* core = startedHost();
     if (!core) return;
+    // (between the frame's calls, where no script runs)
+    letGoOnceKeptOutCodeIsGone();
     JS::RootedValue ignored(core->getGlobalContext());
     callWithOneArg(
         "updatePlugins",
@@ -555,11 +583,9 @@ void keepOutPluginsTakenOutLater() {
     keys.swap(s_keepOutLater);
     for (int key : keys)
         for (LoadedPlugin& plugin : s_plugins)
-            if (plugin.key == key && plugin.compiled) {
-                if (keepOutScriptOf(plugin.compiled->get()))
-                    plugin.compiled.reset();
-                else
-                    s_keepOutLater.push_back(key);
+            if (plugin.key == key && !plugin.keptOut) {
+                plugin.keptOut = keepOutScriptsTagged(recordTag(key));
+                if (!plugin.keptOut) s_keepOutLater.push_back(key);
             }
 }
 
@@ -577,14 +603,11 @@ std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& 
     }
     if (!found) return std::string();
     // A plugin already taken out whose code still ran is not kept out by this: the caller is.
-    if (!found->takenOut && core && found->compiled) {
+    if (!found->takenOut && core) {
         // (the engine can't start keeping code out while scripts are on the stack: then once they are off it)
-        if (keepOutScriptOf(found->compiled->get())) {
-            if (keptOut) *keptOut = true;
-            found->compiled.reset();
-        } else {
-            s_keepOutLater.push_back(found->key);
-        }
+        found->keptOut = keepOutScriptsTagged(recordTag(found->key));
+        if (keptOut) *keptOut = found->keptOut;
+        if (!found->keptOut) s_keepOutLater.push_back(found->key);
         if (found->object && found->object->get().isObject()) {
             JSContext* cx = core->getGlobalContext();
             JS::RootedObject object(cx, &found->object->get().toObject());
