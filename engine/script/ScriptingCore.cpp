@@ -567,6 +567,10 @@ ScriptingCore::ErrorReporter ScriptingCore::setErrorReporter(ErrorReporter repor
     return previous;
 }
 
+void ScriptingCore::reportError(const ScriptError& error) const {
+    _impl->report(error);
+}
+
 void ScriptingCore::reportPendingException(JSContext* cx) {
     if (!cx || !JS_IsExceptionPending(cx)) return;
     JS::ExceptionStack exception(cx);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "script/ScriptingCore.h"
 
@@ -24,12 +25,12 @@ namespace {
 const JSClass kKeeperGlobalClass = {"KeepOut", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
                                     nullptr};
 
-// Runs in the keeper's global; given the game's global, gives the keeper: add(tag),
+// Runs in the keeper's global; given the game's global and the count of entries, gives the keeper: add(tag),
 // settle() and release(). Every function of a kept-out text gets breakpoints that return at once, wherever its code
 // may go on: at its entry (a call), and at every statement, call, loop and change it makes (where a generator's next
 // or an async function after an await resumes it, the first it meets). Only those functions run in the debugger's
 // slow way. The keeper holds no script: breakpoints go with the code they are in when it is collected.
-const char kKeeperSource[] = R"js((function (gameGlobal) {
+const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
     var debug = new Debugger();
     // The keeper's own failure (no stack left at the engine's limit of recursion): the function runs as it is,
     // and meets that limit as it would unwatched.
@@ -38,7 +39,7 @@ const char kKeeperSource[] = R"js((function (gameGlobal) {
     };
     var out = new Set();
     var watching = false;
-    var stop = { hit: function () { return { return: undefined }; } };
+    var stop = { hit: function () { entered(); return { return: undefined }; } };
     function stopPlaces(script) {
         var places = new Set([0]);
         script.getPossibleBreakpointOffsets().forEach(function (offset) { places.add(offset); });
@@ -104,6 +105,15 @@ JSContext* s_countingIn = nullptr;
 unsigned s_collections = 0;
 unsigned s_collectionsToWait = 1;
 constexpr unsigned kMostCollectionsToWait = 64;
+unsigned long s_entries = 0;
+// The scripts whose failure through kept-out code has been said since the start.
+std::set<std::string> s_failuresSaid;
+
+bool countEntry(JSContext*, unsigned argc, JS::Value* vp) {
+    ++s_entries;
+    JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+}
 
 void countCollection(JS::GCContext*, JSFinalizeStatus status, void*) {
     if (status == JSFINALIZE_COLLECTION_END) ++s_collections;
@@ -130,9 +140,11 @@ bool makeKeeper(JSContext* cx, JS::HandleObject game) {
     // (marked, so that the time its breakpoints take is nobody's: the script watchdog charges the code it finds
     // running)
     JS::SetScriptPrivate(script, JS::Int32Value(kKeeperScriptKey));
-    if (!JS_ExecuteScript(cx, script, &make) || !JS_WrapObject(cx, &wrapped)) return false;
-    JS::RootedValueArray<1> args(cx);
+    JSFunction* entered = JS_NewFunction(cx, countEntry, 0, 0, "entered");
+    if (!entered || !JS_ExecuteScript(cx, script, &make) || !JS_WrapObject(cx, &wrapped)) return false;
+    JS::RootedValueArray<2> args(cx);
     args[0].setObject(*wrapped);
+    args[1].setObject(*JS_GetFunctionObject(entered));
     JS::RootedValue keeper(cx);
     if (!JS::Call(cx, JS::UndefinedHandleValue, make, args, &keeper) || !keeper.isObject()) return false;
     if (s_countingIn != cx && JS_AddFinalizeCallback(cx, countCollection, nullptr)) s_countingIn = cx;
@@ -200,6 +212,14 @@ bool isKeepingOutScripts() {
     return s_watching;
 }
 
+unsigned long keptOutEntries() {
+    return s_entries;
+}
+
+bool isFirstFailureThroughKeptOut(const std::string& script) {
+    return s_failuresSaid.insert(script).second;
+}
+
 void releaseKeptOutScripts() {
     ScriptingCore* core = startedHost();
     if (s_keeper && !s_keeper->isEmpty() && core) {
@@ -210,6 +230,7 @@ void releaseKeptOutScripts() {
     s_countingIn = nullptr;
     s_keeper.reset();
     s_watching = false;
+    s_failuresSaid.clear();
 }
 
 } // namespace rimo

@@ -10,6 +10,8 @@
 // lets go of the game, and the others run exactly as before (letGoOnceKeptOutCodeIsGone).
 #pragma once
 
+#include <string>
+
 namespace rimo {
 
 // The private value of the keeper's own script (JS::SetScriptPrivate): below any plugin's key.
@@ -25,5 +27,10 @@ void releaseKeptOutScripts();
 void letGoOnceKeptOutCodeIsGone();
 // Whether kept-out code is watched now.
 bool isKeepingOutScripts();
+// How often kept-out code was entered (and returned from at once) since the process began.
+unsigned long keptOutEntries();
+// Whether a failure of the script (its text) where it met kept-out code is its first since the start: that one is
+// said, the same failure every frame after it is not.
+bool isFirstFailureThroughKeptOut(const std::string& script);
 
 } // namespace rimo

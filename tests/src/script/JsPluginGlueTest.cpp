@@ -12,10 +12,14 @@
 #include <algorithm>
 #include <map>
 
+#include "action/ObjectAction.h"
+#include "app/ActionLog.h"
 #include "app/GameManager.h"
 #include "app/GameScripts.h"
 #include "base/Director.h"
+#include "data/object/ObjectActionLinkConditionData.h"
 #include "data/object/PlayData.h"
+#include "object/Object.h"
 #include "script/JsPluginGlue.h"
 #include "src/script/ScriptPlayFixture.h"
 
@@ -502,6 +506,60 @@ TEST_F(JsPluginGlueTest, CodeAPluginLeftOnTheGlobalInAnEarlierStartIsStillThatPl
         eval("armed = false;");
         rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
     }
+}
+
+// A script condition that calls a function a taken-out plugin put in the place of one of Rimo's fails as it failed
+// before (the function returns undefined at once), and says so once: not in every frame that asks it. (The sample's
+// door asks Rimo.variables.get every frame.)
+TEST_F(JsPluginGlueTest, AConditionThatCallsATakenOutPluginsFunctionSaysSoOnce) {
+    shortLimitOnTheTestsClock();
+    writeGameFile("plugins/variables.js",
+                  "(function () { var get = Rimo.variables.get; Rimo.variables.get = function (id) {"
+                  " if (globalThis.armed) for (;;) spendProcessorMs(1); return get.call(this, id); };"
+                  " return { update: function () {} }; })()\n");
+    eval("var armed = false;");
+    startWithCounterAnd({pluginRecord(2, "plugins/variables.js", true)});
+    play.step(2);
+    eval("armed = true;");
+    play.step(1);
+    ASSERT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/variables.js") + ") is taken out"));
+    const size_t linesAtTheStop = consoleLines().size();
+    const std::string logAtTheStop = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+    const int counted = count();
+    play.step(10);
+    // the script's error on the console, and the condition's line in the action log: once
+    const std::vector<std::string> lines = consoleLines();
+    const std::vector<std::string> added(lines.begin() + static_cast<long>(linesAtTheStop), lines.end());
+    EXPECT_EQ(added, std::vector<std::string>{"action:1:TypeError: Rimo.variables.get(...) is undefined\n"});
+    const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+    const std::string logAdded = log.substr(std::min(logAtTheStop.size(), log.size()));
+    const auto conditionLines = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("Runtime error in linkConditionScript"); at != std::string::npos;
+             at = text.find("Runtime error in linkConditionScript", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(conditionLines(logAdded), 1u) << logAdded;
+    // the door stays shut, and the game goes on
+    rimo::Object* door = play.findObject("Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(play.currentAction(door), 1);
+    EXPECT_EQ(count(), counted + 10);
+    // a condition that fails for a reason of its own still says so every time
+    rimo::data::JsonDocument record;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(R"({"id": 1, "type": 24, "ignored": false, "condAnd": false,)"
+                                              R"( "notFlag": false, "script": {"script": "noSuchName > 1"}})",
+                                              record, nullptr));
+    auto* condition =
+        dynamic_cast<rimo::data::ObjectActionLinkConditionScriptData*>(rimo::data::ObjectActionLinkConditionScriptData::create(record));
+    ASSERT_NE(condition, nullptr);
+    const size_t before = TempFolder::read(rimo::ActionLog::actionLog().currentPath()).size();
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(door->getCurrentObjectAction()->checkLinkConditionScript(condition));
+    const std::string later = TempFolder::read(rimo::ActionLog::actionLog().currentPath()).substr(before);
+    EXPECT_EQ(conditionLines(later), 3u) << later;
 }
 
 // However the stopped plugin's code is reached, the plugin record that ran is taken out, once, with one line
