@@ -205,6 +205,9 @@ void letGoOnceKeptOutCodeIsGone() {
     s_collections = 0;
     bool stillThere = true;
     if (callKeeper(core->getGlobalContext(), "settle", nullptr, &stillThere)) s_watching = stillThere;
+    // Let go: what the engine compiled of the game's scripts while they were watched goes too (a collection that
+    // discards the compiled code), so that they are compiled afresh, as unwatched, and run as they ran before.
+    if (!s_watching) core->garbageCollect();
     s_collectionsToWait = s_watching ? std::min(2 * s_collectionsToWait, kMostCollectionsToWait) : 1;
 }
 
