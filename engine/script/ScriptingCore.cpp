@@ -3,6 +3,7 @@
 #include <jsapi.h>
 #include <jsfriendapi.h>
 #include <js/CompilationAndEvaluation.h>
+#include <js/ContextOptions.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
 #include <js/GCAPI.h>
@@ -270,6 +271,10 @@ bool ScriptingCore::start() {
     }
     // Without a quota, deep recursion would overrun the native stack instead of raising an error.
     JS_SetNativeStackQuota(cx, kNativeStackQuota);
+    // No stacks of the promises' and async functions' callers are kept: an error's stack is where it was thrown, as
+    // ever. Keeping them costs every promise a stack capture (several times the promise itself), and a global under
+    // the debugger (script/ScriptKeepOut.h) a further promise and capture for each then() whose result is unused.
+    JS::ContextOptionsRef(cx).setAsyncStack(false);
     // The engine's own job queue, which runs the promise jobs in the order the engine queues them; set up before the
     // self-hosted code.
     if (!js::UseInternalJobQueues(cx)) {
@@ -575,6 +580,10 @@ ScriptingCore::ErrorReporter ScriptingCore::setErrorReporter(ErrorReporter repor
     ErrorReporter previous = std::move(_impl->errorReporter);
     _impl->errorReporter = std::move(reporter);
     return previous;
+}
+
+void ScriptingCore::reportError(const ScriptError& error) const {
+    _impl->report(error);
 }
 
 void ScriptingCore::reportPendingException(JSContext* cx) {

@@ -130,6 +130,8 @@ public:
     // Installs the reporter of uncaught errors and returns the previous one. With none installed, errors
     // are written to stderr as "file:line:message" followed by the stack.
     ErrorReporter setErrorReporter(ErrorReporter reporter);
+    // Hands an error to the error reporter (one held back while another reporter was installed, say).
+    void reportError(const ScriptError& error) const;
     // Takes cx's pending exception, if any, and hands it to the error reporter. A failure without a
     // pending exception (a native that gave up, or an uncatchable abort) is not reported.
     void reportPendingException(JSContext* cx);

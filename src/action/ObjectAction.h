@@ -253,11 +253,13 @@ public:
     // Evaluates a script expression under the script time limit; false when it fails or is stopped. `where`
     // names it in the log line of a stop; a stopped script (by its key, the script's own text) does not run
     // again until the next project start. *stopped (when given) tells a stop or a refusal after one from an
-    // error: the stop's line has said all there is to say, so the caller adds no line of its own.
+    // error: the stop's line has said all there is to say, so the caller adds no line of its own. With `again`
+    // (the script's text, for one asked again and again: a condition, every frame), a failure where it met a
+    // taken-out plugin's code is said once until the next start, and *stopped tells the others too.
     static bool evalScriptNumber(const std::string& source, double& out, bool& isNumber, const ScriptName& where,
                                  const ScriptName& key, bool* stopped = nullptr);
     static bool evalScriptBool(const std::string& source, bool& out, const ScriptName& where, const ScriptName& key,
-                               bool* stopped = nullptr);
+                               bool* stopped = nullptr, const char* again = nullptr);
     int execActionScriptEvaluate(data::ObjectCommandScriptEvaluate* command);
     // A plugin command, through Rimo.plugins.execActionCommand; 0 when there is none.
     int execActionCustom(data::ObjectCommandData* command);

@@ -21,17 +21,22 @@ namespace rimo {
 namespace {
 
 // *stopped: the call said why it did not run (stopped, or refused after a stop), or no script can run: the script
-// engine could not be started, which the start said once. Its caller says nothing more.
+// engine could not be started, which the start said once. Its caller says nothing more. With `again` (the text of a
+// script asked again and again, a condition every frame), a failure where it met a taken-out plugin's code is said
+// once until the next start: *stopped is then true for the others too, which said nothing.
 bool evaluate(const std::string& source, ScriptValue& result, const ScriptName& where, const ScriptName& key,
-              bool* stopped) {
+              bool* stopped, const char* again = nullptr) {
     ScriptingCore* host = ScriptingCore::peekInstance();
     if (!host || !host->isStarted()) {
         if (stopped) *stopped = true;
         return false;
     }
-    return runGameScript(
-        where, key, [&](ScriptingCore* core, JSContext*) { return core->evalString(source.c_str(), result, "action"); },
-        stopped);
+    const auto body = [&](ScriptingCore* core, JSContext*) { return core->evalString(source.c_str(), result, "action"); };
+    if (!again) return runGameScript(where, key, body, stopped);
+    bool said = true;
+    const bool ok = runGameScriptSayingFailureOnce(where, key, again, body, stopped, &said);
+    if (stopped && !said) *stopped = true;
+    return ok;
 }
 
 // The pieces one after another, made in one allocation (a condition's source is made each time it is asked).
@@ -84,9 +89,9 @@ bool ObjectAction::evalScriptNumber(const std::string& source, double& out, bool
 }
 
 bool ObjectAction::evalScriptBool(const std::string& source, bool& out, const ScriptName& where,
-                                  const ScriptName& key, bool* stopped) {
+                                  const ScriptName& key, bool* stopped, const char* again) {
     ScriptValue value;
-    if (!evaluate(source, value, where, key, stopped)) return false;
+    if (!evaluate(source, value, where, key, stopped, again)) return false;
     if (value.isInt()) out = value.asInt() != 0;
     else if (value.isDouble()) out = !std::isnan(value.asDouble()) && std::trunc(value.asDouble()) != 0.0;
     else if (value.isBoolean()) out = value.asBool();
@@ -106,7 +111,7 @@ bool ObjectAction::checkLinkConditionScript(data::ObjectActionLinkConditionScrip
     const ScriptName where("the script condition (objectId: %d, instanceId: %d)", {objectId, instanceId});
     const ScriptName key("linkConditionScript:", script);
     bool stopped = false;
-    if (!evalScriptBool(source, holds, where, key, &stopped)) {
+    if (!evalScriptBool(source, holds, where, key, &stopped, script)) {
         if (!stopped)
             GameManager::actionLog(true, "Runtime error in linkConditionScript(objectId: %d, instanceId: %d, script: %s).",
                                objectId, instanceId, script);

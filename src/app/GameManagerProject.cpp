@@ -492,4 +492,13 @@ bool runGameScript(const ScriptName& where, const ScriptName& key,
     return scripts && scripts->run(where, key, body, stopped);
 }
 
+bool runGameScriptSayingFailureOnce(const ScriptName& where, const ScriptName& key, const std::string& script,
+                                    const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
+                                    bool* stopped, bool* said) {
+    if (stopped) *stopped = false;
+    if (said) *said = true;
+    GameScriptHost* scripts = gameSubsystems().scripts;
+    return scripts && scripts->runSayingFailureOnce(where, key, script, body, stopped, said);
+}
+
 } // namespace rimo

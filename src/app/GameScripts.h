@@ -21,5 +21,12 @@ namespace rimo {
 bool runGameScript(const ScriptName& where, const ScriptName& key,
                    const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
                    bool* stopped = nullptr);
+// As runGameScript, for a script asked again and again (a condition, every frame; `script` its text): when it fails
+// where it met a taken-out plugin's code (which returns undefined at once, so that the script fails the same way each
+// time), it says so the first time until the next start, and after that says nothing: *said (when given) tells
+// whether this failure may be said, its errors being reported only then.
+bool runGameScriptSayingFailureOnce(const ScriptName& where, const ScriptName& key, const std::string& script,
+                                    const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
+                                    bool* stopped, bool* said);
 
 } // namespace rimo

@@ -65,6 +65,15 @@ public:
     virtual bool run(const ScriptName& where, const ScriptName& key,
                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
                      bool* stopped) = 0;
+    // As run, for a script asked again and again (see GameScripts.h): its failure where it met a taken-out plugin's
+    // code is said once until the next start.
+    virtual bool runSayingFailureOnce(const ScriptName& where, const ScriptName& key, const std::string& script,
+                                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
+                                      bool* stopped, bool* said) {
+        (void)script;
+        if (said) *said = true;
+        return run(where, key, body, stopped);
+    }
     // The plugins' state as a save keeps it (JSON text); nothing when it could not be read. And as a loaded
     // save gives it back: false when the plugins did not take it.
     virtual std::optional<std::string> getPluginSaveData() = 0;

@@ -1,6 +1,8 @@
 #include "script/JsPluginGlue.h"
 
 #include <js/CompilationAndEvaluation.h>
+#include <js/ErrorReport.h>
+#include <js/Exception.h>
 #include <js/Interrupt.h>
 #include <js/JSON.h>
 #include <js/ScriptPrivate.h>
@@ -13,9 +15,10 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,8 +45,8 @@ bool s_pluginsLoaded = false;
 struct LoadedPlugin {
     int id = 0;
     std::string path;
-    int key = 0;                                     // the private value of its compiled file
-    std::unique_ptr<PersistentScriptValue> compiled; // the function its file was compiled into
+    int key = 0;                                     // the private value of its compiled file (recordKey)
+    bool keptOut = false;                            // its code is kept out
     std::unique_ptr<PersistentScriptValue> object;   // the plugin object, once its file gave one
     std::unique_ptr<PersistentScriptValue> internal; // the internal state and parameters handed to reload
     std::unique_ptr<PersistentScriptValue> param;
@@ -53,7 +56,28 @@ struct LoadedPlugin {
     std::vector<std::string> stateNames;
 };
 std::vector<LoadedPlugin> s_plugins;
-int s_lastPluginKey = 0;
+// A plugin record's key is the same at every start of the process: its file and which of the records of that file
+// it is (the first, the second, ...). Code its file left on the global in an earlier start (a library that the
+// next start keeps, `Lib = Lib || {...}`) is then still the record's, and is kept out with it: each start's compile
+// of the file is tagged with the record's tag (CompileOptions::setIntroductionType, which wants a string that
+// lives as long as the scripts: these live as long as the process).
+struct RecordName {
+    std::string path;
+    int nth = 0;
+    std::string tag;
+};
+std::deque<RecordName> s_recordNames; // the record of key k at k - 1
+
+int recordKey(const std::string& path, int nth) {
+    for (size_t i = 0; i < s_recordNames.size(); ++i)
+        if (s_recordNames[i].path == path && s_recordNames[i].nth == nth) return static_cast<int>(i) + 1;
+    s_recordNames.push_back(RecordName{path, nth, "plugin record " + std::to_string(s_recordNames.size() + 1)});
+    return static_cast<int>(s_recordNames.size());
+}
+
+const char* recordTag(int key) {
+    return s_recordNames.at(static_cast<size_t>(key) - 1).tag.c_str();
+}
 // Records taken out while the game's scripts were on the stack, where the engine can't start keeping code out:
 // their code is kept out once the call has ended (keepOutPluginsTakenOutLater).
 std::vector<int> s_keepOutLater;
@@ -252,120 +276,25 @@ size_t pluginsTakenOut() {
                                              [](const LoadedPlugin& plugin) { return plugin.takenOut; }));
 }
 
-// Whether text is one JSON value as the script engine's JSON.parse takes it: nested to any depth (no recursion
-// here), numbers of any size, an escaped half of a surrogate pair alone (JSON.stringify writes those). Else
-// false, with where it went wrong in *why.
-bool isJsonText(const std::string& text, std::string* why) {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin;
-    std::vector<char> open; // the closing bracket of each array or object entered
-    const auto blanks = [&] {
-        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
-    };
-    const auto is = [&](char c) { return p < end && *p == c; };
-    const auto digits = [&] {
-        const char* from = p;
-        while (p < end && *p >= '0' && *p <= '9') ++p;
-        return p > from;
-    };
-    const auto string = [&] {
-        if (!is('"')) return false;
-        for (++p; p < end; ++p) {
-            const unsigned char c = static_cast<unsigned char>(*p);
-            if (c == '"') {
-                ++p;
-                return true;
-            }
-            if (c < 0x20) return false;
-            if (c != '\\') continue;
-            if (++p == end) return false;
-            if (*p == 'u') {
-                for (int i = 0; i < 4; ++i)
-                    if (++p == end || !std::isxdigit(static_cast<unsigned char>(*p))) return false;
-            } else if (*p == '\0' || !std::strchr("\"\\/bfnrt", *p)) {
-                return false;
-            }
-        }
+// Whether the string is one JSON value as the script engine's JSON.parse takes it (its own parser: nested to any
+// depth, numbers of any size, any half of a surrogate pair alone within a string, escaped or not). Else false, with
+// the parser's words in *why. No script runs: there is no reviver.
+bool isJsonText(JSContext* cx, JS::HandleValue text, std::string* why) {
+    JS::RootedString string(cx, text.toString());
+    JS::RootedValue parsed(cx);
+    if (JS_ParseJSON(cx, string, &parsed)) return true;
+    JS::ExceptionStack exception(cx);
+    if (!JS::StealPendingExceptionStack(cx, &exception)) {
+        *why = "the engine could not read it";
         return false;
-    };
-    const auto word = [&](const char* w) {
-        const size_t n = std::strlen(w);
-        if (static_cast<size_t>(end - p) < n || std::memcmp(p, w, n) != 0) return false;
-        p += n;
-        return true;
-    };
-    const auto scalar = [&] {
-        if (is('"')) return string();
-        if (is('t')) return word("true");
-        if (is('f')) return word("false");
-        if (is('n')) return word("null");
-        if (is('-')) ++p;
-        if (is('0'))
-            ++p;
-        else if (!digits())
-            return false;
-        if (is('.')) {
-            ++p;
-            if (!digits()) return false;
-        }
-        if (is('e') || is('E')) {
-            ++p;
-            if (is('+') || is('-')) ++p;
-            if (!digits()) return false;
-        }
-        return true;
-    };
-    // A member's name and its colon.
-    const auto name = [&] {
-        blanks();
-        if (!string()) return false;
-        blanks();
-        if (!is(':')) return false;
-        ++p;
-        return true;
-    };
-    bool ok = true;
-    while (ok) {
-        // A value: an array or object opens, or a scalar is read.
-        blanks();
-        if (is('[') || is('{')) {
-            const bool object = *p++ == '{';
-            open.push_back(object ? '}' : ']');
-            blanks();
-            if (!is(open.back())) {
-                ok = !object || name();
-                continue;
-            }
-        } else if (!scalar()) {
-            ok = false;
-            break;
-        }
-        // The value is read: the arrays and objects it ends are closed, up to the next element.
-        for (;;) {
-            if (!open.empty() && is(open.back())) {
-                ++p;
-                open.pop_back();
-            }
-            blanks();
-            if (open.empty()) {
-                ok = p == end;
-                break;
-            }
-            if (is(',')) {
-                ++p;
-                ok = open.back() == ']' || name();
-                break;
-            }
-            if (!is(open.back())) {
-                ok = false;
-                break;
-            }
-        }
-        if (open.empty()) break;
     }
-    if (!ok && why) *why = "at offset " + std::to_string(p - begin);
-    return ok;
+    JS::ErrorReportBuilder report(cx);
+    *why = report.init(cx, exception, JS::ErrorReportBuilder::NoSideEffects) && report.report() &&
+                   report.report()->message()
+               ? report.report()->message().c_str()
+               : "the engine could not say why";
+    JS_ClearPendingException(cx);
+    return false;
 }
 
 // The string as UTF-8, each half of a surrogate pair that stands alone written as its JSON escape ("\ud83d"), which
@@ -402,9 +331,10 @@ bool parseJson(JSContext* cx, const std::string& json, JS::MutableHandleValue ou
     return text && JS_ParseJSON(cx, text, out);
 }
 
-// Hands one plugin to Rimo.plugins.reload. Failures are reported, and the plugin stays out.
-void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::string& locale) {
-    const std::string path = jsPluginFileName(plugin->getFilename());
+// Hands one plugin to Rimo.plugins.reload (the nth record of its file). Failures are reported, and the plugin
+// stays out.
+void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::string& path, int nth,
+                  const std::string& locale) {
     const int pluginId = static_cast<int>(plugin->getId());
     const std::string internal = plugin->getInternalJson();
     const std::string param = plugin->getParamValueJson();
@@ -430,13 +360,14 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
     s_plugins.push_back(LoadedPlugin{});
     s_plugins.back().id = pluginId;
     s_plugins.back().path = path;
-    s_plugins.back().key = ++s_lastPluginKey;
+    s_plugins.back().key = recordKey(path, nth);
     runGuardedScript("the plugin " + path, "", [&](ScriptingCore*, JSContext* cx) {
         // The file is one expression; its text keeps its own lines, so errors name the file and the right
         // line.
         const std::string source = "(function(){ var obj = " + text + "\n; return obj; })";
         JS::CompileOptions options(cx);
         options.setFileAndLine(path.c_str(), 1);
+        options.setIntroductionType(recordTag(s_plugins.back().key));
         JS::SourceText<mozilla::Utf8Unit> sourceText;
         JS::RootedScript script(cx);
         if (sourceText.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed))
@@ -449,8 +380,6 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
             core->reportPendingException(cx);
             return failed(), false;
         }
-        s_plugins.back().compiled = std::make_unique<PersistentScriptValue>();
-        s_plugins.back().compiled->set(evaluate);
         JS::RootedValue object(cx);
         if (!core->callFunction(JS::UndefinedHandleValue, evaluate, JS::HandleValueArray::empty(), &object))
             return failed(), false;
@@ -530,8 +459,11 @@ bool loadJsPlugins(bool reportNoManager) {
     if (!enabled.empty()) {
         data::GameInformationData* info = project->getGameInformation();
         const std::string locale = info && info->getMainLanguage() ? info->getMainLanguage()->getCString() : "";
-        for (data::PluginData* plugin : enabled)
-            loadJsPlugin(core, plugin, locale);
+        std::map<std::string, int> records; // of each file so far
+        for (data::PluginData* plugin : enabled) {
+            const std::string path = jsPluginFileName(plugin->getFilename());
+            loadJsPlugin(core, plugin, path, records[path]++, locale);
+        }
     }
     s_pluginsLoaded = true;
     return true;
@@ -552,6 +484,8 @@ void unloadJsPlugins() {
 void updateJsPlugins(float dt) {
     ScriptingCore* core = startedHost();
     if (!core) return;
+    // (between the frame's calls, where no script runs)
+    letGoOnceKeptOutCodeIsGone();
     JS::RootedValue ignored(core->getGlobalContext());
     callWithOneArg(
         "updatePlugins",
@@ -600,14 +534,14 @@ std::optional<std::string> getJsPluginInternals() {
                       "); \"{}\" is saved instead.");
         return std::string("{}");
     }
+    std::string why;
+    if (!isJsonText(cx, result, &why)) {
+        logScriptLine("The plugins' internal state is not valid JSON (" + why + "); \"{}\" is saved instead.");
+        return std::string("{}");
+    }
     if (!jsonTextToUtf8(cx, result, &json)) {
         JS_ClearPendingException(cx);
         return std::nullopt;
-    }
-    std::string why;
-    if (!isJsonText(json, &why)) {
-        logScriptLine("The plugins' internal state is not valid JSON (" + why + "); \"{}\" is saved instead.");
-        return std::string("{}");
     }
     return json;
 }
@@ -655,11 +589,9 @@ void keepOutPluginsTakenOutLater() {
     keys.swap(s_keepOutLater);
     for (int key : keys)
         for (LoadedPlugin& plugin : s_plugins)
-            if (plugin.key == key && plugin.compiled) {
-                if (keepOutScriptOf(plugin.compiled->get()))
-                    plugin.compiled.reset();
-                else
-                    s_keepOutLater.push_back(key);
+            if (plugin.key == key && !plugin.keptOut) {
+                plugin.keptOut = keepOutScriptsTagged(recordTag(key));
+                if (!plugin.keptOut) s_keepOutLater.push_back(key);
             }
 }
 
@@ -677,14 +609,11 @@ std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& 
     }
     if (!found) return std::string();
     // A plugin already taken out whose code still ran is not kept out by this: the caller is.
-    if (!found->takenOut && core && found->compiled) {
+    if (!found->takenOut && core) {
         // (the engine can't start keeping code out while scripts are on the stack: then once they are off it)
-        if (keepOutScriptOf(found->compiled->get())) {
-            if (keptOut) *keptOut = true;
-            found->compiled.reset();
-        } else {
-            s_keepOutLater.push_back(found->key);
-        }
+        found->keptOut = keepOutScriptsTagged(recordTag(found->key));
+        if (keptOut) *keptOut = found->keptOut;
+        if (!found->keptOut) s_keepOutLater.push_back(found->key);
         if (found->object && found->object->get().isObject()) {
             JSContext* cx = core->getGlobalContext();
             JS::RootedObject object(cx, &found->object->get().toObject());

@@ -19,7 +19,9 @@
 // manager and the other plugins go on.
 //
 // A plugin's code is watched, never wrapped: the script watchdog charges the time each plugin's code takes to that
-// plugin, however it is reached, by the key its compiled file is marked with (takeOutPluginOnStack).
+// plugin, however it is reached, by the key its compiled file is marked with (takeOutPluginOnStack). A record's key is
+// the same at every start of the process (its file, and which of the records of that file it is): code its file left
+// on the global in an earlier start (`Lib = Lib || {...}`, which a restart keeps) is still that record's.
 #pragma once
 
 #include <functional>
@@ -58,7 +60,8 @@ bool isAnyPluginSource(const std::string& source);
 // Takes out the plugin record, handed over since the start, whose code was running when a call was stopped:
 // the record whose compiled file has the script key (its account's); else one of the
 // first of the script files given (the stack, innermost first) that is a plugin's. None of its code runs
-// again until the next start, however it is reached (script/ScriptKeepOut.h). The note for the log line;
+// again until the next start, however it is reached (script/ScriptKeepOut.h), its file's code of earlier starts
+// included. The note for the log line;
 // empty when the stop was in no plugin's code. What the plugin object holds goes too, so that it can be
 // collected: its data, and its functions' closures (each function is replaced by one that returns undefined);
 // the internal state and parameters handed to reload stay, and so does what the plugin's properties where the

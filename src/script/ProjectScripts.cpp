@@ -1,10 +1,14 @@
 #include "script/ProjectScripts.h"
 
+#include <utility>
+#include <vector>
+
 #include "base/ScriptEngineManager.h"
 #include "platform/FileUtils.h"
 #include "script/DllPluginManager.h"
 #include "script/JsPluginGlue.h"
 #include "script/RimoObject.h"
+#include "script/ScriptKeepOut.h"
 #include "script/ScriptNatives.h"
 #include "script/ScriptWatchdog.h"
 #include "script/ScriptingCore.h"
@@ -92,6 +96,30 @@ void ProjectScripts::purge() {
 bool ProjectScripts::run(const ScriptName& where, const ScriptName& key,
                          const std::function<bool(ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
     return runGuardedScript(where, key, body, stopped);
+}
+
+bool ProjectScripts::runSayingFailureOnce(const ScriptName& where, const ScriptName& key, const std::string& script,
+                                          const std::function<bool(ScriptingCore* core, JSContext* cx)>& body,
+                                          bool* stopped, bool* said) {
+    // (nothing is held back while no code is kept out: the common case costs a look at a flag)
+    ScriptingCore* host = ScriptingCore::peekInstance();
+    if (said) *said = true;
+    if (!host || !isKeepingOutScripts()) return run(where, key, body, stopped);
+    // The script's errors are held back until it is known whether its failure is to be said.
+    const unsigned long entries = keptOutEntries();
+    std::vector<cocos2d::ScriptError> held;
+    ScriptingCore::ErrorReporter previous =
+        host->setErrorReporter([&held](const cocos2d::ScriptError& error) { held.push_back(error); });
+    bool wasStopped = false;
+    const bool ok = run(where, key, body, &wasStopped);
+    host->setErrorReporter(std::move(previous));
+    if (stopped) *stopped = wasStopped;
+    const bool quiet = !ok && !wasStopped && keptOutEntries() != entries && !isFirstFailureThroughKeptOut(script);
+    if (said) *said = !quiet;
+    if (!quiet)
+        for (const cocos2d::ScriptError& error : held)
+            host->reportError(error);
+    return ok;
 }
 
 std::optional<std::string> ProjectScripts::getPluginSaveData() {

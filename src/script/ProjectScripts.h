@@ -24,6 +24,9 @@ public:
     bool run(const ScriptName& where, const ScriptName& key,
              const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
              bool* stopped) override;
+    bool runSayingFailureOnce(const ScriptName& where, const ScriptName& key, const std::string& script,
+                              const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
+                              bool* stopped, bool* said) override;
     std::optional<std::string> getPluginSaveData() override;
     bool setPluginSaveData(const std::string& json) override;
 };

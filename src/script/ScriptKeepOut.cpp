@@ -4,13 +4,15 @@
 
 #include <js/CompilationAndEvaluation.h>
 #include <js/Debug.h>
+#include <js/GCAPI.h>
 #include <js/ScriptPrivate.h>
 #include <js/SourceText.h>
 #include <jsapi.h>
 
+#include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
+#include <set>
 
 #include "script/ScriptingCore.h"
 
@@ -23,12 +25,12 @@ namespace {
 const JSClass kKeeperGlobalClass = {"KeepOut", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
                                     nullptr};
 
-// Runs in the keeper's global; given the game's global, gives the keeper: add(function) and release().
-// Every function of a kept-out text gets breakpoints that return at once, wherever its code may go on: at
-// its entry (a call), and at every statement, call, loop and change it makes (where a generator's next or an
-// async function after an await resumes it, the first it meets). Only those functions run in the debugger's
-// slow way; the game's other code runs as before.
-const char kKeeperSource[] = R"js((function (gameGlobal) {
+// Runs in the keeper's global; given the game's global and the count of entries, gives the keeper: add(tag),
+// settle() and release(). Every function of a kept-out text gets breakpoints that return at once, wherever its code
+// may go on: at its entry (a call), and at every statement, call, loop and change it makes (where a generator's next
+// or an async function after an await resumes it, the first it meets). Only those functions run in the debugger's
+// slow way. The keeper holds no script: breakpoints go with the code they are in when it is collected.
+const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
     var debug = new Debugger();
     // The keeper's own failure (no stack left at the engine's limit of recursion): the function runs as it is,
     // and meets that limit as it would unwatched.
@@ -36,7 +38,8 @@ const char kKeeperSource[] = R"js((function (gameGlobal) {
         return undefined;
     };
     var out = new Set();
-    var stop = { hit: function () { return { return: undefined }; } };
+    var watching = false;
+    var stop = { hit: function () { entered(); return { return: undefined }; } };
     function stopPlaces(script) {
         var places = new Set([0]);
         script.getPossibleBreakpointOffsets().forEach(function (offset) { places.add(offset); });
@@ -44,9 +47,6 @@ const char kKeeperSource[] = R"js((function (gameGlobal) {
         script.getEffectfulOffsets().forEach(function (offset) { places.add(offset); });
         return places;
     }
-    // The functions that have their breakpoints: once each, as two breakpoints that both return at one
-    // place break the engine.
-    var stopped = new Set();
     // A text kept out, or one that code of a kept-out text made (eval, new Function), however deep.
     function madeOut(source) {
         for (var depth = 0; source && depth < 64; ++depth) {
@@ -57,32 +57,67 @@ const char kKeeperSource[] = R"js((function (gameGlobal) {
         return false;
     }
     return {
-        add: function (fn) {
-            var script = debug.addDebuggee(gameGlobal).makeDebuggeeValue(fn).script;
-            if (!script) return false;
-            if (out.has(script.source)) return true;
-            out.add(script.source);
-            // Every function of the text and of the texts it made, those never called yet included (the
-            // search compiles them).
-            debug.findScripts().forEach(function (each) {
-                if (stopped.has(each) || !madeOut(each.source)) return;
-                stopped.add(each);
+        add: function (tag) {
+            if (!watching) {
+                debug.addDebuggee(gameGlobal);
+                watching = true;
+            }
+            // Every function in the game now (those never called yet included: the search compiles them).
+            var scripts = debug.findScripts();
+            scripts.forEach(function (each) {
+                if (each.source.introductionType === tag) out.add(each.source);
+            });
+            // The kept-out texts' and the texts they made, each once: two breakpoints that both return at one
+            // place break the engine.
+            scripts.forEach(function (each) {
+                if (!madeOut(each.source) || each.getBreakpoints().length > 0) return;
                 stopPlaces(each).forEach(function (offset) { each.setBreakpoint(offset, stop); });
             });
             return true;
         },
-        release: function () {
-            out.clear();
-            stopped.clear();
+        // Whether kept-out code is still there; none (the collector took it all): the game is watched no more.
+        settle: function () {
+            if (!watching) return false;
+            if (debug.findScripts().some(function (each) { return madeOut(each.source); })) return true;
             debug.clearAllBreakpoints();
             debug.removeAllDebuggees();
+            watching = false;
+            return false;
+        },
+        release: function () {
+            out.clear();
+            debug.clearAllBreakpoints();
+            debug.removeAllDebuggees();
+            watching = false;
             return true;
         }
     };
 }))js";
 
-// The keeper, made at the first source kept out; emptied with the host.
+// The keeper, made at the first text kept out; emptied with the host.
 std::unique_ptr<PersistentScriptValue> s_keeper;
+// Whether the keeper watches the game's global now.
+bool s_watching = false;
+// The context whose collections are counted, the full collections since the last look, and how many to wait for
+// before the next look (each look that finds kept-out code still there waits twice as long, up to a bound: a look
+// compiles every function of the game to search it).
+JSContext* s_countingIn = nullptr;
+unsigned s_collections = 0;
+unsigned s_collectionsToWait = 1;
+constexpr unsigned kMostCollectionsToWait = 64;
+unsigned long s_entries = 0;
+// The scripts whose failure through kept-out code has been said since the start.
+std::set<std::string> s_failuresSaid;
+
+bool countEntry(JSContext*, unsigned argc, JS::Value* vp) {
+    ++s_entries;
+    JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+}
+
+void countCollection(JS::GCContext*, JSFinalizeStatus status, void*) {
+    if (status == JSFINALIZE_COLLECTION_END) ++s_collections;
+}
 
 // Makes the keeper in a compartment of its own (the debugger can't watch its own).
 bool makeKeeper(JSContext* cx, JS::HandleObject game) {
@@ -105,58 +140,100 @@ bool makeKeeper(JSContext* cx, JS::HandleObject game) {
     // (marked, so that the time its breakpoints take is nobody's: the script watchdog charges the code it finds
     // running)
     JS::SetScriptPrivate(script, JS::Int32Value(kKeeperScriptKey));
-    if (!JS_ExecuteScript(cx, script, &make) || !JS_WrapObject(cx, &wrapped)) return false;
-    JS::RootedValueArray<1> args(cx);
+    JSFunction* entered = JS_NewFunction(cx, countEntry, 0, 0, "entered");
+    if (!entered || !JS_ExecuteScript(cx, script, &make) || !JS_WrapObject(cx, &wrapped)) return false;
+    JS::RootedValueArray<2> args(cx);
     args[0].setObject(*wrapped);
+    args[1].setObject(*JS_GetFunctionObject(entered));
     JS::RootedValue keeper(cx);
     if (!JS::Call(cx, JS::UndefinedHandleValue, make, args, &keeper) || !keeper.isObject()) return false;
+    if (s_countingIn != cx && JS_AddFinalizeCallback(cx, countCollection, nullptr)) s_countingIn = cx;
     s_keeper = std::make_unique<PersistentScriptValue>();
     return s_keeper->set(keeper);
 }
 
-// Calls the keeper's function `name` with the arguments (values of the game's global); true when it returned
-// true.
-bool callKeeper(JSContext* cx, const char* name, std::initializer_list<JS::HandleValue> args) {
+// Calls the keeper's function `name` (with the tag when there is one). False when the call failed; else *result
+// is what it returned.
+bool callKeeper(JSContext* cx, const char* name, const char* tag, bool* result) {
     JS::RootedObject keeper(cx, &s_keeper->get().toObject());
     JSAutoRealm realm(cx, keeper);
-    JS::RootedValueVector wrapped(cx);
-    JS::RootedValue each(cx);
-    for (JS::HandleValue arg : args) {
-        each = arg;
-        if (!JS_WrapValue(cx, &each) || !wrapped.append(each)) return false;
+    JS::RootedValue arg(cx);
+    if (tag) {
+        JSString* text = JS_NewStringCopyZ(cx, tag);
+        if (!text) return false;
+        arg.setString(text);
     }
-    JS::RootedValue result(cx);
-    return JS_CallFunctionName(cx, keeper, name, JS::HandleValueArray(wrapped), &result) && result.isTrue();
-}
-
-// Calls the keeper's function `name` (made first when there is none yet) with the arguments.
-bool callKeeperOnGame(const char* name, std::initializer_list<JS::HandleValue> args) {
-    ScriptingCore* core = ScriptingCore::peekInstance();
-    if (!core || !core->isStarted()) return false;
-    for (JS::HandleValue arg : args)
-        if (!arg.isObject() || !JS::IsCallable(&arg.toObject())) return false;
-    JSContext* cx = core->getGlobalContext();
-    JS::RootedObject game(cx, core->getGlobalObject());
-    const bool ok = ((s_keeper && !s_keeper->isEmpty()) || makeKeeper(cx, game)) && callKeeper(cx, name, args);
+    JS::RootedValue returned(cx);
+    const bool ok = JS_CallFunctionName(cx, keeper, name,
+                                        tag ? JS::HandleValueArray(arg) : JS::HandleValueArray::empty(), &returned);
     // The engine's own failure (out of memory, a refused debuggee): the caller does without.
     JS_ClearPendingException(cx);
+    *result = ok && returned.isTrue();
     return ok;
+}
+
+ScriptingCore* startedHost() {
+    ScriptingCore* core = ScriptingCore::peekInstance();
+    return core && core->isStarted() ? core : nullptr;
 }
 
 } // namespace
 
-bool keepOutScriptOf(JS::HandleValue function) {
-    return callKeeperOnGame("add", {function});
+bool keepOutScriptsTagged(const char* tag) {
+    ScriptingCore* core = startedHost();
+    if (!core || !tag) return false;
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject game(cx, core->getGlobalObject());
+    bool added = false;
+    if (!(s_keeper && !s_keeper->isEmpty()) && !makeKeeper(cx, game)) {
+        JS_ClearPendingException(cx);
+        s_keeper.reset();
+        return false;
+    }
+    if (!callKeeper(cx, "add", tag, &added) || !added) return false;
+    s_watching = true;
+    // (the collection that follows a stop takes what the stopped plugin held: the next look may find it gone)
+    s_collections = 0;
+    s_collectionsToWait = 1;
+    return true;
+}
+
+void letGoOnceKeptOutCodeIsGone() {
+    if (!s_watching || s_collections < s_collectionsToWait) return;
+    ScriptingCore* core = startedHost();
+    if (!core || !s_keeper || s_keeper->isEmpty()) return;
+    s_collections = 0;
+    bool stillThere = true;
+    if (callKeeper(core->getGlobalContext(), "settle", nullptr, &stillThere)) s_watching = stillThere;
+    // Let go: what the engine compiled of the game's scripts while they were watched goes too (a collection that
+    // discards the compiled code), so that they are compiled afresh, as unwatched, and run as they ran before.
+    if (!s_watching) core->garbageCollect();
+    s_collectionsToWait = s_watching ? std::min(2 * s_collectionsToWait, kMostCollectionsToWait) : 1;
+}
+
+bool isKeepingOutScripts() {
+    return s_watching;
+}
+
+unsigned long keptOutEntries() {
+    return s_entries;
+}
+
+bool isFirstFailureThroughKeptOut(const std::string& script) {
+    return s_failuresSaid.insert(script).second;
 }
 
 void releaseKeptOutScripts() {
-    ScriptingCore* core = ScriptingCore::peekInstance();
-    if (s_keeper && !s_keeper->isEmpty() && core && core->isStarted()) {
-        JSContext* cx = core->getGlobalContext();
-        callKeeper(cx, "release", {});
-        JS_ClearPendingException(cx);
+    ScriptingCore* core = startedHost();
+    if (s_keeper && !s_keeper->isEmpty() && core) {
+        bool released = false;
+        callKeeper(core->getGlobalContext(), "release", nullptr, &released);
     }
+    if (core && s_countingIn == core->getGlobalContext()) JS_RemoveFinalizeCallback(s_countingIn, countCollection);
+    s_countingIn = nullptr;
     s_keeper.reset();
+    s_watching = false;
+    s_failuresSaid.clear();
 }
 
 } // namespace rimo

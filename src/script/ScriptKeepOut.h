@@ -1,27 +1,36 @@
-// Keeps chosen scripts from running again, however their functions are reached: every function compiled
-// with a kept-out one (from the same text in one go, as one evaluation of a plugin's file), or from a text
-// that such code made (eval, new Function), returns undefined at once when it is called (or a generator of it
-// resumed), whoever holds it.
+// Keeps chosen scripts from running again, however their functions are reached: every function compiled from a
+// kept-out text (a text compiled with the tag given, CompileOptions::setIntroductionType: each start's compile of
+// one plugin record's file), or from a text that such code made (eval, new Function), returns undefined at once
+// when it is called (or a generator of it resumed), whoever holds it.
 //
-// The engine's debugger does it, from a global of its own, with breakpoints in the kept-out code only: the
-// game's other scripts run as fast as before. It watches nothing else: no code of the game's ever runs beneath
-// it.
+// The engine's debugger does it, from a global of its own, with breakpoints in the kept-out code only. It watches
+// nothing else: no code of the game's ever runs beneath it. A watched global costs the game's other scripts a little
+// in everything that makes or settles a promise (the debugger is told of each), so the game's global is watched only
+// while kept-out code lives: once a collection has taken the last of it (nothing held it any more), the debugger
+// lets go of the game, and the others run exactly as before (letGoOnceKeptOutCodeIsGone).
 #pragma once
 
-namespace JS {
-class Value;
-template <typename T> class Handle;
-} // namespace JS
+#include <string>
 
 namespace rimo {
 
 // The private value of the keeper's own script (JS::SetScriptPrivate): below any plugin's key.
 constexpr int kKeeperScriptKey = -1;
 
-// Keeps out what was compiled with the function (a value of the started host's global) until
-// releaseKeptOutScripts. False when it could not be done (no host, not a function, the engine refused).
-bool keepOutScriptOf(JS::Handle<JS::Value> function);
+// Keeps out what was compiled from the texts tagged so (a static string), as far as it lives, until
+// releaseKeptOutScripts. False when it could not be done (no host, the engine refused: scripts on the stack).
+bool keepOutScriptsTagged(const char* tag);
 // Every script runs again, and the game's global is no longer watched (at every stop of the project).
 void releaseKeptOutScripts();
+// Where no script runs (between the frame's calls): once a collection has taken the last of the kept-out code, the
+// game's global is watched no more. Cheap when nothing is kept out, or no collection ran since the last look.
+void letGoOnceKeptOutCodeIsGone();
+// Whether kept-out code is watched now.
+bool isKeepingOutScripts();
+// How often kept-out code was entered (and returned from at once) since the process began.
+unsigned long keptOutEntries();
+// Whether a failure of the script (its text) where it met kept-out code is its first since the start: that one is
+// said, the same failure every frame after it is not.
+bool isFirstFailureThroughKeptOut(const std::string& script);
 
 } // namespace rimo

@@ -450,10 +450,19 @@ void ScriptWatchdog::watch() {
 bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     ScriptWatchdog& watchdog = getInstance();
     if (!watchdog._inCall.load() || watchdog._settling) return true;
-    // The code of a plugin taken out whose keep-out waits (scripts were on the stack) ends as it is found.
-    if (isPluginTakenOut(innermostAccount(cx))) {
+    // The code of a plugin taken out (whose keep-out waits while scripts are on the stack, or its promise jobs held
+    // back at its stop, run once it is kept out) ends as it is found, and the keeper's own return from such code runs
+    // on: the time they take is what the plugin left behind, already named, and the call is timed afresh from here.
+    const int innermost = innermostAccount(cx);
+    if (innermost == kKeeperAccount || isPluginTakenOut(innermost)) {
+        const unsigned call = watchdog._calls.load(std::memory_order_relaxed);
+        if (watchdog._stop == Stop::None && watchdog.wantedIn(call) != Stop::None) {
+            watchdog._retime = true;
+            watchdog.want(call, Stop::None);
+            watchdog._lookTaken = false;
+        }
         JS_RequestInterruptCallback(cx);
-        return false;
+        return innermost == kKeeperAccount;
     }
     if (watchdog._stop == Stop::None) {
         const unsigned call = watchdog._calls.load(std::memory_order_relaxed);

@@ -12,10 +12,14 @@
 #include <algorithm>
 #include <map>
 
+#include "action/ObjectAction.h"
+#include "app/ActionLog.h"
 #include "app/GameManager.h"
 #include "app/GameScripts.h"
 #include "base/Director.h"
+#include "data/object/ObjectActionLinkConditionData.h"
 #include "data/object/PlayData.h"
+#include "object/Object.h"
 #include "script/JsPluginGlue.h"
 #include "src/script/ScriptPlayFixture.h"
 
@@ -40,6 +44,9 @@ constexpr double kDearerAtMost = 10.0;
 #else
 constexpr double kDearerAtMost = 3.0;
 #endif
+// How much dearer the others' work may be once a plugin's code is kept out and gone: nothing measurable (the least
+// of many updates, before and after in the same run).
+constexpr double kAsDearAtMost = 1.1;
 
 // One plugin record of the project file.
 std::string pluginRecord(int id, const std::string& file, bool enabled, const std::string& internal = "{}",
@@ -93,6 +100,24 @@ protected:
             play.step(1);
         }
     }
+    // The project read again and started with a busy plugin (record 1, its update's body given) and a culprit
+    // (record 2) that loops once armed; the console emptied.
+    void startBusyBesideACulprit(const std::string& busyUpdate) {
+        writeGameFile("plugins/busy.js", "({ update: function () { " + busyUpdate + " } })\n");
+        writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) spendProcessorMs(1); } })\n");
+        setPlugins({pluginRecord(1, "plugins/busy.js", true), pluginRecord(2, "plugins/culprit.js", true)});
+        GameManager::getInstance()->setProjectData(nullptr);
+        start();
+        eval("var armed = false;");
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+    }
+    // The culprit armed for a frame: it is stopped and taken out.
+    void takeTheCulpritOut() {
+        eval("armed = true;");
+        play.step(1);
+        ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/culprit.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+    }
     // Five frames after the stops: none of the stopped code runs again (only `entered` enters), the counter
     // is updated in every frame and no further call is stopped.
     void expectOnlyTheOthersRun(const std::function<void()>& trigger, const std::string& entered, size_t stops) {
@@ -109,6 +134,52 @@ protected:
         for (const std::string& line : consoleLines())
             if (line.find("ran longer than 0.2 s and was stopped") != std::string::npos) found.push_back(line);
         return found;
+    }
+    // The thread's processor time a call takes, in ms.
+    template <typename Call> static double processorMs(Call call) {
+        timespec begin{}, end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begin);
+        call();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        return (end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) * 1e-6;
+    }
+    // The plugins' update against a yardstick: the same work (a function body) done in a global of its own beside the
+    // game's, in the game's compartment (the two share the collector's work), which no plugin's keeping out ever
+    // watches. The machine's load moves the two alike; what costs only the game's scripts more shows. The least
+    // processor time of an update (its promise jobs included) over the least of the yardstick's, of many rounds that
+    // take turns.
+    double updateCostOverYardstick(const std::string& work, int rounds = 45) {
+        static const JSClass kYardstickClass = {"Yardstick", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps,
+                                                nullptr, nullptr, nullptr};
+        JSContext* cx = core->getGlobalContext();
+        JS::RealmOptions options;
+        options.creationOptions().setExistingCompartment(core->getGlobalObject());
+        JS::RootedObject yardstick(cx, JS_NewGlobalObject(cx, &kYardstickClass, nullptr, JS::FireOnNewGlobalHook, options));
+        EXPECT_TRUE(yardstick);
+        if (!yardstick) return 0.0;
+        {
+            JSAutoRealm realm(cx, yardstick);
+            EXPECT_TRUE(JS::InitRealmStandardClasses(cx));
+        }
+        JS::RootedValue ignored(cx);
+        EXPECT_TRUE(core->evalString(("var work = function () { var n = 0; " + work + " };").c_str(), &ignored,
+                                     "yardstick", cx, yardstick));
+        const auto measure = [&] { core->evalString("work()", &ignored, "yardstick", cx, yardstick); };
+        // some unmeasured first, so that the code's compiles (beside the game, as fast as the machine lets them) are
+        // not counted
+        for (int round = 0; round < 10; ++round) {
+            rimo::updateJsPlugins(1.0f / 60.0f);
+            measure();
+        }
+        // (in turn first: the garbage one leaves is collected in the other's time)
+        const auto update = [] { rimo::updateJsPlugins(1.0f / 60.0f); };
+        double updateMs = 1e9, yardstickMs = 1e9;
+        for (int round = 0; round < rounds; ++round) {
+            if (round % 2) yardstickMs = std::min(yardstickMs, processorMs(measure));
+            updateMs = std::min(updateMs, processorMs(update));
+            if (round % 2 == 0) yardstickMs = std::min(yardstickMs, processorMs(measure));
+        }
+        return updateMs / yardstickMs;
     }
     // The least processor time of several updates of the plugins (their promise jobs included), in ms.
     static double updateCostMs() {
@@ -343,19 +414,9 @@ TEST_F(JsPluginGlueTest, AfterAStopEveryKindOfWorkRunsAsFastAsBefore) {
     shortLimitOnTheTestsClock();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeGameFile("plugins/busy.js", std::string("({ update: function () { ") + c.work +
-                                             " this.updates = (this.updates || 0) + 1; } })\n");
-        writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) spendProcessorMs(1); } })\n");
-        setPlugins({pluginRecord(1, "plugins/busy.js", true), pluginRecord(2, "plugins/culprit.js", true)});
-        GameManager::getInstance()->setProjectData(nullptr);
-        start();
-        eval("var armed = false;");
-        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        startBusyBesideACulprit(std::string(c.work) + " this.updates = (this.updates || 0) + 1;");
         const double before = updateCostMs();
-        eval("armed = true;");
-        play.step(1);
-        ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/culprit.js") + ") is taken out"))
-            << ::testing::PrintToString(consoleLines());
+        takeTheCulpritOut();
         const double after = updateCostMs();
         EXPECT_LE(after, kDearerAtMost * before) << "ms per update: " << before << " before the stop, " << after << " after";
         ::testing::Test::RecordProperty(std::string("msBeforeAfter ") + c.name,
@@ -365,6 +426,143 @@ TEST_F(JsPluginGlueTest, AfterAStopEveryKindOfWorkRunsAsFastAsBefore) {
         EXPECT_EQ(eval("Rimo.plugins.getById(1).updates").asInt(), updates + 2);
         eval("armed = false;");
     }
+}
+
+// Once a stopped plugin's code is kept out and nothing holds it any more, the others' promise work (promise jobs,
+// async functions) and plain work cost what they cost before it was taken out: within a tenth, measured against the
+// same work beside the game (updateCostOverYardstick) before and after, in the same run.
+TEST_F(JsPluginGlueTest, AfterAStopTheOthersPromiseAndPlainWorkCostWhatTheyDidBefore) {
+    const struct {
+        const char* name;
+        const char* work; // the busy plugin's update adds to n
+    } cases[] = {
+        {"promise jobs", "for (var j = 0; j < 20000; ++j) Promise.resolve(j).then(function (v) { n += v; });"},
+        {"async functions", "var step = async function (i) { n += await i; }; for (var i = 0; i < 20000; ++i) step(i);"},
+        {"promise jobs and async functions",
+         "var step = async function (i) { n += await i; }; for (var i = 0; i < 10000; ++i) step(i);"
+         " for (var j = 0; j < 10000; ++j) Promise.resolve(j).then(function (v) { n += v; });"},
+        {"plain work", "var list = []; for (var i = 0; i < 20000; ++i) list.push({k: i, s: 'x' + i});"
+                       " n = JSON.stringify(list.sort(function (a, b) { return b.k - a.k; })).length;"},
+    };
+    shortLimitOnTheTestsClock();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startBusyBesideACulprit(std::string("var n = 0; ") + c.work);
+        // (a cost the keeping out adds shows in every measure; the machine's now and then, up or down, in one: the
+        // larger of two before, the least of up to three after)
+        const double before = std::max(updateCostOverYardstick(c.work), updateCostOverYardstick(c.work));
+        takeTheCulpritOut();
+        eval("armed = false;");
+        play.step(2);
+        double after = updateCostOverYardstick(c.work);
+        for (int again = 0; again < 2 && after > kAsDearAtMost * before; ++again)
+            after = std::min(after, updateCostOverYardstick(c.work));
+        EXPECT_LE(after, kAsDearAtMost * before)
+            << "an update's cost over the yardstick's: " << before << " before the stop, " << after << " after";
+        ::testing::Test::RecordProperty(std::string("costOverYardstickBeforeAfter ") + c.name,
+                                        std::to_string(before) + " " + std::to_string(after));
+    }
+}
+
+// A plugin's code that an earlier start left on the global (`globalThis.Lib = globalThis.Lib || {...}`, kept by the
+// restart) is still that plugin's: a loop in it stops that plugin, which alone is taken out, whoever calls the
+// library; the manager and the other plugins go on every frame. (A real endless loop under a real limit.)
+TEST_F(JsPluginGlueTest, CodeAPluginLeftOnTheGlobalInAnEarlierStartIsStillThatPlugins) {
+    const std::string library =
+        "(function () { globalThis.Lib = globalThis.Lib || { spin: function () { if (globalThis.armed) {"
+        " entered.push('lib'); for (;;) {} } } }; return { update: function () { if (globalThis.viaUpdate) Lib.spin(); } }; })()";
+    const struct {
+        const char* name;
+        bool viaUpdate;              // the plugin's own update calls the library
+        std::function<void()> trigger; // else a game script does, in every frame
+    } cases[] = {
+        {"called by the plugin's update", true, nullptr},
+        {"called by a game script", false,
+         [] {
+             rimo::runGameScript("the game's script", "test:Lib.spin", [](cocos2d::ScriptingCore* core, JSContext*) {
+                 return core->evalString("Lib.spin()");
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eval("delete globalThis.Lib; var entered = [], armed = false, viaUpdate = " +
+             std::string(c.viaUpdate ? "true" : "false") + ";");
+        writeGameFile("plugins/library.js", library + "\n");
+        writeGameFile("plugins/other.js", "({ update: function () { entered.push('other'); } })\n");
+        startWithCounterAnd({pluginRecord(2, "plugins/library.js", true), pluginRecord(3, "plugins/other.js", true)});
+        stepWith(c.trigger, 2);
+        // F5: the project starts again; the library is the first start's.
+        GameManager::getInstance()->restartProjectData();
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
+        eval("entered = []; armed = true;");
+        stepWith(c.trigger, 3);
+        const std::vector<std::string> stops = stopLines();
+        ASSERT_EQ(stops.size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_NE(stops[0].find("; plugin 2 (" + gameFile("plugins/library.js") +
+                                ") is taken out of the game until the next start."),
+                  std::string::npos)
+            << stops[0];
+        // none of the library runs again, and the manager and the other plugins go on every frame
+        expectOnlyTheOthersRun(c.trigger, "other,other,other,other,other", 1);
+        eval("armed = false;");
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+    }
+}
+
+// A script condition that calls a function a taken-out plugin put in the place of one of Rimo's fails as it failed
+// before (the function returns undefined at once), and says so once: not in every frame that asks it. (The sample's
+// door asks Rimo.variables.get every frame.)
+TEST_F(JsPluginGlueTest, AConditionThatCallsATakenOutPluginsFunctionSaysSoOnce) {
+    shortLimitOnTheTestsClock();
+    writeGameFile("plugins/variables.js",
+                  "(function () { var get = Rimo.variables.get; Rimo.variables.get = function (id) {"
+                  " if (globalThis.armed) for (;;) spendProcessorMs(1); return get.call(this, id); };"
+                  " return { update: function () {} }; })()\n");
+    eval("var armed = false;");
+    startWithCounterAnd({pluginRecord(2, "plugins/variables.js", true)});
+    play.step(2);
+    eval("armed = true;");
+    play.step(1);
+    ASSERT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/variables.js") + ") is taken out"));
+    const size_t linesAtTheStop = consoleLines().size();
+    const std::string logAtTheStop = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+    const int counted = count();
+    play.step(10);
+    // the script's error on the console, and the condition's line in the action log: once
+    const std::vector<std::string> lines = consoleLines();
+    const std::vector<std::string> added(lines.begin() + static_cast<long>(linesAtTheStop), lines.end());
+    EXPECT_EQ(added, std::vector<std::string>{"action:1:TypeError: Rimo.variables.get(...) is undefined\n"});
+    const std::string log = TempFolder::read(rimo::ActionLog::actionLog().currentPath());
+    const std::string logAdded = log.substr(std::min(logAtTheStop.size(), log.size()));
+    const auto conditionLines = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("Runtime error in linkConditionScript"); at != std::string::npos;
+             at = text.find("Runtime error in linkConditionScript", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(conditionLines(logAdded), 1u) << logAdded;
+    // the door stays shut, and the game goes on
+    rimo::Object* door = play.findObject("Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(play.currentAction(door), 1);
+    EXPECT_EQ(count(), counted + 10);
+    // a condition that fails for a reason of its own still says so every time
+    rimo::data::JsonDocument record;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(R"({"id": 1, "type": 24, "ignored": false, "condAnd": false,)"
+                                              R"( "notFlag": false, "script": {"script": "noSuchName > 1"}})",
+                                              record, nullptr));
+    auto* condition =
+        dynamic_cast<rimo::data::ObjectActionLinkConditionScriptData*>(rimo::data::ObjectActionLinkConditionScriptData::create(record));
+    ASSERT_NE(condition, nullptr);
+    const size_t before = TempFolder::read(rimo::ActionLog::actionLog().currentPath()).size();
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(door->getCurrentObjectAction()->checkLinkConditionScript(condition));
+    const std::string later = TempFolder::read(rimo::ActionLog::actionLog().currentPath()).substr(before);
+    EXPECT_EQ(conditionLines(later), 3u) << later;
 }
 
 // However the stopped plugin's code is reached, the plugin record that ran is taken out, once, with one line

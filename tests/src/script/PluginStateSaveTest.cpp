@@ -201,7 +201,8 @@ TEST_F(PluginStateSave, AStateTextIsKeptWhenJsonParseTakesIt) {
     eval(R"JS(var texts = ['{broken', '', ' ', '[1,]', '{"a":1,}', '01', '1.', '.5', '-', '1e', '+1', 'tru', 'nul',
         '[1 2]', '{"a" 1}', '{1:2}', '{"a":}', '"\\x"', '"\\u12"', '"a\tb"', '[]]', '[[]', '{} {}', '"abc',
         '\u00a0{}', '\ufeff{}', '[1]\0', '"\\\0"', '{"a":1}\n', ' [ 1 , -0.5e+3 , "\\u00e9\\/" , true , false , null , {} ] ',
-        '["\\ud800", "\u00e9\ud83d"]', '1E5', '-0', '"\u007f"', '[[[[[[[[[[1]]]]]]]]]]', '{"":{"":[{}]}}'];
+        '["\\ud800", "\u00e9\ud83d"]', '1E5', '-0', '"\u007f"', '[[[[[[[[[[1]]]]]]]]]]', '{"":{"":[{}]}}',
+        '"\\\ud800"', '{"a": "\\\udc00x"}', '"\\\\\ud800"', '[\ud800]', '"\ud800\\"'];
         var stateText = ''; plugins.getPluginInternals = function () { return stateText; };)JS");
     const int count = eval("texts.length").asInt();
     for (int i = 0; i < count; ++i) {
