@@ -191,6 +191,8 @@ long long ScriptWatchdog::heldBytes(JSContext* cx) {
 }
 
 void ScriptWatchdog::setMemoryTrigger(long long scriptsNow) {
+    // (a new bound, or the scripts found under it: the looks that found no plugin's code start afresh)
+    _memoryDeferrals = 0;
     const long long bound = _memoryBound.load();
     _memoryTrigger = bound > 0 ? residentBytes() + std::max(0ll, bound - scriptsNow) : 0;
 }

@@ -208,9 +208,12 @@ TEST_F(ScriptLimitTablesTest, AHangingPluginIsStoppedAloneAtEverySpeed) {
             << ::testing::PrintToString(consoleLines()) << frozenMs;
         EXPECT_EQ(consoleHas("What was left of the call was skipped this once."), row.othersCut)
             << ::testing::PrintToString(consoleLines());
-        // (a native call can't be ended: it is stopped once it is back in the plugin's code)
+        // (a native call can't be ended: it is stopped once it is back in the plugin's code; a queue that doubles has
+        // its jobs held back at the stop run once the plugin is kept out, each returning at once, which takes a while
+        // more: 1.25 s after a stop at 2 s here, three times the limit in the address-checking build)
         if (std::string(row.name).rfind("a native call", 0) != 0) {
-            EXPECT_LT(frozenMs, limit * 1e3 + 1000.0);
+            const bool doubling = std::string(row.name).rfind("a queue that doubles", 0) == 0;
+            EXPECT_LT(frozenMs, limit * 1e3 * (doubling ? 4.0 : 1.0) + 1000.0);
         }
         // (ended at its next check: the native call's caller, not the code after the update)
         EXPECT_NE(eval("results.join()").asString(), "after,after,after");
@@ -358,5 +361,6 @@ TEST_F(ScriptLimitTablesTest, ANativeCallPastTheLimitAsAPluginsLastWorkIsNeverHe
     }
     rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
 }
+
 
 } // namespace script_limit_tables_test
