@@ -284,7 +284,6 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what) {
     if (!_thread.joinable()) {
         // Called on the main thread: its processor clock is the one to watch.
         _cpuClock = ownProcessorClock();
-        _cpuClockKnown = true;
         _thread = std::thread(&ScriptWatchdog::watch, this);
         _sleeping = false;
     }

@@ -201,7 +201,6 @@ private:
     bool _quit = false;                           // under _mutex
     ProcessorClock _clock;                        // under _mutex
     clockid_t _cpuClock = CLOCK_THREAD_CPUTIME_ID; // the main thread's processor clock, set at its first call
-    std::atomic<bool> _cpuClockKnown{false};
 
     // Main thread only.
     int _depth = 0;
