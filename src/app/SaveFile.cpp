@@ -57,13 +57,17 @@ LoadTargets loadTargetsFromBits(int loadBit) {
     return targets;
 }
 
-bool saveSlotFromValue(double value, int& slot) {
-    const double whole = std::trunc(value);
-    if (!std::isfinite(whole) || whole < std::numeric_limits<int>::min() ||
-        whole > std::numeric_limits<int>::max())
+bool wholeIntFromValue(double value, int& whole) {
+    const double truncated = std::trunc(value);
+    if (!std::isfinite(truncated) || truncated < std::numeric_limits<int>::min() ||
+        truncated > std::numeric_limits<int>::max())
         return false;
-    slot = static_cast<int>(whole);
+    whole = static_cast<int>(truncated);
     return true;
+}
+
+bool saveSlotFromValue(double value, int& slot) {
+    return wholeIntFromValue(value, slot);
 }
 
 std::string saveFileName(int slot) {

@@ -30,8 +30,10 @@ struct LoadTargets {
 };
 LoadTargets loadTargetsFromBits(int loadBit);
 
-// The slot of a value (truncated toward zero); false for a value that names no int (NaN, infinite, out of
+// The int a value names, truncated toward zero; false for a value that names none (NaN, infinite, out of
 // range).
+bool wholeIntFromValue(double value, int& whole);
+// The slot of a value, as wholeIntFromValue reads it.
 bool saveSlotFromValue(double value, int& slot);
 // "play_<slot>.json".
 std::string saveFileName(int slot);

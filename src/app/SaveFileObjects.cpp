@@ -1,9 +1,16 @@
 // The objects of a save file: writing the records of the player group, of every scene layer's created
-// objects and of the carried take-over states, and putting them back into a scene. A saved record goes
-// back onto the first placed object of its type in its layer that no earlier record took (a placed object
-// of part 0, and a player placed at a start point, takes a record of any part); a record that finds none is
+// objects and of the carried take-over states, and putting them back into a scene.
+//
+// Players first: a record whose object plays a player (object variable 13, 1 to 4) is that player's, whatever
+// type the player had become (a changed object takes over the variables, the player's among them). It goes
+// back onto the object that plays that player now when that is of its type (whatever start point the stage's
+// draw gave it), else it is made anew and the object that played the player in its place is removed; a player
+// the file does not hold (gone at the save) is removed too, so that after the load each player plays once, as
+// saved. Then the other records: each goes back onto the first placed object of its type in its layer that
+// no earlier record took (a placed object of part 0 takes a record of any part); a record that finds none is
 // made anew when its type is among the objects that were not to reappear or its part has not been made yet.
-// The records left are made anew after all layers.
+// The records left are made anew after all layers. A record restored onto an object gives it every member it
+// holds: place, layer, play data, the scene it was first made in, its placed part and its initial action.
 //
 // A connected object is its base's: the rebuilt base makes it again, so its record goes back onto that one
 // rather than making a second one that stays where the base was. Each record of a layer's objects says which
@@ -30,7 +37,8 @@
 // Records are read as the writer writes them; a record whose members are missing or of another kind reads
 // them as 0 (and an object type that does not exist, or a layer the scene lacks, restores nothing). A file
 // is not trusted for its size: a layer takes no more records than the objects it can hold, and the rest
-// are reported in one line; a saved instance id above kMaxSavedInstanceId leaves the scene's ids alone.
+// are reported in one line; a saved instance id above kMaxSavedInstanceId leaves the scene's ids alone, and
+// one that names no int (a type's single instance too) is read as no id, with one line for the record.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -51,6 +59,7 @@
 #include "object/ObjectTemplateMove.h"
 #include "animation/Player.h"
 #include "action/ObjectAction.h"
+#include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -117,6 +126,30 @@ int initialActionOf(const JsonReader& record) {
     return record.has("initialActionId") ? record.readInt("initialActionId") : -1;
 }
 
+// The placed part of that id in that scene's data; null when there is none.
+rimo::data::ScenePartObjectData* scenePartOf(int sceneId, unsigned int partId) {
+    rimo::data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    rimo::data::SceneData* data =
+        project && sceneId > 0 && partId > 0 ? project->getSceneData(sceneId) : nullptr;
+    __Dictionary* parts = data ? data->getScenePartObjectList() : nullptr;
+    Ref* part = parts ? parts->objectForKey(static_cast<intptr_t>(partId)) : nullptr;
+    return dynamic_cast<rimo::data::ScenePartObjectData*>(part);
+}
+
+constexpr int kPlayers = 4;
+
+// The player a record's object plays (object variable 13 of its play data), 1 to 4; 0 when none.
+int playerOf(const JsonReader& record) {
+    const JsonReader variables = record["playData"]["variableList"];
+    for (size_t i = 0; i < variables.size(); ++i) {
+        if (variables.at(i).readInt("id") != rimo::data::PlayerIDId) continue;
+        int player = 0;
+        if (!rimo::wholeIntFromValue(variables.at(i).readDouble("value"), player)) return 0;
+        return player >= 1 && player <= kPlayers ? player : 0;
+    }
+    return 0;
+}
+
 // Places a restored object at p: position, mirrored variables, physics node, scale from its variables.
 void placeObject(rimo::Object* object, const Vec2& p) {
     object->setPosition(p);
@@ -160,18 +193,18 @@ void restoreObject(rimo::Scene* scene, rimo::Object* object, const JsonReader& r
                    TypeStarts& starts) {
     rimo::data::ObjectData* type = object->getObjectData();
     if (rimo::data::PlayObjectData* play = playDataFrom(record, type, typeId, starts)) object->setPlayObjectData(play);
-    // A player placed at a start point takes the record's start point, the one it stood at when saved.
-    const rimo::data::ScenePartObjectData* placedFrom = object->getScenePartObjectData();
-    const unsigned int savedPart = record.readUint("scenePartsId");
-    if (placedFrom && placedFrom->isStartPointObject() && savedPart != object->getScenePartsId() &&
-        scene->getSceneData() && scene->getSceneData()->getScenePartObjectList()) {
-        auto* part = dynamic_cast<rimo::data::ScenePartObjectData*>(
-            scene->getSceneData()->getScenePartObjectList()->objectForKey(static_cast<intptr_t>(savedPart)));
-        if (part && part->isStartPointObject()) {
-            object->setScenePartObjectData(part);
-            object->setScenePartsId(savedPart);
-        }
+    // Where it was first made and its placed part (a player restored onto the one a start point placed stood
+    // at the start point of its save, or came from another stage), and its initial action.
+    const int sceneId = record.readInt("sceneId");
+    const unsigned int partId = record.readUint("scenePartsId");
+    if (sceneId != object->getSceneIdOfFirstCreated() || partId != object->getScenePartsId()) {
+        object->setScenePartObjectData(scenePartOf(sceneId, partId));
+        object->setScenePartsId(partId);
+        if (rimo::data::ObjectReappearData* reappear = object->getObjectReappearData())
+            reappear->setScenePartsId(partId);
     }
+    object->setSceneIdOfFirstCreated(sceneId);
+    if (record.has("initialActionId")) object->setInitialActionId(record.readInt("initialActionId"));
     rimo::data::PlayObjectData* play = object->getPlayObjectData();
     rimo::data::PlaySwitchData* disabled = play ? play->getSwitchData(rimo::data::DisabledId) : nullptr;
     if (disabled && disabled->getValue()) {
@@ -216,13 +249,8 @@ rimo::Object* createObject(rimo::Scene* scene, rimo::SceneLayer* layer, const Js
     const int sceneId = record.readInt("sceneId");
     object->setSceneIdOfFirstCreated(sceneId);
     object->setScenePartsId(partId);
-    if (sceneId > 0 && partId > 0) {
-        rimo::data::SceneData* data = project->getSceneData(sceneId);
-        __Dictionary* parts = data ? data->getScenePartObjectList() : nullptr;
-        if (parts)
-            object->setScenePartObjectData(
-                dynamic_cast<rimo::data::ScenePartObjectData*>(parts->objectForKey(static_cast<intptr_t>(partId))));
-    }
+    if (rimo::data::ScenePartObjectData* part = scenePartOf(sceneId, partId))
+        object->setScenePartObjectData(part);
     if (rimo::data::PlayObjectData* play = playDataFrom(record, type, typeId, starts)) object->setPlayObjectData(play);
     rimo::data::PlayObjectData* play = object->getPlayObjectData();
     const bool menu = scene->getSceneData() && scene->getSceneData()->getId() == rimo::Scene::MENU_SCENE_ID;
@@ -277,24 +305,19 @@ bool carriedNow(rimo::Object* object) {
 }
 
 // The objects of a layer's creation list that records can go onto, for finding the first of a type and a part
-// (an object of part 0, or a player placed at a start point, takes any) that no record took yet, not in
-// flight, and with freeOnly not carried; each object is passed over once whatever the number of records, so
-// that matching grows with the records, not with their square or cube.
+// (an object of part 0 takes any) that no record took yet, not in flight, not one of the players (taken) and
+// with freeOnly not carried; each object is passed over once whatever the number of records, so that
+// matching grows with the records, not with their square or cube.
 class LayerCandidates {
 public:
-    explicit LayerCandidates(__Array* list) {
+    LayerCandidates(__Array* list, const std::set<rimo::Object*>& taken) {
         Ref* item = nullptr;
         CCARRAY_FOREACH(list, item) {
             auto* object = static_cast<rimo::Object*>(item);
-            if (inFlight(object)) continue;
+            if (inFlight(object) || taken.count(object)) continue;
             const size_t at = _objects.size();
             _objects.emplace_back(object);
-            // A player the scene placed at a start point stands at the one the draw gave it, which need not be
-            // the one the file's player stood at: it takes a record of its type from any part, as one of part
-            // 0 does (else the saved player would be made beside it, and the stage would show it twice).
-            const rimo::data::ScenePartObjectData* placedFrom = object->getScenePartObjectData();
-            const unsigned int part =
-                placedFrom && placedFrom->isStartPointObject() ? 0u : object->getScenePartsId();
+            const unsigned int part = object->getScenePartsId();
             for (const bool freeOnly : {false, true}) {
                 if (freeOnly && carriedNow(object)) continue;
                 _queues[Key{typeIdOf(object), part, freeOnly}].order.push_back(at);
@@ -450,7 +473,8 @@ void leaveOutShotsInFlight(Scene* scene, JsonValue& playData) {
             if (id == data::InstanceCountId) {
                 variable["value"].SetDouble(static_cast<double>(others.size()));
             } else if (id == data::SingleInstanceIDId) {
-                const int single = static_cast<int>(entry.readDouble("value"));
+                int single = 0;
+                if (!wholeIntFromValue(entry.readDouble("value"), single)) continue;
                 if (std::find(shots->second.begin(), shots->second.end(), single) == shots->second.end()) continue;
                 variable["value"].SetDouble(others.empty() ? 0.0 : *std::min_element(others.begin(), others.end()));
             }
@@ -570,11 +594,11 @@ public:
         for (SceneLayer* layer : sceneLayers(_scene)) {
             std::vector<Object*>& matched = _matchedIn[layer];
             // Taken before any record is restored: restoring can move objects to other layers.
-            LayerCandidates candidates(layer->getCreateObjectList());
+            LayerCandidates candidates(layer->getCreateObjectList(), _fromRecords);
             for (size_t i = 0; i < objects.size(); ++i) {
                 const JsonReader record = objects.at(i);
                 if (record.readInt("layerId") != layer->getLayerId()) continue;
-                if (carriedRecord(record)) continue;
+                if (carriedRecord(record) || _playerRecords.count(&record.get())) continue;
                 const int typeId = record.readInt("id");
                 const unsigned int partId = record.readUint("scenePartsId");
                 // A record that says nothing carries it is not one of what a base carries now.
@@ -600,19 +624,81 @@ public:
         makeLeftOver(remembered);
     }
 
-    // The player-group records, made only when the scene's layers hold no player-group object; test-play-only
-    // types and players whose layer the scene lacks are skipped.
-    void players(const JsonReader& root) {
-        __Array* present = _scene->getObjectAllObjGroup(data::ObjectData::kGroupPlayer, false, SceneLayer::kTypeScene);
-        if (present && present->count() > 0) return;
+    // Each player the file holds, from its first record that names it (of the objects' list, else of the
+    // player group's; one a base carries is left to its base): onto the object that plays it now when that is
+    // of the record's type, else made anew, and every other object that plays it (the start point's, of the
+    // type the player had before it changed) is removed once the record's stands. A player the file does not
+    // hold was gone at the save: the objects that play it now are removed. A record that can't be made (its
+    // type does not exist or is test-play only, or its layer is not there) removes nothing.
+    void players(const JsonReader& root, const LoadTargets& targets) {
+        std::map<int, std::pair<JsonReader, const char*>> held;
+        auto consider = [&](const JsonReader& record, const char* typeKey) {
+            const int player = playerOf(record);
+            if (player == 0 || carriedRecord(record) || held.count(player)) return;
+            held.emplace(player, std::make_pair(record, typeKey));
+        };
+        const JsonReader objects = root["initObjDataList"];
+        for (size_t i = 0; i < objects.size(); ++i)
+            consider(objects.at(i), "id");
+        const JsonValue& group = root["playerDataList"].get();
+        if (targets.scene && group.IsObject()) {
+            for (auto member = group.MemberBegin(); member != group.MemberEnd(); ++member)
+                consider(JsonReader(member->value), "objectId");
+        }
+        for (int player = 1; player <= kPlayers; ++player) {
+            std::vector<RefPtr<Object>> standing = playing(player);
+            const auto saved = held.find(player);
+            if (saved == held.end()) {
+                for (const RefPtr<Object>& object : standing) object->removeSelf(false, true);
+                continue;
+            }
+            const JsonReader& record = saved->second.first;
+            _playerRecords.insert(&record.get());
+            const int typeId = record.readInt(saved->second.second);
+            Object* restored = nullptr;
+            for (const RefPtr<Object>& object : standing) {
+                if (typeIdOf(object.get()) != typeId) continue;
+                restored = object.get();
+                restore(restored, record, typeId);
+                break;
+            }
+            if (!restored) {
+                data::ObjectData* type = project()->getObjectData(typeId);
+                SceneLayer* layer = _scene->getSceneLayer(record.readInt("layerId"));
+                if (type && !type->getTestplayOnly() && layer)
+                    restored = make(layer, record, typeId, _leftOutPlayers);
+                if (!restored) continue;
+            }
+            _madeForPlayers.insert(restored);
+            // The camera that followed the one removed follows the player as it was saved.
+            Camera* camera = _scene->getCamera();
+            for (const RefPtr<Object>& object : standing) {
+                if (object.get() == restored) continue;
+                if (camera && camera->getTargetObject() == object.get())
+                    camera->setTargetObject(restored, true);
+                object->removeSelf(false, true);
+            }
+        }
+    }
+
+    // The player group's records of objects that play no player, made only when the scene's layers hold no
+    // player-group object but the players' own; test-play-only types and records whose layer the scene lacks
+    // are skipped.
+    void playerGroup(const JsonReader& root) {
+        __Array* group =
+            _scene->getObjectAllObjGroup(data::ObjectData::kGroupPlayer, false, SceneLayer::kTypeScene);
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(group, item) {
+            if (!_madeForPlayers.count(static_cast<Object*>(item))) return;
+        }
         const JsonValue& players = root["playerDataList"].get();
         if (!players.IsObject()) return;
         for (auto member = players.MemberBegin(); member != players.MemberEnd(); ++member) {
             const JsonReader record(member->value);
+            if (playerOf(record) != 0) continue;
             const int typeId = record.readInt("objectId");
             data::ObjectData* type = project()->getObjectData(typeId);
             if (!type || type->getTestplayOnly()) continue;
-            // A player whose layer the scene lacks has nowhere to be made.
             if (SceneLayer* layer = _scene->getSceneLayer(record.readInt("layerId")))
                 make(layer, record, typeId, _leftOutPlayers);
         }
@@ -662,6 +748,17 @@ public:
 private:
     data::ProjectData* project() const { return _manager->getProjectData(); }
 
+    // The objects of the scene's layers that play the player now, shots in flight aside.
+    std::vector<RefPtr<Object>> playing(int player) const {
+        std::vector<RefPtr<Object>> out;
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(_scene->getObjectAll(SceneLayer::kTypeScene), item) {
+            auto* object = static_cast<Object*>(item);
+            if (object->getPlayerId() == player && !inFlight(object)) out.emplace_back(object);
+        }
+        return out;
+    }
+
     void restore(Object* object, const JsonReader& record, int typeId) {
         restoreObject(_scene, object, record, typeId, _starts);
         keep(record, object);
@@ -684,6 +781,7 @@ private:
     }
 
     void keep(const JsonReader& record, Object* object) {
+        giveNoIdANewOne(record, object);
         const auto held = _idsHeld.emplace(object->getInstanceId(), object);
         if (!held.second && held.first->second != object) {
             object->getPlayObjectData()->setInstanceId(_scene->getObjectInstanceId(typeIdOf(object), false));
@@ -694,11 +792,36 @@ private:
         if (savedId > 0) _restored.emplace(savedId, object);
     }
 
+    // An instance id that names no int (a hand-made file's, in the record's member or its play data) is read
+    // as no id: the object takes a free one, and the record is named in one line.
+    void giveNoIdANewOne(const JsonReader& record, Object* object) {
+        data::PlayObjectData* play = object->getPlayObjectData();
+        data::PlayVariableData* own = play ? play->getVariableData(data::InstanceIDId) : nullptr;
+        int whole = 0;
+        double saved = 0.0;
+        if (record["instanceId"].isNumber() && !wholeIntFromValue(record.readDouble("instanceId"), whole))
+            saved = record.readDouble("instanceId");
+        else if (own && !wholeIntFromValue(own->getValue(), whole))
+            saved = own->getValue();
+        else
+            return;
+        play->setInstanceId(_scene->getObjectInstanceId(typeIdOf(object), false));
+        GameManager::actionLog(true,
+                               "A record of object type %d in layer %d of the save file holds the instance "
+                               "id %.17g, which is no id: the object takes the id %d.",
+                               typeIdOf(object), record.readInt("layerId"), saved, object->getInstanceId());
+    }
+
 public:
-    // Each type of which objects were made hands its count to all its instances.
+    // Each type of which objects were made or removed counts its objects in the scene's layers (the count
+    // the file's play state brought, plus one for each made, would count twice what a load in place kept)
+    // and hands the count to all its instances.
     void shareCounts() {
-        for (const int typeId : _countedTypes)
+        for (const int typeId : _countedTypes) {
+            const ssize_t count = _scene->getObjectAll(typeId, SceneLayer::kTypeScene)->count();
+            _scene->setObjectInstanceCount(typeId, static_cast<int>(count));
             _scene->updateObjectInstanceCount(typeId);
+        }
     }
 
     // An object of the scene's layers that no record restored, whose id a record's object holds, takes a free
@@ -807,6 +930,9 @@ private:
     std::map<int, Object*> _idsHeld;
     std::set<Object*> _fromRecords;
     std::set<int> _countedTypes;
+    // The records the players took, and the objects that play them after the load.
+    std::set<const JsonValue*> _playerRecords;
+    std::set<Object*> _madeForPlayers;
     size_t _leftOutObjects = 0;
     size_t _leftOutPlayers = 0;
 };
@@ -847,8 +973,14 @@ void settleSingleInstances(Scene* scene, data::PlayData* play, const JsonReader&
         const auto file = saved.find(typeId);
         const double wanted = file != saved.end() ? file->second : single->getValue();
         const std::set<int>& instances = running[typeId];
-        const int id = static_cast<int>(wanted);
-        const double value = id == 0 || instances.count(id) ? wanted : lowestOf(instances);
+        int id = 0;
+        const bool named = wholeIntFromValue(wanted, id);
+        if (!named && file != saved.end())
+            GameManager::actionLog(true,
+                                   "The save file's single instance of object type %d, %.17g, is no id: it "
+                                   "names the type's lowest running instance.",
+                                   typeId, wanted);
+        const double value = named && (id == 0 || instances.count(id)) ? wanted : lowestOf(instances);
         if (single->getValue() != value) single->setValue(value);
     }
 }
@@ -858,7 +990,6 @@ void settleSingleInstances(Scene* scene, data::PlayData* play, const JsonReader&
 // plays keeps what its variable holds.
 void nameThePlayers(Scene* scene, data::PlayData* play) {
     if (!play) return;
-    constexpr int kPlayers = 4;
     std::vector<Object*> players(kPlayers + 1, nullptr);
     Ref* item = nullptr;
     CCARRAY_FOREACH(scene->getObjectAll(SceneLayer::kTypeScene), item) {
@@ -879,11 +1010,10 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
     if (!manager->getProjectData()) return;
     SavedObjects saved(scene, manager);
     saved.raiseInstanceIds(root, targets);
-    if (targets.objects) {
-        saved.takeovers(root);
-        saved.layers(root);
-    }
-    if (targets.scene) saved.players(root);
+    if (targets.objects) saved.takeovers(root);
+    if (targets.objects || targets.scene) saved.players(root, targets);
+    if (targets.objects) saved.layers(root);
+    if (targets.scene) saved.playerGroup(root);
     if (targets.objects) saved.carried();
     saved.shareCounts();
     saved.freeHeldIds();

@@ -6,6 +6,7 @@
 #include "object/BulletManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/GameManager.h"
 #include "base/RefPtr.h"
@@ -158,7 +159,7 @@ void Scene::countObjectInstances() {
         __Array* instances = getObjectAll(objectId, SceneLayer::kTypeScene);
         instances->addObjectsFromArray(getObjectAll(objectId, SceneLayer::kTypeMenu));
         data::PlayVariableData* single = type->getVariableData(data::SingleInstanceIDId);
-        if (instances->count() > 0 && single && static_cast<int>(single->getValue()) == 0) {
+        if (instances->count() > 0 && single && std::trunc(single->getValue()) == 0.0) {
             int lowest = 0;
             bool found = false;
             Ref* item = nullptr;

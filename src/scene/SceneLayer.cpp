@@ -238,7 +238,7 @@ void SceneLayer::pickStartPoints(__Array* parts, bool skipCarriedPlayers, int st
             if (part->getStartPointGroupIndex() != startPointGroupIndex) continue;
             data::PlayVariableData* playerObject =
                 play ? play->getCommonVariableData(data::PlayData::_1PObjectId + i) : nullptr;
-            int objectId = playerObject ? static_cast<int>(playerObject->getValue()) : -1;
+            int objectId = playerObject ? playerObject->getIntValue() : -1;
             if (objectId == -1 || !project->getObjectData(objectId)) {
                 auto* entry = line ? dynamic_cast<__Integer*>(line->getObjectAtIndex(i)) : nullptr;
                 objectId = entry ? entry->getValue() : -1;

@@ -245,7 +245,7 @@ void Scene::forceUpdateObjectInstanceId(int id, bool isMenu) {
 int Scene::getObjectInstanceCount(int objectId) const {
     data::PlayData* play = GameManager::getInstance()->getPlayData();
     data::PlayVariableData* count = play ? play->getVariableData(objectId, data::InstanceCountId) : nullptr;
-    return count ? static_cast<int>(count->getValue()) : 0;
+    return count ? count->getIntValue() : 0;
 }
 
 int Scene::setObjectInstanceCount(int objectId, int count) {

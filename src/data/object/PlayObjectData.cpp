@@ -379,7 +379,7 @@ double PlayObjectData::addHp(double delta) {
 
 namespace {
 int truncated(PlayVariableData* record) {
-    return record ? static_cast<int>(record->getValue()) : 0;
+    return record ? record->getIntValue() : 0;
 }
 } // namespace
 
@@ -523,7 +523,7 @@ void PlayObjectData::adjustSingleInstanceId(PlayVariableData* record) {
     SceneInstanceSource* scene = PlayData::getSceneInstanceSource();
     if (!scene) return;
     const int typeId = static_cast<int>(getId());
-    const int current = static_cast<int>(record->getValue());
+    const int current = truncated(record);
     if (scene->hasInstance(typeId, current)) return;
     int lowest = 0;
     if (!scene->findLowestInstanceId(typeId, this, &lowest)) return;

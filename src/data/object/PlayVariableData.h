@@ -14,6 +14,10 @@ public:
     // object.
     static PlayVariableData* create(const JsonValue& json);
 
+    // The value truncated toward zero as an int; 0 for a value that names none (NaN, infinite, out of range),
+    // as a file or a script may give it.
+    int getIntValue() const;
+
     // The definition; null for a record read from a save that nobody bound.
     virtual VariableData* getVariableData() const { return _definition.get(); }
     virtual void setVariableData(VariableData* definition) { _definition.set(definition); }

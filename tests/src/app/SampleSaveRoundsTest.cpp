@@ -24,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "SavedRecordTexts.h"
 #include "TempFolder.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
@@ -41,6 +42,7 @@
 
 using cocos2d::Vec2;
 using rimo::test::PlayHarness;
+using saved_record_texts::textOf;
 
 namespace sample_save_rounds_test {
 
@@ -66,19 +68,15 @@ using RecordKey = std::tuple<int, int, unsigned int, int, int, int>;
 struct SavedGame {
     std::string text;
     std::vector<std::pair<RecordKey, Vec2>> records; // "initObjDataList", sorted
+    // Every record of "initObjDataList", and every member of "playerDataList" with its name, member by member
+    // with the place and the last frame's move aside, as JSON texts, sorted.
+    std::vector<std::string> members;
     std::vector<std::string> players;                // the members of "playerDataList"
     size_t carried = 0;                              // entries of "initEndTakeoverObjList"
     // The scene, the common switches and variables and each type's record of the play state (their lists in
     // the order of their ids), and the plugins' state, each as its JSON text.
     std::map<std::string, std::string> state;
 };
-
-std::string textOf(const rapidjson::Value& value) {
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-    value.Accept(writer);
-    return out.GetString();
-}
 
 // The entries of a list of the play state, by id.
 std::string byId(const rapidjson::Value& list) {
@@ -106,8 +104,11 @@ SavedGame readSave(const std::string& path) {
     }
     std::sort(game.records.begin(), game.records.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto member = doc["playerDataList"].MemberBegin(); member != doc["playerDataList"].MemberEnd(); ++member)
-        game.players.push_back(member->name.GetString());
+    game.members = saved_record_texts::recordTexts(doc["initObjDataList"]);
+    for (const auto& member : doc["playerDataList"].GetObject()) game.players.push_back(member.name.GetString());
+    const std::vector<std::string> players = saved_record_texts::recordTexts(doc["playerDataList"]);
+    game.members.insert(game.members.end(), players.begin(), players.end());
+    std::sort(game.members.begin(), game.members.end());
     game.carried = doc["initEndTakeoverObjList"].Size();
     game.state["scene"] = textOf(doc["sceneData"]);
     game.state["common switches"] = byId(doc["playData"]["switchList"]);
@@ -322,6 +323,8 @@ protected:
         }
         EXPECT_EQ(again.players, loaded.players);
         EXPECT_EQ(again.carried, loaded.carried);
+        // Member by member.
+        saved_record_texts::expectSameLines(again.members, loaded.members, "records");
     }
 
     // A save right after a load holds the state the loaded one held.

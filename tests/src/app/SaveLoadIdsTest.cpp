@@ -1,5 +1,7 @@
-// After a load every id the game holds names an object the load made: the players' instance variables of a
-// two-player game, each type's single instance, and the carriers a hand-made file names (missing, in a loop,
+// After a load every id the game holds names an object the load made: each player the file holds is played by
+// one object, the one it was (of its saved type, id and place, whatever the stage's start points placed and
+// whatever type the player had changed into), the players' instance variables of a two-player game, each
+// type's single instance, and the carriers a hand-made file names (missing, in a loop,
 // itself, by a setting its carrier lacks, twice). Every load ends, every instance id names one object, and a
 // save right after loads, one after another, writes the file that was loaded.
 #include <gtest/gtest.h>
@@ -7,10 +9,12 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../scene/SceneFixture.h"
+#include "SavedRecordTexts.h"
 #include "TempFolder.h"
 #include "app/GameScene.h"
 #include "app/SaveFile.h"
@@ -18,6 +22,8 @@
 #include "data/object/PlayObjectData.h"
 #include "data/object/PlayVariableData.h"
 #include "data/object/PlaySwitchData.h"
+#include "action/ObjectAction.h"
+#include "data/object/ObjectCommandData.h"
 #include "object/ConnectObject.h"
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -170,6 +176,171 @@ TEST_F(SaveLoadIds, TwoPlayersAreNamedByTheirSavedIdsAfterEveryKindOfLoad) {
     }
 }
 
+// ---------------------------------------------------------------- players, whatever they became
+
+// The records of the players a file holds (object variable 13, from "initObjDataList"), by player.
+std::map<int, const JsonValue*> savedPlayers(const JsonDocument& file) {
+    std::map<int, const JsonValue*> players;
+    for (const auto& record : file["initObjDataList"].GetArray()) {
+        for (const auto& variable : record["playData"]["variableList"].GetArray()) {
+            const int player = variable["id"].GetInt() == rimo::data::PlayerIDId
+                                   ? static_cast<int>(variable["value"].GetDouble())
+                                   : 0;
+            if (player >= 1 && player <= 4) players.emplace(player, &record);
+        }
+    }
+    return players;
+}
+
+// Each object type's switches and variables in a file's play state, one line each. With settled, a type's
+// single instance (variable 21) as a load leaves it: the file's when it is 0 or names one of the file's
+// objects of the type, else the lowest of them (0 when there is none).
+std::vector<std::string> typeStates(const JsonDocument& file, bool settled = false) {
+    std::map<int, std::set<int>> saved;
+    for (const auto& record : file["initObjDataList"].GetArray())
+        saved[record["id"].GetInt()].insert(record["instanceId"].GetInt());
+    std::vector<std::string> out;
+    for (const auto& type : file["playData"]["objectList"].GetArray()) {
+        const int typeId = type["id"].GetInt();
+        const std::string prefix = "type " + std::to_string(typeId);
+        for (const auto& entry : type["switchList"].GetArray())
+            out.push_back(prefix + " switch " + std::to_string(entry["id"].GetInt()) + ": " +
+                          (entry["value"].GetBool() ? "on" : "off"));
+        for (const auto& entry : type["variableList"].GetArray()) {
+            double value = entry["value"].GetDouble();
+            const std::set<int>& ids = saved[typeId];
+            if (settled && entry["id"].GetInt() == rimo::data::SingleInstanceIDId && value != 0.0 &&
+                !ids.count(static_cast<int>(value)))
+                value = ids.empty() ? 0.0 : *ids.begin();
+            out.push_back(prefix + " variable " + std::to_string(entry["id"].GetInt()) + ": " +
+                          std::to_string(value));
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Saved on stage B of a game of one player, two of one type or two of two types, after the players changed
+// or went as each case has it, and loaded back onto stage B made again at once, in place onto a stage B whose
+// start points placed their players afresh, and from stage A with the fade; over several draws of the start
+// points. After each load, every player the file holds is played by exactly one object, of its
+// saved type, instance id and place, named by its instance variable; a player it doesn't hold by at most the
+// one the stage placed; and a save right after the load is the file, record by record.
+TEST_F(SaveLoadIds, EachSavedPlayerComesBackOnceAsItWasAfterEveryKindOfLoad) {
+    constexpr int kStageA = 1, kStageB = 2, kSecond = 2, kBeast = 3;
+    // A player changes type as the game's Change Object does it: the new object takes over its variables.
+    auto change = [this](int playerId, int into) {
+        rimo::Object* player = nullptr;
+        for (rimo::Object* object : play->objects())
+            if (object->getPlayerId() == playerId) player = object;
+        ASSERT_NE(player, nullptr);
+        rimo::data::JsonDocument doc;
+        const std::string json =
+            R"({"id": 1, "commandType": 3, "ignored": false, "instanceConfigurable": false, )"
+            R"("objectChange": {"objectId": )" + std::to_string(into) +
+            R"(, "createPosition": 0, "probability": 100, "takeOverVariables": true}})";
+        ASSERT_TRUE(rimo::data::JsonReader::parse(json, doc));
+        cocos2d::RefPtr<rimo::data::ObjectCommandData> command(
+            rimo::data::ObjectCommandObjectChangeData::create(doc));
+        ASSERT_NE(command.get(), nullptr);
+        player->getCurrentObjectAction()->execCommand(command.get());
+        play->step(2);
+    };
+    auto remove = [this](int playerId) {
+        for (rimo::Object* object : play->objects())
+            if (object->getPlayerId() == playerId) object->removeSelf(false, true);
+        play->step(2);
+    };
+    struct Case {
+        const char* what;
+        const char* game; // the fixture: one player, two of the same type or of two types
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"one player", "save-players-one", [] {}},
+        {"one player changed into a beast", "save-players-one", [&] { change(1, kBeast); }},
+        {"two players of one type", "save-players-same", [] {}},
+        {"two players of one type, player 1 gone", "save-players-same", [&] { remove(1); }},
+        {"two players of one type, player 2 gone", "save-players-same", [&] { remove(2); }},
+        {"two players of two types, player 1 changed into player 2's", "save-players-two",
+         [&] { change(1, kSecond); }},
+        {"two players of two types, player 2 changed into a beast", "save-players-two",
+         [&] { change(2, kBeast); }},
+    };
+    struct Load {
+        const char* what;
+        int fromScene;
+        int bits;
+    };
+    const Load loads[] = {
+        {"made again at once", kStageB, 15},
+        {"in place, onto fresh start points", kStageB, 11},
+        {"faded in from stage A", kStageA, 15},
+        {"made again at once, again", kStageB, 15},
+    };
+    auto playersOf = [this](int playerId) {
+        std::vector<rimo::Object*> out;
+        for (rimo::Object* object : play->objects())
+            if (object->getPlayerId() == playerId) out.push_back(object);
+        return out;
+    };
+    for (const Case& c : cases) {
+        for (unsigned int seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+            ASSERT_NE(startFixture(c.game, kStageA, seed), nullptr);
+            const size_t playerCount = playersOf(2).empty() ? 1 : 2;
+            auto fresh = [&](int sceneId) {
+                manager()->startScene(sceneId);
+                play->step(3);
+                ASSERT_EQ(play->scene()->getSceneData()->getId(), sceneId);
+                ASSERT_EQ(playersOf(1).size(), 1u);
+                ASSERT_EQ(playersOf(2).size(), playerCount - 1);
+            };
+            ASSERT_NO_FATAL_FAILURE(fresh(kStageB));
+            ASSERT_NO_FATAL_FAILURE(c.before());
+            setSlot(3);
+            JsonDocument file;
+            ASSERT_NO_FATAL_FAILURE(save(file));
+            const std::map<int, const JsonValue*> saved = savedPlayers(file);
+            ASSERT_FALSE(playerCount == 1 && saved.count(2));
+            for (const Load& load : loads) {
+                SCOPED_TRACE(load.what);
+                ASSERT_NO_FATAL_FAILURE(fresh(load.fromScene));
+                setSlot(3);
+                ASSERT_NO_FATAL_FAILURE(this->load(load.bits));
+                ASSERT_EQ(play->scene()->getSceneData()->getId(), kStageB);
+                for (int playerId = 1; playerId <= 2; ++playerId) {
+                    SCOPED_TRACE("player " + std::to_string(playerId));
+                    const std::vector<rimo::Object*> objects = playersOf(playerId);
+                    const auto record = saved.find(playerId);
+                    if (record == saved.end()) {
+                        EXPECT_LE(objects.size(), 1u);
+                        continue;
+                    }
+                    EXPECT_EQ(objects.size(), 1u);
+                    if (objects.size() != 1) continue;
+                    const JsonValue& r = *record->second;
+                    EXPECT_EQ(static_cast<int>(objects[0]->getObjectData()->getId()), r["id"].GetInt());
+                    EXPECT_EQ(objects[0]->getInstanceId(), r["instanceId"].GetInt());
+                    EXPECT_EQ(play->position(objects[0]),
+                              cocos2d::Vec2(static_cast<float>(r["px"].GetDouble()),
+                                            static_cast<float>(r["py"].GetDouble())));
+                    EXPECT_EQ(play_common(PlayData::_1PInstanceId + playerId - 1), r["instanceId"].GetInt());
+                }
+                expectIdsOfTheirOwn();
+                JsonDocument again;
+                ASSERT_NO_FATAL_FAILURE(save(again));
+                using namespace saved_record_texts;
+                expectSameLines(recordTexts(again["initObjDataList"]), recordTexts(file["initObjDataList"]),
+                                "objects");
+                expectSameLines(recordTexts(again["playerDataList"]), recordTexts(file["playerDataList"]),
+                                "player group");
+                expectSameLines(typeStates(again), typeStates(file, true), "object types");
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- single instances
 
 // A type's single instance (object variable 21) after a load, the file's value of it hand-made: a running
@@ -226,6 +397,64 @@ TEST_F(SaveLoadIds, ATypesSingleInstanceNamesARunningObjectAfterALoad) {
     const std::vector<rimo::Object*> now = ofType(kCrate);
     EXPECT_TRUE(std::any_of(now.begin(), now.end(), [single](rimo::Object* o) { return o->getInstanceId() == single; }))
         << single;
+}
+
+// A hand-made file whose crate record holds an instance id that is no int (1e300, 2^53 + 1), in its member
+// and its play data, and whose type's single instance is such a number too: each reads as no id. The load
+// ends with both crates, each with an id of its own, the single instance naming one of them, and a line for
+// the record and one for the single instance. Loaded rebuilt and in place.
+TEST_F(SaveLoadIds, AnIdThatIsNoIntIsReadAsNoId) {
+    constexpr int kCrate = 2;
+    TempFolder work("save-load-ids-no-int");
+    play = std::make_unique<rimo::test::PlayHarness>(work.path());
+    ASSERT_TRUE(play->load(fixture("save-restore"))) << play->error();
+    ASSERT_TRUE(play->start(1)) << play->error();
+    play->step(2);
+    ASSERT_EQ(ofType(kCrate).size(), 2u);
+    setSlot(8);
+    JsonDocument saved;
+    ASSERT_NO_FATAL_FAILURE(save(saved));
+    const std::pair<const char*, std::function<void(JsonValue&)>> numbers[] = {
+        {"1e300", [](JsonValue& v) { v.SetDouble(1e300); }},
+        {"2^53 + 1", [](JsonValue& v) { v.SetUint64((1ULL << 53) + 1); }},
+    };
+    for (const auto& [what, give] : numbers) {
+        for (const int bits : {15, 11}) {
+            SCOPED_TRACE(std::string(what) + ", load bits " + std::to_string(bits));
+            JsonDocument file;
+            file.CopyFrom(saved, file.GetAllocator());
+            bool changed = false;
+            for (auto& record : file["initObjDataList"].GetArray()) {
+                if (record["id"].GetInt() != kCrate || changed) continue;
+                changed = true;
+                give(record["instanceId"]);
+                for (auto& variable : record["playData"]["variableList"].GetArray())
+                    if (variable["id"].GetInt() == rimo::data::InstanceIDId) give(variable["value"]);
+            }
+            ASSERT_TRUE(changed);
+            for (auto& type : file["playData"]["objectList"].GetArray()) {
+                if (type["id"].GetInt() != kCrate) continue;
+                for (auto& variable : type["variableList"].GetArray())
+                    if (variable["id"].GetInt() == rimo::data::SingleInstanceIDId) give(variable["value"]);
+            }
+            write(file);
+            const size_t logged = TempFolder::read(work / "action_log.txt").size();
+            ASSERT_NO_FATAL_FAILURE(load(bits));
+            const std::vector<rimo::Object*> crates = ofType(kCrate);
+            ASSERT_EQ(crates.size(), 2u);
+            for (rimo::Object* crate : crates) EXPECT_GT(crate->getInstanceId(), 0);
+            expectIdsOfTheirOwn();
+            const double single = typeVariable(kCrate, rimo::data::SingleInstanceIDId);
+            EXPECT_TRUE(std::any_of(crates.begin(), crates.end(),
+                                    [single](rimo::Object* o) { return o->getInstanceId() == single; }))
+                << single;
+            const std::string log = TempFolder::read(work / "action_log.txt").substr(logged);
+            EXPECT_NE(log.find("A record of object type 2 in layer 1 of the save file holds the instance id"),
+                      std::string::npos)
+                << log;
+            EXPECT_NE(log.find("The save file's single instance of object type 2"), std::string::npos) << log;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- carriers of a hand-made file
