@@ -30,6 +30,8 @@
 #include "app/GameScene.h"
 #include "collision/PhysicsBase.h"
 #include "collision/PhysicsDisk.h"
+#include "action/ObjectAction.h"
+#include "data/object/ObjectCommandData.h"
 #include "data/object/PlayData.h"
 #include "data/object/PlayObjectData.h"
 #include "object/ConnectObject.h"
@@ -423,6 +425,65 @@ TEST_F(SampleSaveRounds, StageTwoWithItsWindmillSparksAndLanternsAndThePlayerOnT
     play->step(60);
     ASSERT_NO_FATAL_FAILURE(playRounds([] {}));
     ASSERT_NO_FATAL_FAILURE(expectTheDisksStayOnTheStage());
+}
+
+// The player changed into another object, as a transformation does it (Change Object: a walker takes over its
+// variables, its player number among them), saved and loaded by the game's requests round after round (the
+// pause menu is the player's, which the walker is not): one object plays player 1 after each load, the
+// walker, with its saved instance id and place, named by the player's instance variable, and no player stands
+// at the start point beside it; a save right after the load holds the records and the state the loaded one
+// held. (The walker took the player's single instance (variable 21) with the other variables, which names no
+// walker; the first load names the lowest running walker there, as after any load, and the state of the
+// object types is compared from the second round on.)
+TEST_F(SampleSaveRounds, APlayerChangedIntoAWalkerComesBackOnce) {
+    TempFolder work("sample-save-changed-player");
+    ASSERT_NO_FATAL_FAILURE(start(kStageOne, work.path()));
+    rapidjson::Document doc;
+    doc.Parse(R"({"id": 1, "commandType": 3, "ignored": false, "instanceConfigurable": false, "objectChange":
+        {"objectId": 2, "createPosition": 0, "probability": 100, "takeOverVariables": true}})");
+    ASSERT_FALSE(doc.HasParseError());
+    cocos2d::RefPtr<rimo::data::ObjectCommandData> change(
+        rimo::data::ObjectCommandObjectChangeData::create(doc));
+    ASSERT_NE(change.get(), nullptr);
+    player()->getCurrentObjectAction()->execCommand(change.get());
+    play->step(2);
+    ASSERT_EQ(player(), nullptr);
+    auto playersOne = [this] {
+        std::vector<rimo::Object*> out;
+        for (rimo::Object* object : play->objects())
+            if (object->getPlayerId() == 1) out.push_back(object);
+        return out;
+    };
+    ASSERT_EQ(playersOne().size(), 1u);
+    rimo::Object* changed = playersOne()[0];
+    ASSERT_EQ(static_cast<int>(changed->getObjectData()->getId()), kWalkerType);
+    const int id = changed->getInstanceId();
+    SavedGame before = saveByRequest(2);
+    // Where the file holds it.
+    auto savedPlace = [id](const SavedGame& game) {
+        for (const auto& record : game.records)
+            if (std::get<3>(record.first) == id) return record.second;
+        return Vec2(-1.0f, -1.0f);
+    };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(loadByRequest(2, kStageOne));
+        const std::vector<rimo::Object*> now = playersOne();
+        ASSERT_EQ(now.size(), 1u);
+        EXPECT_EQ(static_cast<int>(now[0]->getObjectData()->getId()), kWalkerType);
+        EXPECT_EQ(now[0]->getInstanceId(), id);
+        // (it walks in the frames of the load)
+        EXPECT_LE(play->position(now[0]).distance(savedPlace(before)), 8.0f);
+        EXPECT_EQ(play->commonVariable(rimo::data::PlayData::_1PInstanceId), id);
+        EXPECT_EQ(player(), nullptr);
+        const SavedGame again = saveByRequest(2);
+        // (the walker walks in the frames of the load and the save)
+        expectTheSameRecords(again, before, 8.0f);
+        SavedGame settled = before;
+        if (round == 1) settled.state["object types"] = again.state.at("object types");
+        expectTheSameState(again, settled);
+        before = again;
+    }
 }
 
 // A game whose block was emptied, saved and loaded, then left for the title (by the menu, or lost): the new
