@@ -2,13 +2,14 @@
 // was saved, however often. After every load each object type is there as often as when the game was saved,
 // and each physics part of the stage, the coin block is as the coin left it, the coins are those saved, the
 // player stands where it was saved, and a save made right after the load holds what the one it loaded held:
-// the records with their instance ids and carriers, the scene, the common switches and variables, each
-// object type's record of the play state and the plugins' state.
+// every record member by member (its place and its last frame's move aside), the scene, the common switches
+// and variables, each object type's record of the play state and the plugins' state.
 //
 // Stage 1 is saved with its coin taken, the lift (and the lantern on its hook) riding, fireballs in the air
 // and the walker hit once; stage 2 with its physics parts, windmill and lanterns.
 //
-// After every load the players' instance variables name the restored players.
+// After every load the players' instance variables name the restored players, and a player that had changed
+// into another object (a walker) comes back once, as that.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
