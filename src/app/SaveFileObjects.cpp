@@ -542,13 +542,14 @@ class SavedObjects {
 public:
     SavedObjects(Scene* scene, GameManager* manager) : _scene(scene), _manager(manager) {}
 
-    // The scene's ids go on above every id the records to be restored hold.
+    // The scene's ids go on above every id the records to be restored hold: with the scene's target alone,
+    // those of the players (of the objects' list too, where a player of another group than the player group
+    // is).
     void raiseInstanceIds(const JsonReader& root, const LoadTargets& targets) {
         auto follow = [this](const JsonReader& record) { followSavedInstanceId(_scene, record); };
-        if (targets.objects) {
-            const JsonReader objects = root["initObjDataList"];
-            for (size_t i = 0; i < objects.size(); ++i)
-                follow(objects.at(i));
+        const JsonReader objects = root["initObjDataList"];
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (targets.objects || (targets.scene && playerOf(objects.at(i)) != 0)) follow(objects.at(i));
         }
         const JsonValue& players = root["playerDataList"].get();
         if (targets.scene && players.IsObject()) {
@@ -588,7 +589,8 @@ public:
     void layers(const JsonReader& root) {
         const JsonReader objects = root["initObjDataList"];
         for (size_t i = 0; i < objects.size(); ++i) {
-            if (carriedRecord(objects.at(i))) _carried.push_back(objects.at(i));
+            if (carriedRecord(objects.at(i)) && !_playerRecords.count(&objects.at(i).get()))
+                _carried.push_back(objects.at(i));
         }
         std::vector<JsonReader> remembered;
         for (SceneLayer* layer : sceneLayers(_scene)) {
@@ -629,7 +631,9 @@ public:
     // of the record's type, else made anew, and every other object that plays it (the start point's, of the
     // type the player had before it changed) is removed once the record's stands. A player the file does not
     // hold was gone at the save: the objects that play it now are removed. A record that can't be made (its
-    // type does not exist or is test-play only, or its layer is not there) removes nothing.
+    // type does not exist or is test-play only, or its layer is not there) removes nothing. The other records
+    // of the objects' list that name a player the file holds (a hand-made file's) are left out, one line for
+    // each such player: each would be a second object playing it.
     void players(const JsonReader& root, const LoadTargets& targets) {
         std::map<int, std::pair<JsonReader, const char*>> held;
         auto consider = [&](const JsonReader& record, const char* typeKey) {
@@ -645,6 +649,16 @@ public:
             for (auto member = group.MemberBegin(); member != group.MemberEnd(); ++member)
                 consider(JsonReader(member->value), "objectId");
         }
+        std::map<int, int> twins;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const auto saved = held.find(playerOf(objects.at(i)));
+            if (saved == held.end() || &saved->second.first.get() == &objects.at(i).get()) continue;
+            _playerRecords.insert(&objects.at(i).get());
+            ++twins[saved->first];
+        }
+        for (const auto& twin : twins)
+            GameManager::actionLog(true, "The save file holds %d more records of player %d, left out.",
+                                   twin.second, twin.first);
         for (int player = 1; player <= kPlayers; ++player) {
             std::vector<RefPtr<Object>> standing = playing(player);
             const auto saved = held.find(player);

@@ -84,6 +84,7 @@ protected:
             ++held[object->getInstanceId()];
         }
         for (const auto& id : held) EXPECT_EQ(id.second, 1) << "instance id " << id.first << " held more than once";
+
     }
     std::vector<rimo::Object*> ofType(int typeId) const {
         std::vector<rimo::Object*> out;
@@ -221,11 +222,12 @@ std::vector<std::string> typeStates(const JsonDocument& file, bool settled = fal
 }
 
 // Saved on stage B of a game of one player, two of one type or two of two types, after the players changed
-// or went as each case has it, and loaded back onto stage B made again at once, in place onto a stage B whose
-// start points placed their players afresh, and from stage A with the fade; over several draws of the start
-// points. After each load, every player the file holds is played by exactly one object, of its
-// saved type, instance id and place, named by its instance variable; a player it doesn't hold by at most the
-// one the stage placed; and a save right after the load is the file, record by record.
+// or went as each case has it (one a player on layer 2 beside a cart that carries the type it became), and
+// loaded back onto stage B made again at once (with the objects, and with the players alone), in place onto a
+// stage B whose start points placed their players afresh, and from stage A with the fade; over several draws
+// of the start points. After each load, every player the file holds is played by exactly one object, of its
+// saved type, instance id, layer and place, named by its instance variable; a player it doesn't hold by none;
+// and a save right after the load is the file, record by record.
 TEST_F(SaveLoadIds, EachSavedPlayerComesBackOnceAsItWasAfterEveryKindOfLoad) {
     constexpr int kStageA = 1, kStageB = 2, kSecond = 2, kBeast = 3;
     // A player changes type as the game's Change Object does it: the new object takes over its variables.
@@ -266,6 +268,8 @@ TEST_F(SaveLoadIds, EachSavedPlayerComesBackOnceAsItWasAfterEveryKindOfLoad) {
          [&] { change(1, kSecond); }},
         {"two players of two types, player 2 changed into a beast", "save-players-two",
          [&] { change(2, kBeast); }},
+        {"one player on layer 2 changed into the beast a cart carries", "save-players-deep",
+         [&] { change(1, kBeast); }},
     };
     struct Load {
         const char* what;
@@ -277,6 +281,7 @@ TEST_F(SaveLoadIds, EachSavedPlayerComesBackOnceAsItWasAfterEveryKindOfLoad) {
         {"in place, onto fresh start points", kStageB, 11},
         {"faded in from stage A", kStageA, 15},
         {"made again at once, again", kStageB, 15},
+        {"made again at once, the players alone", kStageB, 7},
     };
     auto playersOf = [this](int playerId) {
         std::vector<rimo::Object*> out;
@@ -314,7 +319,7 @@ TEST_F(SaveLoadIds, EachSavedPlayerComesBackOnceAsItWasAfterEveryKindOfLoad) {
                     const std::vector<rimo::Object*> objects = playersOf(playerId);
                     const auto record = saved.find(playerId);
                     if (record == saved.end()) {
-                        EXPECT_LE(objects.size(), 1u);
+                        EXPECT_EQ(objects.size(), 0u);
                         continue;
                     }
                     EXPECT_EQ(objects.size(), 1u);
@@ -322,6 +327,7 @@ TEST_F(SaveLoadIds, EachSavedPlayerComesBackOnceAsItWasAfterEveryKindOfLoad) {
                     const JsonValue& r = *record->second;
                     EXPECT_EQ(static_cast<int>(objects[0]->getObjectData()->getId()), r["id"].GetInt());
                     EXPECT_EQ(objects[0]->getInstanceId(), r["instanceId"].GetInt());
+                    EXPECT_EQ(objects[0]->getLayerId(), r["layerId"].GetInt());
                     EXPECT_EQ(play->position(objects[0]),
                               cocos2d::Vec2(static_cast<float>(r["px"].GetDouble()),
                                             static_cast<float>(r["py"].GetDouble())));
@@ -331,12 +337,108 @@ TEST_F(SaveLoadIds, EachSavedPlayerComesBackOnceAsItWasAfterEveryKindOfLoad) {
                 JsonDocument again;
                 ASSERT_NO_FATAL_FAILURE(save(again));
                 using namespace saved_record_texts;
-                expectSameLines(recordTexts(again["initObjDataList"]), recordTexts(file["initObjDataList"]),
-                                "objects");
                 expectSameLines(recordTexts(again["playerDataList"]), recordTexts(file["playerDataList"]),
                                 "player group");
-                expectSameLines(typeStates(again), typeStates(file, true), "object types");
+                if (load.bits & 8) {
+                    expectSameLines(recordTexts(again["initObjDataList"]),
+                                    recordTexts(file["initObjDataList"]), "objects");
+                    expectSameLines(typeStates(again), typeStates(file, true), "object types");
+                    continue;
+                }
+                // The players alone were restored: their records are the file's.
+                const std::map<int, const JsonValue*> after = savedPlayers(again);
+                ASSERT_EQ(after.size(), saved.size());
+                for (const auto& player : saved)
+                    EXPECT_EQ(recordText(*after.at(player.first)), recordText(*player.second));
             }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- hand-made player records
+
+// A save of stage B with its one player, its player's records (in both lists) rewritten as a hand-made file
+// might have them. Whatever the load (made again with the objects or the players alone, or in place),
+// player 1 is played by exactly one object afterwards, every id names one object and variable 14 names the
+// player: the first of two records for the player; the player the stage placed when the record's type does
+// not exist or its layer is not there (nothing is lost); the saved player with a free id when its id is no
+// int.
+TEST_F(SaveLoadIds, AHandMadePlayerRecordLeavesOneObjectPlayingThePlayer) {
+    constexpr int kFirst = 1, kStageB = 2;
+    ASSERT_NE(startFixture("save-players-one", kStageB, 1), nullptr);
+    play->step(3);
+    setSlot(5);
+    JsonDocument saved;
+    ASSERT_NO_FATAL_FAILURE(save(saved));
+    const int savedId = static_cast<int>(play_common(PlayData::_1PInstanceId));
+    // Each record of player 1 in the file, of either list.
+    auto eachPlayerRecord = [](JsonDocument& file, const std::function<void(JsonValue&)>& edit) {
+        for (auto& record : file["initObjDataList"].GetArray())
+            if (savedVariable(record, rimo::data::PlayerIDId) == 1) edit(record);
+        for (auto& member : file["playerDataList"].GetObject())
+            if (savedVariable(member.value, rimo::data::PlayerIDId) == 1) edit(member.value);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(JsonDocument&)> edit;
+        int expectedId; // 0: any id of its own
+    };
+    const Case cases[] = {
+        {"two records for player 1",
+         [&](JsonDocument& file) {
+             auto& list = file["initObjDataList"];
+             for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+                 if (savedVariable(list[i], rimo::data::PlayerIDId) != 1) continue;
+                 JsonValue twin(list[i], file.GetAllocator());
+                 giveId(twin, 900);
+                 twin["px"].SetDouble(twin["px"].GetDouble() + 50.0);
+                 list.PushBack(twin, file.GetAllocator());
+                 break;
+             }
+         },
+         savedId},
+        {"a type that does not exist",
+         [&](JsonDocument& file) {
+             eachPlayerRecord(file,
+                              [](JsonValue& r) { (r.HasMember("id") ? r["id"] : r["objectId"]).SetInt(77); });
+         },
+         0},
+        {"a layer the stage lacks",
+         [&](JsonDocument& file) { eachPlayerRecord(file, [](JsonValue& r) { r["layerId"].SetInt(5); }); },
+         0},
+        {"an id of 1e300",
+         [&](JsonDocument& file) {
+             eachPlayerRecord(file, [](JsonValue& r) {
+                 r["instanceId"].SetDouble(1e300);
+                 for (auto& v : r["playData"]["variableList"].GetArray())
+                     if (v["id"].GetInt() == rimo::data::InstanceIDId) v["value"].SetDouble(1e300);
+             });
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        for (const int bits : {15, 7, 11}) {
+            SCOPED_TRACE(std::string(c.what) + ", load bits " + std::to_string(bits));
+            manager()->startScene(kStageB);
+            play->step(3);
+            setSlot(5);
+            JsonDocument file;
+            file.CopyFrom(saved, file.GetAllocator());
+            c.edit(file);
+            write(file);
+            ASSERT_NO_FATAL_FAILURE(load(bits));
+            std::vector<rimo::Object*> players;
+            for (rimo::Object* object : play->objects())
+                if (object->getPlayerId() == 1) players.push_back(object);
+            EXPECT_EQ(players.size(), 1u);
+            if (players.size() != 1) continue;
+            EXPECT_EQ(static_cast<int>(players[0]->getObjectData()->getId()), kFirst);
+            EXPECT_GT(players[0]->getInstanceId(), 0);
+            if (c.expectedId != 0) {
+                EXPECT_EQ(players[0]->getInstanceId(), c.expectedId);
+            }
+            EXPECT_EQ(play_common(PlayData::_1PInstanceId), players[0]->getInstanceId());
+            expectIdsOfTheirOwn();
         }
     }
 }
