@@ -84,7 +84,6 @@ protected:
             ++held[object->getInstanceId()];
         }
         for (const auto& id : held) EXPECT_EQ(id.second, 1) << "instance id " << id.first << " held more than once";
-
     }
     std::vector<rimo::Object*> ofType(int typeId) const {
         std::vector<rimo::Object*> out;
@@ -221,21 +220,22 @@ std::vector<std::string> typeStates(const JsonDocument& file, bool settled = fal
     return out;
 }
 
-// Saved on stage B of a game of one player, two of one type or two of two types, after the players changed
-// or went as each case has it (one a player on layer 2 beside a cart that carries the type it became), and
-// loaded back onto stage B made again at once (with the objects, and with the players alone), in place onto a
-// stage B whose start points placed their players afresh, and from stage A with the fade; over several draws
-// of the start points. After each load, every player the file holds is played by exactly one object, of its
-// saved type, instance id, layer and place, named by its instance variable; a player it doesn't hold by none;
-// and a save right after the load is the file, record by record.
-TEST_F(SaveLoadIds, EachSavedPlayerComesBackOnceAsItWasAfterEveryKindOfLoad) {
-    constexpr int kStageA = 1, kStageB = 2, kSecond = 2, kBeast = 3;
+struct PlayerCase {
+    const char* name;
+    const char* game;   // the fixture: one player, two of the same type or of two types
+    unsigned int draws; // seeds of the start points' draw (a player alone always draws the first)
+    int changed;        // the player that changes into type into (0: none)
+    int into;
+    int gone;           // the player removed before the save (0: none)
+};
+
+// Changes, removals and the players on the stage for the table below.
+class SavedPlayers : public SaveLoadIds, public ::testing::WithParamInterface<PlayerCase> {
+protected:
     // A player changes type as the game's Change Object does it: the new object takes over its variables.
-    auto change = [this](int playerId, int into) {
-        rimo::Object* player = nullptr;
-        for (rimo::Object* object : play->objects())
-            if (object->getPlayerId() == playerId) player = object;
-        ASSERT_NE(player, nullptr);
+    void change(int playerId, int into) {
+        std::vector<rimo::Object*> players = playersOf(playerId);
+        ASSERT_FALSE(players.empty());
         rimo::data::JsonDocument doc;
         const std::string json =
             R"({"id": 1, "commandType": 3, "ignored": false, "instanceConfigurable": false, )"
@@ -245,32 +245,42 @@ TEST_F(SaveLoadIds, EachSavedPlayerComesBackOnceAsItWasAfterEveryKindOfLoad) {
         cocos2d::RefPtr<rimo::data::ObjectCommandData> command(
             rimo::data::ObjectCommandObjectChangeData::create(doc));
         ASSERT_NE(command.get(), nullptr);
-        player->getCurrentObjectAction()->execCommand(command.get());
+        players.back()->getCurrentObjectAction()->execCommand(command.get());
         play->step(2);
-    };
-    auto remove = [this](int playerId) {
+    }
+    void remove(int playerId) {
+        for (rimo::Object* object : playersOf(playerId)) object->removeSelf(false, true);
+        play->step(2);
+    }
+    std::vector<rimo::Object*> playersOf(int playerId) const {
+        std::vector<rimo::Object*> out;
         for (rimo::Object* object : play->objects())
-            if (object->getPlayerId() == playerId) object->removeSelf(false, true);
-        play->step(2);
-    };
-    struct Case {
-        const char* what;
-        const char* game; // the fixture: one player, two of the same type or of two types
-        std::function<void()> before;
-    };
-    const Case cases[] = {
-        {"one player", "save-players-one", [] {}},
-        {"one player changed into a beast", "save-players-one", [&] { change(1, kBeast); }},
-        {"two players of one type", "save-players-same", [] {}},
-        {"two players of one type, player 1 gone", "save-players-same", [&] { remove(1); }},
-        {"two players of one type, player 2 gone", "save-players-same", [&] { remove(2); }},
-        {"two players of two types, player 1 changed into player 2's", "save-players-two",
-         [&] { change(1, kSecond); }},
-        {"two players of two types, player 2 changed into a beast", "save-players-two",
-         [&] { change(2, kBeast); }},
-        {"one player on layer 2 changed into the beast a cart carries", "save-players-deep",
-         [&] { change(1, kBeast); }},
-    };
+            if (object->getPlayerId() == playerId) out.push_back(object);
+        return out;
+    }
+};
+
+constexpr int kBeast = 3;
+const PlayerCase kPlayerCases[] = {
+    {"OnePlayer", "save-players-one", 1, 0, 0, 0},
+    {"OnePlayerChangedIntoABeast", "save-players-one", 1, 1, kBeast, 0},
+    {"TwoPlayersOfOneType", "save-players-same", 3, 0, 0, 0},
+    {"TwoPlayersOfOneTypePlayer1Gone", "save-players-same", 3, 0, 0, 1},
+    {"TwoPlayersOfOneTypePlayer2Gone", "save-players-same", 3, 0, 0, 2},
+    {"TwoPlayersOfTwoTypesPlayer1ChangedIntoPlayer2s", "save-players-two", 3, 1, 2, 0},
+    {"TwoPlayersOfTwoTypesPlayer2ChangedIntoABeast", "save-players-two", 3, 2, kBeast, 0},
+    {"OnePlayerOnLayer2ChangedIntoTheBeastACartCarries", "save-players-deep", 1, 1, kBeast, 0},
+};
+
+// Saved on stage B of a game of one player, two of one type or two of two types, after the players changed
+// or went as each case has it (one a player on layer 2 beside a cart that carries the type it became), and
+// loaded back onto stage B made again at once (with the objects, and with the players alone), in place onto a
+// stage B whose start points placed their players afresh, and from stage A with the fade; over several draws
+// of the start points. After each load, every player the file holds is played by exactly one object, of its
+// saved type, instance id, layer and place, named by its instance variable; a player it doesn't hold by none;
+// and a save right after the load is the file, record by record.
+TEST_P(SavedPlayers, EachComesBackOnceAsItWasAfterEveryKindOfLoad) {
+    constexpr int kStageA = 1, kStageB = 2;
     struct Load {
         const char* what;
         int fromScene;
@@ -283,77 +293,78 @@ TEST_F(SaveLoadIds, EachSavedPlayerComesBackOnceAsItWasAfterEveryKindOfLoad) {
         {"made again at once, again", kStageB, 15},
         {"made again at once, the players alone", kStageB, 7},
     };
-    auto playersOf = [this](int playerId) {
-        std::vector<rimo::Object*> out;
-        for (rimo::Object* object : play->objects())
-            if (object->getPlayerId() == playerId) out.push_back(object);
-        return out;
-    };
-    for (const Case& c : cases) {
-        for (unsigned int seed = 1; seed <= 3; ++seed) {
-            SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
-            ASSERT_NE(startFixture(c.game, kStageA, seed), nullptr);
-            const size_t playerCount = playersOf(2).empty() ? 1 : 2;
-            auto fresh = [&](int sceneId) {
-                manager()->startScene(sceneId);
-                play->step(3);
-                ASSERT_EQ(play->scene()->getSceneData()->getId(), sceneId);
-                ASSERT_EQ(playersOf(1).size(), 1u);
-                ASSERT_EQ(playersOf(2).size(), playerCount - 1);
-            };
-            ASSERT_NO_FATAL_FAILURE(fresh(kStageB));
-            ASSERT_NO_FATAL_FAILURE(c.before());
+    const PlayerCase& c = GetParam();
+    for (unsigned int seed = 1; seed <= c.draws; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_NE(startFixture(c.game, kStageA, seed), nullptr);
+        const size_t playerCount = playersOf(2).empty() ? 1 : 2;
+        auto fresh = [&](int sceneId) {
+            manager()->startScene(sceneId);
+            play->step(3);
+            ASSERT_EQ(play->scene()->getSceneData()->getId(), sceneId);
+            ASSERT_EQ(playersOf(1).size(), 1u);
+            ASSERT_EQ(playersOf(2).size(), playerCount - 1);
+        };
+        ASSERT_NO_FATAL_FAILURE(fresh(kStageB));
+        if (c.changed) {
+            ASSERT_NO_FATAL_FAILURE(change(c.changed, c.into));
+        }
+        if (c.gone) {
+            ASSERT_NO_FATAL_FAILURE(remove(c.gone));
+        }
+        setSlot(3);
+        JsonDocument file;
+        ASSERT_NO_FATAL_FAILURE(save(file));
+        const std::map<int, const JsonValue*> saved = savedPlayers(file);
+        ASSERT_FALSE(playerCount == 1 && saved.count(2));
+        for (const Load& load : loads) {
+            SCOPED_TRACE(load.what);
+            ASSERT_NO_FATAL_FAILURE(fresh(load.fromScene));
             setSlot(3);
-            JsonDocument file;
-            ASSERT_NO_FATAL_FAILURE(save(file));
-            const std::map<int, const JsonValue*> saved = savedPlayers(file);
-            ASSERT_FALSE(playerCount == 1 && saved.count(2));
-            for (const Load& load : loads) {
-                SCOPED_TRACE(load.what);
-                ASSERT_NO_FATAL_FAILURE(fresh(load.fromScene));
-                setSlot(3);
-                ASSERT_NO_FATAL_FAILURE(this->load(load.bits));
-                ASSERT_EQ(play->scene()->getSceneData()->getId(), kStageB);
-                for (int playerId = 1; playerId <= 2; ++playerId) {
-                    SCOPED_TRACE("player " + std::to_string(playerId));
-                    const std::vector<rimo::Object*> objects = playersOf(playerId);
-                    const auto record = saved.find(playerId);
-                    if (record == saved.end()) {
-                        EXPECT_EQ(objects.size(), 0u);
-                        continue;
-                    }
-                    EXPECT_EQ(objects.size(), 1u);
-                    if (objects.size() != 1) continue;
-                    const JsonValue& r = *record->second;
-                    EXPECT_EQ(static_cast<int>(objects[0]->getObjectData()->getId()), r["id"].GetInt());
-                    EXPECT_EQ(objects[0]->getInstanceId(), r["instanceId"].GetInt());
-                    EXPECT_EQ(objects[0]->getLayerId(), r["layerId"].GetInt());
-                    EXPECT_EQ(play->position(objects[0]),
-                              cocos2d::Vec2(static_cast<float>(r["px"].GetDouble()),
-                                            static_cast<float>(r["py"].GetDouble())));
-                    EXPECT_EQ(play_common(PlayData::_1PInstanceId + playerId - 1), r["instanceId"].GetInt());
-                }
-                expectIdsOfTheirOwn();
-                JsonDocument again;
-                ASSERT_NO_FATAL_FAILURE(save(again));
-                using namespace saved_record_texts;
-                expectSameLines(recordTexts(again["playerDataList"]), recordTexts(file["playerDataList"]),
-                                "player group");
-                if (load.bits & 8) {
-                    expectSameLines(recordTexts(again["initObjDataList"]),
-                                    recordTexts(file["initObjDataList"]), "objects");
-                    expectSameLines(typeStates(again), typeStates(file, true), "object types");
+            ASSERT_NO_FATAL_FAILURE(this->load(load.bits));
+            ASSERT_EQ(play->scene()->getSceneData()->getId(), kStageB);
+            for (int playerId = 1; playerId <= 2; ++playerId) {
+                SCOPED_TRACE("player " + std::to_string(playerId));
+                const std::vector<rimo::Object*> objects = playersOf(playerId);
+                const auto record = saved.find(playerId);
+                if (record == saved.end()) {
+                    EXPECT_EQ(objects.size(), 0u);
                     continue;
                 }
-                // The players alone were restored: their records are the file's.
-                const std::map<int, const JsonValue*> after = savedPlayers(again);
-                ASSERT_EQ(after.size(), saved.size());
-                for (const auto& player : saved)
-                    EXPECT_EQ(recordText(*after.at(player.first)), recordText(*player.second));
+                EXPECT_EQ(objects.size(), 1u);
+                if (objects.size() != 1) continue;
+                const JsonValue& r = *record->second;
+                EXPECT_EQ(static_cast<int>(objects[0]->getObjectData()->getId()), r["id"].GetInt());
+                EXPECT_EQ(objects[0]->getInstanceId(), r["instanceId"].GetInt());
+                EXPECT_EQ(objects[0]->getLayerId(), r["layerId"].GetInt());
+                EXPECT_EQ(play->position(objects[0]),
+                          cocos2d::Vec2(static_cast<float>(r["px"].GetDouble()),
+                                        static_cast<float>(r["py"].GetDouble())));
+                EXPECT_EQ(play_common(PlayData::_1PInstanceId + playerId - 1), r["instanceId"].GetInt());
             }
+            expectIdsOfTheirOwn();
+            JsonDocument again;
+            ASSERT_NO_FATAL_FAILURE(save(again));
+            using namespace saved_record_texts;
+            expectSameLines(recordTexts(again["playerDataList"]), recordTexts(file["playerDataList"]),
+                            "player group");
+            if (load.bits & 8) {
+                expectSameLines(recordTexts(again["initObjDataList"]),
+                                recordTexts(file["initObjDataList"]), "objects");
+                expectSameLines(typeStates(again), typeStates(file, true), "object types");
+                continue;
+            }
+            // The players alone were restored: their records are the file's.
+            const std::map<int, const JsonValue*> after = savedPlayers(again);
+            ASSERT_EQ(after.size(), saved.size());
+            for (const auto& player : saved)
+                EXPECT_EQ(recordText(*after.at(player.first)), recordText(*player.second));
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavedPlayers, ::testing::ValuesIn(kPlayerCases),
+                         [](const ::testing::TestParamInfo<PlayerCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- hand-made player records
 
