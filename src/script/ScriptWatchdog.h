@@ -134,18 +134,23 @@ public:
     // Keys of scripts stopped for running too long; refused by runGuardedScript until forgotten.
     bool isRefused(const std::string& key) const { return _refused.count(key) > 0; }
     void refuse(const std::string& key) { _refused.insert(key); }
-    // At every project start: every script may run again.
-    void forgetRefused() { _refused.clear(); }
+    // At every project start: every script may run again (and a slow call is said again).
+    void forgetRefused() {
+        _refused.clear();
+        _saidSlow.clear();
+    }
 
 private:
     friend bool runGuarded(const ScriptName&, const ScriptName&,
-                           const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*);
+                           const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool);
     // Why a call was stopped (or is to be looked into).
     enum class Stop : int { None, Time, Memory, WallTime };
     // The account of the call's own code (the manager's, the game's): a plugin's is its record's key, above 0.
     static constexpr int kOwnAccount = 0;
     // The keeper's code (script/ScriptKeepOut.h), returning from code kept out: never ended.
     static constexpr int kKeeperAccount = -1;
+    // A look that comes more than this much of the main thread's processor time after it was asked comes late.
+    static constexpr double kLateLook = 0.002;
     ScriptWatchdog() = default;
     // A call begins and ends (main thread): the watching thread sees them.
     void arm(JSContext* cx, const ScriptName& what);
@@ -168,8 +173,14 @@ private:
     void want(unsigned call, Stop why);
     void watch();
     static bool onInterrupt(JSContext* cx);
-    // Whether the look comes long after it was asked (main thread).
-    bool isLookLate();
+    // The main thread's processor time, as the watchdog reads it (main thread).
+    double processorNow();
+    // A look past the time limit (main thread): the time since the last look is charged to the code found innermost
+    // at both, and the code past the limit on its own is stopped; a look that came late (the time went by in code
+    // with no checks: a native call) times the call afresh once, and ends it where it stands the second time.
+    void lookPastTimeLimit(JSContext* cx, int account, bool wallTime);
+    // The line said once for each call left running past the limit in a native call (main thread).
+    void saySlow(const ScriptName& what);
 
     // Shared with the watching thread.
     std::atomic<unsigned> _calls{0};       // outermost calls begun
@@ -192,6 +203,9 @@ private:
     // long after it was asked comes after code that has no checks (a native call) and may have returned since.
     std::atomic<double> _askedAt{0.0};
     std::atomic<bool> _retime{false}; // the look found the time spent by code gone from the stack: time it afresh
+    std::atomic<double> _retimeAt{0.0}; // the main thread's processor time to time it from
+    std::atomic<bool> _sampling{false}; // the call is past its limit: the thread asks for a look at every tick
+    std::atomic<bool> _wallAsked{false}; // the thread asked for a look for the clock's limit in this call
 
     // _mutex: the thread's waits, the clock it reads, and the call's name and context while the thread uses them
     // (a call ends only once the thread is done with them).
@@ -211,6 +225,18 @@ private:
     bool _endedOthers = false;  // the code it ended had others' code beneath it (cut short with it)
     std::vector<std::string> _stoppedSources; // the script files on the stack at the stop
     int _stoppedScriptKey = 0;                // the innermost plugin key then
+    // The looks past the time limit in this call: whether it was timed afresh, the account found innermost at the
+    // last look and the processor time then, and each account's time found between two looks finding its code.
+    unsigned _lookedCall = 0;   // the call these are of (by its count)
+    bool _ownIsNative = false; // the call's own code is a native plugin's: the time no script's code took is its own
+    bool _retimed = false;
+    bool _lateSeen = false;     // a look came late in this call (the call is left running: saySlow)
+    int _lastAccount = 0;
+    bool _hasLast = false;
+    double _lastAt = 0.0;
+    double _passedAt = 0.0;     // the processor time of the first look in this pass
+    std::vector<std::pair<int, double>> _charges;
+    std::set<std::string> _saidSlow; // calls said to be slow since the project's start
     // Looks at memory past the bound that found no plugin's code to take for it, since the last stop for memory.
     static constexpr int kMemoryDeferrals = 3;
     int _memoryDeferrals = 0;
