@@ -371,6 +371,12 @@ void ScriptWatchdog::watch() {
     double processorFrom = 0.0;
     std::chrono::steady_clock::time_point wallFrom;
     std::chrono::steady_clock::time_point wallAskedAt;
+    double askedFrom = 0.0; // the main thread's processor time at the last request
+    // Past the limit, a call is looked at every half of the limit, no more often: a look disturbs what runs then (a
+    // regular expression being matched starts again), and one of less than half the limit is disturbed once at most.
+    const auto samplePeriod = [this] {
+        return std::max(std::chrono::duration<double>(kPeriod).count(), _timeLimit.load() / 2);
+    };
     while (!_quit) {
         if (!_inCall.load()) {
             // Asleep until the next call: no call runs, and nothing is read.
@@ -414,7 +420,8 @@ void ScriptWatchdog::watch() {
             if (firstSight) {
                 // (a call too short to be seen twice is looked at for the memory alone)
                 if (_memoryTrigger.load() > 0 && residentBytes() > _memoryTrigger.load()) why = Stop::Memory;
-            } else if (_sampling.load() || processor - processorFrom >= _timeLimit.load())
+            } else if (_sampling.load() ? processor - askedFrom >= samplePeriod()
+                                        : processor - processorFrom >= _timeLimit.load())
                 why = Stop::Time;
             else if (_memoryTrigger.load() > 0 && residentBytes() > _memoryTrigger.load())
                 why = Stop::Memory;
@@ -453,6 +460,7 @@ void ScriptWatchdog::watch() {
                     wallAskedAt = now;
                 }
                 want(timed, why);
+                askedFrom = processor;
                 ++_looksAsked;
                 JS_RequestInterruptCallback(_cx.load());
                 asked = true;
@@ -468,6 +476,17 @@ void ScriptWatchdog::watch() {
 bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     ScriptWatchdog& watchdog = getInstance();
     if (!watchdog._inCall.load() || watchdog._settling) return true;
+    if (watchdog._jobsUntil > 0.0) {
+        // The jobs held back at a stop run for a part of the limit a frame, looked at at every check: the rest wait,
+        // in their order, for the next frame.
+        if (watchdog.processorNow() < watchdog._jobsUntil) {
+            JS_RequestInterruptCallback(cx);
+        } else {
+            watchdog._jobsUntil = 0.0;
+            watchdog._jobsCut = true;
+            if (cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance()) core->holdBackQueuedJobs();
+        }
+    }
     // The code of a plugin taken out (whose keep-out waits while scripts are on the stack, or its promise jobs held
     // back at its stop, run once it is kept out) ends as it is found, and the keeper's own return from such code runs
     // on: the time they take is what the plugin left behind, already named, and the call is timed afresh from here.
@@ -557,7 +576,9 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
         account = kOwnAccount;
         end = true;
     }
-    if (!end && late) {
+    // (a late look finding the code the last look found: it ran before and after the time, which is its own)
+    const bool sameCode = _hasLast && _lastAccount == account;
+    if (!end && late && !sameCode) {
         _lateSeen = true;
         if (!_retimed) {
             // Nobody can be named for the time: the call is timed afresh from here, once.
@@ -679,8 +700,8 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
                 watchdog.stop(ScriptWatchdog::kOwnAccount, want);
         }
     }
-    if (watchdog._stop == ScriptWatchdog::Stop::None && watchdog._lookedCall == watchdog._calls.load() &&
-        watchdog._lateSeen)
+    if (watchdog._lateSeen && watchdog._stop == ScriptWatchdog::Stop::None &&
+        watchdog._lookedCall == watchdog._calls.load(std::memory_order_relaxed))
         watchdog.saySlow(where);
     if (watchdog._stop == ScriptWatchdog::Stop::None) {
         // The plugins taken out while scripts were on the stack: their code is kept out now that it is off it.
@@ -718,11 +739,38 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     logScriptLine(line);
     // The promise jobs the stop held back run now, the stopped plugin's code kept out, watched as a call of their own.
     if (!ownStopped && cocos2d::ScriptingCore::peekInstance() == core && core->isStarted())
-        runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
-            jobsCore->runQueuedJobs();
-            return true;
-        }, nullptr, false);
+        watchdog.runHeldBackJobs(core);
     return false;
+}
+
+void ScriptWatchdog::finishHeldBackJobs() {
+    cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+    if (!_jobsLeftIn || core != _jobsLeftIn || !core->isStarted()) {
+        _jobsLeftIn = nullptr;
+        return;
+    }
+    _jobsLeftIn = nullptr;
+    runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
+        jobsCore->runQueuedJobs();
+        return true;
+    }, nullptr, false);
+}
+
+void ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core) {
+    // (a queue that grew without end until its plugin's stop holds more jobs than the frame has time for: the
+    // taken-out plugin's code they call returns at once, and once an eighth of the limit is spent on it the rest
+    // waits, in its order, for the next frame; the others' jobs queued meanwhile run behind them)
+    _jobsLeftIn = nullptr;
+    _jobsCut = false;
+    _jobsUntil = processorNow() + _timeLimit.load() / 8;
+    JS_RequestInterruptCallback(core->getGlobalContext());
+    runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
+        jobsCore->runQueuedJobs();
+        return true;
+    }, nullptr, false);
+    _jobsUntil = 0.0;
+    if (_jobsCut && cocos2d::ScriptingCore::peekInstance() == core && core->isStarted()) _jobsLeftIn = core;
+    _jobsCut = false;
 }
 
 bool runGuardedScript(const ScriptName& where, const ScriptName& key,
@@ -732,6 +780,15 @@ bool runGuardedScript(const ScriptName& where, const ScriptName& key,
 
 bool runGuardedFrameScript(const ScriptName& where, const ScriptName& key,
                            const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
+    ScriptWatchdog& watchdog = ScriptWatchdog::getInstance();
+    // (the jobs a stop held back that the frame of the stop had no time for)
+    if (watchdog._jobsLeftIn && watchdog._depth == 0) {
+        cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+        if (core == watchdog._jobsLeftIn && core->isStarted())
+            watchdog.runHeldBackJobs(core);
+        else
+            watchdog._jobsLeftIn = nullptr;
+    }
     return runGuarded(where, key, body, nullptr, false);
 }
 

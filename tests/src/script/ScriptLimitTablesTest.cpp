@@ -154,6 +154,10 @@ TEST_F(ScriptLimitTablesTest, AHangingPluginIsStoppedAloneAtEverySpeed) {
          "({ update: function () { if (!globalThis.armed) return; armed = false; var f = function () {"
          " Promise.resolve().then(f); Promise.resolve().then(f); }; f(); } })",
          0, false},
+        {"a queue whose every job queues 128",
+         "({ update: function () { if (!globalThis.armed) return; armed = false; var f = function () {"
+         " for (var i = 0; i < 128; ++i) Promise.resolve().then(f); }; f(); } })",
+         0, false},
         {"an endless await loop",
          "({ update: function () { if (!globalThis.armed) return; armed = false; (async function () { for (;;) {"
          " work(0.01); await null; } })(); } })",
@@ -208,11 +212,9 @@ TEST_F(ScriptLimitTablesTest, AHangingPluginIsStoppedAloneAtEverySpeed) {
         EXPECT_EQ(consoleHas("What was left of the call was skipped this once."), row.othersCut)
             << ::testing::PrintToString(consoleLines());
         // (its code is charged from the first look past the limit, and stopped once it has run the limit on its own:
-        // twice the limit; a queue that doubles has its jobs held back at the stop run once the plugin is kept out,
-        // each returning at once, which takes a while more: 1.25 s after a stop at 2 s here, three times the limit in
-        // the address-checking build)
-        const bool doubling = std::string(row.name).rfind("a queue that doubles", 0) == 0;
-        EXPECT_LT(frozenMs, limit * 1e3 * (doubling ? 5.0 : 2.0) + 500.0);
+        // twice the limit; a growing queue's jobs held back at the stop run a quarter of the limit in that frame, the
+        // rest in the next frames)
+        EXPECT_LT(frozenMs, limit * 1e3 * 2.0 + 500.0);
         const int honestFrames = eval("frame").asInt();
         for (int i = 0; i < 5; ++i) {
             trigger();
