@@ -644,7 +644,7 @@ void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
 
 bool runGuarded(const ScriptName& where, const ScriptName& key,
                 const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped,
-                bool nativeOwn) {
+                bool nativeOwn, bool everyFrame) {
     if (stopped) *stopped = false;
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (!core || !core->isStarted()) return false;
@@ -663,6 +663,13 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         if (stopped) *stopped = true;
         return false;
     }
+    // (the jobs a stop held back that the frame of the stop had no time for run before the frame's call)
+    if (everyFrame && watchdog._jobsLeftIn) {
+        if (core == watchdog._jobsLeftIn)
+            watchdog.runHeldBackJobs(core);
+        else
+            watchdog._jobsLeftIn = nullptr;
+    }
     watchdog.arm(cx, where);
     watchdog._ownIsNative = nativeOwn;
     ++watchdog._depth;
@@ -674,9 +681,6 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     std::optional<KeepScriptException> keep;
     if (hostAlive && JS_IsExceptionPending(cx)) keep.emplace(cx);
     if (watchdog._stop == ScriptWatchdog::Stop::None) {
-        // A limit the thread found passed that no look took up: the call was outside the scripts until its end (in
-        // a native plugin's own code, say), where no look could end it. It is stopped now that it has returned, as
-        // its own.
         const unsigned call = watchdog._calls.load(std::memory_order_relaxed);
         const auto want = watchdog.wantedIn(call);
         const bool looked = watchdog._lookedCall == call;
@@ -684,12 +688,13 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         // say). Past the clock's limit, or past the time limit a second time, it is stopped now that it has returned,
         // as its own; past the time limit once, nobody can be named for it and it is left to end (but a native
         // plugin's own call is its own code: it is stopped).
-        if (want == ScriptWatchdog::Stop::WallTime ||
-            (want == ScriptWatchdog::Stop::Time && (watchdog._ownIsNative || (looked && watchdog._retimed))))
+        if (want == ScriptWatchdog::Stop::None) {
+        } else if (want == ScriptWatchdog::Stop::WallTime ||
+                   (want == ScriptWatchdog::Stop::Time && (watchdog._ownIsNative || (looked && watchdog._retimed)))) {
             watchdog.stop(ScriptWatchdog::kOwnAccount, want);
-        else if (want == ScriptWatchdog::Stop::Time && !(looked && watchdog._hasLast))
+        } else if (want == ScriptWatchdog::Stop::Time && !(looked && watchdog._hasLast)) {
             watchdog.saySlow(where);
-        else if (want == ScriptWatchdog::Stop::Memory && hostAlive) {
+        } else if (want == ScriptWatchdog::Stop::Memory && hostAlive) {
             // (a look that did not come: the memory is looked at again in a later call, a few times before the call's
             // own code is taken for it)
             if (!watchdog.isOverMemoryBound())
@@ -699,10 +704,9 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
             else
                 watchdog.stop(ScriptWatchdog::kOwnAccount, want);
         }
+        // (a call timed afresh after a late look, and not stopped since: it was left running)
+        if (watchdog._lateSeen && looked && watchdog._stop == ScriptWatchdog::Stop::None) watchdog.saySlow(where);
     }
-    if (watchdog._lateSeen && watchdog._stop == ScriptWatchdog::Stop::None &&
-        watchdog._lookedCall == watchdog._calls.load(std::memory_order_relaxed))
-        watchdog.saySlow(where);
     if (watchdog._stop == ScriptWatchdog::Stop::None) {
         // The plugins taken out while scripts were on the stack: their code is kept out now that it is off it.
         if (arePluginsWaitingToBeKeptOut()) {
@@ -753,7 +757,7 @@ void ScriptWatchdog::finishHeldBackJobs() {
     runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
         jobsCore->runQueuedJobs();
         return true;
-    }, nullptr, false);
+    }, nullptr, false, false);
 }
 
 void ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core) {
@@ -767,7 +771,7 @@ void ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core) {
     runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
         jobsCore->runQueuedJobs();
         return true;
-    }, nullptr, false);
+    }, nullptr, false, false);
     _jobsUntil = 0.0;
     if (_jobsCut && cocos2d::ScriptingCore::peekInstance() == core && core->isStarted()) _jobsLeftIn = core;
     _jobsCut = false;
@@ -775,26 +779,17 @@ void ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core) {
 
 bool runGuardedScript(const ScriptName& where, const ScriptName& key,
                       const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
-    return runGuarded(where, key, body, stopped, false);
+    return runGuarded(where, key, body, stopped, false, false);
 }
 
 bool runGuardedFrameScript(const ScriptName& where, const ScriptName& key,
                            const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
-    ScriptWatchdog& watchdog = ScriptWatchdog::getInstance();
-    // (the jobs a stop held back that the frame of the stop had no time for)
-    if (watchdog._jobsLeftIn && watchdog._depth == 0) {
-        cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
-        if (core == watchdog._jobsLeftIn && core->isStarted())
-            watchdog.runHeldBackJobs(core);
-        else
-            watchdog._jobsLeftIn = nullptr;
-    }
-    return runGuarded(where, key, body, nullptr, false);
+    return runGuarded(where, key, body, nullptr, false, true);
 }
 
 bool runGuardedNativeCall(const ScriptName& where, const ScriptName& key, bool /*everyFrame*/,
                           const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
-    return runGuarded(where, key, body, nullptr, true);
+    return runGuarded(where, key, body, nullptr, true, false);
 }
 
 } // namespace rimo

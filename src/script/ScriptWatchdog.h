@@ -152,9 +152,7 @@ public:
 
 private:
     friend bool runGuarded(const ScriptName&, const ScriptName&,
-                           const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool);
-    friend bool runGuardedFrameScript(const ScriptName&, const ScriptName&,
-                                      const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&);
+                           const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool, bool);
     // Why a call was stopped (or is to be looked into).
     enum class Stop : int { None, Time, Memory, WallTime };
     // The account of the call's own code (the manager's, the game's): a plugin's is its record's key, above 0.
