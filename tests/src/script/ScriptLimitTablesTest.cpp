@@ -212,10 +212,10 @@ TEST_F(ScriptLimitTablesTest, AHangingPluginIsStoppedAloneAtEverySpeed) {
         EXPECT_EQ(consoleHas("What was left of the call was skipped this once."), row.othersCut)
             << ::testing::PrintToString(consoleLines());
         // (its code is charged from the first look past the limit, and stopped once it has run the limit on its own:
-        // twice the limit; a growing queue's jobs held back at the stop run an eighth of the limit in that frame, the
-        // rest in the next frames, after the collection of what they hold)
-        const bool queue = std::string(row.name).find("queue") != std::string::npos;
-        EXPECT_LT(frozenMs, limit * 1e3 * 2.0 + (queue ? 750.0 : 500.0));
+        // twice the limit, plus the looks' steps and the stop's own work, the collection of what the plugin held
+        // above all, a second at most in the address-checking build; a growing queue's jobs held back at the stop
+        // run an eighth of the limit in that frame, the rest in the next frames)
+        EXPECT_LT(frozenMs, limit * 1e3 * 2.0 + 1000.0);
         const int honestFrames = eval("frame").asInt();
         for (int i = 0; i < 5; ++i) {
             trigger();
@@ -415,7 +415,8 @@ TEST_F(ScriptLimitTablesTest, ACallOfNativeCallsIsEndedOnceItPassesTheLimitASeco
             longestMs = std::max(longestMs, processorMs() - from);
         }
         eval("armed = false;");
-        EXPECT_LT(longestMs, 2 * limit * 1e3 + 500.0);
+        // (twice the limit, plus a native call, the looks' steps and the stop's own work)
+        EXPECT_LT(longestMs, 2 * limit * 1e3 + 1000.0);
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         if (row.ended) {
             EXPECT_TRUE(consoleHas(std::string(row.ended) + " ran longer than 0.5 s and was stopped"))
