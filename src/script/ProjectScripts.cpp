@@ -30,6 +30,7 @@ void ProjectScripts::start() {
     if (!core || !core->isStarted() || ScriptEngineManager::getInstance()->getScriptEngine() != core) return;
     // A start over a running project (a new game canvas, a start request while playing) takes the old
     // script side down first: plugins are never initialised twice, nor Rimo filled twice.
+    ScriptWatchdog::getInstance().finishHeldBackJobs();
     if (areJsPluginsLoaded()) stop();
     JSContext* cx = core->getGlobalContext();
     FileUtils* files = FileUtils::getInstance();
@@ -65,6 +66,7 @@ void ProjectScripts::start() {
 }
 
 void ProjectScripts::stop() {
+    ScriptWatchdog::getInstance().finishHeldBackJobs();
     unloadJsPlugins();
     if (DllPluginManagerLinux* plugins = DllPluginManagerLinux::peekInstance()) plugins->unloadPlugins();
     deleteScriptObject();

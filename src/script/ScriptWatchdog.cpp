@@ -363,13 +363,20 @@ bool ScriptWatchdog::endsNow(JSContext* cx) {
 
 void ScriptWatchdog::watch() {
     // A call past the clock's limit that hasn't taken up its look after this is stuck outside the scripts (in a
-    // native plugin, say), where it can't be stopped.
+    // native call, say), where it can't be stopped.
     const auto stuck = std::chrono::milliseconds(200);
     std::unique_lock<std::mutex> lock(_mutex);
     unsigned timed = 0;  // the call timed, by its count
     bool timing = false;
     double processorFrom = 0.0;
     std::chrono::steady_clock::time_point wallFrom;
+    std::chrono::steady_clock::time_point wallAskedAt;
+    double askedFrom = 0.0; // the main thread's processor time at the last request
+    // Past the limit, a call is looked at every half of the limit, no more often: a look disturbs what runs then (a
+    // regular expression being matched starts again), and one of less than half the limit is disturbed once at most.
+    const auto samplePeriod = [this] {
+        return std::max(std::chrono::duration<double>(kPeriod).count(), _timeLimit.load() / 2);
+    };
     while (!_quit) {
         if (!_inCall.load()) {
             // Asleep until the next call: no call runs, and nothing is read.
@@ -388,45 +395,39 @@ void ScriptWatchdog::watch() {
         const double processor = clock ? clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
         ++_clockReadings;
         const auto now = std::chrono::steady_clock::now();
-        // (a look that found the time spent by code that has returned: the call is timed again from here)
-        if (_retime.exchange(false)) timing = false;
+        const bool retime = _retime.exchange(false);
         const bool firstSight = !timing || call != timed;
         if (firstSight) {
-            // A call begun since the last look: its time counts from here.
+            // A call begun since the last look: its time counts from here, on the clock for as long as it runs.
             timing = true;
             timed = call;
             processorFrom = processor;
             wallFrom = now;
+            _sampling = false;
+            _wallAsked = false;
+        } else if (retime) {
+            // (a look found the time spent where no code can be named for it: the processor time counts afresh from
+            // that look, the clock's never)
+            processorFrom = std::min(processor, _retimeAt.load());
         }
-        if (wantedIn(timed) == Stop::None) {
-            Stop why = Stop::None;
+        const Stop wanted = wantedIn(timed);
+        Stop why = Stop::None;
+        if (!firstSight && !_wallAsked.load() &&
+            now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load())) {
+            // (the clock's limit is asked for even while a look for the processor time waits: it comes first)
+            why = Stop::WallTime;
+        } else if (wanted == Stop::None) {
             if (firstSight) {
                 // (a call too short to be seen twice is looked at for the memory alone)
                 if (_memoryTrigger.load() > 0 && residentBytes() > _memoryTrigger.load()) why = Stop::Memory;
-            } else if (processor - processorFrom >= _timeLimit.load())
+            } else if (_sampling.load() ? processor - askedFrom >= samplePeriod()
+                                        : processor - processorFrom >= _timeLimit.load())
                 why = Stop::Time;
-            else if (now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load()))
-                why = Stop::WallTime;
             else if (_memoryTrigger.load() > 0 && residentBytes() > _memoryTrigger.load())
                 why = Stop::Memory;
-            if (why != Stop::None) {
-                lock.lock();
-                // (the call's context lives while it runs, and it ends only once this is done)
-                bool asked = false;
-                if (_inCall.load() && _calls.load() == timed) {
-                    _askedAt = std::numeric_limits<double>::infinity();
-                    want(timed, why);
-                    ++_looksAsked;
-                    JS_RequestInterruptCallback(_cx.load());
-                    asked = true;
-                }
-                lock.unlock();
-                // (read after the request: the main thread's time from here to its look is its own code's)
-                if (asked) _askedAt = clock ? clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
-            }
-        } else if (wantedIn(timed) == Stop::WallTime && !_lookTaken.load() && !_announced.load() &&
-                   now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load()) + stuck) {
-            // Past the clock's limit and still not back in a script: blocked, or busy in its own code. Said at once,
+        } else if (wanted == Stop::WallTime && !_lookTaken.load() && !_announced.load() &&
+                   now - wallAskedAt >= stuck) {
+            // Past the clock's limit and still not back in a script: blocked, or busy in a native call. Said at once,
             // in the action log (the console is the main thread's): the game is frozen meanwhile.
             std::string name;
             lock.lock();
@@ -437,12 +438,36 @@ void ScriptWatchdog::watch() {
             }
             lock.unlock();
             if (what) {
-                char text[96];
-                std::snprintf(text, sizeof text, " is still running after %.1f s on the clock", _wallTimeLimit.load());
-                const std::string line = "The script in " + name + text +
-                                         ", outside the scripts where it can't be stopped; it is stopped once it returns.";
+                char text[256];
+                std::snprintf(text, sizeof text,
+                              " is still running after %.1f s on the clock, in a native call that can't be"
+                              " interrupted; the game is frozen until that call returns, and the script is then"
+                              " stopped.",
+                              _wallTimeLimit.load());
+                const std::string line = "The script in " + name + text;
                 GameManager::actionLog(true, "%s", line.c_str());
             }
+        }
+        if (why != Stop::None) {
+            lock.lock();
+            // (the call's context lives while it runs, and it ends only once this is done)
+            bool asked = false;
+            if (_inCall.load() && _calls.load() == timed) {
+                _askedAt = std::numeric_limits<double>::infinity();
+                if (why == Stop::WallTime) {
+                    _wallAsked = true;
+                    _lookTaken = false;
+                    wallAskedAt = now;
+                }
+                want(timed, why);
+                askedFrom = processor;
+                ++_looksAsked;
+                JS_RequestInterruptCallback(_cx.load());
+                asked = true;
+            }
+            lock.unlock();
+            // (read after the request: the main thread's time from here to its look is its own code's)
+            if (asked) _askedAt = clock ? clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
         }
         lock.lock();
     }
@@ -451,6 +476,17 @@ void ScriptWatchdog::watch() {
 bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     ScriptWatchdog& watchdog = getInstance();
     if (!watchdog._inCall.load() || watchdog._settling) return true;
+    if (watchdog._jobsUntil > 0.0) {
+        // The jobs held back at a stop run for a part of the limit a frame, looked at at every check: the rest wait,
+        // in their order, for the next frame.
+        if (watchdog.processorNow() < watchdog._jobsUntil) {
+            JS_RequestInterruptCallback(cx);
+        } else {
+            watchdog._jobsUntil = 0.0;
+            watchdog._jobsCut = true;
+            if (cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance()) core->holdBackQueuedJobs();
+        }
+    }
     // The code of a plugin taken out (whose keep-out waits while scripts are on the stack, or its promise jobs held
     // back at its stop, run once it is kept out) ends as it is found, and the keeper's own return from such code runs
     // on: the time they take is what the plugin left behind, already named, and the call is timed afresh from here.
@@ -458,6 +494,9 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     if (innermost == kKeeperAccount || isPluginTakenOut(innermost)) {
         const unsigned call = watchdog._calls.load(std::memory_order_relaxed);
         if (watchdog._stop == Stop::None && watchdog.wantedIn(call) != Stop::None) {
+            watchdog._retimeAt = watchdog.processorNow();
+            watchdog._sampling = false;
+            watchdog._hasLast = false;
             watchdog._retime = true;
             watchdog.want(call, Stop::None);
             watchdog._lookTaken = false;
@@ -493,36 +532,102 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
             JS_RequestInterruptCallback(cx);
             return true;
         }
-        if ((want == Stop::Time || want == Stop::WallTime) && account == kOwnAccount &&
-            !cocos2d::ScriptingCore::isHostCheck() && watchdog.isLookLate()) {
-            // Taken at a script's check long after it was asked: the time went by in code that has no checks (a
-            // native call), and when no plugin's code is on the stack now, the code that made that call has returned:
-            // the code running here came after it and is not what spent the time. The call is timed afresh. (At the
-            // host's own check, the host's work that had none, a compile say, is the call's own.)
-            const std::vector<std::string> sources = stackSources(cx);
-            if (std::none_of(sources.begin(), sources.end(), isAnyPluginSource)) {
-                watchdog._retime = true;
-                watchdog.want(call, Stop::None);
-                watchdog._lookTaken = false;
-                return true;
-            }
+        if (want == Stop::Time || want == Stop::WallTime) {
+            watchdog.lookPastTimeLimit(cx, account, want == Stop::WallTime);
+            if (watchdog._stop == Stop::None) return true;
+        } else {
+            watchdog.stop(account, want);
+            watchdog._stoppedSources = stackSources(cx);
+            watchdog._stoppedScriptKey = account;
         }
-        watchdog.stop(account, want);
-        watchdog._stoppedSources = stackSources(cx);
-        watchdog._stoppedScriptKey = account;
     }
     return !watchdog.endsNow(cx);
 }
 
-bool ScriptWatchdog::isLookLate() {
-    double now = 0.0;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        now = _clock ? _clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
+double ScriptWatchdog::processorNow() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _clock ? _clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
+}
+
+void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime) {
+    const unsigned call = _calls.load(std::memory_order_relaxed);
+    if (_lookedCall != call) {
+        // (the first look in this call)
+        _lookedCall = call;
+        _retimed = false;
+        _lateSeen = false;
+        _hasLast = false;
+        _charges.clear();
     }
-    // (a script's next check comes within microseconds of the request)
-    const double late = std::chrono::duration<double>(kPeriod).count() / 2;
-    return now - _askedAt.load() > late;
+    const double now = processorNow();
+    const double limit = _timeLimit.load();
+    // A script's next check comes within microseconds of the request; one that comes later comes after code that has
+    // none (a native call, say), whose caller may have returned since: what runs now is not what spent that time.
+    const bool late = now - _askedAt.load() > kLateLook;
+    bool end = wallTime;
+    // (the call goes on, looked at again at the thread's next tick when sampling)
+    const auto goOn = [this, call](bool sampling) {
+        _sampling = sampling;
+        want(call, Stop::None);
+        _lookTaken = false;
+    };
+    if (!end && late && (cocos2d::ScriptingCore::isHostCheck() || _ownIsNative)) {
+        // The host's own work that has no checks (a compile, say), or a native plugin's own code: the call's own.
+        account = kOwnAccount;
+        end = true;
+    }
+    // (a late look finding the code the last look found: it ran before and after the time, which is its own)
+    const bool sameCode = _hasLast && _lastAccount == account;
+    if (!end && late && !sameCode) {
+        _lateSeen = true;
+        if (!_retimed) {
+            // Nobody can be named for the time: the call is timed afresh from here, once.
+            _retimed = true;
+            _hasLast = false;
+            _retimeAt = now;
+            _retime = true;
+            goOn(false);
+            return;
+        }
+        // Past the limit a second time: ended where it stands.
+        end = true;
+    }
+    if (!end) {
+        // On time: the code innermost runs now. It is charged the time since the last look when that look found its
+        // code too, and stopped once that reaches the limit: code that ran past the limit on its own. Time between two
+        // looks finding different code is nobody's; a call that has spent three times the limit since it first
+        // passed it without any code reaching it is ended where it stands.
+        if (!_hasLast) _passedAt = now;
+        if (_hasLast && _lastAccount == account) {
+            auto charge = std::find_if(_charges.begin(), _charges.end(),
+                                       [account](const std::pair<int, double>& each) { return each.first == account; });
+            if (charge == _charges.end()) charge = _charges.insert(_charges.end(), {account, 0.0});
+            charge->second += now - _lastAt;
+            end = charge->second >= limit;
+        }
+        end = end || now - _passedAt >= 3 * limit;
+        if (!end) {
+            _hasLast = true;
+            _lastAccount = account;
+            _lastAt = now;
+            goOn(true);
+            return;
+        }
+    }
+    stop(account, wallTime ? Stop::WallTime : Stop::Time);
+    _stoppedSources = stackSources(cx);
+    _stoppedScriptKey = account;
+}
+
+void ScriptWatchdog::saySlow(const ScriptName& what) {
+    // (said once for each call, and for a bounded number of them)
+    if (_saidSlow.size() >= 64 || !_saidSlow.insert(what.str()).second) return;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  " ran past its %.1f s limit in a native call, which can't be interrupted, and no script's code can"
+                  " be named for that time: it is left running, and the game is slow while it does.",
+                  _timeLimit.load());
+    logScriptLine("The script in " + what.str() + text);
 }
 
 void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
@@ -538,7 +643,8 @@ void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
 }
 
 bool runGuarded(const ScriptName& where, const ScriptName& key,
-                const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
+                const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped,
+                bool nativeOwn, bool everyFrame) {
     if (stopped) *stopped = false;
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (!core || !core->isStarted()) return false;
@@ -557,7 +663,15 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         if (stopped) *stopped = true;
         return false;
     }
+    // (the jobs a stop held back that the frame of the stop had no time for run before the frame's call)
+    if (everyFrame && watchdog._jobsLeftIn) {
+        if (core == watchdog._jobsLeftIn)
+            watchdog.runHeldBackJobs(core);
+        else
+            watchdog._jobsLeftIn = nullptr;
+    }
     watchdog.arm(cx, where);
+    watchdog._ownIsNative = nativeOwn;
     ++watchdog._depth;
     bool ok = body(core, cx);
     --watchdog._depth;
@@ -567,13 +681,20 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     std::optional<KeepScriptException> keep;
     if (hostAlive && JS_IsExceptionPending(cx)) keep.emplace(cx);
     if (watchdog._stop == ScriptWatchdog::Stop::None) {
-        // A limit the thread found passed that no look took up: the call was outside the scripts until its end (in
-        // a native plugin's own code, say), where no look could end it. It is stopped now that it has returned, as
-        // its own.
-        const auto want = watchdog.wantedIn(watchdog._calls.load(std::memory_order_relaxed));
-        if (want == ScriptWatchdog::Stop::Time || want == ScriptWatchdog::Stop::WallTime)
+        const unsigned call = watchdog._calls.load(std::memory_order_relaxed);
+        const auto want = watchdog.wantedIn(call);
+        const bool looked = watchdog._lookedCall == call;
+        // A limit the thread found passed that no look took up: the call ended in code with no checks (a native call,
+        // say). Past the clock's limit, or past the time limit a second time, it is stopped now that it has returned,
+        // as its own; past the time limit once, nobody can be named for it and it is left to end (but a native
+        // plugin's own call is its own code: it is stopped).
+        if (want == ScriptWatchdog::Stop::None) {
+        } else if (want == ScriptWatchdog::Stop::WallTime ||
+                   (want == ScriptWatchdog::Stop::Time && (watchdog._ownIsNative || (looked && watchdog._retimed)))) {
             watchdog.stop(ScriptWatchdog::kOwnAccount, want);
-        else if (want == ScriptWatchdog::Stop::Memory && hostAlive) {
+        } else if (want == ScriptWatchdog::Stop::Time && !(looked && watchdog._hasLast)) {
+            watchdog.saySlow(where);
+        } else if (want == ScriptWatchdog::Stop::Memory && hostAlive) {
             // (a look that did not come: the memory is looked at again in a later call, a few times before the call's
             // own code is taken for it)
             if (!watchdog.isOverMemoryBound())
@@ -583,6 +704,8 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
             else
                 watchdog.stop(ScriptWatchdog::kOwnAccount, want);
         }
+        // (a call timed afresh after a late look, and not stopped since: it was left running)
+        if (watchdog._lateSeen && looked && watchdog._stop == ScriptWatchdog::Stop::None) watchdog.saySlow(where);
     }
     if (watchdog._stop == ScriptWatchdog::Stop::None) {
         // The plugins taken out while scripts were on the stack: their code is kept out now that it is off it.
@@ -615,33 +738,58 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     // What the stop cost the rest of the call (the plugins updated after the stopped one, say).
     if (pluginTakenOut && watchdog._endedOthers) line += " What was left of the call was skipped this once.";
     const bool announced = watchdog.disarm();
-    // The action log has had its line from the watching thread while the call was stuck.
-    if (announced)
-        showScriptLine(line);
-    else
-        logScriptLine(line);
+    // (the watching thread's line said the call was stuck; this one says what was stopped)
+    (void)announced;
+    logScriptLine(line);
     // The promise jobs the stop held back run now, the stopped plugin's code kept out, watched as a call of their own.
     if (!ownStopped && cocos2d::ScriptingCore::peekInstance() == core && core->isStarted())
-        runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
-            jobsCore->runQueuedJobs();
-            return true;
-        }, nullptr);
+        watchdog.runHeldBackJobs(core);
     return false;
+}
+
+void ScriptWatchdog::finishHeldBackJobs() {
+    cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+    if (!_jobsLeftIn || core != _jobsLeftIn || !core->isStarted()) {
+        _jobsLeftIn = nullptr;
+        return;
+    }
+    _jobsLeftIn = nullptr;
+    runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
+        jobsCore->runQueuedJobs();
+        return true;
+    }, nullptr, false, false);
+}
+
+void ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core) {
+    // (a queue that grew without end until its plugin's stop holds more jobs than the frame has time for: the
+    // taken-out plugin's code they call returns at once, and once an eighth of the limit is spent on it the rest
+    // waits, in its order, for the next frame; the others' jobs queued meanwhile run behind them)
+    _jobsLeftIn = nullptr;
+    _jobsCut = false;
+    _jobsUntil = processorNow() + _timeLimit.load() / 8;
+    JS_RequestInterruptCallback(core->getGlobalContext());
+    runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
+        jobsCore->runQueuedJobs();
+        return true;
+    }, nullptr, false, false);
+    _jobsUntil = 0.0;
+    if (_jobsCut && cocos2d::ScriptingCore::peekInstance() == core && core->isStarted()) _jobsLeftIn = core;
+    _jobsCut = false;
 }
 
 bool runGuardedScript(const ScriptName& where, const ScriptName& key,
                       const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
-    return runGuarded(where, key, body, stopped);
+    return runGuarded(where, key, body, stopped, false, false);
 }
 
 bool runGuardedFrameScript(const ScriptName& where, const ScriptName& key,
                            const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
-    return runGuarded(where, key, body, nullptr);
+    return runGuarded(where, key, body, nullptr, false, true);
 }
 
 bool runGuardedNativeCall(const ScriptName& where, const ScriptName& key, bool /*everyFrame*/,
                           const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
-    return runGuarded(where, key, body, nullptr);
+    return runGuarded(where, key, body, nullptr, true, false);
 }
 
 } // namespace rimo

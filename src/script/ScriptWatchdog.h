@@ -3,8 +3,8 @@
 //
 // The watchdog stays silent until a limit is passed: nothing of the scripts' is wrapped, replaced or routed, no
 // script ever runs beneath the guard's own code, and while a call is within its limits the script engine is asked
-// for nothing at all (a request to look in would disturb what runs then: a regular expression being matched ends
-// with an error when the engine is asked to look in during its match). A call costs the main thread two stores
+// for nothing at all (a request to look in would disturb what runs then: a regular expression being matched starts
+// again when the engine is asked to look in during its match). A call costs the main thread two stores
 // and a count; it reads no clock.
 //
 // A watching thread times the calls. It sleeps while no call runs; the first call after it fell asleep wakes it.
@@ -21,23 +21,30 @@
 //   rest of the game holds (a save being loaded, images) is not the scripts' and never counts.
 //
 // Only a call past a limit is looked into: the thread asks the engine to look (the interrupt callback, the one
-// request that may come from another thread) and the look, at the script's next check, stops the code running
-// then. The plugin to blame is the plugin record whose code runs innermost (the host marks each plugin file it
-// compiles with the record's key, JS::SetScriptPrivate), however it was reached (a getter, a proxy, a frozen
-// object, a bound or inherited function, an async function or generator, a promise job, a link condition or
-// command); else the call's own code (the plugin manager's or the game's script). A native function can't be looked
-// into: a call past its limit there is looked at when it is back in a script, by the code that called it when that
-// code goes on, or once the call ends, as the call's own (a native plugin's own code is its call's own). A look taken
-// long after it was asked, in the call's own code with no plugin's on the stack, comes after code that has returned
-// since: what runs then didn't spend the time, and the call is timed afresh instead.
+// request that may come from another thread), and the look comes at the script's next check. The code running then
+// is the plugin record's whose code runs innermost (the host marks each plugin file it compiles with the record's
+// key, JS::SetScriptPrivate), however it was reached (a getter, a proxy, a frozen object, a bound or inherited
+// function, an async function or generator, a promise job, a link condition or command); else the call's own code
+// (the plugin manager's or the game's script). Past the time limit, the call is looked at every half of the limit
+// (a look disturbs what runs then), and the code found running at two looks in a row is charged the time between
+// them: the code charged the limit is stopped, so that a plugin is stopped only for time its own code spent, never
+// for the time of the code that ran before it in the call. A call that has run three times the limit since it
+// passed it without any code charged so is ended where it stands.
+//
+// A native function can't be looked into, and has no checks: a look asked while one runs comes once it has returned,
+// late, and the code that made the call may have returned since: what runs then is not what spent the time, and
+// nobody is charged for it. The call is timed afresh from there, once, and said to be slow (once per start); a call
+// past the limit again, a look coming late again, is ended where it stands. A call whose look never came (it ended
+// in the native call) is left to end. The host's own work with no checks (a compile) and a native plugin's own code
+// are the call's own: past the limit, the call's own code is stopped. Past the clock's limit a call is ended where it
+// stands at its next check; one still blocked in a native call 200 ms later is named by the watching thread at once,
+// in the action log, and ended when it returns.
 //
 // A stopped plugin's code is ended at every check for the rest of the call while the others' runs on: the stop costs
 // the innocent at most the rest of that one call (the plugins updated after the stopped one miss that frame's
-// update, and the line says so). When the outermost call ends, the stop is logged as one line, and the plugin
-// stopped is taken out (script/JsPluginGlue.h: its code is kept out from then on); a stop of the call's own code
-// refuses the call's key until the next project start. A call past the clock's limit outside the scripts (a native
-// plugin blocked in its own code) can't be interrupted: it is named by the watching thread in one action-log line
-// at once, and stopped once it returns.
+// update, and the line says so). When the outermost call ends, the stop is logged as one line (the console and the
+// log file), and the plugin stopped is taken out (script/JsPluginGlue.h: its code is kept out from then on); a stop
+// of the call's own code refuses the call's key until the next project start.
 //
 // There is no budget across frames: a plugin can be named only by looking into the running script, and a look
 // disturbs what runs then; a game made slow by a plugin is slow, not hung, and the player can still leave it.
@@ -134,18 +141,26 @@ public:
     // Keys of scripts stopped for running too long; refused by runGuardedScript until forgotten.
     bool isRefused(const std::string& key) const { return _refused.count(key) > 0; }
     void refuse(const std::string& key) { _refused.insert(key); }
-    // At every project start: every script may run again.
-    void forgetRefused() { _refused.clear(); }
+    // At every project start: every script may run again (and a slow call is said again).
+    void forgetRefused() {
+        _refused.clear();
+        _saidSlow.clear();
+    }
+    // Before the project's scripts are taken down: the promise jobs a stop held back that no frame has had time for
+    // yet run now, all of them (the taken-out plugin's code they call still kept out), watched as a call.
+    void finishHeldBackJobs();
 
 private:
     friend bool runGuarded(const ScriptName&, const ScriptName&,
-                           const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*);
+                           const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool, bool);
     // Why a call was stopped (or is to be looked into).
     enum class Stop : int { None, Time, Memory, WallTime };
     // The account of the call's own code (the manager's, the game's): a plugin's is its record's key, above 0.
     static constexpr int kOwnAccount = 0;
     // The keeper's code (script/ScriptKeepOut.h), returning from code kept out: never ended.
     static constexpr int kKeeperAccount = -1;
+    // A look that comes more than this much of the main thread's processor time after it was asked comes late.
+    static constexpr double kLateLook = 0.025;
     ScriptWatchdog() = default;
     // A call begins and ends (main thread): the watching thread sees them.
     void arm(JSContext* cx, const ScriptName& what);
@@ -168,8 +183,17 @@ private:
     void want(unsigned call, Stop why);
     void watch();
     static bool onInterrupt(JSContext* cx);
-    // Whether the look comes long after it was asked (main thread).
-    bool isLookLate();
+    // The main thread's processor time, as the watchdog reads it (main thread).
+    double processorNow();
+    // A look past the time limit (main thread): the time since the last look is charged to the code found innermost
+    // at both, and the code past the limit on its own is stopped; a look that came late (the time went by in code
+    // with no checks: a native call) times the call afresh once, and ends it where it stands the second time.
+    void lookPastTimeLimit(JSContext* cx, int account, bool wallTime);
+    // The line said once for each call left running past the limit in a native call (main thread).
+    void saySlow(const ScriptName& what);
+    // Runs the promise jobs held back at a plugin's stop, for a part of the limit at most: what is left of them (the
+    // taken-out plugin's, each returning at once, and the others' behind them) runs in the next frames' calls.
+    void runHeldBackJobs(cocos2d::ScriptingCore* core);
 
     // Shared with the watching thread.
     std::atomic<unsigned> _calls{0};       // outermost calls begun
@@ -192,6 +216,9 @@ private:
     // long after it was asked comes after code that has no checks (a native call) and may have returned since.
     std::atomic<double> _askedAt{0.0};
     std::atomic<bool> _retime{false}; // the look found the time spent by code gone from the stack: time it afresh
+    std::atomic<double> _retimeAt{0.0}; // the main thread's processor time to time it from
+    std::atomic<bool> _sampling{false}; // the call is past its limit: the thread asks for a look at every tick
+    std::atomic<bool> _wallAsked{false}; // the thread asked for a look for the clock's limit in this call
 
     // _mutex: the thread's waits, the clock it reads, and the call's name and context while the thread uses them
     // (a call ends only once the thread is done with them).
@@ -211,6 +238,23 @@ private:
     bool _endedOthers = false;  // the code it ended had others' code beneath it (cut short with it)
     std::vector<std::string> _stoppedSources; // the script files on the stack at the stop
     int _stoppedScriptKey = 0;                // the innermost plugin key then
+    // The looks past the time limit in this call: whether it was timed afresh, the account found innermost at the
+    // last look and the processor time then, and each account's time found between two looks finding its code.
+    unsigned _lookedCall = 0;   // the call these are of (by its count)
+    bool _ownIsNative = false; // the call's own code is a native plugin's: the time no script's code took is its own
+    bool _retimed = false;
+    bool _lateSeen = false;     // a look came late in this call (the call is left running: saySlow)
+    int _lastAccount = 0;
+    bool _hasLast = false;
+    double _lastAt = 0.0;
+    double _passedAt = 0.0;     // the processor time of the first look in this pass
+    std::vector<std::pair<int, double>> _charges;
+    std::set<std::string> _saidSlow; // calls said to be slow since the project's start
+    // The held-back jobs: the processor time at which their run stops for this frame (0: no run), whether it was
+    // stopped so, and the host whose queue still holds some of them (null: none).
+    double _jobsUntil = 0.0;
+    bool _jobsCut = false;
+    cocos2d::ScriptingCore* _jobsLeftIn = nullptr;
     // Looks at memory past the bound that found no plugin's code to take for it, since the last stop for memory.
     static constexpr int kMemoryDeferrals = 3;
     int _memoryDeferrals = 0;

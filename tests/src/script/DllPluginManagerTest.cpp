@@ -275,8 +275,8 @@ TEST_F(DllPluginManagerTest, AnUpdateStuckPastTheClocksLimitIsNamedWhileItIsStuc
             if (line.find("m.so (update) is still running") != std::string::npos) named.push_back(line);
         ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(named);
         EXPECT_NE(named.back().find("] The script in the native plugin m.so (update) is still running after 0.3 s on "
-                                    "the clock, outside the scripts where it can't be stopped; it is stopped once it "
-                                    "returns."),
+                                    "the clock, in a native call that can't be interrupted; the game is frozen until "
+                                    "that call returns, and the script is then stopped."),
                   std::string::npos)
             << named.back();
         EXPECT_EQ(consoleCount("m.so"), 1);

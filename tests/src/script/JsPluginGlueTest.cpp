@@ -328,15 +328,14 @@ TEST_F(JsPluginGlueTest, AnEndlessPluginIsStoppedTakenOutAndTheOthersGoOn) {
 
 
 // An error thrown by a plugin's update is the script side's own: the sample's manager catches it, says so and
-// drops that plugin, and the plugins listed after it go on every frame. A plugin stopped (back from a native function
-// that ran past the limit) ends there, before its throw: it is taken out, and the rest of that one call (the plugins
+// drops that plugin, and the plugins listed after it go on every frame. A plugin stopped (its update past the limit
+// on its own) ends there, before its throw: it is taken out, and the rest of that one call (the plugins
 // after it) is skipped that frame, as its line says; the manager, which never saw it throw, keeps it listed.
 TEST_F(JsPluginGlueTest, AThrowingUpdateIsTheManagersToCatchAndTheOthersGoOn) {
-    // (native work of 1 s on this machine, past the limit however fast the machine is)
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2);
     writeGameFile("plugins/thrower.js", "({ update: function () { throw new Error('broken update'); } })\n");
-    writeGameFile("plugins/late.js", "({ update: function () { if (globalThis.late) { late = false; work(1000 / WORK_SCALE);"
-                                     " for (;;) throw new Error('late'); } } })\n");
+    writeGameFile("plugins/late.js", "({ update: function () { if (globalThis.late) { late = false; for (;;) {}"
+                                     " throw new Error('late'); } } })\n");
     writeCounter();
     setPlugins({pluginRecord(3, "plugins/thrower.js", true), pluginRecord(4, "plugins/late.js", true),
                 pluginRecord(1, "plugins/counter.js", true, "{\"count\": 0}", "{\"step\": 1}")});

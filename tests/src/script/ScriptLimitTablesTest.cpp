@@ -7,6 +7,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -153,6 +154,10 @@ TEST_F(ScriptLimitTablesTest, AHangingPluginIsStoppedAloneAtEverySpeed) {
          "({ update: function () { if (!globalThis.armed) return; armed = false; var f = function () {"
          " Promise.resolve().then(f); Promise.resolve().then(f); }; f(); } })",
          0, false},
+        {"a queue whose every job queues 128",
+         "({ update: function () { if (!globalThis.armed) return; armed = false; var f = function () {"
+         " for (var i = 0; i < 128; ++i) Promise.resolve().then(f); }; f(); } })",
+         0, false},
         {"an endless await loop",
          "({ update: function () { if (!globalThis.armed) return; armed = false; (async function () { for (;;) {"
          " work(0.01); await null; } })(); } })",
@@ -160,11 +165,9 @@ TEST_F(ScriptLimitTablesTest, AHangingPluginIsStoppedAloneAtEverySpeed) {
         // (the player's own call of the plugin is cut short with it)
         {"its link condition", "({ execLinkCondition: function () { @E@ return true; } })", 1, true},
         {"its command", "({ execActionCommand: function () { @E@ return 0; } })", 2, true},
-        // (a native call can't be ended, and is past the limit however fast the machine: 1.5 s on this one)
-        {"a native call past the limit, its code going on after it",
-         "({ update: function () { if (!globalThis.armed) return; work(1500 / WORK_SCALE);"
-         " for (var i = 0; i < 3; ++i) results.push('after'); } })",
-         0, true},
+        // (an endless loop of native calls, which its checks between them end)
+        {"an endless loop of 10 ms native calls", "({ update: function () { if (globalThis.armed) { for (;;)"
+         " work(10 / WORK_SCALE); } } })", 0, true},
     };
     // (the honest plugin, record 3, updated after the culprit)
     const std::string honest = "({ update: function () { work(5); ++frame; } })";
@@ -208,15 +211,11 @@ TEST_F(ScriptLimitTablesTest, AHangingPluginIsStoppedAloneAtEverySpeed) {
             << ::testing::PrintToString(consoleLines()) << frozenMs;
         EXPECT_EQ(consoleHas("What was left of the call was skipped this once."), row.othersCut)
             << ::testing::PrintToString(consoleLines());
-        // (a native call can't be ended: it is stopped once it is back in the plugin's code; a queue that doubles has
-        // its jobs held back at the stop run once the plugin is kept out, each returning at once, which takes a while
-        // more: 1.25 s after a stop at 2 s here, three times the limit in the address-checking build)
-        if (std::string(row.name).rfind("a native call", 0) != 0) {
-            const bool doubling = std::string(row.name).rfind("a queue that doubles", 0) == 0;
-            EXPECT_LT(frozenMs, limit * 1e3 * (doubling ? 4.0 : 1.0) + 1000.0);
-        }
-        // (ended at its next check: the native call's caller, not the code after the update)
-        EXPECT_NE(eval("results.join()").asString(), "after,after,after");
+        // (its code is charged from the first look past the limit, and stopped once it has run the limit on its own:
+        // twice the limit, plus the looks' steps and the stop's own work, the collection of what the plugin held
+        // above all, a second at most in the address-checking build; a growing queue's jobs held back at the stop
+        // run an eighth of the limit in that frame, the rest in the next frames)
+        EXPECT_LT(frozenMs, limit * 1e3 * 2.0 + 1000.0);
         const int honestFrames = eval("frame").asInt();
         for (int i = 0; i < 5; ++i) {
             trigger();
@@ -316,51 +315,154 @@ TEST_F(ScriptLimitTablesTest, ALongRegularExpressionRunsOnWhereverItIsReached) {
     }
 }
 
-// A native call past the limit that is the last work of a plugin's code (its update, a promise job of its own) is
-// never held against the code that runs after it: neither the plugin manager that called it nor the plugin updated
-// next is stopped, and the game's plugins go on. The plugin is named when the look still finds its code (its first
-// updates, its promise job); once its update is compiled its code is gone from the stack before any look, and the
-// call is then timed afresh from there.
-TEST_F(ScriptLimitTablesTest, ANativeCallPastTheLimitAsAPluginsLastWorkIsNeverHeldAgainstTheCodeAfterIt) {
+// A native call past the limit can't be ended while it runs, and once it returns the code that made it may have
+// returned too: the time it took is held against nobody. A native call 10, 30, 60 ms or 1 s past the limit as the last
+// work of a compiled update or promise job stops neither the plugin manager nor the honest plugin whose update and job
+// run after it, every frame; the call is left running and said to be slow once. Two plugins each within the limit in
+// one frame both run on. (Over 20 frames, so that the watching thread's look falls at every phase of the call.)
+TEST_F(ScriptLimitTablesTest, TimeSpentInANativeCallIsHeldAgainstNoCodeThatDidNotMakeIt) {
+    const double limit = 0.2;
+    const int frames = 20;
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+    struct Row {
+        std::string name;
+        std::vector<std::string> plugins; // before the honest plugin
+    };
+    std::vector<Row> rows;
+    for (const int past : {10, 30, 60, 1000}) {
+        const std::string ms = std::to_string(static_cast<int>(limit * 1e3) + past) + " / WORK_SCALE";
+        rows.push_back({"a native call " + std::to_string(past) + " ms past the limit, a compiled update's last work",
+                        {"({ update: function () { if (globalThis.armed) work(" + ms + "); } })"}});
+        rows.push_back({"a native call " + std::to_string(past) + " ms past the limit, a compiled job's last work",
+                        {"({ update: function () { if (globalThis.armed) Promise.resolve().then(function () { work(" +
+                         ms + "); }); } })"}});
+    }
+    // (at a limit of 0.2 s: 70 % of it, then 80 %, in 10 ms native calls)
+    rows.push_back({"two plugins each within the limit in one frame",
+                    {"({ update: function () { if (globalThis.armed) for (var i = 0; i < 14; ++i)"
+                     " work(10 / WORK_SCALE); } })",
+                     "({ update: function () { if (globalThis.armed) { for (var i = 0; i < 16; ++i)"
+                     " work(10 / WORK_SCALE); ++globalThis.second; } } })"}});
+    // (the honest plugin: its update and a promise job of its own each frame)
+    const std::string honest = "({ update: function () { ++frame; Promise.resolve().then(function () { ++jobs; }); } })";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> plugins = row.plugins;
+        plugins.push_back(honest);
+        startWith(plugins);
+        // (compiled: called for 300 frames first)
+        play.step(300);
+        eval("armed = true; frame = 0; jobs = 0; second = 0;");
+        const int before = counted();
+        play.step(frames);
+        eval("armed = false;");
+        EXPECT_EQ(stopLines(), std::vector<std::string>{});
+        EXPECT_EQ(counted(), before + frames);
+        EXPECT_EQ(eval("frame").asInt(), frames);
+        EXPECT_GE(eval("jobs").asInt(), frames - 1);
+        if (row.plugins.size() == 2) {
+            EXPECT_EQ(eval("second").asInt(), frames);
+        }
+        // (said once at most: the look may come only after the call's end, or find the time within the limit)
+        EXPECT_LE(consoleCount("in a native call, which can't be interrupted"), 1) << ::testing::PrintToString(consoleLines());
+    }
+}
+
+// A call that spends its time in native calls that the guard can't name anyone for is timed afresh once, and ended
+// where it stands once it passes the limit again: a list of bound native calls in the plugin manager's list, and a
+// bound native call over and over behind the game's own script condition, each end within about twice the limit
+// with one line, and the call ended is refused until the next start.
+TEST_F(ScriptLimitTablesTest, ACallOfNativeCallsIsEndedOnceItPassesTheLimitASecondTime) {
     const double limit = 0.5;
     rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
     const struct {
         const char* name;
-        std::string plugin;
-        int warmUp;   // frames before it is armed
-        bool named;   // whether the plugin must be named
+        const char* plugin;
+        const char* arm; // run once armed
+        bool condition;  // the game's script condition is asked each frame
+        const char* ended;
     } rows[] = {
-        {"its update", "({ update: function () { if (globalThis.armed) { armed = false; work(1500 / WORK_SCALE); } } })",
-         1, true},
-        {"its update, called for 300 frames before",
-         "({ update: function () { if (globalThis.armed) { armed = false; work(1500 / WORK_SCALE); } } })", 300, false},
-        {"its promise job",
-         "({ update: function () { if (globalThis.armed) { armed = false; Promise.resolve().then(function () {"
-         " work(1500 / WORK_SCALE); }); } } })",
-         300, true},
+        {"a thousand bound native calls of 50 ms in the manager's list", "({})",
+         "for (var i = 0; i < 1000; ++i) Rimo.plugins.list.push({ id: 100 + i, update: work.bind(null, 50 / WORK_SCALE)"
+         " });",
+         false, "Rimo.plugins.updatePlugins"},
+        {"a bound native call of 50 ms behind the game's condition, called for ever",
+         "({ update: function () { Rimo.slowCheck = work.bind(null, 50 / WORK_SCALE); } })", "", true, nullptr},
     };
-    const std::string named = "and was stopped; plugin 2 (";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        startWith({row.plugin, "({ update: function () { ++frame; } })"});
-        play.step(row.warmUp);
-        eval("armed = true; frame = 0;");
-        const int before = counted();
-        play.step(6);
-        for (const std::string& line : stopLines())
-            EXPECT_NE(line.find(named + gameFile("plugins/p2.js") + ") is taken out of the game until the next start."),
-                      std::string::npos)
-                << line;
-        if (row.named) {
-            EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        startWith({row.plugin});
+        const auto ask = [&] {
+            if (!row.condition) return;
+            auto* action = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
+            ASSERT_NE(action, nullptr);
+            rimo::data::JsonDocument document;
+            ASSERT_TRUE(rimo::data::JsonReader::parse(
+                R"j({"id": 9, "actionIdPair": [1, 1], "priority": 0, "changeConditionType": 0, "noInput": false,
+                "useInput": false, "inputConditionList": [], "linkConditionList": [{"id": 1, "type": 24, "ignored":
+                false, "condAnd": false, "notFlag": false, "script": {"script":
+                "globalThis.armed && (function () { for (;;) Rimo.slowCheck(); })()"}}]})j",
+                document, nullptr));
+            action->checkLinkCondition(rimo::data::ObjectActionLinkData::create(document));
+        };
+        play.step(1);
+        eval(std::string("armed = true;") + row.arm);
+        double longestMs = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            const double from = processorMs();
+            ask();
+            play.step(1);
+            longestMs = std::max(longestMs, processorMs() - from);
         }
-        EXPECT_LE(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
-        // (the frame of a stop may skip what was left of the manager's call)
-        EXPECT_GE(counted(), before + 5);
-        EXPECT_GE(eval("frame").asInt(), 5);
+        eval("armed = false;");
+        // (twice the limit, plus a native call, the looks' steps and the stop's own work)
+        EXPECT_LT(longestMs, 2 * limit * 1e3 + 1000.0);
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        if (row.ended) {
+            EXPECT_TRUE(consoleHas(std::string(row.ended) + " ran longer than 0.5 s and was stopped"))
+                << ::testing::PrintToString(consoleLines());
+        }
+        EXPECT_TRUE(TempFolder::read(dir / "work/action_log.txt").find("and was stopped") != std::string::npos);
     }
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
 }
 
+// A native call blocked past the clock's limit is said at the limit, while it is still blocked, in the log file as
+// on the console; once it returns its call is ended where it stands, with one line in the log file: the plugin whose
+// code goes on after it is taken out and named there.
+TEST_F(ScriptLimitTablesTest, ANativeCallPastTheClocksLimitIsSaidThenAndEndedOnceItReturns) {
+    rimo::ScriptWatchdog::getInstance().setWallTimeLimit(0.3);
+    const struct {
+        const char* name;
+        const char* plugin;
+        const char* stopped; // what the stop line names
+    } rows[] = {
+        {"with code after it",
+         "({ update: function () { if (!globalThis.armed) return; armed = false; pause(1000 / WORK_SCALE);"
+         " for (var i = 0; i < 3; ++i) results.push('after'); } })",
+         "plugin 2 ("},
+        // (where the call then stands: the plugin's code when the engine looks in before it returns, else the
+        // manager's)
+        {"with no code after it",
+         "({ update: function () { if (!globalThis.armed) return; armed = false; pause(1000 / WORK_SCALE); } })",
+         ""},
+    };
+    const std::string logFile = dir / "work/action_log.txt";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWith({row.plugin});
+        play.step(1);
+        eval("armed = true;");
+        play.step(3);
+        const std::string log = TempFolder::read(logFile);
+        const size_t said = log.find("is still running after 0.3 s on the clock, in a native call");
+        const size_t stop = log.find("was still running after 0.3 s on the clock and was stopped");
+        EXPECT_NE(said, std::string::npos) << log;
+        EXPECT_NE(stop, std::string::npos) << log;
+        EXPECT_LT(said, stop) << log;
+        EXPECT_NE(log.find(row.stopped, stop), std::string::npos) << log;
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_NE(eval("results.join()").asString(), "after,after,after");
+    }
+}
 
 } // namespace script_limit_tables_test

@@ -3,11 +3,13 @@
 // plugins when it starts. The host is started before the game. The action-log console is emptied first.
 //
 // The work a test's scripts do through work(ms) takes as long as the run says: RIMO_TEST_PROCESSOR_TIME_SCALE (say 4
-// or 0.25) makes it that many times longer, as on a machine that much slower or faster; a test's verdict must not
+// or 0.25) makes it (and pause(ms)) that many times longer, as on a machine that much slower or faster; a test's verdict must not
 // change with it. A test of a time limit may drive the clock instead (driveProcessorClock).
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,7 @@ protected:
         JS::RootedObject global(cx, core->getGlobalObject());
         JSAutoRealm realm(cx, global);
         ASSERT_TRUE(JS_DefineFunction(cx, global, "work", &ScriptPlayFixture::work, 1, 0));
+        ASSERT_TRUE(JS_DefineFunction(cx, global, "pause", &ScriptPlayFixture::pause, 1, 0));
         ASSERT_TRUE(JS_DefineProperty(cx, global, "WORK_SCALE", workScale(), JSPROP_ENUMERATE));
     }
     static double threadMs() {
@@ -75,6 +78,15 @@ protected:
         while (threadMs() - from < ms) {
         }
         args.rval().setDouble(ms);
+        return true;
+    }
+    // The global function pause(ms): a native function blocked for ms milliseconds on the clock (times the run's
+    // scale), spending no processor time, as a native call waiting on a file or a lock does.
+    static bool pause(JSContext*, unsigned argc, JS::Value* vp) {
+        JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+        const double ms = (args.get(0).isNumber() ? args[0].toNumber() : 0.0) * workScale();
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+        args.rval().setUndefined();
         return true;
     }
     // From now on the processor time the watchdog sees is only what the scripts spend through the global
