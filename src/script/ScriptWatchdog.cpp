@@ -272,6 +272,7 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what) {
     _endedOthers = false;
     _stoppedSources.clear();
     _stoppedScriptKey = 0;
+    _stoppedNobody = false;
     _lookTaken.store(false, std::memory_order_relaxed);
     _cx.store(cx, std::memory_order_relaxed);
     _what.store(&what, std::memory_order_relaxed);
@@ -578,20 +579,32 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
     }
     // (a late look finding the code the last look found: it ran before and after the time, which is its own)
     const bool sameCode = _hasLast && _lastAccount == account;
+    // Past the limit a second time in code no look could name: ended where it stands, as the call's own,
+    // the code found then blamed for nothing (it did not make the native call that took the time).
+    bool nobody = false;
     if (!end && late && !sameCode) {
         _lateSeen = true;
         if (!_retimed) {
-            // Nobody can be named for the time: the call is timed afresh from here, once.
+            // Nobody can be named for the time: the call is timed afresh from here, once. The code found is
+            // kept: a late look finding it again finds the code that ran before and after the time.
             _retimed = true;
-            _hasLast = false;
+            _hasLast = true;
+            _lastLate = true;
+            _lastAccount = account;
+            _lastAt = now;
+            _passedAt = now;
             _retimeAt = now;
             _retime = true;
             goOn(false);
             return;
         }
-        // Past the limit a second time: ended where it stands.
         end = true;
+        nobody = true;
+        account = kOwnAccount;
+        _stoppedNobody = true;
     }
+    // (an on-time look after a late one charges nothing for the time between them: it went by in native code)
+    if (!end && !late && _hasLast && _lastLate) _hasLast = false;
     if (!end) {
         // On time: the code innermost runs now. It is charged the time since the last look when that look found its
         // code too, and stopped once that reaches the limit: code that ran past the limit on its own. Time between two
@@ -608,6 +621,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
         end = end || now - _passedAt >= 3 * limit;
         if (!end) {
             _hasLast = true;
+            _lastLate = late;
             _lastAccount = account;
             _lastAt = now;
             goOn(true);
@@ -615,7 +629,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
         }
     }
     stop(account, wallTime ? Stop::WallTime : Stop::Time);
-    _stoppedSources = stackSources(cx);
+    _stoppedSources = nobody ? std::vector<std::string>() : stackSources(cx);
     _stoppedScriptKey = account;
 }
 
@@ -721,12 +735,21 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     // The plugin whose code was stopped takes the blame; the call's own code stopped blames the plugin whose code
     // was innermost (or whose file was nearest on the stack), and else the script itself stays out.
     const bool ownStopped = watchdog._stopAccount == ScriptWatchdog::kOwnAccount;
+    // A call ended for time that went by in native calls no look could name anyone for: nothing is taken
+    // out or refused for it (the code that made the calls is not known); it is ended again whenever it
+    // does so again.
+    const bool nobody = watchdog._stoppedNobody;
     bool keptOut = false;
-    std::string note = ownStopped ? takeOutPluginOnStack(watchdog._stoppedScriptKey, watchdog._stoppedSources, &keptOut)
-                                  : takeOutPluginOnStack(watchdog._stopAccount, {}, &keptOut);
+    std::string note =
+        nobody      ? std::string()
+        : ownStopped ? takeOutPluginOnStack(watchdog._stoppedScriptKey, watchdog._stoppedSources, &keptOut)
+                     : takeOutPluginOnStack(watchdog._stopAccount, {}, &keptOut);
     const bool pluginTakenOut = !note.empty();
     watchdog.giveBackMemory(watchdog._stop == ScriptWatchdog::Stop::Memory);
-    if (note.empty() && !key.empty()) {
+    if (nobody) {
+        note = "the time went by in native calls, which can't be interrupted, and no script's code can be"
+               " named for it, so nothing is taken out. What was left of the call was skipped this once";
+    } else if (note.empty() && !key.empty()) {
         watchdog.refuse(key.str());
         note = "it does not run again until the next start";
     } else if (!keptOut && !key.empty()) {

@@ -238,6 +238,7 @@ private:
     bool _endedOthers = false;  // the code it ended had others' code beneath it (cut short with it)
     std::vector<std::string> _stoppedSources; // the script files on the stack at the stop
     int _stoppedScriptKey = 0;                // the innermost plugin key then
+    bool _stoppedNobody = false; // the call was ended for native time nobody can be named for
     // The looks past the time limit in this call: whether it was timed afresh, the account found innermost at the
     // last look and the processor time then, and each account's time found between two looks finding its code.
     unsigned _lookedCall = 0;   // the call these are of (by its count)
@@ -246,6 +247,7 @@ private:
     bool _lateSeen = false;     // a look came late in this call (the call is left running: saySlow)
     int _lastAccount = 0;
     bool _hasLast = false;
+    bool _lastLate = false;     // the last look came late (after native work)
     double _lastAt = 0.0;
     double _passedAt = 0.0;     // the processor time of the first look in this pass
     std::vector<std::pair<int, double>> _charges;

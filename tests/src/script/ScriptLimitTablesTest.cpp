@@ -466,3 +466,97 @@ TEST_F(ScriptLimitTablesTest, ANativeCallPastTheClocksLimitIsSaidThenAndEndedOnc
 }
 
 } // namespace script_limit_tables_test
+
+namespace script_limit_tables_test {
+
+// The code a late look finds (the first check after a long native call) did not make that call: an honest
+// plugin updated right after a culprit's native call past the limit is never named nor taken out, whether the
+// call passes the limit on the processor a second time (a late look again) or on the clock.
+TEST_F(ScriptLimitTablesTest, AnHonestPluginAfterACulpritsNativeCallIsNeverNamed) {
+    // (the limits grow with the run's scale, as the work does: the same row on a slower or faster machine)
+    const double scale = workScale();
+    const struct {
+        const char* name;
+        std::string culprit;
+        bool wall; // the clock's limit (0.3 s), else the processor's (0.2 s)
+    } rows[] = {
+        // (a late look comes in its loop and times the call afresh; the honest plugin's 0.9 x limit native
+        // call then takes it past the limit again, and the next look comes late in the honest plugin's loop)
+        {"a native call 1.5 x the limit, then 10 ms native calls",
+         "({ update: function () { if (!globalThis.armed) return; work(300); for (var i = 0; i < 12; ++i)"
+         " work(10); } })",
+         false},
+        {"a native call blocked past the clock's limit as its last work",
+         "({ update: function () { if (!globalThis.armed) return; armed = false; pause(600); } })", true},
+    };
+    const std::string honest = "({ update: function () { if (globalThis.armed) work(180);"
+                               " for (var i = 0; i < 3; ++i) ++frame; } })";
+    const std::string logFile = dir / "work/action_log.txt";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(row.wall ? 100.0 : 0.2 * scale);
+        rimo::ScriptWatchdog::getInstance().setWallTimeLimit(row.wall ? 0.3 * scale : 100.0);
+        startWith({row.culprit, honest});
+        play.step(1);
+        eval("armed = true; frame = 0;");
+        play.step(20);
+        eval("armed = false;");
+        const std::string named = "plugin 3 (" + gameFile("plugins/p3.js") + ")";
+        EXPECT_FALSE(consoleHas(named)) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(TempFolder::read(logFile).find(named), std::string::npos) << TempFolder::read(logFile);
+        // (the call is said, in a line naming it)
+        EXPECT_TRUE(consoleHas("The script in Rimo.plugins.updatePlugins "))
+            << ::testing::PrintToString(consoleLines());
+        // (the honest plugin's own code runs on in the frames after)
+        const int frames = eval("frame").asInt();
+        play.step(3);
+        EXPECT_EQ(eval("frame").asInt(), frames + 9) << ::testing::PrintToString(consoleLines());
+    }
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+    rimo::ScriptWatchdog::getInstance().setWallTimeLimit(rimo::ScriptWatchdog::kDefaultWallTimeLimit);
+}
+
+} // namespace script_limit_tables_test
+
+namespace script_limit_tables_test {
+
+// An honest plugin doing 0.9 x the limit of work every frame beside one that hangs, updated before it or
+// after it, is never stopped nor named: the hanging one alone is taken out, and the honest one runs every
+// frame after (missing only the frame of the stop when updated after the culprit).
+TEST_F(ScriptLimitTablesTest, AnHonestPluginNearTheLimitBesideAHangingOneRunsOn) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5 * workScale());
+    const std::string culprit = "({ update: function () { if (globalThis.armed) for (;;) {} } })";
+    const struct {
+        const char* name;
+        std::string honest;
+        bool first; // updated before the culprit
+    } rows[] = {
+        {"one native call of 0.9 x the limit, after the culprit",
+         "({ update: function () { work(450); ++frame; } })", false},
+        {"0.9 x the limit in 10 ms native calls, before the culprit",
+         "({ update: function () { for (var i = 0; i < 45; ++i) work(10); ++frame; } })", true},
+    };
+    const int frames = 20;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.first)
+            startWith({row.honest, culprit});
+        else
+            startWith({culprit, row.honest});
+        const int culpritRecord = row.first ? 3 : 2;
+        const int honestRecord = row.first ? 2 : 3;
+        play.step(1);
+        eval("armed = true; frame = 0;");
+        play.step(frames);
+        eval("armed = false;");
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        const std::string taken = "plugin " + std::to_string(culpritRecord) + " (";
+        EXPECT_TRUE(consoleHas(taken)) << ::testing::PrintToString(consoleLines());
+        EXPECT_FALSE(consoleHas("plugin " + std::to_string(honestRecord) + " ("))
+            << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(eval("frame").asInt(), row.first ? frames : frames - 1);
+    }
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+}
+
+} // namespace script_limit_tables_test
