@@ -609,7 +609,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
         // On time: the code innermost runs now. It is charged the time since the last look when that look found its
         // code too, and stopped once that reaches the limit: code that ran past the limit on its own. Time between two
         // looks finding different code is nobody's; a call that has spent three times the limit since it first
-        // passed it without any code reaching it is ended where it stands.
+        // passed it without any code reaching it is ended where it stands, with nobody named.
         if (!_hasLast) _passedAt = now;
         if (_hasLast && _lastAccount == account) {
             auto charge = std::find_if(_charges.begin(), _charges.end(),
@@ -618,7 +618,13 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
             charge->second += now - _lastAt;
             end = charge->second >= limit;
         }
-        end = end || now - _passedAt >= 3 * limit;
+        if (!end && now - _passedAt >= 3 * limit) {
+            // (no code ran the limit on its own: the call is ended where it stands, blaming nobody)
+            end = true;
+            nobody = true;
+            account = kOwnAccount;
+            _stoppedNobody = true;
+        }
         if (!end) {
             _hasLast = true;
             _lastLate = late;
@@ -735,9 +741,9 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     // The plugin whose code was stopped takes the blame; the call's own code stopped blames the plugin whose code
     // was innermost (or whose file was nearest on the stack), and else the script itself stays out.
     const bool ownStopped = watchdog._stopAccount == ScriptWatchdog::kOwnAccount;
-    // A call ended for time that went by in native calls no look could name anyone for: nothing is taken
-    // out or refused for it (the code that made the calls is not known); it is ended again whenever it
-    // does so again.
+    // A call ended for time no look could name anyone for (native calls, or many scripts' code): nothing is
+    // taken out or refused for it (the code that spent it is not known); it is ended again whenever it does
+    // so again.
     const bool nobody = watchdog._stoppedNobody;
     bool keptOut = false;
     std::string note =
@@ -747,8 +753,8 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     const bool pluginTakenOut = !note.empty();
     watchdog.giveBackMemory(watchdog._stop == ScriptWatchdog::Stop::Memory);
     if (nobody) {
-        note = "the time went by in native calls, which can't be interrupted, and no script's code can be"
-               " named for it, so nothing is taken out. What was left of the call was skipped this once";
+        note = "no script's code can be named for that time (it went by in native calls, or in many scripts'"
+               " code), so nothing is taken out. What was left of the call was skipped this once";
     } else if (note.empty() && !key.empty()) {
         watchdog.refuse(key.str());
         note = "it does not run again until the next start";

@@ -29,7 +29,7 @@
 // (a look disturbs what runs then), and the code found running at two looks in a row is charged the time between
 // them: the code charged the limit is stopped, so that a plugin is stopped only for time its own code spent, never
 // for the time of the code that ran before it in the call. A call that has run three times the limit since it
-// passed it without any code charged so is ended where it stands.
+// passed it without any code charged so is ended where it stands, with nobody named.
 //
 // A native function can't be looked into, and has no checks: a look asked while one runs comes once it has returned,
 // late, and the code that made the call may have returned since: what runs then is not what spent the time, and

@@ -560,3 +560,25 @@ TEST_F(ScriptLimitTablesTest, AnHonestPluginNearTheLimitBesideAHangingOneRunsOn)
 }
 
 } // namespace script_limit_tables_test
+
+namespace script_limit_tables_test {
+
+// Many plugins each doing a little make one call far past the limit: the call is ended, but no plugin is
+// named nor taken out for it, since none spent the limit on its own.
+TEST_F(ScriptLimitTablesTest, ACallLongOnlyInSumNamesNoPlugin) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2 * workScale());
+    // (60 plugins of 20 ms each: 6 x the limit in one frame, 0.1 x the limit each)
+    std::vector<std::string> plugins(
+        60, "({ update: function () { if (globalThis.armed) { work(10); work(10); } ++globalThis.ran; } })");
+    startWith(plugins);
+    play.step(1);
+    eval("armed = true;");
+    play.step(20);
+    eval("armed = false;");
+    EXPECT_TRUE(consoleHas("The script in Rimo.plugins.updatePlugins ran longer than"))
+        << ::testing::PrintToString(consoleLines());
+    EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+}
+
+} // namespace script_limit_tables_test
