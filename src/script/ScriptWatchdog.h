@@ -34,10 +34,11 @@
 // A native function can't be looked into, and has no checks: a look asked while one runs comes once it has returned,
 // late, and the code that made the call may have returned since: what runs then is not what spent the time, and
 // nobody is charged for it. The call is timed afresh from there, once, and said to be slow (once per start); a call
-// past the limit again, a look coming late again, is ended where it stands. A call whose look never came (it ended
-// in the native call) is left to end. The host's own work with no checks (a compile) and a native plugin's own code
-// are the call's own: past the limit, the call's own code is stopped. Past the clock's limit a call is ended where it
-// stands at its next check; one still blocked in a native call 200 ms later is named by the watching thread at once,
+// past the limit again, a look coming late again, is ended where it stands: the code found is charged only
+// when the late look before found it too, else nobody is named and nothing taken out. A call whose look never
+// came (it ended in the native call) is left to end. The host's own work with no checks (a compile) and a
+// native plugin's own code are the call's own: past the limit, the call's own code is stopped. Past the
+// clock's limit a call is ended where it stands at its next check; one still blocked in a native call 200 ms later is named by the watching thread at once,
 // in the action log, and ended when it returns.
 //
 // A stopped plugin's code is ended at every check for the rest of the call while the others' runs on: the stop costs
