@@ -38,8 +38,8 @@
 // when the late look before found it too, else nobody is named and nothing taken out. A call whose look never
 // came (it ended in the native call) is left to end. The host's own work with no checks (a compile) and a
 // native plugin's own code are the call's own: past the limit, the call's own code is stopped. Past the
-// clock's limit a call is ended where it stands at its next check; one still blocked in a native call 200 ms later is named by the watching thread at once,
-// in the action log, and ended when it returns.
+// clock's limit a call is ended where it stands at its next check; one still blocked in a native call 200 ms
+// later is named by the watching thread at once, in the action log, and ended when it returns.
 //
 // A stopped plugin's code is ended at every check for the rest of the call while the others' runs on: the stop costs
 // the innocent at most the rest of that one call (the plugins updated after the stopped one miss that frame's
