@@ -300,17 +300,15 @@ void ScriptWatchdog::want(unsigned call, Stop why) {
     _want = (static_cast<unsigned long long>(call) << 8) | static_cast<unsigned long long>(why);
 }
 
-bool ScriptWatchdog::disarm() {
-    bool announced = false;
+void ScriptWatchdog::disarm() {
     {
         // (the thread uses the call's name and context only under the lock, while the call runs)
         std::lock_guard<std::mutex> lock(_mutex);
         _inCall.store(false);
-        announced = _announced.exchange(false);
+        _announced.store(false);
     }
     _stop = Stop::None;
     _settling = false;
-    return announced;
 }
 
 int ScriptWatchdog::innermostAccount(JSContext* cx) {
@@ -766,9 +764,8 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     std::string line = watchdog.stopLine(where, note);
     // What the stop cost the rest of the call (the plugins updated after the stopped one, say).
     if (pluginTakenOut && watchdog._endedOthers) line += " What was left of the call was skipped this once.";
-    const bool announced = watchdog.disarm();
-    // (the watching thread's line said the call was stuck; this one says what was stopped)
-    (void)announced;
+    watchdog.disarm();
+    // (a line of the watching thread may have said the call was stuck; this one says what was stopped)
     logScriptLine(line);
     // The promise jobs the stop held back run now, the stopped plugin's code kept out, watched as a call of their own.
     if (!ownStopped && cocos2d::ScriptingCore::peekInstance() == core && core->isStarted())
@@ -783,6 +780,10 @@ void ScriptWatchdog::finishHeldBackJobs() {
         return;
     }
     _jobsLeftIn = nullptr;
+    runQueuedJobsWatched();
+}
+
+void ScriptWatchdog::runQueuedJobsWatched() {
     runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
         jobsCore->runQueuedJobs();
         return true;
@@ -797,10 +798,7 @@ void ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core) {
     _jobsCut = false;
     _jobsUntil = processorNow() + _timeLimit.load() / 8;
     JS_RequestInterruptCallback(core->getGlobalContext());
-    runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
-        jobsCore->runQueuedJobs();
-        return true;
-    }, nullptr, false, false);
+    runQueuedJobsWatched();
     _jobsUntil = 0.0;
     if (_jobsCut && cocos2d::ScriptingCore::peekInstance() == core && core->isStarted()) _jobsLeftIn = core;
     _jobsCut = false;

@@ -165,8 +165,7 @@ private:
     ScriptWatchdog() = default;
     // A call begins and ends (main thread): the watching thread sees them.
     void arm(JSContext* cx, const ScriptName& what);
-    // Whether the thread said the call is stuck past the clock's limit.
-    bool disarm();
+    void disarm();
     // The account whose code is innermost on the stack.
     static int innermostAccount(JSContext* cx);
     void stop(int account, Stop why);
@@ -195,6 +194,8 @@ private:
     // Runs the promise jobs held back at a plugin's stop, for a part of the limit at most: what is left of them (the
     // taken-out plugin's, each returning at once, and the others' behind them) runs in the next frames' calls.
     void runHeldBackJobs(cocos2d::ScriptingCore* core);
+    // The queued promise jobs run, watched as a call of their own.
+    static void runQueuedJobsWatched();
 
     // Shared with the watching thread.
     std::atomic<unsigned> _calls{0};       // outermost calls begun
