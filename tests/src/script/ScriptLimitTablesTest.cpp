@@ -473,29 +473,33 @@ namespace script_limit_tables_test {
 // plugin updated right after a culprit's native call past the limit is never named nor taken out, whether the
 // call passes the limit on the processor a second time (a late look again) or on the clock.
 TEST_F(ScriptLimitTablesTest, AnHonestPluginAfterACulpritsNativeCallIsNeverNamed) {
-    // (the limits grow with the run's scale, as the work does: the same row on a slower or faster machine)
+    // (the limits grow with the run's scale, as the work does: the same row on a slower or faster machine; the
+    // limit is at least 0.1 s, twice the watching thread's tick, and the work grows with it)
     const double scale = workScale();
+    const double limit = std::max(0.2 * scale, 0.1);
+    const auto ms = [&](double at1) { return std::to_string(static_cast<int>(at1 * limit / (0.2 * scale))); };
     const struct {
         const char* name;
         std::string culprit;
-        bool wall; // the clock's limit (0.3 s), else the processor's (0.2 s)
+        bool wall; // the clock's limit (1.5 x the limit), else the processor's
     } rows[] = {
         // (a late look comes in its loop and times the call afresh; the honest plugin's 0.9 x limit native
         // call then takes it past the limit again, and the next look comes late in the honest plugin's loop)
         {"a native call 1.5 x the limit, then 10 ms native calls",
-         "({ update: function () { if (!globalThis.armed) return; work(300); for (var i = 0; i < 12; ++i)"
-         " work(10); } })",
+         "({ update: function () { if (!globalThis.armed) return; work(" + ms(300) +
+             "); for (var i = 0; i < 12; ++i) work(" + ms(10) + "); } })",
          false},
         {"a native call blocked past the clock's limit as its last work",
-         "({ update: function () { if (!globalThis.armed) return; armed = false; pause(600); } })", true},
+         "({ update: function () { if (!globalThis.armed) return; armed = false; pause(" + ms(600) + "); } })",
+         true},
     };
-    const std::string honest = "({ update: function () { if (globalThis.armed) work(180);"
-                               " for (var i = 0; i < 3; ++i) ++frame; } })";
+    const std::string honest = "({ update: function () { if (globalThis.armed) work(" + ms(180) +
+                               "); for (var i = 0; i < 3; ++i) ++frame; } })";
     const std::string logFile = dir / "work/action_log.txt";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        rimo::ScriptWatchdog::getInstance().setTimeLimit(row.wall ? 100.0 : 0.2 * scale);
-        rimo::ScriptWatchdog::getInstance().setWallTimeLimit(row.wall ? 0.3 * scale : 100.0);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(row.wall ? 100.0 : limit);
+        rimo::ScriptWatchdog::getInstance().setWallTimeLimit(row.wall ? 1.5 * limit : 100.0);
         startWith({row.culprit, honest});
         play.step(1);
         eval("armed = true; frame = 0;");
