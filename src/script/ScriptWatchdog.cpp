@@ -371,19 +371,29 @@ void ScriptWatchdog::watch() {
     std::chrono::steady_clock::time_point wallFrom;
     std::chrono::steady_clock::time_point wallAskedAt;
     double askedFrom = 0.0; // the main thread's processor time at the last request
+    double lastProcessor = 0.0; // and at the last reading
     // Past the limit, a call is looked at every half of the limit, no more often: a look disturbs what runs then (a
     // regular expression being matched starts again), and one of less than half the limit is disturbed once at most.
     const auto samplePeriod = [this] {
-        return std::max(std::chrono::duration<double>(kPeriod).count(), _timeLimit.load() / 2);
+        return std::max(period(_timeLimit.load()).count(), _timeLimit.load() / 2);
     };
+    // The wait until the next tick: a period, or less when the call's time runs out sooner (the main thread's
+    // processor time grows no faster than the clock, so that the tick comes no later than the time is out).
+    std::chrono::duration<double> wait = period(_timeLimit.load());
     while (!_quit) {
+        wait = period(_timeLimit.load());
+        if (timing && _inCall.load() && _calls.load() == timed && wantedIn(timed) == Stop::None) {
+            const double left = _sampling.load() ? samplePeriod() - (lastProcessor - askedFrom)
+                                                  : _timeLimit.load() - (lastProcessor - processorFrom);
+            wait = std::max(std::chrono::duration<double>(0.001), std::min(wait, std::chrono::duration<double>(left)));
+        }
         if (!_inCall.load()) {
             // Asleep until the next call: no call runs, and nothing is read.
             timing = false;
             _sleeping = true;
             _changed.wait(lock, [&] { return _quit || _inCall.load(); });
             _sleeping = false;
-        } else if (_changed.wait_for(lock, kPeriod, [&] { return _quit; })) {
+        } else if (_changed.wait_for(lock, wait, [&] { return _quit; })) {
             break;
         }
         if (_quit) break;
@@ -392,6 +402,7 @@ void ScriptWatchdog::watch() {
         const ProcessorClock clock = _clock;
         lock.unlock();
         const double processor = clock ? clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
+        lastProcessor = processor;
         ++_clockReadings;
         const auto now = std::chrono::steady_clock::now();
         const bool retime = _retime.exchange(false);
@@ -496,6 +507,7 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
             watchdog._retimeAt = watchdog.processorNow();
             watchdog._sampling = false;
             watchdog._hasLast = false;
+            watchdog._confirming = false;
             watchdog._retime = true;
             watchdog.want(call, Stop::None);
             watchdog._lookTaken = false;
@@ -556,13 +568,27 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
         _retimed = false;
         _lateSeen = false;
         _hasLast = false;
+        _confirming = false;
         _charges.clear();
     }
     const double now = processorNow();
     const double limit = _timeLimit.load();
     // A script's next check comes within microseconds of the request; one that comes later comes after code that has
     // none (a native call, say), whose caller may have returned since: what runs now is not what spent that time.
-    const bool late = now - _askedAt.load() > kLateLook;
+    const bool late = now - (_confirming ? _confirmPrevious : _askedAt.load()) > lateLook(limit);
+    // The call's own code found on time may be where a plugin's code has just returned to, from native work of its
+    // own (the manager's loop between two updates): the look is taken again at every check while the own code runs,
+    // for as long as a late look takes at most. It is the own code's when the own code is still running then with no
+    // native work in between; else it is the code's the own code goes on to (the next plugin's update), or late.
+    if (!wallTime && !late && account == kOwnAccount && !cocos2d::ScriptingCore::isHostCheck() && !_ownIsNative &&
+        (!_confirming || now - _confirmFrom < lateLook(limit))) {
+        if (!_confirming) _confirmFrom = now;
+        _confirming = true;
+        _confirmPrevious = now;
+        JS_RequestInterruptCallback(cx);
+        return;
+    }
+    _confirming = false;
     bool end = wallTime;
     // (the call goes on, looked at again at the thread's next tick when sampling)
     const auto goOn = [this, call](bool sampling) {
@@ -575,8 +601,10 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
         account = kOwnAccount;
         end = true;
     }
-    // (a late look finding the code the last look found: it ran before and after the time, which is its own)
-    const bool sameCode = _hasLast && _lastAccount == account;
+    // (a late look finding the plugin code the last look found: it ran before and after the time, which is its
+    // own; the call's own code is never charged for time gone by in native calls: it calls the plugins, which may
+    // have made them)
+    const bool sameCode = _hasLast && _lastAccount == account && !(late && account == kOwnAccount);
     // Past the limit a second time in code no look could name: ended where it stands, as the call's own,
     // the code found then blamed for nothing (it did not make the native call that took the time).
     bool nobody = false;
@@ -710,6 +738,9 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         } else if (want == ScriptWatchdog::Stop::WallTime ||
                    (want == ScriptWatchdog::Stop::Time && (watchdog._ownIsNative || (looked && watchdog._retimed)))) {
             watchdog.stop(ScriptWatchdog::kOwnAccount, want);
+            // (past the processor's limit a second time in a call that was timed afresh for native work nobody could
+            // be named for: ended, as such a call is, with nobody named)
+            if (want == ScriptWatchdog::Stop::Time && !watchdog._ownIsNative) watchdog._stoppedNobody = true;
         } else if (want == ScriptWatchdog::Stop::Time && !(looked && watchdog._hasLast)) {
             watchdog.saySlow(where);
         } else if (want == ScriptWatchdog::Stop::Memory && hostAlive) {

@@ -8,7 +8,8 @@
 // and a count; it reads no clock.
 //
 // A watching thread times the calls. It sleeps while no call runs; the first call after it fell asleep wakes it.
-// While a call runs it looks every 50 ms at which call runs and, when it is the same one as at its last look,
+// While a call runs it looks every 50 ms (an eighth of the limit under a limit of 0.4 s, and sooner when the call's
+// time runs out sooner) at which call runs and, when it is the same one as at its last look,
 // reads the main thread's processor clock on its own thread (and the process's resident memory). Processor time,
 // not the clock: on a busy machine a script that needs a fraction of a second of work may take seconds to get it,
 // and must not be stopped for that. The limits of one call:
@@ -28,18 +29,23 @@
 // (the plugin manager's or the game's script). Past the time limit, the call is looked at every half of the limit
 // (a look disturbs what runs then), and the code found running at two looks in a row is charged the time between
 // them: the code charged the limit is stopped, so that a plugin is stopped only for time its own code spent, never
-// for the time of the code that ran before it in the call. A call that has run three times the limit since it
+// for the time of the code that ran before it in the call. A look that finds the call's own code on time (the
+// manager's loop, where a plugin's update has just returned to from native work) is taken again at every check for
+// as long as a late look may take: it is the own code's when that still runs then with no native work in between,
+// else the code's it went on to (the next plugin's update). A call that has run three times the limit since it
 // passed it without any code charged so is ended where it stands, with nobody named.
 //
-// A native function can't be looked into, and has no checks: a look asked while one runs comes once it has returned,
-// late, and the code that made the call may have returned since: what runs then is not what spent the time, and
-// nobody is charged for it. The call is timed afresh from there, once, and said to be slow (once per start); a call
-// past the limit again, a look coming late again, is ended where it stands: the code found is charged only
-// when the late look before found it too, else nobody is named and nothing taken out. A call whose look never
-// came (it ended in the native call) is left to end. The host's own work with no checks (a compile) and a
-// native plugin's own code are the call's own: past the limit, the call's own code is stopped. Past the
-// clock's limit a call is ended where it stands at its next check; one still blocked in a native call 200 ms
-// later is named by the watching thread at once, in the action log, and ended when it returns.
+// A native function can't be looked into, and has no checks: a look asked while one runs comes once it has
+// returned, late, and the code that made the call may have returned since: what runs then is not what spent the
+// time, and nobody is charged for it. The call is timed afresh from there, once, and said to be slow (once per
+// start); a call past the limit again, a look coming late again, is ended where it stands: a plugin's code found is
+// charged only when the late look before found it too, else nobody is named and nothing taken out; the call's own
+// code is never charged for native time (the manager's loop calls the plugins, whose code may have made the native
+// calls). A call whose look never came (it ended in the native call) is left to end, or, past the limit a second
+// time, ended with nobody named. The host's own work with no checks (a compile) and a native plugin's own code are
+// the call's own: past the limit, the call's own code is stopped. Past the clock's limit a call is ended where it
+// stands at its next check; one still blocked in a native call 200 ms later is named by the watching thread at
+// once, in the action log, and ended when it returns.
 //
 // A stopped plugin's code is ended at every check for the rest of the call while the others' runs on: the stop costs
 // the innocent at most the rest of that one call (the plugins updated after the stopped one miss that frame's
@@ -57,6 +63,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -160,8 +167,15 @@ private:
     static constexpr int kOwnAccount = 0;
     // The keeper's code (script/ScriptKeepOut.h), returning from code kept out: never ended.
     static constexpr int kKeeperAccount = -1;
-    // A look that comes more than this much of the main thread's processor time after it was asked comes late.
+    // A look that comes more than this much of the main thread's processor time after it was asked comes late (a
+    // sixteenth of the limit under a limit of 0.4 s).
     static constexpr double kLateLook = 0.025;
+    static double lateLook(double limit) { return std::min(kLateLook, limit / 16); }
+    // How often the thread looks at a running call: kPeriod, an eighth of the limit under a limit of 0.4 s.
+    static std::chrono::duration<double> period(double limit) {
+        return std::chrono::duration<double>(
+            std::max(0.001, std::min(std::chrono::duration<double>(kPeriod).count(), limit / 8)));
+    }
     ScriptWatchdog() = default;
     // A call begins and ends (main thread): the watching thread sees them.
     void arm(JSContext* cx, const ScriptName& what);
@@ -250,6 +264,9 @@ private:
     int _lastAccount = 0;
     bool _hasLast = false;
     bool _lastLate = false;     // the last look came late (after native work)
+    bool _confirming = false;   // a look found the call's own code on time and is taken again at the next checks
+    double _confirmFrom = 0.0;  // the processor time then
+    double _confirmPrevious = 0.0; // and at the last of those checks
     double _lastAt = 0.0;
     double _passedAt = 0.0;     // the processor time of the first look in this pass
     std::vector<std::pair<int, double>> _charges;

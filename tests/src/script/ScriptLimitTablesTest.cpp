@@ -371,7 +371,9 @@ TEST_F(ScriptLimitTablesTest, TimeSpentInANativeCallIsHeldAgainstNoCodeThatDidNo
 // A call that spends its time in native calls that the guard can't name anyone for is timed afresh once, and ended
 // where it stands once it passes the limit again: a list of bound native calls in the plugin manager's list, and a
 // bound native call over and over behind the game's own script condition, each end within about twice the limit
-// with one line, and the call ended is refused until the next start.
+// in every frame that runs them, with one line each time; nobody is taken out nor refused for it (the code found
+// between the native calls, the manager's loop or the condition's, may as well be calling plugins that made
+// them), so that the game runs as before once the native calls are gone.
 TEST_F(ScriptLimitTablesTest, ACallOfNativeCallsIsEndedOnceItPassesTheLimitASecondTime) {
     const double limit = 0.5;
     rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
@@ -406,23 +408,31 @@ TEST_F(ScriptLimitTablesTest, ACallOfNativeCallsIsEndedOnceItPassesTheLimitASeco
             action->checkLinkCondition(rimo::data::ObjectActionLinkData::create(document));
         };
         play.step(1);
-        eval(std::string("armed = true;") + row.arm);
+        eval(std::string("var listed = Rimo.plugins.list.length; armed = true;") + row.arm);
         double longestMs = 0.0;
-        for (int i = 0; i < 4; ++i) {
+        const int frames = 4;
+        for (int i = 0; i < frames; ++i) {
             const double from = processorMs();
             ask();
             play.step(1);
             longestMs = std::max(longestMs, processorMs() - from);
         }
-        eval("armed = false;");
+        eval("armed = false; Rimo.plugins.list.length = listed;");
         // (twice the limit, plus a native call, the looks' steps and the stop's own work)
         EXPECT_LT(longestMs, 2 * limit * 1e3 + 1000.0);
-        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stopLines().size(), static_cast<size_t>(frames)) << ::testing::PrintToString(consoleLines());
         if (row.ended) {
-            EXPECT_TRUE(consoleHas(std::string(row.ended) + " ran longer than 0.5 s and was stopped"))
+            EXPECT_EQ(consoleCount(std::string(row.ended) + " ran longer than 0.5 s and was stopped"), frames)
                 << ::testing::PrintToString(consoleLines());
         }
+        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
         EXPECT_TRUE(TempFolder::read(dir / "work/action_log.txt").find("and was stopped") != std::string::npos);
+        const int before = counted();
+        ask();
+        play.step(2);
+        EXPECT_EQ(counted(), before + 2);
+        EXPECT_EQ(stopLines().size(), static_cast<size_t>(frames));
     }
 }
 
@@ -473,11 +483,11 @@ namespace script_limit_tables_test {
 // plugin updated right after a culprit's native call past the limit is never named nor taken out, whether the
 // call passes the limit on the processor a second time (a late look again) or on the clock.
 TEST_F(ScriptLimitTablesTest, AnHonestPluginAfterACulpritsNativeCallIsNeverNamed) {
-    // (the limits grow with the run's scale, as the work does: the same row on a slower or faster machine; the
-    // limit is at least 0.1 s, twice the watching thread's tick, and the work grows with it)
+    // (the limits grow with the run's scale, as the work does: the same row on a slower or faster machine, 0.05 s
+    // at a scale of 0.25)
     const double scale = workScale();
-    const double limit = std::max(0.2 * scale, 0.1);
-    const auto ms = [&](double at1) { return std::to_string(static_cast<int>(at1 * limit / (0.2 * scale))); };
+    const double limit = 0.2 * scale;
+    const auto ms = [&](double at1) { return std::to_string(static_cast<int>(at1)); };
     const struct {
         const char* name;
         std::string culprit;
@@ -568,20 +578,38 @@ TEST_F(ScriptLimitTablesTest, AnHonestPluginNearTheLimitBesideAHangingOneRunsOn)
 namespace script_limit_tables_test {
 
 // Many plugins each doing a little make one call far past the limit: the call is ended, but no plugin is
-// named nor taken out for it, since none spent the limit on its own.
+// named nor taken out for it, since none spent the limit on its own, and the manager whose loop called them
+// is not refused for it: every plugin is updated again in the frames after.
 TEST_F(ScriptLimitTablesTest, ACallLongOnlyInSumNamesNoPlugin) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2 * workScale());
-    // (60 plugins of 20 ms each: 6 x the limit in one frame, 0.1 x the limit each)
-    std::vector<std::string> plugins(
-        60, "({ update: function () { if (globalThis.armed) { work(10); work(10); } ++globalThis.ran; } })");
-    startWith(plugins);
-    play.step(1);
-    eval("armed = true;");
-    play.step(20);
-    eval("armed = false;");
-    EXPECT_TRUE(consoleHas("The script in Rimo.plugins.updatePlugins ran longer than"))
-        << ::testing::PrintToString(consoleLines());
-    EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
+    // (60 plugins of 20 ms each: 6 x the limit in one frame, 0.1 x the limit each; the engine's next check after
+    // an update whose last work is a native call is in the manager's loop)
+    const struct {
+        const char* name;
+        const char* work;
+    } rows[] = {
+        {"two native calls of 10 ms", "work(10); work(10);"},
+        {"one native call of 20 ms", "work(20);"},
+        {"20 ms of script", "for (var t = Date.now(); Date.now() - t < 20 * WORK_SCALE;) {}"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> plugins(60, std::string("({ update: function () { if (globalThis.armed) { ") +
+                                                 row.work + " } ++globalThis.ran; } })");
+        startWith(plugins);
+        play.step(1);
+        eval("armed = true;");
+        play.step(10);
+        eval("armed = false; ran = 0;");
+        EXPECT_TRUE(consoleHas("The script in Rimo.plugins.updatePlugins ran longer than"))
+            << ::testing::PrintToString(consoleLines());
+        EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
+        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        const int before = counted();
+        play.step(3);
+        EXPECT_EQ(counted(), before + 3);
+        EXPECT_EQ(eval("ran").asInt(), 3 * 60);
+    }
     rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
 }
 
