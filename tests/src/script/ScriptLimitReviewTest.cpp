@@ -1,0 +1,249 @@
+// The script limits against hostile arrangements: native calls a plugin puts in the way of the game's own code (the
+// plugin manager's loop, a condition of the game's), a culprit that calls another plugin's code between its own native
+// calls, and the game's own endless loops. The work is as long as the run says (RIMO_TEST_PROCESSOR_TIME_SCALE), the
+// limits are not: a verdict that changes with the machine's speed is a fault.
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "action/ObjectAction.h"
+#include "data/object/ObjectActionLinkData.h"
+#include "menu/DebugManager.h"
+#include "object/Object.h"
+#include "src/script/ScriptPlayFixture.h"
+
+namespace script_limit_review_test {
+
+std::string record(int id, const std::string& file) {
+    return "{\"id\": " + std::to_string(id) + ", \"name\": \"p" + std::to_string(id) +
+           "\", \"folder\": false, \"filename\": \"" + file +
+           "\", \"enabled\": true, \"internalJson\": {}, \"paramValueJson\": {}}";
+}
+
+// The sample's plugin manager with its updatePlugins loop replaced by `@LOOP@`'s (the manager's own code).
+std::string managerWith(const std::string& loop) {
+    return "Rimo.plugins = { list: [],"
+           " reload: function (plugin, pluginId, locale, internal, param) { plugin.id = pluginId;"
+           " plugin.locale = locale; plugin.internal = internal; plugin.param = param; this.list.push(plugin); },"
+           " getById: function (id) { for (var i = 0; i < this.list.length; ++i) if (this.list[i].id === id)"
+           " return this.list[i]; return null; },"
+           " updatePlugins: function (dt) { " + loop + " },"
+           " setLocalePlugins: function () {}, getPluginInternals: function () { return '{}'; },"
+           " setPluginInternals: function () {}, unloadPlugins: function () { this.list = []; } };\n";
+}
+
+class ScriptLimitReviewTest : public ScriptPlayFixture {
+protected:
+    // The counter (record 1) and these plugins (records 2, ...), under the given manager (empty: the sample's).
+    void startWith(const std::vector<std::string>& plugins, const std::string& manager = std::string()) {
+        if (!manager.empty()) writeGameFile("plugins/init.js", manager);
+        writeGameFile("plugins/counter.js", "({ n: 0, update: function () { ++this.n; } })\n");
+        std::string list = "[" + record(1, "plugins/counter.js");
+        for (size_t i = 0; i < plugins.size(); ++i) {
+            const std::string file = "plugins/p" + std::to_string(i + 2) + ".js";
+            writeGameFile(file, plugins[i] + "\n");
+            list += "," + record(static_cast<int>(i) + 2, file);
+        }
+        setPluginList((list + "]").c_str());
+        eval("var armed = false, frame = 0, jobs = 0;");
+        GameManager::getInstance()->setProjectData(nullptr);
+        start();
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+    }
+    int counted() { return eval("Rimo.plugins.getById(1).n").asInt(); }
+    // The game's own script condition, asked once on object 2's action.
+    void askCondition(const std::string& script) {
+        auto* action = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
+        ASSERT_NE(action, nullptr);
+        const std::string json =
+            R"j({"id": 9, "actionIdPair": [1, 1], "priority": 0, "changeConditionType": 0, "noInput": false,
+            "useInput": false, "inputConditionList": [], "linkConditionList": [{"id": 1, "type": 24, "ignored":
+            false, "condAnd": false, "notFlag": false, "script": {"script": ")j" + script + R"j("}}]})j";
+        rimo::data::JsonDocument document;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(json, document, nullptr)) << json;
+        action->checkLinkCondition(rimo::data::ObjectActionLinkData::create(document));
+    }
+    static std::vector<std::string> stopLines() {
+        std::vector<std::string> found;
+        for (const std::string& line : consoleLines())
+            if (line.find("and was stopped") != std::string::npos) found.push_back(line);
+        return found;
+    }
+    // The action log file's text since `from` (its length at an earlier reading).
+    std::string logText(size_t from = 0) {
+        const std::string text = TempFolder::read(dir / "work/action_log.txt");
+        return from < text.size() ? text.substr(from) : std::string();
+    }
+    static int count(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+    static double processorMs() {
+        return rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) * 1e3;
+    }
+    void TearDown() override {
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+        ScriptPlayFixture::TearDown();
+    }
+};
+
+// Native calls shorter than a late look, put by a plugin where the game's own code calls them over and over (entries
+// of the manager's list, however its loop goes over them, or the function a condition of the game's calls for ever):
+// the call is ended, but neither the manager nor the condition is refused and no plugin is taken out for time its
+// code did not spend, on a machine of any speed; every stop is one line in the log file as on the console, and the
+// game runs as before once the native calls are gone.
+TEST_F(ScriptLimitReviewTest, TheGamesOwnCodeIsNeverRefusedForShortNativeCallsAPluginPutInItsWay) {
+    const double limit = 0.5;
+    // (400 bound native calls of 15 ms each, times the run's scale, in the manager's list: a late look comes after
+    // 25 ms)
+    const std::string push = "for (var i = 0; i < 400; ++i) Rimo.plugins.list.push({ id: 100 + i,"
+                             " update: work.bind(null, 15) });";
+    const struct {
+        const char* name;
+        std::string manager; // empty: the sample's (a filter)
+        std::string plugin;
+        std::string arm;       // run once armed
+        const char* condition; // the game's condition asked every frame, or null
+    } rows[] = {
+        {"the sample's manager (a filter)", "", "({})", push, nullptr},
+        {"a manager looping with forEach",
+         managerWith("this.list.forEach(function (p) { if (p.update) p.update(dt); });"), "({})", push, nullptr},
+        {"a manager looping with map, its own loop between the updates",
+         managerWith("var s = 0; this.list.map(function (p) { for (var k = 0; k < 200; ++k) s += k;"
+                     " if (p.update) p.update(dt); return s; });"),
+         "({})", push, nullptr},
+        {"a manager's for loop, its own loop between the updates",
+         managerWith("var s = 0; for (var i = 0; i < this.list.length; ++i) { for (var k = 0; k < 200; ++k) s += k;"
+                     " if (this.list[i].update) this.list[i].update(dt); }"),
+         "({})", push, nullptr},
+        {"the game's condition calling a bound native a plugin put in place, for ever", "",
+         "({ update: function () { Rimo.slowCheck = work.bind(null, 15); } })", "",
+         "globalThis.armed && (function () { for (;;) Rimo.slowCheck(); })()"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith({row.plugin}, row.manager);
+        play.step(1);
+        const size_t logFrom = logText().size();
+        eval("var listed = Rimo.plugins.list.length; armed = true;" + row.arm);
+        const int frames = 4;
+        double longestMs = 0.0;
+        for (int i = 0; i < frames; ++i) {
+            const double from = processorMs();
+            if (row.condition) askCondition(row.condition);
+            play.step(1);
+            longestMs = std::max(longestMs, processorMs() - from);
+        }
+        eval("armed = false; Rimo.plugins.list.length = listed;");
+        std::printf("LONGEST %s %.0f ms\n", row.name, longestMs);
+        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
+        // (ended in every frame, within the time its looks take: a few times the limit, never the whole list)
+        EXPECT_EQ(stopLines().size(), static_cast<size_t>(frames)) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(count(logText(logFrom), "and was stopped"), static_cast<int>(stopLines().size()))
+            << logText(logFrom);
+        EXPECT_LT(longestMs, 4 * limit * 1e3 + 1000.0);
+        const int before = counted();
+        if (row.condition) askCondition(row.condition);
+        play.step(2);
+        EXPECT_EQ(counted(), before + 2);
+    }
+}
+
+// A culprit that calls an honest plugin's code between native calls of its own, directly or through promise jobs
+// interleaved with the honest plugin's, gets only itself named: the honest plugin runs every frame after.
+TEST_F(ScriptLimitReviewTest, AnHonestPluginsCodeACulpritCallsBetweenItsNativeCallsIsNeverBlamed) {
+    const double limit = 0.5;
+    const std::string honest =
+        "({ tick: function () { ++globalThis.jobs; }, update: function () { ++frame; } })";
+    const struct {
+        const char* name;
+        const char* culprit;
+    } rows[] = {
+        {"its update called between 15 ms native calls",
+         "({ update: function () { if (!globalThis.armed) return; var h = Rimo.plugins.getById(3);"
+         " for (;;) { work(15); h.update(); } } })"},
+        {"its update called before and after each 15 ms native call",
+         "({ update: function () { if (!globalThis.armed) return; var h = Rimo.plugins.getById(3);"
+         " for (;;) { h.update(); work(15); h.update(); } } })"},
+        {"its update called between 5 ms native calls",
+         "({ update: function () { if (!globalThis.armed) return; var h = Rimo.plugins.getById(3);"
+         " for (;;) { work(5); h.update(); } } })"},
+        {"its function as every other promise job, between 15 ms native jobs",
+         "({ update: function () { if (!globalThis.armed) return; armed = false; var h = Rimo.plugins.getById(3);"
+         " var f = function () { work(15); Promise.resolve().then(h.tick).then(f); }; f(); } })"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith({row.culprit, honest});
+        play.step(1);
+        const size_t logFrom = logText().size();
+        eval("armed = true;");
+        play.step(3);
+        eval("armed = false; frame = 0;");
+        const std::string honestNamed = "plugin 3 (" + gameFile("plugins/p3.js") + ")";
+        EXPECT_FALSE(consoleHas(honestNamed)) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(logText(logFrom).find(honestNamed), std::string::npos) << logText(logFrom);
+        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        EXPECT_GE(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        play.step(3);
+        EXPECT_EQ(eval("frame").asInt(), 3) << ::testing::PrintToString(consoleLines());
+    }
+}
+
+// The game's own endless loops, pure script, allocating or not, in its condition or in the manager's loop, are
+// stopped within about twice the limit and refused until the next start, with one line in the log file.
+TEST_F(ScriptLimitReviewTest, TheGamesOwnEndlessLoopIsStoppedAndRefused) {
+    const double limit = 0.5;
+    const struct {
+        const char* name;
+        std::string manager;
+        const char* condition;
+    } rows[] = {
+        {"a condition's empty loop", "", "globalThis.armed && (function () { for (;;) {} })()"},
+        {"a condition's loop allocating objects", "",
+         "globalThis.armed && (function () { for (;;) { var a = []; for (var i = 0; i < 1000; ++i)"
+         " a.push({ i: i, s: 'x' + i }); } })()"},
+        {"a condition's loop allocating ever more", "",
+         "globalThis.armed && (function () { var keep = []; for (;;) { keep.push(new Array(1000).fill(keep.length));"
+         " if (keep.length > 20000) keep = []; } })()"},
+        {"the manager's own loop between updates",
+         managerWith("this.list.forEach(function (p) { if (p.update) p.update(dt);"
+                     " if (globalThis.armed) for (;;) {} });"),
+         nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith({}, row.manager);
+        play.step(1);
+        const size_t logFrom = logText().size();
+        eval("armed = true;");
+        const double from = processorMs();
+        if (row.condition) askCondition(row.condition);
+        play.step(1);
+        const double frozenMs = processorMs() - from;
+        std::printf("FROZEN %s %.0f ms\n", row.name, frozenMs);
+        EXPECT_LT(frozenMs, 2 * limit * 1e3 + 1000.0);
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(count(logText(logFrom), "and was stopped"), 1) << logText(logFrom);
+        // (refused from then on: no other stop)
+        for (int i = 0; i < 3; ++i) {
+            if (row.condition) askCondition(row.condition);
+            play.step(1);
+        }
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        eval("armed = false;");
+    }
+}
+
+} // namespace script_limit_review_test
