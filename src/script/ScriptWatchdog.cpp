@@ -93,6 +93,26 @@ bool eachFrameSource(JSContext* cx, JS::StackCapture capture, const std::functio
     return true;
 }
 
+// Whether code of a plugin other than the account's (any plugin's, for the call's own account) is on the stack
+// beneath the innermost script: that code may have made the native calls the account's code is found around. True
+// when the stack could not be read.
+bool anotherPluginBeneath(JSContext* cx, int account) {
+    bool found = false;
+    const bool read = eachFrameSource(cx, JS::StackCapture(JS::AllFrames()), [&](const std::string& source) {
+        found = !(account > 0 && isPluginSource(account, source)) && isAnyPluginSource(source);
+        return !found;
+    });
+    return found || !read;
+}
+
+// Adds time to an account's.
+void addTime(std::vector<std::pair<int, double>>& times, int account, double seconds) {
+    auto each = std::find_if(times.begin(), times.end(),
+                             [account](const std::pair<int, double>& one) { return one.first == account; });
+    if (each == times.end()) each = times.insert(times.end(), {account, 0.0});
+    each->second += seconds;
+}
+
 // The script files of the frames on the stack, innermost first, each once.
 std::vector<std::string> stackSources(JSContext* cx) {
     std::vector<std::string> sources;
@@ -575,18 +595,58 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
     const double limit = _timeLimit.load();
     // A script's next check comes within microseconds of the request; one that comes later comes after code that has
     // none (a native call, say), whose caller may have returned since: what runs now is not what spent that time.
-    const bool late = now - (_confirming ? _confirmPrevious : _askedAt.load()) > lateLook(limit);
-    // The call's own code found on time may be where a plugin's code has just returned to, from native work of its
-    // own (the manager's loop between two updates): the look is taken again at every check while the own code runs,
-    // for as long as a late look takes at most. It is the own code's when the own code is still running then with no
-    // native work in between; else it is the code's the own code goes on to (the next plugin's update), or late.
-    if (!wallTime && !late && account == kOwnAccount && !cocos2d::ScriptingCore::isHostCheck() && !_ownIsNative &&
-        (!_confirming || now - _confirmFrom < lateLook(limit))) {
-        if (!_confirming) _confirmFrom = now;
-        _confirming = true;
-        _confirmPrevious = now;
-        JS_RequestInterruptCallback(cx);
-        return;
+    const double gap = now - (_confirming ? _confirmPrevious : _askedAt.load());
+    bool late = gap > lateLook(limit);
+    // The look is taken again at every check for as long as a late look may take (or until a check comes late): the
+    // code found at one check may only have been called, or returned to, between native calls that other code made
+    // (the manager's loop between two plugins' updates, a plugin's function that a culprit calls between its own
+    // native calls). The time between two checks is the code's that both found, and nobody's when they found
+    // different code; time in native work between two checks finding the call's own code is not charged to it (it may
+    // only be calling what a plugin put in its way), nor is time in native work between two checks finding a plugin's
+    // code that another plugin's code called. The look is the code's that has at least half of it; else it counts as
+    // late, found in the call's own code when that has the native work, and else in nobody's.
+    if (!wallTime && !cocos2d::ScriptingCore::isHostCheck() && !_ownIsNative) {
+        const bool first = !_confirming;
+        if (first) {
+            _confirming = true;
+            _confirmLate = late;
+            _confirmFrom = now;
+            _confirmAccount = account;
+            _confirmMixed = late && account > 0 && anotherPluginBeneath(cx, account);
+            _confirmOwnNative = 0.0;
+            _confirmTimes.clear();
+        } else if (account != _confirmPreviousAccount) {
+            _confirmMixed = true;
+        } else if (gap <= lateLook(limit) / 8) {
+            // (checks of script code come microseconds apart: a gap of more than a few milliseconds is native work)
+            addTime(_confirmTimes, account, gap);
+        } else if (account == kOwnAccount) {
+            _confirmOwnNative += gap;
+        } else if (!anotherPluginBeneath(cx, account)) {
+            addTime(_confirmTimes, account, gap);
+        }
+        _confirmPreviousAccount = account;
+        if ((first || !late) && now - _confirmFrom < lateLook(limit)) {
+            _confirmPrevious = now;
+            JS_RequestInterruptCallback(cx);
+            return;
+        }
+        _confirming = false;
+        const double span = now - _confirmFrom;
+        const auto most = std::max_element(
+            _confirmTimes.begin(), _confirmTimes.end(),
+            [](const std::pair<int, double>& a, const std::pair<int, double>& b) { return a.second < b.second; });
+        if (_confirmLate) {
+            // (a look that came late: the code it found, when no other code ran around it)
+            late = true;
+            account = _confirmMixed ? kUnknownAccount : _confirmAccount;
+        } else if (most != _confirmTimes.end() && 2 * most->second >= span) {
+            late = false;
+            account = most->first;
+        } else {
+            late = true;
+            account = 2 * _confirmOwnNative >= span ? kOwnAccount : kUnknownAccount;
+        }
     }
     _confirming = false;
     bool end = wallTime;
@@ -604,7 +664,8 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
     // (a late look finding the plugin code the last look found: it ran before and after the time, which is its
     // own; the call's own code is never charged for time gone by in native calls: it calls the plugins, which may
     // have made them)
-    const bool sameCode = _hasLast && _lastAccount == account && !(late && account == kOwnAccount);
+    const bool sameCode =
+        _hasLast && _lastAccount == account && account != kUnknownAccount && !(late && account == kOwnAccount);
     // Past the limit a second time in code no look could name: ended where it stands, as the call's own,
     // the code found then blamed for nothing (it did not make the native call that took the time).
     bool nobody = false;

@@ -29,11 +29,12 @@
 // (the plugin manager's or the game's script). Past the time limit, the call is looked at every half of the limit
 // (a look disturbs what runs then), and the code found running at two looks in a row is charged the time between
 // them: the code charged the limit is stopped, so that a plugin is stopped only for time its own code spent, never
-// for the time of the code that ran before it in the call. A look that finds the call's own code on time (the
-// manager's loop, where a plugin's update has just returned to from native work) is taken again at every check for
-// as long as a late look may take: it is the own code's when that still runs then with no native work in between,
-// else the code's it went on to (the next plugin's update). A call that has run three times the limit since it
-// passed it without any code charged so is ended where it stands, with nobody named.
+// for the time of the code that ran before it in the call. A look is taken again at every check for as long as a
+// late look may take: the time between two checks is the code's that both found (nobody's when they found different
+// code: the manager's loop and the next plugin's update, a culprit's loop and the function of another's it calls),
+// and the look is the code's that has half of it. Native work between two checks finding the call's own code, or a
+// plugin's code that another plugin's code called, is held against nobody. A call that has run three times the
+// limit since it passed it without any code charged so is ended where it stands, with nobody named.
 //
 // A native function can't be looked into, and has no checks: a look asked while one runs comes once it has
 // returned, late, and the code that made the call may have returned since: what runs then is not what spent the
@@ -167,6 +168,8 @@ private:
     static constexpr int kOwnAccount = 0;
     // The keeper's code (script/ScriptKeepOut.h), returning from code kept out: never ended.
     static constexpr int kKeeperAccount = -1;
+    // No account: the checks around the native work a look came after found more than one account's code.
+    static constexpr int kUnknownAccount = -2;
     // A look that comes more than this much of the main thread's processor time after it was asked comes late (a
     // sixteenth of the limit under a limit of 0.4 s).
     static constexpr double kLateLook = 0.025;
@@ -264,9 +267,15 @@ private:
     int _lastAccount = 0;
     bool _hasLast = false;
     bool _lastLate = false;     // the last look came late (after native work)
-    bool _confirming = false;   // a look found the call's own code on time and is taken again at the next checks
+    bool _confirming = false;   // a look is taken again at the next checks
+    bool _confirmLate = false;  // its first check came late
     double _confirmFrom = 0.0;  // the processor time then
     double _confirmPrevious = 0.0; // and at the last of those checks
+    int _confirmAccount = 0;    // the account its first check found
+    int _confirmPreviousAccount = 0; // and its last check
+    bool _confirmMixed = false; // a later check found another's, or another plugin's code was beneath the first
+    double _confirmOwnNative = 0.0; // the native work between two checks finding the call's own code
+    std::vector<std::pair<int, double>> _confirmTimes; // each account's time between two checks finding its code
     double _lastAt = 0.0;
     double _passedAt = 0.0;     // the processor time of the first look in this pass
     std::vector<std::pair<int, double>> _charges;
