@@ -519,16 +519,26 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     }
     // The code of a plugin taken out (whose keep-out waits while scripts are on the stack, or its promise jobs held
     // back at its stop, run once it is kept out) ends as it is found, and the keeper's own return from such code runs
-    // on: the time they take is what the plugin left behind, already named, and the call is timed afresh from here.
+    // on: the time they take is what the plugin left behind, already named, and the call is timed afresh from here,
+    // once (a call past the limit a second time goes on being looked at, and ends by the rules of the others).
     const int innermost = innermostAccount(cx);
     if (innermost == kKeeperAccount || isPluginTakenOut(innermost)) {
         const unsigned call = watchdog._calls.load(std::memory_order_relaxed);
         if (watchdog._stop == Stop::None && watchdog.wantedIn(call) != Stop::None) {
-            watchdog._retimeAt = watchdog.processorNow();
-            watchdog._sampling = false;
+            watchdog.beginLooks(call);
             watchdog._hasLast = false;
+            if (watchdog._confirming || watchdog._takenOutRetimed) {
+                // (once in a call at most: found again, or reached from the call's own code, it is a look that
+                // finds nobody's code, and the call goes on being looked at)
+                watchdog._sampling = true;
+            } else {
+                watchdog._takenOutRetimed = true;
+                watchdog._retimeAt = watchdog.processorNow();
+                watchdog._sampling = false;
+                watchdog._passedSet = false;
+                watchdog._retime = true;
+            }
             watchdog._confirming = false;
-            watchdog._retime = true;
             watchdog.want(call, Stop::None);
             watchdog._lookTaken = false;
         }
@@ -580,19 +590,28 @@ double ScriptWatchdog::processorNow() {
     return _clock ? _clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
 }
 
+void ScriptWatchdog::beginLooks(unsigned call) {
+    if (_lookedCall == call) return;
+    _lookedCall = call;
+    _retimed = false;
+    _takenOutRetimed = false;
+    _lateSeen = false;
+    _hasLast = false;
+    _passedSet = false;
+    _confirming = false;
+    _charges.clear();
+}
+
 void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime) {
     const unsigned call = _calls.load(std::memory_order_relaxed);
-    if (_lookedCall != call) {
-        // (the first look in this call)
-        _lookedCall = call;
-        _retimed = false;
-        _lateSeen = false;
-        _hasLast = false;
-        _confirming = false;
-        _charges.clear();
-    }
+    beginLooks(call);
     const double now = processorNow();
     const double limit = _timeLimit.load();
+    if (!_passedSet) {
+        // (the first look of this pass past the limit: the call's time past it counts from here)
+        _passedSet = true;
+        _passedAt = now;
+    }
     // A script's next check comes within microseconds of the request; one that comes later comes after code that has
     // none (a native call, say), whose caller may have returned since: what runs now is not what spent that time.
     const double gap = now - (_confirming ? _confirmPrevious : _askedAt.load());
@@ -679,7 +698,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
             _lastLate = true;
             _lastAccount = account;
             _lastAt = now;
-            _passedAt = now;
+            _passedSet = false;
             _retimeAt = now;
             _retime = true;
             goOn(false);
@@ -697,7 +716,6 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime
         // code too, and stopped once that reaches the limit: code that ran past the limit on its own. Time between two
         // looks finding different code is nobody's; a call that has spent three times the limit since it first
         // passed it without any code reaching it is ended where it stands, with nobody named.
-        if (!_hasLast) _passedAt = now;
         if (_hasLast && _lastAccount == account) {
             auto charge = std::find_if(_charges.begin(), _charges.end(),
                                        [account](const std::pair<int, double>& each) { return each.first == account; });

@@ -206,6 +206,8 @@ private:
     // at both, and the code past the limit on its own is stopped; a look that came late (the time went by in code
     // with no checks: a native call) times the call afresh once, and ends it where it stands the second time.
     void lookPastTimeLimit(JSContext* cx, int account, bool wallTime);
+    // The looks' state is of this call (reset at its first look).
+    void beginLooks(unsigned call);
     // The line said once for each call left running past the limit in a native call (main thread).
     void saySlow(const ScriptName& what);
     // Runs the promise jobs held back at a plugin's stop, for a part of the limit at most: what is left of them (the
@@ -267,6 +269,8 @@ private:
     int _lastAccount = 0;
     bool _hasLast = false;
     bool _lastLate = false;     // the last look came late (after native work)
+    bool _takenOutRetimed = false; // the call was timed afresh for code a stop took out
+    bool _passedSet = false;    // _passedAt is set for this pass past the limit
     bool _confirming = false;   // a look is taken again at the next checks
     bool _confirmLate = false;  // its first check came late
     double _confirmFrom = 0.0;  // the processor time then

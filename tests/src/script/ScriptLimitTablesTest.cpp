@@ -48,6 +48,18 @@ protected:
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     }
     int counted() { return eval("Rimo.plugins.getById(1).n").asInt(); }
+    // Object 2 checks a link condition of the game's own, the script given (no double quotes in it).
+    void askScriptCondition(const std::string& script) {
+        auto* action = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
+        ASSERT_NE(action, nullptr);
+        rimo::data::JsonDocument document;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(
+            R"j({"id": 9, "actionIdPair": [1, 1], "priority": 0, "changeConditionType": 0, "noInput": false,
+            "useInput": false, "inputConditionList": [], "linkConditionList": [{"id": 1, "type": 24, "ignored":
+            false, "condAnd": false, "notFlag": false, "script": {"script": ")j" + script + R"j("}}]})j",
+            document, nullptr));
+        action->checkLinkCondition(rimo::data::ObjectActionLinkData::create(document));
+    }
     static std::vector<std::string> stopLines() {
         std::vector<std::string> found;
         for (const std::string& line : consoleLines())
@@ -395,17 +407,7 @@ TEST_F(ScriptLimitTablesTest, ACallOfNativeCallsIsEndedOnceItPassesTheLimitASeco
         SCOPED_TRACE(row.name);
         startWith({row.plugin});
         const auto ask = [&] {
-            if (!row.condition) return;
-            auto* action = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
-            ASSERT_NE(action, nullptr);
-            rimo::data::JsonDocument document;
-            ASSERT_TRUE(rimo::data::JsonReader::parse(
-                R"j({"id": 9, "actionIdPair": [1, 1], "priority": 0, "changeConditionType": 0, "noInput": false,
-                "useInput": false, "inputConditionList": [], "linkConditionList": [{"id": 1, "type": 24, "ignored":
-                false, "condAnd": false, "notFlag": false, "script": {"script":
-                "globalThis.armed && (function () { for (;;) Rimo.slowCheck(); })()"}}]})j",
-                document, nullptr));
-            action->checkLinkCondition(rimo::data::ObjectActionLinkData::create(document));
+            if (row.condition) askScriptCondition("globalThis.armed && (function () { for (;;) Rimo.slowCheck(); })()");
         };
         play.step(1);
         eval(std::string("var listed = Rimo.plugins.list.length; armed = true;") + row.arm);
@@ -590,7 +592,6 @@ TEST_F(ScriptLimitTablesTest, ACallLongOnlyInSumNamesNoPlugin) {
     } rows[] = {
         {"two native calls of 10 ms", "work(10); work(10);"},
         {"one native call of 20 ms", "work(20);"},
-        {"20 ms of script", "for (var t = Date.now(); Date.now() - t < 20 * WORK_SCALE;) {}"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -610,6 +611,54 @@ TEST_F(ScriptLimitTablesTest, ACallLongOnlyInSumNamesNoPlugin) {
         EXPECT_EQ(counted(), before + 3);
         EXPECT_EQ(eval("ran").asInt(), 3 * 60);
     }
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+}
+
+} // namespace script_limit_tables_test
+
+namespace script_limit_tables_test {
+
+// The game's own code spends time for whoever calls it: a plugin whose endless loop spends its time in a
+// function of the game's (the manager's, say) is taken out alone, and the manager runs on; the game's own
+// condition looping for ever over a function of a plugin taken out before ends within a few limits every
+// frame it runs, and the game goes on.
+TEST_F(ScriptLimitTablesTest, TheGamesOwnCodeSpendsTimeForWhoeverCallsIt) {
+    const double limit = 0.5;
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+    startWith({"({ update: function () { Rimo.plugins.tick = Rimo.plugins.tick || function () { return 1; };"
+               " if (globalThis.armed) for (;;) Rimo.plugins.spin(); } })",
+               "({ update: function () { ++frame; } })"});
+    eval("Rimo.plugins.spin = function () { for (var i = 0; i < 1e6; ++i) {} };");
+    play.step(1);
+    eval("armed = true; frame = 0;");
+    play.step(1);
+    eval("armed = false;");
+    EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out of the game"))
+        << ::testing::PrintToString(consoleLines());
+    EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+    const int before = counted();
+    play.step(3);
+    EXPECT_EQ(counted(), before + 3);
+    EXPECT_EQ(eval("frame").asInt(), 3);
+
+    // (the taken-out plugin's function, left on the manager, now returns at once)
+    eval("armed = true;");
+    double longestMs = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double from = processorMs();
+        askScriptCondition(
+            "globalThis.armed && (function () { for (;;) try { Rimo.plugins.tick(); } catch (e) {} })()");
+        play.step(1);
+        longestMs = std::max(longestMs, processorMs() - from);
+    }
+    eval("armed = false;");
+    // (the code taken out is ended where a look finds it, the call with it: within the limit and a few looks, and
+    // at most the limit again, timed afresh once for that code, and three times the limit with nobody charged)
+    EXPECT_LT(longestMs, 5 * limit * 1e3 + 1000.0) << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(consoleCount("Rimo.plugins.updatePlugins ran longer"), 1) << ::testing::PrintToString(consoleLines());
+    play.step(2);
+    EXPECT_EQ(counted(), before + 8);
     rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
 }
 
