@@ -564,10 +564,14 @@ bool isPluginSource(int key, const std::string& source) {
     return false;
 }
 
-bool isAnyPluginSource(const std::string& source) {
-    for (const LoadedPlugin& plugin : s_plugins)
-        if (isFileOrMadeBy(source, plugin.path)) return true;
-    return false;
+int pluginKeyOfSource(const std::string& source, int preferred) {
+    int found = 0;
+    for (const LoadedPlugin& plugin : s_plugins) {
+        if (plugin.takenOut || !isFileOrMadeBy(source, plugin.path)) continue;
+        if (plugin.key == preferred) return preferred;
+        if (found == 0) found = plugin.key;
+    }
+    return found;
 }
 
 bool isPluginTakenOut(int key) {

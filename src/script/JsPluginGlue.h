@@ -54,8 +54,9 @@ bool isPluginTakenOut(int key);
 // Whether the script file (a frame's source: "path", or "path line 3 > eval" for code it made) is the plugin
 // record's, by its key.
 bool isPluginSource(int key, const std::string& source);
-// Whether the script file is any plugin record's (handed over since the start).
-bool isAnyPluginSource(const std::string& source);
+// The key of the plugin record, not taken out, whose script file it is (`preferred` when that record's is one of
+// several of the same file); 0 for none.
+int pluginKeyOfSource(const std::string& source, int preferred = 0);
 
 // Takes out the plugin record, handed over since the start, whose code was running when a call was stopped:
 // the record whose compiled file has the script key (its account's); else one of the

@@ -283,6 +283,11 @@ void logScriptLine(const std::string& text) {
     writeToLogFile(text);
 }
 
+void logGuardLine(const std::string& text) {
+    DebugExecuteLogWindow::addText(DebugManager::getInstance()->getExecuteLogWindow(), text);
+    GameManager::actionLog(true, "%s", text.c_str());
+}
+
 void showScriptLine(const std::string& text) {
     DebugExecuteLogWindow::addText(DebugManager::getInstance()->getExecuteLogWindow(), text);
 }

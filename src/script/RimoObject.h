@@ -35,6 +35,9 @@ void jsErrorReporter(const cocos2d::ScriptError& error);
 // Adds one line to the action-log console and to the action log: the script side's one way to say
 // something (Rimo.log, plugin failures, stopped scripts).
 void logScriptLine(const std::string& text);
+// The same for the script guard's own lines (a script stopped): never left out of the action log file, whatever
+// share of it the scripts' lines have taken.
+void logGuardLine(const std::string& text);
 // Adds the line to the console only (one whose action-log line was written already).
 void showScriptLine(const std::string& text);
 

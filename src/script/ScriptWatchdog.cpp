@@ -65,62 +65,53 @@ struct MallocCounter {
 };
 std::unique_ptr<MallocCounter> s_mallocCounter;
 
-// Calls `each` with the script file of every frame on the stack (as far as `capture` goes), innermost first, until it
+// The host's own callbacks of the engine's collections, if it had any before the guard's.
+JS::GCSliceCallback s_nextSliceCallback = nullptr;
+JS::GCNurseryCollectionCallback s_nextNurseryCallback = nullptr;
+
+void onCollectionSlice(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& description) {
+    if (progress == JS::GC_SLICE_BEGIN || progress == JS::GC_SLICE_END)
+        ScriptWatchdog::getInstance().collecting(progress == JS::GC_SLICE_BEGIN);
+    if (s_nextSliceCallback) s_nextSliceCallback(cx, progress, description);
+}
+
+void onNurseryCollection(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason reason) {
+    ScriptWatchdog::getInstance().collecting(progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_START);
+    if (s_nextNurseryCallback) s_nextNurseryCallback(cx, progress, reason);
+}
+
+// Calls `each` with the script file, line and column of every frame on the stack, innermost first, and whether the
+// frame is one that queued the promise job running now (the frames from there on are no longer running), until it
 // returns false. False when the stack could not be read.
-bool eachFrameSource(JSContext* cx, JS::StackCapture capture, const std::function<bool(const std::string&)>& each) {
+bool eachFrame(JSContext* cx, const std::function<bool(const std::string&, uint32_t, uint32_t, bool)>& each) {
     KeepScriptException keep(cx);
     JS::RootedObject frame(cx);
-    if (!JS::CaptureCurrentStack(cx, &frame, std::move(capture))) {
+    if (!JS::CaptureCurrentStack(cx, &frame, JS::StackCapture(JS::AllFrames()))) {
         JS_ClearPendingException(cx);
         return false;
     }
-    JS::RootedString source(cx);
+    JS::RootedString text(cx);
     JS::RootedObject parent(cx);
+    constexpr auto kNoSelfHosted = JS::SavedFrameSelfHosted::Exclude;
     while (frame) {
-        if (JS::GetSavedFrameSource(cx, nullptr, frame, &source, JS::SavedFrameSelfHosted::Exclude) ==
-                JS::SavedFrameResult::Ok &&
-            source) {
-            JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, source);
-            const std::string text = chars ? chars.get() : "";
-            if (!text.empty() && !each(text)) break;
+        uint32_t line = 0;
+        uint32_t column = 0;
+        JS::GetSavedFrameLine(cx, nullptr, frame, &line, kNoSelfHosted);
+        JS::GetSavedFrameColumn(cx, nullptr, frame, &column, kNoSelfHosted);
+        const bool queued = JS::GetSavedFrameAsyncCause(cx, nullptr, frame, &text, kNoSelfHosted) ==
+                                JS::SavedFrameResult::Ok &&
+                            text;
+        std::string source;
+        if (JS::GetSavedFrameSource(cx, nullptr, frame, &text, kNoSelfHosted) == JS::SavedFrameResult::Ok && text) {
+            JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, text);
+            source = chars ? chars.get() : "";
         }
-        if (JS::GetSavedFrameParent(cx, nullptr, frame, &parent, JS::SavedFrameSelfHosted::Exclude) !=
-            JS::SavedFrameResult::Ok)
-            break;
+        if (!source.empty() && !each(source, line, column, queued)) break;
+        if (JS::GetSavedFrameParent(cx, nullptr, frame, &parent, kNoSelfHosted) != JS::SavedFrameResult::Ok) break;
         frame = parent;
     }
     JS_ClearPendingException(cx);
     return true;
-}
-
-// Whether code of a plugin other than the account's (any plugin's, for the call's own account) is on the stack
-// beneath the innermost script: that code may have made the native calls the account's code is found around. True
-// when the stack could not be read.
-bool anotherPluginBeneath(JSContext* cx, int account) {
-    bool found = false;
-    const bool read = eachFrameSource(cx, JS::StackCapture(JS::AllFrames()), [&](const std::string& source) {
-        found = !(account > 0 && isPluginSource(account, source)) && isAnyPluginSource(source);
-        return !found;
-    });
-    return found || !read;
-}
-
-// Adds time to an account's.
-void addTime(std::vector<std::pair<int, double>>& times, int account, double seconds) {
-    auto each = std::find_if(times.begin(), times.end(),
-                             [account](const std::pair<int, double>& one) { return one.first == account; });
-    if (each == times.end()) each = times.insert(times.end(), {account, 0.0});
-    each->second += seconds;
-}
-
-// The script files of the frames on the stack, innermost first, each once.
-std::vector<std::string> stackSources(JSContext* cx) {
-    std::vector<std::string> sources;
-    eachFrameSource(cx, JS::StackCapture(JS::MaxFrames(64)), [&sources](const std::string& text) {
-        if (std::find(sources.begin(), sources.end(), text) == sources.end()) sources.push_back(text);
-        return true;
-    });
-    return sources;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -211,8 +202,8 @@ long long ScriptWatchdog::heldBytes(JSContext* cx) {
 }
 
 void ScriptWatchdog::setMemoryTrigger(long long scriptsNow) {
-    // (a new bound, or the scripts found under it: the looks that found no plugin's code start afresh)
-    _memoryDeferrals = 0;
+    // (a new bound, or the scripts found under it: the looks that found no plugin's call start afresh)
+    _memoryLooks = 0;
     const long long bound = _memoryBound.load();
     _memoryTrigger = bound > 0 ? residentBytes() + std::max(0ll, bound - scriptsNow) : 0;
 }
@@ -251,7 +242,28 @@ ScriptWatchdog& ScriptWatchdog::getInstance() {
 
 void ScriptWatchdog::install(JSContext* cx, JS::Handle<JSObject*> /*global*/) {
     JS_AddInterruptCallback(cx, &ScriptWatchdog::onInterrupt);
+    // (the engine's time in its collections, which the scripts' allocations cause: a check that comes late after one
+    // came after the script's own work, not after native work)
+    const JS::GCSliceCallback slices = JS::SetGCSliceCallback(cx, &onCollectionSlice);
+    if (slices != &onCollectionSlice) s_nextSliceCallback = slices;
+    const JS::GCNurseryCollectionCallback nursery =
+        JS::SetGCNurseryCollectionCallback(cx, &onNurseryCollection);
+    if (nursery != &onNurseryCollection) s_nextNurseryCallback = nursery;
 }
+
+void ScriptWatchdog::collecting(bool begins) {
+    if (!_inCall.load(std::memory_order_relaxed)) {
+        _collecting = 0;
+        return;
+    }
+    if (begins) {
+        if (_collecting++ == 0) _collectingFrom = processorNow();
+    } else if (_collecting > 0 && --_collecting == 0) {
+        _collectedSeconds = _collectedSeconds.load() + (processorNow() - _collectingFrom);
+    }
+}
+
+
 
 ScriptWatchdog::~ScriptWatchdog() {
     {
@@ -281,7 +293,8 @@ std::string ScriptWatchdog::stopLine(const ScriptName& what, const std::string& 
     else if (_stop == Stop::WallTime)
         std::snprintf(why, sizeof why, "was still running after %.1f s on the clock", _wallTimeLimit.load());
     else
-        std::snprintf(why, sizeof why, "ran longer than %.1f s", _timeLimit.load());
+        std::snprintf(why, sizeof why, "ran longer than %.1f s",
+                      (_stop == Stop::Backstop ? kBackstop : 1.0) * _timeLimit.load());
     return "The script in " + what.str() + " " + why + " and was stopped" + (note.empty() ? std::string(".") : "; " + note + ".");
 }
 
@@ -290,9 +303,7 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what) {
     _stopAccount = kOwnAccount;
     _ended = false;
     _endedOthers = false;
-    _stoppedSources.clear();
-    _stoppedScriptKey = 0;
-    _stoppedNobody = false;
+    _jobsHeld = false;
     _lookTaken.store(false, std::memory_order_relaxed);
     _cx.store(cx, std::memory_order_relaxed);
     _what.store(&what, std::memory_order_relaxed);
@@ -339,36 +350,64 @@ int ScriptWatchdog::innermostAccount(JSContext* cx) {
     return key.toInt32() > 0 ? key.toInt32() : kOwnAccount;
 }
 
+ScriptWatchdog::Owner ScriptWatchdog::ownerNow(JSContext* cx, int innermost) {
+    Owner owner;
+    // (code a stop took out, or the keeper returning from it: nobody's)
+    if (innermost == kKeeperAccount || isPluginTakenOut(innermost)) return owner;
+    // The frames running now, innermost first, and the outermost that is a plugin's (not taken out).
+    std::vector<std::string> frames;
+    size_t outermost = 0;
+    int key = 0;
+    const bool read = eachFrame(cx, [&](const std::string& source, uint32_t line, uint32_t column, bool queued) {
+        if (queued) return false;
+        if (const int plugin = pluginKeyOfSource(source, innermost)) {
+            key = plugin;
+            outermost = frames.size();
+        }
+        frames.push_back(source + ":" + std::to_string(line) + ":" + std::to_string(column));
+        return true;
+    });
+    if (!read) return owner;
+    owner.account = key > 0 ? key : kOwnAccount;
+    // (the game's code that entered the plugin's call, where it stands: the manager's loop at that plugin, say)
+    for (size_t i = outermost + 1; key > 0 && i < frames.size(); ++i)
+        owner.entry += frames[i] + "\n";
+    return owner;
+}
+
 void ScriptWatchdog::stop(int account, Stop why) {
     _stop = why;
     _stopAccount = account;
-    // A plugin's stop: the promise jobs queued (behind the one running now) wait until its code is kept out, and the
-    // others' then run in their order (runGuarded). A stop of the call's own code ends them as the rest of the call.
+    // The promise jobs queued (behind the one running now) wait until the stopped plugin's code is kept out, and then
+    // run in their order (runGuarded), or in the next frames.
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
-    if (core && account != kOwnAccount) core->holdBackQueuedJobs();
+    if (core) {
+        core->holdBackQueuedJobs();
+        _jobsHeld = true;
+    }
 }
 
 bool ScriptWatchdog::endsNow(JSContext* cx) {
-    // Every check of the rest of the call looks again: the stopped account's code may be reached again (its promise
+    // Every check of the rest of the call looks again: the stopped plugin's code may be reached again (its promise
     // jobs queued behind the one stopped, say), while the others' runs on.
     JS_RequestInterruptCallback(cx);
     const int account = innermostAccount(cx);
     // (the keeper returns from the code it keeps out at once: it is never ended, which would end that code's caller)
     const bool ends = account != kKeeperAccount &&
-                      (_stopAccount == kOwnAccount || account == _stopAccount || isPluginTakenOut(account));
+                      (_stopAccount <= kOwnAccount || account == _stopAccount || isPluginTakenOut(account));
     if (!ends) return false;
     // What the end cuts short: the stopped plugin's own code alone (a promise job of its own), or the others' code
     // beneath it too (the manager's call, the plugins it would update next, a job of another's that called it).
     if (!_endedOthers) {
-        if (_stopAccount == kOwnAccount) {
+        if (_stopAccount <= kOwnAccount) {
             _endedOthers = true;
         } else {
             // (every frame, however deep the plugin's own go; a stack that can't be read may hold others')
             const int stopped = _stopAccount;
             bool others = false;
-            const bool read = eachFrameSource(cx, JS::StackCapture(JS::AllFrames()), [&](const std::string& source) {
-                others = !isPluginSource(stopped, source);
-                return !others;
+            const bool read = eachFrame(cx, [&](const std::string& source, uint32_t, uint32_t, bool queued) {
+                others = !queued && !isPluginSource(stopped, source);
+                return !queued && !others;
             });
             _endedOthers = others || !read;
         }
@@ -387,25 +426,22 @@ void ScriptWatchdog::watch() {
     std::unique_lock<std::mutex> lock(_mutex);
     unsigned timed = 0;  // the call timed, by its count
     bool timing = false;
-    double processorFrom = 0.0;
+    double processorFrom = 0.0;  // the main thread's processor time at the call's start
+    double lookedFrom = 0.0;     // and at the last request for a look past the limit (the start: none yet)
+    double lastProcessor = 0.0;  // and at the last reading
+    bool ending = false;         // the backstop or the clock's limit asked for the call's end
     std::chrono::steady_clock::time_point wallFrom;
-    std::chrono::steady_clock::time_point wallAskedAt;
-    double askedFrom = 0.0; // the main thread's processor time at the last request
-    double lastProcessor = 0.0; // and at the last reading
-    // Past the limit, a call is looked at every half of the limit, no more often: a look disturbs what runs then (a
-    // regular expression being matched starts again), and one of less than half the limit is disturbed once at most.
-    const auto samplePeriod = [this] {
-        return std::max(period(_timeLimit.load()).count(), _timeLimit.load() / 2);
-    };
-    // The wait until the next tick: a period, or less when the call's time runs out sooner (the main thread's
-    // processor time grows no faster than the clock, so that the tick comes no later than the time is out).
-    std::chrono::duration<double> wait = period(_timeLimit.load());
+    std::chrono::steady_clock::time_point endAskedAt;
     while (!_quit) {
-        wait = period(_timeLimit.load());
-        if (timing && _inCall.load() && _calls.load() == timed && wantedIn(timed) == Stop::None) {
-            const double left = _sampling.load() ? samplePeriod() - (lastProcessor - askedFrom)
-                                                  : _timeLimit.load() - (lastProcessor - processorFrom);
-            wait = std::max(std::chrono::duration<double>(0.001), std::min(wait, std::chrono::duration<double>(left)));
+        const double limit = _timeLimit.load();
+        // The wait until the next tick: a period, or less when the next look or the backstop is due sooner (the main
+        // thread's processor time grows no faster than the clock, so that the tick comes no later than that).
+        std::chrono::duration<double> wait = period(limit);
+        if (timing && !ending && _inCall.load() && _calls.load() == timed) {
+            double due = processorFrom + kBackstop * limit;
+            if (wantedIn(timed) == Stop::None) due = std::min(due, std::max(lookedFrom, _lookedAt.load()) + limit);
+            wait = std::max(std::chrono::duration<double>(0.001),
+                            std::min(wait, std::chrono::duration<double>(due - lastProcessor)));
         }
         if (!_inCall.load()) {
             // Asleep until the next call: no call runs, and nothing is read.
@@ -425,58 +461,50 @@ void ScriptWatchdog::watch() {
         lastProcessor = processor;
         ++_clockReadings;
         const auto now = std::chrono::steady_clock::now();
-        const bool retime = _retime.exchange(false);
         const bool firstSight = !timing || call != timed;
         if (firstSight) {
-            // A call begun since the last look: its time counts from here, on the clock for as long as it runs.
+            // A call begun since the last look: its time counts from here, and nothing sets it back.
             timing = true;
             timed = call;
             processorFrom = processor;
+            _callFrom = processor;
+            lookedFrom = processor;
             wallFrom = now;
-            _sampling = false;
-            _wallAsked = false;
-        } else if (retime) {
-            // (a look found the time spent where no code can be named for it: the processor time counts afresh from
-            // that look, the clock's never)
-            processorFrom = std::min(processor, _retimeAt.load());
+            ending = false;
         }
         const Stop wanted = wantedIn(timed);
         Stop why = Stop::None;
-        if (!firstSight && !_wallAsked.load() &&
-            now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load())) {
-            // (the clock's limit is asked for even while a look for the processor time waits: it comes first)
+        if (ending) {
+            if (wanted == Stop::WallTime && !_lookTaken.load() && !_announced.load() && now - endAskedAt >= stuck) {
+                // Past the clock's limit and still not back in a script: blocked, or busy in a native call. Said at
+                // once, in the action log (the console is the main thread's): the game is frozen meanwhile.
+                std::string name;
+                lock.lock();
+                const ScriptName* what = _inCall.load() && _calls.load() == timed ? _what.load() : nullptr;
+                if (what) {
+                    name = what->str();
+                    _announced = true;
+                }
+                lock.unlock();
+                if (what) {
+                    char text[256];
+                    std::snprintf(text, sizeof text,
+                                  " is still running after %.1f s on the clock, in a native call that can't be"
+                                  " interrupted; the game is frozen until that call returns, and the script is then"
+                                  " stopped.",
+                                  _wallTimeLimit.load());
+                    GameManager::actionLog(true, "%s", ("The script in " + name + text).c_str());
+                }
+            }
+        } else if (now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load())) {
             why = Stop::WallTime;
+        } else if (processor - processorFrom >= kBackstop * limit) {
+            why = Stop::Backstop;
         } else if (wanted == Stop::None) {
-            if (firstSight) {
-                // (a call too short to be seen twice is looked at for the memory alone)
-                if (_memoryTrigger.load() > 0 && residentBytes() > _memoryTrigger.load()) why = Stop::Memory;
-            } else if (_sampling.load() ? processor - askedFrom >= samplePeriod()
-                                        : processor - processorFrom >= _timeLimit.load())
+            if (processor - std::max(lookedFrom, _lookedAt.load()) >= limit)
                 why = Stop::Time;
             else if (_memoryTrigger.load() > 0 && residentBytes() > _memoryTrigger.load())
                 why = Stop::Memory;
-        } else if (wanted == Stop::WallTime && !_lookTaken.load() && !_announced.load() &&
-                   now - wallAskedAt >= stuck) {
-            // Past the clock's limit and still not back in a script: blocked, or busy in a native call. Said at once,
-            // in the action log (the console is the main thread's): the game is frozen meanwhile.
-            std::string name;
-            lock.lock();
-            const ScriptName* what = _inCall.load() && _calls.load() == timed ? _what.load() : nullptr;
-            if (what) {
-                name = what->str();
-                _announced = true;
-            }
-            lock.unlock();
-            if (what) {
-                char text[256];
-                std::snprintf(text, sizeof text,
-                              " is still running after %.1f s on the clock, in a native call that can't be"
-                              " interrupted; the game is frozen until that call returns, and the script is then"
-                              " stopped.",
-                              _wallTimeLimit.load());
-                const std::string line = "The script in " + name + text;
-                GameManager::actionLog(true, "%s", line.c_str());
-            }
         }
         if (why != Stop::None) {
             lock.lock();
@@ -484,20 +512,24 @@ void ScriptWatchdog::watch() {
             bool asked = false;
             if (_inCall.load() && _calls.load() == timed) {
                 _askedAt = std::numeric_limits<double>::infinity();
-                if (why == Stop::WallTime) {
-                    _wallAsked = true;
+                if (why == Stop::WallTime || why == Stop::Backstop) {
+                    ending = true;
                     _lookTaken = false;
-                    wallAskedAt = now;
+                    endAskedAt = now;
+                } else if (why == Stop::Time) {
+                    lookedFrom = processor;
                 }
                 want(timed, why);
-                askedFrom = processor;
                 ++_looksAsked;
                 JS_RequestInterruptCallback(_cx.load());
                 asked = true;
             }
             lock.unlock();
             // (read after the request: the main thread's time from here to its look is its own code's)
-            if (asked) _askedAt = clock ? clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
+            if (asked) {
+                _collectedAtAsk = _collectedSeconds.load();
+                _askedAt = clock ? clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
+            }
         }
         lock.lock();
     }
@@ -507,8 +539,8 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     ScriptWatchdog& watchdog = getInstance();
     if (!watchdog._inCall.load() || watchdog._settling) return true;
     if (watchdog._jobsUntil > 0.0) {
-        // The jobs held back at a stop run for a part of the limit a frame, looked at at every check: the rest wait,
-        // in their order, for the next frame.
+        // The jobs held back at a stop run for a part of the limit, looked at at every check: the rest wait, in their
+        // order, for the next frame.
         if (watchdog.processorNow() < watchdog._jobsUntil) {
             JS_RequestInterruptCallback(cx);
         } else {
@@ -517,72 +549,27 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
             if (cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance()) core->holdBackQueuedJobs();
         }
     }
-    // The code of a plugin taken out (whose keep-out waits while scripts are on the stack, or its promise jobs held
-    // back at its stop, run once it is kept out) ends as it is found, and the keeper's own return from such code runs
-    // on: the time they take is what the plugin left behind, already named, and the call is timed afresh from here,
-    // once (a call past the limit a second time goes on being looked at, and ends by the rules of the others).
-    const int innermost = innermostAccount(cx);
-    if (innermost == kKeeperAccount || isPluginTakenOut(innermost)) {
-        const unsigned call = watchdog._calls.load(std::memory_order_relaxed);
-        if (watchdog._stop == Stop::None && watchdog.wantedIn(call) != Stop::None) {
-            watchdog.beginLooks(call);
-            watchdog._hasLast = false;
-            if (watchdog._confirming || watchdog._takenOutRetimed) {
-                // (once in a call at most: found again, or reached from the call's own code, it is a look that
-                // finds nobody's code, and the call goes on being looked at)
-                watchdog._sampling = true;
-            } else {
-                watchdog._takenOutRetimed = true;
-                watchdog._retimeAt = watchdog.processorNow();
-                watchdog._sampling = false;
-                watchdog._passedSet = false;
-                watchdog._retime = true;
-            }
-            watchdog._confirming = false;
-            watchdog.want(call, Stop::None);
-            watchdog._lookTaken = false;
-        }
-        JS_RequestInterruptCallback(cx);
-        return innermost == kKeeperAccount;
-    }
-    if (watchdog._stop == Stop::None) {
-        const unsigned call = watchdog._calls.load(std::memory_order_relaxed);
-        const Stop want = watchdog.wantedIn(call);
-        // (a request of another's, or one the call no longer needs)
-        if (want == Stop::None) return true;
+    if (watchdog._stop != Stop::None) return !watchdog.endsNow(cx);
+    const Stop want = watchdog.wantedIn(watchdog._calls.load(std::memory_order_relaxed));
+    if (want == Stop::WallTime || want == Stop::Backstop) {
+        // The backstop: the call ends here, whatever runs.
         watchdog._lookTaken = true;
-        if (want == Stop::Memory) {
-            const long long held = scriptBytes();
-            if (held <= watchdog.getMemoryBound()) {
-                watchdog._memoryDeferrals = 0;
-                // The resident memory grew by what is not the scripts': they are measured again once it has grown
-                // by what they may still take.
-                watchdog.setMemoryTrigger(held);
-                watchdog._lookTaken = false;
-                watchdog.want(call, Stop::None);
-                return true;
-            }
-        }
-        // The code innermost takes the blame.
-        const int account = innermostAccount(cx);
-        // Memory past the bound found in the call's own code (the manager's, between two plugins' updates, say): the
-        // look goes on at every check of the call until a plugin's code runs, which is taken for it; a call that ends
-        // first counts as one that found none (runGuarded), and only after a few is the call's own code taken for it.
-        if (want == Stop::Memory && account == kOwnAccount && !cocos2d::ScriptingCore::isHostCheck() &&
-            watchdog._memoryDeferrals < kMemoryDeferrals) {
-            JS_RequestInterruptCallback(cx);
-            return true;
-        }
-        if (want == Stop::Time || want == Stop::WallTime) {
-            watchdog.lookPastTimeLimit(cx, account, want == Stop::WallTime);
-            if (watchdog._stop == Stop::None) return true;
-        } else {
-            watchdog.stop(account, want);
-            watchdog._stoppedSources = stackSources(cx);
-            watchdog._stoppedScriptKey = account;
-        }
+        watchdog.stop(kNobody, want);
+        return !watchdog.endsNow(cx);
     }
-    return !watchdog.endsNow(cx);
+    const int innermost = innermostAccount(cx);
+    if (want == Stop::Time)
+        watchdog.lookPastTimeLimit(cx, innermost);
+    else if (want == Stop::Memory)
+        watchdog.lookPastMemoryBound(cx, innermost);
+    if (watchdog._stop != Stop::None) return !watchdog.endsNow(cx);
+    // The code of a plugin taken out whose keep-out waits (the engine keeps nothing out while scripts are on the
+    // stack) ends as it is found; the keeper's own return from kept-out code runs on.
+    if (innermost != kKeeperAccount && isPluginTakenOut(innermost)) {
+        JS_RequestInterruptCallback(cx);
+        return false;
+    }
+    return true;
 }
 
 double ScriptWatchdog::processorNow() {
@@ -593,170 +580,106 @@ double ScriptWatchdog::processorNow() {
 void ScriptWatchdog::beginLooks(unsigned call) {
     if (_lookedCall == call) return;
     _lookedCall = call;
-    _retimed = false;
-    _takenOutRetimed = false;
-    _lateSeen = false;
-    _hasLast = false;
-    _passedSet = false;
+    _owner = Owner();
+    _memoryOwner = Owner();
     _confirming = false;
-    _charges.clear();
 }
 
-void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int account, bool wallTime) {
+void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
     const unsigned call = _calls.load(std::memory_order_relaxed);
     beginLooks(call);
+    _lookTaken = true;
     const double now = processorNow();
+    const double collected = _collectedSeconds.load();
     const double limit = _timeLimit.load();
-    if (!_passedSet) {
-        // (the first look of this pass past the limit: the call's time past it counts from here)
-        _passedSet = true;
-        _passedAt = now;
+    // A script's next check comes within microseconds of the request, or of the last check; one that comes later (not
+    // counting the engine's collections, which are the script's own work) comes after code that has none: native work.
+    const bool late = now - _askedAt.load() - (collected - _collectedAtAsk.load()) > lateLook(limit);
+    if (late && (cocos2d::ScriptingCore::isHostCheck() || _ownIsNative)) {
+        // The host's own work that has no checks (a compile, say), or a native plugin's own code: the call's own.
+        stop(kOwnAccount, Stop::Time);
+        return;
     }
-    // A script's next check comes within microseconds of the request; one that comes later comes after code that has
-    // none (a native call, say), whose caller may have returned since: what runs now is not what spent that time.
-    const double gap = now - (_confirming ? _confirmPrevious : _askedAt.load());
-    bool late = gap > lateLook(limit);
-    // The look is taken again at every check for as long as a late look may take (or until a check comes late): the
-    // code found at one check may only have been called, or returned to, between native calls that other code made
-    // (the manager's loop between two plugins' updates, a plugin's function that a culprit calls between its own
-    // native calls). The time between two checks is the code's that both found, and nobody's when they found
-    // different code; time in native work between two checks finding the call's own code is not charged to it (it may
-    // only be calling what a plugin put in its way), nor is time in native work between two checks finding a plugin's
-    // code that another plugin's code called. The look is the code's that has at least half of it; else it counts as
-    // late, found in the call's own code when that has the native work, and else in nobody's.
-    if (!wallTime && !cocos2d::ScriptingCore::isHostCheck() && !_ownIsNative) {
-        const bool first = !_confirming;
-        if (first) {
-            _confirming = true;
-            _confirmLate = late;
-            _confirmFrom = now;
-            _confirmAccount = account;
-            _confirmMixed = late && account > 0 && anotherPluginBeneath(cx, account);
-            _confirmOwnNative = 0.0;
-            _confirmTimes.clear();
-        } else if (account != _confirmPreviousAccount) {
-            _confirmMixed = true;
-        } else if (gap <= lateLook(limit) / 8) {
-            // (checks of script code come microseconds apart: a gap of more than a few milliseconds is native work)
-            addTime(_confirmTimes, account, gap);
-        } else if (account == kOwnAccount) {
-            _confirmOwnNative += gap;
-        } else if (!anotherPluginBeneath(cx, account)) {
-            addTime(_confirmTimes, account, gap);
-        }
-        _confirmPreviousAccount = account;
-        if ((first || !late) && now - _confirmFrom < lateLook(limit)) {
-            _confirmPrevious = now;
-            JS_RequestInterruptCallback(cx);
-            return;
-        }
-        _confirming = false;
-        const double span = now - _confirmFrom;
-        const auto most = std::max_element(
-            _confirmTimes.begin(), _confirmTimes.end(),
-            [](const std::pair<int, double>& a, const std::pair<int, double>& b) { return a.second < b.second; });
-        if (_confirmLate) {
-            // (a look that came late: the code it found, when no other code ran around it)
-            late = true;
-            account = _confirmMixed ? kUnknownAccount : _confirmAccount;
-        } else if (most != _confirmTimes.end() && 2 * most->second >= span) {
-            late = false;
-            account = most->first;
+    Owner owner = ownerNow(cx, innermost);
+    // A plugin's code that the job queue entered, found a few milliseconds after the request, may be a job just begun
+    // after another's native work (a culprit's job between the jobs of another plugin's it queues): nobody's.
+    if (owner.account > 0 && owner.entry.empty() &&
+        now - _askedAt.load() - (collected - _collectedAtAsk.load()) > lateLook(limit) / 8)
+        owner.account = kNobody;
+    if (owner.account == kOwnAccount) {
+        // The call's own code runs script of its own when the look came on time and the checks after it, for as long
+        // as a late look may take, spent at least half of that in script: a look that comes just after a native call
+        // returned (a plugin's, one a plugin put in the manager's list) finds the manager's loop on its way to the
+        // next one. A gap between two checks of more than a few milliseconds is native work.
+        if (!_confirming) {
+            if (late) {
+                owner.account = kNobody;
+            } else {
+                _confirming = true;
+                _confirmFrom = now;
+                _confirmAt = now;
+                _confirmCollected = collected;
+                _confirmScript = 0.0;
+                JS_RequestInterruptCallback(cx);
+                return;
+            }
         } else {
-            late = true;
-            account = 2 * _confirmOwnNative >= span ? kOwnAccount : kUnknownAccount;
+            const double gap = now - _confirmAt;
+            const double collection = collected - _confirmCollected;
+            _confirmScript += gap - collection <= lateLook(limit) / 8 ? gap : collection;
+            _confirmAt = now;
+            _confirmCollected = collected;
+            if (now - _confirmFrom < lateLook(limit)) {
+                JS_RequestInterruptCallback(cx);
+                return;
+            }
+            if (2 * _confirmScript < now - _confirmFrom) owner.account = kNobody;
         }
     }
     _confirming = false;
-    bool end = wallTime;
-    // (the call goes on, looked at again at the thread's next tick when sampling)
-    const auto goOn = [this, call](bool sampling) {
-        _sampling = sampling;
-        want(call, Stop::None);
-        _lookTaken = false;
-    };
-    if (!end && late && (cocos2d::ScriptingCore::isHostCheck() || _ownIsNative)) {
-        // The host's own work that has no checks (a compile, say), or a native plugin's own code: the call's own.
-        account = kOwnAccount;
-        end = true;
-    }
-    // (a late look finding the plugin code the last look found: it ran before and after the time, which is its
-    // own; the call's own code is never charged for time gone by in native calls: it calls the plugins, which may
-    // have made them)
-    const bool sameCode =
-        _hasLast && _lastAccount == account && account != kUnknownAccount && !(late && account == kOwnAccount);
-    // Past the limit a second time in code no look could name: ended where it stands, as the call's own,
-    // the code found then blamed for nothing (it did not make the native call that took the time).
-    bool nobody = false;
-    if (!end && late && !sameCode) {
-        _lateSeen = true;
-        if (!_retimed) {
-            // Nobody can be named for the time: the call is timed afresh from here, once. The code found is
-            // kept: a late look finding it again finds the code that ran before and after the time.
-            _retimed = true;
-            _hasLast = true;
-            _lastLate = true;
-            _lastAccount = account;
-            _lastAt = now;
-            _passedSet = false;
-            _retimeAt = now;
-            _retime = true;
-            goOn(false);
+    if (owner.account != kNobody && owner == _owner) {
+        // Found a limit apart: the call has run past the limit.
+        if (now - _ownerSince >= limit) {
+            stop(owner.account, Stop::Time);
             return;
         }
-        end = true;
-        nobody = true;
-        account = kOwnAccount;
-        _stoppedNobody = true;
+    } else {
+        _owner = owner;
+        _ownerSince = now;
     }
-    // (an on-time look after a late one charges nothing for the time between them: it went by in native code)
-    if (!end && !late && _hasLast && _lastLate) _hasLast = false;
-    if (!end) {
-        // On time: the code innermost runs now. It is charged the time since the last look when that look found its
-        // code too, and stopped once that reaches the limit: code that ran past the limit on its own. Time between two
-        // looks finding different code is nobody's; a call that has spent three times the limit since it first
-        // passed it without any code reaching it is ended where it stands, with nobody named.
-        if (_hasLast && _lastAccount == account) {
-            auto charge = std::find_if(_charges.begin(), _charges.end(),
-                                       [account](const std::pair<int, double>& each) { return each.first == account; });
-            if (charge == _charges.end()) charge = _charges.insert(_charges.end(), {account, 0.0});
-            charge->second += now - _lastAt;
-            end = charge->second >= limit;
-        }
-        if (!end && now - _passedAt >= 3 * limit) {
-            // (no code ran the limit on its own: the call is ended where it stands, blaming nobody)
-            end = true;
-            nobody = true;
-            account = kOwnAccount;
-            _stoppedNobody = true;
-        }
-        if (!end) {
-            _hasLast = true;
-            _lastLate = late;
-            _lastAccount = account;
-            _lastAt = now;
-            goOn(true);
-            return;
-        }
-    }
-    stop(account, wallTime ? Stop::WallTime : Stop::Time);
-    _stoppedSources = nobody ? std::vector<std::string>() : stackSources(cx);
-    _stoppedScriptKey = account;
+    _lookedAt = now;
+    want(call, Stop::None);
+    _lookTaken = false;
 }
 
-void ScriptWatchdog::saySlow(const ScriptName& what) {
-    // (said once for each call, and for a bounded number of them)
-    if (_saidSlow.size() >= 64 || !_saidSlow.insert(what.str()).second) return;
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  " ran past its %.1f s limit in a native call, which can't be interrupted, and no script's code can"
-                  " be named for that time: it is left running, and the game is slow while it does.",
-                  _timeLimit.load());
-    logScriptLine("The script in " + what.str() + text);
+void ScriptWatchdog::lookPastMemoryBound(JSContext* cx, int innermost) {
+    const unsigned call = _calls.load(std::memory_order_relaxed);
+    beginLooks(call);
+    const long long held = scriptBytes();
+    if (held > getMemoryBound()) {
+        // A plugin's call found at two looks in a row, the memory grown between them, is growing it; a few looks that
+        // find no such call end the call, naming nobody.
+        const Owner owner = ownerNow(cx, innermost);
+        if (owner.account > 0 && owner == _memoryOwner && held - _memoryHeld >= _memoryAllowance.load() / 64) {
+            stop(owner.account, Stop::Memory);
+            return;
+        }
+        if (++_memoryLooks >= kMemoryLooks) {
+            stop(kNobody, Stop::Memory);
+            return;
+        }
+        _memoryOwner = owner;
+        _memoryHeld = held;
+    } else {
+        // The resident memory grew by what is not the scripts': they are measured again once it has grown by what
+        // they may still take.
+        setMemoryTrigger(held);
+    }
+    want(call, Stop::None);
+    _lookTaken = false;
 }
 
 void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
-    if (outOfMemory) _memoryDeferrals = 0;
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (core && core->isStarted()) core->garbageCollect();
     returnFreeMemory();
@@ -765,6 +688,32 @@ void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
     // that every call is not stopped (nor the heap collected after each) for it.
     if (outOfMemory && getMemoryBound() > 0 && now > getMemoryBound()) _memoryBound = now + _memoryAllowance.load();
     setMemoryTrigger(now);
+}
+
+void ScriptWatchdog::reportStop(const ScriptName& where, const ScriptName& key) {
+    // A plugin's call past the limit: the plugin is taken out. The call's own code: its key is refused. Nobody named
+    // (the backstop, memory no plugin's call was seen growing): nothing is taken out or refused.
+    const bool nobody = _stopAccount == kNobody;
+    bool keptOut = false;
+    std::string note = _stopAccount > 0 ? takeOutPluginOnStack(_stopAccount, {}, &keptOut) : std::string();
+    const bool pluginTakenOut = !note.empty();
+    giveBackMemory(_stop == Stop::Memory);
+    if (nobody) {
+        note = "no plugin's own call can be named for it (it went by in native work, in code taken out, or in many"
+               " calls), so nothing is taken out";
+    } else if (!pluginTakenOut && !key.empty()) {
+        refuse(key.str());
+        note = "it does not run again until the next start";
+    } else if (pluginTakenOut && !keptOut && !key.empty()) {
+        // The plugin can't be kept out alone: the call that reaches it stays out.
+        refuse(key.str());
+        note += "; its code can't be kept out, so " + where.str() + " does not run again until then";
+    }
+    std::string line = stopLine(where, note);
+    // What the stop cost the rest of the call (the plugins updated after the stopped one, say).
+    if ((pluginTakenOut || nobody) && _endedOthers) line += " What was left of the call was skipped this once.";
+    // (a line of the watching thread may have said the call was stuck; this one says what was stopped)
+    logGuardLine(line);
 }
 
 bool runGuarded(const ScriptName& where, const ScriptName& key,
@@ -788,130 +737,111 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         if (stopped) *stopped = true;
         return false;
     }
-    // (the jobs a stop held back that the frame of the stop had no time for run before the frame's call)
-    if (everyFrame && watchdog._jobsLeftIn) {
-        if (core == watchdog._jobsLeftIn)
-            watchdog.runHeldBackJobs(core);
-        else
-            watchdog._jobsLeftIn = nullptr;
-    }
+    // (the jobs a stop held back that an earlier frame had no time for run before the frame's call)
+    if (everyFrame && watchdog._jobsLeftIn) watchdog.runJobsLeft(core, false);
     watchdog.arm(cx, where);
     watchdog._ownIsNative = nativeOwn;
     ++watchdog._depth;
-    bool ok = body(core, cx);
+    const bool ok = body(core, cx);
     --watchdog._depth;
     // From here on the guard's own work: an exception the call left pending stays the script's.
-    const bool hostAlive =
-        cocos2d::ScriptingCore::peekInstance() == core && core->isStarted() && core->getGlobalContext() == cx;
+    const auto hostAlive = [core, cx] {
+        return cocos2d::ScriptingCore::peekInstance() == core && core->isStarted() && core->getGlobalContext() == cx;
+    };
     std::optional<KeepScriptException> keep;
-    if (hostAlive && JS_IsExceptionPending(cx)) keep.emplace(cx);
-    if (watchdog._stop == ScriptWatchdog::Stop::None) {
-        const unsigned call = watchdog._calls.load(std::memory_order_relaxed);
-        const auto want = watchdog.wantedIn(call);
-        const bool looked = watchdog._lookedCall == call;
-        // A limit the thread found passed that no look took up: the call ended in code with no checks (a native call,
-        // say). Past the clock's limit, or past the time limit a second time, it is stopped now that it has returned,
-        // as its own; past the time limit once, nobody can be named for it and it is left to end (but a native
-        // plugin's own call is its own code: it is stopped).
-        if (want == ScriptWatchdog::Stop::None) {
-        } else if (want == ScriptWatchdog::Stop::WallTime ||
-                   (want == ScriptWatchdog::Stop::Time && (watchdog._ownIsNative || (looked && watchdog._retimed)))) {
-            watchdog.stop(ScriptWatchdog::kOwnAccount, want);
-            // (past the processor's limit a second time in a call that was timed afresh for native work nobody could
-            // be named for: ended, as such a call is, with nobody named)
-            if (want == ScriptWatchdog::Stop::Time && !watchdog._ownIsNative) watchdog._stoppedNobody = true;
-        } else if (want == ScriptWatchdog::Stop::Time && !(looked && watchdog._hasLast)) {
-            watchdog.saySlow(where);
-        } else if (want == ScriptWatchdog::Stop::Memory && hostAlive) {
-            // (a look that did not come: the memory is looked at again in a later call, a few times before the call's
-            // own code is taken for it)
-            if (!watchdog.isOverMemoryBound())
-                watchdog.setMemoryTrigger(ScriptWatchdog::scriptBytes());
-            else if (watchdog._memoryDeferrals < ScriptWatchdog::kMemoryDeferrals)
-                ++watchdog._memoryDeferrals;
-            else
+    if (hostAlive() && JS_IsExceptionPending(cx)) keep.emplace(cx);
+    bool anyStop = false;
+    for (;;) {
+        if (watchdog._stop == ScriptWatchdog::Stop::None) {
+            // A limit the thread found passed that no look took up: the call ended in code with no checks (a native
+            // call, say). The backstop's and the clock's end it now, naming nobody; a native plugin's own call past the
+            // time limit is its own; memory past the bound, after a few such calls, names nobody.
+            const auto want = watchdog.wantedIn(watchdog._calls.load(std::memory_order_relaxed));
+            if (want == ScriptWatchdog::Stop::WallTime || want == ScriptWatchdog::Stop::Backstop) {
+                watchdog.stop(ScriptWatchdog::kNobody, want);
+            } else if (want == ScriptWatchdog::Stop::Time && watchdog._ownIsNative) {
                 watchdog.stop(ScriptWatchdog::kOwnAccount, want);
+            } else if (want == ScriptWatchdog::Stop::Memory && hostAlive()) {
+                if (!watchdog.isOverMemoryBound())
+                    watchdog.setMemoryTrigger(ScriptWatchdog::scriptBytes());
+                else if (++watchdog._memoryLooks >= ScriptWatchdog::kMemoryLooks)
+                    watchdog.stop(ScriptWatchdog::kNobody, want);
+            }
+            watchdog.want(watchdog._calls.load(std::memory_order_relaxed), ScriptWatchdog::Stop::None);
         }
-        // (a call timed afresh after a late look, and not stopped since: it was left running)
-        if (watchdog._lateSeen && looked && watchdog._stop == ScriptWatchdog::Stop::None) watchdog.saySlow(where);
-    }
-    if (watchdog._stop == ScriptWatchdog::Stop::None) {
-        // The plugins taken out while scripts were on the stack: their code is kept out now that it is off it.
-        if (arePluginsWaitingToBeKeptOut()) {
-            watchdog._settling = true;
-            keepOutPluginsTakenOutLater();
+        if (watchdog._stop == ScriptWatchdog::Stop::None) break;
+        const bool ending = watchdog._stop == ScriptWatchdog::Stop::Backstop ||
+                            watchdog._stop == ScriptWatchdog::Stop::WallTime;
+        watchdog._settling = true;
+        // (the backstop reached while the jobs held back at a stop ran ends them, with no line of its own: the rest
+        // run in the next frames)
+        if (!(ending && (anyStop || watchdog._drainingLeft))) watchdog.reportStop(where, key);
+        anyStop = true;
+        const bool held = watchdog._jobsHeld;
+        watchdog._stop = ScriptWatchdog::Stop::None;
+        watchdog._stopAccount = ScriptWatchdog::kOwnAccount;
+        watchdog._ended = false;
+        watchdog._endedOthers = false;
+        watchdog._jobsHeld = false;
+        watchdog._settling = false;
+        if (!held || !hostAlive()) break;
+        // The promise jobs the stop held back run now, the stopped plugin's code kept out, as part of this call (its
+        // backstop counts them); past the backstop, in the next frames.
+        if (ending || !watchdog.runHeldBackJobs(core, true)) {
+            watchdog._jobsLeftIn = core;
+            if (ending) break;
         }
-        watchdog.disarm();
-        return ok;
     }
-    if (stopped) *stopped = true;
-    watchdog._settling = true;
-    // The plugin whose code was stopped takes the blame; the call's own code stopped blames the plugin whose code
-    // was innermost (or whose file was nearest on the stack), and else the script itself stays out.
-    const bool ownStopped = watchdog._stopAccount == ScriptWatchdog::kOwnAccount;
-    // A call ended for time no look could name anyone for (native calls, or many scripts' code): nothing is
-    // taken out or refused for it (the code that spent it is not known); it is ended again whenever it does
-    // so again.
-    const bool nobody = watchdog._stoppedNobody;
-    bool keptOut = false;
-    std::string note =
-        nobody      ? std::string()
-        : ownStopped ? takeOutPluginOnStack(watchdog._stoppedScriptKey, watchdog._stoppedSources, &keptOut)
-                     : takeOutPluginOnStack(watchdog._stopAccount, {}, &keptOut);
-    const bool pluginTakenOut = !note.empty();
-    watchdog.giveBackMemory(watchdog._stop == ScriptWatchdog::Stop::Memory);
-    if (nobody) {
-        note = "no script's code can be named for that time (it went by in native calls, or in many scripts'"
-               " code), so nothing is taken out. What was left of the call was skipped this once";
-    } else if (note.empty() && !key.empty()) {
-        watchdog.refuse(key.str());
-        note = "it does not run again until the next start";
-    } else if (!keptOut && !key.empty()) {
-        // The plugin can't be kept out alone: the call that reaches it stays out.
-        watchdog.refuse(key.str());
-        note += "; its code can't be kept out, so " + where.str() + " does not run again until then";
+    if (stopped && anyStop) *stopped = true;
+    // The plugins taken out while scripts were on the stack: their code is kept out now that it is off it.
+    if (arePluginsWaitingToBeKeptOut()) {
+        watchdog._settling = true;
+        keepOutPluginsTakenOutLater();
     }
-    std::string line = watchdog.stopLine(where, note);
-    // What the stop cost the rest of the call (the plugins updated after the stopped one, say).
-    if (pluginTakenOut && watchdog._endedOthers) line += " What was left of the call was skipped this once.";
     watchdog.disarm();
-    // (a line of the watching thread may have said the call was stuck; this one says what was stopped)
-    logScriptLine(line);
-    // The promise jobs the stop held back run now, the stopped plugin's code kept out, watched as a call of their own.
-    if (!ownStopped && cocos2d::ScriptingCore::peekInstance() == core && core->isStarted())
-        watchdog.runHeldBackJobs(core);
-    return false;
+    return anyStop ? false : ok;
+}
+
+bool ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core, bool afterStop) {
+    // (a queue that grew without end until its plugin's stop holds more jobs than the call has time for: the
+    // taken-out plugin's code they call returns at once, and once an eighth of the limit is spent on it, or the
+    // stopped call comes near its backstop, the rest waits, in its order, for the next frame; the others' jobs queued
+    // meanwhile run behind them)
+    _jobsCut = false;
+    const double limit = _timeLimit.load();
+    _jobsUntil = processorNow() + limit / 8;
+    if (afterStop) _jobsUntil = std::min(_jobsUntil, _callFrom.load() + (kBackstop - 0.125) * limit);
+    JS_RequestInterruptCallback(core->getGlobalContext());
+    ++_depth;
+    core->runQueuedJobs();
+    --_depth;
+    _jobsUntil = 0.0;
+    const bool all = !_jobsCut;
+    _jobsCut = false;
+    return all;
+}
+
+void ScriptWatchdog::runJobsLeft(cocos2d::ScriptingCore* core, bool all) {
+    // (jobs of a host gone since are gone with it)
+    const bool same = core == _jobsLeftIn && core->isStarted();
+    _jobsLeftIn = nullptr;
+    if (!same) return;
+    _drainingLeft = true;
+    runGuarded("the promise jobs", "", [this, all](cocos2d::ScriptingCore* jobsCore, JSContext*) {
+        if (all)
+            jobsCore->runQueuedJobs();
+        else if (!runHeldBackJobs(jobsCore, false))
+            _jobsLeftIn = jobsCore;
+        return true;
+    }, nullptr, false, false);
+    _drainingLeft = false;
 }
 
 void ScriptWatchdog::finishHeldBackJobs() {
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
-    if (!_jobsLeftIn || core != _jobsLeftIn || !core->isStarted()) {
-        _jobsLeftIn = nullptr;
-        return;
-    }
-    _jobsLeftIn = nullptr;
-    runQueuedJobsWatched();
-}
-
-void ScriptWatchdog::runQueuedJobsWatched() {
-    runGuarded("the promise jobs", "", [](cocos2d::ScriptingCore* jobsCore, JSContext*) {
-        jobsCore->runQueuedJobs();
-        return true;
-    }, nullptr, false, false);
-}
-
-void ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core) {
-    // (a queue that grew without end until its plugin's stop holds more jobs than the frame has time for: the
-    // taken-out plugin's code they call returns at once, and once an eighth of the limit is spent on it the rest
-    // waits, in its order, for the next frame; the others' jobs queued meanwhile run behind them)
-    _jobsLeftIn = nullptr;
-    _jobsCut = false;
-    _jobsUntil = processorNow() + _timeLimit.load() / 8;
-    JS_RequestInterruptCallback(core->getGlobalContext());
-    runQueuedJobsWatched();
-    _jobsUntil = 0.0;
-    if (_jobsCut && cocos2d::ScriptingCore::peekInstance() == core && core->isStarted()) _jobsLeftIn = core;
-    _jobsCut = false;
+    // (each run ends at its backstop: a few of them, and what is still left runs in the next frames)
+    for (int run = 0; run < 4 && core && _jobsLeftIn == core; ++run)
+        runJobsLeft(core, true);
 }
 
 bool runGuardedScript(const ScriptName& where, const ScriptName& key,

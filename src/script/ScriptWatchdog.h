@@ -1,61 +1,47 @@
-// A time limit on the calls into the project's scripts and plugins, so that a script that never ends (an
-// endless loop in a plugin's update, a condition, a tile's script) can't hang the game.
+// A time limit on the calls into the project's scripts and plugins, so that a script with a bug that would hang the
+// game (an endless loop, an endless chain of promise jobs, memory that grows without end) can't, whatever code it
+// calls; not a wall between the plugins, which are the game's own code in one global.
 //
 // The watchdog stays silent until a limit is passed: nothing of the scripts' is wrapped, replaced or routed, no
 // script ever runs beneath the guard's own code, and while a call is within its limits the script engine is asked
-// for nothing at all (a request to look in would disturb what runs then: a regular expression being matched starts
-// again when the engine is asked to look in during its match). A call costs the main thread two stores
-// and a count; it reads no clock.
+// for nothing at all. A call costs the main thread two stores and a count; it reads no clock.
 //
 // A watching thread times the calls. It sleeps while no call runs; the first call after it fell asleep wakes it.
-// While a call runs it looks every 50 ms (an eighth of the limit under a limit of 0.4 s, and sooner when the call's
-// time runs out sooner) at which call runs and, when it is the same one as at its last look,
-// reads the main thread's processor clock on its own thread (and the process's resident memory). Processor time,
-// not the clock: on a busy machine a script that needs a fraction of a second of work may take seconds to get it,
-// and must not be stopped for that. The limits of one call:
-// - 2 s of the main thread's processor time (setTimeLimit);
-// - 60 s on the clock, for a call blocked in a native function (setWallTimeLimit);
-// - the memory bound: what the scripts hold may grow by an allowance (768 MB) from what they held at the start of
-//   the project's scripts. The thread reads only the process's resident memory, which holds the scripts' and much
-//   else; when that has grown by what the scripts may still take, the engine is looked into and the scripts' own
-//   memory measured (the engine's heap and what it allocated for strings, array elements and buffers). Memory the
-//   rest of the game holds (a save being loaded, images) is not the scripts' and never counts.
+// While a call runs it reads the main thread's processor clock on its own thread every 50 ms (an eighth of the limit
+// under a limit of 0.4 s, and sooner when the call's time runs out sooner), and the process's resident memory.
+// Processor time, not the clock: on a busy machine a script that needs a fraction of a second of work may take
+// seconds to get it, and must not be stopped for that. Two rules, each on its own:
 //
-// Only a call past a limit is looked into: the thread asks the engine to look (the interrupt callback, the one
-// request that may come from another thread), and the look comes at the script's next check. The code running then
-// is the plugin record's whose code runs innermost (the host marks each plugin file it compiles with the record's
-// key, JS::SetScriptPrivate), however it was reached (a getter, a proxy, a frozen object, a bound or inherited
-// function, an async function or generator, a promise job, a link condition or command); else the call's own code
-// (the plugin manager's or the game's script). Past the time limit, the call is looked at every half of the limit
-// (a look disturbs what runs then), and the code found running at two looks in a row is charged the time between
-// them: the code charged the limit is stopped, so that a plugin is stopped only for time its own code spent, never
-// for the time of the code that ran before it in the call. A look is taken again at every check for as long as a
-// late look may take: the time between two checks is the code's that both found (nobody's when they found different
-// code: the manager's loop and the next plugin's update, a culprit's loop and the function of another's it calls),
-// and the look is the code's that has half of it. Native work between two checks finding the call's own code, or a
-// plugin's code that another plugin's code called, is held against nobody. A call that has run three times the
-// limit since it passed it without any code charged so is ended where it stands, with nobody named.
+// The backstop. A call that has spent 2.5 times the limit of processor time (setTimeLimit: 2 s, so 5 s), or 60 s on
+// the clock (setWallTimeLimit), is ended where it stands at its next check, whatever code runs there and whatever the
+// looks found. Nothing resets its count: the call's time counts from its start, the held-back promise jobs run after
+// a stop and the stop's own collection included. Only a native operation still running delays it, until it returns.
+// The call is ended naming nobody: nothing is taken out or refused for it.
 //
-// A native function can't be looked into, and has no checks: a look asked while one runs comes once it has
-// returned, late, and the code that made the call may have returned since: what runs then is not what spent the
-// time, and nobody is charged for it. The call is timed afresh from there, once, and said to be slow (once per
-// start); a call past the limit again, a look coming late again, is ended where it stands: a plugin's code found is
-// charged only when the late look before found it too, else nobody is named and nothing taken out; the call's own
-// code is never charged for native time (the manager's loop calls the plugins, whose code may have made the native
-// calls). A call whose look never came (it ended in the native call) is left to end, or, past the limit a second
-// time, ended with nobody named. The host's own work with no checks (a compile) and a native plugin's own code are
-// the call's own: past the limit, the call's own code is stopped. Past the clock's limit a call is ended where it
-// stands at its next check; one still blocked in a native call 200 ms later is named by the watching thread at
-// once, in the action log, and ended when it returns.
+// The blame. Past the limit the thread asks the engine to look in (the interrupt callback, the one request that may
+// come from another thread), once every limit at most: a look disturbs what runs then (a regular expression being
+// matched starts again), and a match shorter than the limit is begun again once at most. The look comes at the
+// script's next check and finds the call that owns the time: the outermost plugin code on the stack (the host marks
+// each plugin file it compiles with the record's key), with the game's code that entered it (the manager's loop, a
+// condition, or nothing: the engine's job queue); else the call's own code. That plugin's call owns everything beneath
+// it, other plugins' functions and native calls included. The owner found at two looks a limit apart has run past the
+// limit: a plugin is stopped and taken out (script/JsPluginGlue.h: its code is kept out from then on); the call's own
+// code, found running script at both (a look that comes late came after native work, which is nobody's), is stopped
+// and its key refused until the next project start. Code a stop took out, and the keeper returning from it, is
+// nobody's. A plugin function that the game's own code calls over and over from one place counts as one call of it.
 //
-// A stopped plugin's code is ended at every check for the rest of the call while the others' runs on: the stop costs
-// the innocent at most the rest of that one call (the plugins updated after the stopped one miss that frame's
-// update, and the line says so). When the outermost call ends, the stop is logged as one line (the console and the
-// log file), and the plugin stopped is taken out (script/JsPluginGlue.h: its code is kept out from then on); a stop
-// of the call's own code refuses the call's key until the next project start.
+// Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the start of the project's
+// scripts. The thread reads only the process's resident memory; when that has grown by what the scripts may still
+// take, the engine is looked into and the scripts' own memory measured (the engine's heap and what it allocated for
+// strings, array elements and buffers). Past the bound, a plugin's call found at two looks in a row, the memory grown
+// between them, is stopped and taken out; a few looks that find no such call end the call naming nobody, and the
+// bound is set an allowance above what the scripts then hold.
 //
-// There is no budget across frames: a plugin can be named only by looking into the running script, and a look
-// disturbs what runs then; a game made slow by a plugin is slow, not hung, and the player can still leave it.
+// A stopped plugin's code is ended at every check for the rest of the call while the others' runs on (the plugins
+// updated after it miss that frame's update, and the line says so); the promise jobs queued then wait until its code
+// is kept out, and run in their order, an eighth of the limit in that call, the rest in the next frames. Each stop is
+// one line (the console and the action log file, whose share for the scripts' lines never drops it). A native call
+// blocked past the clock's limit is said by the thread 200 ms later, while the game is frozen.
 //
 // runGuardedScript is the one way in for everything the game's data or a key makes the script engine run
 // (commands, conditions, tile scripts, assign scripts, plugin calls, the developer script, the teardown). The
@@ -150,35 +136,44 @@ public:
     // Keys of scripts stopped for running too long; refused by runGuardedScript until forgotten.
     bool isRefused(const std::string& key) const { return _refused.count(key) > 0; }
     void refuse(const std::string& key) { _refused.insert(key); }
-    // At every project start: every script may run again (and a slow call is said again).
-    void forgetRefused() {
-        _refused.clear();
-        _saidSlow.clear();
-    }
+    // At every project start: every script may run again.
+    void forgetRefused() { _refused.clear(); }
     // Before the project's scripts are taken down: the promise jobs a stop held back that no frame has had time for
     // yet run now, all of them (the taken-out plugin's code they call still kept out), watched as a call.
     void finishHeldBackJobs();
+    // One of the engine's collections begins or ends (main thread).
+    void collecting(bool begins);
 
 private:
     friend bool runGuarded(const ScriptName&, const ScriptName&,
                            const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool, bool);
     // Why a call was stopped (or is to be looked into).
-    enum class Stop : int { None, Time, Memory, WallTime };
-    // The account of the call's own code (the manager's, the game's): a plugin's is its record's key, above 0.
+    enum class Stop : int { None, Time, Memory, WallTime, Backstop };
+    // The call's own code (the manager's, the game's): a plugin's is its record's key, above 0.
     static constexpr int kOwnAccount = 0;
     // The keeper's code (script/ScriptKeepOut.h), returning from code kept out: never ended.
     static constexpr int kKeeperAccount = -1;
-    // No account: the checks around the native work a look came after found more than one account's code.
-    static constexpr int kUnknownAccount = -2;
-    // A look that comes more than this much of the main thread's processor time after it was asked comes late (a
-    // sixteenth of the limit under a limit of 0.4 s).
+    // Nobody: time gone by in native work, or in code a stop took out.
+    static constexpr int kNobody = -2;
+    // The backstop, in limits.
+    static constexpr double kBackstop = 2.5;
+    // A look that comes more than this much of the main thread's processor time after it was asked comes late, after
+    // native work (a sixteenth of the limit under a limit of 0.4 s).
     static constexpr double kLateLook = 0.025;
     static double lateLook(double limit) { return std::min(kLateLook, limit / 16); }
-    // How often the thread looks at a running call: kPeriod, an eighth of the limit under a limit of 0.4 s.
+    // How often the thread reads the clocks of a running call: kPeriod, an eighth of the limit under a limit of 0.4 s.
     static std::chrono::duration<double> period(double limit) {
         return std::chrono::duration<double>(
             std::max(0.001, std::min(std::chrono::duration<double>(kPeriod).count(), limit / 8)));
     }
+    // The call a look found owning the time: a plugin's (its key, and the game's code that entered it), the call's
+    // own code's, or nobody's.
+    struct Owner {
+        int account = kNobody;
+        std::string entry;
+        bool operator==(const Owner& other) const { return account == other.account && entry == other.entry; }
+    };
+    static Owner ownerNow(JSContext* cx, int innermost);
     ScriptWatchdog() = default;
     // A call begins and ends (main thread): the watching thread sees them.
     void arm(JSContext* cx, const ScriptName& what);
@@ -186,11 +181,13 @@ private:
     // The account whose code is innermost on the stack.
     static int innermostAccount(JSContext* cx);
     void stop(int account, Stop why);
-    // Whether the script running now, in a stopped call, is ended (the stopped account's code, or any code when the
-    // call's own was stopped).
+    // Whether the script running now, in a stopped call, is ended (the stopped plugin's code, or any code when the
+    // call's own was stopped or nobody named).
     bool endsNow(JSContext* cx);
     // The line of the stop just made, for the call named `what`.
     std::string stopLine(const ScriptName& what, const std::string& note) const;
+    // What a stop made takes out or refuses, and the line that says it (main thread, the call's code off the stack).
+    void reportStop(const ScriptName& where, const ScriptName& key);
     // After a stop: what the stopped script held is collected, and the memory given back to the system.
     void giveBackMemory(bool outOfMemory);
     // The resident memory past which the scripts' own is measured: now, plus what they may still take.
@@ -202,19 +199,16 @@ private:
     static bool onInterrupt(JSContext* cx);
     // The main thread's processor time, as the watchdog reads it (main thread).
     double processorNow();
-    // A look past the time limit (main thread): the time since the last look is charged to the code found innermost
-    // at both, and the code past the limit on its own is stopped; a look that came late (the time went by in code
-    // with no checks: a native call) times the call afresh once, and ends it where it stands the second time.
-    void lookPastTimeLimit(JSContext* cx, int account, bool wallTime);
+    // A look past the time limit, or the memory bound (main thread).
+    void lookPastTimeLimit(JSContext* cx, int innermost);
+    void lookPastMemoryBound(JSContext* cx, int innermost);
     // The looks' state is of this call (reset at its first look).
     void beginLooks(unsigned call);
-    // The line said once for each call left running past the limit in a native call (main thread).
-    void saySlow(const ScriptName& what);
-    // Runs the promise jobs held back at a plugin's stop, for a part of the limit at most: what is left of them (the
-    // taken-out plugin's, each returning at once, and the others' behind them) runs in the next frames' calls.
-    void runHeldBackJobs(cocos2d::ScriptingCore* core);
-    // The queued promise jobs run, watched as a call of their own.
-    static void runQueuedJobsWatched();
+    // Runs the promise jobs queued, for a part of the limit at most, within the call that runs (the rest wait for the
+    // next frames' calls); false when they had no time for all. After a stop in the call, short of its backstop.
+    bool runHeldBackJobs(cocos2d::ScriptingCore* core, bool afterStop);
+    // The jobs a stop held back that an earlier call had no time for, run as a call of their own.
+    void runJobsLeft(cocos2d::ScriptingCore* core, bool all);
 
     // Shared with the watching thread.
     std::atomic<unsigned> _calls{0};       // outermost calls begun
@@ -234,12 +228,15 @@ private:
     std::atomic<long long> _memoryTrigger{0}; // the resident memory that has the scripts' measured; 0: none
     std::atomic<bool> _announced{false};      // the thread said the call is stuck past the clock's limit
     // The main thread's processor time right after the thread asked for a look (infinite until read): a look taken
-    // long after it was asked comes after code that has no checks (a native call) and may have returned since.
+    // long after it was asked comes after code that has no checks (a native call).
     std::atomic<double> _askedAt{0.0};
-    std::atomic<bool> _retime{false}; // the look found the time spent by code gone from the stack: time it afresh
-    std::atomic<double> _retimeAt{0.0}; // the main thread's processor time to time it from
-    std::atomic<bool> _sampling{false}; // the call is past its limit: the thread asks for a look at every tick
-    std::atomic<bool> _wallAsked{false}; // the thread asked for a look for the clock's limit in this call
+    // The main thread's processor time in the engine's collections (main thread), and what it was at the request.
+    std::atomic<double> _collectedSeconds{0.0};
+    std::atomic<double> _collectedAtAsk{0.0};
+    // The main thread's processor time at the start of the call the thread times, and at its last look past the
+    // limit (the next comes a limit later).
+    std::atomic<double> _callFrom{0.0};
+    std::atomic<double> _lookedAt{0.0};
 
     // _mutex: the thread's waits, the clock it reads, and the call's name and context while the thread uses them
     // (a call ends only once the thread is done with them).
@@ -252,46 +249,40 @@ private:
 
     // Main thread only.
     int _depth = 0;
+    bool _ownIsNative = false;  // the call's own code is a native plugin's: the time no script's code took is its own
     bool _settling = false;     // the stopped call has ended; what the host runs now is its own
     Stop _stop = Stop::None;    // why the call was stopped (None: it runs)
-    int _stopAccount = kOwnAccount; // the account stopped
+    int _stopAccount = kOwnAccount; // the account stopped (kNobody: none named)
     bool _ended = false;        // the stop ended some of the call's code
     bool _endedOthers = false;  // the code it ended had others' code beneath it (cut short with it)
-    std::vector<std::string> _stoppedSources; // the script files on the stack at the stop
-    int _stoppedScriptKey = 0;                // the innermost plugin key then
-    bool _stoppedNobody = false; // the call was ended for native time nobody can be named for
-    // The looks past the time limit in this call: whether it was timed afresh, the account found innermost at the
-    // last look and the processor time then, and each account's time found between two looks finding its code.
-    unsigned _lookedCall = 0;   // the call these are of (by its count)
-    bool _ownIsNative = false; // the call's own code is a native plugin's: the time no script's code took is its own
-    bool _retimed = false;
-    bool _lateSeen = false;     // a look came late in this call (the call is left running: saySlow)
-    int _lastAccount = 0;
-    bool _hasLast = false;
-    bool _lastLate = false;     // the last look came late (after native work)
-    bool _takenOutRetimed = false; // the call was timed afresh for code a stop took out
-    bool _passedSet = false;    // _passedAt is set for this pass past the limit
-    bool _confirming = false;   // a look is taken again at the next checks
-    bool _confirmLate = false;  // its first check came late
-    double _confirmFrom = 0.0;  // the processor time then
-    double _confirmPrevious = 0.0; // and at the last of those checks
-    int _confirmAccount = 0;    // the account its first check found
-    int _confirmPreviousAccount = 0; // and its last check
-    bool _confirmMixed = false; // a later check found another's, or another plugin's code was beneath the first
-    double _confirmOwnNative = 0.0; // the native work between two checks finding the call's own code
-    std::vector<std::pair<int, double>> _confirmTimes; // each account's time between two checks finding its code
-    double _lastAt = 0.0;
-    double _passedAt = 0.0;     // the processor time of the first look in this pass
-    std::vector<std::pair<int, double>> _charges;
-    std::set<std::string> _saidSlow; // calls said to be slow since the project's start
-    // The held-back jobs: the processor time at which their run stops for this frame (0: no run), whether it was
+    bool _jobsHeld = false;     // the stop held back the promise jobs queued
+    // The looks of this call: the owner found at the last of them, and the processor time of the first of those in a
+    // row that found it; the memory looks', with what the scripts held at the last.
+    unsigned _lookedCall = 0;
+    Owner _owner;
+    double _ownerSince = 0.0;
+    Owner _memoryOwner;
+    long long _memoryHeld = 0;
+    // Looks past the memory bound that found no plugin's call growing it, since the scripts were last under it.
+    static constexpr int kMemoryLooks = 4;
+    int _memoryLooks = 0;
+    // A look found the call's own code: the checks after it look again, for as long as a late look may take, and
+    // add up the time between them that went by in script.
+    bool _confirming = false;
+    double _confirmFrom = 0.0;
+    double _confirmAt = 0.0;
+    double _confirmCollected = 0.0;
+    double _confirmScript = 0.0;
+    // The engine's collections in a call: how many run now (nested), since when, and the main thread's processor
+    // time in them since the process began.
+    int _collecting = 0;
+    double _collectingFrom = 0.0;
+    // The held-back jobs: the processor time at which their run stops for this call (0: no run), whether it was
     // stopped so, and the host whose queue still holds some of them (null: none).
     double _jobsUntil = 0.0;
     bool _jobsCut = false;
     cocos2d::ScriptingCore* _jobsLeftIn = nullptr;
-    // Looks at memory past the bound that found no plugin's code to take for it, since the last stop for memory.
-    static constexpr int kMemoryDeferrals = 3;
-    int _memoryDeferrals = 0;
+    bool _drainingLeft = false; // the call runs jobs held back at an earlier call's stop
     std::set<std::string> _refused;
 };
 
