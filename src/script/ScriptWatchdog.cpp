@@ -202,8 +202,9 @@ long long ScriptWatchdog::heldBytes(JSContext* cx) {
 }
 
 void ScriptWatchdog::setMemoryTrigger(long long scriptsNow) {
-    // (a new bound, or the scripts found under it: the looks that found no plugin's call start afresh)
+    // (a new bound, or the scripts found under it: the looks past it start afresh)
     _memoryLooks = 0;
+    _memoryOwner = Owner();
     const long long bound = _memoryBound.load();
     _memoryTrigger = bound > 0 ? residentBytes() + std::max(0ll, bound - scriptsNow) : 0;
 }
@@ -387,6 +388,15 @@ void ScriptWatchdog::stop(int account, Stop why) {
     }
 }
 
+void ScriptWatchdog::stopAtBackstop(Stop why) {
+    // (a native plugin's own code, and the host's own work with no checks (a compile), are the call's own: its key is
+    // refused; else nobody is named)
+    if (_ownIsNative || cocos2d::ScriptingCore::isHostCheck())
+        stop(kOwnAccount, why == Stop::Backstop ? Stop::Time : why);
+    else
+        stop(kNobody, why);
+}
+
 bool ScriptWatchdog::endsNow(JSContext* cx) {
     // Every check of the rest of the call looks again: the stopped plugin's code may be reached again (its promise
     // jobs queued behind the one stopped, say), while the others' runs on.
@@ -468,6 +478,7 @@ void ScriptWatchdog::watch() {
             timed = call;
             processorFrom = processor;
             _callFrom = processor;
+            _lookedAt = processor;
             lookedFrom = processor;
             wallFrom = now;
             ending = false;
@@ -554,7 +565,7 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     if (want == Stop::WallTime || want == Stop::Backstop) {
         // The backstop: the call ends here, whatever runs.
         watchdog._lookTaken = true;
-        watchdog.stop(kNobody, want);
+        watchdog.stopAtBackstop(want);
         return !watchdog.endsNow(cx);
     }
     const int innermost = innermostAccount(cx);
@@ -581,7 +592,6 @@ void ScriptWatchdog::beginLooks(unsigned call) {
     if (_lookedCall == call) return;
     _lookedCall = call;
     _owner = Owner();
-    _memoryOwner = Owner();
     _confirming = false;
 }
 
@@ -637,6 +647,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
         }
     }
     _confirming = false;
+    if (getenv("WDDEBUG")) fprintf(stderr, "LOOK at %.4f late=%d owner=%d since=%.4f last=%d script=%.4f\n", now - _callFrom.load(), late, owner.account, _ownerSince - _callFrom.load(), _owner.account, _confirmScript);
     if (owner.account != kNobody && owner == _owner) {
         // Found a limit apart: the call has run past the limit.
         if (now - _ownerSince >= limit) {
@@ -657,8 +668,8 @@ void ScriptWatchdog::lookPastMemoryBound(JSContext* cx, int innermost) {
     beginLooks(call);
     const long long held = scriptBytes();
     if (held > getMemoryBound()) {
-        // A plugin's call found at two looks in a row, the memory grown between them, is growing it; a few looks that
-        // find no such call end the call, naming nobody.
+        // A plugin's call found at two looks in a row (in one call or in the same place of two), the memory grown
+        // between them, is growing it; a few looks that find no such call end the call, naming nobody.
         const Owner owner = ownerNow(cx, innermost);
         if (owner.account > 0 && owner == _memoryOwner && held - _memoryHeld >= _memoryAllowance.load() / 64) {
             stop(owner.account, Stop::Memory);
@@ -694,6 +705,7 @@ void ScriptWatchdog::reportStop(const ScriptName& where, const ScriptName& key) 
     // A plugin's call past the limit: the plugin is taken out. The call's own code: its key is refused. Nobody named
     // (the backstop, memory no plugin's call was seen growing): nothing is taken out or refused.
     const bool nobody = _stopAccount == kNobody;
+    if (getenv("WDDEBUG")) fprintf(stderr, "REPORT %s stop=%d account=%d at %.3f\n", where.str().c_str(), (int)_stop, _stopAccount, processorNow() - _callFrom.load());
     bool keptOut = false;
     std::string note = _stopAccount > 0 ? takeOutPluginOnStack(_stopAccount, {}, &keptOut) : std::string();
     const bool pluginTakenOut = !note.empty();
@@ -758,7 +770,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
             // time limit is its own; memory past the bound, after a few such calls, names nobody.
             const auto want = watchdog.wantedIn(watchdog._calls.load(std::memory_order_relaxed));
             if (want == ScriptWatchdog::Stop::WallTime || want == ScriptWatchdog::Stop::Backstop) {
-                watchdog.stop(ScriptWatchdog::kNobody, want);
+                watchdog.stopAtBackstop(want);
             } else if (want == ScriptWatchdog::Stop::Time && watchdog._ownIsNative) {
                 watchdog.stop(ScriptWatchdog::kOwnAccount, want);
             } else if (want == ScriptWatchdog::Stop::Memory && hostAlive()) {
@@ -778,6 +790,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         if (!(ending && (anyStop || watchdog._drainingLeft))) watchdog.reportStop(where, key);
         anyStop = true;
         const bool held = watchdog._jobsHeld;
+        watchdog.want(watchdog._calls.load(std::memory_order_relaxed), ScriptWatchdog::Stop::None);
         watchdog._stop = ScriptWatchdog::Stop::None;
         watchdog._stopAccount = ScriptWatchdog::kOwnAccount;
         watchdog._ended = false;

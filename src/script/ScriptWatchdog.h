@@ -181,6 +181,8 @@ private:
     // The account whose code is innermost on the stack.
     static int innermostAccount(JSContext* cx);
     void stop(int account, Stop why);
+    // The stop at the backstop or the clock's limit.
+    void stopAtBackstop(Stop why);
     // Whether the script running now, in a stopped call, is ended (the stopped plugin's code, or any code when the
     // call's own was stopped or nobody named).
     bool endsNow(JSContext* cx);

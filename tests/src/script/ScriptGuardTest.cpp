@@ -370,8 +370,8 @@ TEST_F(ScriptGuardTest, APluginThatTakesMemoryWithoutEndIsStoppedAndTheGameGoesO
         peak = std::max(peak, rimo::ScriptWatchdog::scriptBytes());
     }
     EXPECT_EQ(play.frame(), frame + 60);
-    // past the bound by no more than what one call allocates before it is seen
-    EXPECT_LT(peak, bound + (64ll << 20)) << "peak " << (peak >> 20) << " MB, bound " << (bound >> 20) << " MB";
+    // past the bound by no more than what a few frames allocate before two looks have seen it growing
+    EXPECT_LT(peak, bound + (128ll << 20)) << "peak " << (peak >> 20) << " MB, bound " << (bound >> 20) << " MB";
     EXPECT_EQ(consoleCount("ran out of memory (the scripts went past "), 1) << ::testing::PrintToString(consoleLines());
     EXPECT_TRUE(consoleHas("plugin 5 (" + gameFile("plugins/hungry.js") + ") is taken out of the game"));
     // the memory it kept is given back, and scripts run again

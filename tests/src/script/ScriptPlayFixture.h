@@ -7,6 +7,7 @@
 // change with it. A test of a time limit may drive the clock instead (driveProcessorClock).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -108,8 +109,13 @@ protected:
     }
     static bool spendProcessorMs(JSContext*, unsigned argc, JS::Value* vp) {
         JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-        const double ms = args.get(0).isNumber() ? args[0].toNumber() : 0.0;
-        s_spentMs.store(s_spentMs.load() + ms);
+        // (the clock grows no faster than a real one would: a millisecond at a time, each as long on the clock, so
+        // that the watching thread sees the time go by as it would, its looks and its backstop in their order)
+        double ms = args.get(0).isNumber() ? args[0].toNumber() : 0.0;
+        for (; ms > 0.0; ms -= 1.0) {
+            s_spentMs.store(s_spentMs.load() + std::min(ms, 1.0));
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(ms, 1.0)));
+        }
         args.rval().setUndefined();
         return true;
     }
