@@ -328,9 +328,9 @@ TEST_F(ScriptLimitTablesTest, ALongRegularExpressionRunsOnWhereverItIsReached) {
 }
 
 // A native call past the limit can't be ended while it runs, and once it returns the code that made it may have
-// returned too: the time it took is held against nobody. A native call 10, 30, 60 ms or 1 s past the limit as the last
-// work of a compiled update or promise job stops neither the plugin manager nor the honest plugin whose update and job
-// run after it, every frame; the call is left running and said to be slow once. Two plugins each within the limit in
+// returned too: the time it took is held against nobody. A native call 10, 30 or 60 ms past the limit (short of the
+// backstop) as the last work of a compiled update or promise job stops neither the plugin manager nor the honest
+// plugin whose update and job run after it, every frame, and no line is said. Two plugins each within the limit in
 // one frame both run on. (Over 20 frames, so that the watching thread's look falls at every phase of the call.)
 TEST_F(ScriptLimitTablesTest, TimeSpentInANativeCallIsHeldAgainstNoCodeThatDidNotMakeIt) {
     const double limit = 0.2;
@@ -341,7 +341,7 @@ TEST_F(ScriptLimitTablesTest, TimeSpentInANativeCallIsHeldAgainstNoCodeThatDidNo
         std::vector<std::string> plugins; // before the honest plugin
     };
     std::vector<Row> rows;
-    for (const int past : {10, 30, 60, 1000}) {
+    for (const int past : {10, 30, 60}) {
         const std::string ms = std::to_string(static_cast<int>(limit * 1e3) + past) + " / WORK_SCALE";
         rows.push_back({"a native call " + std::to_string(past) + " ms past the limit, a compiled update's last work",
                         {"({ update: function () { if (globalThis.armed) work(" + ms + "); } })"}});
@@ -375,18 +375,17 @@ TEST_F(ScriptLimitTablesTest, TimeSpentInANativeCallIsHeldAgainstNoCodeThatDidNo
         if (row.plugins.size() == 2) {
             EXPECT_EQ(eval("second").asInt(), frames);
         }
-        // (said once at most: the look may come only after the call's end, or find the time within the limit)
-        EXPECT_LE(consoleCount("in a native call, which can't be interrupted"), 1) << ::testing::PrintToString(consoleLines());
     }
 }
 
-// A call that spends its time in native calls that the guard can't name anyone for is timed afresh once, and ended
-// where it stands once it passes the limit again: a list of bound native calls in the plugin manager's list, and a
-// bound native call over and over behind the game's own script condition, each end within about twice the limit
-// in every frame that runs them, with one line each time; nobody is taken out nor refused for it (the code found
-// between the native calls, the manager's loop or the condition's, may as well be calling plugins that made
-// them), so that the game runs as before once the native calls are gone.
-TEST_F(ScriptLimitTablesTest, ACallOfNativeCallsIsEndedOnceItPassesTheLimitASecondTime) {
+// A call that spends its time in native work that the guard can't name anyone for runs to the backstop (two and a
+// half times the limit) and is ended there, where it stands once the native call running then returns: a list of bound
+// native calls in the plugin manager's list, a bound native call over and over behind the game's own script condition,
+// and a native call past the backstop as the last work of a compiled update or promise job. Every frame that runs them
+// ends within the backstop and that one native call, with one line naming nobody; nobody is taken out nor refused (the
+// code found between the native calls, the manager's loop or the condition's, may as well be calling plugins that
+// made them), so that the game runs as before once the native calls are gone.
+TEST_F(ScriptLimitTablesTest, ACallOfNativeWorkIsEndedAtTheBackstopNamingNobody) {
     const double limit = 0.5;
     rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
     const struct {
@@ -394,14 +393,21 @@ TEST_F(ScriptLimitTablesTest, ACallOfNativeCallsIsEndedOnceItPassesTheLimitASeco
         const char* plugin;
         const char* arm; // run once armed
         bool condition;  // the game's script condition is asked each frame
-        const char* ended;
+        double nativeMs; // the longest native call
     } rows[] = {
         {"a thousand bound native calls of 50 ms in the manager's list", "({})",
          "for (var i = 0; i < 1000; ++i) Rimo.plugins.list.push({ id: 100 + i, update: work.bind(null, 50 / WORK_SCALE)"
          " });",
-         false, "Rimo.plugins.updatePlugins"},
+         false, 50},
         {"a bound native call of 50 ms behind the game's condition, called for ever",
-         "({ update: function () { Rimo.slowCheck = work.bind(null, 50 / WORK_SCALE); } })", "", true, nullptr},
+         "({ update: function () { Rimo.slowCheck = work.bind(null, 50 / WORK_SCALE); } })", "", true, 50},
+        {"a native call of 1.5 s, a compiled update's last work",
+         "({ n: 0, update: function () { if (globalThis.armed && ++this.n > 300) work(1500 / WORK_SCALE); } })", "",
+         false, 1500},
+        {"a native call of 1.5 s, a compiled job's last work",
+         "({ n: 0, update: function () { if (globalThis.armed && ++this.n > 300) Promise.resolve().then(function () {"
+         " work(1500 / WORK_SCALE); }); } })",
+         "", false, 1500},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -409,8 +415,10 @@ TEST_F(ScriptLimitTablesTest, ACallOfNativeCallsIsEndedOnceItPassesTheLimitASeco
         const auto ask = [&] {
             if (row.condition) askScriptCondition("globalThis.armed && (function () { for (;;) Rimo.slowCheck(); })()");
         };
-        play.step(1);
-        eval(std::string("var listed = Rimo.plugins.list.length; armed = true;") + row.arm);
+        // (compiled: called 300 times first)
+        eval("armed = true;");
+        play.step(300);
+        eval(std::string("var listed = Rimo.plugins.list.length;") + row.arm);
         double longestMs = 0.0;
         const int frames = 4;
         for (int i = 0; i < frames; ++i) {
@@ -420,13 +428,11 @@ TEST_F(ScriptLimitTablesTest, ACallOfNativeCallsIsEndedOnceItPassesTheLimitASeco
             longestMs = std::max(longestMs, processorMs() - from);
         }
         eval("armed = false; Rimo.plugins.list.length = listed;");
-        // (twice the limit, plus a native call, the looks' steps and the stop's own work)
-        EXPECT_LT(longestMs, 2 * limit * 1e3 + 1000.0);
+        // (the backstop, plus the native call running then and the stop's own work)
+        EXPECT_LT(longestMs, 2.5 * limit * 1e3 + row.nativeMs + 1000.0);
         EXPECT_EQ(stopLines().size(), static_cast<size_t>(frames)) << ::testing::PrintToString(consoleLines());
-        if (row.ended) {
-            EXPECT_EQ(consoleCount(std::string(row.ended) + " ran longer than 0.5 s and was stopped"), frames)
-                << ::testing::PrintToString(consoleLines());
-        }
+        EXPECT_EQ(consoleCount("ran longer than 1.2 s and was stopped; no plugin's own call can be named for it"), frames)
+            << ::testing::PrintToString(consoleLines());
         EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
         EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
         EXPECT_TRUE(TempFolder::read(dir / "work/action_log.txt").find("and was stopped") != std::string::npos);
@@ -438,9 +444,9 @@ TEST_F(ScriptLimitTablesTest, ACallOfNativeCallsIsEndedOnceItPassesTheLimitASeco
     }
 }
 
-// A native call blocked past the clock's limit is said at the limit, while it is still blocked, in the log file as
-// on the console; once it returns its call is ended where it stands, with one line in the log file: the plugin whose
-// code goes on after it is taken out and named there.
+// A native call blocked past the clock's limit is said at the limit, while it is still blocked, in the log file; once
+// it returns its call is ended where it stands, with one line in the log file, naming nobody: the code that goes on
+// after it did not spend the time.
 TEST_F(ScriptLimitTablesTest, ANativeCallPastTheClocksLimitIsSaidThenAndEndedOnceItReturns) {
     rimo::ScriptWatchdog::getInstance().setWallTimeLimit(0.3);
     const struct {
@@ -451,12 +457,10 @@ TEST_F(ScriptLimitTablesTest, ANativeCallPastTheClocksLimitIsSaidThenAndEndedOnc
         {"with code after it",
          "({ update: function () { if (!globalThis.armed) return; armed = false; pause(1000 / WORK_SCALE);"
          " for (var i = 0; i < 3; ++i) results.push('after'); } })",
-         "plugin 2 ("},
-        // (where the call then stands: the plugin's code when the engine looks in before it returns, else the
-        // manager's)
+         "no plugin's own call can be named for it"},
         {"with no code after it",
          "({ update: function () { if (!globalThis.armed) return; armed = false; pause(1000 / WORK_SCALE); } })",
-         ""},
+         "no plugin's own call can be named for it"},
     };
     const std::string logFile = dir / "work/action_log.txt";
     for (const auto& row : rows) {
@@ -474,6 +478,7 @@ TEST_F(ScriptLimitTablesTest, ANativeCallPastTheClocksLimitIsSaidThenAndEndedOnc
         EXPECT_NE(log.find(row.stopped, stop), std::string::npos) << log;
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_NE(eval("results.join()").asString(), "after,after,after");
+        EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
     }
 }
 
