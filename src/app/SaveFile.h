@@ -157,17 +157,19 @@ void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWrite
 // save has them.
 void leaveOutShotsInFlight(Scene* scene, data::JsonValue& playData);
 // With the objects' target: the take-over records, then the created objects of every scene layer that
-// nothing carries (matched to the scene's placed objects, or made anew). With the scene's: the player-group
-// records, made only when the scene's layers hold no player-group object (test-play-only types and players
-// whose layer the scene lacks are skipped). Then, with the objects' target, the carried records, each onto
-// what its restored carrier carries by its setting, carriers first, at any depth; one whose carrier is not
-// there comes back free, where it lay.
+// nothing carries, with the scene's target alone those that play a player: each once, a player's first onto
+// an object that plays the player now, of its type, else onto a placed object of its type and part, else made
+// anew; an object a start point placed that no record took is removed. With the scene's: the player-group
+// records, made only when the scene's layers hold no player-group object but the players' (test-play-only
+// types and records whose layer the scene lacks are skipped). Then, with the objects' target, the carried
+// records, each onto what its restored carrier carries by its setting, carriers first, at any depth; one
+// whose carrier is not there comes back free, where it lay. Last, players 1 to 4 (common variables 14 to 17)
+// name the objects that play them (the file's first record of the player where several do), -1 where none.
 void restoreSavedObjects(Scene* scene, GameManager* manager, const data::JsonReader& root,
                          const LoadTargets& targets);
 // The last step of a load, once the objects are restored and adjusted: each type's single instance (object
 // variable 21) is the file's (with the objects' target) or the game's while that is 0 or names a running
-// instance of the type, else the lowest running one; players 1 to 4 (common variables 14 to 17) name the
-// objects that play them.
+// instance of the type, else the lowest running one.
 void nameLoadedInstances(Scene* scene, GameManager* manager, const data::JsonReader& root,
                          const LoadTargets& targets);
 

@@ -1,16 +1,17 @@
 // The objects of a save file: writing the records of the player group, of every scene layer's created
 // objects and of the carried take-over states, and putting them back into a scene.
 //
-// Players first: a record whose object plays a player (object variable 13, 1 to 4) is that player's, whatever
-// type the player had become (a changed object takes over the variables, the player's among them). It goes
-// back onto the object that plays that player now when that is of its type (whatever start point the stage's
-// draw gave it), else it is made anew and the object that played the player in its place is removed; a player
-// the file does not hold (gone at the save) is removed too, so that after the load each player plays once, as
-// saved. Then the other records: each goes back onto the first placed object of its type in its layer that
-// no earlier record took (a placed object of part 0 takes a record of any part); a record that finds none is
-// made anew when its type is among the objects that were not to reappear or its part has not been made yet.
-// The records left are made anew after all layers. A record restored onto an object gives it every member it
-// holds: place, layer, play data, the scene it was first made in, its placed part and its initial action.
+// Every record the file holds goes back once, onto an object of its own, by one rule: a record whose object
+// plays a player (object variable 13, 1 to 4) goes first onto an object that plays that player now when that
+// is of its type (whatever start point the stage's draw gave it); then each record goes onto the first placed
+// object of its type in its layer that no earlier record took (a placed object of part 0 takes a record of
+// any part); a record that finds none is made anew when its type is among the objects that were not to
+// reappear or its part has not been made yet, and the records left are made anew after all layers. A record
+// restored onto an object gives it every member it holds: place, layer, play data, the scene it was first
+// made in, its placed part and its initial action. Where the load restores players, an object the stage's
+// start points placed that no record took is removed (its player was gone at the save, or had changed type),
+// unless none of its player's records could be put back. Afterwards common variables 14 to 17 name the
+// objects that play players 1 to 4 (the file's first record of the player where several do), -1 where none.
 //
 // A connected object is its base's: the rebuilt base makes it again, so its record goes back onto that one
 // rather than making a second one that stays where the base was. Each record of a layer's objects says which
@@ -40,7 +41,9 @@
 // are reported in one line; a saved instance id above kMaxSavedInstanceId leaves the scene's ids alone, and
 // one that names no int (a type's single instance too) is read as no id, with one line for the record.
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <tuple>
@@ -584,24 +587,72 @@ public:
         }
     }
 
-    // The records nothing carries, layer by layer: onto the placed objects, or made anew. The carried ones
-    // wait for their bases.
-    void layers(const JsonReader& root) {
+    // The records the load puts back, in the file's order: with the objects' target every record of the
+    // objects' list, with the scene's alone those of players; a carried one waits for its base (with the
+    // objects' target). With the scene's target also the player group's records of each player that the
+    // objects' list holds none of (a hand-made file's: the group's other records are of objects the list
+    // holds).
+    void gather(const JsonReader& root, const LoadTargets& targets) {
+        std::set<int> listed;
         const JsonReader objects = root["initObjDataList"];
         for (size_t i = 0; i < objects.size(); ++i) {
-            if (carriedRecord(objects.at(i)) && !_playerRecords.count(&objects.at(i).get()))
-                _carried.push_back(objects.at(i));
+            const JsonReader record = objects.at(i);
+            const int player = playerOf(record);
+            listed.insert(player);
+            if (player == 0 && !targets.objects) continue;
+            hold(record, player);
+            if (!carriedRecord(record)) {
+                _saved.push_back(Saved{record, record.readInt("id"), player, false});
+            } else if (targets.objects) {
+                // Put back by its base, or made where it lay.
+                _carried.push_back(record);
+                _back[player] = true;
+            }
         }
-        std::vector<JsonReader> remembered;
+        const JsonValue& group = root["playerDataList"].get();
+        if (!targets.scene || !group.IsObject()) return;
+        for (auto member = group.MemberBegin(); member != group.MemberEnd(); ++member) {
+            const JsonReader record(member->value);
+            const int player = playerOf(record);
+            if (player == 0 || listed.count(player)) continue;
+            hold(record, player);
+            _saved.push_back(Saved{record, record.readInt("objectId"), player, true});
+        }
+    }
+
+    // A player's record goes first onto an object that plays that player now, of the record's type (whatever
+    // start point the stage's draw gave it), each object once: the objects of each player and type in the
+    // scene's order, for the player's records in the file's.
+    void players() {
+        std::map<std::pair<int, int>, std::deque<RefPtr<Object>>> playing;
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(_scene->getObjectAll(SceneLayer::kTypeScene), item) {
+            auto* object = static_cast<Object*>(item);
+            const int player = object->getPlayerId();
+            if (player >= 1 && player <= kPlayers && !inFlight(object))
+                playing[{player, typeIdOf(object)}].emplace_back(object);
+        }
+        for (Saved& saved : _saved) {
+            const auto found = saved.player != 0 ? playing.find({saved.player, saved.typeId}) : playing.end();
+            if (found == playing.end() || found->second.empty()) continue;
+            restore(found->second.front().get(), saved.record, saved.typeId);
+            found->second.pop_front();
+            saved.done = true;
+        }
+    }
+
+    // The other records, layer by layer: each onto the first placed object of its type in its layer that no
+    // record took yet (one of part 0 takes a record of any part), or made anew.
+    void layers() {
+        std::vector<Saved> remembered;
         for (SceneLayer* layer : sceneLayers(_scene)) {
             std::vector<Object*>& matched = _matchedIn[layer];
             // Taken before any record is restored: restoring can move objects to other layers.
             LayerCandidates candidates(layer->getCreateObjectList(), _fromRecords);
-            for (size_t i = 0; i < objects.size(); ++i) {
-                const JsonReader record = objects.at(i);
-                if (record.readInt("layerId") != layer->getLayerId()) continue;
-                if (carriedRecord(record) || _playerRecords.count(&record.get())) continue;
-                const int typeId = record.readInt("id");
+            for (const Saved& saved : _saved) {
+                const JsonReader& record = saved.record;
+                if (saved.done || record.readInt("layerId") != layer->getLayerId()) continue;
+                const int typeId = saved.typeId;
                 const unsigned int partId = record.readUint("scenePartsId");
                 // A record that says nothing carries it is not one of what a base carries now.
                 Object* found = candidates.take(typeId, partId, namesItsBase(record));
@@ -618,103 +669,57 @@ public:
                         return part->getObjectId() == typeId && part->getId() == partId;
                     });
                 if (wasGone || waiting)
-                    make(layer, record, typeId, _leftOutObjects);
+                    make(layer, saved);
                 else
-                    remembered.push_back(record);
+                    remembered.push_back(saved);
             }
         }
         makeLeftOver(remembered);
     }
 
-    // Each player the file holds, from its first record that names it (of the objects' list, else of the
-    // player group's; one a base carries is left to its base): onto the object that plays it now when that is
-    // of the record's type, else made anew, and every other object that plays it (the start point's, of the
-    // type the player had before it changed) is removed once the record's stands. A player the file does not
-    // hold was gone at the save: the objects that play it now are removed. A record that can't be made (its
-    // type does not exist or is test-play only, or its layer is not there) removes nothing. The other records
-    // of the objects' list that name a player the file holds (a hand-made file's) are left out, one line for
-    // each such player: each would be a second object playing it.
-    void players(const JsonReader& root, const LoadTargets& targets) {
-        std::map<int, std::pair<JsonReader, const char*>> held;
-        auto consider = [&](const JsonReader& record, const char* typeKey) {
-            const int player = playerOf(record);
-            if (player == 0 || carriedRecord(record) || held.count(player)) return;
-            held.emplace(player, std::make_pair(record, typeKey));
-        };
-        const JsonReader objects = root["initObjDataList"];
-        for (size_t i = 0; i < objects.size(); ++i)
-            consider(objects.at(i), "id");
-        const JsonValue& group = root["playerDataList"].get();
-        if (targets.scene && group.IsObject()) {
-            for (auto member = group.MemberBegin(); member != group.MemberEnd(); ++member)
-                consider(JsonReader(member->value), "objectId");
-        }
-        std::map<int, int> twins;
-        for (size_t i = 0; i < objects.size(); ++i) {
-            const auto saved = held.find(playerOf(objects.at(i)));
-            if (saved == held.end() || &saved->second.first.get() == &objects.at(i).get()) continue;
-            _playerRecords.insert(&objects.at(i).get());
-            ++twins[saved->first];
-        }
-        for (const auto& twin : twins)
-            GameManager::actionLog(true, "The save file holds %d more records of player %d, left out.",
-                                   twin.second, twin.first);
-        for (int player = 1; player <= kPlayers; ++player) {
-            std::vector<RefPtr<Object>> standing = playing(player);
-            const auto saved = held.find(player);
-            if (saved == held.end()) {
-                for (const RefPtr<Object>& object : standing) object->removeSelf(false, true);
+    // The objects the stage's start points placed that no record took are removed: each plays a player that
+    // the file does not hold (gone at the save) or whose record went onto another object (the player had
+    // changed type). One is kept when none of its player's records could be put back (its type does not
+    // exist, its layer is not there), so that the player is not lost.
+    void removeStartPointsLeft() {
+        std::vector<RefPtr<Object>> left;
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(_scene->getObjectAll(SceneLayer::kTypeScene), item) {
+            auto* object = static_cast<Object*>(item);
+            const int player = object->getPlayerId();
+            data::ScenePartObjectData* part = object->getScenePartObjectData();
+            if (player < 1 || player > kPlayers || _fromRecords.count(object) || !part ||
+                part->getObjectId() != data::ScenePartObjectData::StartPointObjectId ||
+                (_held[player] && !_back[player]))
                 continue;
-            }
-            const JsonReader& record = saved->second.first;
-            _playerRecords.insert(&record.get());
-            const int typeId = record.readInt(saved->second.second);
-            Object* restored = nullptr;
-            for (const RefPtr<Object>& object : standing) {
-                if (typeIdOf(object.get()) != typeId) continue;
-                restored = object.get();
-                restore(restored, record, typeId);
-                break;
-            }
-            if (!restored) {
-                data::ObjectData* type = project()->getObjectData(typeId);
-                SceneLayer* layer = _scene->getSceneLayer(record.readInt("layerId"));
-                if (type && !type->getTestplayOnly() && layer)
-                    restored = make(layer, record, typeId, _leftOutPlayers);
-                if (!restored) continue;
-            }
-            _madeForPlayers.insert(restored);
-            // The camera that followed the one removed follows the player as it was saved.
-            Camera* camera = _scene->getCamera();
-            for (const RefPtr<Object>& object : standing) {
-                if (object.get() == restored) continue;
-                if (camera && camera->getTargetObject() == object.get())
-                    camera->setTargetObject(restored, true);
-                object->removeSelf(false, true);
-            }
+            left.emplace_back(object);
+        }
+        // The camera that followed one follows its player as it was saved.
+        Camera* camera = _scene->getCamera();
+        for (const RefPtr<Object>& object : left) {
+            Object* player = _firstOf[object->getPlayerId()].get();
+            if (camera && player && camera->getTargetObject() == object.get()) camera->setTargetObject(player, true);
+            object->removeSelf(false, true);
         }
     }
 
     // The player group's records of objects that play no player, made only when the scene's layers hold no
-    // player-group object but the players' own; test-play-only types and records whose layer the scene lacks
-    // are skipped.
+    // player-group object but those put back from players' records; test-play-only types and records whose
+    // layer the scene lacks are skipped.
     void playerGroup(const JsonReader& root) {
         __Array* group =
             _scene->getObjectAllObjGroup(data::ObjectData::kGroupPlayer, false, SceneLayer::kTypeScene);
         Ref* item = nullptr;
         CCARRAY_FOREACH(group, item) {
-            if (!_madeForPlayers.count(static_cast<Object*>(item))) return;
+            if (!_ofPlayers.count(static_cast<Object*>(item))) return;
         }
         const JsonValue& players = root["playerDataList"].get();
         if (!players.IsObject()) return;
         for (auto member = players.MemberBegin(); member != players.MemberEnd(); ++member) {
             const JsonReader record(member->value);
             if (playerOf(record) != 0) continue;
-            const int typeId = record.readInt("objectId");
-            data::ObjectData* type = project()->getObjectData(typeId);
-            if (!type || type->getTestplayOnly()) continue;
             if (SceneLayer* layer = _scene->getSceneLayer(record.readInt("layerId")))
-                make(layer, record, typeId, _leftOutPlayers);
+                make(layer, Saved{record, record.readInt("objectId"), 0, true});
         }
     }
 
@@ -759,18 +764,44 @@ public:
         reportLeftOut(_scene, _leftOutPlayers, "player records");
     }
 
-private:
-    data::ProjectData* project() const { return _manager->getProjectData(); }
-
-    // The objects of the scene's layers that play the player now, shots in flight aside.
-    std::vector<RefPtr<Object>> playing(int player) const {
-        std::vector<RefPtr<Object>> out;
+    // Players 1 to 4 (common variables 14 to 17) name the objects that play them: the one the file's first
+    // record of the player went onto, else the first of the scene's layers that plays it; -1 where none does.
+    void namePlayers() {
+        data::PlayData* play = _manager->getPlayData();
+        if (!play) return;
+        std::array<Object*, kPlayers + 1> named{};
+        for (int player = 1; player <= kPlayers; ++player) named[player] = _firstOf[player].get();
         Ref* item = nullptr;
         CCARRAY_FOREACH(_scene->getObjectAll(SceneLayer::kTypeScene), item) {
             auto* object = static_cast<Object*>(item);
-            if (object->getPlayerId() == player && !inFlight(object)) out.emplace_back(object);
+            const int player = object->getPlayerId();
+            if (player >= 1 && player <= kPlayers && !named[player]) named[player] = object;
         }
-        return out;
+        for (int player = 1; player <= kPlayers; ++player) {
+            data::PlayVariableData* instance = play->getCommonVariableData(data::PlayData::_1PInstanceId + player - 1);
+            const double value = named[player] ? named[player]->getInstanceId() : -1;
+            if (instance && instance->getValue() != value) instance->setValue(value);
+        }
+    }
+
+private:
+    data::ProjectData* project() const { return _manager->getProjectData(); }
+
+    // A record the load puts back, of the objects' list or of the player group's (which names the type
+    // "objectId"), and the player its object plays (0: none).
+    struct Saved {
+        JsonReader record;
+        int typeId;
+        int player;
+        bool ofGroup;
+        bool done = false;
+    };
+
+    // The load takes a record of the player (0: of none).
+    void hold(const JsonReader& record, int player) {
+        if (player == 0) return;
+        _held[player] = true;
+        if (!_firstRecord[player]) _firstRecord[player] = &record.get();
     }
 
     void restore(Object* object, const JsonReader& record, int typeId) {
@@ -778,20 +809,28 @@ private:
         keep(record, object);
     }
 
-    // Made anew in the layer, with the record's instance id unless an earlier record's object holds it.
-    Object* make(SceneLayer* layer, const JsonReader& record, int typeId, size_t& leftOut) {
-        Object* made = createObject(_scene, layer, record, typeId, leftOut, _starts);
+    // Made anew in the layer, with the record's instance id unless an earlier record's object holds it; a
+    // record of the player group is not when its type is test-play only.
+    Object* make(SceneLayer* layer, const Saved& saved) {
+        if (saved.ofGroup) {
+            data::ObjectData* type = project()->getObjectData(saved.typeId);
+            if (!type || type->getTestplayOnly()) return nullptr;
+        }
+        Object* made = createObject(_scene, layer, saved.record, saved.typeId,
+                                    saved.ofGroup ? _leftOutPlayers : _leftOutObjects, _starts);
         if (!made) return nullptr;
-        _countedTypes.insert(typeId);
-        const int instanceId = record.readInt("instanceId");
+        _countedTypes.insert(saved.typeId);
+        const int instanceId = saved.record.readInt("instanceId");
         if (instanceId > 0 && instanceId <= kMaxSavedInstanceId) made->getPlayObjectData()->setInstanceId(instanceId);
-        keep(record, made);
+        keep(saved.record, made);
         return made;
     }
 
+    void makeFree(const Saved& saved) {
+        if (SceneLayer* layer = _scene->getSceneLayer(saved.record.readInt("layerId"))) make(layer, saved);
+    }
     void makeFree(const JsonReader& record) {
-        if (SceneLayer* layer = _scene->getSceneLayer(record.readInt("layerId")))
-            make(layer, record, record.readInt("id"), _leftOutObjects);
+        makeFree(Saved{record, record.readInt("id"), 0, false});
     }
 
     void keep(const JsonReader& record, Object* object) {
@@ -804,6 +843,11 @@ private:
         _fromRecords.insert(object);
         const int savedId = record.readInt("instanceId");
         if (savedId > 0) _restored.emplace(savedId, object);
+        const int player = playerOf(record);
+        if (player == 0) return;
+        _back[player] = true;
+        _ofPlayers.insert(object);
+        if (&record.get() == _firstRecord[player]) _firstOf[player] = object;
     }
 
     // An instance id that names no int (a hand-made file's, in the record's member or its play data) is read
@@ -873,13 +917,12 @@ private:
     // the file carries what it carried too; then the connected objects due now, as the objects' first update
     // would make them, each taking of the records left of its type in its layer the one saved nearest to it
     // (the record of the one the base carried, not of one it let go, which lies elsewhere); then the rest.
-    void makeLeftOver(const std::vector<JsonReader>& remembered) {
+    void makeLeftOver(const std::vector<Saved>& remembered) {
         const std::set<int> carriedTypes = typesCarried(project());
         std::vector<bool> taken(remembered.size(), false);
         bool nearestDue = false;
         for (size_t i = 0; i < remembered.size(); ++i) {
-            const int typeId = remembered[i].readInt("id");
-            if (!namesItsBase(remembered[i]) && carriedTypes.count(typeId)) {
+            if (!namesItsBase(remembered[i].record) && carriedTypes.count(remembered[i].typeId)) {
                 nearestDue = true;
                 continue;
             }
@@ -892,7 +935,7 @@ private:
         }
     }
 
-    void takeNearest(const std::vector<JsonReader>& remembered, std::vector<bool>& taken) {
+    void takeNearest(const std::vector<Saved>& remembered, std::vector<bool>& taken) {
         const std::vector<SceneLayer*> layers = sceneLayers(_scene);
         std::vector<RefPtr<Object>> bases;
         for (SceneLayer* layer : layers) {
@@ -912,8 +955,8 @@ private:
                 size_t nearest = remembered.size();
                 float nearestDistance = 0.0f;
                 for (size_t i = 0; i < remembered.size(); ++i) {
-                    const JsonReader& record = remembered[i];
-                    if (taken[i] || record.readInt("layerId") != layer->getLayerId() || record.readInt("id") != typeId)
+                    const JsonReader& record = remembered[i].record;
+                    if (taken[i] || record.readInt("layerId") != layer->getLayerId() || remembered[i].typeId != typeId)
                         continue;
                     if (connected->getScenePartsId() != 0 &&
                         connected->getScenePartsId() != record.readUint("scenePartsId"))
@@ -926,7 +969,7 @@ private:
                 }
                 if (nearest == remembered.size()) continue;
                 taken[nearest] = true;
-                restore(connected, remembered[nearest], typeId);
+                restore(connected, remembered[nearest].record, typeId);
                 matched.push_back(connected);
             }
         }
@@ -944,9 +987,15 @@ private:
     std::map<int, Object*> _idsHeld;
     std::set<Object*> _fromRecords;
     std::set<int> _countedTypes;
-    // The records the players took, and the objects that play them after the load.
-    std::set<const JsonValue*> _playerRecords;
-    std::set<Object*> _madeForPlayers;
+    std::vector<Saved> _saved;
+    // Of each player (by number, 1 to 4): whether the load takes a record of it, whether it put one back, the
+    // file's first record of it and the object that record went onto.
+    std::array<bool, kPlayers + 1> _held{};
+    std::array<bool, kPlayers + 1> _back{};
+    std::array<const JsonValue*, kPlayers + 1> _firstRecord{};
+    std::array<RefPtr<Object>, kPlayers + 1> _firstOf{};
+    // The objects put back from players' records.
+    std::set<Object*> _ofPlayers;
     size_t _leftOutObjects = 0;
     size_t _leftOutPlayers = 0;
 };
@@ -999,25 +1048,6 @@ void settleSingleInstances(Scene* scene, data::PlayData* play, const JsonReader&
     }
 }
 
-// Players 1 to 4 (common variables 14 to 17) name the objects of the scene's layers that play them (the
-// first found when more than one does), which a load may have given their saved ids. A player no object
-// plays keeps what its variable holds.
-void nameThePlayers(Scene* scene, data::PlayData* play) {
-    if (!play) return;
-    std::vector<Object*> players(kPlayers + 1, nullptr);
-    Ref* item = nullptr;
-    CCARRAY_FOREACH(scene->getObjectAll(SceneLayer::kTypeScene), item) {
-        auto* object = static_cast<Object*>(item);
-        const int playerId = object->getPlayObjectData() ? object->getPlayObjectData()->getPlayerId() : 0;
-        if (playerId >= 1 && playerId <= kPlayers && !players[playerId]) players[playerId] = object;
-    }
-    for (int playerId = 1; playerId <= kPlayers; ++playerId) {
-        data::PlayVariableData* instance = play->getCommonVariableData(data::PlayData::_1PInstanceId + playerId - 1);
-        if (players[playerId] && instance && instance->getValue() != players[playerId]->getInstanceId())
-            instance->setValue(players[playerId]->getInstanceId());
-    }
-}
-
 } // namespace
 
 void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& root, const LoadTargets& targets) {
@@ -1025,18 +1055,22 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
     SavedObjects saved(scene, manager);
     saved.raiseInstanceIds(root, targets);
     if (targets.objects) saved.takeovers(root);
-    if (targets.objects || targets.scene) saved.players(root, targets);
-    if (targets.objects) saved.layers(root);
+    if (targets.objects || targets.scene) {
+        saved.gather(root, targets);
+        saved.players();
+        saved.layers();
+        saved.removeStartPointsLeft();
+    }
     if (targets.scene) saved.playerGroup(root);
     if (targets.objects) saved.carried();
     saved.shareCounts();
     saved.freeHeldIds();
     saved.report();
+    saved.namePlayers();
 }
 
 void nameLoadedInstances(Scene* scene, GameManager* manager, const JsonReader& root, const LoadTargets& targets) {
     settleSingleInstances(scene, manager->getPlayData(), root, targets);
-    nameThePlayers(scene, manager->getPlayData());
 }
 
 } // namespace rimo

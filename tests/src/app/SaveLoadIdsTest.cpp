@@ -1,9 +1,10 @@
 // After a load every id the game holds names an object the load made: each player the file holds is played by
-// one object, the one it was (of its saved type, id and place, whatever the stage's start points placed and
-// whatever type the player had changed into), the players' instance variables of a two-player game, each
-// type's single instance, and the carriers a hand-made file names (missing, in a loop,
-// itself, by a setting its carrier lacks, twice). Every load ends, every instance id names one object, and a
-// save right after loads, one after another, writes the file that was loaded.
+// the objects its records hold, each once (of its saved type, id and place, whatever the stage's start points
+// placed and whatever type the player had changed into; a second object given a player's number too), the
+// players' instance variables (-1 for a player no object plays), each type's single instance, and the carriers
+// a hand-made file names (missing, in a loop, itself, by a setting its carrier lacks, twice). Every load ends,
+// every instance id names one object, and a save right after loads, one after another, writes the file that
+// was loaded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +92,24 @@ protected:
             if (static_cast<int>(object->getObjectData()->getId()) == typeId) out.push_back(object);
         return out;
     }
+    // Runs a command (its JSON record) as the object's current action would, and steps two frames.
+    template <typename Command> void runCommand(rimo::Object* object, const std::string& json) {
+        rimo::data::JsonDocument doc;
+        ASSERT_TRUE(rimo::data::JsonReader::parse(json, doc));
+        cocos2d::RefPtr<rimo::data::ObjectCommandData> command(Command::create(doc));
+        ASSERT_NE(command.get(), nullptr);
+        object->getCurrentObjectAction()->execCommand(command.get());
+        play->step(2);
+    }
+    std::vector<rimo::Object*> playersOf(int playerId) const {
+        std::vector<rimo::Object*> out;
+        for (rimo::Object* object : play->objects())
+            if (object->getPlayerId() == playerId) out.push_back(object);
+        return out;
+    }
+    // Saves right after a load into again, and expects the file loaded, record by record.
+    void expectSavedAgain(const JsonDocument& loaded, int bits, JsonDocument& again);
+    static std::vector<std::string> playerRecordTexts(const JsonDocument& file);
     // The type's record in the play state (single instance, count).
     static double typeVariable(int typeId, int id) {
         rimo::data::PlayObjectData* type = manager()->getPlayData()->getObjectData(typeId);
@@ -220,13 +239,38 @@ std::vector<std::string> typeStates(const JsonDocument& file, bool settled = fal
     return out;
 }
 
+// The records of the objects' list that play a player, as recordText gives them, sorted.
+std::vector<std::string> SaveLoadIds::playerRecordTexts(const JsonDocument& file) {
+    std::vector<std::string> out;
+    for (const auto& record : file["initObjDataList"].GetArray()) {
+        const int player = savedVariable(record, rimo::data::PlayerIDId);
+        if (player >= 1 && player <= 4) out.push_back(saved_record_texts::recordText(record));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The player group, and with the objects' target (load bit 8) the objects and the types' states; with the
+// players alone, the players' records.
+void SaveLoadIds::expectSavedAgain(const JsonDocument& loaded, int bits, JsonDocument& again) {
+    ASSERT_NO_FATAL_FAILURE(save(again));
+    using namespace saved_record_texts;
+    expectSameLines(recordTexts(again["playerDataList"]), recordTexts(loaded["playerDataList"]), "player group");
+    if (bits & 8) {
+        expectSameLines(recordTexts(again["initObjDataList"]), recordTexts(loaded["initObjDataList"]), "objects");
+        expectSameLines(typeStates(again), typeStates(loaded, true), "object types");
+    } else {
+        expectSameLines(playerRecordTexts(again), playerRecordTexts(loaded), "records of players");
+    }
+}
+
 struct PlayerCase {
     const char* name;
     const char* game;   // the fixture: one player, two of the same type or of two types
     unsigned int draws; // seeds of the start points' draw (a player alone always draws the first)
     int changed;        // the player that changes into type into (0: none)
     int into;
-    int gone;           // the player removed before the save (0: none)
+    int gone;           // the players removed before the save, a bit each (player p: bit p - 1)
 };
 
 // Changes, removals and the players on the stage for the table below.
@@ -236,27 +280,14 @@ protected:
     void change(int playerId, int into) {
         std::vector<rimo::Object*> players = playersOf(playerId);
         ASSERT_FALSE(players.empty());
-        rimo::data::JsonDocument doc;
-        const std::string json =
-            R"({"id": 1, "commandType": 3, "ignored": false, "instanceConfigurable": false, )"
-            R"("objectChange": {"objectId": )" + std::to_string(into) +
-            R"(, "createPosition": 0, "probability": 100, "takeOverVariables": true}})";
-        ASSERT_TRUE(rimo::data::JsonReader::parse(json, doc));
-        cocos2d::RefPtr<rimo::data::ObjectCommandData> command(
-            rimo::data::ObjectCommandObjectChangeData::create(doc));
-        ASSERT_NE(command.get(), nullptr);
-        players.back()->getCurrentObjectAction()->execCommand(command.get());
-        play->step(2);
+        runCommand<rimo::data::ObjectCommandObjectChangeData>(
+            players.back(), R"({"id": 1, "commandType": 3, "ignored": false, "instanceConfigurable": false, )"
+                            R"("objectChange": {"objectId": )" + std::to_string(into) +
+                                R"(, "createPosition": 0, "probability": 100, "takeOverVariables": true}})");
     }
     void remove(int playerId) {
         for (rimo::Object* object : playersOf(playerId)) object->removeSelf(false, true);
         play->step(2);
-    }
-    std::vector<rimo::Object*> playersOf(int playerId) const {
-        std::vector<rimo::Object*> out;
-        for (rimo::Object* object : play->objects())
-            if (object->getPlayerId() == playerId) out.push_back(object);
-        return out;
     }
 };
 
@@ -270,20 +301,23 @@ const PlayerCase kPlayerCases[] = {
     {"TwoPlayersOfTwoTypesPlayer1ChangedIntoPlayer2s", "save-players-two", 3, 1, 2, 0},
     {"TwoPlayersOfTwoTypesPlayer2ChangedIntoABeast", "save-players-two", 3, 2, kBeast, 0},
     {"OnePlayerOnLayer2ChangedIntoTheBeastACartCarries", "save-players-deep", 1, 1, kBeast, 0},
+    {"FourPlayersOfOneTypeAllButPlayer3Gone", "save-players-four", 3, 0, 0, 0b1011},
+    {"FourPlayersOfOneTypePlayer4ChangedIntoABeastPlayers1And2Gone", "save-players-four", 3, 4, kBeast, 0b0011},
 };
 
-// Saved on stage B of a game of one player, two of one type or two of two types, after the players changed
-// or went as each case has it (one a player on layer 2 beside a cart that carries the type it became), and
-// loaded back onto stage B made again at once (with the objects, and with the players alone), in place onto a
-// stage B whose start points placed their players afresh, and from stage A with the fade; over several draws
-// of the start points. After each load, every player the file holds is played by exactly one object, of its
-// saved type, instance id, layer and place, named by its instance variable; a player it doesn't hold by none;
-// and a save right after the load is the file, record by record.
+// Saved on stage B of a game of one player, two of one type, two of two types or four of one type, after the
+// players changed or went as each case has it (one a player on layer 2 beside a cart that carries the type it
+// became), and loaded back onto stage B made again at once (with the objects, and with the players alone), in
+// place onto a stage B whose start points placed their players afresh and onto the stage as the last load left
+// it, and from stage A with the fade; over several draws of the start points. After each load, every player the
+// file holds is played by exactly one object, of its saved type, instance id, layer and place, named by its
+// instance variable; a player it doesn't hold by none, its instance variable naming no object (-1); and a save
+// right after the load is the file, record by record.
 TEST_P(SavedPlayers, EachComesBackOnceAsItWasAfterEveryKindOfLoad) {
     constexpr int kStageA = 1, kStageB = 2;
     struct Load {
         const char* what;
-        int fromScene;
+        int fromScene; // 0: the stage as the last load left it
         int bits;
     };
     const Load loads[] = {
@@ -292,43 +326,53 @@ TEST_P(SavedPlayers, EachComesBackOnceAsItWasAfterEveryKindOfLoad) {
         {"faded in from stage A", kStageA, 15},
         {"made again at once, again", kStageB, 15},
         {"made again at once, the players alone", kStageB, 7},
+        {"in place, onto the stage as the last load left it", 0, 11},
+        {"faded in from stage A, again", kStageA, 15},
     };
     const PlayerCase& c = GetParam();
     for (unsigned int seed = 1; seed <= c.draws; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ASSERT_NE(startFixture(c.game, kStageA, seed), nullptr);
-        const size_t playerCount = playersOf(2).empty() ? 1 : 2;
+        int playerCount = 0;
+        while (playerCount < 4 && !playersOf(playerCount + 1).empty()) ++playerCount;
         auto fresh = [&](int sceneId) {
+            if (sceneId == 0) return;
             manager()->startScene(sceneId);
             play->step(3);
             ASSERT_EQ(play->scene()->getSceneData()->getId(), sceneId);
-            ASSERT_EQ(playersOf(1).size(), 1u);
-            ASSERT_EQ(playersOf(2).size(), playerCount - 1);
+            for (int playerId = 1; playerId <= 4; ++playerId)
+                ASSERT_EQ(playersOf(playerId).size(), playerId <= playerCount ? 1u : 0u) << "player " << playerId;
         };
         ASSERT_NO_FATAL_FAILURE(fresh(kStageB));
         if (c.changed) {
             ASSERT_NO_FATAL_FAILURE(change(c.changed, c.into));
         }
-        if (c.gone) {
-            ASSERT_NO_FATAL_FAILURE(remove(c.gone));
+        for (int playerId = 1; playerId <= 4; ++playerId) {
+            if (c.gone & (1 << (playerId - 1))) {
+                ASSERT_NO_FATAL_FAILURE(remove(playerId));
+            }
         }
         setSlot(3);
         JsonDocument file;
         ASSERT_NO_FATAL_FAILURE(save(file));
         const std::map<int, const JsonValue*> saved = savedPlayers(file);
         ASSERT_FALSE(playerCount == 1 && saved.count(2));
+        // Each load after the first loads the save written right after the one before.
+        JsonDocument loaded;
+        loaded.CopyFrom(file, loaded.GetAllocator());
         for (const Load& load : loads) {
             SCOPED_TRACE(load.what);
             ASSERT_NO_FATAL_FAILURE(fresh(load.fromScene));
             setSlot(3);
             ASSERT_NO_FATAL_FAILURE(this->load(load.bits));
             ASSERT_EQ(play->scene()->getSceneData()->getId(), kStageB);
-            for (int playerId = 1; playerId <= 2; ++playerId) {
+            for (int playerId = 1; playerId <= 4; ++playerId) {
                 SCOPED_TRACE("player " + std::to_string(playerId));
                 const std::vector<rimo::Object*> objects = playersOf(playerId);
                 const auto record = saved.find(playerId);
                 if (record == saved.end()) {
                     EXPECT_EQ(objects.size(), 0u);
+                    EXPECT_EQ(play_common(PlayData::_1PInstanceId + playerId - 1), -1);
                     continue;
                 }
                 EXPECT_EQ(objects.size(), 1u);
@@ -344,21 +388,8 @@ TEST_P(SavedPlayers, EachComesBackOnceAsItWasAfterEveryKindOfLoad) {
             }
             expectIdsOfTheirOwn();
             JsonDocument again;
-            ASSERT_NO_FATAL_FAILURE(save(again));
-            using namespace saved_record_texts;
-            expectSameLines(recordTexts(again["playerDataList"]), recordTexts(file["playerDataList"]),
-                            "player group");
-            if (load.bits & 8) {
-                expectSameLines(recordTexts(again["initObjDataList"]),
-                                recordTexts(file["initObjDataList"]), "objects");
-                expectSameLines(typeStates(again), typeStates(file, true), "object types");
-                continue;
-            }
-            // The players alone were restored: their records are the file's.
-            const std::map<int, const JsonValue*> after = savedPlayers(again);
-            ASSERT_EQ(after.size(), saved.size());
-            for (const auto& player : saved)
-                EXPECT_EQ(recordText(*after.at(player.first)), recordText(*player.second));
+            ASSERT_NO_FATAL_FAILURE(expectSavedAgain(loaded, load.bits, again));
+            loaded.Swap(again);
         }
     }
 }
@@ -366,14 +397,91 @@ TEST_P(SavedPlayers, EachComesBackOnceAsItWasAfterEveryKindOfLoad) {
 INSTANTIATE_TEST_SUITE_P(Cases, SavedPlayers, ::testing::ValuesIn(kPlayerCases),
                          [](const ::testing::TestParamInfo<PlayerCase>& info) { return info.param.name; });
 
+// ---------------------------------------------------------------- more objects of a player than its own
+
+// Stage B of a one-player game with a placed beast, saved after the game gave player 1's number to a second
+// object: a second body of the player that it made, the placed beast beside the player, the placed beast once
+// the player was gone (it took the beast over). Loaded back as each case has it, every record of the file comes
+// back once (a save right after is the file, record by record; with the players alone, the records of the
+// players), every id names one object, and variable 14 names the object of the file's first record of player 1.
+TEST_F(SaveLoadIds, EveryRecordOfAPlayerComesBackOnce) {
+    constexpr int kStageA = 1, kStageB = 2, kFirst = 1, kBeastType = 3;
+    struct Load {
+        const char* what;
+        int fromScene;
+        int bits;
+    };
+    const Load atOnce{"made again at once", kStageB, 15}, inPlace{"in place, onto fresh start points", kStageB, 11},
+        faded{"faded in from stage A", kStageA, 15}, alone{"made again at once, the players alone", kStageB, 7};
+    struct Case {
+        const char* what;
+        std::function<void()> give; // on stage B as its start points made it
+        std::vector<Load> loads;
+    };
+    auto handTheBeastOver = [this] {
+        ASSERT_EQ(ofType(kBeastType).size(), 1u);
+        ofType(kBeastType)[0]->getPlayObjectData()->setPlayerId(1);
+    };
+    const Case cases[] = {
+        {"a second body the player made",
+         [this] {
+             ASSERT_EQ(playersOf(1).size(), 1u);
+             ASSERT_NO_FATAL_FAILURE(runCommand<rimo::data::ObjectCommandObjectCreateData>(
+                 playersOf(1)[0], R"({"id": 1, "commandType": 2, "ignored": false, "instanceConfigurable": false, )"
+                                  R"("objectCreate": {"objectId": 1, "createPosition": 0, "adjustX": 60, )"
+                                  R"("probability": 100}})"));
+             ASSERT_EQ(ofType(kFirst).size(), 2u);
+             for (rimo::Object* first : ofType(kFirst)) first->getPlayObjectData()->setPlayerId(1);
+         },
+         {atOnce, inPlace, faded, alone}},
+        {"the placed beast handed player 1 beside the player", handTheBeastOver, {atOnce, inPlace}},
+        {"the placed beast handed player 1 once the player was gone",
+         [&] {
+             for (rimo::Object* player : playersOf(1)) player->removeSelf(false, true);
+             play->step(2);
+             handTheBeastOver();
+         },
+         {atOnce, inPlace}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(startFixture("save-players-placed", kStageB, 2), nullptr);
+        play->step(3);
+        ASSERT_NO_FATAL_FAILURE(c.give());
+        play->step(2);
+        setSlot(9);
+        JsonDocument file;
+        ASSERT_NO_FATAL_FAILURE(save(file));
+        // The file's records of player 1, in its order.
+        std::vector<const JsonValue*> ofPlayer1;
+        for (const auto& record : file["initObjDataList"].GetArray())
+            if (savedVariable(record, rimo::data::PlayerIDId) == 1) ofPlayer1.push_back(&record);
+        ASSERT_FALSE(ofPlayer1.empty());
+        ASSERT_EQ(ofPlayer1.size(), playersOf(1).size());
+        for (const Load& load : c.loads) {
+            SCOPED_TRACE(load.what);
+            manager()->startScene(load.fromScene);
+            play->step(3);
+            setSlot(9);
+            ASSERT_NO_FATAL_FAILURE(this->load(load.bits));
+            ASSERT_EQ(play->scene()->getSceneData()->getId(), kStageB);
+            EXPECT_EQ(playersOf(1).size(), ofPlayer1.size());
+            EXPECT_EQ(play_common(PlayData::_1PInstanceId), (*ofPlayer1[0])["instanceId"].GetInt());
+            expectIdsOfTheirOwn();
+            JsonDocument again;
+            ASSERT_NO_FATAL_FAILURE(expectSavedAgain(file, load.bits, again));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- hand-made player records
 
 // A save of stage B with its one player, its player's records (in both lists) rewritten as a hand-made file
-// might have them. Whatever the load (made again with the objects or the players alone, or in place),
-// player 1 is played by exactly one object afterwards, every id names one object and variable 14 names the
-// player: the first of two records for the player; the player the stage placed when the record's type does
-// not exist or its layer is not there (nothing is lost); the saved player with a free id when its id is no
-// int.
+// might have them. Whatever the load (made again with the objects or the players alone, or in place), every id
+// names one object and variable 14 names a player: two records for the player bring back the two objects they
+// hold, variable 14 naming the first; otherwise exactly one object plays player 1, the player the stage placed
+// when the record's type does not exist or its layer is not there (nothing is lost), the saved player with a
+// free id when its id is no int.
 TEST_F(SaveLoadIds, AHandMadePlayerRecordLeavesOneObjectPlayingThePlayer) {
     constexpr int kFirst = 1, kStageB = 2;
     ASSERT_NE(startFixture("save-players-one", kStageB, 1), nullptr);
@@ -392,7 +500,8 @@ TEST_F(SaveLoadIds, AHandMadePlayerRecordLeavesOneObjectPlayingThePlayer) {
     struct Case {
         const char* what;
         std::function<void(JsonDocument&)> edit;
-        int expectedId; // 0: any id of its own
+        int expectedId; // of the object variable 14 names; 0: any id of its own
+        size_t players; // the objects that play player 1 after the load
     };
     const Case cases[] = {
         {"two records for player 1",
@@ -407,16 +516,16 @@ TEST_F(SaveLoadIds, AHandMadePlayerRecordLeavesOneObjectPlayingThePlayer) {
                  break;
              }
          },
-         savedId},
+         savedId, 2},
         {"a type that does not exist",
          [&](JsonDocument& file) {
              eachPlayerRecord(file,
                               [](JsonValue& r) { (r.HasMember("id") ? r["id"] : r["objectId"]).SetInt(77); });
          },
-         0},
+         0, 1},
         {"a layer the stage lacks",
          [&](JsonDocument& file) { eachPlayerRecord(file, [](JsonValue& r) { r["layerId"].SetInt(5); }); },
-         0},
+         0, 1},
         {"an id of 1e300",
          [&](JsonDocument& file) {
              eachPlayerRecord(file, [](JsonValue& r) {
@@ -425,7 +534,7 @@ TEST_F(SaveLoadIds, AHandMadePlayerRecordLeavesOneObjectPlayingThePlayer) {
                      if (v["id"].GetInt() == rimo::data::InstanceIDId) v["value"].SetDouble(1e300);
              });
          },
-         0},
+         0, 1},
     };
     for (const Case& c : cases) {
         for (const int bits : {15, 7, 11}) {
@@ -438,17 +547,19 @@ TEST_F(SaveLoadIds, AHandMadePlayerRecordLeavesOneObjectPlayingThePlayer) {
             c.edit(file);
             write(file);
             ASSERT_NO_FATAL_FAILURE(load(bits));
-            std::vector<rimo::Object*> players;
-            for (rimo::Object* object : play->objects())
-                if (object->getPlayerId() == 1) players.push_back(object);
-            EXPECT_EQ(players.size(), 1u);
-            if (players.size() != 1) continue;
-            EXPECT_EQ(static_cast<int>(players[0]->getObjectData()->getId()), kFirst);
-            EXPECT_GT(players[0]->getInstanceId(), 0);
-            if (c.expectedId != 0) {
-                EXPECT_EQ(players[0]->getInstanceId(), c.expectedId);
+            const std::vector<rimo::Object*> players = playersOf(1);
+            EXPECT_EQ(players.size(), c.players);
+            for (rimo::Object* player : players) {
+                EXPECT_EQ(static_cast<int>(player->getObjectData()->getId()), kFirst);
+                EXPECT_GT(player->getInstanceId(), 0);
             }
-            EXPECT_EQ(play_common(PlayData::_1PInstanceId), players[0]->getInstanceId());
+            const double named = play_common(PlayData::_1PInstanceId);
+            if (c.expectedId != 0) {
+                EXPECT_EQ(named, c.expectedId);
+            }
+            EXPECT_TRUE(std::any_of(players.begin(), players.end(),
+                                    [named](rimo::Object* o) { return o->getInstanceId() == named; }))
+                << named;
             expectIdsOfTheirOwn();
         }
     }
