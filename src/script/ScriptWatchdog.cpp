@@ -574,12 +574,6 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     else if (want == Stop::Memory)
         watchdog.lookPastMemoryBound(cx, innermost);
     if (watchdog._stop != Stop::None) return !watchdog.endsNow(cx);
-    // The code of a plugin taken out whose keep-out waits (the engine keeps nothing out while scripts are on the
-    // stack) ends as it is found; the keeper's own return from kept-out code runs on.
-    if (innermost != kKeeperAccount && isPluginTakenOut(innermost)) {
-        JS_RequestInterruptCallback(cx);
-        return false;
-    }
     return true;
 }
 

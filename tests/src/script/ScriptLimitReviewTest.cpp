@@ -247,3 +247,218 @@ TEST_F(ScriptLimitReviewTest, TheGamesOwnEndlessLoopIsStoppedAndRefused) {
 }
 
 } // namespace script_limit_review_test
+
+namespace script_limit_review_test {
+
+// A plugin is charged for its own call with everything beneath it: an honest library plugin whose 2 ms helper a
+// hanging plugin calls for ever, directly or through a function of the game's, is never named; the hanging plugin alone
+// is taken out, within about twice the limit, and the library runs every frame after.
+TEST_F(ScriptLimitReviewTest, ALibrarysHelperThatAHangingPluginCallsIsNeverNamed) {
+    const double limit = 0.5;
+    const std::string library = "({ update: function () { ++frame; }, helper: function () { work(2); return 1; } })";
+    const struct {
+        const char* name;
+        const char* culprit;
+    } rows[] = {
+        {"called directly", "({ update: function () { if (!globalThis.armed) return; var lib = Rimo.plugins.getById(3);"
+                            " for (;;) lib.helper(); } })"},
+        {"called through the game's function",
+         "({ update: function () { if (globalThis.armed) for (;;) Rimo.plugins.viaGame(); } })"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith({row.culprit, library});
+        eval("Rimo.plugins.viaGame = function () { return Rimo.plugins.getById(3).helper(); };");
+        play.step(1);
+        eval("armed = true;");
+        const double from = processorMs();
+        play.step(1);
+        const double frozenMs = processorMs() - from;
+        eval("armed = false; frame = 0;");
+        EXPECT_LT(frozenMs, 2 * limit * 1e3 + 1000.0);
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        EXPECT_FALSE(consoleHas("plugin 3 (")) << ::testing::PrintToString(consoleLines());
+        play.step(3);
+        EXPECT_EQ(eval("frame").asInt(), 3);
+        EXPECT_EQ(eval("Rimo.plugins.getById(3).helper()").asInt(), 1);
+    }
+}
+
+// Two honest plugins each within the limit make one call past it: 0.6 of the limit of native work, then a regular
+// expression of about 0.45 to 0.9 of it. The look past the limit begins the match again once at most; it ends, gives
+// what it gives with no guard, and nobody is named.
+TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitEndsAndNobodyIsNamed) {
+    const double limit = 0.5;
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+    // (the match doubles with each letter: grown, while not armed, until it takes 0.22 of the limit five frames in a
+    // row, the engine's compiled match by then, then one letter more)
+    startWith({"({ update: function () { if (globalThis.armed) work(300 / WORK_SCALE); } })",
+               "({ n: 12, ready: false, streak: 0, update: function () { if (this.ready && !globalThis.armed) return;"
+               " var t = Date.now(), r = /^(a+)+$/.test('a'.repeat(this.n) + '!'), ms = Date.now() - t;"
+               " if (globalThis.armed) { results.push(r); took.push(ms); return; }"
+               " if (ms < 110) { ++this.n; this.streak = 0; } else if (++this.streak === 5) { this.ready = true; ++this.n; }"
+               " } })"});
+    eval("var results = [], took = [];");
+    for (int i = 0; i < 200 && !eval("Rimo.plugins.getById(3).ready").asBool(); ++i) play.step(1);
+    ASSERT_TRUE(eval("Rimo.plugins.getById(3).ready").asBool());
+    eval("armed = true;");
+    play.step(3);
+    eval("armed = false;");
+    EXPECT_EQ(eval("results.join()").asString(), "false,false,false");
+    EXPECT_EQ(stopLines(), std::vector<std::string>{});
+    EXPECT_FALSE(consoleHas("plugin 3 (")) << ::testing::PrintToString(consoleLines());
+    // (it did straddle the limit: the native work and the match together passed it)
+    EXPECT_GT(eval("Math.min.apply(null, took)").asDouble(), 0.4 * limit * 1e3) << eval("took.join()").asString();
+}
+
+// No frame passes the backstop, two and a half times the limit, whatever the plugins do: sixty plugins of a tenth of
+// the limit each, two honest plugins of 0.9 of the limit of native work and then a hanging one, a culprit that
+// switches between two functions of its own. Where nobody can be named nothing is taken out or refused, and every
+// frame ends within the backstop.
+TEST_F(ScriptLimitReviewTest, NoFramePassesTheBackstop) {
+    const double limit = 0.5;
+    const std::string tenth = "({ update: function () { if (globalThis.armed) work(50 / WORK_SCALE); } })";
+    const struct {
+        const char* name;
+        std::vector<std::string> plugins;
+    } rows[] = {
+        {"sixty plugins of a tenth of the limit", std::vector<std::string>(60, tenth)},
+        {"two honest plugins of 0.9 of the limit, then a hanging one",
+         {"({ update: function () { if (globalThis.armed) work(450 / WORK_SCALE); } })",
+          "({ update: function () { if (globalThis.armed) work(450 / WORK_SCALE); } })",
+          "({ update: function () { if (globalThis.armed) for (;;) {} } })"}},
+        {"a culprit switching between two functions",
+         {"({ a: function () { for (var i = 0; i < 2e6; ++i) {} }, b: function () { for (var i = 0; i < 2e6; ++i) {} },"
+          " update: function () { if (globalThis.armed) for (var k = 0; ; ++k) (k % 2 ? this.a : this.b)(); } })"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith(row.plugins);
+        play.step(1);
+        eval("armed = true;");
+        double longestMs = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double from = processorMs();
+            play.step(1);
+            longestMs = std::max(longestMs, processorMs() - from);
+        }
+        eval("armed = false;");
+        // (the backstop, the native call running then, and the stop's own work)
+        EXPECT_LT(longestMs, 2.5 * limit * 1e3 + 450.0 + 500.0) << ::testing::PrintToString(consoleLines());
+        EXPECT_GE(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        const int before = counted();
+        play.step(2);
+        EXPECT_EQ(counted(), before + 2);
+    }
+}
+
+// A plugin whose promise queue grows without end, at the player's own limit: the frame that stops it ends within
+// about twice the limit and the share of its held-back jobs, only it is taken out, and an honest plugin's promise
+// job runs again once what the taken-out plugin left queued has run, and in every frame after.
+TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndTheOthersJobsRunSoon) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+    const double limit = rimo::ScriptWatchdog::kDefaultTimeLimit;
+    startWith({"({ update: function () { if (!globalThis.armed) return; armed = false; var f = function () {"
+               " Promise.resolve().then(f); Promise.resolve().then(f); }; f(); } })",
+               "({ update: function () { Promise.resolve().then(function () { ++jobs; }); } })"});
+    play.step(1);
+    eval("armed = true;");
+    const double from = processorMs();
+    play.step(1);
+    const double frozenMs = processorMs() - from;
+    EXPECT_LT(frozenMs, 2 * limit * 1e3 + limit / 8 * 1e3 + 1000.0);
+    EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
+        << ::testing::PrintToString(consoleLines());
+    eval("jobs = 0;");
+    int frames = 0;
+    while (frames < 30 && eval("jobs").asInt() == 0) {
+        play.step(1);
+        ++frames;
+    }
+    // (behind what the taken-out plugin left queued, which runs an eighth of the limit a frame)
+    EXPECT_LT(frames, 30) << "frames until the honest plugin's job ran again";
+    ::testing::Test::RecordProperty("framesUntilTheOthersJobRanAgain", frames);
+    // (every frame after runs its job)
+    const int jobs = eval("jobs").asInt();
+    play.step(5);
+    EXPECT_EQ(eval("jobs").asInt(), jobs + 5);
+    EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+}
+
+// An endless loop that calls a function a stopped plugin left behind (which returns at once) is ended within the
+// backstop, with a line, wherever it runs: in another plugin (taken out), in an entry of the manager's list, behind the
+// game's condition.
+TEST_F(ScriptLimitReviewTest, AnEndlessLoopCallingATakenOutPluginsFunctionIsEnded) {
+    const double limit = 0.5;
+    const struct {
+        const char* name;
+        const char* loop;      // a plugin's update (record 3), or null
+        const char* listed;    // an entry put in the manager's list, or null
+        const char* condition; // the game's condition, or null
+    } rows[] = {
+        {"in a plugin", "({ update: function () { if (globalThis.looping) for (;;) deadFunction(); } })", nullptr,
+         nullptr},
+        {"in the manager's list", "({})",
+         "Rimo.plugins.list.push({ id: 99, update: function () { if (globalThis.looping) for (;;) deadFunction(); } });",
+         nullptr},
+        {"behind the game's condition", "({})", nullptr,
+         "globalThis.looping && (function () { for (;;) deadFunction(); })()"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        // (record 2 leaves a function on the global and hangs: taken out)
+        startWith({"({ update: function () { globalThis.deadFunction = function () { return 1; };"
+                   " if (globalThis.armed) for (;;) {} } })",
+                   row.loop});
+        if (row.listed) eval(row.listed);
+        play.step(1);
+        eval("armed = true;");
+        play.step(1);
+        eval("armed = false;");
+        ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        const size_t stops = stopLines().size();
+        const size_t logFrom = logText().size();
+        eval("looping = true;");
+        double longestMs = 0.0;
+        for (int i = 0; i < 2; ++i) {
+            const double from = processorMs();
+            if (row.condition) askCondition(row.condition);
+            play.step(1);
+            longestMs = std::max(longestMs, processorMs() - from);
+        }
+        eval("looping = false;");
+        EXPECT_LT(longestMs, 2.5 * limit * 1e3 + 1000.0) << ::testing::PrintToString(consoleLines());
+        EXPECT_GT(stopLines().size(), stops) << ::testing::PrintToString(consoleLines());
+        EXPECT_NE(logText(logFrom).find("and was stopped"), std::string::npos) << logText(logFrom);
+        const int before = counted();
+        if (row.condition) askCondition(row.condition);
+        play.step(2);
+        EXPECT_EQ(counted(), before + 2);
+    }
+}
+
+// A stop's line is in the action log file even when the stopped plugin's own lines filled the file's share for that
+// second: an endless loop that logs leaves its trace.
+TEST_F(ScriptLimitReviewTest, AStopsLineIsInTheLogFileAfterThePluginsOwnLinesFilledItsShare) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
+    startWith({"({ update: function () { if (!globalThis.armed) return; var line = 'x'.repeat(1000);"
+               " for (;;) Rimo.log(line); } })"});
+    play.step(1);
+    const size_t logFrom = logText().size();
+    eval("armed = true;");
+    play.step(1);
+    eval("armed = false;");
+    const std::string text = logText(logFrom);
+    EXPECT_NE(text.find("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"), std::string::npos)
+        << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+}
+
+} // namespace script_limit_review_test
