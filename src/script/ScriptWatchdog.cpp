@@ -641,7 +641,6 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
         }
     }
     _confirming = false;
-    if (getenv("WDDEBUG")) fprintf(stderr, "LOOK at %.4f late=%d owner=%d since=%.4f last=%d script=%.4f\n", now - _callFrom.load(), late, owner.account, _ownerSince - _callFrom.load(), _owner.account, _confirmScript);
     if (owner.account != kNobody && owner == _owner) {
         // Found a limit apart: the call has run past the limit.
         if (now - _ownerSince >= limit) {
@@ -699,7 +698,6 @@ void ScriptWatchdog::reportStop(const ScriptName& where, const ScriptName& key) 
     // A plugin's call past the limit: the plugin is taken out. The call's own code: its key is refused. Nobody named
     // (the backstop, memory no plugin's call was seen growing): nothing is taken out or refused.
     const bool nobody = _stopAccount == kNobody;
-    if (getenv("WDDEBUG")) fprintf(stderr, "REPORT %s stop=%d account=%d at %.3f\n", where.str().c_str(), (int)_stop, _stopAccount, processorNow() - _callFrom.load());
     bool keptOut = false;
     std::string note = _stopAccount > 0 ? takeOutPluginOnStack(_stopAccount, {}, &keptOut) : std::string();
     const bool pluginTakenOut = !note.empty();

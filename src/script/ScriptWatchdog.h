@@ -19,16 +19,19 @@
 // The call is ended naming nobody: nothing is taken out or refused for it.
 //
 // The blame. Past the limit the thread asks the engine to look in (the interrupt callback, the one request that may
-// come from another thread), once every limit at most: a look disturbs what runs then (a regular expression being
-// matched starts again), and a match shorter than the limit is begun again once at most. The look comes at the
-// script's next check and finds the call that owns the time: the outermost plugin code on the stack (the host marks
-// each plugin file it compiles with the record's key), with the game's code that entered it (the manager's loop, a
-// condition, or nothing: the engine's job queue); else the call's own code. That plugin's call owns everything beneath
-// it, other plugins' functions and native calls included. The owner found at two looks a limit apart has run past the
-// limit: a plugin is stopped and taken out (script/JsPluginGlue.h: its code is kept out from then on); the call's own
-// code, found running script at both (a look that comes late came after native work, which is nobody's), is stopped
-// and its key refused until the next project start. Code a stop took out, and the keeper returning from it, is
-// nobody's. A plugin function that the game's own code calls over and over from one place counts as one call of it.
+// come from another thread), a limit after the last look at the soonest: a look disturbs what runs then (a regular
+// expression being matched starts again), and a match shorter than the limit is begun again once at most. The look
+// comes at the script's next check and finds the call that owns the time: the outermost plugin code on the stack (the
+// host marks each plugin file it compiles with the record's key), with the game's code that entered it (the
+// manager's loop, a condition, or nothing: the engine's job queue); else the call's own code. That plugin's call owns
+// everything beneath it, other plugins' functions and native calls included. The owner found at two looks a limit
+// apart has run past the limit: a plugin is stopped and taken out (script/JsPluginGlue.h: its code is kept out from
+// then on); the call's own code is stopped and its key refused until the next project start. Native work is nobody's:
+// a look that comes late (its check long after the request, not counting the engine's collections) may find code
+// that only came after the native call returned, so the call's own code counts only when a look comes on time and
+// the checks after it, for as long as a late look may take, spend at least half of that in script; and a promise job
+// found by a look that came a few milliseconds late is nobody's. Code a stop took out, and the keeper returning from
+// it, is nobody's. A plugin function that the game's own code calls over and over from one place counts as one call.
 //
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the start of the project's
 // scripts. The thread reads only the process's resident memory; when that has grown by what the scripts may still

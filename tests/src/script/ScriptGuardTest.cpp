@@ -352,19 +352,24 @@ TEST_F(ScriptGuardTest, APluginThatTakesMemoryWithoutEndIsStoppedAndTheGameGoesO
                   "({ keep: [], update: function () { var b = new ArrayBuffer(16 << 20); new Uint8Array(b).fill(1); "
                   "this.keep.push(b, 'x'.repeat(1 << 20) + this.keep.length, new Array(100000).fill(this.keep.length)); "
                   "} })");
+    // (beside it, an honest heartbeat that allocates a little every frame, updated after it)
+    writeGameFile("plugins/heartbeat.js",
+                  "({ beats: 0, update: function () { this.last = { at: ++this.beats, text: 'beat ' + this.beats }; } })");
     setPluginList(R"j([{"id": 5, "name": "hungry", "folder": false, "filename": "plugins/hungry.js", "enabled": true,
-                  "internalJson": {}, "paramValueJson": {}}])j");
+                  "internalJson": {}, "paramValueJson": {}}, {"id": 6, "name": "heartbeat", "folder": false,
+                  "filename": "plugins/heartbeat.js", "enabled": true, "internalJson": {}, "paramValueJson": {}}])j");
     rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
     // however long its work takes on this machine, it is the memory that stops it
     driveProcessorClock();
     start();
-    ASSERT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "5");
+    ASSERT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "5,6");
     rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
     watchdog.setMemoryAllowance(256ll << 20);
     const long long bound = watchdog.getMemoryBound();
     ASSERT_GT(bound, 0);
     long long peak = 0;
     const int frame = play.frame();
+    const int beats = eval("Rimo.plugins.getById(6).beats").asInt();
     for (int i = 0; i < 60; ++i) {
         play.step(1);
         peak = std::max(peak, rimo::ScriptWatchdog::scriptBytes());
@@ -374,6 +379,10 @@ TEST_F(ScriptGuardTest, APluginThatTakesMemoryWithoutEndIsStoppedAndTheGameGoesO
     EXPECT_LT(peak, bound + (128ll << 20)) << "peak " << (peak >> 20) << " MB, bound " << (bound >> 20) << " MB";
     EXPECT_EQ(consoleCount("ran out of memory (the scripts went past "), 1) << ::testing::PrintToString(consoleLines());
     EXPECT_TRUE(consoleHas("plugin 5 (" + gameFile("plugins/hungry.js") + ") is taken out of the game"));
+    // the memory one plugin grew never takes out another: the heartbeat beats every frame (but the stop's, when the
+    // stop cut its update short)
+    EXPECT_FALSE(consoleHas("plugin 6 (")) << ::testing::PrintToString(consoleLines());
+    EXPECT_GE(eval("Rimo.plugins.getById(6).beats").asInt(), beats + 59);
     // the memory it kept is given back, and scripts run again
     core->garbageCollect();
     EXPECT_LT(rimo::ScriptWatchdog::scriptBytes(), bound);

@@ -479,6 +479,11 @@ TEST_F(ScriptLimitTablesTest, ANativeCallPastTheClocksLimitIsSaidThenAndEndedOnc
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_NE(eval("results.join()").asString(), "after,after,after");
         EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
+        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        // (nothing refused: the plugins are updated every frame after)
+        const int before = counted();
+        play.step(2);
+        EXPECT_EQ(counted(), before + 2);
     }
 }
 
