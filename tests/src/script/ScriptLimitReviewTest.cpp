@@ -324,15 +324,18 @@ TEST_F(ScriptLimitReviewTest, NoFramePassesTheBackstop) {
     const struct {
         const char* name;
         std::vector<std::string> plugins;
+        double nativeMs; // the longest native call
     } rows[] = {
-        {"sixty plugins of a tenth of the limit", std::vector<std::string>(60, tenth)},
+        {"sixty plugins of a tenth of the limit", std::vector<std::string>(60, tenth), 50},
         {"two honest plugins of 0.9 of the limit, then a hanging one",
          {"({ update: function () { if (globalThis.armed) work(450 / WORK_SCALE); } })",
           "({ update: function () { if (globalThis.armed) work(450 / WORK_SCALE); } })",
-          "({ update: function () { if (globalThis.armed) for (;;) {} } })"}},
+          "({ update: function () { if (globalThis.armed) for (;;) {} } })"},
+         450},
         {"a culprit switching between two functions",
          {"({ a: function () { for (var i = 0; i < 2e6; ++i) {} }, b: function () { for (var i = 0; i < 2e6; ++i) {} },"
-          " update: function () { if (globalThis.armed) for (var k = 0; ; ++k) (k % 2 ? this.a : this.b)(); } })"}},
+          " update: function () { if (globalThis.armed) for (var k = 0; ; ++k) (k % 2 ? this.a : this.b)(); } })"},
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -348,7 +351,7 @@ TEST_F(ScriptLimitReviewTest, NoFramePassesTheBackstop) {
         }
         eval("armed = false;");
         // (the backstop, the native call running then, and the stop's own work)
-        EXPECT_LT(longestMs, 2.5 * limit * 1e3 + 450.0 + 500.0) << ::testing::PrintToString(consoleLines());
+        EXPECT_LT(longestMs, 2.5 * limit * 1e3 + row.nativeMs + 300.0) << ::testing::PrintToString(consoleLines());
         EXPECT_GE(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
         const int before = counted();
