@@ -305,6 +305,7 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what) {
     _ended = false;
     _endedOthers = false;
     _jobsHeld = false;
+    _backstopped = false;
     _lookTaken.store(false, std::memory_order_relaxed);
     _cx.store(cx, std::memory_order_relaxed);
     _what.store(&what, std::memory_order_relaxed);
@@ -397,19 +398,20 @@ void ScriptWatchdog::stopAtBackstop(Stop why) {
         stop(kNobody, why);
 }
 
-bool ScriptWatchdog::endsNow(JSContext* cx) {
+bool ScriptWatchdog::endsNow(JSContext* cx, bool here) {
     // Every check of the rest of the call looks again: the stopped plugin's code may be reached again (its promise
     // jobs queued behind the one stopped, say), while the others' runs on.
     JS_RequestInterruptCallback(cx);
     const int account = innermostAccount(cx);
     // (the keeper returns from the code it keeps out at once: it is never ended, which would end that code's caller)
     const bool ends = account != kKeeperAccount &&
-                      (_stopAccount <= kOwnAccount || account == _stopAccount || isPluginTakenOut(account));
+                      (here || _backstopped || _stopAccount <= kOwnAccount || account == _stopAccount ||
+                       isPluginTakenOut(account));
     if (!ends) return false;
     // What the end cuts short: the stopped plugin's own code alone (a promise job of its own), or the others' code
     // beneath it too (the manager's call, the plugins it would update next, a job of another's that called it).
     if (!_endedOthers) {
-        if (_stopAccount <= kOwnAccount) {
+        if (_stopAccount <= kOwnAccount || _backstopped) {
             _endedOthers = true;
         } else {
             // (every frame, however deep the plugin's own go; a stack that can't be read may hold others')
@@ -560,20 +562,22 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
             if (cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance()) core->holdBackQueuedJobs();
         }
     }
-    if (watchdog._stop != Stop::None) return !watchdog.endsNow(cx);
     const Stop want = watchdog.wantedIn(watchdog._calls.load(std::memory_order_relaxed));
-    if (want == Stop::WallTime || want == Stop::Backstop) {
-        // The backstop: the call ends here, whatever runs.
+    if ((want == Stop::WallTime || want == Stop::Backstop) && !watchdog._backstopped) {
+        // The backstop: the call ends here and at every check after, whatever runs (a stop made before it included).
         watchdog._lookTaken = true;
-        watchdog.stopAtBackstop(want);
-        return !watchdog.endsNow(cx);
+        watchdog._backstopped = true;
+        if (watchdog._stop == Stop::None) watchdog.stopAtBackstop(want);
+        return !watchdog.endsNow(cx, true);
     }
+    if (watchdog._stop != Stop::None) return !watchdog.endsNow(cx, false);
     const int innermost = innermostAccount(cx);
     if (want == Stop::Time)
         watchdog.lookPastTimeLimit(cx, innermost);
     else if (want == Stop::Memory)
         watchdog.lookPastMemoryBound(cx, innermost);
-    if (watchdog._stop != Stop::None) return !watchdog.endsNow(cx);
+    // (the call found past the limit ends where it stands: the code running now is that call's, whoever's it is)
+    if (watchdog._stop != Stop::None) return !watchdog.endsNow(cx, true);
     return true;
 }
 
@@ -775,7 +779,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         }
         if (watchdog._stop == ScriptWatchdog::Stop::None) break;
         const bool ending = watchdog._stop == ScriptWatchdog::Stop::Backstop ||
-                            watchdog._stop == ScriptWatchdog::Stop::WallTime;
+                            watchdog._stop == ScriptWatchdog::Stop::WallTime || watchdog._backstopped;
         watchdog._settling = true;
         // (the backstop reached while the jobs held back at a stop ran ends them, with no line of its own: the rest
         // run in the next frames)
@@ -788,6 +792,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         watchdog._ended = false;
         watchdog._endedOthers = false;
         watchdog._jobsHeld = false;
+        watchdog._backstopped = false;
         watchdog._settling = false;
         if (!held || !hostAlive()) break;
         // The promise jobs the stop held back run now, the stopped plugin's code kept out, as part of this call (its

@@ -186,9 +186,9 @@ private:
     void stop(int account, Stop why);
     // The stop at the backstop or the clock's limit.
     void stopAtBackstop(Stop why);
-    // Whether the script running now, in a stopped call, is ended (the stopped plugin's code, or any code when the
-    // call's own was stopped or nobody named).
-    bool endsNow(JSContext* cx);
+    // Whether the script running now, in a stopped call, is ended: any code where the stop is made (`here`), past
+    // the backstop, or when the call's own was stopped or nobody named; else the stopped plugin's code.
+    bool endsNow(JSContext* cx, bool here);
     // The line of the stop just made, for the call named `what`.
     std::string stopLine(const ScriptName& what, const std::string& note) const;
     // What a stop made takes out or refuses, and the line that says it (main thread, the call's code off the stack).
@@ -261,6 +261,7 @@ private:
     bool _ended = false;        // the stop ended some of the call's code
     bool _endedOthers = false;  // the code it ended had others' code beneath it (cut short with it)
     bool _jobsHeld = false;     // the stop held back the promise jobs queued
+    bool _backstopped = false;  // the call passed the backstop: every check ends it
     // The looks of this call: the owner found at the last of them, and the processor time of the first of those in a
     // row that found it; the memory looks', with what the scripts held at the last.
     unsigned _lookedCall = 0;

@@ -720,11 +720,13 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
              });
          },
          {2, 3}, ""},
-        {"the callee's record taken out below the caller's update",
+        // (a plugin's call owns what it calls: the caller is named for the callee's loop, and the callee's own
+        // update runs on)
+        {"the caller's record taken out for the callee's function it called",
          {{"a", "({ update: function () { entered.push('a'); Rimo.plugins.getById(3).work(); } })"},
-          {"b", "({ update: function () {}, work: function () { if (globalThis.armed) { entered.push('b');"
+          {"b", "({ update: function () { entered.push('b'); }, work: function () { if (globalThis.armed) {"
                 " for (;;) spendProcessorMs(1); } } })"}},
-         nullptr, {3}, "a,a,a,a,a"},
+         nullptr, {2}, "b,b,b,b,b"},
         {"the caller's record taken out above the callee's function",
          {{"a", "({ update: function () { Rimo.plugins.getById(3).work(this.spin); },"
                 " spin: function () { if (globalThis.armed) { entered.push('a'); for (;;) spendProcessorMs(1); } } })"},
@@ -1351,11 +1353,13 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
         {"recursion", "Object.freeze({ update: function f(dt, depth) { if ((depth | 0) < 20) return f.call(this, dt,"
                       " (depth | 0) + 1); W } })",
          "", "", All, 2, ""},
+        // (the caller's call owns the callee's loop: the caller is taken out, and the callee's own update runs on)
         {"an update that calls another frozen plugin's",
-         "Object.freeze({ update: function () { if (globalThis.armed) entered.push('calm'); fromCalm = true;"
+         "Object.freeze({ update: function () { fromCalm = true;"
          " try { wildPlugin.update(); } finally { fromCalm = false; } } })",
-         "(globalThis.wildPlugin = Object.freeze({ update: function () { if (globalThis.fromCalm) { W } } }))", "",
-         All, 3, "calm,calm,calm,calm,calm"},
+         "(globalThis.wildPlugin = Object.freeze({ update: function () { if (globalThis.fromCalm) { W }"
+         " else if (globalThis.armed) entered.push('wild'); } }))",
+         "", Endless, 2, "wild,wild,wild,wild,wild"},
         // (the code that runs is the first record's, whichever record's update it is: that record is taken out, and
         // with its code the second record's update)
         {"one function on two records",
@@ -1414,8 +1418,9 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
                 EXPECT_NE(lines[0].find("ran longer than 0.2 s and was stopped" + taken), std::string::npos) << lines[0];
                 EXPECT_EQ(frames, 1);
             }
-            // from then on none of its code runs, and the others are updated every frame
-            eval("entered = []");
+            // from then on none of its code runs, and the others are updated every frame (a stop runs no finally
+            // block of the code it ends)
+            eval("entered = []; fromCalm = false;");
             const int counted = count();
             stepWith(nullptr, 5);
             EXPECT_EQ(count(), counted + 5);
