@@ -26,10 +26,10 @@ const JSClass kKeeperGlobalClass = {"KeepOut", JSCLASS_GLOBAL_FLAGS, &JS::Defaul
                                     nullptr};
 
 // Runs in the keeper's global; given the game's global and the count of entries, gives the keeper: add(tag),
-// settle() and release(). Every function of a kept-out text gets breakpoints that return at once, wherever its code
-// may go on: at its entry (a call), and at every statement, call, loop and change it makes (where a generator's next
-// or an async function after an await resumes it, the first it meets). Only those functions run in the debugger's
-// slow way. The keeper holds no script: breakpoints go with the code they are in when it is collected.
+// settle(), watches() and release(). Every function of a kept-out text gets breakpoints that return at once,
+// wherever its code may go on: at its entry (a call), and at every statement, call, loop and change it makes (where a
+// generator's next or an async function after an await resumes it, the first it meets). Only those functions run in
+// the debugger's slow way. The keeper holds no script: breakpoints go with the code they are in when it is collected.
 const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
     var debug = new Debugger();
     // The keeper's own failure (no stack left at the engine's limit of recursion): the function runs as it is,
@@ -83,6 +83,9 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
             debug.removeAllDebuggees();
             watching = false;
             return false;
+        },
+        watches: function () {
+            return debug.hasDebuggee(gameGlobal);
         },
         release: function () {
             out.clear();
@@ -213,6 +216,13 @@ void letGoOnceKeptOutCodeIsGone() {
 
 bool isKeepingOutScripts() {
     return s_watching;
+}
+
+bool isGameGlobalADebuggee() {
+    ScriptingCore* core = startedHost();
+    if (!core || !s_keeper || s_keeper->isEmpty()) return false;
+    bool watched = false;
+    return callKeeper(core->getGlobalContext(), "watches", nullptr, &watched) && watched;
 }
 
 unsigned long keptOutEntries() {

@@ -27,6 +27,9 @@ void releaseKeptOutScripts();
 void letGoOnceKeptOutCodeIsGone();
 // Whether kept-out code is watched now.
 bool isKeepingOutScripts();
+// Whether the engine's debugger has the game's global among its debuggees now, as the engine itself says (not this
+// file's own record of it, which isKeepingOutScripts gives): for a look from outside, where no script runs.
+bool isGameGlobalADebuggee();
 // How often kept-out code was entered (and returned from at once) since the process began.
 unsigned long keptOutEntries();
 // Whether a failure of the script (its text) where it met kept-out code is its first since the start: that one is

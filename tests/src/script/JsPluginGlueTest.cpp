@@ -21,17 +21,18 @@
 #include "data/object/PlayData.h"
 #include "object/Object.h"
 #include "script/JsPluginGlue.h"
+#include "script/ScriptKeepOut.h"
 #include "src/script/ScriptPlayFixture.h"
 
 using cocos2d::ScriptValue;
 
 namespace {
 
-// How much dearer a busy plugin's update may become once another record is taken out. The game's code is then
-// watched by the debugger that keeps the record out, and promises cost more in a watched realm: the mixed
-// promise and async work below costs 1.2-1.4 times as much in an optimised build (promises alone 2-3.7
-// times), and up to about three times as much under the address sanitizer. A watch on every call, the
-// slowness these tests guard against, costs hundreds of times as much.
+// How much dearer a busy plugin's update may become while another record's code is kept out (and still lives). The
+// game's code is then watched by the debugger that keeps the record out, and promises cost more in a watched realm:
+// the mixed promise and async work below costs 1.2-1.4 times as much in an optimised build, and up to about three
+// times as much under the address sanitizer. A watch on every call, the slowness this guards against, costs hundreds
+// of times as much.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define RIMO_PLUGIN_TEST_SANITIZED 1
 #elif defined(__has_feature)
@@ -44,9 +45,6 @@ constexpr double kDearerAtMost = 10.0;
 #else
 constexpr double kDearerAtMost = 3.0;
 #endif
-// How much dearer the others' work may be once a plugin's code is kept out and gone: nothing measurable (the least
-// of many updates, before and after in the same run).
-constexpr double kAsDearAtMost = 1.1;
 
 // One plugin record of the project file.
 std::string pluginRecord(int id, const std::string& file, bool enabled, const std::string& internal = "{}",
@@ -143,12 +141,12 @@ protected:
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
         return (end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) * 1e-6;
     }
-    // The plugins' update against a yardstick: the same work (a function body) done in a global of its own beside the
-    // game's, in the game's compartment (the two share the collector's work), which no plugin's keeping out ever
-    // watches. The machine's load moves the two alike; what costs only the game's scripts more shows. The least
-    // processor time of an update (its promise jobs included) over the least of the yardstick's, of many rounds that
-    // take turns.
-    double updateCostOverYardstick(const std::string& work, int rounds = 45) {
+    // The plugins' update against a yardstick: the same work (a function body that adds to n) done in a global of its
+    // own beside the game's, in the game's compartment (the two share the collector's work), which no plugin's keeping
+    // out ever watches. Each round measures the two one right after the other (which goes first taking turns), so that
+    // what the machine's load does to one it does to the other; the median of the rounds' ratios (an update's
+    // processor time, its promise jobs included, over the yardstick's) leaves out the rounds the load upset.
+    double updateCostOverYardstick(const std::string& work, int rounds = 31) {
         static const JSClass kYardstickClass = {"Yardstick", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps,
                                                 nullptr, nullptr, nullptr};
         JSContext* cx = core->getGlobalContext();
@@ -165,36 +163,23 @@ protected:
         EXPECT_TRUE(core->evalString(("var work = function () { var n = 0; " + work + " };").c_str(), &ignored,
                                      "yardstick", cx, yardstick));
         const auto measure = [&] { core->evalString("work()", &ignored, "yardstick", cx, yardstick); };
+        const auto update = [] { rimo::updateJsPlugins(1.0f / 60.0f); };
         // some unmeasured first, so that the code's compiles (beside the game, as fast as the machine lets them) are
         // not counted
         for (int round = 0; round < 10; ++round) {
-            rimo::updateJsPlugins(1.0f / 60.0f);
+            update();
             measure();
         }
-        // (in turn first: the garbage one leaves is collected in the other's time)
-        const auto update = [] { rimo::updateJsPlugins(1.0f / 60.0f); };
-        double updateMs = 1e9, yardstickMs = 1e9;
+        std::vector<double> ratios;
         for (int round = 0; round < rounds; ++round) {
-            if (round % 2) yardstickMs = std::min(yardstickMs, processorMs(measure));
-            updateMs = std::min(updateMs, processorMs(update));
-            if (round % 2 == 0) yardstickMs = std::min(yardstickMs, processorMs(measure));
+            double updateMs = 0.0, yardstickMs = 0.0;
+            if (round % 2) yardstickMs = processorMs(measure);
+            updateMs = processorMs(update);
+            if (round % 2 == 0) yardstickMs = processorMs(measure);
+            ratios.push_back(updateMs / std::max(yardstickMs, 1e-3));
         }
-        return updateMs / yardstickMs;
-    }
-    // The least processor time of several updates of the plugins (their promise jobs included), in ms.
-    static double updateCostMs() {
-        // a few unmeasured first, so that the code's first compiles are not counted
-        for (int round = 0; round < 3; ++round)
-            rimo::updateJsPlugins(1.0f / 60.0f);
-        double least = 1e9;
-        for (int round = 0; round < 7; ++round) {
-            timespec begin{}, end{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begin);
-            rimo::updateJsPlugins(1.0f / 60.0f);
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-            least = std::min(least, (end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) * 1e-6);
-        }
-        return least;
+        std::nth_element(ratios.begin(), ratios.begin() + rounds / 2, ratios.end());
+        return ratios[rounds / 2];
     }
 };
 
@@ -353,59 +338,25 @@ TEST_F(JsPluginGlueTest, AThrowingUpdateIsTheManagersToCatchAndTheOthersGoOn) {
     EXPECT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "4,1");
 }
 
-// Taking one plugin record out watches that record's code only: the others' updates cost as much processor
-// time as before, and a plugin well within a short limit is not stopped for the cost of watching another.
-TEST_F(JsPluginGlueTest, AfterAStopTheOtherPluginsRunAsFastAsBefore) {
-    shortLimitOnTheTestsClock();
-    // Many small calls per update: what a watch on every function's entry would make slow.
-    writeGameFile("plugins/busy.js",
-                  "({ update: function () { var s = 0; for (var i = 0; i < 300000; ++i) s = this.next(s);"
-                  " this.sum = s; this.updates = (this.updates || 0) + 1; }, next: function (s) { return s + 1; } })\n");
-    writeGameFile("plugins/culprit.js", "({ update: function () { if (globalThis.armed) for (;;) spendProcessorMs(1); } })\n");
-    setPlugins({pluginRecord(1, "plugins/busy.js", true), pluginRecord(2, "plugins/culprit.js", true)});
-    start();
-    // the busy one's cost: updateCostMs
-    auto stops = [] {
-        int n = 0;
-        for (const std::string& line : consoleLines())
-            n += line.find("ran longer than 0.2 s and was stopped") != std::string::npos;
-        return n;
-    };
-    // (the limit counts only what the culprit spends: however slow this build runs the busy one, it is not
-    // stopped)
-    const double before = updateCostMs();
-    eval("var armed = true;");
-    play.step(1);
-    ASSERT_EQ(stops(), 1) << ::testing::PrintToString(consoleLines());
-    ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/culprit.js") + ") is taken out"));
-    const double after = updateCostMs();
-    EXPECT_LE(after, kDearerAtMost * before) << "ms per update: " << before << " before the stop, " << after << " after";
-    ::testing::Test::RecordProperty("msPerUpdateBefore", std::to_string(before));
-    ::testing::Test::RecordProperty("msPerUpdateAfter", std::to_string(after));
-    // the busy plugin goes on, every frame, and is not stopped
-    const int updates = eval("Rimo.plugins.getById(1).updates").asInt();
-    play.step(3);
-    EXPECT_EQ(eval("Rimo.plugins.getById(1).updates").asInt(), updates + 3) << ::testing::PrintToString(consoleLines());
-    EXPECT_EQ(stops(), 1) << ::testing::PrintToString(consoleLines());
-}
-
-
-// The same for other kinds of work a plugin's update may do: promises and async functions, generators,
-// closures and exceptions. Each busy plugin's update costs about as much processor time after another
-// record was taken out as before.
+// Taking one plugin record out watches that record's code only, while it lives: every kind of work the others' updates
+// do (many small calls, promises and async functions, generators, closures and exceptions) never meets the keeper's
+// breakpoints, and costs about as much processor time as before (against the same work beside the game, in turns);
+// a busy plugin well within a short limit is not stopped for the cost of watching another.
 TEST_F(JsPluginGlueTest, AfterAStopEveryKindOfWorkRunsAsFastAsBefore) {
     const struct {
         const char* name;
-        const char* work; // the body of the busy plugin's update
+        const char* work; // the body of the busy plugin's update, which adds to n
     } cases[] = {
+        {"many small calls",
+         "var next = function (s) { return s + 1; }; for (var i = 0; i < 100000; ++i) n = next(n);"},
         {"promises and async functions",
-         "var n = 0; var step = async function (i) { n += await i; }; for (var i = 0; i < 20000; ++i) step(i);"
-         " for (var j = 0; j < 20000; ++j) Promise.resolve(j).then(function (v) { n += v; });"},
+         "var step = async function (i) { n += await i; }; for (var i = 0; i < 5000; ++i) step(i);"
+         " for (var j = 0; j < 5000; ++j) Promise.resolve(j).then(function (v) { n += v; });"},
         {"generators",
-         "var count = function* (k) { for (var i = 0; i < k; ++i) yield i; }; var n = 0;"
-         " for (var j = 0; j < 200; ++j) for (var v of count(1000)) n += v;"},
+         "var count = function* (k) { for (var i = 0; i < k; ++i) yield i; };"
+         " for (var j = 0; j < 50; ++j) for (var v of count(1000)) n += v;"},
         {"closures and exceptions",
-         "var n = 0; for (var i = 0; i < 50000; ++i) { var add = (function (k) { return function (x) {"
+         "for (var i = 0; i < 10000; ++i) { var add = (function (k) { return function (x) {"
          " return x + k; }; })(i); try { if (i % 2) throw new Error('odd'); n = add(n); } catch (e) { n -= 1; } }"},
     };
     // (the limit counts only what the culprit spends: however slow this build runs the busy work, only the
@@ -413,53 +364,79 @@ TEST_F(JsPluginGlueTest, AfterAStopEveryKindOfWorkRunsAsFastAsBefore) {
     shortLimitOnTheTestsClock();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        startBusyBesideACulprit(std::string(c.work) + " this.updates = (this.updates || 0) + 1;");
-        const double before = updateCostMs();
+        startBusyBesideACulprit(std::string("var n = 0; ") + c.work + " this.updates = (this.updates || 0) + 1;");
+        const double before = updateCostOverYardstick(c.work);
+        // (the culprit's code held, so that it is kept out, and the game watched, all through the measure)
+        eval("var heldCulprit = Rimo.plugins.getById(2).update;");
         takeTheCulpritOut();
-        const double after = updateCostMs();
-        EXPECT_LE(after, kDearerAtMost * before) << "ms per update: " << before << " before the stop, " << after << " after";
-        ::testing::Test::RecordProperty(std::string("msBeforeAfter ") + c.name,
+        eval("armed = false;");
+        const unsigned long entries = rimo::keptOutEntries();
+        const double after = updateCostOverYardstick(c.work);
+        EXPECT_TRUE(rimo::isGameGlobalADebuggee());
+        EXPECT_EQ(rimo::keptOutEntries(), entries) << "the keeper's breakpoints were met by the others' work";
+        EXPECT_LE(after, kDearerAtMost * before)
+            << "an update's cost over the yardstick's: " << before << " before the stop, " << after << " after";
+        ::testing::Test::RecordProperty(std::string("costOverYardstickBeforeAfter ") + c.name,
                                         std::to_string(before) + " " + std::to_string(after));
+        // the busy plugin goes on, every frame, and is not stopped
         const int updates = eval("Rimo.plugins.getById(1).updates").asInt();
         play.step(2);
         EXPECT_EQ(eval("Rimo.plugins.getById(1).updates").asInt(), updates + 2);
-        eval("armed = false;");
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        eval("heldCulprit = null;");
     }
 }
 
-// Once a stopped plugin's code is kept out and nothing holds it any more, the others' promise work (promise jobs,
-// async functions) and plain work cost what they cost before it was taken out: within a tenth, measured against the
-// same work beside the game (updateCostOverYardstick) before and after, in the same run.
-TEST_F(JsPluginGlueTest, AfterAStopTheOthersPromiseAndPlainWorkCostWhatTheyDidBefore) {
+// Once a stopped plugin's code is kept out and nothing holds it any more, a collection later the debugger lets go of
+// the game's global (the engine says so), and it stays let go while the others' promise work (promise jobs, async
+// functions) and plain work runs on: a watched global would make every promise they make dearer. Their work gives what
+// it gave before the stop, and the keeper's breakpoints are never met.
+TEST_F(JsPluginGlueTest, AfterAStopTheGameIsWatchedNoMoreOnceTheKeptOutCodeIsGone) {
     const struct {
         const char* name;
         const char* work; // the busy plugin's update adds to n
     } cases[] = {
-        {"promise jobs", "for (var j = 0; j < 20000; ++j) Promise.resolve(j).then(function (v) { n += v; });"},
-        {"async functions", "var step = async function (i) { n += await i; }; for (var i = 0; i < 20000; ++i) step(i);"},
+        {"promise jobs", "for (var j = 0; j < 2000; ++j) Promise.resolve(j).then(function (v) { n += v; });"},
+        {"async functions", "var step = async function (i) { n += await i; }; for (var i = 0; i < 2000; ++i) step(i);"},
         {"promise jobs and async functions",
-         "var step = async function (i) { n += await i; }; for (var i = 0; i < 10000; ++i) step(i);"
-         " for (var j = 0; j < 10000; ++j) Promise.resolve(j).then(function (v) { n += v; });"},
-        {"plain work", "var list = []; for (var i = 0; i < 20000; ++i) list.push({k: i, s: 'x' + i});"
+         "var step = async function (i) { n += await i; }; for (var i = 0; i < 1000; ++i) step(i);"
+         " for (var j = 0; j < 1000; ++j) Promise.resolve(j).then(function (v) { n += v; });"},
+        {"plain work", "var list = []; for (var i = 0; i < 2000; ++i) list.push({k: i, s: 'x' + i});"
                        " n = JSON.stringify(list.sort(function (a, b) { return b.k - a.k; })).length;"},
     };
     shortLimitOnTheTestsClock();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        startBusyBesideACulprit(std::string("var n = 0; ") + c.work);
-        // (a cost the keeping out adds shows in every measure; the machine's now and then, up or down, in one: the
-        // larger of two before, the least of up to three after)
-        const double before = std::max(updateCostOverYardstick(c.work), updateCostOverYardstick(c.work));
+        // (`given` reads n once the update's promise jobs have run)
+        startBusyBesideACulprit(std::string("var n = 0; ") + c.work +
+                                " globalThis.given = function () { return n; }; this.updates = (this.updates || 0) + 1;");
+        play.step(2);
+        const double gaveBefore = eval("given()").asDouble();
+        ASSERT_GT(gaveBefore, 0.0);
         takeTheCulpritOut();
         eval("armed = false;");
-        play.step(2);
-        double after = updateCostOverYardstick(c.work);
-        for (int again = 0; again < 2 && after > kAsDearAtMost * before; ++again)
-            after = std::min(after, updateCostOverYardstick(c.work));
-        EXPECT_LE(after, kAsDearAtMost * before)
-            << "an update's cost over the yardstick's: " << before << " before the stop, " << after << " after";
-        ::testing::Test::RecordProperty(std::string("costOverYardstickBeforeAfter ") + c.name,
-                                        std::to_string(before) + " " + std::to_string(after));
+        // (the look that sees whether the game is watched sees the watch the stop began)
+        ASSERT_TRUE(rimo::isGameGlobalADebuggee());
+        // Collections, each followed by a frame (where the plugins' update looks), until the debugger lets go: a
+        // look finding the code still there waits for more collections before the next.
+        int frames = 0;
+        for (; frames < 40 && rimo::isGameGlobalADebuggee(); ++frames) {
+            core->garbageCollect();
+            play.step(1);
+        }
+        EXPECT_FALSE(rimo::isGameGlobalADebuggee()) << "still watched after " << frames << " collections";
+        EXPECT_FALSE(rimo::isKeepingOutScripts());
+        // the others' work from then on: unwatched, the keeper never met, what it gave before
+        const unsigned long entries = rimo::keptOutEntries();
+        const int updates = eval("Rimo.plugins.getById(1).updates").asInt();
+        for (int frame = 0; frame < 3; ++frame) {
+            play.step(1);
+            EXPECT_FALSE(rimo::isGameGlobalADebuggee());
+            EXPECT_EQ(eval("given()").asDouble(), gaveBefore);
+        }
+        EXPECT_EQ(eval("Rimo.plugins.getById(1).updates").asInt(), updates + 3);
+        EXPECT_EQ(rimo::keptOutEntries(), entries);
+        ::testing::Test::RecordProperty(std::string("framesUntilLetGo ") + c.name, frames);
     }
 }
 
