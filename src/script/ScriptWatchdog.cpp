@@ -600,60 +600,69 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
     const double now = processorNow();
     const double collected = _collectedSeconds.load();
     const double limit = _timeLimit.load();
-    // A script's next check comes within microseconds of the request, or of the last check; one that comes later (not
-    // counting the engine's collections, which are the script's own work) comes after code that has none: native work.
-    const bool late = now - _askedAt.load() - (collected - _collectedAtAsk.load()) > lateLook(limit);
-    if (late && (cocos2d::ScriptingCore::isHostCheck() || _ownIsNative)) {
-        // The host's own work that has no checks (a compile, say), or a native plugin's own code: the call's own.
-        stop(kOwnAccount, Stop::Time);
-        return;
-    }
-    Owner owner = ownerNow(cx, innermost);
-    // A plugin's code that the job queue entered, found a few milliseconds after the request, may be a job just begun
-    // after another's native work (a culprit's job between the jobs of another plugin's it queues): nobody's.
-    if (owner.account > 0 && owner.entry.empty() &&
-        now - _askedAt.load() - (collected - _collectedAtAsk.load()) > lateLook(limit) / 8)
-        owner.account = kNobody;
-    if (owner.account == kOwnAccount) {
-        // The call's own code runs script of its own when the look came on time and the checks after it, for as long
-        // as a late look may take, spent at least half of that in script: a look that comes just after a native call
-        // returned (a plugin's, one a plugin put in the manager's list) finds the manager's loop on its way to the
-        // next one. A gap between two checks of more than a few milliseconds is native work.
-        if (!_confirming) {
-            if (late) {
-                owner.account = kNobody;
-            } else {
-                _confirming = true;
-                _confirmFrom = now;
-                _confirmAt = now;
-                _confirmCollected = collected;
-                _confirmScript = 0.0;
-                JS_RequestInterruptCallback(cx);
-                return;
-            }
-        } else {
+    if (_confirming) {
+        // The checks after the look that found the same owner a limit apart, for as long as a late look may take: the
+        // call's own code counts when they spent at least half of that in script (a gap between two checks of more
+        // than a few milliseconds is native work); a plugin's call counts when it never returned meanwhile (the
+        // game's own code calling a short function of a plugin's over and over is the game's loop, not the plugin's).
+        bool confirmed = true;
+        if (_owner.account == kOwnAccount) {
             const double gap = now - _confirmAt;
             const double collection = collected - _confirmCollected;
             _confirmScript += gap - collection <= lateLook(limit) / 8 ? gap : collection;
             _confirmAt = now;
             _confirmCollected = collected;
-            if (now - _confirmFrom < lateLook(limit)) {
-                JS_RequestInterruptCallback(cx);
-                return;
-            }
-            if (2 * _confirmScript < now - _confirmFrom) owner.account = kNobody;
+            // (a loop over code a stop took out is nobody's: it runs to the backstop)
+            confirmed = 2 * _confirmScript >= now - _confirmFrom && innermost != kKeeperAccount &&
+                        !isPluginTakenOut(innermost);
+        } else if (innermost != _owner.account) {
+            const Owner seen = ownerNow(cx, innermost);
+            confirmed = seen.account == kNobody || seen == _owner;
         }
-    }
-    _confirming = false;
-    if (owner.account != kNobody && owner == _owner) {
-        // Found a limit apart: the call has run past the limit.
-        if (now - _ownerSince >= limit) {
-            stop(owner.account, Stop::Time);
+        if (confirmed && now - _confirmFrom < lateLook(limit)) {
+            JS_RequestInterruptCallback(cx);
             return;
         }
-    } else {
-        _owner = owner;
+        _confirming = false;
+        if (confirmed) {
+            stop(_owner.account, Stop::Time);
+            return;
+        }
+        _owner = Owner();
         _ownerSince = now;
+    } else {
+        // A script's next check comes within microseconds of the request, or of the last check; one that comes later
+        // (not counting the engine's collections, which are the script's own work) comes after code that has none:
+        // native work.
+        const double delay = now - _askedAt.load() - (collected - _collectedAtAsk.load());
+        const bool late = delay > lateLook(limit);
+        if (late && (cocos2d::ScriptingCore::isHostCheck() || _ownIsNative)) {
+            // The host's own work that has no checks (a compile, say), or a native plugin's own code: the call's own.
+            stop(kOwnAccount, Stop::Time);
+            return;
+        }
+        Owner owner = ownerNow(cx, innermost);
+        // A plugin's code that the job queue entered, found a few milliseconds after the request, may be a job just
+        // begun after another's native work (a culprit's job between the jobs of another plugin's it queues); the
+        // call's own code found late is found on its way to the next native call: nobody's.
+        if ((owner.account > 0 && owner.entry.empty() && delay > lateLook(limit) / 8) ||
+            (owner.account == kOwnAccount && late))
+            owner.account = kNobody;
+        if (owner.account != kNobody && owner == _owner && now - _ownerSince >= limit) {
+            // Found a limit apart: the checks that follow tell whether it has run past the limit. (Only this look
+            // asks for them: a regular expression being matched then is begun again, never made to fail.)
+            _confirming = true;
+            _confirmFrom = now;
+            _confirmAt = now;
+            _confirmCollected = collected;
+            _confirmScript = 0.0;
+            JS_RequestInterruptCallback(cx);
+            return;
+        }
+        if (!(owner == _owner)) {
+            _owner = owner;
+            _ownerSince = now;
+        }
     }
     _lookedAt = now;
     want(call, Stop::None);

@@ -465,3 +465,150 @@ TEST_F(ScriptLimitReviewTest, AStopsLineIsInTheLogFileAfterThePluginsOwnLinesFil
 }
 
 } // namespace script_limit_review_test
+
+namespace script_limit_review_test {
+
+// A plugin's call is its own only while it has not returned: the game's own code (its condition, the manager's loop)
+// calling an honest plugin's short function for ever is a loop of the game's. The call is ended within the backstop,
+// the honest plugin is never named and runs every frame after.
+TEST_F(ScriptLimitReviewTest, TheGamesLoopOverAnHonestPluginsShortFunctionNamesNoPlugin) {
+    const double limit = 0.5;
+    const std::string honest = "({ update: function () { ++frame; },"
+                               " helper: function () { work(2); return 1; },"
+                               " count: function () { var s = 0; for (var i = 0; i < 2000; ++i) s += i; return s; } })";
+    const struct {
+        const char* name;
+        std::string manager;   // empty: the sample's
+        const char* condition; // the game's condition, or null
+    } rows[] = {
+        {"a condition calling its 2 ms helper for ever", "",
+         "globalThis.armed && (function () { var lib = Rimo.plugins.getById(2); for (;;) lib.helper(); })()"},
+        {"a condition calling its pure script for ever", "",
+         "globalThis.armed && (function () { var lib = Rimo.plugins.getById(2); for (;;) lib.count(); })()"},
+        {"the manager's loop calling its helper for ever",
+         managerWith("this.list.forEach(function (p) { if (p.update) p.update(dt); });"
+                     " if (globalThis.armed) { var lib = this.getById(2); for (;;) lib.helper(); }"),
+         nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith({honest}, row.manager);
+        play.step(1);
+        const size_t logFrom = logText().size();
+        eval("armed = true;");
+        const double from = processorMs();
+        if (row.condition) askCondition(row.condition);
+        play.step(1);
+        const double frozenMs = processorMs() - from;
+        eval("armed = false; frame = 0;");
+        EXPECT_LT(frozenMs, 2.5 * limit * 1e3 + 300.0);
+        EXPECT_FALSE(consoleHas("plugin 2 (")) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(count(logText(logFrom), "and was stopped"), 1) << logText(logFrom);
+        if (row.condition) {
+            play.step(3);
+            EXPECT_EQ(eval("frame").asInt(), 3) << ::testing::PrintToString(consoleLines());
+        }
+    }
+}
+
+// Endless work a plugin's code reaches in other forms: an async update's loop after its await, an async promise job's,
+// a loop after the plugin's own lines filled the log file's share. The plugin alone is taken out, within about twice
+// the limit and a quarter second, with one line the log file keeps; the honest plugin runs every frame after.
+TEST_F(ScriptLimitReviewTest, AHangingPluginInOtherFormsIsStoppedAloneWithItsLine) {
+    const double limit = 0.5;
+    const struct {
+        const char* name;
+        const char* culprit;
+    } rows[] = {
+        {"an async update's loop after an await",
+         "({ update: async function () { if (!globalThis.armed) return; armed = false; await null; for (;;) {} } })"},
+        {"an async promise job's loop after an await",
+         "({ update: function () { if (!globalThis.armed) return; armed = false;"
+         " Promise.resolve().then(async function () { await new Promise(function (r) { r(); }); for (;;) {} }); } })"},
+        {"a loop after a heavy log",
+         "({ update: function () { if (!globalThis.armed) return; var line = 'y'.repeat(2000);"
+         " for (var i = 0; i < 400; ++i) Rimo.log(line); for (;;) {} } })"},
+    };
+    const std::string honest = "({ update: function () { ++frame; } })";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith({row.culprit, honest});
+        play.step(1);
+        const size_t logFrom = logText().size();
+        eval("armed = true;");
+        const double from = processorMs();
+        play.step(1);
+        const double frozenMs = processorMs() - from;
+        eval("armed = false; frame = 0;");
+        EXPECT_LT(frozenMs, 2 * limit * 1e3 + 250.0);
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        const std::string taken = "plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out";
+        EXPECT_TRUE(consoleHas(taken)) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(count(logText(logFrom), taken), 1);
+        play.step(3);
+        EXPECT_EQ(eval("frame").asInt(), 3) << ::testing::PrintToString(consoleLines());
+    }
+}
+
+// The game's own condition does 0.6 of the limit of native work, then an honest regular expression of about 0.45 to
+// 0.9 of it: the look past the limit begins the match again once at most, it gives what it gives with no guard, and
+// the condition is neither ended nor refused.
+TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitInTheGamesConditionEndsAndNothingIsRefused) {
+    const double limit = 0.5;
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+    // (the match grown in a plugin, while not armed, as in the plugins' straddle)
+    startWith({"({ n: 12, ready: false, streak: 0, update: function () { if (this.ready) return;"
+               " var t = Date.now(), r = /^(a+)+$/.test('a'.repeat(this.n) + '!'), ms = Date.now() - t;"
+               " if (ms < 110) { ++this.n; this.streak = 0; } else if (++this.streak === 5) { this.ready = true; ++this.n; }"
+               " } })"});
+    eval("var results = [], errors = [], took = [];");
+    for (int i = 0; i < 200 && !eval("Rimo.plugins.getById(2).ready").asBool(); ++i) play.step(1);
+    ASSERT_TRUE(eval("Rimo.plugins.getById(2).ready").asBool());
+    const char* condition =
+        "globalThis.armed && (function () { try { work(300 / WORK_SCALE); var t = Date.now();"
+        " results.push(/^(a+)+$/.test('a'.repeat(Rimo.plugins.getById(2).n) + '!')); took.push(Date.now() - t); }"
+        " catch (e) { errors.push(String(e)); } return true; })()";
+    eval("armed = true;");
+    for (int i = 0; i < 3; ++i) {
+        askCondition(condition);
+        play.step(1);
+    }
+    eval("armed = false;");
+    EXPECT_EQ(eval("errors.join()").asString(), "");
+    EXPECT_EQ(eval("results.join()").asString(), "false,false,false");
+    EXPECT_EQ(stopLines(), std::vector<std::string>{});
+    EXPECT_GT(eval("Math.min.apply(null, took)").asDouble(), 0.4 * limit * 1e3) << eval("took.join()").asString();
+}
+
+// Memory one plugin grows never takes out another that is running whenever the memory is looked at: a hungry plugin's
+// short updates keep buffers while the honest plugin after it spends most of every frame (a native call, then script).
+// Fails today at scales 1 and 4 (the honest plugin is taken out): memory looks still compare owners across calls.
+TEST_F(ScriptLimitReviewTest, DISABLED_MemoryOnePluginGrowsNeverTakesOutTheOneRunningWhenItIsLooked) {
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    watchdog.setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+    // (it is the memory that stops: the time limit sees only spendProcessorMs)
+    driveProcessorClock();
+    startWith({"({ keep: [], update: function () { if (!globalThis.armed) return; var b = new ArrayBuffer(16 << 20);"
+               " new Uint8Array(b).fill(1); this.keep.push(b); } })",
+               "({ update: function () { work(20); var s = 0; for (var i = 0; i < 3e5; ++i) s += i; ++frame; } })"});
+    watchdog.setMemoryAllowance(256ll << 20);
+    const long long bound = watchdog.getMemoryBound();
+    ASSERT_GT(bound, 0);
+    eval("armed = true; frame = 0;");
+    long long peak = 0;
+    for (int i = 0; i < 60; ++i) {
+        play.step(1);
+        peak = std::max(peak, rimo::ScriptWatchdog::scriptBytes());
+    }
+    eval("armed = false;");
+    EXPECT_GE(consoleCount("ran out of memory"), 1) << ::testing::PrintToString(consoleLines());
+    EXPECT_FALSE(consoleHas("plugin 3 (")) << ::testing::PrintToString(consoleLines());
+    EXPECT_GE(eval("frame").asInt(), 59);
+    EXPECT_LT(peak, bound + (256ll << 20)) << "peak " << (peak >> 20) << " MB, bound " << (bound >> 20) << " MB";
+    watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
+}
+
+} // namespace script_limit_review_test
