@@ -590,6 +590,7 @@ void ScriptWatchdog::beginLooks(unsigned call) {
     if (_lookedCall == call) return;
     _lookedCall = call;
     _owner = Owner();
+    _memoryOwner = Owner();
     _confirming = false;
 }
 
@@ -674,8 +675,9 @@ void ScriptWatchdog::lookPastMemoryBound(JSContext* cx, int innermost) {
     beginLooks(call);
     const long long held = scriptBytes();
     if (held > getMemoryBound()) {
-        // A plugin's call found at two looks in a row (in one call or in the same place of two), the memory grown
-        // between them, is growing it; a few looks that find no such call end the call, naming nobody.
+        // A plugin's call found at two looks in a row in one call, the memory grown between them, is growing it; a few
+        // looks that find no such call end the call, naming nobody (what holds the memory is not known: the code
+        // running when it is looked at need not be what took it).
         const Owner owner = ownerNow(cx, innermost);
         if (owner.account > 0 && owner == _memoryOwner && held - _memoryHeld >= _memoryAllowance.load() / 64) {
             stop(owner.account, Stop::Memory);

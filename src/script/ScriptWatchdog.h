@@ -31,17 +31,17 @@
 // that only came after the native call returned, so the call's own code counts only when a look comes on time and
 // the checks after it, for as long as a late look may take, spend at least half of that in script; and a promise job
 // found by a look that came a few milliseconds late is nobody's. Code a stop took out, and the keeper returning from
-// it, is nobody's. The owner found at
-// two looks a limit apart is confirmed at the checks after the second (only then): a plugin's call must not return
-// meanwhile (the game's code calling a plugin's short function for ever is the game's loop), the call's own code must
-// spend at least half of them in script outside code a stop took out.
+// it, is nobody's. The owner found at two looks a limit apart is confirmed at the checks after the second (only
+// then): a plugin's call must not return meanwhile (the game's code calling a plugin's short function for ever is the
+// game's loop), the call's own code must spend at least half of them in script outside code a stop took out.
 //
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the start of the project's
 // scripts. The thread reads only the process's resident memory; when that has grown by what the scripts may still
 // take, the engine is looked into and the scripts' own memory measured (the engine's heap and what it allocated for
-// strings, array elements and buffers). Past the bound, a plugin's call found at two looks in a row, the memory grown
-// between them, is stopped and taken out; a few looks that find no such call end the call naming nobody, and the
-// bound is set an allowance above what the scripts then hold.
+// strings, array elements and buffers). Past the bound, a plugin's call found at two looks in a row in one call, the
+// memory grown between them, is stopped and taken out; a few looks that find no such call end the call naming nobody
+// (the code running when memory is looked at need not be what took it), and the bound is set an allowance above what
+// the scripts then hold.
 //
 // A stopped plugin's code is ended at every check for the rest of the call while the others' runs on (the plugins
 // updated after it miss that frame's update, and the line says so); the promise jobs queued then wait until its code

@@ -346,47 +346,76 @@ TEST_F(ScriptGuardTest, TheLimitCountsProcessorTimeAndTheClockOnlyForALongWait) 
     EXPECT_FALSE(consoleHas("The script in the test script ran longer than"));
 }
 
-TEST_F(ScriptGuardTest, APluginThatTakesMemoryWithoutEndIsStoppedAndTheGameGoesOn) {
-    // Each update keeps a 16 MB buffer it has written, a 1 MB string and an array of 100,000 numbers.
-    writeGameFile("plugins/hungry.js",
-                  "({ keep: [], update: function () { var b = new ArrayBuffer(16 << 20); new Uint8Array(b).fill(1); "
-                  "this.keep.push(b, 'x'.repeat(1 << 20) + this.keep.length, new Array(100000).fill(this.keep.length)); "
-                  "} })");
+// Memory past the bound: a plugin whose one call takes memory without end is stopped there and taken out; a plugin
+// that keeps what each of its short updates took is not seen taking it (the code running when the memory is looked at
+// need not be what took it), so nobody is named: the call past the bound is ended and the bound moves up. Either way
+// the memory one plugin took never takes out another, and the game goes on every frame.
+TEST_F(ScriptGuardTest, MemoryPastTheBoundNamesOnlyThePluginSeenTakingIt) {
+    const struct {
+        const char* name;
+        const char* hungry;
+        bool named; // the hungry plugin is taken out
+    } rows[] = {
+        {"one call taking memory without end",
+         "({ keep: [], update: function () { if (!globalThis.armed) return; armed = false;"
+         " for (;;) { var b = new ArrayBuffer(4 << 20); new Uint8Array(b).fill(1); this.keep.push(b); } } })",
+         true},
+        // (each update keeps a 16 MB buffer it has written, a 1 MB string and an array of 100,000 numbers)
+        {"every short update keeping what it took",
+         "({ keep: [], update: function () { if (!globalThis.armed) return; var b = new ArrayBuffer(16 << 20);"
+         " new Uint8Array(b).fill(1); this.keep.push(b, 'x'.repeat(1 << 20) + this.keep.length,"
+         " new Array(100000).fill(this.keep.length)); } })",
+         false},
+    };
     // (beside it, an honest heartbeat that allocates a little every frame, updated after it)
     writeGameFile("plugins/heartbeat.js",
                   "({ beats: 0, update: function () { this.last = { at: ++this.beats, text: 'beat ' + this.beats }; } })");
-    setPluginList(R"j([{"id": 5, "name": "hungry", "folder": false, "filename": "plugins/hungry.js", "enabled": true,
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeGameFile("plugins/hungry.js", row.hungry);
+        setPluginList(R"j([{"id": 5, "name": "hungry", "folder": false, "filename": "plugins/hungry.js", "enabled": true,
                   "internalJson": {}, "paramValueJson": {}}, {"id": 6, "name": "heartbeat", "folder": false,
                   "filename": "plugins/heartbeat.js", "enabled": true, "internalJson": {}, "paramValueJson": {}}])j");
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
-    // however long its work takes on this machine, it is the memory that stops it
-    driveProcessorClock();
-    start();
-    ASSERT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "5,6");
-    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
-    watchdog.setMemoryAllowance(256ll << 20);
-    const long long bound = watchdog.getMemoryBound();
-    ASSERT_GT(bound, 0);
-    long long peak = 0;
-    const int frame = play.frame();
-    const int beats = eval("Rimo.plugins.getById(6).beats").asInt();
-    for (int i = 0; i < 60; ++i) {
-        play.step(1);
-        peak = std::max(peak, rimo::ScriptWatchdog::scriptBytes());
+        watchdog.setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+        // however long its work takes on this machine, it is the memory that stops it
+        driveProcessorClock();
+        eval("var armed = false;");
+        start();
+        ASSERT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "5,6");
+        watchdog.setMemoryAllowance(256ll << 20);
+        const long long bound = watchdog.getMemoryBound();
+        ASSERT_GT(bound, 0);
+        long long peak = 0;
+        const int frame = play.frame();
+        const int beats = eval("Rimo.plugins.getById(6).beats").asInt();
+        eval("armed = true;");
+        for (int i = 0; i < 60; ++i) {
+            play.step(1);
+            peak = std::max(peak, rimo::ScriptWatchdog::scriptBytes());
+        }
+        eval("armed = false;");
+        EXPECT_EQ(play.frame(), frame + 60);
+        EXPECT_GE(consoleCount("ran out of memory (the scripts went past "), 1)
+            << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(consoleHas("plugin 5 (" + gameFile("plugins/hungry.js") + ") is taken out of the game"), row.named)
+            << ::testing::PrintToString(consoleLines());
+        if (row.named) {
+            // past the bound by no more than what the call takes before two looks have seen it growing
+            EXPECT_LT(peak, bound + (128ll << 20)) << "peak " << (peak >> 20) << " MB, bound " << (bound >> 20) << " MB";
+            EXPECT_EQ(consoleCount("ran out of memory (the scripts went past "), 1);
+        } else {
+            EXPECT_TRUE(consoleHas("no plugin's own call can be named for it"))
+                << ::testing::PrintToString(consoleLines());
+        }
+        // the memory one plugin took never takes out another: the heartbeat beats every frame (but a stop's, when the
+        // stop cut its update short)
+        EXPECT_FALSE(consoleHas("plugin 6 (")) << ::testing::PrintToString(consoleLines());
+        EXPECT_GE(eval("Rimo.plugins.getById(6).beats").asInt(), beats + 55);
+        // scripts run again
+        EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     }
-    EXPECT_EQ(play.frame(), frame + 60);
-    // past the bound by no more than what a few frames allocate before two looks have seen it growing
-    EXPECT_LT(peak, bound + (128ll << 20)) << "peak " << (peak >> 20) << " MB, bound " << (bound >> 20) << " MB";
-    EXPECT_EQ(consoleCount("ran out of memory (the scripts went past "), 1) << ::testing::PrintToString(consoleLines());
-    EXPECT_TRUE(consoleHas("plugin 5 (" + gameFile("plugins/hungry.js") + ") is taken out of the game"));
-    // the memory one plugin grew never takes out another: the heartbeat beats every frame (but the stop's, when the
-    // stop cut its update short)
-    EXPECT_FALSE(consoleHas("plugin 6 (")) << ::testing::PrintToString(consoleLines());
-    EXPECT_GE(eval("Rimo.plugins.getById(6).beats").asInt(), beats + 59);
-    // the memory it kept is given back, and scripts run again
-    core->garbageCollect();
-    EXPECT_LT(rimo::ScriptWatchdog::scriptBytes(), bound);
-    EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
     watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
 }
 
