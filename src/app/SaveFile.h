@@ -158,7 +158,7 @@ void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWrite
 void leaveOutShotsInFlight(Scene* scene, data::JsonValue& playData);
 // With the objects' target: the take-over records, then the created objects of every scene layer that
 // nothing carries, with the scene's target alone those that play a player: each once, a player's first onto
-// an object that plays the player now, of its type, else onto a placed object of its type and part, else made
+// an object that plays the player now, of its type, placed by a start point or of the record's part, else onto a placed object of its type and part, else made
 // anew; an object a start point placed that no record took is removed. With the scene's: the player-group
 // records, made only when the scene's layers hold no player-group object but the players' (test-play-only
 // types and records whose layer the scene lacks are skipped). Then, with the objects' target, the carried

@@ -3,7 +3,8 @@
 //
 // Every record the file holds goes back once, onto an object of its own, by one rule: a record whose object
 // plays a player (object variable 13, 1 to 4) goes first onto an object that plays that player now when that
-// is of its type (whatever start point the stage's draw gave it); then each record goes onto the first placed
+// is of its type and a start point placed it (whatever start point the stage's draw gave it) or it stands for
+// the record's own part; then each record goes onto the first placed
 // object of its type in its layer that no earlier record took (a placed object of part 0 takes a record of
 // any part); a record that finds none is made anew when its type is among the objects that were not to
 // reappear or its part has not been made yet, and the records left are made anew after all layers. A record
@@ -36,7 +37,8 @@
 // was loaded.
 //
 // Records are read as the writer writes them; a record whose members are missing or of another kind reads
-// them as 0 (and an object type that does not exist, or a layer the scene lacks, restores nothing). A file
+// them as 0 (and an object type that does not exist, or a layer the scene lacks, restores nothing, said in a
+// line of the action log; so is a player number that is no player's, whose object then plays none). A file
 // is not trusted for its size: a layer takes no more records than the objects it can hold, and the rest
 // are reported in one line; a saved instance id above kMaxSavedInstanceId leaves the scene's ids alone, and
 // one that names no int (a type's single instance too) is read as no id, with one line for the record.
@@ -141,14 +143,20 @@ rimo::data::ScenePartObjectData* scenePartOf(int sceneId, unsigned int partId) {
 
 constexpr int kPlayers = 4;
 
-// The player a record's object plays (object variable 13 of its play data), 1 to 4; 0 when none.
-int playerOf(const JsonReader& record) {
+// The player a record's object plays (object variable 13 of its play data, truncated as the game reads it), 1
+// to 4; 0 when none. noPlayer receives true when the record holds a number that is no player's (below 0, above
+// 4, or no int at all), read as none.
+int playerOf(const JsonReader& record, bool* noPlayer = nullptr, double* number = nullptr) {
     const JsonReader variables = record["playData"]["variableList"];
     for (size_t i = 0; i < variables.size(); ++i) {
         if (variables.at(i).readInt("id") != rimo::data::PlayerIDId) continue;
+        const double value = variables.at(i).readDouble("value");
         int player = 0;
-        if (!rimo::wholeIntFromValue(variables.at(i).readDouble("value"), player)) return 0;
-        return player >= 1 && player <= kPlayers ? player : 0;
+        const bool whole = rimo::wholeIntFromValue(value, player);
+        const bool inRange = whole && player >= 0 && player <= kPlayers;
+        if (noPlayer) *noPlayer = !inRange;
+        if (number) *number = value;
+        return inRange ? player : 0;
     }
     return 0;
 }
@@ -533,6 +541,54 @@ bool carriedRecord(const JsonReader& record) {
     return namesItsBase(record) && baseOf(record) > 0;
 }
 
+// The records of a load that name what the game lacks (an object type the project lacks, a layer the scene
+// lacks) and are left out, and those whose player number is no player's and that play none: said in the action
+// log once the load is over, a line for each type, layer and number, at most kMaxLines of each kind and one for
+// the rest, so that a long hand-made file does not flood the log.
+class UnplacedRecords {
+public:
+    void noType(int typeId) { ++_types[typeId]; }
+    void noLayer(int layerId) { ++_layers[layerId]; }
+    void noPlayer(int typeId, double number) { ++_players[{typeId, number}]; }
+
+    void report(const Scene* scene) const {
+        const int sceneId = scene->getSceneData() ? scene->getSceneData()->getId() : -1;
+        say(_types, [](const int& type, size_t n) {
+            GameManager::actionLog(true, "The save file holds %zu records of object type %d, which the project "
+                                   "lacks: they are left out.", n, type);
+        }, "object types the project lacks, left out");
+        say(_layers, [sceneId](const int& layer, size_t n) {
+            GameManager::actionLog(true, "The save file holds %zu records in layer %d, which scene %d lacks: they "
+                                   "are left out.", n, layer, sceneId);
+        }, "layers the scene lacks, left out");
+        say(_players, [](const std::pair<int, double>& key, size_t n) {
+            GameManager::actionLog(true, "The save file holds %zu records of object type %d with the player number "
+                                   "%g, which is no player's (0 to 4): their objects play no player.",
+                                   n, key.first, key.second);
+        }, "player numbers that are no player's, whose objects play no player");
+    }
+
+private:
+    static constexpr size_t kMaxLines = 8;
+    template <typename Key, typename Line>
+    static void say(const std::map<Key, size_t>& counts, Line line, const char* rest) {
+        size_t lines = 0, more = 0;
+        for (const auto& entry : counts) {
+            if (lines < kMaxLines) {
+                line(entry.first, entry.second);
+                ++lines;
+            } else {
+                more += entry.second;
+            }
+        }
+        if (more > 0) GameManager::actionLog(true, "The save file holds %zu more records of %s.", more, rest);
+    }
+
+    std::map<int, size_t> _types;
+    std::map<int, size_t> _layers;
+    std::map<std::pair<int, double>, size_t> _players;
+};
+
 // Putting a file's objects back into a scene, in the steps restoreSavedObjects names. Every object a record
 // restores or makes is kept under the instance id its record holds: a carried record finds its base there.
 //
@@ -597,7 +653,10 @@ public:
         const JsonReader objects = root["initObjDataList"];
         for (size_t i = 0; i < objects.size(); ++i) {
             const JsonReader record = objects.at(i);
-            const int player = playerOf(record);
+            bool noPlayer = false;
+            double number = 0.0;
+            const int player = playerOf(record, &noPlayer, &number);
+            if (noPlayer) _unplaced.noPlayer(record.readInt("id"), number);
             listed.insert(player);
             if (player == 0 && !targets.objects) continue;
             hold(record, player);
@@ -620,9 +679,12 @@ public:
         }
     }
 
-    // A player's record goes first onto an object that plays that player now, of the record's type (whatever
-    // start point the stage's draw gave it), each object once: the objects of each player and type in the
-    // scene's order, for the player's records in the file's.
+    // A player's record goes first onto an object that plays that player now, of the record's type, each object
+    // once: the objects of each player and type in the scene's order, for the player's records in the file's.
+    // Such an object takes it when a start point placed it (whatever start point the stage's draw gave it) or
+    // it stands for the record's own part; any other (a placed object of another part, one the game made) is
+    // left to the placed objects' rule, so that a placed object handed a player's number gets its own part's
+    // record back while another of its type plays the player now.
     void players() {
         std::map<std::pair<int, int>, std::deque<RefPtr<Object>>> playing;
         Ref* item = nullptr;
@@ -634,9 +696,16 @@ public:
         }
         for (Saved& saved : _saved) {
             const auto found = saved.player != 0 ? playing.find({saved.player, saved.typeId}) : playing.end();
-            if (found == playing.end() || found->second.empty()) continue;
-            restore(found->second.front().get(), saved.record, saved.typeId);
-            found->second.pop_front();
+            if (found == playing.end()) continue;
+            const unsigned int partId = saved.record.readUint("scenePartsId");
+            std::deque<RefPtr<Object>>& objects = found->second;
+            const auto takes = std::find_if(objects.begin(), objects.end(), [partId](const RefPtr<Object>& o) {
+                const data::ScenePartObjectData* part = o->getScenePartObjectData();
+                return (part && part->isStartPointObject()) || o->getScenePartsId() == partId;
+            });
+            if (takes == objects.end()) continue;
+            restore(takes->get(), saved.record, saved.typeId);
+            objects.erase(takes);
             saved.done = true;
         }
     }
@@ -645,6 +714,10 @@ public:
     // record took yet (one of part 0 takes a record of any part), or made anew.
     void layers() {
         std::vector<Saved> remembered;
+        for (const Saved& saved : _saved) {
+            const int layerId = saved.record.readInt("layerId");
+            if (!saved.done && !_scene->getSceneLayer(layerId)) _unplaced.noLayer(layerId);
+        }
         for (SceneLayer* layer : sceneLayers(_scene)) {
             std::vector<Object*>& matched = _matchedIn[layer];
             // Taken before any record is restored: restoring can move objects to other layers.
@@ -718,8 +791,11 @@ public:
         for (auto member = players.MemberBegin(); member != players.MemberEnd(); ++member) {
             const JsonReader record(member->value);
             if (playerOf(record) != 0) continue;
-            if (SceneLayer* layer = _scene->getSceneLayer(record.readInt("layerId")))
+            const int layerId = record.readInt("layerId");
+            if (SceneLayer* layer = _scene->getSceneLayer(layerId))
                 make(layer, Saved{record, record.readInt("objectId"), 0, true});
+            else
+                _unplaced.noLayer(layerId);
         }
     }
 
@@ -762,6 +838,7 @@ public:
     void report() const {
         reportLeftOut(_scene, _leftOutObjects, "object records");
         reportLeftOut(_scene, _leftOutPlayers, "player records");
+        _unplaced.report(_scene);
     }
 
     // Players 1 to 4 (common variables 14 to 17) name the objects that play them: the one the file's first
@@ -812,10 +889,12 @@ private:
     // Made anew in the layer, with the record's instance id unless an earlier record's object holds it; a
     // record of the player group is not when its type is test-play only.
     Object* make(SceneLayer* layer, const Saved& saved) {
-        if (saved.ofGroup) {
-            data::ObjectData* type = project()->getObjectData(saved.typeId);
-            if (!type || type->getTestplayOnly()) return nullptr;
+        data::ObjectData* type = project()->getObjectData(saved.typeId);
+        if (!type) {
+            _unplaced.noType(saved.typeId);
+            return nullptr;
         }
+        if (saved.ofGroup && type->getTestplayOnly()) return nullptr;
         Object* made = createObject(_scene, layer, saved.record, saved.typeId,
                                     saved.ofGroup ? _leftOutPlayers : _leftOutObjects, _starts);
         if (!made) return nullptr;
@@ -827,7 +906,11 @@ private:
     }
 
     void makeFree(const Saved& saved) {
-        if (SceneLayer* layer = _scene->getSceneLayer(saved.record.readInt("layerId"))) make(layer, saved);
+        const int layerId = saved.record.readInt("layerId");
+        if (SceneLayer* layer = _scene->getSceneLayer(layerId))
+            make(layer, saved);
+        else
+            _unplaced.noLayer(layerId);
     }
     void makeFree(const JsonReader& record) {
         makeFree(Saved{record, record.readInt("id"), 0, false});
@@ -998,6 +1081,7 @@ private:
     std::set<Object*> _ofPlayers;
     size_t _leftOutObjects = 0;
     size_t _leftOutPlayers = 0;
+    UnplacedRecords _unplaced;
 };
 
 // The lowest of ids; 0 when there is none.

@@ -66,6 +66,18 @@ protected:
         ASSERT_EQ(dynamic_cast<GameScene*>(manager()->getCurrentLayer())->getMoveState(), 0);
         play->step(1);
     }
+    // On the stage made afresh, writes a copy of saved as edit changes it to the slot and loads it.
+    void loadEdited(const JsonDocument& saved, int sceneId, int slot, const std::function<void(JsonDocument&)>& edit,
+                    int bits) {
+        manager()->startScene(sceneId);
+        play->step(3);
+        setSlot(slot);
+        JsonDocument file;
+        file.CopyFrom(saved, file.GetAllocator());
+        edit(file);
+        write(file);
+        ASSERT_NO_FATAL_FAILURE(load(bits));
+    }
     // A record's instance id, in its member and in its play data.
     static void giveId(JsonValue& record, int id) {
         record["instanceId"].SetInt(id);
@@ -85,6 +97,13 @@ protected:
             ++held[object->getInstanceId()];
         }
         for (const auto& id : held) EXPECT_EQ(id.second, 1) << "instance id " << id.first << " held more than once";
+    }
+    // The file's last record of the type in the objects' list; null when it has none.
+    static const JsonValue* lastRecordOf(const JsonDocument& file, int typeId) {
+        const JsonValue* found = nullptr;
+        for (const auto& record : file["initObjDataList"].GetArray())
+            if (record["id"].GetInt() == typeId) found = &record;
+        return found;
     }
     std::vector<rimo::Object*> ofType(int typeId) const {
         std::vector<rimo::Object*> out;
@@ -539,14 +558,7 @@ TEST_F(SaveLoadIds, AHandMadePlayerRecordLeavesOneObjectPlayingThePlayer) {
     for (const Case& c : cases) {
         for (const int bits : {15, 7, 11}) {
             SCOPED_TRACE(std::string(c.what) + ", load bits " + std::to_string(bits));
-            manager()->startScene(kStageB);
-            play->step(3);
-            setSlot(5);
-            JsonDocument file;
-            file.CopyFrom(saved, file.GetAllocator());
-            c.edit(file);
-            write(file);
-            ASSERT_NO_FATAL_FAILURE(load(bits));
+            ASSERT_NO_FATAL_FAILURE(loadEdited(saved, kStageB, 5, c.edit, bits));
             const std::vector<rimo::Object*> players = playersOf(1);
             EXPECT_EQ(players.size(), c.players);
             for (rimo::Object* player : players) {
@@ -561,6 +573,141 @@ TEST_F(SaveLoadIds, AHandMadePlayerRecordLeavesOneObjectPlayingThePlayer) {
                                     [named](rimo::Object* o) { return o->getInstanceId() == named; }))
                 << named;
             expectIdsOfTheirOwn();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- a placed object that played a player
+
+// Stage B of a one-player game saved once its placed beast was handed player 1, then loaded in place onto a
+// stage B made afresh, where the game has made a second beast and handed player 1 to it. The placed beast takes
+// its own record back (its part's, as a load in place gives every placed object its record), not the beast
+// that plays player 1 now: every record's instance id names one object, the placed beast holds its saved id and
+// place, and one beast stands for the placed part.
+TEST_F(SaveLoadIds, APlacedObjectTakesItsOwnRecordWhileAnotherOfItsTypePlaysThePlayer) {
+    constexpr int kStageB = 2, kBeastType = 3;
+    constexpr unsigned int kBeastPart = 3;
+    for (const int bits : {11, 8}) {
+        SCOPED_TRACE("load bits " + std::to_string(bits));
+        ASSERT_NE(startFixture("save-players-placed", kStageB, 2), nullptr);
+        play->step(3);
+        ASSERT_EQ(ofType(kBeastType).size(), 1u);
+        ofType(kBeastType)[0]->getPlayObjectData()->setPlayerId(1);
+        play->step(2);
+        setSlot(9);
+        JsonDocument file;
+        ASSERT_NO_FATAL_FAILURE(save(file));
+        const JsonValue* beastRecord = lastRecordOf(file, kBeastType);
+        ASSERT_NE(beastRecord, nullptr);
+        ASSERT_EQ((*beastRecord)["scenePartsId"].GetUint(), kBeastPart);
+
+        manager()->startScene(kStageB);
+        play->step(3);
+        ASSERT_EQ(ofType(kBeastType).size(), 1u);
+        cocos2d::RefPtr<rimo::Object> placed(ofType(kBeastType)[0]);
+        ASSERT_EQ(placed->getPlayerId(), 0);
+        ASSERT_EQ(playersOf(1).size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(runCommand<rimo::data::ObjectCommandObjectCreateData>(
+            playersOf(1)[0], R"({"id": 1, "commandType": 2, "ignored": false, "instanceConfigurable": false, )"
+                             R"("objectCreate": {"objectId": 3, "createPosition": 0, "adjustX": -80, )"
+                             R"("probability": 100}})"));
+        ASSERT_EQ(ofType(kBeastType).size(), 2u);
+        for (rimo::Object* beast : ofType(kBeastType))
+            if (beast != placed.get()) beast->getPlayObjectData()->setPlayerId(1);
+        setSlot(9);
+        ASSERT_NO_FATAL_FAILURE(load(bits));
+
+        EXPECT_EQ(placed->getInstanceId(), (*beastRecord)["instanceId"].GetInt());
+        EXPECT_EQ(play->position(placed.get()), cocos2d::Vec2(static_cast<float>((*beastRecord)["px"].GetDouble()),
+                                                              static_cast<float>((*beastRecord)["py"].GetDouble())));
+        EXPECT_EQ(placed->getPlayerId(), 1);
+        int ofPart = 0;
+        for (rimo::Object* beast : ofType(kBeastType)) ofPart += beast->getScenePartsId() == kBeastPart ? 1 : 0;
+        EXPECT_EQ(ofPart, 1) << "beasts standing for the placed part";
+        expectIdsOfTheirOwn();
+        // Every record of the file is in a save right after (the game's own beast besides).
+        JsonDocument again;
+        ASSERT_NO_FATAL_FAILURE(save(again));
+        using namespace saved_record_texts;
+        const std::vector<std::string> before = recordTexts(file["initObjDataList"]);
+        const std::vector<std::string> after = recordTexts(again["initObjDataList"]);
+        for (const std::string& line : before)
+            EXPECT_TRUE(std::binary_search(after.begin(), after.end(), line)) << "not saved again: " << line;
+    }
+}
+
+// ---------------------------------------------------------------- hand-made records the load cannot take
+
+// A save of stage B of the placed beast's game, a record rewritten as a hand-made file might have it. Every load
+// (made again with the objects or the players alone, in place) ends with every id once, the other records back
+// once, variable 14 naming an object that plays player 1 or -1 where none does, and one line in the action log
+// saying what the load made of the record: one it cannot put back (a type the project lacks, a layer the stage
+// lacks, no type or layer at all) is named, and so is a player number that is no player's (1 to 4).
+TEST_F(SaveLoadIds, AHandMadeRecordTheLoadCannotTakeIsNamed) {
+    constexpr int kStageB = 2, kFirst = 1, kBeastType = 3;
+    TempFolder work("save-load-ids-hand-made");
+    play = std::make_unique<rimo::test::PlayHarness>(work.path());
+    ASSERT_TRUE(play->load(fixture("save-players-placed"), 1)) << play->error();
+    ASSERT_TRUE(play->start(kStageB)) << play->error();
+    play->step(3);
+    setSlot(5);
+    JsonDocument saved;
+    ASSERT_NO_FATAL_FAILURE(save(saved));
+    auto eachOf = [](JsonDocument& file, int typeId, const std::function<void(JsonValue&)>& edit) {
+        for (auto& record : file["initObjDataList"].GetArray())
+            if (record["id"].GetInt() == typeId) edit(record);
+        for (auto& member : file["playerDataList"].GetObject())
+            if (member.value["objectId"].GetInt() == typeId) edit(member.value);
+    };
+    auto playerNumber = [](double number) {
+        return [number](JsonValue& record) {
+            for (auto& variable : record["playData"]["variableList"].GetArray())
+                if (variable["id"].GetInt() == rimo::data::PlayerIDId) variable["value"].SetDouble(number);
+        };
+    };
+    struct Case {
+        const char* what;
+        int typeId; // the records rewritten
+        std::function<void(JsonValue&)> edit;
+        const char* logged;
+        size_t firsts, beasts; // objects of each type after the load
+    };
+    const Case cases[] = {
+        {"the beast of a type the project lacks", kBeastType,
+         [](JsonValue& r) { (r.HasMember("id") ? r["id"] : r["objectId"]).SetInt(77); }, "object type 77", 1, 1},
+        {"the beast in a layer the stage lacks", kBeastType, [](JsonValue& r) { r["layerId"].SetInt(5); },
+         "layer 5", 1, 1},
+        {"the beast without its layer", kBeastType, [](JsonValue& r) { r.RemoveMember("layerId"); }, "layer 0", 1,
+         1},
+        {"the beast without its type", kBeastType,
+         [](JsonValue& r) { r.HasMember("id") ? r.RemoveMember("id") : r.RemoveMember("objectId"); },
+         "object type 0", 1, 1},
+        {"the player as player 5", kFirst, playerNumber(5), "player number 5", 1, 1},
+        {"the player as player -1", kFirst, playerNumber(-1), "player number -1", 1, 1},
+        {"the player as player 1e300", kFirst, playerNumber(1e300), "player number 1e+300", 1, 1},
+    };
+    for (const Case& c : cases) {
+        for (const int bits : {15, 7, 11}) {
+            SCOPED_TRACE(std::string(c.what) + ", load bits " + std::to_string(bits));
+            const size_t logged = TempFolder::read(work / "action_log.txt").size();
+            ASSERT_NO_FATAL_FAILURE(loadEdited(
+                saved, kStageB, 5, [&](JsonDocument& file) { eachOf(file, c.typeId, c.edit); }, bits));
+            EXPECT_EQ(ofType(kFirst).size(), c.firsts);
+            EXPECT_EQ(ofType(kBeastType).size(), c.beasts);
+            expectIdsOfTheirOwn();
+            const double named = play_common(PlayData::_1PInstanceId);
+            const std::vector<rimo::Object*> players = playersOf(1);
+            if (players.empty()) {
+                EXPECT_EQ(named, -1.0);
+            } else {
+                EXPECT_TRUE(std::any_of(players.begin(), players.end(),
+                                        [named](rimo::Object* o) { return o->getInstanceId() == named; }))
+                    << named;
+            }
+            // A load that takes no record of the kind rewritten says nothing of it.
+            const bool taken = (bits & 8) || c.typeId == kFirst;
+            const std::string log = TempFolder::read(work / "action_log.txt").substr(logged);
+            EXPECT_EQ(log.find(c.logged) != std::string::npos, taken) << log;
         }
     }
 }
@@ -694,9 +841,7 @@ TEST_F(SaveLoadIds, ACarriedRecordWhoseCarrierIsNotThereComesBackFree) {
     setSlot(7);
     JsonDocument saved;
     ASSERT_NO_FATAL_FAILURE(save(saved));
-    const JsonValue* lampRecord = nullptr;
-    for (const auto& record : saved["initObjDataList"].GetArray())
-        if (record["id"].GetInt() == kLamp) lampRecord = &record;
+    const JsonValue* lampRecord = lastRecordOf(saved, kLamp);
     ASSERT_NE(lampRecord, nullptr);
     ASSERT_EQ((*lampRecord)["connectBaseInstanceId"].GetInt(), carrierId);
 
