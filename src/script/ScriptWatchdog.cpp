@@ -210,12 +210,15 @@ void ScriptWatchdog::setMemoryTrigger(long long scriptsNow) {
 }
 
 void ScriptWatchdog::setMemoryBaseline() {
+    // (what the process holds free is given back first: the resident memory the trigger counts from is memory in use)
+    returnFreeMemory();
     const long long now = scriptBytes();
     _memoryBound = now > 0 ? now + _memoryAllowance.load() : 0;
     setMemoryTrigger(now);
 }
 
 void ScriptWatchdog::setMemoryAllowance(long long bytes) {
+    returnFreeMemory();
     const long long now = scriptBytes();
     _memoryAllowance = bytes > 0 ? bytes : kDefaultMemoryAllowance;
     _memoryBound = now > 0 ? now + _memoryAllowance.load() : 0;

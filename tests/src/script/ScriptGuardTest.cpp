@@ -383,6 +383,7 @@ TEST_F(ScriptGuardTest, MemoryPastTheBoundNamesOnlyThePluginSeenTakingIt) {
         eval("var armed = false;");
         start();
         ASSERT_EQ(eval("Rimo.plugins.list.map(function (p) { return p.id; }).join()").asString(), "5,6");
+        core->garbageCollect();
         watchdog.setMemoryAllowance(256ll << 20);
         const long long bound = watchdog.getMemoryBound();
         ASSERT_GT(bound, 0);

@@ -67,6 +67,7 @@ protected:
         JSAutoRealm realm(cx, global);
         ASSERT_TRUE(JS_DefineFunction(cx, global, "work", &ScriptPlayFixture::work, 1, 0));
         ASSERT_TRUE(JS_DefineFunction(cx, global, "pause", &ScriptPlayFixture::pause, 1, 0));
+        ASSERT_TRUE(JS_DefineFunction(cx, global, "processorMs", &ScriptPlayFixture::scriptProcessorMs, 0, 0));
         ASSERT_TRUE(JS_DefineProperty(cx, global, "WORK_SCALE", workScale(), JSPROP_ENUMERATE));
     }
     static double threadMs() {
@@ -79,6 +80,13 @@ protected:
         while (threadMs() - from < ms) {
         }
         args.rval().setDouble(ms);
+        return true;
+    }
+    // The global function processorMs(): the main thread's processor time, in milliseconds (what a script's own work
+    // takes, however busy the machine).
+    static bool scriptProcessorMs(JSContext*, unsigned argc, JS::Value* vp) {
+        JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+        args.rval().setDouble(threadMs());
         return true;
     }
     // The global function pause(ms): a native function blocked for ms milliseconds on the clock (times the run's
