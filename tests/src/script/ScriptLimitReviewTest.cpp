@@ -287,19 +287,19 @@ TEST_F(ScriptLimitReviewTest, ALibrarysHelperThatAHangingPluginCallsIsNeverNamed
     }
 }
 
-// Two honest plugins each within the limit make one call past it: 0.6 of the limit of native work, then a regular
-// expression of about 0.45 to 0.9 of it. The look past the limit begins the match again once at most; it ends, gives
+// Two honest plugins each within the limit make one call past it: 0.7 of the limit of native work, then a regular
+// expression of about 0.32 to 0.64 of it. The look past the limit begins the match again once at most; it ends, gives
 // what it gives with no guard, and nobody is named.
 TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitEndsAndNobodyIsNamed) {
     const double limit = 0.5;
     rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
-    // (the match doubles with each letter: grown, while not armed, until it takes 0.22 of the limit five frames in a
+    // (the match doubles with each letter: grown, while not armed, until it takes 0.16 of the limit five frames in a
     // row, the engine's compiled match by then, then one letter more)
-    startWith({"({ update: function () { if (globalThis.armed) work(300 / WORK_SCALE); } })",
+    startWith({"({ update: function () { if (globalThis.armed) work(350 / WORK_SCALE); } })",
                "({ n: 12, ready: false, streak: 0, update: function () { if (this.ready && !globalThis.armed) return;"
                " var t = processorMs(), r = /^(a+)+$/.test('a'.repeat(this.n) + '!'), ms = processorMs() - t;"
                " if (globalThis.armed) { results.push(r); took.push(ms); return; }"
-               " if (ms < 110) { ++this.n; this.streak = 0; } else if (++this.streak === 5) { this.ready = true; ++this.n; }"
+               " if (ms < 80) { ++this.n; this.streak = 0; } else if (++this.streak === 5) { this.ready = true; ++this.n; }"
                " } })"});
     eval("var results = [], took = [];");
     for (int i = 0; i < 200 && !eval("Rimo.plugins.getById(3).ready").asBool(); ++i) play.step(1);
@@ -311,7 +311,7 @@ TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitEndsAndNobodyIsNamed) {
     EXPECT_EQ(stopLines(), std::vector<std::string>{});
     EXPECT_FALSE(consoleHas("plugin 3 (")) << ::testing::PrintToString(consoleLines());
     // (it did straddle the limit: the native work and the match together passed it)
-    EXPECT_GT(eval("Math.min.apply(null, took)").asDouble(), 0.4 * limit * 1e3) << eval("took.join()").asString();
+    EXPECT_GT(eval("Math.min.apply(null, took)").asDouble(), 0.3 * limit * 1e3) << eval("took.join()").asString();
 }
 
 // No frame passes the backstop, two and a half times the limit, whatever the plugins do: sixty plugins of a tenth of
