@@ -19,6 +19,14 @@
 
 namespace script_limit_review_test {
 
+// What a stop's own work may add to a frame (the collection of what the script held, above all): a quarter second,
+// and a second in the address-checking build, whose collections are slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kStopWorkMs = 1000.0;
+#else
+constexpr double kStopWorkMs = 250.0;
+#endif
+
 std::string record(int id, const std::string& file) {
     return "{\"id\": " + std::to_string(id) + ", \"name\": \"p" + std::to_string(id) +
            "\", \"folder\": false, \"filename\": \"" + file +
@@ -351,7 +359,8 @@ TEST_F(ScriptLimitReviewTest, NoFramePassesTheBackstop) {
         }
         eval("armed = false;");
         // (the backstop, the native call running then, and the stop's own work)
-        EXPECT_LT(longestMs, 2.5 * limit * 1e3 + row.nativeMs + 300.0) << ::testing::PrintToString(consoleLines());
+        EXPECT_LT(longestMs, 2.5 * limit * 1e3 + row.nativeMs + kStopWorkMs + 50.0)
+            << ::testing::PrintToString(consoleLines());
         EXPECT_GE(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
         const int before = counted();
@@ -502,7 +511,7 @@ TEST_F(ScriptLimitReviewTest, TheGamesLoopOverAnHonestPluginsShortFunctionNamesN
         play.step(1);
         const double frozenMs = processorMs() - from;
         eval("armed = false; frame = 0;");
-        EXPECT_LT(frozenMs, 2.5 * limit * 1e3 + 300.0);
+        EXPECT_LT(frozenMs, 2.5 * limit * 1e3 + kStopWorkMs + 50.0);
         EXPECT_FALSE(consoleHas("plugin 2 (")) << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(count(logText(logFrom), "and was stopped"), 1) << logText(logFrom);
@@ -543,7 +552,7 @@ TEST_F(ScriptLimitReviewTest, AHangingPluginInOtherFormsIsStoppedAloneWithItsLin
         play.step(1);
         const double frozenMs = processorMs() - from;
         eval("armed = false; frame = 0;");
-        EXPECT_LT(frozenMs, 2 * limit * 1e3 + 250.0);
+        EXPECT_LT(frozenMs, 2 * limit * 1e3 + kStopWorkMs);
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         const std::string taken = "plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out";
         EXPECT_TRUE(consoleHas(taken)) << ::testing::PrintToString(consoleLines());
