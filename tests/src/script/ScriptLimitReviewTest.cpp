@@ -389,12 +389,13 @@ TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndT
         << ::testing::PrintToString(consoleLines());
     eval("jobs = 0;");
     int frames = 0;
-    while (frames < 30 && eval("jobs").asInt() == 0) {
+    while (frames < 120 && eval("jobs").asInt() == 0) {
         play.step(1);
         ++frames;
     }
-    // (behind what the taken-out plugin left queued, which runs an eighth of the limit a frame)
-    EXPECT_LT(frames, 30) << "frames until the honest plugin's job ran again";
+    // (behind what the taken-out plugin left queued, which runs an eighth of the limit a frame: about fifteen frames
+    // here, more where each of those jobs costs more, as in the address-checking build)
+    EXPECT_LT(frames, 120) << "frames until the honest plugin's job ran again";
     ::testing::Test::RecordProperty("framesUntilTheOthersJobRanAgain", frames);
     // (every frame after runs its job)
     const int jobs = eval("jobs").asInt();
