@@ -307,7 +307,8 @@ TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitEndsAndNobodyIsNamed) {
                "({ n: 12, ready: false, streak: 0, update: function () { if (this.ready && !globalThis.armed) return;"
                " var t = processorMs(), r = /^(a+)+$/.test('a'.repeat(this.n) + '!'), ms = processorMs() - t;"
                " if (globalThis.armed) { results.push(r); took.push(ms); return; }"
-               " if (ms < 80) { ++this.n; this.streak = 0; } else if (++this.streak === 5) { this.ready = true; ++this.n; }"
+               " if (ms < 80) { ++this.n; this.streak = 0; }"
+               " else if (++this.streak === 5) { this.ready = true; ++this.n; }"
                " } })"});
     eval("var results = [], took = [];");
     for (int i = 0; i < 200 && !eval("Rimo.plugins.getById(3).ready").asBool(); ++i) play.step(1);
@@ -418,7 +419,8 @@ TEST_F(ScriptLimitReviewTest, AnEndlessLoopCallingATakenOutPluginsFunctionIsEnde
         {"in a plugin", "({ update: function () { if (globalThis.looping) for (;;) deadFunction(); } })", nullptr,
          nullptr},
         {"in the manager's list", "({})",
-         "Rimo.plugins.list.push({ id: 99, update: function () { if (globalThis.looping) for (;;) deadFunction(); } });",
+         "Rimo.plugins.list.push({ id: 99, update: function () {"
+         " if (globalThis.looping) for (;;) deadFunction(); } });",
          nullptr},
         {"behind the game's condition", "({})", nullptr,
          "globalThis.looping && (function () { for (;;) deadFunction(); })()"},
@@ -573,7 +575,8 @@ TEST_F(ScriptLimitReviewTest, DISABLED_AMatchStraddlingTheLimitInTheGamesConditi
     // (the match grown in a plugin, while not armed, as in the plugins' straddle)
     startWith({"({ n: 12, ready: false, streak: 0, update: function () { if (this.ready) return;"
                " var t = processorMs(), r = /^(a+)+$/.test('a'.repeat(this.n) + '!'), ms = processorMs() - t;"
-               " if (ms < 110) { ++this.n; this.streak = 0; } else if (++this.streak === 5) { this.ready = true; ++this.n; }"
+               " if (ms < 110) { ++this.n; this.streak = 0; }"
+               " else if (++this.streak === 5) { this.ready = true; ++this.n; }"
                " } })"});
     eval("var results = [], errors = [], took = [];");
     for (int i = 0; i < 200 && !eval("Rimo.plugins.getById(2).ready").asBool(); ++i) play.step(1);

@@ -431,7 +431,8 @@ TEST_F(ScriptLimitTablesTest, ACallOfNativeWorkIsEndedAtTheBackstopNamingNobody)
         // (the backstop, plus the native call running then and the stop's own work)
         EXPECT_LT(longestMs, 2.5 * limit * 1e3 + row.nativeMs + 1000.0);
         EXPECT_EQ(stopLines().size(), static_cast<size_t>(frames)) << ::testing::PrintToString(consoleLines());
-        EXPECT_EQ(consoleCount("ran longer than 1.2 s and was stopped; no plugin's own call can be named for it"), frames)
+        EXPECT_EQ(consoleCount("ran longer than 1.2 s and was stopped; no plugin's own call can be named for it"),
+                  frames)
             << ::testing::PrintToString(consoleLines());
         EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
         EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
