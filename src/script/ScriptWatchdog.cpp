@@ -654,7 +654,8 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
             owner.account = kNobody;
         if (owner.account != kNobody && owner == _owner && now - _ownerSince >= limit) {
             // Found a limit apart: the checks that follow tell whether it has run past the limit. (Only this look
-            // asks for them: a regular expression being matched then is begun again, never made to fail.)
+            // asks for them: a regular expression being matched then is begun again at each, and may fail once the
+            // engine has begun it again a few times.)
             _confirming = true;
             _confirmFrom = now;
             _confirmAt = now;
@@ -800,7 +801,13 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         if (!(ending && (anyStop || watchdog._drainingLeft))) watchdog.reportStop(where, key);
         anyStop = true;
         const bool held = watchdog._jobsHeld;
-        watchdog.want(watchdog._calls.load(std::memory_order_relaxed), ScriptWatchdog::Stop::None);
+        // (a look the stopped call still wanted is taken up; the backstop or the clock's limit asked meanwhile, while
+        // the stop's own work ran, ends the call here: the thread asks for them once a call)
+        const unsigned call = watchdog._calls.load(std::memory_order_relaxed);
+        const auto pending = watchdog.wantedIn(call);
+        const bool pastBackstop =
+            ending || pending == ScriptWatchdog::Stop::Backstop || pending == ScriptWatchdog::Stop::WallTime;
+        if (!pastBackstop) watchdog.want(call, ScriptWatchdog::Stop::None);
         watchdog._stop = ScriptWatchdog::Stop::None;
         watchdog._stopAccount = ScriptWatchdog::kOwnAccount;
         watchdog._ended = false;
@@ -811,9 +818,9 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         if (!held || !hostAlive()) break;
         // The promise jobs the stop held back run now, the stopped plugin's code kept out, as part of this call (its
         // backstop counts them); past the backstop, in the next frames.
-        if (ending || !watchdog.runHeldBackJobs(core, true)) {
+        if (pastBackstop || !watchdog.runHeldBackJobs(core, true)) {
             watchdog._jobsLeftIn = core;
-            if (ending) break;
+            if (pastBackstop) break;
         }
     }
     if (stopped && anyStop) *stopped = true;
