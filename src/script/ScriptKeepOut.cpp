@@ -39,6 +39,18 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
     };
     var out = new Set();
     var watching = false;
+    // A second debugger tells one call from another: the frame it gives for a call that has not returned is the
+    // same object at every look. It watches the game only from a look to the end of the call looked at.
+    var calls = new Debugger();
+    calls.uncaughtExceptionHook = debug.uncaughtExceptionHook;
+    var marked = null;
+    function outermostOf(url) {
+        var found = null;
+        for (var frame = calls.getNewestFrame(); frame; frame = frame.older) {
+            if (frame.script && frame.script.source.url === url) found = frame;
+        }
+        return found;
+    }
     var stop = { hit: function () { entered(); return { return: undefined }; } };
     function stopPlaces(script) {
         var places = new Set([0]);
@@ -85,9 +97,24 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
             return false;
         },
         watches: function () {
-            return debug.hasDebuggee(gameGlobal);
+            return debug.hasDebuggee(gameGlobal) || calls.hasDebuggee(gameGlobal);
+        },
+        markCall: function (url) {
+            if (!calls.hasDebuggee(gameGlobal)) calls.addDebuggee(gameGlobal);
+            marked = outermostOf(url);
+            return marked !== null;
+        },
+        isMarkedCall: function (url) {
+            return marked !== null && calls.hasDebuggee(gameGlobal) && outermostOf(url) === marked;
+        },
+        forgetCall: function () {
+            marked = null;
+            calls.removeAllDebuggees();
+            return true;
         },
         release: function () {
+            marked = null;
+            calls.removeAllDebuggees();
             out.clear();
             debug.clearAllBreakpoints();
             debug.removeAllDebuggees();
@@ -99,8 +126,9 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
 
 // The keeper, made at the first text kept out; emptied with the host.
 std::unique_ptr<PersistentScriptValue> s_keeper;
-// Whether the keeper watches the game's global now.
+// Whether the keeper watches the game's global now, and whether it marked a call.
 bool s_watching = false;
+bool s_callMarked = false;
 // The context whose collections are counted, the full collections since the last look, and how many to wait for
 // before the next look (each look that finds kept-out code still there waits twice as long, up to a bound: a look
 // compiles every function of the game to search it).
@@ -180,20 +208,25 @@ ScriptingCore* startedHost() {
     return core && core->isStarted() ? core : nullptr;
 }
 
+// The keeper, made at its first use; null when there is no host, or it could not be made.
+JSContext* keeperContext() {
+    ScriptingCore* core = startedHost();
+    if (!core) return nullptr;
+    JSContext* cx = core->getGlobalContext();
+    if (s_keeper && !s_keeper->isEmpty()) return cx;
+    JS::RootedObject game(cx, core->getGlobalObject());
+    if (makeKeeper(cx, game)) return cx;
+    JS_ClearPendingException(cx);
+    s_keeper.reset();
+    return nullptr;
+}
+
 } // namespace
 
 bool keepOutScriptsTagged(const char* tag) {
-    ScriptingCore* core = startedHost();
-    if (!core || !tag) return false;
-    JSContext* cx = core->getGlobalContext();
-    JS::RootedObject game(cx, core->getGlobalObject());
+    JSContext* cx = tag ? keeperContext() : nullptr;
     bool added = false;
-    if (!(s_keeper && !s_keeper->isEmpty()) && !makeKeeper(cx, game)) {
-        JS_ClearPendingException(cx);
-        s_keeper.reset();
-        return false;
-    }
-    if (!callKeeper(cx, "add", tag, &added) || !added) return false;
+    if (!cx || !callKeeper(cx, "add", tag, &added) || !added) return false;
     s_watching = true;
     // (the collection that follows a stop takes what the stopped plugin held: the next look may find it gone)
     s_collections = 0;
@@ -212,6 +245,28 @@ void letGoOnceKeptOutCodeIsGone() {
     // discards the compiled code), so that they are compiled afresh, as unwatched, and run as they ran before.
     if (!s_watching) core->garbageCollect();
     s_collectionsToWait = s_watching ? std::min(2 * s_collectionsToWait, kMostCollectionsToWait) : 1;
+}
+
+bool markOutermostCall(const std::string& source) {
+    JSContext* cx = keeperContext();
+    bool marked = false;
+    if (cx && callKeeper(cx, "markCall", source.c_str(), &marked) && marked) s_callMarked = true;
+    return marked;
+}
+
+bool isMarkedCallRunning(const std::string& source) {
+    ScriptingCore* core = startedHost();
+    bool same = false;
+    return s_callMarked && core && s_keeper && !s_keeper->isEmpty() &&
+           callKeeper(core->getGlobalContext(), "isMarkedCall", source.c_str(), &same) && same;
+}
+
+void forgetMarkedCall() {
+    if (!s_callMarked) return;
+    s_callMarked = false;
+    ScriptingCore* core = startedHost();
+    bool forgot = false;
+    if (core && s_keeper && !s_keeper->isEmpty()) callKeeper(core->getGlobalContext(), "forgetCall", nullptr, &forgot);
 }
 
 bool isKeepingOutScripts() {
@@ -243,6 +298,7 @@ void releaseKeptOutScripts() {
     s_countingIn = nullptr;
     s_keeper.reset();
     s_watching = false;
+    s_callMarked = false;
     s_failuresSaid.clear();
 }
 

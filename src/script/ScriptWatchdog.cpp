@@ -368,6 +368,7 @@ ScriptWatchdog::Owner ScriptWatchdog::ownerNow(JSContext* cx, int innermost) {
         if (const int plugin = pluginKeyOfSource(source, innermost)) {
             key = plugin;
             outermost = frames.size();
+            owner.source = source;
         }
         frames.push_back(source + ":" + std::to_string(line) + ":" + std::to_string(column));
         return true;
@@ -444,6 +445,7 @@ void ScriptWatchdog::watch() {
     double processorFrom = 0.0;  // the main thread's processor time at the call's start
     double lookedFrom = 0.0;     // and at the last request for a look past the limit (the start: none yet)
     double lastProcessor = 0.0;  // and at the last reading
+    unsigned looks = 0;          // the looks past the limit asked in the call
     bool ending = false;         // the backstop or the clock's limit asked for the call's end
     std::chrono::steady_clock::time_point wallFrom;
     std::chrono::steady_clock::time_point endAskedAt;
@@ -454,7 +456,8 @@ void ScriptWatchdog::watch() {
         std::chrono::duration<double> wait = period(limit);
         if (timing && !ending && _inCall.load() && _calls.load() == timed) {
             double due = processorFrom + kBackstop * limit;
-            if (wantedIn(timed) == Stop::None) due = std::min(due, std::max(lookedFrom, _lookedAt.load()) + limit);
+            if (wantedIn(timed) == Stop::None)
+                due = std::min(due, std::max(lookedFrom, _lookedAt.load()) + limit + lookOffset(limit, looks));
             wait = std::max(std::chrono::duration<double>(0.001),
                             std::min(wait, std::chrono::duration<double>(due - lastProcessor)));
         }
@@ -487,6 +490,7 @@ void ScriptWatchdog::watch() {
             lookedFrom = processor;
             wallFrom = now;
             ending = false;
+            looks = 0;
         }
         const Stop wanted = wantedIn(timed);
         Stop why = Stop::None;
@@ -517,7 +521,7 @@ void ScriptWatchdog::watch() {
         } else if (processor - processorFrom >= kBackstop * limit) {
             why = Stop::Backstop;
         } else if (wanted == Stop::None) {
-            if (processor - std::max(lookedFrom, _lookedAt.load()) >= limit)
+            if (processor - std::max(lookedFrom, _lookedAt.load()) >= limit + lookOffset(limit, looks))
                 why = Stop::Time;
             else if (_memoryTrigger.load() > 0 && residentBytes() > _memoryTrigger.load())
                 why = Stop::Memory;
@@ -534,6 +538,7 @@ void ScriptWatchdog::watch() {
                     endAskedAt = now;
                 } else if (why == Stop::Time) {
                     lookedFrom = processor;
+                    ++looks;
                 }
                 want(timed, why);
                 ++_looksAsked;
@@ -594,7 +599,6 @@ void ScriptWatchdog::beginLooks(unsigned call) {
     _lookedCall = call;
     _owner = Owner();
     _memoryOwner = Owner();
-    _confirming = false;
 }
 
 void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
@@ -602,71 +606,50 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
     beginLooks(call);
     _lookTaken = true;
     const double now = processorNow();
-    const double collected = _collectedSeconds.load();
     const double limit = _timeLimit.load();
-    if (_confirming) {
-        // The checks after the look that found the same owner a limit apart, for as long as a late look may take: the
-        // call's own code counts when they spent at least half of that in script (a gap between two checks of more
-        // than a few milliseconds is native work); a plugin's call counts when it never returned meanwhile (the
-        // game's own code calling a short function of a plugin's over and over is the game's loop, not the plugin's).
-        bool confirmed = true;
-        if (_owner.account == kOwnAccount) {
-            const double gap = now - _confirmAt;
-            const double collection = collected - _confirmCollected;
-            _confirmScript += gap - collection <= lateLook(limit) / 8 ? gap : collection;
-            _confirmAt = now;
-            _confirmCollected = collected;
-            // (a loop over code a stop took out is nobody's: it runs to the backstop)
-            confirmed = 2 * _confirmScript >= now - _confirmFrom && innermost != kKeeperAccount &&
-                        !isPluginTakenOut(innermost);
-        } else if (innermost != _owner.account) {
-            const Owner seen = ownerNow(cx, innermost);
-            confirmed = seen.account == kNobody || seen == _owner;
+    // A script's next check comes within microseconds of the request; one that comes later (not counting the engine's
+    // collections, which are the script's own work) comes after code that has none: native work.
+    const double delay = now - _askedAt.load() - (_collectedSeconds.load() - _collectedAtAsk.load());
+    const bool late = delay > lateLook(limit);
+    if (late && (cocos2d::ScriptingCore::isHostCheck() || _ownIsNative)) {
+        // The host's own work that has no checks (a compile, say), or a native plugin's own code: the call's own.
+        stop(kOwnAccount, Stop::Time);
+        return;
+    }
+    Owner owner = ownerNow(cx, innermost);
+    // A plugin's code that the job queue entered, found a few milliseconds after the request, may be a job just begun
+    // after another's native work (a culprit's job between the jobs of another plugin's it queues); the call's own
+    // code found so is found on its way from one native call to the next: nobody's.
+    if (owner.account >= kOwnAccount && (owner.account == kOwnAccount || owner.entry.empty()) &&
+        delay > lateLook(limit) / 8)
+        owner.account = kNobody;
+    if (owner.account != kNobody && owner == _owner && now - _ownerSince >= limit) {
+        // Found again a limit apart. A plugin's call has run past the limit when it is the call the last look marked
+        // (it never returned: the game's code calling a short function of a plugin's over and over is the game's
+        // loop). The call's own code, found at both looks at once (not after native work), has when no code a stop
+        // took out ran between them (a loop over it is nobody's: it runs to the backstop). Nothing asks for more
+        // looks than one a limit: a regular expression being matched is begun again at a look, and fails once the
+        // engine has begun it again a few times.
+        bool same = keptOutEntries() == _ownerKeptOut;
+        if (owner.account > 0 && owner.entry.empty()) {
+            same = true;
+        } else if (owner.account > 0) {
+            KeepScriptException keep(cx);
+            same = isMarkedCallRunning(owner.source);
         }
-        if (confirmed && now - _confirmFrom < lateLook(limit)) {
-            JS_RequestInterruptCallback(cx);
-            return;
-        }
-        _confirming = false;
-        if (confirmed) {
-            stop(_owner.account, Stop::Time);
+        if (same) {
+            stop(owner.account, Stop::Time);
             return;
         }
         _owner = Owner();
+    }
+    if (!(owner == _owner)) {
+        _owner = owner;
         _ownerSince = now;
-    } else {
-        // A script's next check comes within microseconds of the request, or of the last check; one that comes later
-        // (not counting the engine's collections, which are the script's own work) comes after code that has none:
-        // native work.
-        const double delay = now - _askedAt.load() - (collected - _collectedAtAsk.load());
-        const bool late = delay > lateLook(limit);
-        if (late && (cocos2d::ScriptingCore::isHostCheck() || _ownIsNative)) {
-            // The host's own work that has no checks (a compile, say), or a native plugin's own code: the call's own.
-            stop(kOwnAccount, Stop::Time);
-            return;
-        }
-        Owner owner = ownerNow(cx, innermost);
-        // A plugin's code that the job queue entered, found a few milliseconds after the request, may be a job just
-        // begun after another's native work (a culprit's job between the jobs of another plugin's it queues); the
-        // call's own code found late is found on its way to the next native call: nobody's.
-        if ((owner.account > 0 && owner.entry.empty() && delay > lateLook(limit) / 8) ||
-            (owner.account == kOwnAccount && late))
-            owner.account = kNobody;
-        if (owner.account != kNobody && owner == _owner && now - _ownerSince >= limit) {
-            // Found a limit apart: the checks that follow tell whether it has run past the limit. (Only this look
-            // asks for them: a regular expression being matched then is begun again at each, and may fail once the
-            // engine has begun it again a few times.)
-            _confirming = true;
-            _confirmFrom = now;
-            _confirmAt = now;
-            _confirmCollected = collected;
-            _confirmScript = 0.0;
-            JS_RequestInterruptCallback(cx);
-            return;
-        }
-        if (!(owner == _owner)) {
-            _owner = owner;
-            _ownerSince = now;
+        _ownerKeptOut = keptOutEntries();
+        if (owner.account > 0) {
+            KeepScriptException keep(cx);
+            markOutermostCall(owner.source);
         }
     }
     _lookedAt = now;
@@ -825,6 +808,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     }
     if (stopped && anyStop) *stopped = true;
     // The plugins taken out while scripts were on the stack: their code is kept out now that it is off it.
+    forgetMarkedCall();
     if (arePluginsWaitingToBeKeptOut()) {
         watchdog._settling = true;
         keepOutPluginsTakenOutLater();

@@ -167,6 +167,14 @@ private:
     // native work (a sixteenth of the limit under a limit of 0.4 s).
     static constexpr double kLateLook = 0.025;
     static double lateLook(double limit) { return std::min(kLateLook, limit / 16); }
+    // The looks past the limit come a limit apart and a little more, by a part of an eighth of it that differs from
+    // one look to the next: a call of native calls of a length that divides the limit is not looked at between two
+    // of them every time (where it would look like script of its own).
+    static double lookOffset(double limit, unsigned look) {
+        const double golden = 0.6180339887498949;
+        const double part = look * golden - static_cast<double>(static_cast<unsigned long long>(look * golden));
+        return part * limit / 8;
+    }
     // How often the thread reads the clocks of a running call: kPeriod, an eighth of the limit under a limit of 0.4 s.
     static std::chrono::duration<double> period(double limit) {
         return std::chrono::duration<double>(
@@ -177,6 +185,7 @@ private:
     struct Owner {
         int account = kNobody;
         std::string entry;
+        std::string source; // a plugin's: the script file of its call's outermost frame
         bool operator==(const Owner& other) const { return account == other.account && entry == other.entry; }
     };
     static Owner ownerNow(JSContext* cx, int innermost);
@@ -270,18 +279,12 @@ private:
     unsigned _lookedCall = 0;
     Owner _owner;
     double _ownerSince = 0.0;
+    unsigned long _ownerKeptOut = 0; // the entries into code a stop took out, then
     Owner _memoryOwner;
     long long _memoryHeld = 0;
     // Looks past the memory bound that found no plugin's call growing it, since the scripts were last under it.
     static constexpr int kMemoryLooks = 4;
     int _memoryLooks = 0;
-    // A look found the call's own code: the checks after it look again, for as long as a late look may take, and
-    // add up the time between them that went by in script.
-    bool _confirming = false;
-    double _confirmFrom = 0.0;
-    double _confirmAt = 0.0;
-    double _confirmCollected = 0.0;
-    double _confirmScript = 0.0;
     // The engine's collections in a call: how many run now (nested), since when, and the main thread's processor
     // time in them since the process began.
     int _collecting = 0;

@@ -567,9 +567,8 @@ TEST_F(ScriptLimitReviewTest, AHangingPluginInOtherFormsIsStoppedAloneWithItsLin
 
 // The game's own condition does 0.6 of the limit of native work, then an honest regular expression of about 0.45 to
 // 0.9 of it: the look past the limit begins the match again once at most, it gives what it gives with no guard, and
-// the condition is neither ended nor refused. Fails as things stand in about two runs of three (every match of the
-// run with "InternalError: too much recursion"), while the same match in a plugin's update passes: not yet mended.
-TEST_F(ScriptLimitReviewTest, DISABLED_AMatchStraddlingTheLimitInTheGamesConditionEndsAndNothingIsRefused) {
+// the condition is neither ended nor refused.
+TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitInTheGamesConditionEndsAndNothingIsRefused) {
     const double limit = 0.5;
     rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
     // (the match grown in a plugin, while not armed, as in the plugins' straddle)
