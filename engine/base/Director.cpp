@@ -1,6 +1,6 @@
 #include "base/Director.h"
 
-#include <csignal>
+#include <atomic>
 #include <new>
 #include <thread>
 
@@ -134,11 +134,17 @@ void Director::end() {
 }
 
 namespace {
-volatile std::sig_atomic_t s_endRequested = 0;
+// Set by a signal handler, read by the main loop and by other threads (the script guard's).
+std::atomic<bool> s_endRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
 } // namespace
 
 void Director::requestEndFromSignal() {
-    s_endRequested = 1;
+    s_endRequested.store(true);
+}
+
+bool Director::isEndRequestedFromSignal() {
+    return s_endRequested.load();
 }
 
 void Director::purgeDirector() {

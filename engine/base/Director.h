@@ -68,6 +68,8 @@ public:
     // sets a flag). The flag stays set: a later runLoop ends at once. A frame under way when it is asked
     // is not drawn.
     static void requestEndFromSignal();
+    // Whether that was asked (any thread).
+    static bool isEndRequestedFromSignal();
 
     // ---------------------------------------------------------------- frames
     // With the animation stopped, frames only poll the view's events.

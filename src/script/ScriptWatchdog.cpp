@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "app/GameManager.h"
+#include "base/Director.h"
 #include "script/JsPluginGlue.h"
 #include "script/RimoObject.h"
 #include "script/ScriptKeepOut.h"
@@ -296,6 +297,8 @@ std::string ScriptWatchdog::stopLine(const ScriptName& what, const std::string& 
         std::snprintf(why, sizeof why, "ran out of memory (the scripts went past %lld MB)", getMemoryBound() >> 20);
     else if (_stop == Stop::WallTime)
         std::snprintf(why, sizeof why, "was still running after %.1f s on the clock", _wallTimeLimit.load());
+    else if (_stop == Stop::Ending)
+        std::snprintf(why, sizeof why, "was still running when the player was asked to end");
     else
         std::snprintf(why, sizeof why, "ran longer than %.1f s",
                       (_stop == Stop::Backstop ? kBackstop : 1.0) * _timeLimit.load());
@@ -310,6 +313,7 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what) {
     _jobsHeld = false;
     _backstopped = false;
     _lookTaken.store(false, std::memory_order_relaxed);
+    _beganBeforeEnd.store(!cocos2d::Director::isEndRequestedFromSignal(), std::memory_order_relaxed);
     _cx.store(cx, std::memory_order_relaxed);
     _what.store(&what, std::memory_order_relaxed);
     // (the thread tells the calls apart by their count)
@@ -395,8 +399,8 @@ void ScriptWatchdog::stop(int account, Stop why) {
 
 void ScriptWatchdog::stopAtBackstop(Stop why) {
     // (a native plugin's own code, and the host's own work with no checks (a compile), are the call's own: its key is
-    // refused; else nobody is named)
-    if (_ownIsNative || cocos2d::ScriptingCore::isHostCheck())
+    // refused; else nobody is named, as at the player's end)
+    if (why != Stop::Ending && (_ownIsNative || cocos2d::ScriptingCore::isHostCheck()))
         stop(kOwnAccount, why == Stop::Backstop ? Stop::Time : why);
     else
         stop(kNobody, why);
@@ -516,6 +520,8 @@ void ScriptWatchdog::watch() {
                     GameManager::actionLog(true, "%s", ("The script in " + name + text).c_str());
                 }
             }
+        } else if (_beganBeforeEnd.load() && cocos2d::Director::isEndRequestedFromSignal()) {
+            why = Stop::Ending;
         } else if (now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load())) {
             why = Stop::WallTime;
         } else if (processor - processorFrom >= kBackstop * limit) {
@@ -532,7 +538,7 @@ void ScriptWatchdog::watch() {
             bool asked = false;
             if (_inCall.load() && _calls.load() == timed) {
                 _askedAt = std::numeric_limits<double>::infinity();
-                if (why == Stop::WallTime || why == Stop::Backstop) {
+                if (why == Stop::WallTime || why == Stop::Backstop || why == Stop::Ending) {
                     ending = true;
                     _lookTaken = false;
                     endAskedAt = now;
@@ -571,7 +577,7 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
         }
     }
     const Stop want = watchdog.wantedIn(watchdog._calls.load(std::memory_order_relaxed));
-    if ((want == Stop::WallTime || want == Stop::Backstop) && !watchdog._backstopped) {
+    if ((want == Stop::WallTime || want == Stop::Backstop || want == Stop::Ending) && !watchdog._backstopped) {
         // The backstop: the call ends here and at every check after, whatever runs (a stop made before it included).
         watchdog._lookTaken = true;
         watchdog._backstopped = true;
@@ -700,6 +706,11 @@ void ScriptWatchdog::reportStop(const ScriptName& where, const ScriptName& key) 
     // A plugin's call past the limit: the plugin is taken out. The call's own code: its key is refused. Nobody named
     // (the backstop, memory no plugin's call was seen growing): nothing is taken out or refused.
     const bool nobody = _stopAccount == kNobody;
+    if (_stop == Stop::Ending) {
+        // (nothing is taken out, refused or collected: the player ends)
+        logGuardLine(stopLine(where, std::string()));
+        return;
+    }
     bool keptOut = false;
     std::string note = _stopAccount > 0 ? takeOutPluginOnStack(_stopAccount, {}, &keptOut) : std::string();
     const bool pluginTakenOut = !note.empty();
@@ -763,7 +774,8 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
             // call, say). The backstop's and the clock's end it now, naming nobody; a native plugin's own call past the
             // time limit is its own; memory past the bound, after a few such calls, names nobody.
             const auto want = watchdog.wantedIn(watchdog._calls.load(std::memory_order_relaxed));
-            if (want == ScriptWatchdog::Stop::WallTime || want == ScriptWatchdog::Stop::Backstop) {
+            if (want == ScriptWatchdog::Stop::WallTime || want == ScriptWatchdog::Stop::Backstop ||
+                want == ScriptWatchdog::Stop::Ending) {
                 watchdog.stopAtBackstop(want);
             } else if (want == ScriptWatchdog::Stop::Time && watchdog._ownIsNative) {
                 watchdog.stop(ScriptWatchdog::kOwnAccount, want);
@@ -777,7 +789,8 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         }
         if (watchdog._stop == ScriptWatchdog::Stop::None) break;
         const bool ending = watchdog._stop == ScriptWatchdog::Stop::Backstop ||
-                            watchdog._stop == ScriptWatchdog::Stop::WallTime || watchdog._backstopped;
+                            watchdog._stop == ScriptWatchdog::Stop::WallTime ||
+                            watchdog._stop == ScriptWatchdog::Stop::Ending || watchdog._backstopped;
         watchdog._settling = true;
         // (the backstop reached while the jobs held back at a stop ran ends them, with no line of its own: the rest
         // run in the next frames)
@@ -788,8 +801,8 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         // the stop's own work ran, ends the call here: the thread asks for them once a call)
         const unsigned call = watchdog._calls.load(std::memory_order_relaxed);
         const auto pending = watchdog.wantedIn(call);
-        const bool pastBackstop =
-            ending || pending == ScriptWatchdog::Stop::Backstop || pending == ScriptWatchdog::Stop::WallTime;
+        const bool pastBackstop = ending || pending == ScriptWatchdog::Stop::Backstop ||
+                                  pending == ScriptWatchdog::Stop::WallTime || pending == ScriptWatchdog::Stop::Ending;
         if (!pastBackstop) watchdog.want(call, ScriptWatchdog::Stop::None);
         watchdog._stop = ScriptWatchdog::Stop::None;
         watchdog._stopAccount = ScriptWatchdog::kOwnAccount;

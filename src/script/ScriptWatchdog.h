@@ -49,6 +49,10 @@
 // one line (the console and the action log file, whose share for the scripts' lines never drops it). A native call
 // blocked past the clock's limit is said by the thread 200 ms later, while the game is frozen.
 //
+// The player asked to end (SIGTERM, SIGINT) while a call runs: that call is ended as at the backstop, at its next
+// check, naming nobody, with its line, so that the frame ends and the player ends as when its window is closed. The
+// calls begun after the request (the player's own end: the plugins' unload) run under the limits as any other.
+//
 // runGuardedScript is the one way in for everything the game's data or a key makes the script engine run
 // (commands, conditions, tile scripts, assign scripts, plugin calls, the developer script, the teardown). The
 // install is a binding module of the host (ScriptingCore::addRegisterCallback).
@@ -153,8 +157,9 @@ public:
 private:
     friend bool runGuarded(const ScriptName&, const ScriptName&,
                            const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool, bool);
-    // Why a call was stopped (or is to be looked into).
-    enum class Stop : int { None, Time, Memory, WallTime, Backstop };
+    // Why a call was stopped (or is to be looked into). Ending: the player was asked to end (a stop signal) while the
+    // call ran.
+    enum class Stop : int { None, Time, Memory, WallTime, Backstop, Ending };
     // The call's own code (the manager's, the game's): a plugin's is its record's key, above 0.
     static constexpr int kOwnAccount = 0;
     // The keeper's code (script/ScriptKeepOut.h), returning from code kept out: never ended.
@@ -244,6 +249,7 @@ private:
     std::atomic<long long> _memoryBound{0};   // 0: none yet
     std::atomic<long long> _memoryTrigger{0}; // the resident memory that has the scripts' measured; 0: none
     std::atomic<bool> _announced{false};      // the thread said the call is stuck past the clock's limit
+    std::atomic<bool> _beganBeforeEnd{false}; // the call began before the player was asked to end
     // The main thread's processor time right after the thread asked for a look (infinite until read): a look taken
     // long after it was asked comes after code that has no checks (a native call).
     std::atomic<double> _askedAt{0.0};

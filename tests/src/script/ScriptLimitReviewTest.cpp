@@ -15,6 +15,7 @@
 #include "data/object/ObjectActionLinkData.h"
 #include "menu/DebugManager.h"
 #include "object/Object.h"
+#include "src/script/ScriptConditionLink.h"
 #include "src/script/ScriptPlayFixture.h"
 
 namespace script_limit_review_test {
@@ -68,10 +69,7 @@ protected:
     void askCondition(const std::string& script) {
         auto* action = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
         ASSERT_NE(action, nullptr);
-        const std::string json =
-            R"j({"id": 9, "actionIdPair": [1, 1], "priority": 0, "changeConditionType": 0, "noInput": false,
-            "useInput": false, "inputConditionList": [], "linkConditionList": [{"id": 1, "type": 24, "ignored":
-            false, "condAnd": false, "notFlag": false, "script": {"script": ")j" + script + R"j("}}]})j";
+        const std::string json = scriptConditionLinkJson(9, 1, 1, script);
         rimo::data::JsonDocument document;
         ASSERT_TRUE(rimo::data::JsonReader::parse(json, document, nullptr)) << json;
         action->checkLinkCondition(rimo::data::ObjectActionLinkData::create(document));

@@ -19,6 +19,7 @@
 #include "menu/DebugManager.h"
 #include "object/Object.h"
 #include "script/JsPluginGlue.h"
+#include "src/script/ScriptConditionLink.h"
 #include "src/script/ScriptPlayFixture.h"
 
 namespace script_limit_tables_test {
@@ -53,11 +54,7 @@ protected:
         auto* action = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
         ASSERT_NE(action, nullptr);
         rimo::data::JsonDocument document;
-        ASSERT_TRUE(rimo::data::JsonReader::parse(
-            R"j({"id": 9, "actionIdPair": [1, 1], "priority": 0, "changeConditionType": 0, "noInput": false,
-            "useInput": false, "inputConditionList": [], "linkConditionList": [{"id": 1, "type": 24, "ignored":
-            false, "condAnd": false, "notFlag": false, "script": {"script": ")j" + script + R"j("}}]})j",
-            document, nullptr));
+        ASSERT_TRUE(rimo::data::JsonReader::parse(scriptConditionLinkJson(9, 1, 1, script), document, nullptr));
         action->checkLinkCondition(rimo::data::ObjectActionLinkData::create(document));
     }
     static std::vector<std::string> stopLines() {
