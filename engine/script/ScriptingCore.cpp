@@ -10,13 +10,17 @@
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
 #include <js/Promise.h>
+#include <js/ScriptPrivate.h>
 #include <js/SourceText.h>
 #include <js/Stack.h>
+#include <js/TracingAPI.h>
 #include <js/Utility.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -117,6 +121,138 @@ std::string ScriptError::toString() const {
     return file + ":" + std::to_string(line) + ":" + message;
 }
 
+namespace {
+
+// The promise jobs, run as the engine's own queue runs them (first in, first out; each in its realm; an error one
+// leaves is reported), each with the key of the script that queued it: the private value its host marked it with
+// (a plugin record's key), 0 for any other. A job whose key the jobs-last test names (a plugin taken out) is set aside
+// when it comes up, and runs after everyone else's, in its own order: what a plugin left queued when it was taken out
+// never keeps the others' jobs waiting. While the test names none, the order and the work are the engine queue's.
+class HostJobQueue : public JS::JobQueue {
+public:
+    // (the jobs are a root of the context's, traced in every collection: the nursery's moves them)
+    HostJobQueue(JSContext* cx, ScriptingCore* core, bool (*last)(int key))
+        : _core(core), _last(last), _root(cx, Root{this}) {}
+    void setLast(bool (*last)(int key)) { _last = last; }
+
+    JSObject* getIncumbentGlobal(JSContext* cx) override { return JS::CurrentGlobalOrNull(cx); }
+
+    bool enqueuePromiseJob(JSContext* cx, JS::HandleObject /*promise*/, JS::HandleObject job,
+                           JS::HandleObject /*allocationSite*/, JS::HandleObject /*incumbentGlobal*/) override {
+        const JS::Value key = JS::GetScriptedCallerPrivate(cx);
+        _queue.push_back({job, key.isInt32() ? key.toInt32() : 0});
+        JS::JobQueueMayNotBeEmpty(cx);
+        return true;
+    }
+
+    void runJobs(JSContext* cx) override {
+        // (a run inside a job's run does nothing, as in the engine's queue)
+        if (_draining || _interrupted) return;
+        _draining = true;
+        JS::RootedObject job(cx);
+        JS::RootedValue ignored(cx);
+        // (the queues are read again after every job: the debugger sets them aside and puts them back meanwhile)
+        for (;;) {
+            if (!_queue.empty()) {
+                const Job next = _queue.front();
+                _queue.pop_front();
+                if (next.key != 0 && _last && _last(next.key)) {
+                    _setAside.push_back(next);
+                    continue;
+                }
+                job = next.job;
+            } else if (!_setAside.empty() && !_setAsideHeld) {
+                job = _setAside.front().job;
+                _setAside.pop_front();
+            } else {
+                break;
+            }
+            // (the engine may then go on from an await at once, with no job, where nothing else waits)
+            if (empty()) JS::JobQueueIsEmpty(cx);
+            JSAutoRealm realm(cx, job);
+            if (!JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &ignored))
+                _core->reportPendingException(cx);
+            if (_interrupted) break;
+        }
+        _draining = false;
+        _interrupted = false;
+    }
+
+    bool empty() const override { return _queue.empty() && _setAside.empty(); }
+
+    // The run under way stops after the job running now.
+    void interrupt() { _interrupted = true; }
+    // The jobs set aside wait (while held) until they are let go.
+    void holdSetAside(bool held) { _setAsideHeld = held; }
+
+private:
+    struct Root {
+        HostJobQueue* queue;
+        void trace(JSTracer* trc) {
+            queue->traceJobs(trc, queue->_queue, queue->_setAside);
+            for (Saved* saved : queue->_saved)
+                queue->traceJobs(trc, saved->_queue, saved->_setAside);
+        }
+    };
+    struct Job {
+        JSObject* job; // traced as a root (trace)
+        int key;
+    };
+    using Jobs = std::deque<Job>;
+
+    // The jobs queued before the debugger set them aside, put back once it is done.
+    class Saved : public SavedJobQueue {
+    public:
+        explicit Saved(HostJobQueue* owner) : _owner(owner), _draining(owner->_draining) {
+            _queue.swap(owner->_queue);
+            _setAside.swap(owner->_setAside);
+            owner->_draining = false;
+            owner->_saved.push_back(this);
+        }
+        ~Saved() override {
+            // (jobs queued meanwhile that no run took go after them: none is dropped)
+            _queue.insert(_queue.end(), _owner->_queue.begin(), _owner->_queue.end());
+            _setAside.insert(_setAside.end(), _owner->_setAside.begin(), _owner->_setAside.end());
+            _owner->_queue.swap(_queue);
+            _owner->_setAside.swap(_setAside);
+            _owner->_draining = _draining;
+            _owner->_saved.erase(std::find(_owner->_saved.begin(), _owner->_saved.end(), this));
+        }
+
+    private:
+        friend class HostJobQueue;
+        HostJobQueue* _owner;
+        bool _draining;
+        Jobs _queue;
+        Jobs _setAside;
+    };
+
+    js::UniquePtr<SavedJobQueue> saveJobQueue(JSContext* cx) override {
+        js::UniquePtr<SavedJobQueue> saved(js_new<Saved>(this));
+        if (!saved) JS_ReportOutOfMemory(cx);
+        return saved;
+    }
+
+    void traceJobs(JSTracer* trc, Jobs& queue, Jobs& setAside) const {
+        for (Job& each : queue)
+            JS::TraceRoot(trc, &each.job, "promise job");
+        for (Job& each : setAside)
+            JS::TraceRoot(trc, &each.job, "promise job set aside");
+    }
+
+    ScriptingCore* _core;
+    bool (*_last)(int key);
+    Jobs _queue;
+    Jobs _setAside;
+    std::vector<Saved*> _saved;
+    JS::PersistentRooted<Root> _root;
+    bool _draining = false;
+    bool _interrupted = false;
+    bool _setAsideHeld = false;
+};
+
+} // namespace
+
 // Runs the script engine's own deferred work (promise jobs whose failure it reports) in our global.
 struct EnvironmentPreparer : public js::ScriptEnvironmentPreparer {
     ScriptingCore* core = nullptr;
@@ -136,7 +272,9 @@ struct ScriptingCore::Impl {
     LogHandler logHandler;
     EnvironmentPreparer preparer;
     int callDepth = 0;
-    bool runningJobs = false; // the engine's queue runs its jobs
+    std::unique_ptr<HostJobQueue> jobs;
+    bool (*jobsLast)(int key) = nullptr;
+    bool runningJobs = false; // the queue runs its jobs
     bool jobsHeld = false;    // the jobs wait for runQueuedJobs
 
     std::unordered_map<std::string, std::unique_ptr<ProxyClass>> proxyClasses; // by type name
@@ -275,29 +413,26 @@ bool ScriptingCore::start() {
     // ever. Keeping them costs every promise a stack capture (several times the promise itself), and a global under
     // the debugger (script/ScriptKeepOut.h) a further promise and capture for each then() whose result is unused.
     JS::ContextOptionsRef(cx).setAsyncStack(false);
-    // The engine's own job queue, which runs the promise jobs in the order the engine queues them; set up before the
-    // self-hosted code.
-    if (!js::UseInternalJobQueues(cx)) {
-        cocos2d::log("script engine: cannot set up the job queue");
+    auto fail = [this, cx](const char* what) {
+        cocos2d::log("script engine: cannot %s", what);
+        JS::SetJobQueue(cx, nullptr);
+        _impl->jobs.reset();
         JS_DestroyContext(cx);
         return false;
-    }
-    if (!JS::InitSelfHostedCode(cx)) {
-        cocos2d::log("script engine: cannot initialise the built-in library");
-        JS_DestroyContext(cx);
-        return false;
-    }
+    };
+    if (!JS::InitSelfHostedCode(cx)) return fail("initialise the built-in library");
+    // The host's own job queue, which runs the promise jobs in the order the engine queues them (the jobs of a plugin
+    // taken out last). (The engine's own queue also finishes the work of its helper threads; without it, WebAssembly's
+    // promise functions throw an error that says they are not supported.)
+    _impl->jobs = std::make_unique<HostJobQueue>(cx, this, _impl->jobsLast);
+    JS::SetJobQueue(cx, _impl->jobs.get());
     js::SetScriptEnvironmentPreparer(cx, &_impl->preparer);
     JS::SetPromiseRejectionTrackerCallback(cx, trackPromiseRejection, &_impl->unhandledRejections);
 
     JS::RealmOptions options;
     JS::RootedObject global(cx,
                             JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
-    if (!global) {
-        cocos2d::log("script engine: cannot create the global object");
-        JS_DestroyContext(cx);
-        return false;
-    }
+    if (!global) return fail("create the global object");
     _impl->cx = cx;
     _impl->global = std::make_unique<JS::PersistentRootedObject>(cx, global);
     _impl->outerRealm = JS::EnterRealm(cx, global);
@@ -343,6 +478,9 @@ void ScriptingCore::cleanup() {
     JS::LeaveRealm(cx, _impl->outerRealm);
     _impl->outerRealm = nullptr;
     _impl->cx = nullptr;
+    // (the jobs still queued go with the context, as the engine's own queue's did)
+    JS::SetJobQueue(cx, nullptr);
+    _impl->jobs.reset();
     JS_DestroyContext(cx);
     // The classes go last: the final collection of the context still reads them.
     _impl->proxyClasses.clear();
@@ -396,13 +534,24 @@ bool ScriptingCore::isHostCheck() {
 
 void ScriptingCore::holdBackQueuedJobs() {
     _impl->jobsHeld = true;
-    // (the engine's queue, told to stop outside its run, would stay stopped)
-    if (_impl->runningJobs) js::StopDrainingJobQueue(_impl->cx);
+    // (the queue, told to stop outside its run, would stay stopped)
+    if (_impl->runningJobs && _impl->jobs) _impl->jobs->interrupt();
 }
 
 void ScriptingCore::runQueuedJobs() {
     _impl->jobsHeld = false;
+    if (_impl->jobs) _impl->jobs->holdSetAside(false);
     afterTopLevelCall();
+}
+
+void ScriptingCore::holdBackJobsSetAside() {
+    _impl->jobsHeld = false;
+    if (_impl->jobs) _impl->jobs->holdSetAside(true);
+}
+
+void ScriptingCore::setJobsLastTest(bool (*last)(int key)) {
+    _impl->jobsLast = last;
+    if (_impl->jobs) _impl->jobs->setLast(last);
 }
 
 void ScriptingCore::afterTopLevelCall() {

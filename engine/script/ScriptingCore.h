@@ -123,8 +123,14 @@ public:
 
     // The promise jobs queued (those after the one running now, while they run) wait until runQueuedJobs.
     void holdBackQueuedJobs();
-    // Runs the promise jobs queued, held back or not (outside any script).
+    // Runs the promise jobs queued, held back or set aside or not (outside any script).
     void runQueuedJobs();
+    // Names the scripts whose promise jobs go last, by the key their host marked them with (the script's private
+    // value, an integer; none for 0): a job such a script queued is set aside when it comes up to run, and runs after
+    // every other job, in its own order. Asked as each job comes up; null names none.
+    void setJobsLastTest(bool (*last)(int key));
+    // The jobs set aside wait until runQueuedJobs; the others run again after each outermost call.
+    void holdBackJobsSetAside();
 
     // ---- errors and output
     // Installs the reporter of uncaught errors and returns the previous one. With none installed, errors
@@ -193,7 +199,8 @@ private:
                   JS::MutableHandle<JS::Value> outVal, JS::Handle<JSObject*> global);
     // Closes a call opened by raising the call depth: reports a failure, then runs the deferred jobs.
     bool endCall(bool ok, JS::MutableHandle<JS::Value> result);
-    // Once the outermost call has returned: the promise jobs run, in the engine's own queue and order.
+    // Once the outermost call has returned: the promise jobs run, in the order the engine queued them (those set
+    // aside last).
     void afterTopLevelCall();
 
     struct Impl;

@@ -247,6 +247,9 @@ ScriptWatchdog& ScriptWatchdog::getInstance() {
 
 void ScriptWatchdog::install(JSContext* cx, JS::Handle<JSObject*> /*global*/) {
     JS_AddInterruptCallback(cx, &ScriptWatchdog::onInterrupt);
+    // (what a taken-out plugin left queued runs after everyone else's jobs: runHeldBackJobs)
+    if (cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance())
+        core->setJobsLastTest(&isPluginTakenOut);
     // (the engine's time in its collections, which the scripts' allocations cause: a check that comes late after one
     // came after the script's own work, not after native work)
     const JS::GCSliceCallback slices = JS::SetGCSliceCallback(cx, &onCollectionSlice);
@@ -831,10 +834,10 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
 }
 
 bool ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core, bool afterStop) {
-    // (a queue that grew without end until its plugin's stop holds more jobs than the call has time for: the
-    // taken-out plugin's code they call returns at once, and once an eighth of the limit is spent on it, or the
-    // stopped call comes near its backstop, the rest waits, in its order, for the next frame; the others' jobs queued
-    // meanwhile run behind them)
+    // (a queue that grew without end until its plugin's stop holds more jobs than the call has time for: the host sets
+    // the taken-out plugin's aside and runs them after the others', its code they call returning at once; once an
+    // eighth of the limit is spent, or the stopped call comes near its backstop, the rest waits, in its order, for the
+    // next frame, while the others' jobs run after every call again)
     _jobsCut = false;
     const double limit = _timeLimit.load();
     _jobsUntil = processorNow() + limit / 8;
@@ -846,6 +849,7 @@ bool ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core, bool afterSto
     _jobsUntil = 0.0;
     const bool all = !_jobsCut;
     _jobsCut = false;
+    if (!all) core->holdBackJobsSetAside();
     return all;
 }
 

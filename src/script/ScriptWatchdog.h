@@ -45,9 +45,11 @@
 //
 // A stopped plugin's code is ended at every check for the rest of the call while the others' runs on (the plugins
 // updated after it miss that frame's update, and the line says so); the promise jobs queued then wait until its code
-// is kept out, and run in their order, an eighth of the limit in that call, the rest in the next frames. Each stop is
-// one line (the console and the action log file, whose share for the scripts' lines never drops it). A native call
-// blocked past the clock's limit is said by the thread 200 ms later, while the game is frozen.
+// is kept out, and run in their order, but for those the taken-out plugin's code queued, which the host sets aside and
+// runs after everyone else's: an eighth of the limit in that call, the rest in the next frames, while the others' jobs
+// run after every call as before. Each stop is one line (the console and the action log file, whose share for the
+// scripts' lines never drops it). A native call blocked past the clock's limit is said by the thread 200 ms later,
+// while the game is frozen.
 //
 // The player asked to end (SIGTERM, SIGINT) while a call runs: that call is ended as at the backstop, at its next
 // check, naming nobody, with its line, so that the frame ends and the player ends as when its window is closed. The

@@ -97,9 +97,16 @@ TEST_F(ScriptFixture, UncatchableAbortEndsTheScriptWithoutReport) {
     EXPECT_EQ(eval("after"), ScriptValue::integer(0));
 }
 
-TEST_F(ScriptFixture, PromiseJobsRunAndUnhandledRejectionsAreReported) {
+TEST_F(ScriptFixture, PromiseJobsRunInTheirOrderAndUnhandledRejectionsAreReported) {
     eval("var seen = 0; Promise.resolve(5).then(function (v) { seen = v; });");
     EXPECT_EQ(eval("seen"), ScriptValue::integer(5));
+    // (first in, first out: the jobs a job queues run behind those queued before them, an await's as a then's)
+    eval("var order = [];"
+         " (async function () { order.push('a1'); await null; order.push('a2'); await null; order.push('a3'); })();"
+         " Promise.resolve().then(function () { order.push('t1'); }).then(function () { order.push('t2'); });"
+         " (async function () { await null; order.push('last'); })();"
+         " order.push('sync');");
+    EXPECT_EQ(eval("order.join()"), ScriptValue::string("a1,sync,a2,t1,last,a3,t2"));
     eval("Promise.reject(new Error('handled')).catch(function () {});");
     EXPECT_TRUE(errors.empty());
 

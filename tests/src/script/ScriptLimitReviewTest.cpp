@@ -369,38 +369,73 @@ TEST_F(ScriptLimitReviewTest, NoFramePassesTheBackstop) {
 }
 
 // A plugin whose promise queue grows without end, at the player's own limit: the frame that stops it ends within
-// about twice the limit and the share of its held-back jobs, only it is taken out, and an honest plugin's promise
-// job runs again once what the taken-out plugin left queued has run, and in every frame after.
+// about twice the limit and the share of its held-back jobs, and only it is taken out. What it left queued runs after
+// the others' jobs: an honest plugin's promise job runs again within a few frames of the stop, and in every frame
+// after. Nothing it left is dropped: a job of its own that resolves a promise another plugin awaits still runs, later,
+// and that plugin's code goes on.
 TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndTheOthersJobsRunSoon) {
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
     const double limit = rimo::ScriptWatchdog::kDefaultTimeLimit;
-    startWith({"({ update: function () { if (!globalThis.armed) return; armed = false; var f = function () {"
-               " Promise.resolve().then(f); Promise.resolve().then(f); }; f(); } })",
-               "({ update: function () { Promise.resolve().then(function () { ++jobs; }); } })"});
-    play.step(1);
-    eval("armed = true;");
-    const double from = processorMs();
-    play.step(1);
-    const double frozenMs = processorMs() - from;
-    EXPECT_LT(frozenMs, 2 * limit * 1e3 + limit / 8 * 1e3 + 1000.0);
-    EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
-    EXPECT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
-        << ::testing::PrintToString(consoleLines());
-    eval("jobs = 0;");
-    int frames = 0;
-    while (frames < 120 && eval("jobs").asInt() == 0) {
+    // (the job that resolves the awaited promise is queued once the culprit has run for one and a half limits: at the
+    // back of a queue that twice as much work would reach, past the stop, which comes two limits in at the soonest)
+    const std::string lateMs = std::to_string(static_cast<int>(1.5 * limit * 1e3));
+    const struct {
+        const char* name;
+        std::string culprit;
+        bool resolves; // a job the culprit leaves resolves the promise record 3 awaits
+    } rows[] = {
+        {"a queue of its own code", "({ update: function () { if (!globalThis.armed) return; armed = false;"
+         " var f = function () { Promise.resolve().then(f); Promise.resolve().then(f); }; f(); } })", false},
+        {"a queue that resolves another's promise", "({ update: function () { if (!globalThis.armed) return;"
+         " armed = false; var from = processorMs(), late = false; var f = function () { Promise.resolve().then(f);"
+         " Promise.resolve().then(f); if (!late && processorMs() - from > " + lateMs + ") { late = true;"
+         " Promise.resolve().then(resolveAwaited); } }; f(); } })", true},
+    };
+    // (record 3 awaits the promise from its first update on, and queues a job in every update)
+    const std::string others = "({ update: function () { if (!globalThis.waiting) { waiting = true;"
+                               " (async function () { await awaited; ++continued; })(); }"
+                               " Promise.resolve().then(function () { ++jobs; }); } })";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith({row.culprit, others});
+        eval("var waiting = false, continued = 0, resolveAwaited;"
+             " var awaited = new Promise(function (resolve) { resolveAwaited = resolve; });");
         play.step(1);
-        ++frames;
+        eval("armed = true;");
+        const double from = processorMs();
+        play.step(1);
+        const double frozenMs = processorMs() - from;
+        EXPECT_LT(frozenMs, 2 * limit * 1e3 + limit / 8 * 1e3 + 1000.0);
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(eval("continued").asInt(), 0) << "the job that resolves the promise is not left over";
+        eval("jobs = 0;");
+        int frames = 0;
+        while (frames < 120 && eval("jobs").asInt() == 0) {
+            play.step(1);
+            ++frames;
+        }
+        // (what the taken-out plugin left queued, which runs an eighth of the limit a frame for many frames, runs
+        // after the others' jobs)
+        EXPECT_LE(frames, 3) << "frames until the honest plugin's job ran again";
+        ::testing::Test::RecordProperty(std::string("framesUntilTheOthersJobRanAgain ") + row.name, frames);
+        // (every frame after runs its job)
+        const int jobs = eval("jobs").asInt();
+        play.step(5);
+        EXPECT_EQ(eval("jobs").asInt(), jobs + 5);
+        if (row.resolves) {
+            // (later is fine: a generous bound, for the address-checking build's slower jobs)
+            frames = 0;
+            while (frames < 1000 && eval("continued").asInt() == 0) {
+                play.step(1);
+                ++frames;
+            }
+            EXPECT_EQ(eval("continued").asInt(), 1) << "the awaiting plugin's code never went on";
+            ::testing::Test::RecordProperty("framesUntilTheAwaitingPluginWentOn", frames + 5);
+        }
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
     }
-    // (behind what the taken-out plugin left queued, which runs an eighth of the limit a frame: about fifteen frames
-    // here, more where each of those jobs costs more, as in the address-checking build)
-    EXPECT_LT(frames, 120) << "frames until the honest plugin's job ran again";
-    ::testing::Test::RecordProperty("framesUntilTheOthersJobRanAgain", frames);
-    // (every frame after runs its job)
-    const int jobs = eval("jobs").asInt();
-    play.step(5);
-    EXPECT_EQ(eval("jobs").asInt(), jobs + 5);
-    EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
 }
 
 // An endless loop that calls a function a stopped plugin left behind (which returns at once) is ended within the
