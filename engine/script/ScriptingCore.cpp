@@ -23,9 +23,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/Log.h"
 #include "base/Ref.h"
@@ -123,6 +125,43 @@ std::string ScriptError::toString() const {
 
 namespace {
 
+// The work the engine's helper threads finish (a WebAssembly compile, say), handed to the main thread, which runs it
+// before the promise jobs it may queue. Closed at the context's end: work finished after that is the engine's to drop.
+class HelperWork {
+public:
+    static bool hand(void* closure, JS::Dispatchable* work) {
+        auto* self = static_cast<HelperWork*>(closure);
+        std::lock_guard<std::mutex> lock(self->_mutex);
+        if (self->_closed) return false;
+        self->_waiting.push_back(work);
+        return true;
+    }
+    void run(JSContext* cx, JS::Dispatchable::MaybeShuttingDown shuttingDown) {
+        std::vector<JS::Dispatchable*> work;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            work.swap(_waiting);
+        }
+        for (JS::Dispatchable* each : work)
+            each->run(cx, shuttingDown);
+    }
+    // What was handed over runs (told the engine is shutting down), and nothing more is taken: then the engine's
+    // helper threads are done with the context.
+    void close(JSContext* cx) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _closed = true;
+        }
+        run(cx, JS::Dispatchable::ShuttingDown);
+        JS::ShutdownAsyncTasks(cx);
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<JS::Dispatchable*> _waiting;
+    bool _closed = false;
+};
+
 // The promise jobs, run as the engine's own queue runs them (first in, first out; each in its realm; an error one
 // leaves is reported), each with the key of the script that queued it: the private value its host marked it with
 // (a plugin record's key), 0 for any other. A job whose key the jobs-last test names (a plugin taken out) is set aside
@@ -132,8 +171,14 @@ class HostJobQueue : public JS::JobQueue {
 public:
     // (the jobs are a root of the context's, traced in every collection: the nursery's moves them)
     HostJobQueue(JSContext* cx, ScriptingCore* core, bool (*last)(int key))
-        : _core(core), _last(last), _root(cx, Root{this}) {}
+        : _core(core), _last(last), _root(cx, Root{this}) {
+        JS::InitDispatchToEventLoop(cx, &HelperWork::hand, &_helperWork);
+    }
+    // (before the context goes)
+    void close(JSContext* cx) { _helperWork.close(cx); }
     void setLast(bool (*last)(int key)) { _last = last; }
+    void setGoOn(bool (*goOn)()) { _goOn = goOn; }
+    const ScriptingCore::JobRun& running() const { return _running; }
 
     JSObject* getIncumbentGlobal(JSContext* cx) override { return JS::CurrentGlobalOrNull(cx); }
 
@@ -149,10 +194,13 @@ public:
         // (a run inside a job's run does nothing, as in the engine's queue)
         if (_draining || _interrupted) return;
         _draining = true;
+        _helperWork.run(cx, JS::Dispatchable::NotShuttingDown);
         JS::RootedObject job(cx);
         JS::RootedValue ignored(cx);
         // (the queues are read again after every job: the debugger sets them aside and puts them back meanwhile)
         for (;;) {
+            int key = 0;
+            if (_goOn && !empty() && !_goOn()) break;
             if (!_queue.empty()) {
                 const Job next = _queue.front();
                 _queue.pop_front();
@@ -161,12 +209,18 @@ public:
                     continue;
                 }
                 job = next.job;
+                key = next.key;
             } else if (!_setAside.empty() && !_setAsideHeld) {
                 job = _setAside.front().job;
+                key = _setAside.front().key;
                 _setAside.pop_front();
             } else {
                 break;
             }
+            ++_running.begun;
+            if (!_running.runs || key != _running.key) _running.keyFrom = _running.begun;
+            _running.runs = true;
+            _running.key = key;
             // (the engine may then go on from an await at once, with no job, where nothing else waits)
             if (empty()) JS::JobQueueIsEmpty(cx);
             JSAutoRealm realm(cx, job);
@@ -174,6 +228,7 @@ public:
                 _core->reportPendingException(cx);
             if (_interrupted) break;
         }
+        _running.runs = false;
         _draining = false;
         _interrupted = false;
     }
@@ -241,7 +296,10 @@ private:
     }
 
     ScriptingCore* _core;
+    HelperWork _helperWork;
     bool (*_last)(int key);
+    bool (*_goOn)() = nullptr;
+    ScriptingCore::JobRun _running;
     Jobs _queue;
     Jobs _setAside;
     std::vector<Saved*> _saved;
@@ -274,6 +332,7 @@ struct ScriptingCore::Impl {
     int callDepth = 0;
     std::unique_ptr<HostJobQueue> jobs;
     bool (*jobsLast)(int key) = nullptr;
+    bool (*jobsGoOn)() = nullptr;
     bool runningJobs = false; // the queue runs its jobs
     bool jobsHeld = false;    // the jobs wait for runQueuedJobs
 
@@ -415,6 +474,7 @@ bool ScriptingCore::start() {
     JS::ContextOptionsRef(cx).setAsyncStack(false);
     auto fail = [this, cx](const char* what) {
         cocos2d::log("script engine: cannot %s", what);
+        if (_impl->jobs) _impl->jobs->close(cx);
         JS::SetJobQueue(cx, nullptr);
         _impl->jobs.reset();
         JS_DestroyContext(cx);
@@ -422,9 +482,9 @@ bool ScriptingCore::start() {
     };
     if (!JS::InitSelfHostedCode(cx)) return fail("initialise the built-in library");
     // The host's own job queue, which runs the promise jobs in the order the engine queues them (the jobs of a plugin
-    // taken out last). (The engine's own queue also finishes the work of its helper threads; without it, WebAssembly's
-    // promise functions throw an error that says they are not supported.)
+    // taken out last), and the work of the engine's helper threads before them.
     _impl->jobs = std::make_unique<HostJobQueue>(cx, this, _impl->jobsLast);
+    _impl->jobs->setGoOn(_impl->jobsGoOn);
     JS::SetJobQueue(cx, _impl->jobs.get());
     js::SetScriptEnvironmentPreparer(cx, &_impl->preparer);
     JS::SetPromiseRejectionTrackerCallback(cx, trackPromiseRejection, &_impl->unhandledRejections);
@@ -479,6 +539,7 @@ void ScriptingCore::cleanup() {
     _impl->outerRealm = nullptr;
     _impl->cx = nullptr;
     // (the jobs still queued go with the context, as the engine's own queue's did)
+    if (_impl->jobs) _impl->jobs->close(cx);
     JS::SetJobQueue(cx, nullptr);
     _impl->jobs.reset();
     JS_DestroyContext(cx);
@@ -552,6 +613,15 @@ void ScriptingCore::holdBackJobsSetAside() {
 void ScriptingCore::setJobsLastTest(bool (*last)(int key)) {
     _impl->jobsLast = last;
     if (_impl->jobs) _impl->jobs->setLast(last);
+}
+
+void ScriptingCore::setJobsGoOnTest(bool (*goOn)()) {
+    _impl->jobsGoOn = goOn;
+    if (_impl->jobs) _impl->jobs->setGoOn(goOn);
+}
+
+ScriptingCore::JobRun ScriptingCore::runningJob() const {
+    return _impl->jobs ? _impl->jobs->running() : JobRun();
 }
 
 void ScriptingCore::afterTopLevelCall() {

@@ -131,6 +131,18 @@ public:
     void setJobsLastTest(bool (*last)(int key));
     // The jobs set aside wait until runQueuedJobs; the others run again after each outermost call.
     void holdBackJobsSetAside();
+    // Asked before each job of a run: false stops the run there, the jobs left waiting in their order for the next.
+    // Null: every run goes on until the queue is empty.
+    void setJobsGoOnTest(bool (*goOn)());
+    // The job running now: its key (as setJobsLastTest's), and the count of jobs begun since the start, taken at it and
+    // at the first of the jobs of that key that ran one after another up to it (no other key's between).
+    struct JobRun {
+        bool runs = false;
+        int key = 0;
+        unsigned long long begun = 0;
+        unsigned long long keyFrom = 0;
+    };
+    JobRun runningJob() const;
 
     // ---- errors and output
     // Installs the reporter of uncaught errors and returns the previous one. With none installed, errors

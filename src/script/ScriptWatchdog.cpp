@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <limits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -113,6 +114,25 @@ bool eachFrame(JSContext* cx, const std::function<bool(const std::string&, uint3
     }
     JS_ClearPendingException(cx);
     return true;
+}
+
+// Whether the script's check came in a regular expression being matched (the engine's own code for one, or for a
+// function that matches one, is the innermost frame): each check a look asks for there begins the match again.
+bool inRegularExpression(JSContext* cx) {
+    KeepScriptException keep(cx);
+    JS::RootedObject frame(cx);
+    if (!JS::CaptureCurrentStack(cx, &frame, JS::StackCapture(JS::MaxFrames(1))) || !frame) return false;
+    constexpr auto kSelfHosted = JS::SavedFrameSelfHosted::Include;
+    JS::RootedString text(cx);
+    if (JS::GetSavedFrameSource(cx, nullptr, frame, &text, kSelfHosted) != JS::SavedFrameResult::Ok || !text)
+        return false;
+    JS::UniqueChars source = JS_EncodeStringToUTF8(cx, text);
+    if (!source || std::strcmp(source.get(), "self-hosted") != 0) return false;
+    if (JS::GetSavedFrameFunctionDisplayName(cx, nullptr, frame, &text, kSelfHosted) != JS::SavedFrameResult::Ok ||
+        !text)
+        return false;
+    JS::UniqueChars name = JS_EncodeStringToUTF8(cx, text);
+    return name && (std::strncmp(name.get(), "RegExp", 6) == 0 || std::strncmp(name.get(), "[Symbol.", 8) == 0);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -247,9 +267,12 @@ ScriptWatchdog& ScriptWatchdog::getInstance() {
 
 void ScriptWatchdog::install(JSContext* cx, JS::Handle<JSObject*> /*global*/) {
     JS_AddInterruptCallback(cx, &ScriptWatchdog::onInterrupt);
-    // (what a taken-out plugin left queued runs after everyone else's jobs: runHeldBackJobs)
-    if (cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance())
+    // (what a taken-out plugin left queued runs after everyone else's jobs, and the held-back jobs for a part of the
+    // limit: runHeldBackJobs)
+    if (cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance()) {
         core->setJobsLastTest(&isPluginTakenOut);
+        core->setJobsGoOnTest(&ScriptWatchdog::jobsGoOn);
+    }
     // (the engine's time in its collections, which the scripts' allocations cause: a check that comes late after one
     // came after the script's own work, not after native work)
     const JS::GCSliceCallback slices = JS::SetGCSliceCallback(cx, &onCollectionSlice);
@@ -568,17 +591,6 @@ void ScriptWatchdog::watch() {
 bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     ScriptWatchdog& watchdog = getInstance();
     if (!watchdog._inCall.load() || watchdog._settling) return true;
-    if (watchdog._jobsUntil > 0.0) {
-        // The jobs held back at a stop run for a part of the limit, looked at at every check: the rest wait, in their
-        // order, for the next frame.
-        if (watchdog.processorNow() < watchdog._jobsUntil) {
-            JS_RequestInterruptCallback(cx);
-        } else {
-            watchdog._jobsUntil = 0.0;
-            watchdog._jobsCut = true;
-            if (cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance()) core->holdBackQueuedJobs();
-        }
-    }
     const Stop want = watchdog.wantedIn(watchdog._calls.load(std::memory_order_relaxed));
     if ((want == Stop::WallTime || want == Stop::Backstop || want == Stop::Ending) && !watchdog._backstopped) {
         // The backstop: the call ends here and at every check after, whatever runs (a stop made before it included).
@@ -608,6 +620,7 @@ void ScriptWatchdog::beginLooks(unsigned call) {
     _lookedCall = call;
     _owner = Owner();
     _memoryOwner = Owner();
+    _confirming = false;
 }
 
 void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
@@ -616,9 +629,36 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
     _lookTaken = true;
     const double now = processorNow();
     const double limit = _timeLimit.load();
+    const double collected = _collectedSeconds.load();
+    if (_confirming) {
+        // The checks after the look that found the call's own code a limit apart, for as long as a late look may take:
+        // it has run past the limit when at least half of that went by in script (a gap between two checks of more
+        // than a few milliseconds is native work), none in code a stop took out. A check in a regular expression ends
+        // them at once, with nothing found: the match is begun again once more at most, never made to fail.
+        const double gap = now - _confirmAt;
+        const double collection = collected - _confirmCollected;
+        _confirmScript += gap - collection <= lateLook(limit) / 8 ? gap : collection;
+        _confirmAt = now;
+        _confirmCollected = collected;
+        const bool goesOn = innermost != kKeeperAccount && !isPluginTakenOut(innermost) && !inRegularExpression(cx);
+        if (goesOn && now - _confirmFrom < lateLook(limit)) {
+            JS_RequestInterruptCallback(cx);
+            return;
+        }
+        _confirming = false;
+        if (goesOn && 2 * _confirmScript >= now - _confirmFrom) {
+            stop(kOwnAccount, Stop::Time);
+            return;
+        }
+        _owner = Owner();
+        _lookedAt = now;
+        want(call, Stop::None);
+        _lookTaken = false;
+        return;
+    }
     // A script's next check comes within microseconds of the request; one that comes later (not counting the engine's
     // collections, which are the script's own work) comes after code that has none: native work.
-    const double delay = now - _askedAt.load() - (_collectedSeconds.load() - _collectedAtAsk.load());
+    const double delay = now - _askedAt.load() - (collected - _collectedAtAsk.load());
     const bool late = delay > lateLook(limit);
     if (late && (cocos2d::ScriptingCore::isHostCheck() || _ownIsNative)) {
         // The host's own work that has no checks (a compile, say), or a native plugin's own code: the call's own.
@@ -635,18 +675,31 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
     if (owner.account != kNobody && owner == _owner && now - _ownerSince >= limit) {
         // Found again a limit apart. A plugin's call has run past the limit when it is the call the last look marked
         // (it never returned: the game's code calling a short function of a plugin's over and over is the game's
-        // loop). The call's own code, found at both looks at once (not after native work), has when no code a stop
-        // took out ran between them (a loop over it is nobody's: it runs to the backstop). Nothing asks for more
-        // looks than one a limit: a regular expression being matched is begun again at a look, and fails once the
-        // engine has begun it again a few times.
+        // loop); no more looks are asked for it than one a limit (a regular expression being matched is begun again
+        // at a look, and fails once the engine has begun it again a few times). The call's own code, found at both
+        // looks at once (not after native work), with no code a stop took out run between them (a loop over it is
+        // nobody's: it runs to the backstop), is looked at in the checks that follow (a short call of native work
+        // between two checks may look like script to a look).
         bool same = keptOutEntries() == _ownerKeptOut;
+        if (owner.account == kOwnAccount && same && !inRegularExpression(cx)) {
+            _confirming = true;
+            _confirmFrom = now;
+            _confirmAt = now;
+            _confirmCollected = collected;
+            _confirmScript = 0.0;
+            JS_RequestInterruptCallback(cx);
+            return;
+        }
         if (owner.account > 0 && owner.entry.empty()) {
-            same = true;
+            // (a plugin's promise jobs: every job that ran since the last look is one its code queued)
+            const cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+            const cocos2d::ScriptingCore::JobRun job = core ? core->runningJob() : cocos2d::ScriptingCore::JobRun();
+            same = job.runs && job.key == owner.account && job.keyFrom <= _ownerJob;
         } else if (owner.account > 0) {
             KeepScriptException keep(cx);
             same = isMarkedCallRunning(owner.source);
         }
-        if (same) {
+        if (same && owner.account > 0) {
             stop(owner.account, Stop::Time);
             return;
         }
@@ -656,6 +709,8 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
         _owner = owner;
         _ownerSince = now;
         _ownerKeptOut = keptOutEntries();
+        const cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+        _ownerJob = core && core->runningJob().runs ? core->runningJob().begun : 0;
         if (owner.account > 0) {
             KeepScriptException keep(cx);
             markOutermostCall(owner.source);
@@ -833,6 +888,17 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     return anyStop ? false : ok;
 }
 
+bool ScriptWatchdog::jobsGoOn() {
+    // The jobs held back at a stop run for a part of the limit, the time looked at before each of them (not at the
+    // script's checks, which would begin a regular expression being matched again at each): the rest wait, in their
+    // order, for the next frame.
+    ScriptWatchdog& watchdog = getInstance();
+    if (watchdog._jobsUntil <= 0.0 || watchdog.processorNow() < watchdog._jobsUntil) return true;
+    watchdog._jobsUntil = 0.0;
+    watchdog._jobsCut = true;
+    return false;
+}
+
 bool ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core, bool afterStop) {
     // (a queue that grew without end until its plugin's stop holds more jobs than the call has time for: the host sets
     // the taken-out plugin's aside and runs them after the others', its code they call returning at once; once an
@@ -842,7 +908,6 @@ bool ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core, bool afterSto
     const double limit = _timeLimit.load();
     _jobsUntil = processorNow() + limit / 8;
     if (afterStop) _jobsUntil = std::min(_jobsUntil, _callFrom.load() + (kBackstop - 0.125) * limit);
-    JS_RequestInterruptCallback(core->getGlobalContext());
     ++_depth;
     core->runQueuedJobs();
     --_depth;

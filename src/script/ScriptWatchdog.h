@@ -231,6 +231,8 @@ private:
     // Runs the promise jobs queued, for a part of the limit at most, within the call that runs (the rest wait for the
     // next frames' calls); false when they had no time for all. After a stop in the call, short of its backstop.
     bool runHeldBackJobs(cocos2d::ScriptingCore* core, bool afterStop);
+    // Whether the run of the held-back jobs goes on to the next job (asked by the host before each).
+    static bool jobsGoOn();
     // The jobs a stop held back that an earlier call had no time for, run as a call of their own.
     void runJobsLeft(cocos2d::ScriptingCore* core, bool all);
 
@@ -288,8 +290,16 @@ private:
     Owner _owner;
     double _ownerSince = 0.0;
     unsigned long _ownerKeptOut = 0; // the entries into code a stop took out, then
+    unsigned long long _ownerJob = 0; // the promise job running then (the host's count of jobs begun; 0: none)
     Owner _memoryOwner;
     long long _memoryHeld = 0;
+    // A look found the call's own code a limit apart: the checks after it look again, for as long as a late look may
+    // take, and add up the time between them that went by in script.
+    bool _confirming = false;
+    double _confirmFrom = 0.0;
+    double _confirmAt = 0.0;
+    double _confirmCollected = 0.0;
+    double _confirmScript = 0.0;
     // Looks past the memory bound that found no plugin's call growing it, since the scripts were last under it.
     static constexpr int kMemoryLooks = 4;
     int _memoryLooks = 0;

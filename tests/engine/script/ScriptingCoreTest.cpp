@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -115,6 +116,17 @@ TEST_F(ScriptFixture, PromiseJobsRunInTheirOrderAndUnhandledRejectionsAreReporte
     EXPECT_NE(errors[0].message.find("Error: late"), std::string::npos) << errors[0].message;
     EXPECT_EQ(errors[0].file, "eval");
     EXPECT_EQ(errors[0].line, 3u);
+}
+
+// WebAssembly's promise functions work: the engine compiles on its helper threads, and the host runs what they finish
+// with the promise jobs (after the next call, as any job). A compile still under way when the host stops is dropped.
+TEST_F(ScriptFixture, WebAssemblysPromiseFunctionsSettle) {
+    eval("var settled = ''; WebAssembly.instantiate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]))"
+         ".then(function (made) { settled = typeof made.instance; }, function (e) { settled = String(e); });");
+    for (int i = 0; i < 1000 && eval("settled") == ScriptValue::string(""); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(eval("settled"), ScriptValue::string("object"));
+    eval("WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));");
 }
 
 // ---- natives defined from C++, called from scripts

@@ -93,6 +93,22 @@ protected:
     static double processorMs() {
         return rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) * 1e3;
     }
+    // A plugin whose regular expression, /^(a+)+$/ on n letters and a '!' (its time doubling with each letter), its
+    // updates grow until it takes `ms` five frames in a row (the engine's compiled match by then), and one letter more
+    // when `oneMore`; once ready, its updates run `ready` instead (the letters in n).
+    static std::string growingMatch(int ms, bool oneMore, const std::string& ready) {
+        return "({ n: 12, ready: false, streak: 0, update: function () { var n = this.n;"
+               " if (this.ready) { " + ready + " return; }"
+               " var t = processorMs(), r = /^(a+)+$/.test('a'.repeat(n) + '!'), ms = processorMs() - t;"
+               " if (ms < " + std::to_string(ms) + ") { ++this.n; this.streak = 0; }"
+               " else if (++this.streak === 5) { this.ready = true;" + (oneMore ? " ++this.n;" : "") + " } } })";
+    }
+    // Steps frames until plugin `id`'s match is grown.
+    void growTheMatch(int id) {
+        const std::string ready = "Rimo.plugins.getById(" + std::to_string(id) + ").ready";
+        for (int i = 0; i < 200 && !eval(ready).asBool(); ++i) play.step(1);
+        ASSERT_TRUE(eval(ready).asBool());
+    }
     void TearDown() override {
         rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
         ScriptPlayFixture::TearDown();
@@ -302,15 +318,11 @@ TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitEndsAndNobodyIsNamed) {
     // (the match doubles with each letter: grown, while not armed, until it takes 0.16 of the limit five frames in a
     // row, the engine's compiled match by then, then one letter more)
     startWith({"({ update: function () { if (globalThis.armed) work(350 / WORK_SCALE); } })",
-               "({ n: 12, ready: false, streak: 0, update: function () { if (this.ready && !globalThis.armed) return;"
-               " var t = processorMs(), r = /^(a+)+$/.test('a'.repeat(this.n) + '!'), ms = processorMs() - t;"
-               " if (globalThis.armed) { results.push(r); took.push(ms); return; }"
-               " if (ms < 80) { ++this.n; this.streak = 0; }"
-               " else if (++this.streak === 5) { this.ready = true; ++this.n; }"
-               " } })"});
+               growingMatch(80, true,
+                            "if (globalThis.armed) { var t = processorMs();"
+                            " results.push(/^(a+)+$/.test('a'.repeat(n) + '!')); took.push(processorMs() - t); }")});
     eval("var results = [], took = [];");
-    for (int i = 0; i < 200 && !eval("Rimo.plugins.getById(3).ready").asBool(); ++i) play.step(1);
-    ASSERT_TRUE(eval("Rimo.plugins.getById(3).ready").asBool());
+    growTheMatch(3);
     eval("armed = true;");
     play.step(3);
     eval("armed = false;");
@@ -319,6 +331,31 @@ TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitEndsAndNobodyIsNamed) {
     EXPECT_FALSE(consoleHas("plugin 3 (")) << ::testing::PrintToString(consoleLines());
     // (it did straddle the limit: the native work and the match together passed it)
     EXPECT_GT(eval("Math.min.apply(null, took)").asDouble(), 0.3 * limit * 1e3) << eval("took.join()").asString();
+}
+
+// An honest plugin's regular expression in a promise job that another plugin's stop held back gives its result when
+// the held-back jobs run: their time is looked at between them, never at the script's checks (each of which begins a
+// match being made again, and makes it fail once the engine has begun it again a few times).
+TEST_F(ScriptLimitReviewTest, AMatchInAJobHeldBackAtAStopGivesItsResult) {
+    const double limit = 0.5;
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+    // (the match grown, while not armed, until it takes 15 ms five frames in a row: well within the held-back jobs'
+    // share of the limit)
+    startWith({growingMatch(15, false,
+                            "if (globalThis.armed) Promise.resolve().then(function () { try {"
+                            " results.push(/^(a+)+$/.test('a'.repeat(n) + '!')); } catch (e) { errors.push(String(e)); }"
+                            " });"),
+               "({ update: function () { if (globalThis.armed) for (;;) {} } })"});
+    eval("var results = [], errors = [];");
+    growTheMatch(2);
+    eval("armed = true;");
+    play.step(1);
+    eval("armed = false;");
+    play.step(2);
+    EXPECT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"))
+        << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(eval("errors.join()").asString(), "");
+    EXPECT_EQ(eval("results.join()").asString(), "false");
 }
 
 // No frame passes the backstop, two and a half times the limit, whatever the plugins do: sixty plugins of a tenth of
@@ -598,23 +635,18 @@ TEST_F(ScriptLimitReviewTest, AHangingPluginInOtherFormsIsStoppedAloneWithItsLin
     }
 }
 
-// The game's own condition does 0.6 of the limit of native work, then an honest regular expression of about 0.45 to
-// 0.9 of it: the look past the limit begins the match again once at most, it gives what it gives with no guard, and
+// The game's own condition does 0.7 of the limit of native work, then an honest regular expression of about 0.36 to
+// 0.72 of it: the look past the limit begins the match again once at most, it gives what it gives with no guard, and
 // the condition is neither ended nor refused.
 TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitInTheGamesConditionEndsAndNothingIsRefused) {
     const double limit = 0.5;
     rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
     // (the match grown in a plugin, while not armed, as in the plugins' straddle)
-    startWith({"({ n: 12, ready: false, streak: 0, update: function () { if (this.ready) return;"
-               " var t = processorMs(), r = /^(a+)+$/.test('a'.repeat(this.n) + '!'), ms = processorMs() - t;"
-               " if (ms < 110) { ++this.n; this.streak = 0; }"
-               " else if (++this.streak === 5) { this.ready = true; ++this.n; }"
-               " } })"});
+    startWith({growingMatch(90, true, "")});
     eval("var results = [], errors = [], took = [];");
-    for (int i = 0; i < 200 && !eval("Rimo.plugins.getById(2).ready").asBool(); ++i) play.step(1);
-    ASSERT_TRUE(eval("Rimo.plugins.getById(2).ready").asBool());
+    growTheMatch(2);
     const char* condition =
-        "globalThis.armed && (function () { try { work(300 / WORK_SCALE); var t = processorMs();"
+        "globalThis.armed && (function () { try { work(350 / WORK_SCALE); var t = processorMs();"
         " results.push(/^(a+)+$/.test('a'.repeat(Rimo.plugins.getById(2).n) + '!')); took.push(processorMs() - t); }"
         " catch (e) { errors.push(String(e)); } return true; })()";
     eval("armed = true;");

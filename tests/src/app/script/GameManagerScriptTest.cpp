@@ -48,7 +48,10 @@ protected:
         std::vector<std::string> lines;
         cocos2d::Ref* item = nullptr;
         CCARRAY_FOREACH(rimo::DebugManager::getInstance()->getExecuteLogWindow()->getLines(), item)
-            lines.push_back(std::string(static_cast<cocos2d::__String*>(item)->getCString()).substr(5));
+            {
+                const std::string line = static_cast<cocos2d::__String*>(item)->getCString();
+                lines.push_back(line.substr(line.find(' ') + 1));
+            }
         return lines;
     }
 
