@@ -32,28 +32,12 @@
 #include "script/JsPluginGlue.h"
 #include "script/RimoObject.h"
 #include "script/ScriptKeepOut.h"
+#include "script/ScriptStack.h"
 #include "script/ScriptingCore.h"
 
 namespace rimo {
 
 namespace {
-
-// While it lives, the guard does its own work in the script engine: an exception the script left pending is put
-// aside, and is the script's again at the end, as it was, whatever the guard's work threw and cleared meanwhile.
-class KeepScriptException {
-public:
-    explicit KeepScriptException(JSContext* cx) : _cx(cx), _saved(cx) {}
-    ~KeepScriptException() {
-        JS_ClearPendingException(_cx);
-        _saved.restore();
-    }
-    KeepScriptException(const KeepScriptException&) = delete;
-    KeepScriptException& operator=(const KeepScriptException&) = delete;
-
-private:
-    JSContext* _cx;
-    JS::AutoSaveExceptionState _saved;
-};
 
 // The script engine's object that reads its memory counters, and the getter of the one the engine gives no
 // other way to read (what its things allocated besides its heap), made once for each context (the host's cleanup
@@ -80,59 +64,6 @@ void onCollectionSlice(JSContext* cx, JS::GCProgress progress, const JS::GCDescr
 void onNurseryCollection(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason reason) {
     ScriptWatchdog::getInstance().collecting(progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_START);
     if (s_nextNurseryCallback) s_nextNurseryCallback(cx, progress, reason);
-}
-
-// Calls `each` with the script file, line and column of every frame on the stack, innermost first, and whether the
-// frame is one that queued the promise job running now (the frames from there on are no longer running), until it
-// returns false. False when the stack could not be read.
-bool eachFrame(JSContext* cx, const std::function<bool(const std::string&, uint32_t, uint32_t, bool)>& each) {
-    KeepScriptException keep(cx);
-    JS::RootedObject frame(cx);
-    if (!JS::CaptureCurrentStack(cx, &frame, JS::StackCapture(JS::AllFrames()))) {
-        JS_ClearPendingException(cx);
-        return false;
-    }
-    JS::RootedString text(cx);
-    JS::RootedObject parent(cx);
-    constexpr auto kNoSelfHosted = JS::SavedFrameSelfHosted::Exclude;
-    while (frame) {
-        uint32_t line = 0;
-        uint32_t column = 0;
-        JS::GetSavedFrameLine(cx, nullptr, frame, &line, kNoSelfHosted);
-        JS::GetSavedFrameColumn(cx, nullptr, frame, &column, kNoSelfHosted);
-        const bool queued = JS::GetSavedFrameAsyncCause(cx, nullptr, frame, &text, kNoSelfHosted) ==
-                                JS::SavedFrameResult::Ok &&
-                            text;
-        std::string source;
-        if (JS::GetSavedFrameSource(cx, nullptr, frame, &text, kNoSelfHosted) == JS::SavedFrameResult::Ok && text) {
-            JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, text);
-            source = chars ? chars.get() : "";
-        }
-        if (!source.empty() && !each(source, line, column, queued)) break;
-        if (JS::GetSavedFrameParent(cx, nullptr, frame, &parent, kNoSelfHosted) != JS::SavedFrameResult::Ok) break;
-        frame = parent;
-    }
-    JS_ClearPendingException(cx);
-    return true;
-}
-
-// Whether the script's check came in a regular expression being matched (the engine's own code for one, or for a
-// function that matches one, is the innermost frame): each check a look asks for there begins the match again.
-bool inRegularExpression(JSContext* cx) {
-    KeepScriptException keep(cx);
-    JS::RootedObject frame(cx);
-    if (!JS::CaptureCurrentStack(cx, &frame, JS::StackCapture(JS::MaxFrames(1))) || !frame) return false;
-    constexpr auto kSelfHosted = JS::SavedFrameSelfHosted::Include;
-    JS::RootedString text(cx);
-    if (JS::GetSavedFrameSource(cx, nullptr, frame, &text, kSelfHosted) != JS::SavedFrameResult::Ok || !text)
-        return false;
-    JS::UniqueChars source = JS_EncodeStringToUTF8(cx, text);
-    if (!source || std::strcmp(source.get(), "self-hosted") != 0) return false;
-    if (JS::GetSavedFrameFunctionDisplayName(cx, nullptr, frame, &text, kSelfHosted) != JS::SavedFrameResult::Ok ||
-        !text)
-        return false;
-    JS::UniqueChars name = JS_EncodeStringToUTF8(cx, text);
-    return name && (std::strncmp(name.get(), "RegExp", 6) == 0 || std::strncmp(name.get(), "[Symbol.", 8) == 0);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -18,42 +18,29 @@
 // a stop and the stop's own collection included. Only a native operation still running delays it, until it returns.
 // The call is ended naming nobody: nothing is taken out or refused for it.
 //
-// The blame. Past the limit the thread asks the engine to look in (the interrupt callback, the one request that may
-// come from another thread), a limit after the last look at the soonest: a look disturbs what runs then (a regular
-// expression being matched starts again), and a match shorter than the limit is begun again once at most. The look
-// comes at the script's next check and finds the call that owns the time: the outermost plugin code on the stack (the
-// host marks each plugin file it compiles with the record's key), with the game's code that entered it (the
-// manager's loop, a condition, or nothing: the engine's job queue); else the call's own code. That plugin's call owns
-// everything beneath it, other plugins' functions and native calls included. The owner found at two looks a limit
-// apart has run past the limit: a plugin is stopped and taken out (script/JsPluginGlue.h: its code is kept out from
-// then on); the call's own code is stopped and its key refused until the next project start. Native work is nobody's:
-// a look that comes late (its check long after the request, not counting the engine's collections) may find code
-// that only came after the native call returned, so the call's own code counts only when a look comes on time and
-// the checks after it, for as long as a late look may take, spend at least half of that in script; and a promise job
-// found by a look that came a few milliseconds late is nobody's. Code a stop took out, and the keeper returning from
-// it, is nobody's. The owner found at two looks a limit apart is confirmed at the checks after the second (only
-// then): a plugin's call must not return meanwhile (the game's code calling a plugin's short function for ever is the
-// game's loop), the call's own code must spend at least half of them in script outside code a stop took out.
+// The blame. Past the limit the thread asks the engine to look in (the interrupt callback), about a limit after the
+// last look: a look begins a regular expression being matched again, so no more are asked. A look finds the call that
+// owns the time: the outermost plugin code on the stack (the host marks each plugin file with its record's key) with
+// the game's code that entered it, which owns everything beneath it; else the call's own code. Found again a limit
+// later it has run past the limit: a plugin's call when it is the same call (the engine's debugger tells it from a new
+// call of the same function), a plugin's promise jobs when only jobs its code queued ran between; a plugin is then
+// stopped and taken out (script/JsPluginGlue.h). The call's own code found at both looks at once (a look that comes
+// late comes after native work, which is nobody's), with no code a stop took out run between, is looked at in the
+// checks of the next moments, which end at a regular expression: at least half of them in script, it is stopped and
+// its key refused until the next project start. Code a stop took out, and the keeper returning from it, is nobody's.
 //
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the start of the project's
 // scripts. The thread reads only the process's resident memory; when that has grown by what the scripts may still
-// take, the engine is looked into and the scripts' own memory measured (the engine's heap and what it allocated for
-// strings, array elements and buffers). Past the bound, a plugin's call found at two looks in a row in one call, the
-// memory grown between them, is stopped and taken out; a few looks that find no such call end the call naming nobody
-// (the code running when memory is looked at need not be what took it), and the bound is set an allowance above what
-// the scripts then hold.
+// take, the scripts' own memory is measured. Past the bound, a plugin's call found at two looks in a row in one call,
+// the memory grown between them, is stopped and taken out; a few looks that find none end the call naming nobody, and
+// the bound is set an allowance above what the scripts then hold.
 //
-// A stopped plugin's code is ended at every check for the rest of the call while the others' runs on (the plugins
-// updated after it miss that frame's update, and the line says so); the promise jobs queued then wait until its code
-// is kept out, and run in their order, but for those the taken-out plugin's code queued, which the host sets aside and
-// runs after everyone else's: an eighth of the limit in that call, the rest in the next frames, while the others' jobs
-// run after every call as before. Each stop is one line (the console and the action log file, whose share for the
-// scripts' lines never drops it). A native call blocked past the clock's limit is said by the thread 200 ms later,
-// while the game is frozen.
-//
-// The player asked to end (SIGTERM, SIGINT) while a call runs: that call is ended as at the backstop, at its next
-// check, naming nobody, with its line, so that the frame ends and the player ends as when its window is closed. The
-// calls begun after the request (the player's own end: the plugins' unload) run under the limits as any other.
+// A stopped plugin's code is ended at every check for the rest of the call; the promise jobs queued then run once it
+// is kept out, in their order, the time looked at between them, but for those the taken-out plugin's code queued,
+// which the host runs after everyone else's, an eighth of the limit a frame. Each stop is one line (the console and
+// the action log file, whose share for the scripts' lines never drops it). A native call blocked past the clock's
+// limit is said by the thread 200 ms later, while the game is frozen. The player asked to end (SIGTERM, SIGINT) while
+// a call runs: the call is ended as at the backstop, with its line; the calls of the player's own end run as any other.
 //
 // runGuardedScript is the one way in for everything the game's data or a key makes the script engine run
 // (commands, conditions, tile scripts, assign scripts, plugin calls, the developer script, the teardown). The
