@@ -692,3 +692,60 @@ TEST_F(ScriptLimitReviewTest, MemoryOnePluginGrowsNeverTakesOutTheOneRunningWhen
 }
 
 } // namespace script_limit_review_test
+
+namespace script_limit_review_test {
+
+// A plugin's endless chain of promise jobs is its own call however each job goes: calling a function a taken-out
+// plugin left on the global (code kept out by the engine's debugger, which runs a job queue of its own meanwhile),
+// or an await's resumption. The chain's plugin alone is taken out within about twice the limit, with one line, and
+// the honest plugin runs every frame after.
+TEST_F(ScriptLimitReviewTest, APromiseChainCallingATakenOutPluginsFunctionIsNamed) {
+    const double limit = 0.5;
+    const struct {
+        const char* name;
+        const char* chain;
+    } rows[] = {
+        {"then-jobs, each calling it",
+         "({ update: function () { if (!globalThis.chaining) return; chaining = false; var f = function () {"
+         " deadFunction(); for (var i = 0; i < 2e4; ++i) {} Promise.resolve().then(f); }; f(); } })"},
+        {"an async loop, calling it after each await",
+         "({ update: function () { if (!globalThis.chaining) return; chaining = false; (async function () {"
+         " for (;;) { await null; deadFunction(); for (var i = 0; i < 2e4; ++i) {} } })(); } })"},
+        {"then-jobs, none calling it",
+         "({ update: function () { if (!globalThis.chaining) return; chaining = false; var f = function () {"
+         " for (var i = 0; i < 2e4; ++i) {} Promise.resolve().then(f); }; f(); } })"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        // (record 2 leaves a function on the global and hangs: taken out)
+        startWith({"({ update: function () { globalThis.deadFunction = function () { return 1; };"
+                   " if (globalThis.armed) for (;;) {} } })",
+                   row.chain, "({ update: function () { ++frame; } })"});
+        eval("var chaining = false;");
+        play.step(1);
+        eval("armed = true;");
+        play.step(1);
+        eval("armed = false;");
+        ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        const size_t stops = stopLines().size();
+        eval("chaining = true;");
+        double longestMs = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double from = processorMs();
+            play.step(1);
+            longestMs = std::max(longestMs, processorMs() - from);
+        }
+        const std::vector<std::string> lines = stopLines();
+        EXPECT_EQ(lines.size(), stops + 1) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        EXPECT_LT(longestMs, 2 * limit * 1e3 + limit / 8 * 1e3 + kStopWorkMs);
+        eval("frame = 0;");
+        play.step(3);
+        EXPECT_EQ(eval("frame").asInt(), 3) << ::testing::PrintToString(consoleLines());
+    }
+}
+
+} // namespace script_limit_review_test
