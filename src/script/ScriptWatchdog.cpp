@@ -132,7 +132,11 @@ bool inRegularExpression(JSContext* cx) {
         !text)
         return false;
     JS::UniqueChars name = JS_EncodeStringToUTF8(cx, text);
-    return name && (std::strncmp(name.get(), "RegExp", 6) == 0 || std::strncmp(name.get(), "[Symbol.", 8) == 0);
+    // (the string functions that match a pattern's text, and the iterator of String.prototype.matchAll, call the
+    // engine's matcher from code named only "match", "search" and "next")
+    return name && (std::strncmp(name.get(), "RegExp", 6) == 0 || std::strncmp(name.get(), "[Symbol.", 8) == 0 ||
+                    std::strcmp(name.get(), "match") == 0 || std::strcmp(name.get(), "search") == 0 ||
+                    std::strcmp(name.get(), "next") == 0);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -387,8 +391,9 @@ int ScriptWatchdog::innermostAccount(JSContext* cx) {
 
 ScriptWatchdog::Owner ScriptWatchdog::ownerNow(JSContext* cx, int innermost) {
     Owner owner;
-    // (code a stop took out, or the keeper returning from it: nobody's)
-    if (innermost == kKeeperAccount || isPluginTakenOut(innermost)) return owner;
+    // (code a stop took out, or the keeper returning from it, is the call of the plugin whose code reached it, as
+    // anything beneath that call; else nobody's, never the call's own code's)
+    const bool inCodeTakenOut = innermost == kKeeperAccount || isPluginTakenOut(innermost);
     // The frames running now, innermost first, and the outermost that is a plugin's (not taken out).
     std::vector<std::string> frames;
     size_t outermost = 0;
@@ -403,7 +408,7 @@ ScriptWatchdog::Owner ScriptWatchdog::ownerNow(JSContext* cx, int innermost) {
         frames.push_back(source + ":" + std::to_string(line) + ":" + std::to_string(column));
         return true;
     });
-    if (!read) return owner;
+    if (!read || (inCodeTakenOut && key == 0)) return owner;
     owner.account = key > 0 ? key : kOwnAccount;
     // (the game's code that entered the plugin's call, where it stands: the manager's loop at that plugin, say)
     for (size_t i = outermost + 1; key > 0 && i < frames.size(); ++i)

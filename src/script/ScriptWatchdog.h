@@ -31,7 +31,8 @@
 // that only came after the native call returned, so the call's own code counts only when a look comes on time and
 // the checks after it, for as long as a late look may take, spend at least half of that in script; and a promise job
 // found by a look that came a few milliseconds late is nobody's. Code a stop took out, and the keeper returning from
-// it, is nobody's. The owner found at two looks a limit apart is confirmed at the checks after the second (only
+// it, is the call of the plugin whose code reached it, as anything beneath that call; with no such call it is
+// nobody's, never the call's own code's. The owner found at two looks a limit apart is confirmed at the checks after the second (only
 // then): a plugin's call must not return meanwhile (the game's code calling a plugin's short function for ever is the
 // game's loop), the call's own code must spend at least half of them in script outside code a stop took out.
 //

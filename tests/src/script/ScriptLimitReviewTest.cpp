@@ -749,3 +749,65 @@ TEST_F(ScriptLimitReviewTest, APromiseChainCallingATakenOutPluginsFunctionIsName
 }
 
 } // namespace script_limit_review_test
+
+namespace script_limit_review_test {
+
+// The game's own condition, past the limit, found in its own script at one look and in a regular expression at the
+// next, a limit later, however the expression is reached (String.prototype.replace, split, match, matchAll, search,
+// RegExp.prototype.exec): the match gives what it gives with no guard, and nothing is ended or refused, as the call
+// stays short of the backstop.
+TEST_F(ScriptLimitReviewTest, TheGamesConditionInAMatchAtItsSecondLookIsNeverMadeToFail) {
+    const double limit = 0.5;
+    const struct {
+        const char* name;
+        const char* expression; // of s, the letters and a '!'
+        const char* result;
+        int fewer = 0; // letters fewer than the grown match's (a way that makes its own copy of the expression, which
+                       // the engine matches in its slower way at first)
+    } rows[] = {
+        {"RegExp.prototype.exec", "/^(a+)+$/.exec(s)", "null"},
+        {"RegExp.prototype.test", "/^(a+)+$/.test(s)", "false"},
+        {"String.prototype.replaceAll", "s.replaceAll(/^(a+)+$/g, 'x') === s", "true", 3},
+        {"String.prototype.match of a pattern's text", "s.match('^(a+)+$')", "null"},
+        {"String.prototype.replace", "s.replace(/^(a+)+$/, 'x') === s", "true"},
+        {"String.prototype.replace with a function", "s.replace(/^(a+)+$/, function () { return 'x'; }) === s",
+         "true"},
+        {"String.prototype.split", "s.split(/^(a+)+$/).length", "1"},
+        {"String.prototype.match", "s.match(/^(a+)+$/)", "null"},
+        {"String.prototype.matchAll", "Array.from(s.matchAll(/^(a+)+$/gy)).length", "0", 3},
+        {"String.prototype.search", "s.search(/^(a+)+$/)", "-1"},
+        {"String.prototype.search of a pattern's text", "s.search('^(a+)+$')", "-1"},
+        {"String.prototype.matchAll of a pattern's text", "Array.from(s.matchAll('^(a+)+$')).length", "0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith({growingMatch(90, false, "")});
+        eval("var results = [], errors = [];");
+        growTheMatch(2);
+        // (how long the match takes this way: the condition's own script runs until the match, begun then, straddles
+        // the second look, about 2.08 limits into the call; begun again there, it ends short of the backstop)
+        const std::string expression = row.expression;
+        eval("var s = 'a'.repeat(Rimo.plugins.getById(2).n - " + std::to_string(row.fewer) + ") + '!', took = [];"
+             " for (var k = 0; k < 3; ++k) { var t = processorMs(); " + expression + "; took.push(processorMs() - t); }"
+             " took.sort(function (a, b) { return a - b; }); var matchMs = took[1];");
+        const double matchMs = eval("matchMs").asDouble();
+        std::printf("MATCH %s %.0f ms\n", row.name, matchMs);
+        ASSERT_GT(matchMs, 0.1 * limit * 1e3);
+        ASSERT_LT(matchMs, 0.4 * limit * 1e3);
+        const std::string condition =
+            "globalThis.armed && (function () { try { var t = processorMs();"
+            " while (processorMs() - t < " + std::to_string(2.08 * limit * 1e3) + " - matchMs / 2) {}"
+            " results.push(String(" + expression + ")); } catch (e) { errors.push(String(e)); } return true; })()";
+        eval("armed = true;");
+        askCondition(condition);
+        play.step(1);
+        eval("armed = false;");
+        EXPECT_EQ(eval("errors.join()").asString(), "");
+        EXPECT_EQ(eval("results.join()").asString(), row.result);
+        EXPECT_EQ(stopLines(), std::vector<std::string>{});
+        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+    }
+}
+
+} // namespace script_limit_review_test
