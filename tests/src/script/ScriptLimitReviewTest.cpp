@@ -65,6 +65,19 @@ protected:
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     }
     int counted() { return eval("Rimo.plugins.getById(1).n").asInt(); }
+    // Record 2 leaves the function deadFunction on the global and hangs, and is taken out; these plugins are records
+    // 3, ...; `then` runs once the game has started.
+    void startAfterATakenOutPluginLeftAFunction(const std::vector<std::string>& plugins, const std::string& then) {
+        std::vector<std::string> all = {"({ update: function () { globalThis.deadFunction = function () { return 1; };"
+                                        " if (globalThis.armed) for (;;) {} } })"};
+        all.insert(all.end(), plugins.begin(), plugins.end());
+        startWith(all);
+        if (!then.empty()) eval(then);
+        play.step(1);
+        eval("armed = true;");
+        play.step(1);
+        eval("armed = false;");
+    }
     // The game's own script condition, asked once on object 2's action.
     void askCondition(const std::string& script) {
         auto* action = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
@@ -498,15 +511,7 @@ TEST_F(ScriptLimitReviewTest, AnEndlessLoopCallingATakenOutPluginsFunctionIsEnde
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
-        // (record 2 leaves a function on the global and hangs: taken out)
-        startWith({"({ update: function () { globalThis.deadFunction = function () { return 1; };"
-                   " if (globalThis.armed) for (;;) {} } })",
-                   row.loop});
-        if (row.listed) eval(row.listed);
-        play.step(1);
-        eval("armed = true;");
-        play.step(1);
-        eval("armed = false;");
+        startAfterATakenOutPluginLeftAFunction({row.loop}, row.listed ? row.listed : "");
         ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
         const size_t stops = stopLines().size();
@@ -551,13 +556,19 @@ TEST_F(ScriptLimitReviewTest, AStopsLineIsInTheLogFileAfterThePluginsOwnLinesFil
 namespace script_limit_review_test {
 
 // A plugin's call is its own only while it has not returned: the game's own code (its condition, the manager's loop)
-// calling an honest plugin's short function for ever is a loop of the game's. The call is ended within the backstop,
+// calling an honest plugin's function within the limit for ever, or resuming its generator (which returns at each
+// yield), is a loop of the game's. The call is ended within the backstop,
 // the honest plugin is never named and runs every frame after.
 TEST_F(ScriptLimitReviewTest, TheGamesLoopOverAnHonestPluginsShortFunctionNamesNoPlugin) {
     const double limit = 0.5;
     const std::string honest = "({ update: function () { ++frame; },"
                                " helper: function () { work(2); return 1; },"
-                               " count: function () { var s = 0; for (var i = 0; i < 2000; ++i) s += i; return s; } })";
+                               " count: function () { var s = 0; for (var i = 0; i < 2000; ++i) s += i; return s; },"
+                               " part: function () { var t = processorMs(); while (processorMs() - t < 150) {} },"
+                               " steps: function* () { for (;;) { var s = 0; for (var i = 0; i < 2000; ++i) s += i;"
+                               " yield s; } },"
+                               " parts: function* () { for (;;) { var t = processorMs(); while (processorMs() - t < 150)"
+                               " {} yield 1; } } })";
     const struct {
         const char* name;
         std::string manager;   // empty: the sample's
@@ -567,6 +578,12 @@ TEST_F(ScriptLimitReviewTest, TheGamesLoopOverAnHonestPluginsShortFunctionNamesN
          "globalThis.armed && (function () { var lib = Rimo.plugins.getById(2); for (;;) lib.helper(); })()"},
         {"a condition calling its pure script for ever", "",
          "globalThis.armed && (function () { var lib = Rimo.plugins.getById(2); for (;;) lib.count(); })()"},
+        {"a condition calling its function of 0.3 of the limit for ever", "",
+         "globalThis.armed && (function () { var lib = Rimo.plugins.getById(2); for (;;) lib.part(); })()"},
+        {"a condition resuming its generator for ever", "",
+         "globalThis.armed && (function () { var g = Rimo.plugins.getById(2).steps(); for (;;) g.next(); })()"},
+        {"a condition resuming its generator of 0.3 of the limit a step for ever", "",
+         "globalThis.armed && (function () { var g = Rimo.plugins.getById(2).parts(); for (;;) g.next(); })()"},
         {"the manager's loop calling its helper for ever",
          managerWith("this.list.forEach(function (p) { if (p.update) p.update(dt); });"
                      " if (globalThis.armed) { var lib = this.getById(2); for (;;) lib.helper(); }"),
@@ -718,15 +735,8 @@ TEST_F(ScriptLimitReviewTest, APromiseChainCallingATakenOutPluginsFunctionIsName
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
-        // (record 2 leaves a function on the global and hangs: taken out)
-        startWith({"({ update: function () { globalThis.deadFunction = function () { return 1; };"
-                   " if (globalThis.armed) for (;;) {} } })",
-                   row.chain, "({ update: function () { ++frame; } })"});
-        eval("var chaining = false;");
-        play.step(1);
-        eval("armed = true;");
-        play.step(1);
-        eval("armed = false;");
+        startAfterATakenOutPluginLeftAFunction({row.chain, "({ update: function () { ++frame; } })"},
+                                               "var chaining = false;");
         ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
         const size_t stops = stopLines().size();
@@ -747,10 +757,6 @@ TEST_F(ScriptLimitReviewTest, APromiseChainCallingATakenOutPluginsFunctionIsName
         EXPECT_EQ(eval("frame").asInt(), 3) << ::testing::PrintToString(consoleLines());
     }
 }
-
-} // namespace script_limit_review_test
-
-namespace script_limit_review_test {
 
 // The game's own condition, past the limit, found in its own script at one look and in a regular expression at the
 // next, a limit later, however the expression is reached (String.prototype.replace, split, match, matchAll, search,
