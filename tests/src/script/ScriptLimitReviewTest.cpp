@@ -817,3 +817,48 @@ TEST_F(ScriptLimitReviewTest, TheGamesConditionInAMatchAtItsSecondLookIsNeverMad
 }
 
 } // namespace script_limit_review_test
+
+namespace script_limit_review_test {
+
+// Promise jobs keep the engine's order while a plugin is taken out and its code kept out, also where a job or an
+// async function calls that plugin's function (the engine's debugger, which keeps it out, sets the job queue aside
+// and runs one of its own meanwhile): the same plugin's jobs run in the same order as before the stop, and
+// WebAssembly's promise functions still settle.
+TEST_F(ScriptLimitReviewTest, PromiseJobsKeepTheirOrderWhenTheyCallATakenOutPluginsFunction) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
+    const std::string jobs =
+        "({ update: function () { if (!globalThis.ordering) return; ordering = false; order = [];"
+        " (async function () { order.push('a1'); await null; deadFunction(); order.push('a2'); await deadFunction();"
+        " order.push('a3'); })();"
+        " Promise.resolve().then(function () { deadFunction(); order.push('t1');"
+        " Promise.resolve().then(function () { order.push('t1n'); }); }).then(function () { order.push('t2'); });"
+        " (async function () { await null; order.push('b1'); await null; deadFunction(); order.push('b2'); })();"
+        " order.push('sync'); } })";
+    startWith({"({ update: function () { globalThis.deadFunction = function () { return 1; };"
+               " if (globalThis.armed) for (;;) {} } })",
+               jobs});
+    eval("var order = [], ordering = false;");
+    play.step(1);
+    eval("ordering = true;");
+    play.step(1);
+    const std::string before = eval("order.join()").asString();
+    EXPECT_EQ(before, "a1,sync,a2,t1,b1,a3,t1n,t2,b2");
+    eval("armed = true;");
+    play.step(1);
+    eval("armed = false;");
+    ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
+        << ::testing::PrintToString(consoleLines());
+    eval("ordering = true;");
+    play.step(1);
+    EXPECT_EQ(eval("order.join()").asString(), before);
+    // (WebAssembly's promise functions, whose work the engine's helper threads finish, settle as before)
+    eval("var settled = ''; WebAssembly.instantiate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]))"
+         ".then(function (made) { settled = typeof made.instance; }, function (e) { settled = String(e); });");
+    for (int i = 0; i < 1000 && eval("settled").asString().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        play.step(1);
+    }
+    EXPECT_EQ(eval("settled").asString(), "object");
+}
+
+} // namespace script_limit_review_test
