@@ -855,9 +855,10 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
                             watchdog._stop == ScriptWatchdog::Stop::WallTime ||
                             watchdog._stop == ScriptWatchdog::Stop::Ending || watchdog._backstopped;
         watchdog._settling = true;
-        // (the backstop reached while the jobs held back at a stop ran ends them, with no line of its own: the rest
-        // run in the next frames)
-        if (!(ending && (anyStop || watchdog._drainingLeft))) watchdog.reportStop(where, key);
+        // (the backstop reached while the jobs held back at this call's stop ran ends them, with no line of its own:
+        // the call has had its line, and the rest run in the next frames; a later frame's run of them is a call of its
+        // own, with its line)
+        if (!(ending && anyStop)) watchdog.reportStop(where, key);
         anyStop = true;
         const bool held = watchdog._jobsHeld;
         // (a look the stopped call still wanted is taken up; the backstop or the clock's limit asked meanwhile, while
@@ -928,7 +929,6 @@ void ScriptWatchdog::runJobsLeft(cocos2d::ScriptingCore* core, bool all) {
     const bool same = core == _jobsLeftIn && core->isStarted();
     _jobsLeftIn = nullptr;
     if (!same) return;
-    _drainingLeft = true;
     runGuarded("the promise jobs", "", [this, all](cocos2d::ScriptingCore* jobsCore, JSContext*) {
         if (all)
             jobsCore->runQueuedJobs();
@@ -936,7 +936,6 @@ void ScriptWatchdog::runJobsLeft(cocos2d::ScriptingCore* core, bool all) {
             _jobsLeftIn = jobsCore;
         return true;
     }, nullptr, false, false);
-    _drainingLeft = false;
 }
 
 void ScriptWatchdog::finishHeldBackJobs() {

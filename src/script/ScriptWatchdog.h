@@ -313,7 +313,6 @@ private:
     double _jobsUntil = 0.0;
     bool _jobsCut = false;
     cocos2d::ScriptingCore* _jobsLeftIn = nullptr;
-    bool _drainingLeft = false; // the call runs jobs held back at an earlier call's stop
     std::set<std::string> _refused;
 };
 

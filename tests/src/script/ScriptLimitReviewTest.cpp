@@ -861,4 +861,48 @@ TEST_F(ScriptLimitReviewTest, PromiseJobsKeepTheirOrderWhenTheyCallATakenOutPlug
     EXPECT_EQ(eval("settled").asString(), "object");
 }
 
+// A call that runs the promise jobs a stop held back, in a later frame, and passes the backstop in a job's native call
+// is ended with its line, as any call, whoever's jobs they are (another plugin's, which run after the next call; the
+// taken-out plugin's own bound natives, which run an eighth of the limit a frame after everyone else's): nothing
+// freezes the game without a trace.
+TEST_F(ScriptLimitReviewTest, JobsHeldBackAtAStopThatPassTheBackstopLaterSayIt) {
+    const double limit = 0.5;
+    // (more short jobs than the stop's share of the limit runs, then one of 3 limits of native work)
+    const std::string jobs = "for (var i = 0; i < 400; ++i) Promise.resolve().then(work.bind(null, 5 / WORK_SCALE));"
+                             " Promise.resolve().then(work.bind(null, 1500 / WORK_SCALE));";
+    const struct {
+        const char* name;
+        std::vector<std::string> plugins; // record 3 hangs, in the same frame
+    } rows[] = {
+        {"another plugin's jobs",
+         {"({ update: function () { if (!globalThis.armed) return; " + jobs + " } })",
+          "({ update: function () { if (globalThis.armed) for (;;) {} } })"}},
+        {"the taken-out plugin's bound natives",
+         {"({})", "({ update: function () { if (!globalThis.armed) return; " + jobs + " for (;;) {} } })"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith(row.plugins);
+        play.step(1);
+        const size_t logFrom = logText().size();
+        eval("armed = true;");
+        play.step(1);
+        eval("armed = false;");
+        ASSERT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        const size_t stops = stopLines().size();
+        bool longFrame = false;
+        for (int i = 0; i < 400 && !longFrame; ++i) {
+            const double from = processorMs();
+            play.step(1);
+            longFrame = processorMs() - from > 2 * limit * 1e3;
+        }
+        ASSERT_TRUE(longFrame) << "the long job never ran";
+        play.step(1);
+        EXPECT_EQ(stopLines().size(), stops + 1) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(count(logText(logFrom), "and was stopped"), static_cast<int>(stops + 1)) << logText(logFrom);
+    }
+}
+
 } // namespace script_limit_review_test
