@@ -32,9 +32,10 @@
 // the checks after it, for as long as a late look may take, spend at least half of that in script; and a promise job
 // found by a look that came a few milliseconds late is nobody's. Code a stop took out, and the keeper returning from
 // it, is the call of the plugin whose code reached it, as anything beneath that call; with no such call it is
-// nobody's, never the call's own code's. The owner found at two looks a limit apart is confirmed at the checks after the second (only
-// then): a plugin's call must not return meanwhile (the game's code calling a plugin's short function for ever is the
-// game's loop), the call's own code must spend at least half of them in script outside code a stop took out.
+// nobody's, never the call's own code's. The owner found at two looks a limit apart is confirmed at the checks after
+// the second (only then): a plugin's call must not return meanwhile (the game's code calling a plugin's short function
+// for ever, or resuming its generator, is the game's loop), the call's own code must spend at least half of them in
+// script outside code a stop took out.
 //
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the start of the project's
 // scripts. The thread reads only the process's resident memory; when that has grown by what the scripts may still

@@ -567,8 +567,8 @@ TEST_F(ScriptLimitReviewTest, TheGamesLoopOverAnHonestPluginsShortFunctionNamesN
                                " part: function () { var t = processorMs(); while (processorMs() - t < 150) {} },"
                                " steps: function* () { for (;;) { var s = 0; for (var i = 0; i < 2000; ++i) s += i;"
                                " yield s; } },"
-                               " parts: function* () { for (;;) { var t = processorMs(); while (processorMs() - t < 150)"
-                               " {} yield 1; } } })";
+                               " parts: function* () { for (;;) { var t = processorMs();"
+                               " while (processorMs() - t < 150) {} yield 1; } } })";
     const struct {
         const char* name;
         std::string manager;   // empty: the sample's
