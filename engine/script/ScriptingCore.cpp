@@ -194,6 +194,9 @@ public:
         // (a run inside a job's run does nothing, as in the engine's queue)
         if (_draining || _interrupted) return;
         _draining = true;
+        // (a run inside the debugger's, its queue set aside, comes and goes within the job running now: that job's
+        // account is still the one running once it is done)
+        const ScriptingCore::JobRun outer = _running;
         _helperWork.run(cx, JS::Dispatchable::NotShuttingDown);
         JS::RootedObject job(cx);
         JS::RootedValue ignored(cx);
@@ -228,7 +231,9 @@ public:
                 _core->reportPendingException(cx);
             if (_interrupted) break;
         }
-        _running.runs = false;
+        _running.runs = outer.runs;
+        _running.key = outer.key;
+        _running.keyFrom = outer.keyFrom;
         _draining = false;
         _interrupted = false;
     }

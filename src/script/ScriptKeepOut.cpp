@@ -40,10 +40,13 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
     var out = new Set();
     var watching = false;
     // A second debugger tells one call from another: the frame it gives for a call that has not returned is the
-    // same object at every look. It watches the game only from a look to the end of the call looked at.
+    // same object at every look. It watches the game only from a look to the end of the call looked at. A generator's
+    // or an async function's frame stays the same object when it is resumed after a yield or an await, where its call
+    // has returned: the marked frame is told once when it is first left so (and is left alone from then on).
     var calls = new Debugger();
     calls.uncaughtExceptionHook = debug.uncaughtExceptionHook;
     var marked = null;
+    var markedLeft = false;
     function outermostOf(url) {
         var found = null;
         for (var frame = calls.getNewestFrame(); frame; frame = frame.older) {
@@ -102,18 +105,29 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
         markCall: function (url) {
             if (!calls.hasDebuggee(gameGlobal)) calls.addDebuggee(gameGlobal);
             marked = outermostOf(url);
+            markedLeft = false;
+            if (marked !== null && marked.onPop === undefined) {
+                var frame = marked;
+                frame.onPop = function () {
+                    frame.onPop = undefined;
+                    if (marked === frame) markedLeft = true;
+                    return undefined;
+                };
+            }
             return marked !== null;
         },
         isMarkedCall: function (url) {
-            return marked !== null && calls.hasDebuggee(gameGlobal) && outermostOf(url) === marked;
+            return marked !== null && !markedLeft && calls.hasDebuggee(gameGlobal) && outermostOf(url) === marked;
         },
         forgetCall: function () {
             marked = null;
+            markedLeft = false;
             calls.removeAllDebuggees();
             return true;
         },
         release: function () {
             marked = null;
+            markedLeft = false;
             calls.removeAllDebuggees();
             out.clear();
             debug.clearAllBreakpoints();

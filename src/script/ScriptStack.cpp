@@ -57,7 +57,11 @@ bool inRegularExpression(JSContext* cx) {
         !text)
         return false;
     JS::UniqueChars name = JS_EncodeStringToUTF8(cx, text);
-    return name && (std::strncmp(name.get(), "RegExp", 6) == 0 || std::strncmp(name.get(), "[Symbol.", 8) == 0);
+    // (the string functions that match a pattern's text, and the iterator of String.prototype.matchAll, call the
+    // engine's matcher from code named only "match", "search" and "next")
+    return name && (std::strncmp(name.get(), "RegExp", 6) == 0 || std::strncmp(name.get(), "[Symbol.", 8) == 0 ||
+                    std::strcmp(name.get(), "match") == 0 || std::strcmp(name.get(), "search") == 0 ||
+                    std::strcmp(name.get(), "next") == 0);
 }
 
 } // namespace rimo

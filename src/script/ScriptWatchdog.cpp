@@ -318,8 +318,9 @@ int ScriptWatchdog::innermostAccount(JSContext* cx) {
 
 ScriptWatchdog::Owner ScriptWatchdog::ownerNow(JSContext* cx, int innermost) {
     Owner owner;
-    // (code a stop took out, or the keeper returning from it: nobody's)
-    if (innermost == kKeeperAccount || isPluginTakenOut(innermost)) return owner;
+    // (code a stop took out, or the keeper returning from it, is the call of the plugin whose code reached it, as
+    // anything beneath that call; else nobody's, never the call's own code's)
+    const bool inCodeTakenOut = innermost == kKeeperAccount || isPluginTakenOut(innermost);
     // The frames running now, innermost first, and the outermost that is a plugin's (not taken out).
     std::vector<std::string> frames;
     size_t outermost = 0;
@@ -334,7 +335,7 @@ ScriptWatchdog::Owner ScriptWatchdog::ownerNow(JSContext* cx, int innermost) {
         frames.push_back(source + ":" + std::to_string(line) + ":" + std::to_string(column));
         return true;
     });
-    if (!read) return owner;
+    if (!read || (inCodeTakenOut && key == 0)) return owner;
     owner.account = key > 0 ? key : kOwnAccount;
     // (the game's code that entered the plugin's call, where it stands: the manager's loop at that plugin, say)
     for (size_t i = outermost + 1; key > 0 && i < frames.size(); ++i)
@@ -781,9 +782,10 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
                             watchdog._stop == ScriptWatchdog::Stop::WallTime ||
                             watchdog._stop == ScriptWatchdog::Stop::Ending || watchdog._backstopped;
         watchdog._settling = true;
-        // (the backstop reached while the jobs held back at a stop ran ends them, with no line of its own: the rest
-        // run in the next frames)
-        if (!(ending && (anyStop || watchdog._drainingLeft))) watchdog.reportStop(where, key);
+        // (the backstop reached while the jobs held back at this call's stop ran ends them, with no line of its own:
+        // the call has had its line, and the rest run in the next frames; a later frame's run of them is a call of its
+        // own, with its line)
+        if (!(ending && anyStop)) watchdog.reportStop(where, key);
         anyStop = true;
         const bool held = watchdog._jobsHeld;
         // (a look the stopped call still wanted is taken up; the backstop or the clock's limit asked meanwhile, while
@@ -854,7 +856,6 @@ void ScriptWatchdog::runJobsLeft(cocos2d::ScriptingCore* core, bool all) {
     const bool same = core == _jobsLeftIn && core->isStarted();
     _jobsLeftIn = nullptr;
     if (!same) return;
-    _drainingLeft = true;
     runGuarded("the promise jobs", "", [this, all](cocos2d::ScriptingCore* jobsCore, JSContext*) {
         if (all)
             jobsCore->runQueuedJobs();
@@ -862,7 +863,6 @@ void ScriptWatchdog::runJobsLeft(cocos2d::ScriptingCore* core, bool all) {
             _jobsLeftIn = jobsCore;
         return true;
     }, nullptr, false, false);
-    _drainingLeft = false;
 }
 
 void ScriptWatchdog::finishHeldBackJobs() {

@@ -23,11 +23,12 @@
 // owns the time: the outermost plugin code on the stack (the host marks each plugin file with its record's key) with
 // the game's code that entered it, which owns everything beneath it; else the call's own code. Found again a limit
 // later it has run past the limit: a plugin's call when it is the same call (the engine's debugger tells it from a new
-// call of the same function), a plugin's promise jobs when only jobs its code queued ran between; a plugin is then
+// call of the same function, or from a generator of it resumed again), a plugin's promise jobs when only jobs its code queued ran between; a plugin is then
 // stopped and taken out (script/JsPluginGlue.h). The call's own code found at both looks at once (a look that comes
 // late comes after native work, which is nobody's), with no code a stop took out run between, is looked at in the
 // checks of the next moments, which end at a regular expression: at least half of them in script, it is stopped and
-// its key refused until the next project start. Code a stop took out, and the keeper returning from it, is nobody's.
+// its key refused until the next project start. Code a stop took out, and the keeper returning from it, is the call
+// of the plugin whose code reached it; with no such call it is nobody's.
 //
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the start of the project's
 // scripts. The thread reads only the process's resident memory; when that has grown by what the scripts may still
@@ -299,7 +300,6 @@ private:
     double _jobsUntil = 0.0;
     bool _jobsCut = false;
     cocos2d::ScriptingCore* _jobsLeftIn = nullptr;
-    bool _drainingLeft = false; // the call runs jobs held back at an earlier call's stop
     std::set<std::string> _refused;
 };
 

@@ -65,6 +65,19 @@ protected:
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     }
     int counted() { return eval("Rimo.plugins.getById(1).n").asInt(); }
+    // Record 2 leaves the function deadFunction on the global and hangs, and is taken out; these plugins are records
+    // 3, ...; `then` runs once the game has started.
+    void startAfterATakenOutPluginLeftAFunction(const std::vector<std::string>& plugins, const std::string& then) {
+        std::vector<std::string> all = {"({ update: function () { globalThis.deadFunction = function () { return 1; };"
+                                        " if (globalThis.armed) for (;;) {} } })"};
+        all.insert(all.end(), plugins.begin(), plugins.end());
+        startWith(all);
+        if (!then.empty()) eval(then);
+        play.step(1);
+        eval("armed = true;");
+        play.step(1);
+        eval("armed = false;");
+    }
     // The game's own script condition, asked once on object 2's action.
     void askCondition(const std::string& script) {
         auto* action = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
@@ -498,15 +511,7 @@ TEST_F(ScriptLimitReviewTest, AnEndlessLoopCallingATakenOutPluginsFunctionIsEnde
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
-        // (record 2 leaves a function on the global and hangs: taken out)
-        startWith({"({ update: function () { globalThis.deadFunction = function () { return 1; };"
-                   " if (globalThis.armed) for (;;) {} } })",
-                   row.loop});
-        if (row.listed) eval(row.listed);
-        play.step(1);
-        eval("armed = true;");
-        play.step(1);
-        eval("armed = false;");
+        startAfterATakenOutPluginLeftAFunction({row.loop}, row.listed ? row.listed : "");
         ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
         const size_t stops = stopLines().size();
@@ -551,13 +556,19 @@ TEST_F(ScriptLimitReviewTest, AStopsLineIsInTheLogFileAfterThePluginsOwnLinesFil
 namespace script_limit_review_test {
 
 // A plugin's call is its own only while it has not returned: the game's own code (its condition, the manager's loop)
-// calling an honest plugin's short function for ever is a loop of the game's. The call is ended within the backstop,
+// calling an honest plugin's function within the limit for ever, or resuming its generator (which returns at each
+// yield), is a loop of the game's. The call is ended within the backstop,
 // the honest plugin is never named and runs every frame after.
 TEST_F(ScriptLimitReviewTest, TheGamesLoopOverAnHonestPluginsShortFunctionNamesNoPlugin) {
     const double limit = 0.5;
     const std::string honest = "({ update: function () { ++frame; },"
                                " helper: function () { work(2); return 1; },"
-                               " count: function () { var s = 0; for (var i = 0; i < 2000; ++i) s += i; return s; } })";
+                               " count: function () { var s = 0; for (var i = 0; i < 2000; ++i) s += i; return s; },"
+                               " part: function () { var t = processorMs(); while (processorMs() - t < 150) {} },"
+                               " steps: function* () { for (;;) { var s = 0; for (var i = 0; i < 2000; ++i) s += i;"
+                               " yield s; } },"
+                               " parts: function* () { for (;;) { var t = processorMs();"
+                               " while (processorMs() - t < 150) {} yield 1; } } })";
     const struct {
         const char* name;
         std::string manager;   // empty: the sample's
@@ -567,6 +578,12 @@ TEST_F(ScriptLimitReviewTest, TheGamesLoopOverAnHonestPluginsShortFunctionNamesN
          "globalThis.armed && (function () { var lib = Rimo.plugins.getById(2); for (;;) lib.helper(); })()"},
         {"a condition calling its pure script for ever", "",
          "globalThis.armed && (function () { var lib = Rimo.plugins.getById(2); for (;;) lib.count(); })()"},
+        {"a condition calling its function of 0.3 of the limit for ever", "",
+         "globalThis.armed && (function () { var lib = Rimo.plugins.getById(2); for (;;) lib.part(); })()"},
+        {"a condition resuming its generator for ever", "",
+         "globalThis.armed && (function () { var g = Rimo.plugins.getById(2).steps(); for (;;) g.next(); })()"},
+        {"a condition resuming its generator of 0.3 of the limit a step for ever", "",
+         "globalThis.armed && (function () { var g = Rimo.plugins.getById(2).parts(); for (;;) g.next(); })()"},
         {"the manager's loop calling its helper for ever",
          managerWith("this.list.forEach(function (p) { if (p.update) p.update(dt); });"
                      " if (globalThis.armed) { var lib = this.getById(2); for (;;) lib.helper(); }"),
@@ -689,6 +706,203 @@ TEST_F(ScriptLimitReviewTest, MemoryOnePluginGrowsNeverTakesOutTheOneRunningWhen
     EXPECT_GE(eval("frame").asInt(), 55);
     ::testing::Test::RecordProperty("peakMbPastTheBound", static_cast<int>((peak - bound) >> 20));
     watchdog.setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
+}
+
+} // namespace script_limit_review_test
+
+namespace script_limit_review_test {
+
+// A plugin's endless chain of promise jobs is its own call however each job goes: calling a function a taken-out
+// plugin left on the global (code kept out by the engine's debugger, which runs a job queue of its own meanwhile),
+// or an await's resumption. The chain's plugin alone is taken out within about twice the limit, with one line, and
+// the honest plugin runs every frame after.
+TEST_F(ScriptLimitReviewTest, APromiseChainCallingATakenOutPluginsFunctionIsNamed) {
+    const double limit = 0.5;
+    const struct {
+        const char* name;
+        const char* chain;
+    } rows[] = {
+        {"then-jobs, each calling it",
+         "({ update: function () { if (!globalThis.chaining) return; chaining = false; var f = function () {"
+         " deadFunction(); for (var i = 0; i < 2e4; ++i) {} Promise.resolve().then(f); }; f(); } })"},
+        {"an async loop, calling it after each await",
+         "({ update: function () { if (!globalThis.chaining) return; chaining = false; (async function () {"
+         " for (;;) { await null; deadFunction(); for (var i = 0; i < 2e4; ++i) {} } })(); } })"},
+        {"then-jobs, none calling it",
+         "({ update: function () { if (!globalThis.chaining) return; chaining = false; var f = function () {"
+         " for (var i = 0; i < 2e4; ++i) {} Promise.resolve().then(f); }; f(); } })"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startAfterATakenOutPluginLeftAFunction({row.chain, "({ update: function () { ++frame; } })"},
+                                               "var chaining = false;");
+        ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        const size_t stops = stopLines().size();
+        eval("chaining = true;");
+        double longestMs = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double from = processorMs();
+            play.step(1);
+            longestMs = std::max(longestMs, processorMs() - from);
+        }
+        const std::vector<std::string> lines = stopLines();
+        EXPECT_EQ(lines.size(), stops + 1) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        EXPECT_LT(longestMs, 2 * limit * 1e3 + limit / 8 * 1e3 + kStopWorkMs);
+        eval("frame = 0;");
+        play.step(3);
+        EXPECT_EQ(eval("frame").asInt(), 3) << ::testing::PrintToString(consoleLines());
+    }
+}
+
+// The game's own condition, past the limit, found in its own script at one look and in a regular expression at the
+// next, a limit later, however the expression is reached (String.prototype.replace, split, match, matchAll, search,
+// RegExp.prototype.exec): the match gives what it gives with no guard, and nothing is ended or refused, as the call
+// stays short of the backstop.
+TEST_F(ScriptLimitReviewTest, TheGamesConditionInAMatchAtItsSecondLookIsNeverMadeToFail) {
+    const double limit = 0.5;
+    const struct {
+        const char* name;
+        const char* expression; // of s, the letters and a '!'
+        const char* result;
+        int fewer = 0; // letters fewer than the grown match's (a way that makes its own copy of the expression, which
+                       // the engine matches in its slower way at first)
+    } rows[] = {
+        {"RegExp.prototype.exec", "/^(a+)+$/.exec(s)", "null"},
+        {"RegExp.prototype.test", "/^(a+)+$/.test(s)", "false"},
+        {"String.prototype.replaceAll", "s.replaceAll(/^(a+)+$/g, 'x') === s", "true", 3},
+        {"String.prototype.match of a pattern's text", "s.match('^(a+)+$')", "null"},
+        {"String.prototype.replace", "s.replace(/^(a+)+$/, 'x') === s", "true"},
+        {"String.prototype.replace with a function", "s.replace(/^(a+)+$/, function () { return 'x'; }) === s",
+         "true"},
+        {"String.prototype.split", "s.split(/^(a+)+$/).length", "1"},
+        {"String.prototype.match", "s.match(/^(a+)+$/)", "null"},
+        {"String.prototype.matchAll", "Array.from(s.matchAll(/^(a+)+$/gy)).length", "0", 3},
+        {"String.prototype.search", "s.search(/^(a+)+$/)", "-1"},
+        {"String.prototype.search of a pattern's text", "s.search('^(a+)+$')", "-1"},
+        {"String.prototype.matchAll of a pattern's text", "Array.from(s.matchAll('^(a+)+$')).length", "0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith({growingMatch(90, false, "")});
+        eval("var results = [], errors = [];");
+        growTheMatch(2);
+        // (how long the match takes this way: the condition's own script runs until the match, begun then, straddles
+        // the second look, about 2.08 limits into the call; begun again there, it ends short of the backstop)
+        const std::string expression = row.expression;
+        eval("var s = 'a'.repeat(Rimo.plugins.getById(2).n - " + std::to_string(row.fewer) + ") + '!', took = [];"
+             " for (var k = 0; k < 3; ++k) { var t = processorMs(); " + expression + "; took.push(processorMs() - t); }"
+             " took.sort(function (a, b) { return a - b; }); var matchMs = took[1];");
+        const double matchMs = eval("matchMs").asDouble();
+        std::printf("MATCH %s %.0f ms\n", row.name, matchMs);
+        ASSERT_GT(matchMs, 0.1 * limit * 1e3);
+        ASSERT_LT(matchMs, 0.4 * limit * 1e3);
+        const std::string condition =
+            "globalThis.armed && (function () { try { var t = processorMs();"
+            " while (processorMs() - t < " + std::to_string(2.08 * limit * 1e3) + " - matchMs / 2) {}"
+            " results.push(String(" + expression + ")); } catch (e) { errors.push(String(e)); } return true; })()";
+        eval("armed = true;");
+        askCondition(condition);
+        play.step(1);
+        eval("armed = false;");
+        EXPECT_EQ(eval("errors.join()").asString(), "");
+        EXPECT_EQ(eval("results.join()").asString(), row.result);
+        EXPECT_EQ(stopLines(), std::vector<std::string>{});
+        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+    }
+}
+
+} // namespace script_limit_review_test
+
+namespace script_limit_review_test {
+
+// Promise jobs keep the engine's order while a plugin is taken out and its code kept out, also where a job or an
+// async function calls that plugin's function (the engine's debugger, which keeps it out, sets the job queue aside
+// and runs one of its own meanwhile): the same plugin's jobs run in the same order as before the stop, and
+// WebAssembly's promise functions still settle.
+TEST_F(ScriptLimitReviewTest, PromiseJobsKeepTheirOrderWhenTheyCallATakenOutPluginsFunction) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
+    const std::string jobs =
+        "({ update: function () { if (!globalThis.ordering) return; ordering = false; order = [];"
+        " (async function () { order.push('a1'); await null; deadFunction(); order.push('a2'); await deadFunction();"
+        " order.push('a3'); })();"
+        " Promise.resolve().then(function () { deadFunction(); order.push('t1');"
+        " Promise.resolve().then(function () { order.push('t1n'); }); }).then(function () { order.push('t2'); });"
+        " (async function () { await null; order.push('b1'); await null; deadFunction(); order.push('b2'); })();"
+        " order.push('sync'); } })";
+    startWith({"({ update: function () { globalThis.deadFunction = function () { return 1; };"
+               " if (globalThis.armed) for (;;) {} } })",
+               jobs});
+    eval("var order = [], ordering = false;");
+    play.step(1);
+    eval("ordering = true;");
+    play.step(1);
+    const std::string before = eval("order.join()").asString();
+    EXPECT_EQ(before, "a1,sync,a2,t1,b1,a3,t1n,t2,b2");
+    eval("armed = true;");
+    play.step(1);
+    eval("armed = false;");
+    ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
+        << ::testing::PrintToString(consoleLines());
+    eval("ordering = true;");
+    play.step(1);
+    EXPECT_EQ(eval("order.join()").asString(), before);
+    // (WebAssembly's promise functions, whose work the engine's helper threads finish, settle as before)
+    eval("var settled = ''; WebAssembly.instantiate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]))"
+         ".then(function (made) { settled = typeof made.instance; }, function (e) { settled = String(e); });");
+    for (int i = 0; i < 1000 && eval("settled").asString().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        play.step(1);
+    }
+    EXPECT_EQ(eval("settled").asString(), "object");
+}
+
+// A call that runs the promise jobs a stop held back, in a later frame, and passes the backstop in a job's native call
+// is ended with its line, as any call, whoever's jobs they are (another plugin's, which run after the next call; the
+// taken-out plugin's own bound natives, which run an eighth of the limit a frame after everyone else's): nothing
+// freezes the game without a trace.
+TEST_F(ScriptLimitReviewTest, JobsHeldBackAtAStopThatPassTheBackstopLaterSayIt) {
+    const double limit = 0.5;
+    // (more short jobs than the stop's share of the limit runs, then one of 3 limits of native work)
+    const std::string jobs = "for (var i = 0; i < 400; ++i) Promise.resolve().then(work.bind(null, 5 / WORK_SCALE));"
+                             " Promise.resolve().then(work.bind(null, 1500 / WORK_SCALE));";
+    const struct {
+        const char* name;
+        std::vector<std::string> plugins; // record 3 hangs, in the same frame
+    } rows[] = {
+        {"another plugin's jobs",
+         {"({ update: function () { if (!globalThis.armed) return; " + jobs + " } })",
+          "({ update: function () { if (globalThis.armed) for (;;) {} } })"}},
+        {"the taken-out plugin's bound natives",
+         {"({})", "({ update: function () { if (!globalThis.armed) return; " + jobs + " for (;;) {} } })"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        startWith(row.plugins);
+        play.step(1);
+        const size_t logFrom = logText().size();
+        eval("armed = true;");
+        play.step(1);
+        eval("armed = false;");
+        ASSERT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        const size_t stops = stopLines().size();
+        bool longFrame = false;
+        for (int i = 0; i < 400 && !longFrame; ++i) {
+            const double from = processorMs();
+            play.step(1);
+            longFrame = processorMs() - from > 2 * limit * 1e3;
+        }
+        ASSERT_TRUE(longFrame) << "the long job never ran";
+        play.step(1);
+        EXPECT_EQ(stopLines().size(), stops + 1) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(count(logText(logFrom), "and was stopped"), static_cast<int>(stops + 1)) << logText(logFrom);
+    }
 }
 
 } // namespace script_limit_review_test
