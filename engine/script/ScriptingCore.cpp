@@ -136,7 +136,9 @@ public:
         self->_waiting.push_back(work);
         return true;
     }
-    void run(JSContext* cx, JS::Dispatchable::MaybeShuttingDown shuttingDown) {
+    // (the engine's library is built without type information, which the undefined-behaviour sanitizer's check of
+    // a virtual call needs: that one check is left out for the engine's work items)
+    __attribute__((no_sanitize("vptr"))) void run(JSContext* cx, JS::Dispatchable::MaybeShuttingDown shuttingDown) {
         std::vector<JS::Dispatchable*> work;
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -242,6 +244,12 @@ public:
 
     // The run under way stops after the job running now.
     void interrupt() { _interrupted = true; }
+    void dropLast() {
+        if (!_last) return;
+        const auto last = [this](const Job& job) { return job.key != 0 && _last(job.key); };
+        _queue.erase(std::remove_if(_queue.begin(), _queue.end(), last), _queue.end());
+        _setAside.erase(std::remove_if(_setAside.begin(), _setAside.end(), last), _setAside.end());
+    }
     // The jobs set aside wait (while held) until they are let go.
     void holdSetAside(bool held) { _setAsideHeld = held; }
 
@@ -613,6 +621,10 @@ void ScriptingCore::runQueuedJobs() {
 void ScriptingCore::holdBackJobsSetAside() {
     _impl->jobsHeld = false;
     if (_impl->jobs) _impl->jobs->holdSetAside(true);
+}
+
+void ScriptingCore::dropJobsGoingLast() {
+    if (_impl->jobs && !_impl->runningJobs) _impl->jobs->dropLast();
 }
 
 void ScriptingCore::setJobsLastTest(bool (*last)(int key)) {

@@ -131,6 +131,9 @@ public:
     void setJobsLastTest(bool (*last)(int key));
     // The jobs set aside wait until runQueuedJobs; the others run again after each outermost call.
     void holdBackJobsSetAside();
+    // Drops the jobs queued or set aside (none is running) whose key the jobs-last test names: the work a script left
+    // when it went for good.
+    void dropJobsGoingLast();
     // Asked before each job of a run: false stops the run there, the jobs left waiting in their order for the next.
     // Null: every run goes on until the queue is empty.
     void setJobsGoOnTest(bool (*goOn)());

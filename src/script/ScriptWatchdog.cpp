@@ -867,6 +867,8 @@ void ScriptWatchdog::runJobsLeft(cocos2d::ScriptingCore* core, bool all) {
 
 void ScriptWatchdog::finishHeldBackJobs() {
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+    // (a taken-out plugin's work ends with the game: the others' held back at a stop is finished)
+    if (core) core->dropJobsGoingLast();
     // (each run ends at its backstop: a few of them, and what is still left runs in the next frames)
     for (int run = 0; run < 4 && core && _jobsLeftIn == core; ++run)
         runJobsLeft(core, true);

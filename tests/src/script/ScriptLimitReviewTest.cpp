@@ -905,4 +905,40 @@ TEST_F(ScriptLimitReviewTest, JobsHeldBackAtAStopThatPassTheBackstopLaterSayIt) 
     }
 }
 
+// What a taken-out plugin left queued goes with its start: the restart doesn't run it, the next start's plugin of the
+// same record (the same file here) is never stopped or taken out for it, and the old code never runs again.
+TEST_F(ScriptLimitReviewTest, ATakenOutPluginsJobsLeftAtTheNextStartNeverRun) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
+    const struct {
+        const char* name;
+        const char* culprit; // begun when armed
+    } rows[] = {
+        // (jobs of native work that its being taken out doesn't end, more than the end of the game runs)
+        {"twenty limits of native work in jobs, then an endless loop",
+         "for (var i = 0; i < 100; ++i) Promise.resolve().then(work.bind(null, 100 / WORK_SCALE)); for (;;) {}"},
+        {"a queue whose every job queues 128", "var f = function () { ++oldJobs;"
+                                               " for (var i = 0; i < 128; ++i) Promise.resolve().then(f); }; f();"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWith({std::string("({ update: function () { if (!globalThis.armed) return; armed = false; ") +
+                   row.culprit + " } })"});
+        eval("var oldJobs = 0;");
+        play.step(1);
+        eval("armed = true;");
+        play.step(1);
+        ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        // (the next start at once)
+        const size_t logFrom = logText().size();
+        eval("oldJobs = 0;");
+        startWith({"({ update: function () { ++frame; } })"});
+        eval("frame = 0;");
+        play.step(10);
+        EXPECT_EQ(eval("frame").asInt(), 10);
+        EXPECT_EQ(eval("oldJobs").asInt(), 0);
+        EXPECT_EQ(count(logText(logFrom), "and was stopped"), 0) << logText(logFrom);
+    }
+}
+
 } // namespace script_limit_review_test
