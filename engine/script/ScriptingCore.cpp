@@ -250,6 +250,11 @@ public:
         _queue.erase(std::remove_if(_queue.begin(), _queue.end(), last), _queue.end());
         _setAside.erase(std::remove_if(_setAside.begin(), _setAside.end(), last), _setAside.end());
     }
+    void dropAll() {
+        _queue.clear();
+        _setAside.clear();
+        _setAsideHeld = false;
+    }
     // The jobs set aside wait (while held) until they are let go.
     void holdSetAside(bool held) { _setAsideHeld = held; }
 
@@ -625,6 +630,12 @@ void ScriptingCore::holdBackJobsSetAside() {
 
 void ScriptingCore::dropJobsGoingLast() {
     if (_impl->jobs && !_impl->runningJobs) _impl->jobs->dropLast();
+}
+
+void ScriptingCore::dropQueuedJobs() {
+    if (!_impl->jobs || _impl->runningJobs) return;
+    _impl->jobs->dropAll();
+    _impl->jobsHeld = false;
 }
 
 void ScriptingCore::setJobsLastTest(bool (*last)(int key)) {

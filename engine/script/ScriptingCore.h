@@ -134,6 +134,9 @@ public:
     // Drops the jobs queued or set aside (none is running) whose key the jobs-last test names: the work a script left
     // when it went for good.
     void dropJobsGoingLast();
+    // Drops every job queued or set aside (none is running), and the queue runs after each outermost call again: what
+    // the scripts left when they went down.
+    void dropQueuedJobs();
     // Asked before each job of a run: false stops the run there, the jobs left waiting in their order for the next.
     // Null: every run goes on until the queue is empty.
     void setJobsGoOnTest(bool (*goOn)());

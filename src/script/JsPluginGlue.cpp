@@ -435,6 +435,8 @@ std::string jsPluginFileName(const std::string& filename) {
 }
 
 bool loadJsPlugins(bool reportNoManager) {
+    // (each start's plugins are new: what an earlier one took out runs again, if the stop has not let it go yet)
+    releaseKeptOutScripts();
     GameManager* manager = GameManager::peekInstance();
     data::ProjectData* project = manager ? manager->getProjectData() : nullptr;
     ScriptingCore* core = startedHost();
@@ -480,7 +482,6 @@ void unloadJsPlugins() {
     s_pluginsLoaded = false;
     s_plugins.clear();
     s_keepOutLater.clear();
-    releaseKeptOutScripts();
 }
 
 void updateJsPlugins(float dt) {

@@ -34,7 +34,8 @@ namespace rimo {
 // Hands every enabled plugin of the project to Rimo.plugins.reload; sets the plugins-loaded flag. True. Unless
 // reportNoManager (the reason has had its line), no plugin file is read when there is no Rimo.plugins.reload.
 bool loadJsPlugins(bool reportNoManager = true);
-// Rimo.plugins.unloadPlugins(); clears the flag.
+// Rimo.plugins.unloadPlugins(); clears the flag. The code of the plugins taken out stays out (until
+// releaseKeptOutScripts, or the next loadJsPlugins).
 void unloadJsPlugins();
 void updateJsPlugins(float dt);
 void setLocaleJsPlugins(const std::string& locale);

@@ -70,6 +70,9 @@ void ProjectScripts::stop() {
     unloadJsPlugins();
     if (DllPluginManagerLinux* plugins = DllPluginManagerLinux::peekInstance()) plugins->unloadPlugins();
     deleteScriptObject();
+    // A plugin taken out stays out until the stop is done: the native plugins' finalize and Rimo's teardown may reach
+    // its code.
+    releaseKeptOutScripts();
 }
 
 void ProjectScripts::deleteScriptObject() {

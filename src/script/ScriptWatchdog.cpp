@@ -869,9 +869,14 @@ void ScriptWatchdog::finishHeldBackJobs() {
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     // (a taken-out plugin's work ends with the game: the others' held back at a stop is finished)
     if (core) core->dropJobsGoingLast();
-    // (each run ends at its backstop: a few of them, and what is still left runs in the next frames)
+    // (each run ends at its backstop: a few of them, and what is still left goes with the game's scripts, so that the
+    // next start neither waits for it nor runs it)
     for (int run = 0; run < 4 && core && _jobsLeftIn == core; ++run)
         runJobsLeft(core, true);
+    if (core && _jobsLeftIn == core) {
+        _jobsLeftIn = nullptr;
+        core->dropQueuedJobs();
+    }
 }
 
 bool runGuardedScript(const ScriptName& where, const ScriptName& key,

@@ -139,7 +139,8 @@ public:
     // At every project start: every script may run again.
     void forgetRefused() { _refused.clear(); }
     // Before the project's scripts are taken down: the promise jobs a stop held back that no frame has had time for
-    // yet run now, all of them (the taken-out plugin's code they call still kept out), watched as a call.
+    // yet run now, the others' (a taken-out plugin's are dropped), watched as calls: a few backstops at most, and what
+    // is still left then is dropped.
     void finishHeldBackJobs();
     // One of the engine's collections begins or ends (main thread).
     void collecting(bool begins);

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "action/ObjectAction.h"
+#include "data/object/PlayData.h"
 #include "data/object/ObjectActionLinkData.h"
 #include "menu/DebugManager.h"
 #include "object/Object.h"
+#include "script/JsPluginGlue.h"
 #include "src/script/ScriptConditionLink.h"
 #include "src/script/ScriptPlayFixture.h"
 
@@ -65,6 +67,15 @@ protected:
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     }
     int counted() { return eval("Rimo.plugins.getById(1).n").asInt(); }
+    // A global's value read without running any script (an eval would run the promise jobs queued after it).
+    JS::Value peekGlobal(const char* name) {
+        JSContext* cx = core->getGlobalContext();
+        JS::RootedObject global(cx, core->getGlobalObject());
+        JSAutoRealm realm(cx, global);
+        JS::RootedValue value(cx);
+        EXPECT_TRUE(JS_GetProperty(cx, global, name, &value)) << name;
+        return value;
+    }
     // Record 2 leaves the function deadFunction on the global and hangs, and is taken out; these plugins are records
     // 3, ...; `then` runs once the game has started.
     void startAfterATakenOutPluginLeftAFunction(const std::vector<std::string>& plugins, const std::string& then) {
@@ -941,4 +952,223 @@ TEST_F(ScriptLimitReviewTest, ATakenOutPluginsJobsLeftAtTheNextStartNeverRun) {
     }
 }
 
+// The sample's plugin manager, whose unloadPlugins also calls each plugin's unload, in the list's order.
+std::string managerCallingUnload() {
+    return TempFolder::read(std::string(RIMO_SOURCE_DIR) + "/examples/sample/plugins/init.js") +
+           "Rimo.plugins.unloadPlugins = function () { this.list.forEach(function (p) {"
+           " if (typeof p.unload === 'function') p.unload(); }); this.list = []; };\n";
+}
+
+// The others' promise work that a plugin's stop held back, more than the stop's share of the limit (100 jobs of 5 ms of
+// the game's own code, then an honest plugin's await behind them), all runs when a restart comes right after the stop:
+// before the next start, and none of it after.
+TEST_F(ScriptLimitReviewTest, TheOthersJobsHeldBackAtAStopAllRunBeforeARestartRightAfter) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
+    eval("var done = 0, awaited = false, doneAtStart = -1, awaitedAtStart = false;"
+         " var tick = function () { work(5 / WORK_SCALE); ++done; };");
+    startWith({"({ update: function () { if (!globalThis.armed) return;"
+               " for (var i = 0; i < 100; ++i) Promise.resolve().then(tick);"
+               " (async function () { await null; awaited = true; })(); } })",
+               "({ update: function () { if (globalThis.armed) { armed = false; for (;;) {} } } })",
+               "(doneAtStart = globalThis.done, awaitedAtStart = globalThis.awaited, { update: function () {} })"});
+    play.step(1);
+    eval("done = 0; armed = true;");
+    // (the plugins' update of a frame, and the restart at once: no other call of the frame runs the jobs meanwhile)
+    rimo::updateJsPlugins(1.0f / 60.0f);
+    ASSERT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"))
+        << ::testing::PrintToString(consoleLines());
+    ASSERT_LT(peekGlobal("done").toNumber(), 100) << "the stop's share ran them all: nothing is left for the restart";
+    GameManager::getInstance()->restartProjectData();
+    EXPECT_EQ(eval("doneAtStart").asInt(), 100);
+    EXPECT_TRUE(eval("awaitedAtStart").asBool());
+    const size_t stops = stopLines().size();
+    play.step(3);
+    EXPECT_EQ(eval("done").asInt(), 100);
+    EXPECT_EQ(stopLines().size(), stops) << ::testing::PrintToString(consoleLines());
+}
+
+// A queue of native work that nobody can be named for (400 bound native jobs of 50 ms: every call that runs them is
+// ended at the backstop) is taken down with the game's scripts, however the next start comes: the stop spends a few
+// backstops on it at most, and none of it runs after. An honest plugin's await at its unload still goes on at the stop,
+// and the next start's promise work (at the start, and in each frame) runs at once.
+TEST_F(ScriptLimitReviewTest, WorkAStopCanNotFinishInAFewBackstopsGoesWithTheScripts) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
+    const struct {
+        const char* name;
+        std::function<void()> restart;
+    } rows[] = {
+        {"a restart", [] { GameManager::getInstance()->restartProjectData(); }},
+        {"a stop and a start in the same frame",
+         [this] { GameManager::getInstance()->loadAndStartProjectData(gameFile("data/project.json"), 1); }},
+        {"a start on a new canvas",
+         [this] {
+             GameManager::getInstance()->setProjectData(nullptr);
+             start();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eval("var startJobs = 0, updates = 0, frameJobs = 0, unloadAwaited = false, awaitedAtStart = false;");
+        startWith({"({ update: function () { if (!globalThis.armed) return; armed = false;"
+                   " for (var i = 0; i < 400; ++i) Promise.resolve().then(work.bind(null, 50 / WORK_SCALE)); } })",
+                   "(Promise.resolve().then(function () { ++startJobs; }),"
+                   " awaitedAtStart = globalThis.unloadAwaited,"
+                   " { update: function () { ++updates; Promise.resolve().then(function () { ++frameJobs; }); },"
+                   " unload: function () { (async function () { await null; unloadAwaited = true; })(); } })"},
+                  managerCallingUnload());
+        play.step(1);
+        eval("armed = true;");
+        play.step(1);
+        ASSERT_GE(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        ASSERT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
+        const size_t stops = stopLines().size();
+        eval("startJobs = 0; updates = 0; frameJobs = 0;");
+        row.restart();
+        const size_t restartStops = stopLines().size() - stops;
+        play.step(3);
+        EXPECT_LE(restartStops, 4u) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stopLines().size(), stops + restartStops) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(eval("awaitedAtStart").asBool());
+        EXPECT_EQ(eval("startJobs").asInt(), 1);
+        EXPECT_GE(eval("updates").asInt(), 3);
+        EXPECT_EQ(eval("frameJobs").asInt(), eval("updates").asInt());
+    }
+}
+
+// The manager's unloadPlugins at a restart, after a plugin was taken out or while one is: the taken-out plugin's unload
+// doesn't run, a plugin whose unload runs too long is taken out then (in one line), and an honest plugin's unload and
+// its await still run at the stop, before the next start. Promise work an unload queues that nobody can be named for
+// (400 bound native jobs of 50 ms) costs the restart a few backstops and runs no more. In the next start every plugin
+// of the same records runs, every frame.
+TEST_F(ScriptLimitReviewTest, TheManagersUnloadAtARestartAfterAPluginWasTakenOut) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
+    const struct {
+        const char* name;
+        const char* arm; // before the restart
+        const char* unloadsAtStart;
+        size_t fewestStops, mostStops; // at the restart
+        bool takenOut;                 // record 3 is by then
+    } rows[] = {
+        {"taken out in an earlier frame", "armed = true;", "p2,p2 awaited", 0, 0, true},
+        {"taken out by its unload", "hangOnUnload = true;", "p2,p3,p2 awaited", 1, 1, true},
+        // (the unload's call ended at its backstop, and the next start's few runs before it starts)
+        {"an unload queueing native work for ever", "queueOnUnload = true;", "p2,p3,p2 awaited", 1, 5, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eval("var unloads = [], unloadsAtStart = '', runs3 = 0, hangOnUnload = false, queueOnUnload = false;");
+        startWith({"(unloadsAtStart = globalThis.unloads.join(), { update: function () {},"
+                   " unload: function () { unloads.push('p2'); (async function () { await null;"
+                   " unloads.push('p2 awaited'); })(); } })",
+                   "({ update: function () { ++runs3; if (globalThis.armed) { armed = false; for (;;) {} } },"
+                   " unload: function () { unloads.push('p3'); if (globalThis.hangOnUnload) for (;;) {}"
+                   " if (globalThis.queueOnUnload) for (var i = 0; i < 400; ++i)"
+                   " Promise.resolve().then(work.bind(null, 50 / WORK_SCALE)); } })"},
+                  managerCallingUnload());
+        play.step(1);
+        eval(row.arm);
+        play.step(1);
+        const size_t stops = stopLines().size();
+        eval("unloads = [];");
+        GameManager::getInstance()->restartProjectData();
+        EXPECT_GE(stopLines().size(), stops + row.fewestStops) << ::testing::PrintToString(consoleLines());
+        EXPECT_LE(stopLines().size(), stops + row.mostStops) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"), row.takenOut)
+            << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(eval("unloadsAtStart").asString(), row.unloadsAtStart);
+        eval("hangOnUnload = false; queueOnUnload = false; runs3 = 0;");
+        const size_t afterRestart = stopLines().size();
+        play.step(3);
+        EXPECT_EQ(eval("runs3").asInt(), 3);
+        EXPECT_EQ(stopLines().size(), afterRestart) << ::testing::PrintToString(consoleLines());
+    }
+}
+
+// A load doesn't restart the game's scripts (Rimo, the plugins and the manager stay as they are): a plugin taken out
+// stays out after it, and what it left queued goes on running after everyone else's, so that an honest plugin's await
+// that it settled, or queued a job to settle, goes on later. A restart takes that work down with the taken-out plugin:
+// the await never goes on, neither in the next start, whose plugin of the same record runs every frame and is never
+// stopped for it.
+TEST_F(ScriptLimitReviewTest, ALoadKeepsATakenOutPluginsWorkGoingAndARestartDropsIt) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
+    writeGameFile("plugins/prepare.js", "globalThis.starts = (globalThis.starts | 0) + 1;\n");
+    GameManager* manager = GameManager::getInstance();
+    const struct {
+        const char* name;
+        const char* opens; // how record 3 opens the gate: either way in a job its own code queued
+        bool restarts;
+    } rows[] = {
+        {"a save and a load, the gate opened", "gateOpen();", false},
+        {"a save and a load, a job queued to open the gate", "Promise.resolve().then(gateOpen);", false},
+        {"a restart, the gate opened", "gateOpen();", true},
+        {"a restart, a job queued to open the gate", "Promise.resolve().then(gateOpen);", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eval("var wentOn = false, gate = null, gateOpen = null, runs3 = 0;");
+        // (record 2 awaits the gate, then record 3 queues ten jobs of 100 ms of native work, opens the gate and hangs:
+        // the await goes on behind those jobs, an eighth of the limit a frame)
+        startWith({"({ update: function () { var g = globalThis.gate; if (!g) return; gate = null;"
+                   " (async function () { await g; wentOn = true; })(); } })",
+                   std::string("({ update: function () { ++runs3; if (!globalThis.armed) return; armed = false;"
+                               " for (var i = 0; i < 10; ++i)"
+                               " Promise.resolve().then(work.bind(null, 100 / WORK_SCALE)); ") +
+                       row.opens + " for (;;) {} } })"});
+        play.step(1);
+        eval("gate = new Promise(function (r) { gateOpen = r; }); armed = true; Rimo.mark = 1;");
+        play.step(1);
+        ASSERT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        ASSERT_FALSE(eval("wentOn").asBool());
+        const int starts = eval("starts").asInt();
+        const size_t stops = stopLines().size();
+        if (row.restarts) {
+            manager->restartProjectData();
+        } else {
+            manager->getPlayData()->getCommonVariableData(rimo::data::PlayData::FileSlotId)->setValue(3);
+            ASSERT_TRUE(manager->saveData());
+            ASSERT_TRUE(manager->loadData());
+        }
+        eval("runs3 = 0;");
+        play.step(20);
+        EXPECT_EQ(eval("starts").asInt(), starts + (row.restarts ? 1 : 0));
+        EXPECT_EQ(eval("typeof Rimo.mark").asString(), row.restarts ? "undefined" : "number");
+        EXPECT_EQ(eval("wentOn").asBool(), !row.restarts);
+        EXPECT_EQ(eval("runs3").asInt(), row.restarts ? 20 : 0);
+        EXPECT_EQ(stopLines().size(), stops) << ::testing::PrintToString(consoleLines());
+    }
+}
+
+// A taken-out plugin's code stays out until the next start, also where the stop itself reaches it: Rimo's teardown logs
+// Rimo's text, which the plugin may have made its own function, through Rimo.log, which it may have replaced. Neither
+// runs, so the restart is not held up by it nor stopped for it.
+TEST_F(ScriptLimitReviewTest, ATakenOutPluginsCodeTheStopReachesStaysOut) {
+    rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
+    const struct {
+        const char* name;
+        const char* leaves; // on Rimo, before it hangs
+    } rows[] = {
+        {"Rimo's text", "Rimo.toString = function () { ++deadRuns; for (;;) {} };"},
+        {"Rimo.log", "Rimo.log = function () { ++deadRuns; for (;;) {} };"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWith({std::string("({ update: function () { if (!globalThis.armed) return; armed = false; ") + row.leaves +
+                   " for (;;) {} } })"});
+        eval("var deadRuns = 0;");
+        play.step(1);
+        eval("armed = true;");
+        play.step(1);
+        ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
+            << ::testing::PrintToString(consoleLines());
+        const size_t stops = stopLines().size();
+        GameManager::getInstance()->restartProjectData();
+        EXPECT_EQ(eval("deadRuns").asInt(), 0);
+        EXPECT_EQ(stopLines().size(), stops) << ::testing::PrintToString(consoleLines());
+        play.step(2);
+        EXPECT_EQ(eval("deadRuns").asInt(), 0);
+    }
+}
+
 } // namespace script_limit_review_test
+
