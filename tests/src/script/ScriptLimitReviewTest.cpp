@@ -779,19 +779,17 @@ TEST_F(ScriptLimitReviewTest, TheGamesConditionInAMatchAtItsSecondLookIsNeverMad
         const char* name;
         const char* expression; // of s, the letters and a '!'
         const char* result;
-        int fewer = 0; // letters fewer than the grown match's (a way that makes its own copy of the expression, which
-                       // the engine matches in its slower way at first)
     } rows[] = {
         {"RegExp.prototype.exec", "/^(a+)+$/.exec(s)", "null"},
         {"RegExp.prototype.test", "/^(a+)+$/.test(s)", "false"},
-        {"String.prototype.replaceAll", "s.replaceAll(/^(a+)+$/g, 'x') === s", "true", 3},
+        {"String.prototype.replaceAll", "s.replaceAll(/^(a+)+$/g, 'x') === s", "true"},
         {"String.prototype.match of a pattern's text", "s.match('^(a+)+$')", "null"},
         {"String.prototype.replace", "s.replace(/^(a+)+$/, 'x') === s", "true"},
         {"String.prototype.replace with a function", "s.replace(/^(a+)+$/, function () { return 'x'; }) === s",
          "true"},
         {"String.prototype.split", "s.split(/^(a+)+$/).length", "1"},
         {"String.prototype.match", "s.match(/^(a+)+$/)", "null"},
-        {"String.prototype.matchAll", "Array.from(s.matchAll(/^(a+)+$/gy)).length", "0", 3},
+        {"String.prototype.matchAll", "Array.from(s.matchAll(/^(a+)+$/gy)).length", "0"},
         {"String.prototype.search", "s.search(/^(a+)+$/)", "-1"},
         {"String.prototype.search of a pattern's text", "s.search('^(a+)+$')", "-1"},
         {"String.prototype.matchAll of a pattern's text", "Array.from(s.matchAll('^(a+)+$')).length", "0"},
@@ -804,8 +802,13 @@ TEST_F(ScriptLimitReviewTest, TheGamesConditionInAMatchAtItsSecondLookIsNeverMad
         growTheMatch(2);
         // (how long the match takes this way: the condition's own script runs until the match, begun then, straddles
         // the second look, about 2.08 limits into the call; begun again there, it ends short of the backstop)
+        // (the engine interprets a new expression, or one of other flags, for its first ten matches, several times
+        // slower, and forgets one nothing holds at a collection that frees memory: a way that makes its own copy of
+        // the expression with its flags would match in either way, so each is held and matched a dozen times first)
+        eval("var held = ['', 'g', 'y', 'gy'].map(function (flags) { var r = new RegExp('^(a+)+$', flags);"
+             " for (var k = 0; k < 12; ++k) r.test('aaaa!'); return r; });");
         const std::string expression = row.expression;
-        eval("var s = 'a'.repeat(Rimo.plugins.getById(2).n - " + std::to_string(row.fewer) + ") + '!', took = [];"
+        eval("var s = 'a'.repeat(Rimo.plugins.getById(2).n) + '!', took = [];"
              " for (var k = 0; k < 3; ++k) { var t = processorMs(); " + expression + "; took.push(processorMs() - t); }"
              " took.sort(function (a, b) { return a - b; }); var matchMs = took[1];");
         const double matchMs = eval("matchMs").asDouble();
