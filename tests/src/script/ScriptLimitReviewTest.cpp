@@ -118,20 +118,43 @@ protected:
         return rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) * 1e3;
     }
     // A plugin whose regular expression, /^(a+)+$/ on n letters and a '!' (its time doubling with each letter), its
-    // updates grow until it takes `ms` five frames in a row (the engine's compiled match by then), and one letter more
-    // when `oneMore`; once ready, its updates run `ready` instead (the letters in n).
-    static std::string growingMatch(int ms, bool oneMore, const std::string& ready) {
+    // updates grow until it takes `ms` five frames in a row (the engine's compiled match by then); once ready, its
+    // updates run `ready` instead (the letters in n).
+    static std::string growingMatch(int ms, const std::string& ready) {
         return "({ n: 12, ready: false, streak: 0, update: function () { var n = this.n;"
                " if (this.ready) { " + ready + " return; }"
                " var t = processorMs(), r = /^(a+)+$/.test('a'.repeat(n) + '!'), ms = processorMs() - t;"
                " if (ms < " + std::to_string(ms) + ") { ++this.n; this.streak = 0; }"
-               " else if (++this.streak === 5) { this.ready = true;" + (oneMore ? " ++this.n;" : "") + " } } })";
+               " else if (++this.streak === 5) this.ready = true; } })";
     }
     // Steps frames until plugin `id`'s match is grown.
     void growTheMatch(int id) {
         const std::string ready = "Rimo.plugins.getById(" + std::to_string(id) + ").ready";
         for (int i = 0; i < 200 && !eval(ready).asBool(); ++i) play.step(1);
         ASSERT_TRUE(eval(ready).asBool());
+    }
+    // Sets plugin `id`'s letters so that `expression` (of the global s, the letters and a '!'), timed here as the test
+    // then runs it (the median of three), takes from lowMs to highMs (at least twice lowMs: a letter doubles it), and
+    // gives that time (in the global matchMs too). The growth timed the match frames before, on a machine that may have
+    // been busier or quieter than it is now, and by steps of twice as long.
+    double settleTheMatch(int id, const std::string& expression, double lowMs, double highMs) {
+        const std::string letters = "Rimo.plugins.getById(" + std::to_string(id) + ").n";
+        eval("var s = '', matchMs = 0, timeTheMatch = function () { var took = [];"
+             " for (var k = 0; k < 3; ++k) { var t = processorMs(); " + expression + "; took.push(processorMs() - t); }"
+             " took.sort(function (a, b) { return a - b; }); return took[1]; };");
+        double ms = 0.0;
+        for (int i = 0; i < 6; ++i) {
+            ms = eval("s = 'a'.repeat(" + letters + ") + '!'; matchMs = timeTheMatch()").asDouble();
+            if (ms < lowMs) eval("++" + letters);
+            else if (ms > highMs) eval("--" + letters);
+            else break;
+        }
+        return ms;
+    }
+    // Half the watching thread's period: on average, how long after a call's start the thread first reads its time,
+    // from which its looks are due.
+    static double halfAPeriodMs() {
+        return std::chrono::duration<double, std::milli>(rimo::ScriptWatchdog::kPeriod).count() / 2;
     }
     void TearDown() override {
         rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
@@ -333,20 +356,25 @@ TEST_F(ScriptLimitReviewTest, ALibrarysHelperThatAHangingPluginCallsIsNeverNamed
     }
 }
 
-// Two honest plugins each within the limit make one call past it: 0.7 of the limit of native work, then a regular
-// expression of about 0.32 to 0.64 of it. The look past the limit begins the match again once at most; it ends, gives
-// what it gives with no guard, and nobody is named.
+// Two honest plugins each within the limit make one call past it: 0.8 to 0.95 of the limit of native work, then a
+// regular expression of 0.2 to 0.46 of it, whose middle is where the look past the limit is due. The look begins the
+// match again once at most; it ends, gives what it gives with no guard, and nobody is named.
 TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitEndsAndNobodyIsNamed) {
     const double limit = 0.5;
     rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
-    // (the match doubles with each letter: grown, while not armed, until it takes 0.16 of the limit five frames in a
-    // row, the engine's compiled match by then, then one letter more)
-    startWith({"({ update: function () { if (globalThis.armed) work(350 / WORK_SCALE); } })",
-               growingMatch(80, true,
+    // (the match doubles with each letter: grown, while not armed, until it takes 0.2 of the limit five frames in a
+    // row, the engine's compiled match by then, and timed again before it is armed)
+    startWith({"({ update: function () { if (globalThis.armed) work(nativeMs / WORK_SCALE); } })",
+               growingMatch(100,
                             "if (globalThis.armed) { var t = processorMs();"
                             " results.push(/^(a+)+$/.test('a'.repeat(n) + '!')); took.push(processorMs() - t); }")});
     eval("var results = [], took = [];");
     growTheMatch(3);
+    const double matchMs = settleTheMatch(3, "/^(a+)+$/.test(s)", 0.2 * limit * 1e3, 0.46 * limit * 1e3);
+    ASSERT_GE(matchMs, 0.2 * limit * 1e3);
+    ASSERT_LE(matchMs, 0.46 * limit * 1e3);
+    const double nativeMs = limit * 1e3 + halfAPeriodMs() - matchMs / 2;
+    eval("var nativeMs = " + std::to_string(nativeMs) + ";");
     eval("armed = true;");
     play.step(3);
     eval("armed = false;");
@@ -354,7 +382,8 @@ TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitEndsAndNobodyIsNamed) {
     EXPECT_EQ(stopLines(), std::vector<std::string>{});
     EXPECT_FALSE(consoleHas("plugin 3 (")) << ::testing::PrintToString(consoleLines());
     // (it did straddle the limit: the native work and the match together passed it)
-    EXPECT_GT(eval("Math.min.apply(null, took)").asDouble(), 0.3 * limit * 1e3) << eval("took.join()").asString();
+    EXPECT_GT(nativeMs + eval("Math.min.apply(null, took)").asDouble(), limit * 1e3)
+        << nativeMs << " ms of native work, then " << eval("took.join()").asString();
 }
 
 // An honest plugin's regular expression in a promise job that another plugin's stop held back gives its result when
@@ -365,7 +394,7 @@ TEST_F(ScriptLimitReviewTest, AMatchInAJobHeldBackAtAStopGivesItsResult) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
     // (the match grown, while not armed, until it takes 15 ms five frames in a row: well within the held-back jobs'
     // share of the limit)
-    startWith({growingMatch(15, false,
+    startWith({growingMatch(15,
                             "if (globalThis.armed) Promise.resolve().then(function () { try {"
                             " results.push(/^(a+)+$/.test('a'.repeat(n) + '!')); } catch (e) { errors.push(String(e)); }"
                             " });"),
@@ -663,18 +692,23 @@ TEST_F(ScriptLimitReviewTest, AHangingPluginInOtherFormsIsStoppedAloneWithItsLin
     }
 }
 
-// The game's own condition does 0.7 of the limit of native work, then an honest regular expression of about 0.36 to
-// 0.72 of it: the look past the limit begins the match again once at most, it gives what it gives with no guard, and
-// the condition is neither ended nor refused.
+// The game's own condition does 0.8 to 0.95 of the limit of native work, then an honest regular expression of 0.2 to
+// 0.46 of it, whose middle is where the look past the limit is due: the look begins the match again once at most, it
+// gives what it gives with no guard, and the condition is neither ended nor refused.
 TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitInTheGamesConditionEndsAndNothingIsRefused) {
     const double limit = 0.5;
     rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
-    // (the match grown in a plugin, while not armed, as in the plugins' straddle)
-    startWith({growingMatch(90, true, "")});
+    // (the match grown in a plugin, while not armed, and timed again, as in the plugins' straddle)
+    startWith({growingMatch(100, "")});
     eval("var results = [], errors = [], took = [];");
     growTheMatch(2);
+    const double matchMs = settleTheMatch(2, "/^(a+)+$/.test(s)", 0.2 * limit * 1e3, 0.46 * limit * 1e3);
+    ASSERT_GE(matchMs, 0.2 * limit * 1e3);
+    ASSERT_LE(matchMs, 0.46 * limit * 1e3);
+    const double nativeMs = limit * 1e3 + halfAPeriodMs() - matchMs / 2;
+    eval("var nativeMs = " + std::to_string(nativeMs) + ";");
     const char* condition =
-        "globalThis.armed && (function () { try { work(350 / WORK_SCALE); var t = processorMs();"
+        "globalThis.armed && (function () { try { work(nativeMs / WORK_SCALE); var t = processorMs();"
         " results.push(/^(a+)+$/.test('a'.repeat(Rimo.plugins.getById(2).n) + '!')); took.push(processorMs() - t); }"
         " catch (e) { errors.push(String(e)); } return true; })()";
     eval("armed = true;");
@@ -686,7 +720,8 @@ TEST_F(ScriptLimitReviewTest, AMatchStraddlingTheLimitInTheGamesConditionEndsAnd
     EXPECT_EQ(eval("errors.join()").asString(), "");
     EXPECT_EQ(eval("results.join()").asString(), "false,false,false");
     EXPECT_EQ(stopLines(), std::vector<std::string>{});
-    EXPECT_GT(eval("Math.min.apply(null, took)").asDouble(), 0.4 * limit * 1e3) << eval("took.join()").asString();
+    EXPECT_GT(nativeMs + eval("Math.min.apply(null, took)").asDouble(), limit * 1e3)
+        << nativeMs << " ms of native work, then " << eval("took.join()").asString();
 }
 
 // Memory one plugin grows never takes out another that is running whenever the memory is looked at: a hungry plugin's
@@ -797,27 +832,25 @@ TEST_F(ScriptLimitReviewTest, TheGamesConditionInAMatchAtItsSecondLookIsNeverMad
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
-        startWith({growingMatch(90, false, "")});
+        startWith({growingMatch(60, "")});
         eval("var results = [], errors = [];");
         growTheMatch(2);
-        // (how long the match takes this way: the condition's own script runs until the match, begun then, straddles
-        // the second look, about 2.08 limits into the call; begun again there, it ends short of the backstop)
+        // (how long the match takes this way, its letters set for it: the condition's own script runs until the match,
+        // begun then, straddles the second look, due 2.08 limits after the watching thread's first reading of the call;
+        // begun again there, it ends short of the backstop, 2.5 limits in, even when that reading came a period late)
         // (the engine interprets a new expression, or one of other flags, for its first ten matches, several times
         // slower, and forgets one nothing holds at a collection that frees memory: a way that makes its own copy of
         // the expression with its flags would match in either way, so each is held and matched a dozen times first)
         eval("var held = ['', 'g', 'y', 'gy'].map(function (flags) { var r = new RegExp('^(a+)+$', flags);"
              " for (var k = 0; k < 12; ++k) r.test('aaaa!'); return r; });");
         const std::string expression = row.expression;
-        eval("var s = 'a'.repeat(Rimo.plugins.getById(2).n) + '!', took = [];"
-             " for (var k = 0; k < 3; ++k) { var t = processorMs(); " + expression + "; took.push(processorMs() - t); }"
-             " took.sort(function (a, b) { return a - b; }); var matchMs = took[1];");
-        const double matchMs = eval("matchMs").asDouble();
+        const double matchMs = settleTheMatch(2, expression, 0.11 * limit * 1e3, 0.25 * limit * 1e3);
         std::printf("MATCH %s %.0f ms\n", row.name, matchMs);
-        ASSERT_GT(matchMs, 0.1 * limit * 1e3);
-        ASSERT_LT(matchMs, 0.4 * limit * 1e3);
+        ASSERT_GE(matchMs, 0.11 * limit * 1e3);
+        ASSERT_LE(matchMs, 0.25 * limit * 1e3);
         const std::string condition =
             "globalThis.armed && (function () { try { var t = processorMs();"
-            " while (processorMs() - t < " + std::to_string(2.08 * limit * 1e3) + " - matchMs / 2) {}"
+            " while (processorMs() - t < " + std::to_string(2.08 * limit * 1e3 + halfAPeriodMs()) + " - matchMs / 2) {}"
             " results.push(String(" + expression + ")); } catch (e) { errors.push(String(e)); } return true; })()";
         eval("armed = true;");
         askCondition(condition);
