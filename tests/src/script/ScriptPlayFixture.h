@@ -132,6 +132,9 @@ protected:
         rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
         rimo::ScriptWatchdog::getInstance().setWallTimeLimit(rimo::ScriptWatchdog::kDefaultWallTimeLimit);
         rimo::ScriptWatchdog::getInstance().setProcessorClock(nullptr);
+        // (a test that set a smaller allowance and ended early, at a failed assertion, leaves the next tests the
+        // default: their starts set the scripts' bound from it)
+        rimo::ScriptWatchdog::getInstance().setMemoryAllowance(rimo::ScriptWatchdog::kDefaultMemoryAllowance);
         // what a test stopped doesn't stay out in the next
         rimo::ScriptWatchdog::getInstance().forgetRefused();
         // A game's end removes the host; without a game it goes here.
