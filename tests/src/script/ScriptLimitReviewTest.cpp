@@ -838,11 +838,7 @@ TEST_F(ScriptLimitReviewTest, TheGamesConditionInAMatchAtItsSecondLookIsNeverMad
         // (how long the match takes this way, its letters set for it: the condition's own script runs until the match,
         // begun then, straddles the second look, due 2.08 limits after the watching thread's first reading of the call;
         // begun again there, it ends short of the backstop, 2.5 limits in, even when that reading came a period late)
-        // (the engine interprets a new expression, or one of other flags, for its first ten matches, several times
-        // slower, and forgets one nothing holds at a collection that frees memory: a way that makes its own copy of
-        // the expression with its flags would match in either way, so each is held and matched a dozen times first)
-        eval("var held = ['', 'g', 'y', 'gy'].map(function (flags) { var r = new RegExp('^(a+)+$', flags);"
-             " for (var k = 0; k < 12; ++k) r.test('aaaa!'); return r; });");
+        holdTheCompiledMatch();
         const std::string expression = row.expression;
         const double matchMs = settleTheMatch(2, expression, 0.11 * limit * 1e3, 0.25 * limit * 1e3);
         std::printf("MATCH %s %.0f ms\n", row.name, matchMs);

@@ -294,11 +294,9 @@ TEST_F(ScriptLimitTablesTest, ALongRegularExpressionRunsOnWhereverItIsReached) {
         if (at != std::string::npos) plugin.replace(at, 3, match);
         startWith({plugin});
         eval("rx = { n: 12, phase: 0, each: 0 };");
-        // (the engine matches a new expression in a slower way for its first ten matches, and forgets one that nothing
-        // holds at any collection; the game's condition compiles its script at every ask, so that a collection between
-        // two frames would make the next letter's match several times longer than twice the last: one expression of
-        // the same text and flags is held, matched a dozen times, and every match here is the faster way's)
-        eval("var heldExpression = /^(a+)+$/; for (var k = 0; k < 12; ++k) heldExpression.test('aaaa!');");
+        // (the game's condition compiles its script at every ask: unheld, its expression would be new after any
+        // collection between two frames, and the next letter's match several times longer than twice the last)
+        holdTheCompiledMatch();
         const std::string condition =
             std::string(R"j({"id": 1, "ignored": false, "condAnd": false, "notFlag": false, )j") +
             (row.trigger == 1 ? R"j("type": 1203, "custom": {"customId": 1, "valueJson": "{}"}})j"

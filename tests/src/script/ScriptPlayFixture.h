@@ -177,6 +177,14 @@ protected:
         return result;
     }
 
+    // Holds /^(a+)+$/ of every flag set a way of matching may copy it with, each matched a dozen times: the engine
+    // interprets a new expression (a new text and flags) for its first ten matches, several times slower, and forgets
+    // one nothing holds at a collection that frees memory, so that a match timed now would otherwise run in either way
+    // later.
+    void holdTheCompiledMatch() {
+        eval("var heldExpressions = ['', 'g', 'y', 'gy'].map(function (flags) { var r = new RegExp('^(a+)+$', flags);"
+             " for (var k = 0; k < 12; ++k) r.test('aaaa!'); return r; });");
+    }
     // What an expression gives: its value, or "TypeError" when it throws one ("other: ..." for another error).
     cocos2d::ScriptValue attempt(const std::string& expression) {
         return eval("(function(){ try { return (" + expression +
