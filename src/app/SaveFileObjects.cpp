@@ -1,18 +1,19 @@
 // The objects of a save file: writing the records of the player group, of every scene layer's created
 // objects and of the carried take-over states, and putting them back into a scene.
 //
-// Every record the file holds goes back once, onto an object of its own, by one rule: a record whose object
-// plays a player (object variable 13, 1 to 4) goes first onto an object that plays that player now when that
-// is of its type and a start point placed it (whatever start point the stage's draw gave it) or it stands for
-// the record's own part; then each record goes onto the first placed
-// object of its type in its layer that no earlier record took (a placed object of part 0 takes a record of
-// any part); a record that finds none is made anew when its type is among the objects that were not to
-// reappear or its part has not been made yet, and the records left are made anew after all layers. A record
-// restored onto an object gives it every member it holds: place, layer, play data, the scene it was first
-// made in, its placed part and its initial action. Where the load restores players, an object the stage's
-// start points placed that no record took is removed (its player was gone at the save, or had changed type),
-// unless none of its player's records could be put back. Afterwards common variables 14 to 17 name the
-// objects that play players 1 to 4 (the file's first record of the player where several do), -1 where none.
+// Every record the file holds goes back once, onto an object of its own, through one matcher with one set of
+// objects it may go onto and one set of objects taken: a player's record (object variable 13, 1 to 4) goes
+// first onto an object that plays that player now when that is of its type and a start point placed it
+// (whatever start point the stage's draw gave it) or it stands for the record's own part; then each record goes
+// onto the first placed object of its type in its layer that no record took (a placed object of part 0 takes
+// a record of any part); a record that finds none is made anew (a placed object the stage's list said was gone
+// for good then comes back, and the list no longer names it). A record restored onto an object gives it every
+// member it holds: place, layer, play data, the scene it was first made in, its placed part and its initial
+// action. Where the load restores players, every object that plays a player and that no record took is
+// removed, unless none of its player's records could be put back; each object a player's record put back
+// answers to that player's controller, and common variables 14 to 17 name the objects that play players 1 to
+// 4 (the one of the player's start point record, else of its first record), -1 where none. A load that
+// restores no objects leaves them as they were.
 //
 // A connected object is its base's: the rebuilt base makes it again, so its record goes back onto that one
 // rather than making a second one that stays where the base was. Each record of a layer's objects says which
@@ -45,7 +46,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <set>
 #include <tuple>
@@ -63,6 +63,8 @@
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
 #include "animation/Player.h"
+#include "input/InputController.h"
+#include "input/InputManager.h"
 #include "action/ObjectAction.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
@@ -315,62 +317,91 @@ bool carriedNow(rimo::Object* object) {
     return connected && connected->isConnected();
 }
 
-// The objects of a layer's creation list that records can go onto, for finding the first of a type and a part
-// (an object of part 0 takes any) that no record took yet, not in flight, not one of the players (taken) and
-// with freeOnly not carried; each object is passed over once whatever the number of records, so that
-// matching grows with the records, not with their square or cube.
-class LayerCandidates {
+// The objects a load can put records onto, and those it has put a record onto (each takes one at most): those
+// of the scene layers' creation lists as the load begins, but for shots in flight. The first object of each
+// kind that no record took is found by a queue of its kind that passes over the taken ones for good, so that
+// matching grows with the records, not with their square. Two kinds of queue:
+// - placed: by layer, type and part (a record of part p takes the first of part 0 or p), each with and without
+//   the objects a base carries now;
+// - playing: the objects that play a player now that a base does not carry, by player, type and part, where
+//   the objects a start point placed are of one part whatever start point placed them.
+class Candidates {
 public:
-    LayerCandidates(__Array* list, const std::set<rimo::Object*>& taken) {
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(list, item) {
-            auto* object = static_cast<rimo::Object*>(item);
-            if (inFlight(object) || taken.count(object)) continue;
-            const size_t at = _objects.size();
-            _objects.emplace_back(object);
-            const unsigned int part = object->getScenePartsId();
-            for (const bool freeOnly : {false, true}) {
-                if (freeOnly && carriedNow(object)) continue;
-                _queues[Key{typeIdOf(object), part, freeOnly}].order.push_back(at);
+    explicit Candidates(const std::vector<rimo::SceneLayer*>& layers) {
+        for (rimo::SceneLayer* layer : layers) {
+            Ref* item = nullptr;
+            CCARRAY_FOREACH(layer->getCreateObjectList(), item) {
+                auto* object = static_cast<rimo::Object*>(item);
+                if (inFlight(object)) continue;
+                const size_t at = _objects.size();
+                _objects.emplace_back(object);
+                const int type = typeIdOf(object);
+                const unsigned int part = object->getScenePartsId();
+                const bool carried = carriedNow(object);
+                for (const bool freeOnly : {false, true}) {
+                    if (freeOnly && carried) continue;
+                    _placed[Key{layer->getLayerId(), type, part, freeOnly}].order.push_back(at);
+                }
+                const int player = object->getPlayerId();
+                if (player < 1 || player > kPlayers || carried) continue;
+                const rimo::data::ScenePartObjectData* placedBy = object->getScenePartObjectData();
+                _playing[Key{player, type, placedBy && placedBy->isStartPointObject() ? kStartPoint : part, true}]
+                    .order.push_back(at);
             }
         }
     }
 
-    // The first such object, taken (no later call gives it again); null when there is none.
-    rimo::Object* take(int typeId, unsigned int partId, bool freeOnly) {
-        size_t best = SIZE_MAX;
-        auto consider = [&](unsigned int part) {
-            const auto queue = _queues.find(Key{typeId, part, freeOnly});
-            if (queue != _queues.end()) best = std::min(best, queue->second.front(_taken));
-        };
-        consider(0);
-        if (partId != 0) consider(partId);
-        if (best == SIZE_MAX) return nullptr;
-        _taken.insert(best);
-        return _objects[best].get();
+    // The first object that plays the player, of the type, that a start point placed or that stands for the
+    // part; null when none is left.
+    rimo::Object* playing(int player, int typeId, unsigned int partId) {
+        return first(_playing, player, typeId, {kStartPoint, partId}, true);
     }
 
+    // The first object of the layer, type and part (one of part 0 takes any part), with freeOnly not carried;
+    // null when none is left.
+    rimo::Object* placed(int layerId, int typeId, unsigned int partId, bool freeOnly) {
+        return first(_placed, layerId, typeId, {0u, partId}, freeOnly);
+    }
+
+    // Whether a record took the object.
+    bool taken(rimo::Object* object) const { return _taken.count(object) != 0; }
+    // A record takes the object; false when one took it already.
+    bool take(rimo::Object* object) { return _taken.insert(object).second; }
+
 private:
+    static constexpr unsigned int kStartPoint = UINT32_MAX;
     struct Key {
+        int owner;
         int type;
         unsigned int part;
         bool freeOnly;
         bool operator<(const Key& o) const {
-            return std::tie(type, part, freeOnly) < std::tie(o.type, o.part, o.freeOnly);
+            return std::tie(owner, type, part, freeOnly) < std::tie(o.owner, o.type, o.part, o.freeOnly);
         }
     };
     struct Queue {
         std::vector<size_t> order;
         size_t next = 0;
-        // The first position not taken yet (those taken are passed over for good); past the end when none.
-        size_t front(const std::set<size_t>& taken) {
-            while (next < order.size() && taken.count(order[next])) ++next;
-            return next < order.size() ? order[next] : SIZE_MAX;
-        }
     };
+    using Queues = std::map<Key, Queue>;
+
+    rimo::Object* first(Queues& queues, int owner, int typeId, std::array<unsigned int, 2> parts, bool freeOnly) {
+        size_t best = SIZE_MAX;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i > 0 && parts[i] == parts[0]) continue;
+            const auto queue = queues.find(Key{owner, typeId, parts[i], freeOnly});
+            if (queue == queues.end()) continue;
+            Queue& q = queue->second;
+            while (q.next < q.order.size() && taken(_objects[q.order[q.next]].get())) ++q.next;
+            if (q.next < q.order.size()) best = std::min(best, q.order[q.next]);
+        }
+        return best == SIZE_MAX ? nullptr : _objects[best].get();
+    }
+
     std::vector<RefPtr<rimo::Object>> _objects;
-    std::map<Key, Queue> _queues;
-    std::set<size_t> _taken;
+    Queues _placed;
+    Queues _playing;
+    std::set<rimo::Object*> _taken;
 };
 
 // The object types that some type's connect settings carry.
@@ -589,8 +620,9 @@ private:
     std::map<std::pair<int, double>, size_t> _players;
 };
 
-// Putting a file's objects back into a scene, in the steps restoreSavedObjects names. Every object a record
-// restores or makes is kept under the instance id its record holds: a carried record finds its base there.
+// Putting a file's objects back into a scene, in the steps restoreSavedObjects names. Every record goes
+// through one matcher (match) with one set of candidates and of taken objects; every object a record restores
+// or makes is kept under the instance id its record holds: a carried record finds its base there.
 //
 // Instance ids: the scene's ids go on above the highest saved one before anything is restored, so that an id
 // given during the load is one no record holds. An object takes its record's id unless an earlier record's
@@ -599,7 +631,8 @@ private:
 // free one: every id names one object.
 class SavedObjects {
 public:
-    SavedObjects(Scene* scene, GameManager* manager) : _scene(scene), _manager(manager) {}
+    SavedObjects(Scene* scene, GameManager* manager)
+        : _scene(scene), _manager(manager), _layers(sceneLayers(scene)), _candidates(_layers) {}
 
     // The scene's ids go on above every id the records to be restored hold: with the scene's target alone,
     // those of the players (of the objects' list too, where a player of another group than the player group
@@ -644,12 +677,13 @@ public:
     }
 
     // The records the load puts back, in the file's order: with the objects' target every record of the
-    // objects' list, with the scene's alone those of players; a carried one waits for its base (with the
-    // objects' target). With the scene's target also the player group's records of each player that the
-    // objects' list holds none of (a hand-made file's: the group's other records are of objects the list
-    // holds).
+    // objects' list, with the scene's alone those of players, and of each carried one the records of its
+    // bases up its chain, which are found, not restored, so that it goes back onto what its base carries.
+    // With the scene's target also the player group's records of each player that the objects' list holds none
+    // of (a hand-made file's: the group's other records are of objects the list holds).
     void gather(const JsonReader& root, const LoadTargets& targets) {
         std::set<int> listed;
+        std::set<size_t> gathered;
         const JsonReader objects = root["initObjDataList"];
         for (size_t i = 0; i < objects.size(); ++i) {
             const JsonReader record = objects.at(i);
@@ -659,110 +693,66 @@ public:
             if (noPlayer) _unplaced.noPlayer(record.readInt("id"), number);
             listed.insert(player);
             if (player == 0 && !targets.objects) continue;
-            hold(record, player);
-            if (!carriedRecord(record)) {
-                _saved.push_back(Saved{record, record.readInt("id"), player, false});
-            } else if (targets.objects) {
-                // Put back by its base, or made where it lay.
-                _carried.push_back(record);
-                _back[player] = true;
-            }
+            if (player != 0) _held[player] = true;
+            add(Saved{record, record.readInt("id"), player, false, i, false});
+            gathered.insert(i);
         }
+        if (!targets.objects) gatherBases(objects, gathered);
         const JsonValue& group = root["playerDataList"].get();
         if (!targets.scene || !group.IsObject()) return;
-        for (auto member = group.MemberBegin(); member != group.MemberEnd(); ++member) {
+        size_t index = objects.size();
+        for (auto member = group.MemberBegin(); member != group.MemberEnd(); ++member, ++index) {
             const JsonReader record(member->value);
             const int player = playerOf(record);
             if (player == 0 || listed.count(player)) continue;
-            hold(record, player);
-            _saved.push_back(Saved{record, record.readInt("objectId"), player, true});
+            _held[player] = true;
+            add(Saved{record, record.readInt("objectId"), player, true, index, false});
         }
     }
 
-    // A player's record goes first onto an object that plays that player now, of the record's type, each object
-    // once: the objects of each player and type in the scene's order, for the player's records in the file's.
-    // Such an object takes it when a start point placed it (whatever start point the stage's draw gave it) or
-    // it stands for the record's own part; any other (a placed object of another part, one the game made) is
-    // left to the placed objects' rule, so that a placed object handed a player's number gets its own part's
-    // record back while another of its type plays the player now.
-    void players() {
-        std::map<std::pair<int, int>, std::deque<RefPtr<Object>>> playing;
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(_scene->getObjectAll(SceneLayer::kTypeScene), item) {
-            auto* object = static_cast<Object*>(item);
-            const int player = object->getPlayerId();
-            if (player >= 1 && player <= kPlayers && !inFlight(object))
-                playing[{player, typeIdOf(object)}].emplace_back(object);
+    // Every record back: first each player's record onto an object that plays that player now; then, layer by
+    // layer in the file's order, each free record by the placed objects' rule, or made anew; then each carried
+    // record onto what its restored base carries, a base before what it carries, however deep.
+    void putBack() {
+        for (Saved& saved : _free) {
+            if (saved.player == 0) continue;
+            if (Object* object = _candidates.playing(saved.player, saved.typeId, saved.record.readUint("scenePartsId")))
+                put(saved, object);
         }
-        for (Saved& saved : _saved) {
-            const auto found = saved.player != 0 ? playing.find({saved.player, saved.typeId}) : playing.end();
-            if (found == playing.end()) continue;
-            const unsigned int partId = saved.record.readUint("scenePartsId");
-            std::deque<RefPtr<Object>>& objects = found->second;
-            const auto takes = std::find_if(objects.begin(), objects.end(), [partId](const RefPtr<Object>& o) {
-                const data::ScenePartObjectData* part = o->getScenePartObjectData();
-                return (part && part->isStartPointObject()) || o->getScenePartsId() == partId;
-            });
-            if (takes == objects.end()) continue;
-            restore(takes->get(), saved.record, saved.typeId);
-            objects.erase(takes);
-            saved.done = true;
-        }
-    }
-
-    // The other records, layer by layer: each onto the first placed object of its type in its layer that no
-    // record took yet (one of part 0 takes a record of any part), or made anew.
-    void layers() {
-        std::vector<Saved> remembered;
-        for (const Saved& saved : _saved) {
+        for (const Saved& saved : _free) {
             const int layerId = saved.record.readInt("layerId");
             if (!saved.done && !_scene->getSceneLayer(layerId)) _unplaced.noLayer(layerId);
         }
-        for (SceneLayer* layer : sceneLayers(_scene)) {
-            std::vector<Object*>& matched = _matchedIn[layer];
-            // Taken before any record is restored: restoring can move objects to other layers.
-            LayerCandidates candidates(layer->getCreateObjectList(), _fromRecords);
-            for (const Saved& saved : _saved) {
-                const JsonReader& record = saved.record;
-                if (saved.done || record.readInt("layerId") != layer->getLayerId()) continue;
-                const int typeId = saved.typeId;
-                const unsigned int partId = record.readUint("scenePartsId");
-                // A record that says nothing carries it is not one of what a base carries now.
-                Object* found = candidates.take(typeId, partId, namesItsBase(record));
-                if (found) {
-                    restore(found, record, typeId);
-                    matched.push_back(found);
-                    continue;
-                }
-                __Array* gone = _manager->getNotReappearObjectList();
-                const bool wasGone = removeFirst<data::ObjectReappearData>(
-                    gone, [&](data::ObjectReappearData* r) { return r->getObjectId() == typeId; });
-                const bool waiting = !wasGone && removeFirst<data::ScenePartObjectData>(
-                    layer->getUncreateObjectList(), [&](data::ScenePartObjectData* part) {
-                        return part->getObjectId() == typeId && part->getId() == partId;
-                    });
-                if (wasGone || waiting)
+        std::vector<Saved> remembered;
+        for (SceneLayer* layer : _layers) {
+            for (Saved& saved : _free) {
+                if (saved.done || saved.record.readInt("layerId") != layer->getLayerId()) continue;
+                if (Object* object = match(saved)) {
+                    put(saved, object);
+                } else if (saved.foundOnly) {
+                    // A base that is not there: what it carries is made where it lay.
+                } else if (cameBack(saved) || waitingPart(layer, saved)) {
                     make(layer, saved);
-                else
+                } else {
                     remembered.push_back(saved);
+                }
             }
         }
         makeLeftOver(remembered);
+        carried();
     }
 
-    // The objects the stage's start points placed that no record took are removed: each plays a player that
-    // the file does not hold (gone at the save) or whose record went onto another object (the player had
-    // changed type). One is kept when none of its player's records could be put back (its type does not
-    // exist, its layer is not there), so that the player is not lost.
-    void removeStartPointsLeft() {
+    // Where the load restores players, every object that plays a player and that no record took is removed,
+    // whoever made it (a start point, a change of type, the game): its player was gone at the save, or its
+    // record went onto another object. One is kept when none of its player's records could be put back (its
+    // type does not exist, its layer is not there), so that the player is not lost.
+    void removePlayersNoRecordTook() {
         std::vector<RefPtr<Object>> left;
         Ref* item = nullptr;
         CCARRAY_FOREACH(_scene->getObjectAll(SceneLayer::kTypeScene), item) {
             auto* object = static_cast<Object*>(item);
             const int player = object->getPlayerId();
-            data::ScenePartObjectData* part = object->getScenePartObjectData();
-            if (player < 1 || player > kPlayers || _fromRecords.count(object) || !part ||
-                part->getObjectId() != data::ScenePartObjectData::StartPointObjectId ||
+            if (player < 1 || player > kPlayers || _fromRecords.count(object) || inFlight(object) ||
                 (_held[player] && !_back[player]))
                 continue;
             left.emplace_back(object);
@@ -770,7 +760,7 @@ public:
         // The camera that followed one follows its player as it was saved.
         Camera* camera = _scene->getCamera();
         for (const RefPtr<Object>& object : left) {
-            Object* player = _firstOf[object->getPlayerId()].get();
+            Object* player = _named[object->getPlayerId()].object.get();
             if (camera && player && camera->getTargetObject() == object.get()) camera->setTargetObject(player, true);
             object->removeSelf(false, true);
         }
@@ -790,49 +780,8 @@ public:
         if (!players.IsObject()) return;
         for (auto member = players.MemberBegin(); member != players.MemberEnd(); ++member) {
             const JsonReader record(member->value);
-            if (playerOf(record) != 0) continue;
-            const int layerId = record.readInt("layerId");
-            if (SceneLayer* layer = _scene->getSceneLayer(layerId))
-                make(layer, Saved{record, record.readInt("objectId"), 0, true});
-            else
-                _unplaced.noLayer(layerId);
+            if (playerOf(record) == 0) makeFree(Saved{record, record.readInt("objectId"), 0, true, 0, false});
         }
-    }
-
-    // Each carried record onto what its base, restored, carries by its setting: a base before what it
-    // carries, however deep. A record whose base is not there, or carries nothing by that setting now, is made
-    // anew where it lay, free.
-    void carried() {
-        // The records waiting for each saved base, taken up as the base is restored: each record once, however
-        // long the file (a file may hold any number of them, in any order).
-        std::map<int, std::vector<size_t>> waiting;
-        for (size_t i = 0; i < _carried.size(); ++i)
-            waiting[baseOf(_carried[i])].push_back(i);
-        std::vector<int> ready;
-        for (const auto& restored : _restored)
-            ready.push_back(restored.first);
-        while (!ready.empty()) {
-            const auto records = waiting.find(ready.back());
-            ready.pop_back();
-            if (records == waiting.end()) continue;
-            const std::vector<size_t> indices = std::move(records->second);
-            const RefPtr<Object> base = _restored[records->first];
-            waiting.erase(records);
-            for (const size_t i : indices) {
-                const int typeId = _carried[i].readInt("id");
-                if (ConnectObject* onIt = carriedBy(base.get(), _carried[i].readInt("connectSettingId"), typeId))
-                    restore(onIt, _carried[i], typeId);
-                else
-                    makeFree(_carried[i]);
-                // (what it carries may now find it)
-                const int savedId = _carried[i].readInt("instanceId");
-                if (savedId > 0 && _restored.count(savedId)) ready.push_back(savedId);
-            }
-        }
-        // Those whose base is not there.
-        for (const auto& records : waiting)
-            for (const size_t i : records.second)
-                makeFree(_carried[i]);
     }
 
     void report() const {
@@ -841,18 +790,20 @@ public:
         _unplaced.report(_scene);
     }
 
-    // Players 1 to 4 (common variables 14 to 17) name the objects that play them: the one the file's first
-    // record of the player went onto, else the first of the scene's layers that plays it; -1 where none does.
+    // Players 1 to 4 (common variables 14 to 17) name the objects that play them: the one the player's record
+    // of a start point went onto, else the one the file's first record of the player put back went onto; one
+    // kept because none of its player's records could be put back names its player too; -1 where none does.
     void namePlayers() {
         data::PlayData* play = _manager->getPlayData();
         if (!play) return;
         std::array<Object*, kPlayers + 1> named{};
-        for (int player = 1; player <= kPlayers; ++player) named[player] = _firstOf[player].get();
+        for (int player = 1; player <= kPlayers; ++player) named[player] = _named[player].object.get();
         Ref* item = nullptr;
         CCARRAY_FOREACH(_scene->getObjectAll(SceneLayer::kTypeScene), item) {
             auto* object = static_cast<Object*>(item);
             const int player = object->getPlayerId();
-            if (player >= 1 && player <= kPlayers && !named[player]) named[player] = object;
+            if (player >= 1 && player <= kPlayers && !named[player] && _held[player] && !_back[player])
+                named[player] = object;
         }
         for (int player = 1; player <= kPlayers; ++player) {
             data::PlayVariableData* instance = play->getCommonVariableData(data::PlayData::_1PInstanceId + player - 1);
@@ -861,99 +812,6 @@ public:
         }
     }
 
-private:
-    data::ProjectData* project() const { return _manager->getProjectData(); }
-
-    // A record the load puts back, of the objects' list or of the player group's (which names the type
-    // "objectId"), and the player its object plays (0: none).
-    struct Saved {
-        JsonReader record;
-        int typeId;
-        int player;
-        bool ofGroup;
-        bool done = false;
-    };
-
-    // The load takes a record of the player (0: of none).
-    void hold(const JsonReader& record, int player) {
-        if (player == 0) return;
-        _held[player] = true;
-        if (!_firstRecord[player]) _firstRecord[player] = &record.get();
-    }
-
-    void restore(Object* object, const JsonReader& record, int typeId) {
-        restoreObject(_scene, object, record, typeId, _starts);
-        keep(record, object);
-    }
-
-    // Made anew in the layer, with the record's instance id unless an earlier record's object holds it; a
-    // record of the player group is not when its type is test-play only.
-    Object* make(SceneLayer* layer, const Saved& saved) {
-        data::ObjectData* type = project()->getObjectData(saved.typeId);
-        if (!type) {
-            _unplaced.noType(saved.typeId);
-            return nullptr;
-        }
-        if (saved.ofGroup && type->getTestplayOnly()) return nullptr;
-        Object* made = createObject(_scene, layer, saved.record, saved.typeId,
-                                    saved.ofGroup ? _leftOutPlayers : _leftOutObjects, _starts);
-        if (!made) return nullptr;
-        _countedTypes.insert(saved.typeId);
-        const int instanceId = saved.record.readInt("instanceId");
-        if (instanceId > 0 && instanceId <= kMaxSavedInstanceId) made->getPlayObjectData()->setInstanceId(instanceId);
-        keep(saved.record, made);
-        return made;
-    }
-
-    void makeFree(const Saved& saved) {
-        const int layerId = saved.record.readInt("layerId");
-        if (SceneLayer* layer = _scene->getSceneLayer(layerId))
-            make(layer, saved);
-        else
-            _unplaced.noLayer(layerId);
-    }
-    void makeFree(const JsonReader& record) {
-        makeFree(Saved{record, record.readInt("id"), 0, false});
-    }
-
-    void keep(const JsonReader& record, Object* object) {
-        giveNoIdANewOne(record, object);
-        const auto held = _idsHeld.emplace(object->getInstanceId(), object);
-        if (!held.second && held.first->second != object) {
-            object->getPlayObjectData()->setInstanceId(_scene->getObjectInstanceId(typeIdOf(object), false));
-            _idsHeld.emplace(object->getInstanceId(), object);
-        }
-        _fromRecords.insert(object);
-        const int savedId = record.readInt("instanceId");
-        if (savedId > 0) _restored.emplace(savedId, object);
-        const int player = playerOf(record);
-        if (player == 0) return;
-        _back[player] = true;
-        _ofPlayers.insert(object);
-        if (&record.get() == _firstRecord[player]) _firstOf[player] = object;
-    }
-
-    // An instance id that names no int (a hand-made file's, in the record's member or its play data) is read
-    // as no id: the object takes a free one, and the record is named in one line.
-    void giveNoIdANewOne(const JsonReader& record, Object* object) {
-        data::PlayObjectData* play = object->getPlayObjectData();
-        data::PlayVariableData* own = play ? play->getVariableData(data::InstanceIDId) : nullptr;
-        int whole = 0;
-        double saved = 0.0;
-        if (record["instanceId"].isNumber() && !wholeIntFromValue(record.readDouble("instanceId"), whole))
-            saved = record.readDouble("instanceId");
-        else if (own && !wholeIntFromValue(own->getValue(), whole))
-            saved = own->getValue();
-        else
-            return;
-        play->setInstanceId(_scene->getObjectInstanceId(typeIdOf(object), false));
-        GameManager::actionLog(true,
-                               "A record of object type %d in layer %d of the save file holds the instance "
-                               "id %.17g, which is no id: the object takes the id %d.",
-                               typeIdOf(object), record.readInt("layerId"), saved, object->getInstanceId());
-    }
-
-public:
     // Each type of which objects were made or removed counts its objects in the scene's layers (the count
     // the file's play state brought, plus one for each made, would count twice what a load in place kept)
     // and hands the count to all its instances.
@@ -978,6 +836,118 @@ public:
     }
 
 private:
+    data::ProjectData* project() const { return _manager->getProjectData(); }
+
+    // A record the load puts back, of the objects' list or of the player group's (which names the type
+    // "objectId"), the player its object plays (0: none) and its place in the file; a base's record that is
+    // only found (foundOnly) restores nothing.
+    struct Saved {
+        JsonReader record;
+        int typeId;
+        int player;
+        bool ofGroup;
+        size_t index;
+        bool foundOnly;
+        bool done = false;
+    };
+
+    void add(const Saved& saved) { (carriedRecord(saved.record) ? _carried : _free).push_back(saved); }
+
+    // The bases of the carried records gathered, up their chains, as records found only (each once).
+    void gatherBases(const JsonReader& objects, std::set<size_t>& gathered) {
+        std::map<int, size_t> byId;
+        for (size_t i = 0; i < objects.size(); ++i) byId.emplace(objects.at(i).readInt("instanceId"), i);
+        for (size_t next = 0; next < _carried.size(); ++next) {
+            const auto base = byId.find(baseOf(_carried[next].record));
+            if (base == byId.end() || !gathered.insert(base->second).second) continue;
+            const JsonReader record = objects.at(base->second);
+            add(Saved{record, record.readInt("id"), 0, false, base->second, true});
+        }
+    }
+
+    // The one matcher: the object a record goes onto, of those no record took; null when none. A carried
+    // record goes onto what its restored base carries by its setting; any other onto an object that plays its
+    // player now (see Candidates::playing), else onto the first placed object of its type in its layer whose
+    // part is 0 or its own. A record that names its base (or that nothing carries it) never goes onto an
+    // object a base carries; a file written before records said so matches any.
+    Object* match(const Saved& saved, Object* base = nullptr) {
+        const unsigned int partId = saved.record.readUint("scenePartsId");
+        if (base) return carriedBy(base, saved.record.readInt("connectSettingId"), saved.typeId);
+        if (saved.player != 0)
+            if (Object* object = _candidates.playing(saved.player, saved.typeId, partId)) return object;
+        return _candidates.placed(saved.record.readInt("layerId"), saved.typeId, partId, namesItsBase(saved.record));
+    }
+
+    // The record goes onto the object: restored from it, or, for a base's record found only, kept as where
+    // what it carries goes.
+    void put(Saved& saved, Object* object) {
+        _candidates.take(object);
+        saved.done = true;
+        if (!saved.foundOnly) {
+            restoreObject(_scene, object, saved.record, saved.typeId, _starts);
+            keep(saved, object);
+        } else if (saved.record.readInt("instanceId") > 0) {
+            _restored.emplace(saved.record.readInt("instanceId"), object);
+        }
+    }
+
+    // A record of a placed object that was not to reappear (the stage's list names its scene and part) comes
+    // back, and the list no longer holds it; a record of an object the game made names no part and consumes
+    // none.
+    bool cameBack(const Saved& saved) {
+        const unsigned int partId = saved.record.readUint("scenePartsId");
+        const int sceneId = saved.record.readInt("sceneId");
+        return partId != 0 && removeFirst<data::ObjectReappearData>(
+                                  _manager->getNotReappearObjectList(), [&](data::ObjectReappearData* gone) {
+                                      return gone->getSceneId() == sceneId && gone->getScenePartsId() == partId;
+                                  });
+    }
+
+    // A record of a part of the layer not made yet: the part is made from it now.
+    static bool waitingPart(SceneLayer* layer, const Saved& saved) {
+        const unsigned int partId = saved.record.readUint("scenePartsId");
+        return removeFirst<data::ScenePartObjectData>(layer->getUncreateObjectList(),
+                                                      [&](data::ScenePartObjectData* part) {
+                                                          return part->getObjectId() == saved.typeId &&
+                                                                 part->getId() == partId;
+                                                      });
+    }
+
+    // Each carried record onto what its base, restored, carries by its setting: a base before what it
+    // carries, however deep. A record whose base is not there, or carries nothing by that setting now, is made
+    // anew where it lay, free.
+    void carried() {
+        // The records waiting for each saved base, taken up as the base is restored: each record once, however
+        // long the file (a file may hold any number of them, in any order).
+        std::map<int, std::vector<size_t>> waiting;
+        for (size_t i = 0; i < _carried.size(); ++i)
+            waiting[baseOf(_carried[i].record)].push_back(i);
+        std::vector<int> ready;
+        for (const auto& restored : _restored)
+            ready.push_back(restored.first);
+        while (!ready.empty()) {
+            const auto records = waiting.find(ready.back());
+            ready.pop_back();
+            if (records == waiting.end()) continue;
+            const std::vector<size_t> indices = std::move(records->second);
+            const RefPtr<Object> base = _restored[records->first];
+            waiting.erase(records);
+            for (const size_t i : indices) {
+                Saved& saved = _carried[i];
+                if (Object* onIt = match(saved, base.get()))
+                    put(saved, onIt);
+                else if (!saved.foundOnly)
+                    makeFree(saved);
+                // (what it carries may now find it)
+                const int savedId = saved.record.readInt("instanceId");
+                if (savedId > 0 && _restored.count(savedId)) ready.push_back(savedId);
+            }
+        }
+        // Those whose base is not there.
+        for (const auto& records : waiting)
+            for (const size_t i : records.second)
+                if (!_carried[i].foundOnly) makeFree(_carried[i]);
+    }
 
     // What base carries now by the setting, of the type, that no record took yet; the base makes the
     // connected objects its switches ask for first (none twice).
@@ -987,10 +957,9 @@ private:
         CCARRAY_FOREACH(base->getConnectObjectList(), item) {
             auto* connected = dynamic_cast<ConnectObject*>(item);
             data::ObjectConnectSettingData* setting = connected ? connected->getObjectConnectSettingData() : nullptr;
-            if (!setting || static_cast<int>(setting->getId()) != settingId || typeIdOf(connected) != typeId ||
-                !connected->isConnected() || !_carriedTaken.insert(connected).second)
-                continue;
-            return connected;
+            if (setting && static_cast<int>(setting->getId()) == settingId && typeIdOf(connected) == typeId &&
+                connected->isConnected() && !_candidates.taken(connected))
+                return connected;
         }
         return nullptr;
     }
@@ -1000,83 +969,158 @@ private:
     // the file carries what it carried too; then the connected objects due now, as the objects' first update
     // would make them, each taking of the records left of its type in its layer the one saved nearest to it
     // (the record of the one the base carried, not of one it let go, which lies elsewhere); then the rest.
-    void makeLeftOver(const std::vector<Saved>& remembered) {
+    void makeLeftOver(std::vector<Saved>& remembered) {
         const std::set<int> carriedTypes = typesCarried(project());
-        std::vector<bool> taken(remembered.size(), false);
         bool nearestDue = false;
-        for (size_t i = 0; i < remembered.size(); ++i) {
-            if (!namesItsBase(remembered[i].record) && carriedTypes.count(remembered[i].typeId)) {
+        for (Saved& saved : remembered) {
+            if (!namesItsBase(saved.record) && carriedTypes.count(saved.typeId)) {
                 nearestDue = true;
                 continue;
             }
-            taken[i] = true;
-            makeFree(remembered[i]);
+            saved.done = true;
+            makeFree(saved);
         }
-        if (nearestDue) takeNearest(remembered, taken);
-        for (size_t i = 0; i < remembered.size(); ++i) {
-            if (!taken[i]) makeFree(remembered[i]);
+        if (nearestDue) takeNearest(remembered);
+        for (Saved& saved : remembered) {
+            if (!saved.done) makeFree(saved);
         }
     }
 
-    void takeNearest(const std::vector<Saved>& remembered, std::vector<bool>& taken) {
-        const std::vector<SceneLayer*> layers = sceneLayers(_scene);
+    void takeNearest(std::vector<Saved>& remembered) {
         std::vector<RefPtr<Object>> bases;
-        for (SceneLayer* layer : layers) {
+        for (SceneLayer* layer : _layers) {
             Ref* item = nullptr;
             CCARRAY_FOREACH(layer->getObjectList(), item) { bases.emplace_back(static_cast<Object*>(item)); }
         }
         for (const RefPtr<Object>& base : bases)
             base->checkCreateConnectObject();
-        for (SceneLayer* layer : layers) {
-            std::vector<Object*>& matched = _matchedIn[layer];
+        for (SceneLayer* layer : _layers) {
             RefPtr<__Array> made = __Array::createWithArray(layer->getCreateObjectList());
             Ref* item = nullptr;
             CCARRAY_FOREACH(made.get(), item) {
                 auto* connected = dynamic_cast<ConnectObject*>(item);
-                if (!connected || std::find(matched.begin(), matched.end(), connected) != matched.end()) continue;
+                if (!connected || _candidates.taken(connected)) continue;
                 const int typeId = typeIdOf(connected);
-                size_t nearest = remembered.size();
+                Saved* nearest = nullptr;
                 float nearestDistance = 0.0f;
-                for (size_t i = 0; i < remembered.size(); ++i) {
-                    const JsonReader& record = remembered[i].record;
-                    if (taken[i] || record.readInt("layerId") != layer->getLayerId() || remembered[i].typeId != typeId)
+                for (Saved& saved : remembered) {
+                    const JsonReader& record = saved.record;
+                    if (saved.done || record.readInt("layerId") != layer->getLayerId() || saved.typeId != typeId)
                         continue;
                     if (connected->getScenePartsId() != 0 &&
                         connected->getScenePartsId() != record.readUint("scenePartsId"))
                         continue;
                     const float distance = positionOf(record).distanceSquared(connected->getPosition());
-                    if (nearest == remembered.size() || distance < nearestDistance) {
-                        nearest = i;
+                    if (!nearest || distance < nearestDistance) {
+                        nearest = &saved;
                         nearestDistance = distance;
                     }
                 }
-                if (nearest == remembered.size()) continue;
-                taken[nearest] = true;
-                restore(connected, remembered[nearest].record, typeId);
-                matched.push_back(connected);
+                if (nearest) put(*nearest, connected);
             }
         }
     }
 
+    // Made anew in the layer, with the record's instance id unless an earlier record's object holds it; a
+    // record of the player group is not when its type is test-play only.
+    Object* make(SceneLayer* layer, const Saved& saved) {
+        data::ObjectData* type = project()->getObjectData(saved.typeId);
+        if (!type) {
+            _unplaced.noType(saved.typeId);
+            return nullptr;
+        }
+        if (saved.ofGroup && type->getTestplayOnly()) return nullptr;
+        Object* made = createObject(_scene, layer, saved.record, saved.typeId,
+                                    saved.ofGroup ? _leftOutPlayers : _leftOutObjects, _starts);
+        if (!made) return nullptr;
+        _countedTypes.insert(saved.typeId);
+        const int instanceId = saved.record.readInt("instanceId");
+        if (instanceId > 0 && instanceId <= kMaxSavedInstanceId) made->getPlayObjectData()->setInstanceId(instanceId);
+        _candidates.take(made);
+        keep(saved, made);
+        return made;
+    }
+
+    void makeFree(const Saved& saved) {
+        const int layerId = saved.record.readInt("layerId");
+        if (SceneLayer* layer = _scene->getSceneLayer(layerId))
+            make(layer, saved);
+        else
+            _unplaced.noLayer(layerId);
+    }
+
+    // The object a record restored or made: its id, and of a player's record the player's naming and
+    // controller.
+    void keep(const Saved& saved, Object* object) {
+        const JsonReader& record = saved.record;
+        giveNoIdANewOne(record, object);
+        const auto held = _idsHeld.emplace(object->getInstanceId(), object);
+        if (!held.second && held.first->second != object) {
+            object->getPlayObjectData()->setInstanceId(_scene->getObjectInstanceId(typeIdOf(object), false));
+            _idsHeld.emplace(object->getInstanceId(), object);
+        }
+        _fromRecords.insert(object);
+        const int savedId = record.readInt("instanceId");
+        if (savedId > 0) _restored.emplace(savedId, object);
+        const int player = saved.player;
+        if (player == 0) return;
+        _back[player] = true;
+        _ofPlayers.insert(object);
+        const data::ScenePartObjectData* part = object->getScenePartObjectData();
+        const bool ofStartPoint = part && part->isStartPointObject();
+        Named& named = _named[player];
+        if (!named.object || std::make_pair(!ofStartPoint, saved.index) < std::make_pair(!named.ofStartPoint, named.index))
+            named = Named{object, ofStartPoint, saved.index};
+        // The controller an object answers to is not saved (a start point's answers to its player whatever):
+        // it answers to its player's controller, as before the save.
+        InputController* controller = InputManager::getInstance()->getSelectController(player);
+        if (controller && !ofStartPoint) object->getPlayObjectData()->setControllerId(controller->getId());
+    }
+
+    // An instance id that names no int (a hand-made file's, in the record's member or its play data) is read
+    // as no id: the object takes a free one, and the record is named in one line.
+    void giveNoIdANewOne(const JsonReader& record, Object* object) {
+        data::PlayObjectData* play = object->getPlayObjectData();
+        data::PlayVariableData* own = play ? play->getVariableData(data::InstanceIDId) : nullptr;
+        int whole = 0;
+        double saved = 0.0;
+        if (record["instanceId"].isNumber() && !wholeIntFromValue(record.readDouble("instanceId"), whole))
+            saved = record.readDouble("instanceId");
+        else if (own && !wholeIntFromValue(own->getValue(), whole))
+            saved = own->getValue();
+        else
+            return;
+        play->setInstanceId(_scene->getObjectInstanceId(typeIdOf(object), false));
+        GameManager::actionLog(true,
+                               "A record of object type %d in layer %d of the save file holds the instance "
+                               "id %.17g, which is no id: the object takes the id %d.",
+                               typeIdOf(object), record.readInt("layerId"), saved, object->getInstanceId());
+    }
+
     Scene* _scene;
     GameManager* _manager;
+    const std::vector<SceneLayer*> _layers;
+    Candidates _candidates;
     TypeStarts _starts;
-    std::map<SceneLayer*, std::vector<Object*>> _matchedIn;
-    std::vector<JsonReader> _carried;
-    std::set<ConnectObject*> _carriedTaken;
-    // The objects restored or made, by the instance id their record holds (the first of a repeated one).
+    std::vector<Saved> _free;
+    std::vector<Saved> _carried;
+    // The objects restored or made, and bases found, by the instance id their record holds (the first of a
+    // repeated one).
     std::map<int, RefPtr<Object>> _restored;
     // The instance ids the objects restored or made hold now, and those objects.
     std::map<int, Object*> _idsHeld;
     std::set<Object*> _fromRecords;
     std::set<int> _countedTypes;
-    std::vector<Saved> _saved;
-    // Of each player (by number, 1 to 4): whether the load takes a record of it, whether it put one back, the
-    // file's first record of it and the object that record went onto.
+    // Of each player (by number, 1 to 4): whether the load takes a record of it, whether it put one back, and
+    // the object that names it: that of its start point's record, else that of its first record in the file.
+    struct Named {
+        RefPtr<Object> object;
+        bool ofStartPoint = false;
+        size_t index = 0;
+    };
     std::array<bool, kPlayers + 1> _held{};
     std::array<bool, kPlayers + 1> _back{};
-    std::array<const JsonValue*, kPlayers + 1> _firstRecord{};
-    std::array<RefPtr<Object>, kPlayers + 1> _firstOf{};
+    std::array<Named, kPlayers + 1> _named{};
     // The objects put back from players' records.
     std::set<Object*> _ofPlayers;
     size_t _leftOutObjects = 0;
@@ -1136,17 +1180,14 @@ void settleSingleInstances(Scene* scene, data::PlayData* play, const JsonReader&
 
 void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& root, const LoadTargets& targets) {
     if (!manager->getProjectData()) return;
+    if (!targets.objects && !targets.scene) return;
     SavedObjects saved(scene, manager);
     saved.raiseInstanceIds(root, targets);
     if (targets.objects) saved.takeovers(root);
-    if (targets.objects || targets.scene) {
-        saved.gather(root, targets);
-        saved.players();
-        saved.layers();
-        saved.removeStartPointsLeft();
-    }
+    saved.gather(root, targets);
+    saved.putBack();
+    saved.removePlayersNoRecordTook();
     if (targets.scene) saved.playerGroup(root);
-    if (targets.objects) saved.carried();
     saved.shareCounts();
     saved.freeHeldIds();
     saved.report();
