@@ -63,8 +63,6 @@
 #include "object/Object.h"
 #include "object/ObjectTemplateMove.h"
 #include "animation/Player.h"
-#include "input/InputController.h"
-#include "input/InputManager.h"
 #include "action/ObjectAction.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
@@ -1072,9 +1070,15 @@ private:
         if (!named.object || std::make_pair(!ofStartPoint, saved.index) < std::make_pair(!named.ofStartPoint, named.index))
             named = Named{object, ofStartPoint, saved.index};
         // The controller an object answers to is not saved (a start point's answers to its player whatever):
-        // it answers to its player's controller, as before the save.
-        InputController* controller = InputManager::getInstance()->getSelectController(player);
-        if (controller && !ofStartPoint) object->getPlayObjectData()->setControllerId(controller->getId());
+        // it answers to its player's, the one the player's controller variable names (a pad's id is its
+        // number there), as before the save.
+        data::PlayVariableData* controller =
+            _manager->getPlayData() ? _manager->getPlayData()->getCommonVariableData(
+                                          data::PlayData::_1PControllerId + player - 1)
+                                    : nullptr;
+        int controllerId = 0;
+        if (!ofStartPoint && controller && wholeIntFromValue(controller->getValue(), controllerId) && controllerId > 0)
+            object->getPlayObjectData()->setControllerId(controllerId);
     }
 
     // An instance id that names no int (a hand-made file's, in the record's member or its play data) is read

@@ -121,6 +121,37 @@ TEST_F(SaveObjects, AGoneObjectComesBackFromTheFileAndLeavesTheNotReappearList) 
     EXPECT_GE(play->scene()->getObjectInstanceId(false), highest);
 }
 
+// A coin gone for good and another coin the game made: the load that makes the game's coin again leaves the
+// gone one gone, in the list and at the next visit.
+TEST_F(SaveObjects, AnObjectGoneForGoodStaysGoneAfterALoadMakesAnotherOfItsType) {
+    rimo::Object* coin = play->findObject(kCoin);
+    ASSERT_NE(coin, nullptr);
+    coin->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(0);
+    play->step(2);
+    cocos2d::__Array* gone = GameManager::getInstance()->getNotReappearObjectList();
+    ASSERT_EQ(gone->count(), 1);
+    rimo::data::JsonDocument doc;
+    ASSERT_TRUE(rimo::data::JsonReader::parse(
+        R"({"id": 1, "commandType": 2, "ignored": false, "instanceConfigurable": false, )"
+        R"("objectCreate": {"objectId": 3, "createPosition": 0, "adjustX": 60, "probability": 100}})", doc));
+    cocos2d::RefPtr<rimo::data::ObjectCommandData> create(rimo::data::ObjectCommandObjectCreateData::create(doc));
+    play->findObject(kHero)->getCurrentObjectAction()->execCommand(create.get());
+    play->step(2);
+    ASSERT_NE(play->findObject(kCoin), nullptr);
+    setCommon(PlayData::FileSlotId, 2);
+    request(PlayData::SaveFileId);
+
+    load(15);
+    play->step(2);
+    int coins = 0;
+    for (rimo::Object* object : play->objects()) coins += object->getObjectData()->getId() == kCoin ? 1 : 0;
+    EXPECT_EQ(coins, 1);
+    EXPECT_EQ(gone->count(), 1);
+    GameManager::getInstance()->startScene(1);
+    play->step(3);
+    EXPECT_EQ(play->findObject(kCoin), nullptr);
+}
+
 TEST_F(SaveObjects, ARebuiltSceneWithoutPlayersGetsTheSavedOnesButNoTestPlayType) {
     // A save of the empty room, written as the writer writes it: a hero and a test-play-only object in the
     // player list.

@@ -26,6 +26,7 @@
 #include "action/ObjectAction.h"
 #include "data/object/ObjectCommandData.h"
 #include "object/ConnectObject.h"
+#include <GLFW/glfw3.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -125,6 +126,19 @@ protected:
         for (rimo::Object* object : play->objects())
             if (object->getPlayerId() == playerId) out.push_back(object);
         return out;
+    }
+    // A player changes type as the game's Change Object does it: the new object takes over its variables.
+    void change(int playerId, int into) {
+        std::vector<rimo::Object*> players = playersOf(playerId);
+        ASSERT_FALSE(players.empty());
+        runCommand<rimo::data::ObjectCommandObjectChangeData>(
+            players.back(), R"({"id": 1, "commandType": 3, "ignored": false, "instanceConfigurable": false, )"
+                            R"("objectChange": {"objectId": )" + std::to_string(into) +
+                                R"(, "createPosition": 0, "probability": 100, "takeOverVariables": true}})");
+    }
+    void remove(int playerId) {
+        for (rimo::Object* object : playersOf(playerId)) object->removeSelf(false, true);
+        play->step(2);
     }
     // Saves right after a load into again, and expects the file loaded, record by record.
     void expectSavedAgain(const JsonDocument& loaded, int bits, JsonDocument& again);
@@ -292,23 +306,7 @@ struct PlayerCase {
     int gone;           // the players removed before the save, a bit each (player p: bit p - 1)
 };
 
-// Changes, removals and the players on the stage for the table below.
-class SavedPlayers : public SaveLoadIds, public ::testing::WithParamInterface<PlayerCase> {
-protected:
-    // A player changes type as the game's Change Object does it: the new object takes over its variables.
-    void change(int playerId, int into) {
-        std::vector<rimo::Object*> players = playersOf(playerId);
-        ASSERT_FALSE(players.empty());
-        runCommand<rimo::data::ObjectCommandObjectChangeData>(
-            players.back(), R"({"id": 1, "commandType": 3, "ignored": false, "instanceConfigurable": false, )"
-                            R"("objectChange": {"objectId": )" + std::to_string(into) +
-                                R"(, "createPosition": 0, "probability": 100, "takeOverVariables": true}})");
-    }
-    void remove(int playerId) {
-        for (rimo::Object* object : playersOf(playerId)) object->removeSelf(false, true);
-        play->step(2);
-    }
-};
+class SavedPlayers : public SaveLoadIds, public ::testing::WithParamInterface<PlayerCase> {};
 
 constexpr int kBeast = 3;
 const PlayerCase kPlayerCases[] = {
@@ -415,6 +413,169 @@ TEST_P(SavedPlayers, EachComesBackOnceAsItWasAfterEveryKindOfLoad) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SavedPlayers, ::testing::ValuesIn(kPlayerCases),
                          [](const ::testing::TestParamInfo<PlayerCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------- what the game changed after the save
+
+// Stage B saved, then changed by the running game before a load that restores players: in place with the
+// objects (bits 8 and 11) and made again with the players alone (bits 7). After each, every player the file
+// holds is played by one object, the one its record went onto, and that object answers to its controller;
+// nothing else plays it; a free record is on a free object and a carried one on what the cart carries; and
+// variable 14 names the player's start point's object.
+TEST_F(SaveLoadIds, WhatTheGameChangedAfterTheSaveLeavesEachPlayerOnceAsSaved) {
+    static constexpr int kStageB = 2, kFirst = 1, kBeastType = 3;
+    auto carriedBeast = [this]() -> rimo::Object* {
+        for (rimo::Object* beast : ofType(kBeastType)) {
+            auto* connected = dynamic_cast<rimo::ConnectObject*>(beast);
+            if (connected && connected->isConnected()) return beast;
+        }
+        return nullptr;
+    };
+    auto savedIdOf = [](const JsonDocument& file, int playerId) {
+        for (const auto& record : file["initObjDataList"].GetArray())
+            if (savedVariable(record, rimo::data::PlayerIDId) == playerId) return record["instanceId"].GetInt();
+        return -1;
+    };
+    struct Row {
+        const char* what;
+        const char* game;
+        std::function<void()> beforeSave, afterSave;
+        std::function<void(const JsonDocument&)> check;
+    };
+    const Row rows[] = {
+        {"a player who changed type after the save", "save-players-one", [] {},
+         [this] { ASSERT_NO_FATAL_FAILURE(change(1, kBeastType)); },
+         [&](const JsonDocument& file) {
+             ASSERT_EQ(playersOf(1).size(), 1u);
+             EXPECT_EQ(static_cast<int>(playersOf(1)[0]->getObjectData()->getId()), kFirst);
+             EXPECT_EQ(playersOf(1)[0]->getInstanceId(), savedIdOf(file, 1));
+         }},
+        {"a player gone at the save who came back and changed type", "save-players-same",
+         [this] { ASSERT_NO_FATAL_FAILURE(remove(2)); },
+         [this] {
+             manager()->startScene(kStageB);
+             play->step(3);
+             ASSERT_EQ(playersOf(2).size(), 1u);
+             ASSERT_NO_FATAL_FAILURE(change(2, kBeastType));
+         },
+         [&](const JsonDocument&) {
+             EXPECT_EQ(playersOf(2).size(), 0u);
+             EXPECT_EQ(play_common(PlayData::_2PInstanceId), -1);
+             EXPECT_EQ(playersOf(1).size(), 1u);
+         }},
+        {"a player on a free beast, the cart's beast mounted after the save", "save-players-deep",
+         [this] { ASSERT_NO_FATAL_FAILURE(change(1, kBeastType)); },
+         [&] {
+             ASSERT_NE(carriedBeast(), nullptr);
+             carriedBeast()->getPlayObjectData()->setPlayerId(1);
+             for (rimo::Object* beast : ofType(kBeastType))
+                 if (beast != carriedBeast()) beast->removeSelf(false, true);
+             play->step(2);
+         },
+         [&](const JsonDocument& file) {
+             ASSERT_EQ(playersOf(1).size(), 1u);
+             EXPECT_EQ(playersOf(1)[0]->getInstanceId(), savedIdOf(file, 1));
+             EXPECT_NE(playersOf(1)[0], carriedBeast());
+             ASSERT_NE(carriedBeast(), nullptr);
+             EXPECT_EQ(carriedBeast()->getPlayerId(), 0);
+         }},
+        {"a player mounted on the beast the cart carries", "save-players-deep",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(remove(1));
+             ASSERT_NE(carriedBeast(), nullptr);
+             carriedBeast()->getPlayObjectData()->setPlayerId(1);
+             play->step(2);
+         },
+         [] {},
+         [&](const JsonDocument& file) {
+             ASSERT_EQ(playersOf(1).size(), 1u);
+             EXPECT_EQ(playersOf(1)[0], carriedBeast());
+             EXPECT_EQ(playersOf(1)[0]->getInstanceId(), savedIdOf(file, 1));
+             EXPECT_TRUE(ofType(kFirst).empty());
+         }},
+        {"a player of pad 2 who changed type before the save", "save-players-two",
+         [this] {
+             play->moveAxis(play->frame() + 1, 1, GLFW_GAMEPAD_AXIS_LEFT_X, 0.0f);
+             manager()->getPlayData()->getCommonVariableData(PlayData::_2PControllerId)->setValue(2);
+             play->step(2);
+             ASSERT_NO_FATAL_FAILURE(change(2, kBeastType));
+             ASSERT_EQ(playersOf(2).size(), 1u);
+             playersOf(2)[0]->getPlayObjectData()->setControllerId(2);
+             ASSERT_EQ(playersOf(2)[0]->getControllerId(), 2);
+         },
+         [] {},
+         [this](const JsonDocument&) {
+             ASSERT_EQ(playersOf(2).size(), 1u);
+             EXPECT_EQ(static_cast<int>(playersOf(2)[0]->getObjectData()->getId()), kBeastType);
+             EXPECT_EQ(playersOf(2)[0]->getControllerId(), 2);
+         }},
+    };
+    auto run = [&](const Row& row, int bits) {
+        SCOPED_TRACE(std::string(row.what) + ", load bits " + std::to_string(bits));
+        ASSERT_NE(startFixture(row.game, kStageB, 1), nullptr);
+        play->step(3);
+        ASSERT_NO_FATAL_FAILURE(row.beforeSave());
+        setSlot(6);
+        JsonDocument file;
+        ASSERT_NO_FATAL_FAILURE(save(file));
+        ASSERT_NO_FATAL_FAILURE(row.afterSave());
+        if (bits & 4) {
+            // The stage started anew, its players holding the controllers they had.
+            double controllers[4];
+            for (int i = 0; i < 4; ++i) controllers[i] = play_common(PlayData::_1PControllerId + i);
+            manager()->startScene(kStageB);
+            play->step(1);
+            for (int i = 0; i < 4; ++i)
+                manager()->getPlayData()->getCommonVariableData(PlayData::_1PControllerId + i)->setValue(
+                    controllers[i]);
+            play->step(2);
+        }
+        setSlot(6);
+        ASSERT_NO_FATAL_FAILURE(load(bits));
+        ASSERT_NO_FATAL_FAILURE(row.check(file));
+        for (int playerId = 1; playerId <= 4; ++playerId) {
+            const std::vector<rimo::Object*> objects = playersOf(playerId);
+            EXPECT_EQ(play_common(PlayData::_1PInstanceId + playerId - 1),
+                      objects.empty() ? -1 : objects[0]->getInstanceId()) << "player " << playerId;
+        }
+        expectIdsOfTheirOwn();
+    };
+    for (const Row& row : rows)
+        for (const int bits : {8, 11, 7}) run(row, bits);
+}
+
+// A placed beast handed player 1 and saved before the player in the file: variable 14 names the player the start
+// point placed after every load that restores objects, and a load of the variables alone leaves it as the game
+// had it.
+TEST_F(SaveLoadIds, APetBeforeThePlayerInTheFileDoesNotTakeThePlayersName) {
+    constexpr int kStageB = 2, kFirst = 1, kBeastType = 3;
+    for (const int bits : {8, 11, 7, 1}) {
+        SCOPED_TRACE("load bits " + std::to_string(bits));
+        ASSERT_NE(startFixture("save-players-placed", kStageB, 1), nullptr);
+        play->step(3);
+        ASSERT_EQ(ofType(kBeastType).size(), 1u);
+        ofType(kBeastType)[0]->getPlayObjectData()->setPlayerId(1);
+        const int playerId = ofType(kFirst)[0]->getInstanceId();
+        setSlot(6);
+        JsonDocument file;
+        ASSERT_NO_FATAL_FAILURE(save(file));
+        auto& list = file["initObjDataList"];
+        JsonValue beast;
+        for (auto it = list.Begin(); it != list.End(); ++it) {
+            if ((*it)["id"].GetInt() != kBeastType) continue;
+            beast.CopyFrom(*it, file.GetAllocator());
+            list.Erase(it);
+            break;
+        }
+        ASSERT_TRUE(beast.IsObject());
+        list.PushBack(JsonValue(rapidjson::kArrayType), file.GetAllocator());
+        for (rapidjson::SizeType i = list.Size() - 1; i > 0; --i) list[i] = list[i - 1];
+        list[0] = beast;
+        write(file);
+        manager()->getPlayData()->getCommonVariableData(PlayData::_1PInstanceId)->setValue(4242);
+        ASSERT_NO_FATAL_FAILURE(load(bits));
+        EXPECT_EQ(play_common(PlayData::_1PInstanceId), bits == 1 ? 4242 : playerId);
+    }
+}
 
 // ---------------------------------------------------------------- more objects of a player than its own
 
