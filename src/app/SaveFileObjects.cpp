@@ -1,51 +1,38 @@
 // The objects of a save file: writing the records of the player group, of every scene layer's created
 // objects and of the carried take-over states, and putting them back into a scene.
 //
-// Every record the file holds goes back once, onto an object of its own, through one matcher with one set of
-// objects it may go onto and one set of objects taken: a player's record (object variable 13, 1 to 4) goes
-// first onto an object that plays that player now when that is of its type and a start point placed it
-// (whatever start point the stage's draw gave it) or it stands for the record's own part; then each record goes
-// onto the first placed object of its type in its layer that no record took (a placed object of part 0 takes
-// a record of any part); a record that finds none is made anew (a placed object the stage's list said was gone
-// for good then comes back, and the list no longer names it). A record restored onto an object gives it every
-// member it holds: place, layer, play data, the scene it was first made in, its placed part and its initial
-// action. Where the load restores players, every object that plays a player and that no record took is
-// removed, unless none of its player's records could be put back; each object a player's record put back
-// answers to that player's controller, and common variables 14 to 17 name the objects that play players 1 to
-// 4 (the one of the player's start point record, else of its first record), -1 where none. A load that
-// restores no objects leaves them as they were.
+// Every record goes back once, onto an object of its own, through one matcher with one set of objects it may
+// go onto and one set of those taken: a player's record (object variable 13, 1 to 4) first onto an object that
+// plays that player now, of its type, that a start point placed or that stands for the record's part; then
+// onto the first placed object of its type in its layer whose part is 0 or its own; else it is made anew (a
+// placed object the stage's list said was gone for good then comes back, and leaves the list). A restored
+// object takes every member of its record: place, layer, play data, the scene it was first made in, its placed
+// part and its initial action. Where the load restores players, every object that plays a player and that no
+// record took is removed, unless none of its player's records could be put back; what a player's record put
+// back answers to the player's controller, and common variables 14 to 17 name the objects of the players'
+// start point records (else of their first records), -1 where none. A load of no objects leaves them.
 //
-// A connected object is its base's: the rebuilt base makes it again, so its record goes back onto that one
-// rather than making a second one that stays where the base was. Each record of a layer's objects says which
-// object carries it: "connectBaseInstanceId", the instance id of its base (0 when nothing carries it), and
-// "connectSettingId", the base's connect setting it was made for (-1). A load restores the records nothing
-// carries first; then each carried record goes onto the object its restored base carries by that setting,
-// which the base makes now when its switches ask for it, carriers before what they carry, at any depth. A
-// carried record whose base is not in the file, or whose base carries nothing by that setting now, is made
-// anew where it lay, free. A free record never goes onto an object a base carries.
-// A file written before records said so (no "connectBaseInstanceId") loads as it did: once every object has
-// made the connected objects its switches ask for, each connected object takes the record of its type saved
-// nearest to it, and the records no connected object took are made anew.
+// A connected object is its base's: each record says which object carries it ("connectBaseInstanceId", the
+// instance id of its base, 0 when none, and "connectSettingId", the base's setting that made it, -1). The free
+// records go back first; then each carried record onto what its restored base carries by that setting (the
+// base makes it now when its switches ask for it), at any depth; one whose base is not there, or carries
+// nothing by that setting, is made anew where it lay, free. A free record never goes onto a carried object. Of
+// a file written before records said so, each connected object takes the record of its type saved nearest to
+// it, once every object has made what its switches ask for.
 //
-// A shot in flight is its shooter's shot and is not written: made again it would be a still object where the
-// shot flew, while the shooter fires anew. That is a bullet on its course, and one whose own action program
-// has taken over and that still moves; what such a shot carries (its connected objects, and theirs) is left
-// out with it. A bullet whose program has taken over and stopped it
-// is an ordinary object from then on, and is written and made again as one.
+// A shot in flight (a bullet on its course, or one whose own program took over and that still moves) is its
+// shooter's and is not written, nor what it carries: made again it would hang still where it flew. One whose
+// program took over and stopped it is an ordinary object from then on.
 //
-// An object made anew keeps the instance id its record holds when no other object of the scene has it, so
-// that what names it by its id finds it after the load and a save right after the load writes the file that
-// was loaded.
-//
-// Records are read as the writer writes them; a record whose members are missing or of another kind reads
-// them as 0 (and an object type that does not exist, or a layer the scene lacks, restores nothing, said in a
-// line of the action log; so is a player number that is no player's, whose object then plays none). A file
-// is not trusted for its size: a layer takes no more records than the objects it can hold, and the rest
-// are reported in one line; a saved instance id above kMaxSavedInstanceId leaves the scene's ids alone, and
-// one that names no int (a type's single instance too) is read as no id, with one line for the record.
+// An object made anew keeps the instance id of its record when no other object of the scene has it. Records are
+// read as the writer writes them; a member missing or of another kind reads as 0 (a type or layer that is not
+// there restores nothing, and a player number that is no player's plays none, each said in the action log). A
+// layer takes no more records than it can hold (the rest said in one line); a saved instance id above
+// kMaxSavedInstanceId leaves the scene's ids alone, and one that names no int is read as no id.
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <tuple>
@@ -315,14 +302,11 @@ bool carriedNow(rimo::Object* object) {
     return connected && connected->isConnected();
 }
 
-// The objects a load can put records onto, and those it has put a record onto (each takes one at most): those
-// of the scene layers' creation lists as the load begins, but for shots in flight. The first object of each
-// kind that no record took is found by a queue of its kind that passes over the taken ones for good, so that
-// matching grows with the records, not with their square. Two kinds of queue:
-// - placed: by layer, type and part (a record of part p takes the first of part 0 or p), each with and without
-//   the objects a base carries now;
-// - playing: the objects that play a player now that a base does not carry, by player, type and part, where
-//   the objects a start point placed are of one part whatever start point placed them.
+// The objects a load can put records onto (those of the scene layers' creation lists as it begins, but shots in
+// flight) and those taken, each by one record at most. The first of a kind not taken is the front of a queue of
+// that kind, which passes over the taken for good, so that matching grows with the records, not their square:
+// by layer, type, part and whether carried ones count; and the free objects playing a player, by player, type
+// and part, those a start point placed being of one part whatever start point placed them.
 class Candidates {
 public:
     explicit Candidates(const std::vector<rimo::SceneLayer*>& layers) {
@@ -337,14 +321,13 @@ public:
                 const unsigned int part = object->getScenePartsId();
                 const bool carried = carriedNow(object);
                 for (const bool freeOnly : {false, true}) {
-                    if (freeOnly && carried) continue;
-                    _placed[Key{layer->getLayerId(), type, part, freeOnly}].order.push_back(at);
+                    if (!freeOnly || !carried) _queues[Key{layer->getLayerId(), type, part, freeOnly}].push_back(at);
                 }
                 const int player = object->getPlayerId();
-                if (player < 1 || player > kPlayers || carried) continue;
                 const rimo::data::ScenePartObjectData* placedBy = object->getScenePartObjectData();
-                _playing[Key{player, type, placedBy && placedBy->isStartPointObject() ? kStartPoint : part, true}]
-                    .order.push_back(at);
+                if (player >= 1 && player <= kPlayers && !carried)
+                    _queues[Key{-player, type, placedBy && placedBy->isStartPointObject() ? kStartPoint : part, true}]
+                        .push_back(at);
             }
         }
     }
@@ -352,13 +335,13 @@ public:
     // The first object that plays the player, of the type, that a start point placed or that stands for the
     // part; null when none is left.
     rimo::Object* playing(int player, int typeId, unsigned int partId) {
-        return first(_playing, player, typeId, {kStartPoint, partId}, true);
+        return first(-player, typeId, {kStartPoint, partId}, true);
     }
 
     // The first object of the layer, type and part (one of part 0 takes any part), with freeOnly not carried;
     // null when none is left.
     rimo::Object* placed(int layerId, int typeId, unsigned int partId, bool freeOnly) {
-        return first(_placed, layerId, typeId, {0u, partId}, freeOnly);
+        return first(layerId, typeId, {0u, partId}, freeOnly);
     }
 
     // Whether a record took the object.
@@ -369,7 +352,7 @@ public:
 private:
     static constexpr unsigned int kStartPoint = UINT32_MAX;
     struct Key {
-        int owner;
+        int owner; // a layer's id, or minus a player's number
         int type;
         unsigned int part;
         bool freeOnly;
@@ -377,28 +360,22 @@ private:
             return std::tie(owner, type, part, freeOnly) < std::tie(o.owner, o.type, o.part, o.freeOnly);
         }
     };
-    struct Queue {
-        std::vector<size_t> order;
-        size_t next = 0;
-    };
-    using Queues = std::map<Key, Queue>;
 
-    rimo::Object* first(Queues& queues, int owner, int typeId, std::array<unsigned int, 2> parts, bool freeOnly) {
+    // The first object not taken of the queues of both parts; those taken are passed over for good.
+    rimo::Object* first(int owner, int typeId, std::array<unsigned int, 2> parts, bool freeOnly) {
         size_t best = SIZE_MAX;
         for (size_t i = 0; i < parts.size(); ++i) {
-            if (i > 0 && parts[i] == parts[0]) continue;
-            const auto queue = queues.find(Key{owner, typeId, parts[i], freeOnly});
-            if (queue == queues.end()) continue;
-            Queue& q = queue->second;
-            while (q.next < q.order.size() && taken(_objects[q.order[q.next]].get())) ++q.next;
-            if (q.next < q.order.size()) best = std::min(best, q.order[q.next]);
+            const auto queue = _queues.find(Key{owner, typeId, parts[i], freeOnly});
+            if ((i > 0 && parts[i] == parts[0]) || queue == _queues.end()) continue;
+            std::deque<size_t>& q = queue->second;
+            while (!q.empty() && taken(_objects[q.front()].get())) q.pop_front();
+            if (!q.empty()) best = std::min(best, q.front());
         }
         return best == SIZE_MAX ? nullptr : _objects[best].get();
     }
 
     std::vector<RefPtr<rimo::Object>> _objects;
-    Queues _placed;
-    Queues _playing;
+    std::map<Key, std::deque<size_t>> _queues;
     std::set<rimo::Object*> _taken;
 };
 
@@ -555,20 +532,11 @@ void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWrite
 
 namespace {
 
-// Whether the record says which object carries it (a file written before records said so does not).
-bool namesItsBase(const JsonReader& record) {
-    return record.has("connectBaseInstanceId");
-}
-
-// The saved instance id of the record's base; 0 when nothing carries it.
-int baseOf(const JsonReader& record) {
-    return record.readInt("connectBaseInstanceId");
-}
-
-// Whether the record is of an object that its record's base carried.
-bool carriedRecord(const JsonReader& record) {
-    return namesItsBase(record) && baseOf(record) > 0;
-}
+// Whether the record says which object carries it (a file written before records said so does not); the saved
+// instance id of its base (0: none); whether its base carried it.
+bool namesItsBase(const JsonReader& record) { return record.has("connectBaseInstanceId"); }
+int baseOf(const JsonReader& record) { return record.readInt("connectBaseInstanceId"); }
+bool carriedRecord(const JsonReader& record) { return namesItsBase(record) && baseOf(record) > 0; }
 
 // The records of a load that name what the game lacks (an object type the project lacks, a layer the scene
 // lacks) and are left out, and those whose player number is no player's and that play none: said in the action
@@ -618,15 +586,11 @@ private:
     std::map<std::pair<int, double>, size_t> _players;
 };
 
-// Putting a file's objects back into a scene, in the steps restoreSavedObjects names. Every record goes
-// through one matcher (match) with one set of candidates and of taken objects; every object a record restores
-// or makes is kept under the instance id its record holds: a carried record finds its base there.
-//
-// Instance ids: the scene's ids go on above the highest saved one before anything is restored, so that an id
-// given during the load is one no record holds. An object takes its record's id unless an earlier record's
-// object took it (a hand-made file may give two records one id); it then takes a free one. Once all records
-// are in, an object of the scene that no record restored gives up an id a record's object holds and takes a
-// free one: every id names one object.
+// Putting a file's objects back into a scene, in the steps restoreSavedObjects names. Every object a record
+// restores or makes is kept under the instance id its record holds: a carried record finds its base there.
+// Instance ids: the scene's go on above the highest saved one before anything is restored. An object takes its
+// record's id unless an earlier record's object took it (a hand-made file's); it then takes a free one, as does,
+// once all records are in, an object no record restored that holds a record's object's id.
 class SavedObjects {
 public:
     SavedObjects(Scene* scene, GameManager* manager)
@@ -729,7 +693,7 @@ public:
                     put(saved, object);
                 } else if (saved.foundOnly) {
                     // A base that is not there: what it carries is made where it lay.
-                } else if (cameBack(saved) || waitingPart(layer, saved)) {
+                } else if (madeNow(layer, saved)) {
                     make(layer, saved);
                 } else {
                     remembered.push_back(saved);
@@ -864,20 +828,30 @@ private:
     }
 
     // The one matcher: the object a record goes onto, of those no record took; null when none. A carried
-    // record goes onto what its restored base carries by its setting; any other onto an object that plays its
-    // player now (see Candidates::playing), else onto the first placed object of its type in its layer whose
-    // part is 0 or its own. A record that names its base (or that nothing carries it) never goes onto an
-    // object a base carries; a file written before records said so matches any.
+    // record goes onto what its restored base carries by its setting (the base makes what its switches ask for
+    // first); any other onto an object that plays its player now (see Candidates::playing), else onto the first
+    // placed object of its type in its layer whose part is 0 or its own, not a carried one unless the file is
+    // of the time before records named their bases.
     Object* match(const Saved& saved, Object* base = nullptr) {
         const unsigned int partId = saved.record.readUint("scenePartsId");
-        if (base) return carriedBy(base, saved.record.readInt("connectSettingId"), saved.typeId);
-        if (saved.player != 0)
+        if (!base && saved.player != 0)
             if (Object* object = _candidates.playing(saved.player, saved.typeId, partId)) return object;
-        return _candidates.placed(saved.record.readInt("layerId"), saved.typeId, partId, namesItsBase(saved.record));
+        if (!base)
+            return _candidates.placed(saved.record.readInt("layerId"), saved.typeId, partId,
+                                      namesItsBase(saved.record));
+        base->checkCreateConnectObject();
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(base->getConnectObjectList(), item) {
+            auto* connected = dynamic_cast<ConnectObject*>(item);
+            data::ObjectConnectSettingData* setting = connected ? connected->getObjectConnectSettingData() : nullptr;
+            if (setting && static_cast<int>(setting->getId()) == saved.record.readInt("connectSettingId") &&
+                typeIdOf(connected) == saved.typeId && connected->isConnected() && !_candidates.taken(connected))
+                return connected;
+        }
+        return nullptr;
     }
 
-    // The record goes onto the object: restored from it, or, for a base's record found only, kept as where
-    // what it carries goes.
+    // The record goes onto the object: restored from it, or, for a base's record found only, kept as its base.
     void put(Saved& saved, Object* object) {
         _candidates.take(object);
         saved.done = true;
@@ -889,26 +863,20 @@ private:
         }
     }
 
-    // A record of a placed object that was not to reappear (the stage's list names its scene and part) comes
-    // back, and the list no longer holds it; a record of an object the game made names no part and consumes
-    // none.
-    bool cameBack(const Saved& saved) {
+    // Whether a record that found no object is made now: one of a placed object that was not to reappear (the
+    // stage's list names its scene and part, and no longer does), or of a part of the layer not made yet. A
+    // record of an object the game made names no part and consumes no entry of the list.
+    bool madeNow(SceneLayer* layer, const Saved& saved) {
         const unsigned int partId = saved.record.readUint("scenePartsId");
         const int sceneId = saved.record.readInt("sceneId");
-        return partId != 0 && removeFirst<data::ObjectReappearData>(
-                                  _manager->getNotReappearObjectList(), [&](data::ObjectReappearData* gone) {
-                                      return gone->getSceneId() == sceneId && gone->getScenePartsId() == partId;
-                                  });
-    }
-
-    // A record of a part of the layer not made yet: the part is made from it now.
-    static bool waitingPart(SceneLayer* layer, const Saved& saved) {
-        const unsigned int partId = saved.record.readUint("scenePartsId");
-        return removeFirst<data::ScenePartObjectData>(layer->getUncreateObjectList(),
-                                                      [&](data::ScenePartObjectData* part) {
-                                                          return part->getObjectId() == saved.typeId &&
-                                                                 part->getId() == partId;
-                                                      });
+        auto gone = [&](data::ObjectReappearData* r) {
+            return r->getSceneId() == sceneId && r->getScenePartsId() == partId;
+        };
+        auto waiting = [&](data::ScenePartObjectData* r) {
+            return r->getObjectId() == saved.typeId && r->getId() == partId;
+        };
+        return (partId != 0 && removeFirst<data::ObjectReappearData>(_manager->getNotReappearObjectList(), gone)) ||
+               removeFirst<data::ScenePartObjectData>(layer->getUncreateObjectList(), waiting);
     }
 
     // Each carried record onto what its base, restored, carries by its setting: a base before what it
@@ -945,21 +913,6 @@ private:
         for (const auto& records : waiting)
             for (const size_t i : records.second)
                 if (!_carried[i].foundOnly) makeFree(_carried[i]);
-    }
-
-    // What base carries now by the setting, of the type, that no record took yet; the base makes the
-    // connected objects its switches ask for first (none twice).
-    ConnectObject* carriedBy(Object* base, int settingId, int typeId) {
-        base->checkCreateConnectObject();
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(base->getConnectObjectList(), item) {
-            auto* connected = dynamic_cast<ConnectObject*>(item);
-            data::ObjectConnectSettingData* setting = connected ? connected->getObjectConnectSettingData() : nullptr;
-            if (setting && static_cast<int>(setting->getId()) == settingId && typeIdOf(connected) == typeId &&
-                connected->isConnected() && !_candidates.taken(connected))
-                return connected;
-        }
-        return nullptr;
     }
 
     // The records no placed object took are made anew: of a file that says what carries what, all of them
