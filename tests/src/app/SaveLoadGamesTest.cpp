@@ -771,8 +771,8 @@ void playSeed(unsigned int seed) {
     }
 }
 
-// The seeds the suite runs: one for each way a check broke in the first run of 400 games (seeds 1 to 400).
-const unsigned int kSeeds[] = {3, 6, 7, 15, 25, 53, 74, 88, 125, 161, 374};
+// The seeds the suite runs: one for each way a check broke in the first runs (seeds 1 to 3400).
+const unsigned int kSeeds[] = {3, 6, 7, 15, 25, 53, 74, 88, 125, 161, 374, 418, 489, 914};
 
 TEST(SaveLoadGames, EveryLoadOfARandomGameKeepsWhatTheSaveHeld) {
     const char* games = std::getenv("RIMO_LOAD_GAMES");
@@ -826,6 +826,9 @@ TEST(SaveLoadGames, TheAuditsGamesKeepWhatTheSaveHeld) {
          {{Step::ChangeType, 1, kFirst}}, loads},
         {"a player mounted on the beast a cart carries", auditGame(1, {{kStartPoint, 1, 1}, {kCart, 1, 0}}),
          {{Step::Mount, 1}}, {}, loads},
+        {"a player changed into a beast, the beast a cart carries handed its number too",
+         auditGame(1, {{kCart, 1, 0}, {kStartPoint, 1, 1}}),
+         {{Step::ChangeType, 1, kBeast}, {Step::HandNumber, kBeast, 1}}, {}, loads},
         {"a placed beast before the start points handed player 1",
          auditGame(2, {{kBeast, 1, 0}, {kStartPoint, 1, 3}, {kStartPoint, 1, 3}}), {{Step::HandNumber, kBeast, 1}},
          {}, {1, 8, 11, 7, 1}},
