@@ -27,8 +27,8 @@ share=$(( (games + jobs - 1) / jobs ))
 pids=()
 for (( start = first; start < first + games; start += share )); do
   count=$(( first + games - start < share ? first + games - start : share ))
-  RIMO_LOAD_GAMES="$count" RIMO_LOAD_SEED_FROM="$start" DISPLAY= \
-    "$program" --gtest_filter='SaveLoadGames.*' >"$out/$start.log" 2>&1 &
+  RIMO_LOAD_GAMES="$count" RIMO_LOAD_SEED_FROM="$start" DISPLAY='' \
+    "$program" --gtest_filter='SaveLoadGames.EveryLoadOfARandomGameKeepsWhatTheSaveHeld' >"$out/$start.log" 2>&1 &
   pids+=($!)
 done
 status=0

@@ -7,13 +7,17 @@
 // - every record the load takes is on exactly one object, of its type, id, layer, part, carrier and player;
 // - every instance id names one object;
 // - where players are restored, no object plays a player unless a record of the file went onto it;
-// - variables 14 to 17 name an object that plays that player, or -1 where none does, and a load of the
-//   variables alone leaves 14 to 21 as they were;
+// - variables 14 to 17 name an object that plays that player, or -1 where none does: where players are
+//   restored, the object of the player's start-point record, else of its first record put back; a load that
+//   restores no objects leaves 14 to 21 as they were;
 // - an object that plays a player answers to the controller it answered to at the save;
 // - a placed object removed for good stays removed: its entry stays unless a record of its part was put back,
 //   and no object stands for a part the list holds;
 // - a save right after the load holds the file's records (place and move aside), all of them and no more when
-//   the stage was made again, and a second load right after gives the same save.
+//   the stage was made again (but for a placed object the game removed, not for good, before the save: the
+//   stage made again places it again, as entering it does), and the common switches and variables loaded;
+//   a second load right after gives the same save.
+// Each player takes a pad of its own at the start, so that the controllers' check sees whom each answers to.
 // The fixed seeds below run in the suite; RIMO_LOAD_GAMES=n (and RIMO_LOAD_SEED_FROM=s) runs n games from seed s
 // instead (tools/load-games.sh runs many, side by side). Each broken check is said as "seed N: ...".
 #include <gtest/gtest.h>
@@ -660,7 +664,26 @@ private:
         } else if (bits & 4) {
             compare(playerRecordTexts(again), playerRecordTexts(_file), true, "players' records");
         }
+        if (bits & 1) compare(commonTexts(again, "variableList"), commonTexts(_file, "variableList"), true,
+                              "common variables");
+        if (bits & 2) compare(commonTexts(again, "switchList"), commonTexts(_file, "switchList"), true,
+                              "common switches");
         return true;
+    }
+
+    // The common switches or variables of a save, one line each, less those a load leaves as they are (the
+    // players' instance and controller ids, 14 to 21) and those of the moment (the slot saved to, the mouse).
+    static std::vector<std::string> commonTexts(const JsonDocument& file, const char* list) {
+        std::vector<std::string> out;
+        const bool variables = std::string(list) == "variableList";
+        for (const auto& entry : file["playData"][list].GetArray()) {
+            const int id = entry["id"].GetInt();
+            if (variables && (id == PlayData::FileSlotId || (id >= PlayData::_1PInstanceId && id <= PlayData::MouseYId)))
+                continue;
+            out.push_back(std::to_string(id) + ": " + saved_record_texts::textOf(entry));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
     }
 
     // Whether a record's part is a start point of its stage.
