@@ -795,7 +795,7 @@ void playSeed(unsigned int seed) {
 }
 
 // The seeds the suite runs: one for each way a check broke in the first runs (seeds 1 to 3400).
-const unsigned int kSeeds[] = {3, 6, 7, 15, 25, 53, 74, 88, 125, 161, 374, 418, 489, 914};
+const unsigned int kSeeds[] = {3, 6, 7, 15, 25, 53, 74, 88, 125, 161, 374, 418, 478, 489, 914};
 
 TEST(SaveLoadGames, EveryLoadOfARandomGameKeepsWhatTheSaveHeld) {
     const char* games = std::getenv("RIMO_LOAD_GAMES");
