@@ -430,8 +430,8 @@ private:
         case kPlayObject: return among({"id", "switchList", "variableList"});
         case kRecord:
             return among({"id", "objectId", "instanceId", "layerId", "px", "py", "sceneId", "scenePartsId",
-                          "initialActionId", "playData", "connectBaseInstanceId", "connectSettingId", "actionNo",
-                          "directionNo", "dispDirection"});
+                          "initialActionId", "playData", "connectBaseInstanceId", "connectSettingId", "controllerId",
+                          "actionNo", "directionNo", "dispDirection"});
         default: return false;
         }
     }

@@ -149,7 +149,8 @@ class Scene;
 // is writing. An object's record has "objectId" first in the player list, "id" first (then "layerId")
 // elsewhere; a record of "initObjDataList" ends with "connectBaseInstanceId" and "connectSettingId", the
 // instance id of the object that carries it and the connect setting it was made for (0 and -1 when nothing
-// carries it). A shot in flight (on its course, or taken over by its own program and still moving) is not
+// carries it); a record whose object answers to a controller (object variable 22, 0 or more) and stands for
+// no start point ends with "controllerId", that number. A shot in flight (on its course, or taken over by its own program and still moving) is not
 // written, nor what it carries at any depth.
 void writeSavedObjectRecords(Scene* scene, const GameManager* manager, SaveWriter& out);
 // The shots in flight are not saved: of the play state a save writes (PlayData's saveData), each type's record

@@ -8,9 +8,10 @@
 // placed object the stage's list said was gone for good then comes back, and leaves the list). A restored
 // object takes every member of its record: place, layer, play data, the scene it was first made in, its placed
 // part and its initial action. Where the load restores players, every object that plays a player and that no
-// record took is removed, unless none of its player's records could be put back; what a player's record put
-// back answers to the player's controller, and common variables 14 to 17 name the objects of the players'
-// start point records (else of their first records), -1 where none. A load of no objects leaves them.
+// record took is removed, unless none of its player's records could be put back; common variables 14 to 17 name
+// the objects of the players' start point records (else of their first records), -1 where none. A load of no
+// objects leaves them. A record keeps the controller its object answered to ("controllerId", object variable
+// 22, which the object's own variables are saved without) where it named one and no start point placed it.
 //
 // A connected object is its base's: each record says which object carries it ("connectBaseInstanceId", the
 // instance id of its base, 0 when none, and "connectSettingId", the base's setting that made it, -1). The free
@@ -107,6 +108,9 @@ rimo::data::PlayObjectData* playDataFrom(const JsonReader& record, rimo::data::O
     if (type) play->adoptRecordsOf(starts.of(type), true);
     play->setup(type);
     play->setObjectId(static_cast<unsigned int>(typeId));
+    // The controller it answered to, which its own variables do not keep.
+    if (record["controllerId"].isNumber())
+        play->setSystemVariableData(rimo::data::ControllerIDId, record.readDouble("controllerId"));
     return play;
 }
 
@@ -447,6 +451,13 @@ void writeObjectRecord(Object* object, bool player, SaveWriter& out) {
         out.integer("connectBaseInstanceId", setting ? base->getInstanceId() : 0);
         out.integer("connectSettingId", setting ? static_cast<int>(setting->getId()) : -1);
     }
+    // The controller it answers to (object variable 22), which its variables are not saved with: written where
+    // it names one (a start point's object answers to its player whatever it holds).
+    const data::PlayVariableData* controller =
+        object->getPlayObjectData() ? object->getPlayObjectData()->getVariableData(data::ControllerIDId) : nullptr;
+    const data::ScenePartObjectData* part = object->getScenePartObjectData();
+    if (controller && controller->getValue() >= 0.0 && !(part && part->isStartPointObject()))
+        out.number("controllerId", controller->getValue());
     out.json().EndObject();
 }
 
@@ -839,13 +850,24 @@ private:
         if (!base)
             return _candidates.placed(saved.record.readInt("layerId"), saved.typeId, partId,
                                       namesItsBase(saved.record));
+        const int settingId = saved.record.readInt("connectSettingId");
+        auto bySetting = [settingId](Ref* item) {
+            auto* connected = dynamic_cast<ConnectObject*>(item);
+            data::ObjectConnectSettingData* setting = connected ? connected->getObjectConnectSettingData() : nullptr;
+            return setting && static_cast<int>(setting->getId()) == settingId ? connected : nullptr;
+        };
+        // What the game removed since the save is let go, so that the base makes it again as it carried it then.
+        __Array* list = base->getConnectObjectList();
+        for (ssize_t i = list ? static_cast<ssize_t>(list->count()) - 1 : -1; i >= 0; --i) {
+            ConnectObject* gone = bySetting(list->getObjectAtIndex(i));
+            if (gone && gone->isRemoved()) list->removeObjectAtIndex(i);
+        }
         base->checkCreateConnectObject();
         Ref* item = nullptr;
         CCARRAY_FOREACH(base->getConnectObjectList(), item) {
-            auto* connected = dynamic_cast<ConnectObject*>(item);
-            data::ObjectConnectSettingData* setting = connected ? connected->getObjectConnectSettingData() : nullptr;
-            if (setting && static_cast<int>(setting->getId()) == saved.record.readInt("connectSettingId") &&
-                typeIdOf(connected) == saved.typeId && connected->isConnected() && !_candidates.taken(connected))
+            ConnectObject* connected = bySetting(item);
+            if (connected && typeIdOf(connected) == saved.typeId && connected->isConnected() &&
+                !_candidates.taken(connected))
                 return connected;
         }
         return nullptr;
@@ -864,19 +886,30 @@ private:
     }
 
     // Whether a record that found no object is made now: one of a placed object that was not to reappear (the
-    // stage's list names its scene and part, and no longer does), or of a part of the layer not made yet. A
-    // record of an object the game made names no part and consumes no entry of the list.
+    // stage's list names its scene and part), or of a part of the layer not made yet.
     bool madeNow(SceneLayer* layer, const Saved& saved) {
         const unsigned int partId = saved.record.readUint("scenePartsId");
-        const int sceneId = saved.record.readInt("sceneId");
-        auto gone = [&](data::ObjectReappearData* r) {
-            return r->getSceneId() == sceneId && r->getScenePartsId() == partId;
-        };
         auto waiting = [&](data::ScenePartObjectData* r) {
             return r->getObjectId() == saved.typeId && r->getId() == partId;
         };
-        return (partId != 0 && removeFirst<data::ObjectReappearData>(_manager->getNotReappearObjectList(), gone)) ||
+        return goneForGood(saved.record, false) ||
                removeFirst<data::ScenePartObjectData>(layer->getUncreateObjectList(), waiting);
+    }
+
+    // Whether the stage's list of what is not to reappear names the record's scene and part (a record of an
+    // object the game made names no part); with consume, the list no longer does.
+    bool goneForGood(const JsonReader& record, bool consume) {
+        const unsigned int partId = record.readUint("scenePartsId");
+        const int sceneId = record.readInt("sceneId");
+        __Array* list = _manager->getNotReappearObjectList();
+        auto names = [&](data::ObjectReappearData* r) { return r->getSceneId() == sceneId && r->getScenePartsId() == partId; };
+        if (partId == 0 || !list) return false;
+        if (consume) return removeFirst<data::ObjectReappearData>(list, names);
+        Ref* item = nullptr;
+        CCARRAY_FOREACH(list, item) {
+            if (auto* r = dynamic_cast<data::ObjectReappearData*>(item); r && names(r)) return true;
+        }
+        return false;
     }
 
     // Each carried record onto what its base, restored, carries by its setting: a base before what it
@@ -1011,6 +1044,8 @@ private:
             _idsHeld.emplace(object->getInstanceId(), object);
         }
         _fromRecords.insert(object);
+        // What the save held is back, and no longer gone for good.
+        goneForGood(record, true);
         const int savedId = record.readInt("instanceId");
         if (savedId > 0) _restored.emplace(savedId, object);
         const int player = saved.player;
@@ -1022,16 +1057,6 @@ private:
         Named& named = _named[player];
         if (!named.object || std::make_pair(!ofStartPoint, saved.index) < std::make_pair(!named.ofStartPoint, named.index))
             named = Named{object, ofStartPoint, saved.index};
-        // The controller an object answers to is not saved (a start point's answers to its player whatever):
-        // it answers to its player's, the one the player's controller variable names (a pad's id is its
-        // number there), as before the save.
-        data::PlayVariableData* controller =
-            _manager->getPlayData() ? _manager->getPlayData()->getCommonVariableData(
-                                          data::PlayData::_1PControllerId + player - 1)
-                                    : nullptr;
-        int controllerId = 0;
-        if (!ofStartPoint && controller && wholeIntFromValue(controller->getValue(), controllerId) && controllerId > 0)
-            object->getPlayObjectData()->setControllerId(controllerId);
     }
 
     // An instance id that names no int (a hand-made file's, in the record's member or its play data) is read

@@ -280,6 +280,8 @@ public:
     cocos2d::Vec2 getLeftDownPosition() const;
     // Whether the first-update task has run.
     bool isFirstUpdateDone() const { return !_firstUpdateTask; }
+    // Whether it has left its layer for good (removeSelf).
+    bool isRemoved() const { return _removed; }
 
     // ---- movement (ObjectMovementHost.cpp)
     // The motion flags that the movement writes every update.

@@ -596,10 +596,10 @@ private:
                 fail("variables", "variable " + std::to_string(13 + p) + " is " + std::to_string(named) +
                                       ", not " + std::to_string(expected) + " (player " + std::to_string(p) +
                                       "'s start-point record, else its first record put back)");
-            else if (named != -1.0 && !namesAPlayer)
+            else if ((bits & 12) && named != -1.0 && !namesAPlayer)
                 fail("variables", "variable " + std::to_string(13 + p) + " is " + std::to_string(named) +
                                       ", no object playing player " + std::to_string(p));
-            else if (named == -1.0 && anyPlays)
+            else if ((bits & 12) && named == -1.0 && anyPlays)
                 fail("variables", "variable " + std::to_string(13 + p) + " is -1 while an object plays player " +
                                       std::to_string(p));
         }
@@ -639,7 +639,7 @@ private:
             const bool putBack = std::any_of(taken.begin(), taken.end(), [&e](const JsonValue* r) {
                 return (*r)["sceneId"].GetInt() == e.scene && (*r)["scenePartsId"].GetUint() == e.part;
             });
-            if (!putBack || !(bits & 8))
+            if (!putBack)
                 fail("removed for good", "the entry of part " + std::to_string(e.part) + " (type " +
                                              std::to_string(e.type) + ") left the list; no record of it was put back");
         }
