@@ -301,6 +301,7 @@ public:
         JsonDocument previous;
         for (const Load& load : loads) {
             _load = load.what + std::string(" (bits ") + std::to_string(load.bits) + ")";
+            _bits = load.bits;
             if (scripted) {
                 for (const Change& c : after) apply(c);
             } else if (!load.again) {
@@ -737,16 +738,26 @@ private:
 
     // The objects' records of a save after a load, less those of what the stage made again that the file does
     // not hold: a placed object the game removed (not for good) before the save, which a stage made again places
-    // again as entering it does, and what such an object carries. They play no player.
+    // again as entering it does, and what such an object carries; and what a base carries by a setting of which
+    // the file holds no record of it, which the base of a stage made again makes again as entering it does (a
+    // load in place keeps the base as the game left it). They play no player.
     JsonValue ofTheFile(JsonDocument& saved) {
         std::set<int> inFile, again;
-        for (const auto& record : _file["initObjDataList"].GetArray()) inFile.insert(record["instanceId"].GetInt());
+        std::set<std::pair<int, int>> carriedInFile;
+        for (const auto& record : _file["initObjDataList"].GetArray()) {
+            inFile.insert(record["instanceId"].GetInt());
+            carriedInFile.insert({carrierOfRecord(record), record["connectSettingId"].GetInt()});
+        }
+        const bool rebuilt = (_bits & 4) != 0;
         JsonValue out(rapidjson::kArrayType);
         for (const auto& record : saved["initObjDataList"].GetArray()) {
             const int id = record["instanceId"].GetInt();
+            const int carrier = carrierOfRecord(record);
+            const bool madeAgainByItsBase =
+                rebuilt && carrier && !carriedInFile.count({carrier, record["connectSettingId"].GetInt()});
             const bool placedAgain = !inFile.count(id) && !playerOfRecord(record) &&
                                      ((record["scenePartsId"].GetUint() > 0 && !ofStartPoint(record)) ||
-                                      again.count(carrierOfRecord(record)));
+                                      again.count(carrier) || madeAgainByItsBase);
             if (placedAgain)
                 again.insert(id);
             else
@@ -766,6 +777,7 @@ private:
     std::vector<double> _variablesBefore;
     std::vector<std::string> _changes;
     std::string _load;
+    int _bits = 0; // the load's
     std::string _name;
 
 public:
@@ -795,7 +807,7 @@ void playSeed(unsigned int seed) {
 }
 
 // The seeds the suite runs: one for each way a check broke in the first runs (seeds 1 to 3400).
-const unsigned int kSeeds[] = {3, 6, 7, 15, 25, 53, 74, 88, 125, 161, 374, 418, 478, 489, 914};
+const unsigned int kSeeds[] = {3, 6, 7, 15, 25, 53, 74, 88, 125, 161, 374, 418, 478, 483, 488, 489, 602, 818, 914};
 
 TEST(SaveLoadGames, EveryLoadOfARandomGameKeepsWhatTheSaveHeld) {
     const char* games = std::getenv("RIMO_LOAD_GAMES");
