@@ -23,6 +23,9 @@ esac
 out=build/load-games
 rm -rf "$out"
 mkdir -p "$out"
+# A copy of the program, so that a build meanwhile leaves the run as it began.
+cp "$program" "$out/program"
+program="$out/program"
 share=$(( (games + jobs - 1) / jobs ))
 pids=()
 for (( start = first; start < first + games; start += share )); do

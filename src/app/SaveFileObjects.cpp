@@ -607,22 +607,6 @@ public:
     SavedObjects(Scene* scene, GameManager* manager)
         : _scene(scene), _manager(manager), _layers(sceneLayers(scene)), _candidates(_layers) {}
 
-    // The scene's ids go on above every id the records to be restored hold: with the scene's target alone,
-    // those of the players (of the objects' list too, where a player of another group than the player group
-    // is).
-    void raiseInstanceIds(const JsonReader& root, const LoadTargets& targets) {
-        auto follow = [this](const JsonReader& record) { followSavedInstanceId(_scene, record); };
-        const JsonReader objects = root["initObjDataList"];
-        for (size_t i = 0; i < objects.size(); ++i) {
-            if (targets.objects || (targets.scene && playerOf(objects.at(i)) != 0)) follow(objects.at(i));
-        }
-        const JsonValue& players = root["playerDataList"].get();
-        if (targets.scene && players.IsObject()) {
-            for (auto member = players.MemberBegin(); member != players.MemberEnd(); ++member)
-                follow(JsonReader(member->value));
-        }
-    }
-
     // The game carries the file's take-over states, and only those: the states the game being left carried
     // belong to it (kept, they would meet the file's when their scene is entered, and every load of the
     // same file would add its states once more).
@@ -653,7 +637,9 @@ public:
     // objects' list, with the scene's alone those of players, and of each carried one the records of its
     // bases up its chain, which are found, not restored, so that it goes back onto what its base carries.
     // With the scene's target also the player group's records of each player that the objects' list holds none
-    // of (a hand-made file's: the group's other records are of objects the list holds).
+    // of (a hand-made file's: the group's other records are of objects the list holds). The scene's ids go on
+    // above every id those records hold (with the scene's target, all of the player group's) before any is put
+    // back.
     void gather(const JsonReader& root, const LoadTargets& targets) {
         std::set<int> listed;
         std::set<size_t> gathered;
@@ -666,6 +652,7 @@ public:
             if (noPlayer) _unplaced.noPlayer(record.readInt("id"), number);
             listed.insert(player);
             if (player == 0 && !targets.objects) continue;
+            followSavedInstanceId(_scene, record);
             if (player != 0) _held[player] = true;
             add(Saved{record, record.readInt("id"), player, false, i, false});
             gathered.insert(i);
@@ -676,6 +663,7 @@ public:
         size_t index = objects.size();
         for (auto member = group.MemberBegin(); member != group.MemberEnd(); ++member, ++index) {
             const JsonReader record(member->value);
+            followSavedInstanceId(_scene, record);
             const int player = playerOf(record);
             if (player == 0 || listed.count(player)) continue;
             _held[player] = true;
@@ -725,10 +713,11 @@ public:
         CCARRAY_FOREACH(_scene->getObjectAll(SceneLayer::kTypeScene), item) {
             auto* object = static_cast<Object*>(item);
             const int player = object->getPlayerId();
-            if (player < 1 || player > kPlayers || _fromRecords.count(object) || inFlight(object) ||
-                (_held[player] && !_back[player]))
-                continue;
-            left.emplace_back(object);
+            if (player < 1 || player > kPlayers || _fromRecords.count(object) || inFlight(object)) continue;
+            if (!_held[player] || _back[player])
+                left.emplace_back(object);
+            else if (!_named[player].object)
+                _named[player].object = object; // kept: it names its player
         }
         // The camera that followed one follows its player as it was saved.
         Camera* camera = _scene->getCamera();
@@ -769,25 +758,16 @@ public:
     void namePlayers() {
         data::PlayData* play = _manager->getPlayData();
         if (!play) return;
-        std::array<Object*, kPlayers + 1> named{};
-        for (int player = 1; player <= kPlayers; ++player) named[player] = _named[player].object.get();
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(_scene->getObjectAll(SceneLayer::kTypeScene), item) {
-            auto* object = static_cast<Object*>(item);
-            const int player = object->getPlayerId();
-            if (player >= 1 && player <= kPlayers && !named[player] && _held[player] && !_back[player])
-                named[player] = object;
-        }
         for (int player = 1; player <= kPlayers; ++player) {
             data::PlayVariableData* instance = play->getCommonVariableData(data::PlayData::_1PInstanceId + player - 1);
-            const double value = named[player] ? named[player]->getInstanceId() : -1;
+            const Object* named = _named[player].object.get();
+            const double value = named ? named->getInstanceId() : -1;
             if (instance && instance->getValue() != value) instance->setValue(value);
         }
     }
 
-    // Each type of which objects were made or removed counts its objects in the scene's layers (the count
-    // the file's play state brought, plus one for each made, would count twice what a load in place kept)
-    // and hands the count to all its instances.
+    // Each type of which objects were made counts its objects in the scene's layers (the file's count plus one
+    // for each made would count twice what a load in place kept) and hands the count to all its instances.
     void shareCounts() {
         for (const int typeId : _countedTypes) {
             const ssize_t count = _scene->getObjectAll(typeId, SceneLayer::kTypeScene)->count();
@@ -796,8 +776,7 @@ public:
         }
     }
 
-    // An object of the scene's layers that no record restored, whose id a record's object holds, takes a free
-    // one.
+    // An object of the scene's layers that no record restored, whose id a record's object holds, takes a new one.
     void freeHeldIds() {
         Ref* item = nullptr;
         CCARRAY_FOREACH(_scene->getObjectAll(SceneLayer::kTypeScene), item) {
@@ -811,9 +790,8 @@ public:
 private:
     data::ProjectData* project() const { return _manager->getProjectData(); }
 
-    // A record the load puts back, of the objects' list or of the player group's (which names the type
-    // "objectId"), the player its object plays (0: none) and its place in the file; a base's record that is
-    // only found (foundOnly) restores nothing.
+    // A record the load puts back (of the player group's list when ofGroup), the player its object plays (0:
+    // none) and its place in the file; a base's record only found (foundOnly) restores nothing.
     struct Saved {
         JsonReader record;
         int typeId;
@@ -886,30 +864,26 @@ private:
     }
 
     // Whether a record that found no object is made now: one of a placed object that was not to reappear (the
-    // stage's list names its scene and part), or of a part of the layer not made yet.
+    // stage's list names its scene and part, and no longer does), or of a part of the layer not made yet.
     bool madeNow(SceneLayer* layer, const Saved& saved) {
         const unsigned int partId = saved.record.readUint("scenePartsId");
         auto waiting = [&](data::ScenePartObjectData* r) {
             return r->getObjectId() == saved.typeId && r->getId() == partId;
         };
-        return goneForGood(saved.record, false) ||
+        return backForGood(saved.record) ||
                removeFirst<data::ScenePartObjectData>(layer->getUncreateObjectList(), waiting);
     }
 
-    // Whether the stage's list of what is not to reappear names the record's scene and part (a record of an
-    // object the game made names no part); with consume, the list no longer does.
-    bool goneForGood(const JsonReader& record, bool consume) {
+    // The stage's list of what is not to reappear no longer names the record's scene and part (a record of an
+    // object the game made names no part); true when it did.
+    bool backForGood(const JsonReader& record) {
         const unsigned int partId = record.readUint("scenePartsId");
         const int sceneId = record.readInt("sceneId");
-        __Array* list = _manager->getNotReappearObjectList();
-        auto names = [&](data::ObjectReappearData* r) { return r->getSceneId() == sceneId && r->getScenePartsId() == partId; };
-        if (partId == 0 || !list) return false;
-        if (consume) return removeFirst<data::ObjectReappearData>(list, names);
-        Ref* item = nullptr;
-        CCARRAY_FOREACH(list, item) {
-            if (auto* r = dynamic_cast<data::ObjectReappearData*>(item); r && names(r)) return true;
-        }
-        return false;
+        return partId != 0 && removeFirst<data::ObjectReappearData>(_manager->getNotReappearObjectList(),
+                                                                    [&](data::ObjectReappearData* r) {
+                                                                        return r->getSceneId() == sceneId &&
+                                                                               r->getScenePartsId() == partId;
+                                                                    });
     }
 
     // Each carried record onto what its base, restored, carries by its setting: a base before what it
@@ -1045,7 +1019,7 @@ private:
         }
         _fromRecords.insert(object);
         // What the save held is back, and no longer gone for good.
-        goneForGood(record, true);
+        backForGood(record);
         const int savedId = record.readInt("instanceId");
         if (savedId > 0) _restored.emplace(savedId, object);
         const int player = saved.player;
@@ -1164,7 +1138,6 @@ void restoreSavedObjects(Scene* scene, GameManager* manager, const JsonReader& r
     if (!manager->getProjectData()) return;
     if (!targets.objects && !targets.scene) return;
     SavedObjects saved(scene, manager);
-    saved.raiseInstanceIds(root, targets);
     if (targets.objects) saved.takeovers(root);
     saved.gather(root, targets);
     saved.putBack();
