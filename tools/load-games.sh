@@ -23,9 +23,10 @@ esac
 out=build/load-games
 rm -rf "$out"
 mkdir -p "$out"
-# A copy of the program, so that a build meanwhile leaves the run as it began.
-cp "$program" "$out/program"
-program="$out/program"
+# A copy of the program beside it (it finds its fixtures from its folder), so that a build meanwhile leaves
+# the run as it began.
+cp "$program" "$program.load-games"
+program="$program.load-games"
 share=$(( (games + jobs - 1) / jobs ))
 pids=()
 for (( start = first; start < first + games; start += share )); do
