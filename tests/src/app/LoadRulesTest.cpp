@@ -31,10 +31,10 @@ using rimo::data::JsonDocument;
 using rimo::data::JsonValue;
 using rimo::data::PlayData;
 
-// The save-restore room: the hero (part 1), crates A and B (parts 2 and 3) on layer 1, a coin gone for good
+// The save-restore room: the hero (part 1, of the player group, playing no player), crates A and B (parts 2 and 3) on layer 1, a coin gone for good
 // once taken (part 4) on layer 2; scene 2 is an empty room.
 constexpr int kRoom = 1, kEmptyRoom = 2;
-constexpr int kCrate = 2, kCoin = 3;
+constexpr int kHero = 1, kCrate = 2, kCoin = 3;
 constexpr unsigned int kPartA = 2, kPartB = 3;
 
 class LoadRules : public SceneFixture {
@@ -370,6 +370,8 @@ TEST_F(LoadRules, EachKindOfLoadKeepsOrRebuildsTheStageAndSetsTheBitsBack) {
         EXPECT_EQ(moveState == 3, c.faded);
         EXPECT_EQ(manager()->getLoadBit(), c.bitsAfter);
         ASSERT_EQ(play->scene()->getSceneData()->getId(), c.rebuilt ? kRoom : c.from);
+        // The hero the room places plays no player: never made a second time from the player group's record.
+        EXPECT_EQ(ofType(kHero).size(), 1u);
         if (c.from != kRoom) continue;
         EXPECT_EQ(play->scene()->getSceneGravity()->getGravity(), c.rebuilt ? savedGravity : turned);
         size_t onLayer2 = 0;
