@@ -90,13 +90,15 @@ protected:
         object->getPlayObjectData()->getVariableData(rimo::data::XId)->setValue(x);
         play->step(1);
     }
-    // Runs a Change Object command on the object, as its action would, into a type; two frames.
-    void changeInto(rimo::Object* object, int typeId) {
+    // Runs a Change Object command on the object, as its action would, into a type (the new object taking
+    // over its variables when asked); two frames.
+    void changeInto(rimo::Object* object, int typeId, bool takeOverVariables = false) {
         JsonDocument doc;
         ASSERT_TRUE(rimo::data::JsonReader::parse(
             R"({"id": 1, "commandType": 3, "ignored": false, "instanceConfigurable": false, )"
             R"("objectChange": {"objectId": )" + std::to_string(typeId) +
-                R"(, "createPosition": 0, "probability": 100, "takeOverVariables": false}})",
+                R"(, "createPosition": 0, "probability": 100, "takeOverVariables": )" +
+                (takeOverVariables ? "true" : "false") + "}}",
             doc));
         cocos2d::RefPtr<rimo::data::ObjectCommandData> command(rimo::data::ObjectCommandObjectChangeData::create(doc));
         ASSERT_NE(command.get(), nullptr);
@@ -488,6 +490,53 @@ TEST_F(LoadRules, TheIdsTheGameHandsOutAfterALoadGoOnAboveTheHighestRestoredOne)
         int holders = 0;
         for (rimo::Object* o : play->objects()) holders += o->getInstanceId() == made->getInstanceId();
         EXPECT_EQ(holders, 1);
+    }
+}
+
+// ---------------------------------------------------------------- a placed object playing a player
+
+// Crate B handed player 1 (its player variable) and saved; then the game changed it into a coin that took its
+// variables over, so the coin plays player 1. Whatever load restores players (in place with the objects, with
+// the common records too, made again with the players alone or with everything), player 1 is crate B again, as
+// saved, and only it: the coin no record took is gone, crate A plays none, and variable 14 names crate B.
+TEST_F(LoadRules, APlacedObjectGivenAPlayerComesBackAsSavedAndWhatItBecameGoes) {
+    ASSERT_NE(startFixture("save-restore", kRoom), nullptr);
+    play->step(2);
+    rimo::Object* b = play->findObject("Crate B");
+    ASSERT_NE(b, nullptr);
+    const int idB = b->getInstanceId();
+    moveTo(b, 350);
+    b->getPlayObjectData()->setPlayerId(1);
+    play->step(1);
+    setCommon(PlayData::FileSlotId, 11);
+    JsonDocument file;
+    ASSERT_NO_FATAL_FAILURE(save(file));
+    ASSERT_NE(recordOfPart(file, kPartB), nullptr);
+
+    auto playersOf = [this](int player) {
+        std::vector<rimo::Object*> out;
+        for (rimo::Object* o : play->objects())
+            if (o->getPlayerId() == player) out.push_back(o);
+        return out;
+    };
+    for (const int bits : {8, 11, 7, 15}) {
+        SCOPED_TRACE("load bits " + std::to_string(bits));
+        restart(kRoom);
+        rimo::Object* crateB = play->findObject("Crate B");
+        ASSERT_NE(crateB, nullptr);
+        crateB->getPlayObjectData()->setPlayerId(1);
+        play->step(1);
+        ASSERT_NO_FATAL_FAILURE(changeInto(crateB, kCoin, true));
+        ASSERT_EQ(playersOf(1).size(), 1u);
+        ASSERT_EQ(static_cast<int>(playersOf(1)[0]->getObjectData()->getId()), kCoin);
+        load(bits);
+        const std::vector<rimo::Object*> players = playersOf(1);
+        expectObjects(players, {{350, idB, kPartB, 1}});
+        if (players.size() == 1) EXPECT_EQ(static_cast<int>(players[0]->getObjectData()->getId()), kCrate);
+        EXPECT_EQ(common(PlayData::_1PInstanceId), idB);
+        // The coin of the room's part, on layer 2, is all the coins there are.
+        expectObjects(ofType(kCoin), {{400, ofType(kCoin).empty() ? 0 : ofType(kCoin)[0]->getInstanceId(), 4, 2}});
+        EXPECT_EQ(ofType(kCrate).size(), 2u);
     }
 }
 
