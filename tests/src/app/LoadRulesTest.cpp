@@ -532,7 +532,9 @@ TEST_F(LoadRules, APlacedObjectGivenAPlayerComesBackAsSavedAndWhatItBecameGoes) 
         load(bits);
         const std::vector<rimo::Object*> players = playersOf(1);
         expectObjects(players, {{350, idB, kPartB, 1}});
-        if (players.size() == 1) EXPECT_EQ(static_cast<int>(players[0]->getObjectData()->getId()), kCrate);
+        if (players.size() == 1) {
+            EXPECT_EQ(static_cast<int>(players[0]->getObjectData()->getId()), kCrate);
+        }
         EXPECT_EQ(common(PlayData::_1PInstanceId), idB);
         // The coin of the room's part, on layer 2, is all the coins there are.
         expectObjects(ofType(kCoin), {{400, ofType(kCoin).empty() ? 0 : ofType(kCoin)[0]->getInstanceId(), 4, 2}});
