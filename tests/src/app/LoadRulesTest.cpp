@@ -327,7 +327,7 @@ TEST_F(LoadRules, ARecordOfAPartNotMadeYetMakesItAndTakesItOffTheWaitingList) {
 // made on layer 2; the coin gone without a trace). A load with the scene bit builds the saved room again (from
 // another room with a fade, from the same room at once) with the saved gravity and no crate on layer 2; one
 // without keeps the running room, its gravity and the game's crate, and with the objects' bit puts the coin back
-// beside it. Every load that found its file leaves the load bits at all four; one whose slot holds no file
+// beside it (in the empty room it makes the saved room's objects there). The room's hero is never doubled. Every load that found its file leaves the load bits at all four; one whose slot holds no file
 // leaves them as they were and changes nothing.
 TEST_F(LoadRules, EachKindOfLoadKeepsOrRebuildsTheStageAndSetsTheBitsBack) {
     ASSERT_NE(startFixture("save-restore", kRoom), nullptr);
@@ -350,6 +350,7 @@ TEST_F(LoadRules, EachKindOfLoadKeepsOrRebuildsTheStageAndSetsTheBitsBack) {
     };
     const Case cases[] = {
         {"everything, from the empty room", kEmptyRoom, 15, 7, true, true, true, 15},
+        {"the objects in place, in the empty room", kEmptyRoom, 8, 7, false, false, true, 15},
         {"everything, from the room", kRoom, 15, 7, true, false, true, 15},
         {"the scene alone", kRoom, 4, 7, true, false, true, 15},
         {"the scene and the common records", kRoom, 7, 7, true, false, true, 15},
@@ -374,7 +375,12 @@ TEST_F(LoadRules, EachKindOfLoadKeepsOrRebuildsTheStageAndSetsTheBitsBack) {
         ASSERT_EQ(play->scene()->getSceneData()->getId(), c.rebuilt ? kRoom : c.from);
         // The hero the room places plays no player: never made a second time from the player group's record.
         EXPECT_EQ(ofType(kHero).size(), 1u);
-        if (c.from != kRoom) continue;
+        if (c.from != kRoom) {
+            // The saved room's objects, made anew where the load started (the empty room) or placed again.
+            EXPECT_EQ(ofType(kCrate).size(), 2u);
+            EXPECT_EQ(ofType(kCoin).size(), 1u);
+            continue;
+        }
         EXPECT_EQ(play->scene()->getSceneGravity()->getGravity(), c.rebuilt ? savedGravity : turned);
         size_t onLayer2 = 0;
         for (rimo::Object* crate : ofType(kCrate)) onLayer2 += crate->getLayerId() == 2;
@@ -539,6 +545,52 @@ TEST_F(LoadRules, APlacedObjectGivenAPlayerComesBackAsSavedAndWhatItBecameGoes) 
         // The coin of the room's part, on layer 2, is all the coins there are.
         expectObjects(ofType(kCoin), {{400, ofType(kCoin).empty() ? 0 : ofType(kCoin)[0]->getInstanceId(), 4, 2}});
         EXPECT_EQ(ofType(kCrate).size(), 2u);
+    }
+}
+
+// ---------------------------------------------------------------- gone for good
+
+// The room saved with its coin, then the coin taken (gone for good: it never comes back at a visit). A load
+// that restores the objects (in place, made again at once or from the empty room with a fade) puts the coin
+// back where it was and takes it off the stage's gone list: it is there again at the next visit. A load of
+// the players alone or of the variables alone leaves it gone, at the next visit too.
+TEST_F(LoadRules, AnObjectGoneForGoodComesBackForGoodOnlyWhenALoadRestoresItsRecord) {
+    ASSERT_NE(startFixture("save-restore", kRoom), nullptr);
+    play->step(2);
+    setCommon(PlayData::FileSlotId, 12);
+    JsonDocument file;
+    ASSERT_NO_FATAL_FAILURE(save(file));
+    cocos2d::__Array* gone = manager()->getNotReappearObjectList();
+    ASSERT_NE(gone, nullptr);
+
+    struct Case {
+        int from;
+        int bits;
+        bool back;
+    };
+    const Case cases[] = {{kRoom, 8, true}, {kRoom, 15, true}, {kEmptyRoom, 15, true}, {kRoom, 7, false},
+                          {kRoom, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("from scene " + std::to_string(c.from) + ", load bits " + std::to_string(c.bits));
+        gone->removeAllObjects();
+        restart(kRoom);
+        rimo::Object* coin = play->findObject(kCoin);
+        ASSERT_NE(coin, nullptr);
+        coin->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(0);
+        play->step(2);
+        ASSERT_EQ(play->findObject(kCoin), nullptr);
+        ASSERT_EQ(gone->count(), 1);
+        if (c.from != kRoom) restart(c.from);
+        load(c.bits);
+        if (c.back) {
+            expectObjects(ofType(kCoin), {{400, ofType(kCoin).empty() ? 0 : ofType(kCoin)[0]->getInstanceId(), 4, 2}});
+        } else {
+            EXPECT_TRUE(ofType(kCoin).empty());
+        }
+        EXPECT_EQ(gone->count(), c.back ? 0 : 1);
+        restart(kEmptyRoom);
+        restart(kRoom);
+        EXPECT_EQ(ofType(kCoin).size(), c.back ? 1u : 0u) << "at the next visit";
     }
 }
 
