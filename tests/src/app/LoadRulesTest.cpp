@@ -44,8 +44,13 @@ protected:
         manager()->getPlayData()->getCommonVariableData(id)->setValue(value);
     }
     static double common(int id) { return rimo::test::PlayHarness::commonVariable(id); }
-    // Saves by the game's request (served in one frame) and reads the file back.
-    void save(JsonDocument& file) {
+    void startRoom() {
+        ASSERT_NE(startFixture("save-restore", kRoom), nullptr);
+        play->step(2);
+    }
+    // Saves to the slot by the game's request (served in one frame) and reads the file back.
+    void saveTo(int slot, JsonDocument& file) {
+        setCommon(PlayData::FileSlotId, slot);
         manager()->getPlayData()->getCommonSwitchData(PlayData::SaveFileId)->setValue(true);
         play->step(1);
         ASSERT_TRUE(manager()->getSaveDataFile(file));
@@ -184,17 +189,15 @@ void expectObjects(const std::vector<rimo::Object*>& objects, const std::vector<
 // such crate and are made anew; a record of crate A saved on layer 2 is made anew there, and the placed crate A
 // then keeps what the stage gave it.
 TEST_F(LoadRules, ARecordGoesOntoTheFirstFreeObjectOfItsTypeAndPartElseIsMadeAnew) {
-    ASSERT_NE(startFixture("save-restore", kRoom), nullptr);
-    play->step(2);
+    ASSERT_NO_FATAL_FAILURE(startRoom());
     rimo::Object* a = play->findObject("Crate A");
     rimo::Object* b = play->findObject("Crate B");
     ASSERT_TRUE(a && b);
     const int idA = a->getInstanceId(), idB = b->getInstanceId();
     moveTo(a, 150);
     moveTo(b, 350);
-    setCommon(PlayData::FileSlotId, 5);
     JsonDocument saved;
-    ASSERT_NO_FATAL_FAILURE(save(saved));
+    ASSERT_NO_FATAL_FAILURE(saveTo(5, saved));
     ASSERT_TRUE(recordOfPart(saved, kPartA) && recordOfPart(saved, kPartB));
 
     using Edit = std::function<void(JsonDocument&)>;
@@ -289,9 +292,8 @@ TEST_F(LoadRules, ARecordOfAPartNotMadeYetMakesItAndTakesItOffTheWaitingList) {
         return n;
     };
     ASSERT_EQ(waiting(), 1);
-    setCommon(PlayData::FileSlotId, 6);
     JsonDocument saved;
-    ASSERT_NO_FATAL_FAILURE(save(saved));
+    ASSERT_NO_FATAL_FAILURE(saveTo(6, saved));
     ASSERT_NE(recordOfPart(saved, kCratePart), nullptr);
 
     for (const int records : {1, 2}) {
@@ -330,12 +332,10 @@ TEST_F(LoadRules, ARecordOfAPartNotMadeYetMakesItAndTakesItOffTheWaitingList) {
 // beside it (in the empty room it makes the saved room's objects there). The room's hero is never doubled. Every load that found its file leaves the load bits at all four; one whose slot holds no file
 // leaves them as they were and changes nothing.
 TEST_F(LoadRules, EachKindOfLoadKeepsOrRebuildsTheStageAndSetsTheBitsBack) {
-    ASSERT_NE(startFixture("save-restore", kRoom), nullptr);
-    play->step(2);
-    setCommon(PlayData::FileSlotId, 7);
+    ASSERT_NO_FATAL_FAILURE(startRoom());
     const cocos2d::Vec2 savedGravity = play->scene()->getSceneGravity()->getGravity();
     JsonDocument saved;
-    ASSERT_NO_FATAL_FAILURE(save(saved));
+    ASSERT_NO_FATAL_FAILURE(saveTo(7, saved));
     const cocos2d::Vec2 turned(savedGravity.x + 3.0f, savedGravity.y - 5.0f);
 
     struct Case {
@@ -396,12 +396,10 @@ TEST_F(LoadRules, EachKindOfLoadKeepsOrRebuildsTheStageAndSetsTheBitsBack) {
 // time) and leaves 14 to 21 as the game had them; a load that restores objects names in 14 to 17 the objects
 // playing players 1 to 4 (here none: -1) and leaves the controllers (18 to 21) as the game had them.
 TEST_F(LoadRules, APlayersInstanceAndControllerVariablesAreNeverTakenFromAFile) {
-    ASSERT_NE(startFixture("save-restore", kRoom), nullptr);
-    play->step(2);
-    setCommon(PlayData::FileSlotId, 8);
+    ASSERT_NO_FATAL_FAILURE(startRoom());
     setCommon(PlayData::PortalMoveStartTimeId, 1);
     JsonDocument file;
-    ASSERT_NO_FATAL_FAILURE(save(file));
+    ASSERT_NO_FATAL_FAILURE(saveTo(8, file));
     auto& al = file.GetAllocator();
     JsonValue& commons = file["playData"]["variableList"];
     for (int id = PlayData::_1PInstanceId; id <= PlayData::_4PControllerId; ++id)
@@ -435,11 +433,9 @@ TEST_F(LoadRules, APlayersInstanceAndControllerVariablesAreNeverTakenFromAFile) 
 // more hit points than its maximum comes back at its maximum, one holding fewer than none at none. In place
 // and made again.
 TEST_F(LoadRules, ARestoredObjectIsDisabledAndHeldWithinItsHitPointsAsItsRecordSays) {
-    ASSERT_NE(startFixture("save-restore", kRoom), nullptr);
-    play->step(2);
-    setCommon(PlayData::FileSlotId, 9);
+    ASSERT_NO_FATAL_FAILURE(startRoom());
     JsonDocument file;
-    ASSERT_NO_FATAL_FAILURE(save(file));
+    ASSERT_NO_FATAL_FAILURE(saveTo(9, file));
     auto& al = file.GetAllocator();
     JsonValue* ra = recordOfPart(file, kPartA);
     JsonValue* rb = recordOfPart(file, kPartB);
@@ -471,11 +467,9 @@ TEST_F(LoadRules, ARestoredObjectIsDisabledAndHeldWithinItsHitPointsAsItsRecordS
 // object the game makes next (the coin changed into a crate) gets an id above it, held by no other object.
 TEST_F(LoadRules, TheIdsTheGameHandsOutAfterALoadGoOnAboveTheHighestRestoredOne) {
     constexpr int kHigh = 500;
-    ASSERT_NE(startFixture("save-restore", kRoom), nullptr);
-    play->step(2);
-    setCommon(PlayData::FileSlotId, 10);
+    ASSERT_NO_FATAL_FAILURE(startRoom());
     JsonDocument file;
-    ASSERT_NO_FATAL_FAILURE(save(file));
+    ASSERT_NO_FATAL_FAILURE(saveTo(10, file));
     ASSERT_NE(recordOfPart(file, kPartA), nullptr);
     giveId(*recordOfPart(file, kPartA), kHigh, file.GetAllocator());
     write(file);
@@ -506,17 +500,15 @@ TEST_F(LoadRules, TheIdsTheGameHandsOutAfterALoadGoOnAboveTheHighestRestoredOne)
 // the common records too, made again with the players alone or with everything), player 1 is crate B again, as
 // saved, and only it: the coin no record took is gone, crate A plays none, and variable 14 names crate B.
 TEST_F(LoadRules, APlacedObjectGivenAPlayerComesBackAsSavedAndWhatItBecameGoes) {
-    ASSERT_NE(startFixture("save-restore", kRoom), nullptr);
-    play->step(2);
+    ASSERT_NO_FATAL_FAILURE(startRoom());
     rimo::Object* b = play->findObject("Crate B");
     ASSERT_NE(b, nullptr);
     const int idB = b->getInstanceId();
     moveTo(b, 350);
     b->getPlayObjectData()->setPlayerId(1);
     play->step(1);
-    setCommon(PlayData::FileSlotId, 11);
     JsonDocument file;
-    ASSERT_NO_FATAL_FAILURE(save(file));
+    ASSERT_NO_FATAL_FAILURE(saveTo(11, file));
     ASSERT_NE(recordOfPart(file, kPartB), nullptr);
 
     auto playersOf = [this](int player) {
@@ -555,11 +547,9 @@ TEST_F(LoadRules, APlacedObjectGivenAPlayerComesBackAsSavedAndWhatItBecameGoes) 
 // back where it was and takes it off the stage's gone list: it is there again at the next visit. A load of
 // the players alone or of the variables alone leaves it gone, at the next visit too.
 TEST_F(LoadRules, AnObjectGoneForGoodComesBackForGoodOnlyWhenALoadRestoresItsRecord) {
-    ASSERT_NE(startFixture("save-restore", kRoom), nullptr);
-    play->step(2);
-    setCommon(PlayData::FileSlotId, 12);
+    ASSERT_NO_FATAL_FAILURE(startRoom());
     JsonDocument file;
-    ASSERT_NO_FATAL_FAILURE(save(file));
+    ASSERT_NO_FATAL_FAILURE(saveTo(12, file));
     cocos2d::__Array* gone = manager()->getNotReappearObjectList();
     ASSERT_NE(gone, nullptr);
 
