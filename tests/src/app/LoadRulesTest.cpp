@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ using rimo::data::JsonDocument;
 using rimo::data::JsonValue;
 using rimo::data::PlayData;
 
-// The save-restore room: the hero (part 1, of the player group, playing no player), crates A and B (parts 2 and 3) on layer 1, a coin gone for good
-// once taken (part 4) on layer 2; scene 2 is an empty room.
+// The save-restore room: the hero (part 1, of the player group, playing no player), crates A and B (parts 2
+// and 3) on layer 1, a coin gone for good once taken (part 4) on layer 2; scene 2 is an empty room.
 constexpr int kRoom = 1, kEmptyRoom = 2;
 constexpr int kHero = 1, kCrate = 2, kCoin = 3;
 constexpr unsigned int kPartA = 2, kPartB = 3;
@@ -68,7 +69,9 @@ protected:
         manager()->setLoadBit(bits);
         manager()->getPlayData()->getCommonSwitchData(PlayData::LoadFileId)->setValue(true);
         int highest = 0;
-        auto moveState = [] { return dynamic_cast<GameScene*>(manager()->getCurrentLayer())->getMoveState(); };
+        auto moveState = [] {
+            return dynamic_cast<GameScene*>(manager()->getCurrentLayer())->getMoveState();
+        };
         for (int i = 0; i < 2 || (i < 240 && moveState() != 0); ++i) {
             play->step(1);
             highest = std::max(highest, moveState());
@@ -83,6 +86,15 @@ protected:
         manager()->startScene(sceneId);
         play->step(3);
         setCommon(PlayData::FileSlotId, slot);
+    }
+    // Every object of the scene's layers holds an instance id of its own.
+    void expectIdsOnce() const {
+        std::map<int, int> held;
+        for (rimo::Object* o : play->objects())
+            if (!o->getSceneData() || o->getSceneData()->getId() != rimo::Scene::MENU_SCENE_ID)
+                ++held[o->getInstanceId()];
+        for (const auto& id : held)
+            EXPECT_EQ(id.second, 1) << "instance id " << id.first << " held more than once";
     }
     std::vector<rimo::Object*> ofType(int typeId) const {
         std::vector<rimo::Object*> out;
@@ -101,11 +113,13 @@ protected:
         JsonDocument doc;
         ASSERT_TRUE(rimo::data::JsonReader::parse(
             R"({"id": 1, "commandType": 3, "ignored": false, "instanceConfigurable": false, )"
-            R"("objectChange": {"objectId": )" + std::to_string(typeId) +
+            R"("objectChange": {"objectId": )" +
+                std::to_string(typeId) +
                 R"(, "createPosition": 0, "probability": 100, "takeOverVariables": )" +
                 (takeOverVariables ? "true" : "false") + "}}",
             doc));
-        cocos2d::RefPtr<rimo::data::ObjectCommandData> command(rimo::data::ObjectCommandObjectChangeData::create(doc));
+        cocos2d::RefPtr<rimo::data::ObjectCommandData> command(
+            rimo::data::ObjectCommandObjectChangeData::create(doc));
         ASSERT_NE(command.get(), nullptr);
         object->getCurrentObjectAction()->execCommand(command.get());
         play->step(2);
@@ -179,15 +193,14 @@ void expectObjects(const std::vector<rimo::Object*>& objects, const std::vector<
     }
 }
 
-
 // ---------------------------------------------------------------- which object a record goes onto
 
 // The room saved with crate A at x 150 and crate B at x 350, the file edited as each case has it, loaded in
 // place onto the room as the game left it (crate A moved to 120 after the save) and onto the room made again.
-// A record goes onto the first crate of its layer of its own part (or of part 0) that no record took, whatever
-// the file's order; a record of a crate the game made (part 0) and a second record of crate B's part find no
-// such crate and are made anew; a record of crate A saved on layer 2 is made anew there, and the placed crate A
-// then keeps what the stage gave it.
+// A record goes onto the first crate of its layer of its own part (or of part 0) that no record took,
+// whatever the file's order; a record of a crate the game made (part 0) and a second record of crate B's part
+// find no such crate and are made anew; a record of crate A saved on layer 2 is made anew there, and the
+// placed crate A then keeps what the stage gave it.
 TEST_F(LoadRules, ARecordGoesOntoTheFirstFreeObjectOfItsTypeAndPartElseIsMadeAnew) {
     ASSERT_NO_FATAL_FAILURE(startRoom());
     rimo::Object* a = play->findObject("Crate A");
@@ -209,9 +222,7 @@ TEST_F(LoadRules, ARecordGoesOntoTheFirstFreeObjectOfItsTypeAndPartElseIsMadeAne
     };
     const Case cases[] = {
         {"the crates' records in reverse order",
-         [](JsonDocument& f) {
-             recordOfPart(f, kPartA)->Swap(*recordOfPart(f, kPartB));
-         },
+         [](JsonDocument& f) { recordOfPart(f, kPartA)->Swap(*recordOfPart(f, kPartB)); },
          [&](bool) {
              return std::vector<Expected>{{150, idA, kPartA, 1}, {350, idB, kPartB, 1}};
          }},
@@ -238,12 +249,12 @@ TEST_F(LoadRules, ARecordGoesOntoTheFirstFreeObjectOfItsTypeAndPartElseIsMadeAne
          [&](bool) {
              return std::vector<Expected>{{150, idA, kPartA, 1}, {350, idB, kPartB, 1}, {250, 41, kPartB, 1}};
          }},
-        {"crate A saved on layer 2",
-         [](JsonDocument& f) { (*recordOfPart(f, kPartA))["layerId"].SetInt(2); },
+        {"crate A saved on layer 2", [](JsonDocument& f) { (*recordOfPart(f, kPartA))["layerId"].SetInt(2); },
          [&](bool inPlace) {
              // The placed crate A keeps the id the stage gave it (in place the one it had; made again the
              // saved one is taken, so it gets another: its id is checked apart).
-             return std::vector<Expected>{{150, idA, kPartA, 2}, {350, idB, kPartB, 1}, {inPlace ? 120.0f : 100.0f, 0, kPartA, 1}};
+             return std::vector<Expected>{
+                 {150, idA, kPartA, 2}, {350, idB, kPartB, 1}, {inPlace ? 120.0f : 100.0f, 0, kPartA, 1}};
          }},
     };
     for (const Case& c : cases) {
@@ -255,26 +266,32 @@ TEST_F(LoadRules, ARecordGoesOntoTheFirstFreeObjectOfItsTypeAndPartElseIsMadeAne
             SCOPED_TRACE(std::string(c.what) + (inPlace ? ", in place" : ", made again"));
             restart(kRoom);
             moveTo(play->findObject("Crate A"), 120);
-            load(inPlace ? 8 : 15);
-            std::vector<Expected> expected = c.crates(inPlace);
-            std::vector<rimo::Object*> crates = ofType(kCrate);
-            // A placed crate no record took holds some id of its own: take it from the object standing there.
-            for (Expected& e : expected)
-                if (e.instanceId == 0)
-                    for (rimo::Object* o : crates)
-                        if (o->getLayerId() == e.layerId && rimo::test::PlayHarness::position(o).x == e.x) {
-                            e.instanceId = o->getInstanceId();
-                            EXPECT_NE(e.instanceId, idA);
-                            EXPECT_NE(e.instanceId, idB);
-                        }
-            expectObjects(crates, expected);
+            // In place, a second load right after the first gives the same.
+            for (int round = 1; round <= (inPlace ? 2 : 1); ++round) {
+                SCOPED_TRACE("load " + std::to_string(round));
+                load(inPlace ? 8 : 15);
+                std::vector<Expected> expected = c.crates(inPlace);
+                std::vector<rimo::Object*> crates = ofType(kCrate);
+                // A placed crate no record took holds an id of its own: taken from the crate standing there.
+                for (Expected& e : expected)
+                    if (e.instanceId == 0)
+                        for (rimo::Object* o : crates)
+                            if (o->getLayerId() == e.layerId &&
+                                rimo::test::PlayHarness::position(o).x == e.x) {
+                                e.instanceId = o->getInstanceId();
+                                EXPECT_NE(e.instanceId, idA);
+                                EXPECT_NE(e.instanceId, idB);
+                            }
+                expectObjects(crates, expected);
+                expectIdsOnce();
+            }
         }
     }
 }
 
 // A record of a part the stage has not made yet (a ghost that waits for a condition that never comes) is made
-// at once and takes the part off the layer's waiting list, so the stage never makes it a second time; a second
-// record of the same part is made anew and takes nothing more off the list.
+// at once and takes the part off the layer's waiting list, so the stage never makes it a second time; a
+// second record of the same part is made anew and takes nothing more off the list.
 TEST_F(LoadRules, ARecordOfAPartNotMadeYetMakesItAndTakesItOffTheWaitingList) {
     constexpr int kGhost = 4;
     constexpr unsigned int kGhostPart = 14, kCratePart = 10;
@@ -315,7 +332,8 @@ TEST_F(LoadRules, ARecordOfAPartNotMadeYetMakesItAndTakesItOffTheWaitingList) {
         ASSERT_EQ(waiting(), 1);
         load(8);
         std::vector<Expected> ghosts;
-        for (int i = 0; i < records; ++i) ghosts.push_back({500.0f + 10 * i, 60 + i, kGhostPart, 1});
+        for (int i = 0; i < records; ++i)
+            ghosts.push_back({500.0f + 10 * i, 60 + i, kGhostPart, 1});
         expectObjects(ofType(kGhost), ghosts);
         EXPECT_EQ(waiting(), 0);
         play->step(10);
@@ -325,11 +343,12 @@ TEST_F(LoadRules, ARecordOfAPartNotMadeYetMakesItAndTakesItOffTheWaitingList) {
 
 // ---------------------------------------------------------------- what each kind of load keeps
 
-// The room saved, then changed by the game: gravity turned, and the coin changed into a crate (a crate the game
-// made on layer 2; the coin gone without a trace). A load with the scene bit builds the saved room again (from
-// another room with a fade, from the same room at once) with the saved gravity and no crate on layer 2; one
-// without keeps the running room, its gravity and the game's crate, and with the objects' bit puts the coin back
-// beside it (in the empty room it makes the saved room's objects there). The room's hero is never doubled. Every load that found its file leaves the load bits at all four; one whose slot holds no file
+// The room saved, then changed by the game: gravity turned, and the coin changed into a crate (a crate the
+// game made on layer 2; the coin gone without a trace). A load with the scene bit builds the saved room again
+// (from another room with a fade, from the same room at once) with the saved gravity and no crate on layer 2;
+// one without keeps the running room, its gravity and the game's crate, and with the objects' bit puts the
+// coin back beside it (in the empty room it makes the saved room's objects there). The room's hero is never
+// doubled. Every load that found its file leaves the load bits at all four; one whose slot holds no file
 // leaves them as they were and changes nothing.
 TEST_F(LoadRules, EachKindOfLoadKeepsOrRebuildsTheStageAndSetsTheBitsBack) {
     ASSERT_NO_FATAL_FAILURE(startRoom());
@@ -383,7 +402,8 @@ TEST_F(LoadRules, EachKindOfLoadKeepsOrRebuildsTheStageAndSetsTheBitsBack) {
         }
         EXPECT_EQ(play->scene()->getSceneGravity()->getGravity(), c.rebuilt ? savedGravity : turned);
         size_t onLayer2 = 0;
-        for (rimo::Object* crate : ofType(kCrate)) onLayer2 += crate->getLayerId() == 2;
+        for (rimo::Object* crate : ofType(kCrate))
+            onLayer2 += crate->getLayerId() == 2;
         EXPECT_EQ(onLayer2, c.rebuilt ? 0u : 1u);
         EXPECT_EQ(ofType(kCoin).size(), c.coinBack ? 1u : 0u);
     }
@@ -416,7 +436,8 @@ TEST_F(LoadRules, APlayersInstanceAndControllerVariablesAreNeverTakenFromAFile) 
     for (const Case& c : cases) {
         SCOPED_TRACE("load bits " + std::to_string(c.bits));
         restart(kRoom);
-        for (int id = PlayData::_1PInstanceId; id <= PlayData::_4PControllerId; ++id) setCommon(id, 100 + id);
+        for (int id = PlayData::_1PInstanceId; id <= PlayData::_4PControllerId; ++id)
+            setCommon(id, 100 + id);
         setCommon(PlayData::PortalMoveStartTimeId, 2);
         load(c.bits);
         EXPECT_EQ(common(PlayData::PortalMoveStartTimeId), c.portal);
@@ -488,7 +509,8 @@ TEST_F(LoadRules, TheIdsTheGameHandsOutAfterALoadGoOnAboveTheHighestRestoredOne)
         ASSERT_NE(made, nullptr);
         EXPECT_GT(made->getInstanceId(), kHigh);
         int holders = 0;
-        for (rimo::Object* o : play->objects()) holders += o->getInstanceId() == made->getInstanceId();
+        for (rimo::Object* o : play->objects())
+            holders += o->getInstanceId() == made->getInstanceId();
         EXPECT_EQ(holders, 1);
     }
 }
@@ -497,8 +519,9 @@ TEST_F(LoadRules, TheIdsTheGameHandsOutAfterALoadGoOnAboveTheHighestRestoredOne)
 
 // Crate B handed player 1 (its player variable) and saved; then the game changed it into a coin that took its
 // variables over, so the coin plays player 1. Whatever load restores players (in place with the objects, with
-// the common records too, made again with the players alone or with everything), player 1 is crate B again, as
-// saved, and only it: the coin no record took is gone, crate A plays none, and variable 14 names crate B.
+// the common records too, made again with the players alone or with everything), player 1 is crate B again,
+// as saved, and only it: the coin no record took is gone, and variable 14 names crate B; a second load right
+// after gives the same.
 TEST_F(LoadRules, APlacedObjectGivenAPlayerComesBackAsSavedAndWhatItBecameGoes) {
     ASSERT_NO_FATAL_FAILURE(startRoom());
     rimo::Object* b = play->findObject("Crate B");
@@ -527,16 +550,22 @@ TEST_F(LoadRules, APlacedObjectGivenAPlayerComesBackAsSavedAndWhatItBecameGoes) 
         ASSERT_NO_FATAL_FAILURE(changeInto(crateB, kCoin, true));
         ASSERT_EQ(playersOf(1).size(), 1u);
         ASSERT_EQ(static_cast<int>(playersOf(1)[0]->getObjectData()->getId()), kCoin);
-        load(bits);
-        const std::vector<rimo::Object*> players = playersOf(1);
-        expectObjects(players, {{350, idB, kPartB, 1}});
-        if (players.size() == 1) {
-            EXPECT_EQ(static_cast<int>(players[0]->getObjectData()->getId()), kCrate);
+        // A second load right after the first gives the same.
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE("load " + std::to_string(round));
+            load(bits);
+            const std::vector<rimo::Object*> players = playersOf(1);
+            expectObjects(players, {{350, idB, kPartB, 1}});
+            if (players.size() == 1) {
+                EXPECT_EQ(static_cast<int>(players[0]->getObjectData()->getId()), kCrate);
+            }
+            EXPECT_EQ(common(PlayData::_1PInstanceId), idB);
+            // The coin of the room's part, on layer 2, is all the coins there are.
+            expectObjects(ofType(kCoin),
+                          {{400, ofType(kCoin).empty() ? 0 : ofType(kCoin)[0]->getInstanceId(), 4, 2}});
+            EXPECT_EQ(ofType(kCrate).size(), 2u);
+            expectIdsOnce();
         }
-        EXPECT_EQ(common(PlayData::_1PInstanceId), idB);
-        // The coin of the room's part, on layer 2, is all the coins there are.
-        expectObjects(ofType(kCoin), {{400, ofType(kCoin).empty() ? 0 : ofType(kCoin)[0]->getInstanceId(), 4, 2}});
-        EXPECT_EQ(ofType(kCrate).size(), 2u);
     }
 }
 
@@ -558,8 +587,8 @@ TEST_F(LoadRules, AnObjectGoneForGoodComesBackForGoodOnlyWhenALoadRestoresItsRec
         int bits;
         bool back;
     };
-    const Case cases[] = {{kRoom, 8, true}, {kRoom, 15, true}, {kEmptyRoom, 15, true}, {kRoom, 7, false},
-                          {kRoom, 1, false}};
+    const Case cases[] = {
+        {kRoom, 8, true}, {kRoom, 15, true}, {kEmptyRoom, 15, true}, {kRoom, 7, false}, {kRoom, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("from scene " + std::to_string(c.from) + ", load bits " + std::to_string(c.bits));
         gone->removeAllObjects();
@@ -573,7 +602,8 @@ TEST_F(LoadRules, AnObjectGoneForGoodComesBackForGoodOnlyWhenALoadRestoresItsRec
         if (c.from != kRoom) restart(c.from);
         load(c.bits);
         if (c.back) {
-            expectObjects(ofType(kCoin), {{400, ofType(kCoin).empty() ? 0 : ofType(kCoin)[0]->getInstanceId(), 4, 2}});
+            expectObjects(ofType(kCoin),
+                          {{400, ofType(kCoin).empty() ? 0 : ofType(kCoin)[0]->getInstanceId(), 4, 2}});
         } else {
             EXPECT_TRUE(ofType(kCoin).empty());
         }
