@@ -200,7 +200,8 @@ void expectObjects(const std::vector<rimo::Object*>& objects, const std::vector<
 // A record goes onto the first crate of its layer of its own part (or of part 0) that no record took,
 // whatever the file's order; a record of a crate the game made (part 0) and a second record of crate B's part
 // find no such crate and are made anew; a record of crate A saved on layer 2 is made anew there, and the
-// placed crate A then keeps what the stage gave it.
+// placed crate A then stays where the stage or the game left it. In place, a second load right after the
+// first gives the same. Every instance id is held once.
 TEST_F(LoadRules, ARecordGoesOntoTheFirstFreeObjectOfItsTypeAndPartElseIsMadeAnew) {
     ASSERT_NO_FATAL_FAILURE(startRoom());
     rimo::Object* a = play->findObject("Crate A");
@@ -251,8 +252,8 @@ TEST_F(LoadRules, ARecordGoesOntoTheFirstFreeObjectOfItsTypeAndPartElseIsMadeAne
          }},
         {"crate A saved on layer 2", [](JsonDocument& f) { (*recordOfPart(f, kPartA))["layerId"].SetInt(2); },
          [&](bool inPlace) {
-             // The placed crate A keeps the id the stage gave it (in place the one it had; made again the
-             // saved one is taken, so it gets another: its id is checked apart).
+             // The placed crate A, which no record took, leaves the saved id to the record's crate and
+             // holds a free one (0 here: found by its place).
              return std::vector<Expected>{
                  {150, idA, kPartA, 2}, {350, idB, kPartB, 1}, {inPlace ? 120.0f : 100.0f, 0, kPartA, 1}};
          }},
