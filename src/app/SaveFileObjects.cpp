@@ -693,7 +693,7 @@ public:
                     put(saved, object);
                 } else if (saved.foundOnly) {
                     // A base that is not there: what it carries is made where it lay.
-                } else if (madeNow(layer, saved)) {
+                } else if (takeItsPart(layer, saved)) {
                     make(layer, saved);
                 } else {
                     remembered.push_back(saved);
@@ -856,6 +856,7 @@ private:
         _candidates.take(object);
         saved.done = true;
         if (!saved.foundOnly) {
+            takeItsPart(_scene->getSceneLayer(saved.record.readInt("layerId")), saved);
             restoreObject(_scene, object, saved.record, saved.typeId, _starts);
             keep(saved, object);
         } else if (saved.record.readInt("instanceId") > 0) {
@@ -863,10 +864,10 @@ private:
         }
     }
 
-    // Whether a record that found no object is made now: one of a placed object that was not to reappear (the
-    // stage's list names its scene and part, and no longer does), or of a part of the layer not made yet. A
-    // record of an object the game made names no part and consumes no entry of the list.
-    bool madeNow(SceneLayer* layer, const Saved& saved) {
+    // Whether the record's part waited, taken off its list: a placed object gone for good (the stage's list names
+    // its scene and part) or a part of the layer not made yet. Put back or made anew, the record stands for it:
+    // it is not kept gone, nor made again. A record of an object the game made names no part and takes none.
+    bool takeItsPart(SceneLayer* layer, const Saved& saved) {
         const unsigned int partId = saved.record.readUint("scenePartsId");
         const int sceneId = saved.record.readInt("sceneId");
         auto gone = [&](data::ObjectReappearData* r) {
@@ -876,7 +877,7 @@ private:
             return r->getObjectId() == saved.typeId && r->getId() == partId;
         };
         return (partId != 0 && removeFirst<data::ObjectReappearData>(_manager->getNotReappearObjectList(), gone)) ||
-               removeFirst<data::ScenePartObjectData>(layer->getUncreateObjectList(), waiting);
+               (layer && removeFirst<data::ScenePartObjectData>(layer->getUncreateObjectList(), waiting));
     }
 
     // Each carried record onto what its base, restored, carries by its setting: a base before what it

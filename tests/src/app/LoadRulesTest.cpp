@@ -107,22 +107,23 @@ protected:
         object->getPlayObjectData()->getVariableData(rimo::data::XId)->setValue(x);
         play->step(1);
     }
-    // Runs a Change Object command on the object, as its action would, into a type (the new object taking
-    // over its variables when asked); two frames.
-    void changeInto(rimo::Object* object, int typeId, bool takeOverVariables = false) {
+    // Runs a command (its record) on the object, as its action would; two frames.
+    void runCommand(rimo::Object* object, const std::string& json) {
         JsonDocument doc;
-        ASSERT_TRUE(rimo::data::JsonReader::parse(
-            R"({"id": 1, "commandType": 3, "ignored": false, "instanceConfigurable": false, )"
-            R"("objectChange": {"objectId": )" +
-                std::to_string(typeId) +
-                R"(, "createPosition": 0, "probability": 100, "takeOverVariables": )" +
-                (takeOverVariables ? "true" : "false") + "}}",
-            doc));
-        cocos2d::RefPtr<rimo::data::ObjectCommandData> command(
-            rimo::data::ObjectCommandObjectChangeData::create(doc));
+        ASSERT_TRUE(rimo::data::JsonReader::parse(json, doc));
+        cocos2d::RefPtr<rimo::data::ObjectCommandData> command(rimo::data::ObjectCommandData::create(doc));
         ASSERT_NE(command.get(), nullptr);
         object->getCurrentObjectAction()->execCommand(command.get());
         play->step(2);
+    }
+    // Runs a Change Object command on the object, as its action would, into a type (the new object taking
+    // over its variables when asked); two frames.
+    void changeInto(rimo::Object* object, int typeId, bool takeOverVariables = false) {
+        runCommand(object, R"({"id": 1, "commandType": 3, "ignored": false, "instanceConfigurable": false, )"
+                           R"("objectChange": {"objectId": )" +
+                               std::to_string(typeId) +
+                               R"(, "createPosition": 0, "probability": 100, "takeOverVariables": )" +
+                               (takeOverVariables ? "true" : "false") + "}}");
     }
 
     // ---- records of a file
@@ -292,7 +293,8 @@ TEST_F(LoadRules, ARecordGoesOntoTheFirstFreeObjectOfItsTypeAndPartElseIsMadeAne
 
 // A record of a part the stage has not made yet (a ghost that waits for a condition that never comes) is made
 // at once and takes the part off the layer's waiting list, so the stage never makes it a second time; a
-// second record of the same part is made anew and takes nothing more off the list.
+// second record of the same part is made anew and takes nothing more off the list. A record that goes onto a
+// ghost the game made (loaded in place) takes the part off the list too.
 TEST_F(LoadRules, ARecordOfAPartNotMadeYetMakesItAndTakesItOffTheWaitingList) {
     constexpr int kGhost = 4;
     constexpr unsigned int kGhostPart = 14, kCratePart = 10;
@@ -314,8 +316,14 @@ TEST_F(LoadRules, ARecordOfAPartNotMadeYetMakesItAndTakesItOffTheWaitingList) {
     ASSERT_NO_FATAL_FAILURE(saveTo(6, saved));
     ASSERT_NE(recordOfPart(saved, kCratePart), nullptr);
 
-    for (const int records : {1, 2}) {
-        SCOPED_TRACE(std::to_string(records) + " ghost record(s)");
+    struct Case {
+        int records;
+        bool gameGhost; // the game made a ghost (part 0) beside crate A before the load
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{1, true}}) {
+        const int records = c.records;
+        SCOPED_TRACE(std::to_string(records) + " ghost record(s)" +
+                     (c.gameGhost ? ", a ghost the game made" : ""));
         JsonDocument file;
         file.CopyFrom(saved, file.GetAllocator());
         auto& al = file.GetAllocator();
@@ -331,6 +339,15 @@ TEST_F(LoadRules, ARecordOfAPartNotMadeYetMakesItAndTakesItOffTheWaitingList) {
         restart(1);
         layer = play->scene()->getSceneLayer(1);
         ASSERT_EQ(waiting(), 1);
+        if (c.gameGhost) {
+            ASSERT_NO_FATAL_FAILURE(runCommand(play->findObject("Crate A"),
+                                               R"({"id": 1, "commandType": 2, "ignored": false, )"
+                                               R"("instanceConfigurable": false, "objectCreate": )"
+                                               R"({"objectId": 4, "createPosition": 0, "adjustX": 60, )"
+                                               R"("probability": 100}})"));
+            ASSERT_EQ(ofType(kGhost).size(), 1u);
+            ASSERT_EQ(ofType(kGhost)[0]->getLayerId(), 1);
+        }
         load(8);
         std::vector<Expected> ghosts;
         for (int i = 0; i < records; ++i)
@@ -574,8 +591,9 @@ TEST_F(LoadRules, APlacedObjectGivenAPlayerComesBackAsSavedAndWhatItBecameGoes) 
 
 // The room saved with its coin, then the coin taken (gone for good: it never comes back at a visit). A load
 // that restores the objects (in place, made again at once or from the empty room with a fade) puts the coin
-// back where it was and takes it off the stage's gone list: it is there again at the next visit. A load of
-// the players alone or of the variables alone leaves it gone, at the next visit too.
+// back where it was and takes it off the stage's gone list: it is there again at the next visit, also when
+// its record went onto a coin the game made before the load. A load of the players alone or of the variables
+// alone leaves it gone, at the next visit too.
 TEST_F(LoadRules, AnObjectGoneForGoodComesBackForGoodOnlyWhenALoadRestoresItsRecord) {
     ASSERT_NO_FATAL_FAILURE(startRoom());
     JsonDocument file;
@@ -587,26 +605,39 @@ TEST_F(LoadRules, AnObjectGoneForGoodComesBackForGoodOnlyWhenALoadRestoresItsRec
         int from;
         int bits;
         bool back;
+        bool gameCoin; // before it was taken, the coin made another beside it (60 to its right)
     };
-    const Case cases[] = {
-        {kRoom, 8, true}, {kRoom, 15, true}, {kEmptyRoom, 15, true}, {kRoom, 7, false}, {kRoom, 1, false}};
+    const Case cases[] = {{kRoom, 8, true, false},  {kRoom, 15, true, false}, {kEmptyRoom, 15, true, false},
+                          {kRoom, 7, false, false}, {kRoom, 1, false, false}, {kRoom, 8, true, true},
+                          {kRoom, 15, true, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("from scene " + std::to_string(c.from) + ", load bits " + std::to_string(c.bits));
+        SCOPED_TRACE("from scene " + std::to_string(c.from) + ", load bits " + std::to_string(c.bits) +
+                     (c.gameCoin ? ", with a coin the game made" : ""));
         gone->removeAllObjects();
         restart(kRoom);
         rimo::Object* coin = play->findObject(kCoin);
         ASSERT_NE(coin, nullptr);
+        if (c.gameCoin) {
+            ASSERT_NO_FATAL_FAILURE(runCommand(coin, R"({"id": 1, "commandType": 2, "ignored": false, )"
+                                                     R"("instanceConfigurable": false, "objectCreate": )"
+                                                     R"({"objectId": 3, "createPosition": 0, "adjustX": 60, )"
+                                                     R"("probability": 100}})"));
+            ASSERT_EQ(ofType(kCoin).size(), 2u);
+        }
         coin->getPlayObjectData()->getVariableData(rimo::data::HPId)->setValue(0);
         play->step(2);
-        ASSERT_EQ(play->findObject(kCoin), nullptr);
+        ASSERT_EQ(ofType(kCoin).size(), c.gameCoin ? 1u : 0u);
         ASSERT_EQ(gone->count(), 1);
         if (c.from != kRoom) restart(c.from);
         load(c.bits);
+        // The room's own coin, of its part, where it was saved.
+        std::vector<rimo::Object*> placed;
+        for (rimo::Object* o : ofType(kCoin))
+            if (o->getScenePartsId() == 4) placed.push_back(o);
         if (c.back) {
-            expectObjects(ofType(kCoin),
-                          {{400, ofType(kCoin).empty() ? 0 : ofType(kCoin)[0]->getInstanceId(), 4, 2}});
+            expectObjects(placed, {{400, placed.empty() ? 0 : placed[0]->getInstanceId(), 4, 2}});
         } else {
-            EXPECT_TRUE(ofType(kCoin).empty());
+            EXPECT_TRUE(placed.empty());
         }
         EXPECT_EQ(gone->count(), c.back ? 0 : 1);
         restart(kEmptyRoom);
