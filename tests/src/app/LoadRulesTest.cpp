@@ -646,4 +646,38 @@ TEST_F(LoadRules, AnObjectGoneForGoodComesBackForGoodOnlyWhenALoadRestoresItsRec
     }
 }
 
+// ---------------------------------------------------------------- the menu scene's objects
+
+// The menu scene's badge (of the crates' type, on the HUD over the stage) is no object of the stage: no crate
+// record of the file goes onto it, whatever the load, and it stays where the menu placed it, with its own id,
+// beside the stage's two crates.
+TEST_F(LoadRules, TheMenusObjectsTakeNoRecordOfTheStage) {
+    constexpr int kStageCrate = 2;
+    ASSERT_NE(startFixture("two-layers", 1), nullptr);
+    play->step(2);
+    rimo::Object* badge = play->findObject("Badge");
+    ASSERT_NE(badge, nullptr);
+    const cocos2d::Vec2 at = rimo::test::PlayHarness::position(badge);
+    const int badgeId = badge->getInstanceId();
+    JsonDocument file;
+    ASSERT_NO_FATAL_FAILURE(saveTo(13, file));
+    for (const int bits : {8, 15}) {
+        SCOPED_TRACE("load bits " + std::to_string(bits));
+        restart(1);
+        // The stage's crates moved, so that the file's records have something to put back.
+        moveTo(play->findObject("Crate A"), 140);
+        load(bits);
+        badge = play->findObject("Badge");
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(rimo::test::PlayHarness::position(badge), at);
+        EXPECT_EQ(badge->getInstanceId(), badgeId);
+        int onStage = 0;
+        for (rimo::Object* crate : ofType(kStageCrate))
+            onStage += crate != badge;
+        EXPECT_EQ(onStage, 2);
+        EXPECT_NE(rimo::test::PlayHarness::position(play->findObject("Crate A")).x, 140.0f);
+        expectIdsOnce();
+    }
+}
+
 } // namespace load_rules_test
