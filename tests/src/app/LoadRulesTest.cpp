@@ -1,9 +1,10 @@
 // What a load puts back, rule by rule, on small rooms: each record of a file onto the first placed object of
-// its type in its layer whose part is 0 or its own and that no other record took, else made anew (a part of
-// the layer not made yet is then made, and leaves the layer's waiting list); what each kind of load keeps of
-// the running stage; the load bits back to all four after every load that found its file; the players'
-// instance and controller variables never taken from a file; a restored object disabled or clamped as its
-// record says; and the instance ids the game hands out after a load going on above every restored one.
+// its type in its layer whose part is 0 or its own and that no other record took, else made anew; a record
+// put back taking its part off the stage's lists (gone for good, not made yet); what each kind of load keeps
+// of the running stage; the load bits back to all four after every load that found its file; the players'
+// instance and controller variables never taken from a file; a placed object playing a player coming back as
+// saved; a restored object disabled or clamped as its record says; the menu's objects left alone; and the
+// instance ids the game hands out after a load going on above every restored one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
