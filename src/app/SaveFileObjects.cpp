@@ -692,7 +692,7 @@ public:
                     put(saved, object);
                 } else if (saved.foundOnly) {
                     // A base that is not there: what it carries is made where it lay.
-                } else if (madeNow(layer, saved)) {
+                } else if (takeItsPart(layer, saved)) {
                     make(layer, saved);
                 } else {
                     remembered.push_back(saved);
@@ -863,27 +863,20 @@ private:
         }
     }
 
-    // Whether a record that found no object is made now: one of a placed object that was not to reappear (the
-    // stage's list names its scene and part, and no longer does), or of a part of the layer not made yet.
-    bool madeNow(SceneLayer* layer, const Saved& saved) {
+    // Whether the record's part waited, taken off its list: a placed object gone for good (the stage's list names
+    // its scene and part) or a part of the layer not made yet. Put back or made anew, the record stands for it:
+    // it is not kept gone, nor made again. A record of an object the game made names no part and takes none.
+    bool takeItsPart(SceneLayer* layer, const Saved& saved) {
         const unsigned int partId = saved.record.readUint("scenePartsId");
+        const int sceneId = saved.record.readInt("sceneId");
+        auto gone = [&](data::ObjectReappearData* r) {
+            return r->getSceneId() == sceneId && r->getScenePartsId() == partId;
+        };
         auto waiting = [&](data::ScenePartObjectData* r) {
             return r->getObjectId() == saved.typeId && r->getId() == partId;
         };
-        return backForGood(saved.record) ||
-               removeFirst<data::ScenePartObjectData>(layer->getUncreateObjectList(), waiting);
-    }
-
-    // The stage's list of what is not to reappear no longer names the record's scene and part (a record of an
-    // object the game made names no part); true when it did.
-    bool backForGood(const JsonReader& record) {
-        const unsigned int partId = record.readUint("scenePartsId");
-        const int sceneId = record.readInt("sceneId");
-        return partId != 0 && removeFirst<data::ObjectReappearData>(_manager->getNotReappearObjectList(),
-                                                                    [&](data::ObjectReappearData* r) {
-                                                                        return r->getSceneId() == sceneId &&
-                                                                               r->getScenePartsId() == partId;
-                                                                    });
+        return (partId != 0 && removeFirst<data::ObjectReappearData>(_manager->getNotReappearObjectList(), gone)) ||
+               (layer && removeFirst<data::ScenePartObjectData>(layer->getUncreateObjectList(), waiting));
     }
 
     // Each carried record onto what its base, restored, carries by its setting: a base before what it
@@ -1018,8 +1011,8 @@ private:
             _idsHeld.emplace(object->getInstanceId(), object);
         }
         _fromRecords.insert(object);
-        // What the save held is back, and no longer gone for good.
-        backForGood(record);
+        // What the save held is back: its part no longer waits.
+        takeItsPart(_scene->getSceneLayer(record.readInt("layerId")), saved);
         const int savedId = record.readInt("instanceId");
         if (savedId > 0) _restored.emplace(savedId, object);
         const int player = saved.player;
