@@ -728,12 +728,37 @@ private:
             fail("saved again", std::string(what) + ", only in the save after the load: " + line);
     }
 
+    // A second load of the file right after the first gives the save the first gave. What a load in place kept
+    // that the file does not hold (the game's own objects) is compared but for its instance id: each load that
+    // puts a record onto another object of its type hands the one it kept a new id.
     void sameAsBefore(JsonDocument& before, JsonDocument& now) {
         using saved_record_texts::recordTexts;
-        if (recordTexts(ofTheFile(before)) != recordTexts(ofTheFile(now)))
-            fail("second load", "the objects' records differ from the save after the load before");
+        const std::vector<std::string> was = recordTexts(withoutOwnIds(ofTheFile(before))),
+                                       is = recordTexts(withoutOwnIds(ofTheFile(now)));
+        if (was != is) {
+            std::vector<std::string> gone, added;
+            std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(gone));
+            std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(added));
+            fail("second load", "the objects' records differ from the save after the load before: " +
+                                    (gone.empty() ? std::string("-") : gone[0]) + " became " +
+                                    (added.empty() ? std::string("-") : added[0]));
+        }
         if (recordTexts(before["playerDataList"]) != recordTexts(now["playerDataList"]))
             fail("second load", "the player group's records differ from the save after the load before");
+    }
+
+    // The records, those of objects the file does not hold with no instance id (0, in the member and in their
+    // variable 19).
+    JsonValue withoutOwnIds(JsonValue records) const {
+        std::set<int> inFile;
+        for (const auto& record : _file["initObjDataList"].GetArray()) inFile.insert(record["instanceId"].GetInt());
+        for (auto& record : records.GetArray()) {
+            if (inFile.count(record["instanceId"].GetInt())) continue;
+            record["instanceId"].SetInt(0);
+            for (auto& variable : record["playData"]["variableList"].GetArray())
+                if (variable["id"].GetInt() == rimo::data::InstanceIDId) variable["value"].SetDouble(0.0);
+        }
+        return records;
     }
 
     // The objects' records of a save after a load, less those of what the stage made again that the file does
@@ -807,7 +832,7 @@ void playSeed(unsigned int seed) {
 }
 
 // The seeds the suite runs: one for each way a check broke in the first runs (seeds 1 to 3400).
-const unsigned int kSeeds[] = {3, 6, 7, 15, 25, 53, 74, 88, 125, 161, 374, 418, 478, 483, 488, 489, 602, 818, 914};
+const unsigned int kSeeds[] = {3, 6, 7, 15, 25, 53, 74, 88, 125, 161, 374, 418, 478, 483, 488, 489, 602, 818, 914, 3859, 11134};
 
 TEST(SaveLoadGames, EveryLoadOfARandomGameKeepsWhatTheSaveHeld) {
     const char* games = std::getenv("RIMO_LOAD_GAMES");
