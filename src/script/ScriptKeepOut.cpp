@@ -30,7 +30,7 @@ const JSClass kKeeperGlobalClass = {"KeepOut", JSCLASS_GLOBAL_FLAGS, &JS::Defaul
 // wherever its code may go on: at its entry (a call), and at every statement, call, loop and change it makes (where a
 // generator's next or an async function after an await resumes it, the first it meets). Only those functions run in
 // the debugger's slow way. The keeper holds no script: breakpoints go with the code they are in when it is collected.
-const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
+const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermost) {
     var debug = new Debugger();
     // The keeper's own failure (no stack left at the engine's limit of recursion): the function runs as it is,
     // and meets that limit as it would unwatched.
@@ -112,6 +112,11 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
                 now.push(frame);
             }
             looked = new Set(now);
+            // (from the first look on, the outermost calls entered (promise jobs) are told, for their time)
+            calls.onEnterFrame = function (frame) {
+                if (frame.older === null && frame.script) enteredOutermost(String(frame.script.url));
+                return undefined;
+            };
             now.forEach(function (each) {
                 if (each.onPop === undefined) each.onPop = leaving(each);
             });
@@ -119,11 +124,13 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
         },
         forgetCalls: function () {
             looked = new Set();
+            calls.onEnterFrame = undefined;
             calls.removeAllDebuggees();
             return true;
         },
         release: function () {
             looked = new Set();
+            calls.onEnterFrame = undefined;
             calls.removeAllDebuggees();
             out.clear();
             debug.clearAllBreakpoints();
@@ -156,6 +163,18 @@ bool countEntry(JSContext*, unsigned argc, JS::Value* vp) {
     return true;
 }
 
+void (*s_outermostEntered)(const std::string& source) = nullptr;
+
+bool tellOutermostEntry(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    if (!s_outermostEntered || !args.get(0).isString()) return true;
+    JS::RootedString text(cx, args[0].toString());
+    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, text);
+    s_outermostEntered(chars ? chars.get() : "");
+    return true;
+}
+
 void countCollection(JS::GCContext*, JSFinalizeStatus status, void*) {
     if (status == JSFINALIZE_COLLECTION_END) ++s_collections;
 }
@@ -182,10 +201,12 @@ bool makeKeeper(JSContext* cx, JS::HandleObject game) {
     // running)
     JS::SetScriptPrivate(script, JS::Int32Value(kKeeperScriptKey));
     JSFunction* entered = JS_NewFunction(cx, countEntry, 0, 0, "entered");
-    if (!entered || !JS_ExecuteScript(cx, script, &make) || !JS_WrapObject(cx, &wrapped)) return false;
-    JS::RootedValueArray<2> args(cx);
+    JSFunction* outermost = JS_NewFunction(cx, tellOutermostEntry, 1, 0, "enteredOutermost");
+    if (!entered || !outermost || !JS_ExecuteScript(cx, script, &make) || !JS_WrapObject(cx, &wrapped)) return false;
+    JS::RootedValueArray<3> args(cx);
     args[0].setObject(*wrapped);
     args[1].setObject(*JS_GetFunctionObject(entered));
+    args[2].setObject(*JS_GetFunctionObject(outermost));
     JS::RootedValue keeper(cx);
     if (!JS::Call(cx, JS::UndefinedHandleValue, make, args, &keeper) || !keeper.isObject()) return false;
     if (s_countingIn != cx && JS_AddFinalizeCallback(cx, countCollection, nullptr)) s_countingIn = cx;
@@ -268,6 +289,10 @@ std::string lookAtCalls() {
     std::string common;
     if (cx && callKeeper(cx, "look", nullptr, &ignored, &common)) s_callsLooked = true;
     return common;
+}
+
+void setOutermostEntryHook(void (*hook)(const std::string& source)) {
+    s_outermostEntered = hook;
 }
 
 void forgetLookedCalls() {

@@ -31,6 +31,9 @@ void letGoOnceKeptOutCodeIsGone();
 // they are forgotten (at the end of the call looked at).
 std::string lookAtCalls();
 void forgetLookedCalls();
+// From a look on until the looks are forgotten, the hook is told the script file of every outermost call entered (a
+// promise job's handler, an async function resumed by one).
+void setOutermostEntryHook(void (*hook)(const std::string& source));
 // Whether kept-out code is watched now.
 bool isKeepingOutScripts();
 // Whether the engine's debugger has the game's global among its debuggees now, as the engine itself says (not this

@@ -513,7 +513,9 @@ double ScriptWatchdog::processorNow() {
 void ScriptWatchdog::beginLooks(unsigned call) {
     if (_lookedCall == call) return;
     _lookedCall = call;
-    _owner = Owner();
+    _lookedInJob = false;
+    _jobTime.clear();
+    _outermostFrom = 0.0;
     _memoryOwner = Owner();
 }
 
@@ -527,6 +529,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
     // Between two looks that land in promise jobs and no call of both, the plugin whose jobs alone ran between them.
     std::string common;
     Owner owner;
+    setOutermostEntryHook(&ScriptWatchdog::outermostEntered);
     {
         KeepScriptException keep(cx);
         common = lookAtCalls();
@@ -534,26 +537,49 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
     }
     const cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     const cocos2d::ScriptingCore::JobRun job = core ? core->runningJob() : cocos2d::ScriptingCore::JobRun();
+    const double now = processorNow();
+    noteOutermostTime(now);
     if (!first) {
         if (!common.empty()) {
             const int key = pluginKeyOfSource(common, innermost);
             stop(key > 0 ? key : kOwnAccount, Stop::Time);
             return;
         }
-        if (!job.runs && !_ownerJob) {
+        if (!job.runs && !_lookedInJob) {
             stop(kOwnAccount, Stop::Time);
             return;
         }
-        if (job.runs && owner.account > 0 && owner.entry.empty() && owner == _owner && job.key == owner.account &&
-            job.keyFrom <= _ownerJob) {
-            stop(owner.account, Stop::Time);
+        // (between two looks in jobs: the plugin whose jobs ran most of the time; jobs of no plugin's code, such as
+        // bound natives, run on to the backstop)
+        double total = 0.0;
+        auto most = _jobTime.end();
+        for (auto each = _jobTime.begin(); each != _jobTime.end(); ++each) {
+            total += each->second;
+            if (most == _jobTime.end() || each->second > most->second) most = each;
+        }
+        if (job.runs && _lookedInJob && most != _jobTime.end() && most->first > 0 && 2 * most->second > total) {
+            stop(most->first, Stop::Time);
             return;
         }
     }
-    _owner = owner;
-    _ownerJob = job.runs ? job.begun : 0;
+    _lookedInJob = job.runs;
+    _jobTime.clear();
+    _outermostAccount = owner.account > 0 ? owner.account : kOwnAccount;
     want(call, Stop::None);
     _lookTaken = false;
+}
+
+void ScriptWatchdog::noteOutermostTime(double now) {
+    if (_outermostFrom > 0.0) _jobTime[_outermostAccount] += now - _outermostFrom;
+    _outermostFrom = now;
+}
+
+void ScriptWatchdog::outermostEntered(const std::string& source) {
+    ScriptWatchdog& watchdog = getInstance();
+    if (!watchdog._inCall.load(std::memory_order_relaxed) || watchdog._lookedCall != watchdog._calls.load()) return;
+    watchdog.noteOutermostTime(watchdog.processorNow());
+    const int key = pluginKeyOfSource(source);
+    watchdog._outermostAccount = key > 0 ? key : kOwnAccount;
 }
 
 void ScriptWatchdog::lookPastMemoryBound(JSContext* cx, int innermost) {
@@ -584,16 +610,18 @@ void ScriptWatchdog::lookPastMemoryBound(JSContext* cx, int innermost) {
     _lookTaken = false;
 }
 
-void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
+void ScriptWatchdog::giveBackMemory(bool outOfMemory, bool unnamed) {
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (core && core->isStarted()) core->garbageCollect();
     returnFreeMemory();
     const long long now = scriptBytes();
-    // What is still held past the bound is not the stopped script's: the next one is measured from here, so
-    // that every call is not stopped (nor the heap collected after each) for it.
-    // It moves no further than the cap: past that, the next call past it is stopped too, and its entry refused.
-    if (outOfMemory && getMemoryBound() > 0 && now > getMemoryBound())
-        _memoryBound = std::min(now + _memoryAllowance.load(), _memoryCap);
+    // What is still held past the bound is not the stopped script's, and a stop that named nobody gave back nothing
+    // for sure: the next one is measured an allowance above, so that every call is not stopped (nor the heap collected
+    // after each) for it. It moves no further than the cap: past that, the next call past it is stopped too, and its
+    // entry refused.
+    const long long bound = getMemoryBound();
+    if (outOfMemory && bound > 0 && (now > bound || unnamed))
+        _memoryBound = std::min(std::max(now, bound) + _memoryAllowance.load(), _memoryCap);
     setMemoryTrigger(now);
 }
 
@@ -635,7 +663,7 @@ void ScriptWatchdog::reportStop(const ScriptName& where, const ScriptName& key) 
     // plugin's data is dropped)
     logGuardLine(line);
     if (pluginTakenOut) dropDataOfPluginsTakenOut();
-    giveBackMemory(_stop == Stop::Memory);
+    giveBackMemory(_stop == Stop::Memory, nobody);
 }
 
 bool runGuarded(const ScriptName& where, const ScriptName& key,

@@ -25,8 +25,9 @@
 // function of it resumed again): a plugin's code (what its file made: the host marks each plugin file with its
 // record's key) names the plugin, which is stopped and taken out (script/JsPluginGlue.h); the game's own code (a
 // condition, a command, the manager's loop), or no such call (the entry's own loop of native calls), has the call's
-// key refused until the next project start. Two looks that land in promise jobs, with no call running at both,
-// name the plugin whose code queued every job that ran between them. Nothing depends on when a look comes or how long
+// key refused until the next project start. Between two looks that land in promise jobs, with no call running at both,
+// a job is the plugin's whose code it runs (the handler it calls, the async function it resumes), whoever queued it,
+// and the account whose jobs ran most of that time is named. Nothing depends on when a look comes or how long
 // a native call took: the verdict is the same on a quiet and a busy machine. A call ended naming nobody (the
 // backstop, memory) that is ended so again in its next call has its key refused.
 //
@@ -55,6 +56,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -191,7 +193,7 @@ private:
     // What a stop made takes out or refuses, and the line that says it (main thread, the call's code off the stack).
     void reportStop(const ScriptName& where, const ScriptName& key);
     // After a stop: what the stopped script held is collected, and the memory given back to the system.
-    void giveBackMemory(bool outOfMemory);
+    void giveBackMemory(bool outOfMemory, bool unnamed);
     // The resident memory past which the scripts' own is measured: now, plus what they may still take.
     void setMemoryTrigger(long long scriptsNow);
     // The bound an allowance above what the scripts hold now, and its cap.
@@ -206,6 +208,9 @@ private:
     // A look past the time limit, or the memory bound (main thread).
     void lookPastTimeLimit(JSContext* cx, int innermost);
     void lookPastMemoryBound(JSContext* cx, int innermost);
+    // The time since the last outermost call entered goes to its account; an outermost call is entered (a job).
+    void noteOutermostTime(double now);
+    static void outermostEntered(const std::string& source);
     // The looks' state is of this call (reset at its first look).
     void beginLooks(unsigned call);
     // Runs the promise jobs queued, for a part of the limit at most, within the call that runs (the rest wait for the
@@ -261,8 +266,12 @@ private:
     // promise job then, as the host counts them: 0 for none); the memory looks', with what the scripts held at the
     // last.
     unsigned _lookedCall = 0;
-    Owner _owner;
-    unsigned long long _ownerJob = 0;
+    // Whether the last look landed in a promise job; the processor time since it of each account whose outermost
+    // call (a job) ran, the account of the one running now and since when.
+    bool _lookedInJob = false;
+    std::map<int, double> _jobTime;
+    int _outermostAccount = kOwnAccount;
+    double _outermostFrom = 0.0;
     Owner _memoryOwner;
     long long _memoryHeld = 0;
     // Looks past the memory bound that found no plugin's call growing it, since the scripts were last under it.

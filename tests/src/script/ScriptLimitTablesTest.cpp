@@ -721,6 +721,27 @@ TEST_F(ScriptLimitTablesTest, TheCodeThatLastedFromOneLookToTheNextIsNamed) {
           " return Reflect.defineProperty(t, k, d); }, deleteProperty: function (t, k) { if (globalThis.armed) " +
           loop + " return Reflect.deleteProperty(t, k); } })"},
          nullptr, 2, false, true},
+        {"an async loop awaiting a then()'s promise",
+         {"({ on: false, update: function () { if (!globalThis.armed || this.on) return; this.on = true;"
+          " (async function () { for (;;) { spendProcessorMs(1); await Promise.resolve().then(function () {}); } })();"
+          " } })"},
+         nullptr, 2, false, true},
+        {"a then() after a then(), for ever",
+         {"({ on: false, update: function () { if (!globalThis.armed || this.on) return; this.on = true;"
+          " var f = function () { spendProcessorMs(1); return Promise.resolve().then(function () {}).then(f); }; f();"
+          " } })"},
+         nullptr, 2, false, true},
+        {"a job that schedules itself through an honest library's later(cb)",
+         {"({ on: false, update: function () { if (!globalThis.armed || this.on) return; this.on = true;"
+          " var lib = Rimo.plugins.getById(3); var f = function () { spendProcessorMs(1); lib.later(f); }; f(); } })",
+          "({ update: function () { ++frame; }, later: function (cb) { return Promise.resolve().then(cb); } })"},
+         nullptr, 2, false, true},
+        {"an async loop awaiting a library's async helper",
+         {"({ on: false, update: function () { if (!globalThis.armed || this.on) return; this.on = true;"
+          " var lib = Rimo.plugins.getById(3); (async function () { for (;;) { spendProcessorMs(1);"
+          " await lib.helper(); } })(); } })",
+          "({ update: function () { ++frame; }, helper: async function () { await null; return 1; } })"},
+         nullptr, 2, false, true},
         {"an update ending with a native call past the backstop every frame",
          {"({ update: function () { if (globalThis.armed) spendProcessorMs(600); } })"}, nullptr, 0, true, false},
     };
