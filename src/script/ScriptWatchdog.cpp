@@ -271,12 +271,11 @@ void ScriptWatchdog::want(unsigned call, Stop why) {
 }
 
 void ScriptWatchdog::disarm() {
-    {
-        // (the thread uses the call's name and context only under the lock, while the call runs)
-        std::lock_guard<std::mutex> lock(_mutex);
-        _inCall.store(false);
-        _announced.store(false);
-    }
+    // (the thread uses the call's name and context only while it marks them used and finds the call running: once it
+    // is seen ended, they are the caller's again)
+    _inCall.store(false);
+    while (_using.load()) std::this_thread::yield();
+    _announced.store(false, std::memory_order_relaxed);
     _stop = Stop::None;
     _settling = false;
 }
@@ -431,13 +430,13 @@ void ScriptWatchdog::watch() {
                 // Past the clock's limit and still not back in a script: blocked, or busy in a native call. Said at
                 // once, in the action log (the console is the main thread's): the game is frozen meanwhile.
                 std::string name;
-                lock.lock();
+                _using.store(true);
                 const ScriptName* what = _inCall.load() && _calls.load() == timed ? _what.load() : nullptr;
                 if (what) {
                     name = what->str();
                     _announced = true;
                 }
-                lock.unlock();
+                _using.store(false);
                 if (what) {
                     char text[256];
                     std::snprintf(text, sizeof text,
@@ -461,8 +460,8 @@ void ScriptWatchdog::watch() {
                 why = Stop::Memory;
         }
         if (why != Stop::None) {
-            lock.lock();
             // (the call's context lives while it runs, and it ends only once this is done)
+            _using.store(true);
             bool asked = false;
             if (_inCall.load() && _calls.load() == timed) {
                 if (why == Stop::WallTime || why == Stop::Backstop || why == Stop::Ending) {
@@ -476,7 +475,7 @@ void ScriptWatchdog::watch() {
                 JS_RequestInterruptCallback(_cx.load());
                 asked = true;
             }
-            lock.unlock();
+            _using.store(false);
             if (asked) ++_looksAsked;
         }
         lock.lock();
@@ -718,7 +717,8 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
                 else if (++watchdog._memoryLooks >= ScriptWatchdog::kMemoryLooks)
                     watchdog.stop(ScriptWatchdog::kNobody, want);
             }
-            watchdog.want(watchdog._calls.load(std::memory_order_relaxed), ScriptWatchdog::Stop::None);
+            if (want != ScriptWatchdog::Stop::None)
+                watchdog.want(watchdog._calls.load(std::memory_order_relaxed), ScriptWatchdog::Stop::None);
         }
         if (watchdog._stop == ScriptWatchdog::Stop::None) break;
         const bool ending = watchdog._stop == ScriptWatchdog::Stop::Backstop ||
@@ -755,8 +755,9 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     }
     if (stopped && anyStop) *stopped = true;
     if (!anyStop && !watchdog._unnamed.empty() && !key.empty()) watchdog._unnamed.erase(key.str());
+    // (the calls the looks walked are watched no more)
+    if (watchdog._lookedCall == watchdog._calls.load(std::memory_order_relaxed)) forgetLookedCalls();
     // The plugins taken out while scripts were on the stack: their code is kept out now that it is off it.
-    forgetLookedCalls();
     if (arePluginsWaitingToBeKeptOut()) {
         watchdog._settling = true;
         keepOutPluginsTakenOutLater();

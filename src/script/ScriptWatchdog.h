@@ -4,8 +4,7 @@
 //
 // The watchdog stays silent until a limit is passed: nothing of the scripts' is wrapped, replaced or routed, no
 // script ever runs beneath the guard's own code, and while a call is within its limits the script engine is asked
-// for nothing at all. A call costs the main thread a few stores, a count and a lock (about 370 instructions); it
-// reads no clock.
+// for nothing at all. A call costs the main thread a few stores and a count; it reads no clock.
 //
 // A watching thread times the calls. It sleeps while no call runs; the first call after it fell asleep wakes it.
 // While a call runs it reads the main thread's processor clock on its own thread every 50 ms (an eighth of the limit
@@ -225,6 +224,7 @@ private:
     std::atomic<unsigned> _calls{0};       // outermost calls begun
     std::atomic<bool> _inCall{false};      // one runs
     std::atomic<bool> _sleeping{true};     // the thread waits for the next call (or is not made yet)
+    std::atomic<bool> _using{false};       // the thread uses the call's name and context (while it runs)
     // The limit the thread found passed, with the call it found it in: (call << 8) | Stop.
     std::atomic<unsigned long long> _want{0};
     std::atomic<bool> _lookTaken{false};   // the main thread took up the look
@@ -243,8 +243,7 @@ private:
     // The main thread's processor time at the start of the call the thread times.
     std::atomic<double> _callFrom{0.0};
 
-    // _mutex: the thread's waits, the clock it reads, and the call's name and context while the thread uses them
-    // (a call ends only once the thread is done with them).
+    // _mutex: the thread's waits and the clock it reads.
     std::mutex _mutex;
     std::condition_variable _changed;
     std::thread _thread;
