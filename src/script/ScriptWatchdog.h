@@ -16,7 +16,8 @@
 // the clock (setWallTimeLimit), is ended where it stands at its next check, whatever code runs there and whatever the
 // looks found. Nothing resets its count: the call's time counts from its start, the held-back promise jobs run after
 // a stop and the stop's own collection included. Only a native operation still running delays it, until it returns.
-// The call is ended naming nobody: nothing is taken out or refused for it.
+// The call is ended naming nobody: nothing is taken out for it, and its key is refused when its next call is ended so
+// again.
 //
 // The blame. Past the limit the thread asks the engine to look in (the interrupt callback), a limit after the last
 // look. At a look, the time since the last look belongs to the innermost call that was running at both looks, the
@@ -26,15 +27,17 @@
 // condition, a command, the manager's loop), or no such call (the entry's own loop of native calls), has the call's
 // key refused until the next project start. Between two looks that land in promise jobs, with no call running at both,
 // a job is the plugin's whose code it runs (the handler it calls, the async function it resumes), whoever queued it,
-// and the account whose jobs ran most of that time is named. Nothing depends on when a look comes or how long
-// a native call took: the verdict is the same on a quiet and a busy machine. A call ended naming nobody (the
-// backstop, memory) that is ended so again in its next call has its key refused.
+// and the plugin whose jobs ran most of that time is named (jobs of no plugin's code run on to the backstop). Nothing
+// depends on when a look comes or how long a native call took: the verdict is the same on a quiet and a busy machine.
+// A take-out runs no script: its line is written first, and the plugin's data is dropped without a getter or a
+// proxy's trap.
 //
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the start of the project's
 // scripts. The thread reads only the process's resident memory; when that has grown by what the scripts may still
 // take, the scripts' own memory is measured. Past the bound, a plugin's call found at two looks in a row in one call,
 // the memory grown between them, is stopped and taken out; a few looks that find none end the call naming nobody, and
-// the bound is set an allowance above what the scripts then hold.
+// the bound is set an allowance above what the scripts then hold (or above itself), never past what the machine can
+// hold: once it is there, a call past it named nobody for again has its key refused.
 //
 // A stopped plugin's code is ended at every check for the rest of the call; the promise jobs queued then run once it
 // is kept out, in their order, the time looked at between them, but for those the taken-out plugin's code queued,
