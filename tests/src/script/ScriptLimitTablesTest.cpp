@@ -808,3 +808,26 @@ TEST_F(ScriptLimitTablesTest, ALoopOfShortNativeCallsIsNamedAtEverySpeed) {
 }
 
 } // namespace script_limit_tables_test
+
+namespace script_limit_tables_test {
+
+// A plugin file whose own expression loops at load is named for it (its file made that code): one line in the log
+// file, that plugin taken out, and the game's other plugins updated every frame after.
+TEST_F(ScriptLimitTablesTest, APluginFileThatLoopsAtLoadIsNamed) {
+    shortLimitOnTheTestsClock();
+    const std::string logFile = dir / "work/action_log.txt";
+    const size_t logFrom = TempFolder::read(logFile).size();
+    eval("var loopAtLoad = true;");
+    startWith({"(function () { if (globalThis.loopAtLoad) for (;;) spendProcessorMs(1);"
+               " return { update: function () { ++frame; } }; })()"});
+    eval("loopAtLoad = false;");
+    const std::string log = TempFolder::read(logFile).substr(logFrom);
+    EXPECT_NE(log.find("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"), std::string::npos) << log;
+    EXPECT_EQ(log.find("does not run again"), std::string::npos) << log;
+    const int before = counted();
+    play.step(2);
+    EXPECT_EQ(counted(), before + 2);
+    EXPECT_EQ(stopLines(), std::vector<std::string>{});
+}
+
+} // namespace script_limit_tables_test
