@@ -51,6 +51,7 @@ struct LoadedPlugin {
     std::unique_ptr<PersistentScriptValue> internal; // the internal state and parameters handed to reload
     std::unique_ptr<PersistentScriptValue> param;
     bool takenOut = false;
+    bool dropData = false; // taken out, its data not dropped yet (dropDataOfPluginsTakenOut)
     // The names under which the manager keeps its state on the plugin object (stateNamesAfterReload): what it
     // saves is read from there, even once a load or the plugin has put another state in its place.
     std::vector<std::string> stateNames;
@@ -155,6 +156,8 @@ std::vector<std::string> stateNamesAfterReload(JSContext* cx, JS::HandleObject p
 // properties where the manager keeps its state (stateNames) hold now.
 void dropData(JSContext* cx, JS::HandleObject plugin, JS::HandleValue internal, JS::HandleValue param,
               const std::vector<std::string>& stateNames) {
+    // (a proxy's data is left as it is: reading or defining its properties would run its traps)
+    if (js::IsProxy(plugin)) return;
     constexpr size_t kShortString = 1024;
     JS::RootedIdVector ids(cx);
     if (!js::GetPropertyKeys(cx, plugin, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &ids)) {
@@ -591,6 +594,24 @@ bool arePluginsWaitingToBeKeptOut() {
     return !s_keepOutLater.empty();
 }
 
+void dropDataOfPluginsTakenOut() {
+    ScriptingCore* core = startedHost();
+    for (LoadedPlugin& plugin : s_plugins) {
+        if (!plugin.dropData) continue;
+        plugin.dropData = false;
+        if (core && plugin.object && plugin.object->get().isObject()) {
+            JSContext* cx = core->getGlobalContext();
+            JS::RootedObject object(cx, &plugin.object->get().toObject());
+            JS::RootedValue internal(cx, plugin.internal ? plugin.internal->get() : JS::UndefinedValue());
+            JS::RootedValue param(cx, plugin.param ? plugin.param->get() : JS::UndefinedValue());
+            dropData(cx, object, internal, param, plugin.stateNames);
+        }
+        plugin.object.reset();
+        plugin.internal.reset();
+        plugin.param.reset();
+    }
+}
+
 void keepOutPluginsTakenOutLater() {
     std::vector<int> keys;
     keys.swap(s_keepOutLater);
@@ -621,16 +642,7 @@ std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& 
         found->keptOut = keepOutScriptsTagged(recordTag(found->key));
         if (keptOut) *keptOut = found->keptOut;
         if (!found->keptOut) s_keepOutLater.push_back(found->key);
-        if (found->object && found->object->get().isObject()) {
-            JSContext* cx = core->getGlobalContext();
-            JS::RootedObject object(cx, &found->object->get().toObject());
-            JS::RootedValue internal(cx, found->internal ? found->internal->get() : JS::UndefinedValue());
-            JS::RootedValue param(cx, found->param ? found->param->get() : JS::UndefinedValue());
-            dropData(cx, object, internal, param, found->stateNames);
-        }
-        found->object.reset();
-        found->internal.reset();
-        found->param.reset();
+        found->dropData = true;
     }
     found->takenOut = true;
     return "plugin " + std::to_string(found->id) + " (" + found->path +

@@ -74,6 +74,9 @@ int pluginKeyOfSource(const std::string& source, int preferred = 0);
 // When scripts are still on the stack, where the engine can't start keeping code out, the plugin's code is kept out
 // by keepOutPluginsTakenOutLater once they are off it (*keptOut is then false).
 std::string takeOutPluginOnStack(int scriptKey, const std::vector<std::string>& sources, bool* keptOut = nullptr);
+// What the plugins taken out since hold goes (after their stop's line): no script runs for it, no getter and no
+// proxy's trap (a proxy plugin object is left as it is).
+void dropDataOfPluginsTakenOut();
 void keepOutPluginsTakenOutLater();
 // Whether keepOutPluginsTakenOutLater has plugins to keep out.
 bool arePluginsWaitingToBeKeptOut();

@@ -30,7 +30,7 @@ const JSClass kKeeperGlobalClass = {"KeepOut", JSCLASS_GLOBAL_FLAGS, &JS::Defaul
 // wherever its code may go on: at its entry (a call), and at every statement, call, loop and change it makes (where a
 // generator's next or an async function after an await resumes it, the first it meets). Only those functions run in
 // the debugger's slow way. The keeper holds no script: breakpoints go with the code they are in when it is collected.
-const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
+const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermost) {
     var debug = new Debugger();
     // The keeper's own failure (no stack left at the engine's limit of recursion): the function runs as it is,
     // and meets that limit as it would unwatched.
@@ -40,19 +40,18 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
     var out = new Set();
     var watching = false;
     // A second debugger tells one call from another: the frame it gives for a call that has not returned is the
-    // same object at every look. It watches the game only from a look to the end of the call looked at. A generator's
-    // or an async function's frame stays the same object when it is resumed after a yield or an await, where its call
-    // has returned: the marked frame is told once when it is first left so (and is left alone from then on).
+    // same object at every look. It watches the game only from a look to the end of the call looked at. A frame
+    // left since the last look (returned, or a generator or an async function suspended at a yield or an await,
+    // which the same frame object resumes later) is no longer that look's.
     var calls = new Debugger();
     calls.uncaughtExceptionHook = debug.uncaughtExceptionHook;
-    var marked = null;
-    var markedLeft = false;
-    function outermostOf(url) {
-        var found = null;
-        for (var frame = calls.getNewestFrame(); frame; frame = frame.older) {
-            if (frame.script && frame.script.source.url === url) found = frame;
-        }
-        return found;
+    var looked = new Set();
+    function leaving(frame) {
+        return function () {
+            frame.onPop = undefined;
+            looked.delete(frame);
+            return undefined;
+        };
     }
     var stop = { hit: function () { entered(); return { return: undefined }; } };
     function stopPlaces(script) {
@@ -102,32 +101,36 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
         watches: function () {
             return debug.hasDebuggee(gameGlobal) || calls.hasDebuggee(gameGlobal);
         },
-        markCall: function (url) {
+        // The script file of the innermost call running at the last look and now, the same call ("" for none),
+        // and the calls running now become the last look's.
+        look: function () {
             if (!calls.hasDebuggee(gameGlobal)) calls.addDebuggee(gameGlobal);
-            marked = outermostOf(url);
-            markedLeft = false;
-            if (marked !== null && marked.onPop === undefined) {
-                var frame = marked;
-                frame.onPop = function () {
-                    frame.onPop = undefined;
-                    if (marked === frame) markedLeft = true;
-                    return undefined;
-                };
+            var common = null;
+            var now = [];
+            for (var frame = calls.getNewestFrame(); frame; frame = frame.older) {
+                if (common === null && looked.has(frame)) common = frame;
+                now.push(frame);
             }
-            return marked !== null;
+            looked = new Set(now);
+            // (from the first look on, the outermost calls entered (promise jobs) are told, for their time)
+            calls.onEnterFrame = function (frame) {
+                if (frame.older === null && frame.script) enteredOutermost(String(frame.script.url));
+                return undefined;
+            };
+            now.forEach(function (each) {
+                if (each.onPop === undefined) each.onPop = leaving(each);
+            });
+            return common === null || !common.script ? "" : String(common.script.url);
         },
-        isMarkedCall: function (url) {
-            return marked !== null && !markedLeft && calls.hasDebuggee(gameGlobal) && outermostOf(url) === marked;
-        },
-        forgetCall: function () {
-            marked = null;
-            markedLeft = false;
+        forgetCalls: function () {
+            looked = new Set();
+            calls.onEnterFrame = undefined;
             calls.removeAllDebuggees();
             return true;
         },
         release: function () {
-            marked = null;
-            markedLeft = false;
+            looked = new Set();
+            calls.onEnterFrame = undefined;
             calls.removeAllDebuggees();
             out.clear();
             debug.clearAllBreakpoints();
@@ -140,9 +143,9 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered) {
 
 // The keeper, made at the first text kept out; emptied with the host.
 std::unique_ptr<PersistentScriptValue> s_keeper;
-// Whether the keeper watches the game's global now, and whether it marked a call.
+// Whether the keeper watches the game's global now, and whether it looked at the calls running.
 bool s_watching = false;
-bool s_callMarked = false;
+bool s_callsLooked = false;
 // The context whose collections are counted, the full collections since the last look, and how many to wait for
 // before the next look (each look that finds kept-out code still there waits twice as long, up to a bound: a look
 // compiles every function of the game to search it).
@@ -157,6 +160,18 @@ std::set<std::string> s_failuresSaid;
 bool countEntry(JSContext*, unsigned argc, JS::Value* vp) {
     ++s_entries;
     JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+}
+
+void (*s_outermostEntered)(const std::string& source) = nullptr;
+
+bool tellOutermostEntry(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    if (!s_outermostEntered || !args.get(0).isString()) return true;
+    JS::RootedString text(cx, args[0].toString());
+    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, text);
+    s_outermostEntered(chars ? chars.get() : "");
     return true;
 }
 
@@ -186,10 +201,12 @@ bool makeKeeper(JSContext* cx, JS::HandleObject game) {
     // running)
     JS::SetScriptPrivate(script, JS::Int32Value(kKeeperScriptKey));
     JSFunction* entered = JS_NewFunction(cx, countEntry, 0, 0, "entered");
-    if (!entered || !JS_ExecuteScript(cx, script, &make) || !JS_WrapObject(cx, &wrapped)) return false;
-    JS::RootedValueArray<2> args(cx);
+    JSFunction* outermost = JS_NewFunction(cx, tellOutermostEntry, 1, 0, "enteredOutermost");
+    if (!entered || !outermost || !JS_ExecuteScript(cx, script, &make) || !JS_WrapObject(cx, &wrapped)) return false;
+    JS::RootedValueArray<3> args(cx);
     args[0].setObject(*wrapped);
     args[1].setObject(*JS_GetFunctionObject(entered));
+    args[2].setObject(*JS_GetFunctionObject(outermost));
     JS::RootedValue keeper(cx);
     if (!JS::Call(cx, JS::UndefinedHandleValue, make, args, &keeper) || !keeper.isObject()) return false;
     if (s_countingIn != cx && JS_AddFinalizeCallback(cx, countCollection, nullptr)) s_countingIn = cx;
@@ -198,8 +215,8 @@ bool makeKeeper(JSContext* cx, JS::HandleObject game) {
 }
 
 // Calls the keeper's function `name` (with the tag when there is one). False when the call failed; else *result
-// is what it returned.
-bool callKeeper(JSContext* cx, const char* name, const char* tag, bool* result) {
+// is whether it returned true, and *text (when given) the string it returned.
+bool callKeeper(JSContext* cx, const char* name, const char* tag, bool* result, std::string* text = nullptr) {
     JS::RootedObject keeper(cx, &s_keeper->get().toObject());
     JSAutoRealm realm(cx, keeper);
     JS::RootedValue arg(cx);
@@ -211,6 +228,11 @@ bool callKeeper(JSContext* cx, const char* name, const char* tag, bool* result) 
     JS::RootedValue returned(cx);
     const bool ok = JS_CallFunctionName(cx, keeper, name,
                                         tag ? JS::HandleValueArray(arg) : JS::HandleValueArray::empty(), &returned);
+    if (ok && text && returned.isString()) {
+        JS::RootedString string(cx, returned.toString());
+        JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, string);
+        *text = chars ? chars.get() : "";
+    }
     // The engine's own failure (out of memory, a refused debuggee): the caller does without.
     JS_ClearPendingException(cx);
     *result = ok && returned.isTrue();
@@ -261,26 +283,24 @@ void letGoOnceKeptOutCodeIsGone() {
     s_collectionsToWait = s_watching ? std::min(2 * s_collectionsToWait, kMostCollectionsToWait) : 1;
 }
 
-bool markOutermostCall(const std::string& source) {
+std::string lookAtCalls() {
     JSContext* cx = keeperContext();
-    bool marked = false;
-    if (cx && callKeeper(cx, "markCall", source.c_str(), &marked) && marked) s_callMarked = true;
-    return marked;
+    bool ignored = false;
+    std::string common;
+    if (cx && callKeeper(cx, "look", nullptr, &ignored, &common)) s_callsLooked = true;
+    return common;
 }
 
-bool isMarkedCallRunning(const std::string& source) {
-    ScriptingCore* core = startedHost();
-    bool same = false;
-    return s_callMarked && core && s_keeper && !s_keeper->isEmpty() &&
-           callKeeper(core->getGlobalContext(), "isMarkedCall", source.c_str(), &same) && same;
+void setOutermostEntryHook(void (*hook)(const std::string& source)) {
+    s_outermostEntered = hook;
 }
 
-void forgetMarkedCall() {
-    if (!s_callMarked) return;
-    s_callMarked = false;
+void forgetLookedCalls() {
+    if (!s_callsLooked) return;
+    s_callsLooked = false;
     ScriptingCore* core = startedHost();
     bool forgot = false;
-    if (core && s_keeper && !s_keeper->isEmpty()) callKeeper(core->getGlobalContext(), "forgetCall", nullptr, &forgot);
+    if (core && s_keeper && !s_keeper->isEmpty()) callKeeper(core->getGlobalContext(), "forgetCalls", nullptr, &forgot);
 }
 
 bool isKeepingOutScripts() {
@@ -312,7 +332,7 @@ void releaseKeptOutScripts() {
     s_countingIn = nullptr;
     s_keeper.reset();
     s_watching = false;
-    s_callMarked = false;
+    s_callsLooked = false;
     s_failuresSaid.clear();
 }
 

@@ -25,14 +25,15 @@ void releaseKeptOutScripts();
 // Where no script runs (between the frame's calls): once a collection has taken the last of the kept-out code, the
 // game's global is watched no more. Cheap when nothing is kept out, or no collection ran since the last look.
 void letGoOnceKeptOutCodeIsGone();
-// The engine's debugger tells one call from another, from the same global: a look at a running call marks the
-// outermost frame of the script file given (a plugin's call, the code beneath it included), and a later look tells
-// whether the outermost frame of that file is still the one marked: the call has not returned meanwhile. Only the
-// frames a look walks are watched, until the mark is forgotten. False when it could not be done (nothing marked).
-bool markOutermostCall(const std::string& source);
-bool isMarkedCallRunning(const std::string& source);
-// The game's global is no longer watched for the mark (at the end of the call looked at).
-void forgetMarkedCall();
+// The engine's debugger tells one call from another, from the same global: a look at a running call gives the script
+// file of the innermost call that was running at the last look too and has not returned (nor been suspended) since,
+// the same call; "" for none (no look before, or no such call). Only the frames the looks walk are watched, until
+// they are forgotten (at the end of the call looked at).
+std::string lookAtCalls();
+void forgetLookedCalls();
+// From a look on until the looks are forgotten, the hook is told the script file of every outermost call entered (a
+// promise job's handler, an async function resumed by one).
+void setOutermostEntryHook(void (*hook)(const std::string& source));
 // Whether kept-out code is watched now.
 bool isKeepingOutScripts();
 // Whether the engine's debugger has the game's global among its debuggees now, as the engine itself says (not this

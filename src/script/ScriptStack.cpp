@@ -8,8 +8,6 @@
 #include <js/SavedFrameAPI.h>
 #include <js/Stack.h>
 
-#include <cstring>
-
 namespace rimo {
 
 bool eachFrame(JSContext* cx, const std::function<bool(const std::string&, uint32_t, uint32_t, bool)>& each) {
@@ -41,27 +39,6 @@ bool eachFrame(JSContext* cx, const std::function<bool(const std::string&, uint3
     }
     JS_ClearPendingException(cx);
     return true;
-}
-
-bool inRegularExpression(JSContext* cx) {
-    KeepScriptException keep(cx);
-    JS::RootedObject frame(cx);
-    if (!JS::CaptureCurrentStack(cx, &frame, JS::StackCapture(JS::MaxFrames(1))) || !frame) return false;
-    constexpr auto kSelfHosted = JS::SavedFrameSelfHosted::Include;
-    JS::RootedString text(cx);
-    if (JS::GetSavedFrameSource(cx, nullptr, frame, &text, kSelfHosted) != JS::SavedFrameResult::Ok || !text)
-        return false;
-    JS::UniqueChars source = JS_EncodeStringToUTF8(cx, text);
-    if (!source || std::strcmp(source.get(), "self-hosted") != 0) return false;
-    if (JS::GetSavedFrameFunctionDisplayName(cx, nullptr, frame, &text, kSelfHosted) != JS::SavedFrameResult::Ok ||
-        !text)
-        return false;
-    JS::UniqueChars name = JS_EncodeStringToUTF8(cx, text);
-    // (the string functions that match a pattern's text, and the iterator of String.prototype.matchAll, call the
-    // engine's matcher from code named only "match", "search" and "next")
-    return name && (std::strncmp(name.get(), "RegExp", 6) == 0 || std::strncmp(name.get(), "[Symbol.", 8) == 0 ||
-                    std::strcmp(name.get(), "match") == 0 || std::strcmp(name.get(), "search") == 0 ||
-                    std::strcmp(name.get(), "next") == 0);
 }
 
 } // namespace rimo

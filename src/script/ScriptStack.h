@@ -1,5 +1,5 @@
 // What the script guard reads of the script engine's stack where a script's check stopped it: the frames running
-// (eachFrame), and whether the check came in a regular expression being matched. The guard's own work there leaves
+// (eachFrame). The guard's own work there leaves
 // an exception the script had pending as it was (KeepScriptException).
 #pragma once
 
@@ -33,8 +33,5 @@ private:
 // frame is one that queued the promise job running now (the frames from there on are no longer running), until it
 // returns false. False when the stack could not be read.
 bool eachFrame(JSContext* cx, const std::function<bool(const std::string&, uint32_t, uint32_t, bool)>& each);
-// Whether the script's check came in a regular expression being matched (the engine's own code for one, or for a
-// function that matches one, is the innermost frame): each check a look asks for there begins the match again.
-bool inRegularExpression(JSContext* cx);
 
 } // namespace rimo

@@ -17,6 +17,7 @@
 
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,21 +51,6 @@ struct MallocCounter {
     bool isEmpty() const { return object.isEmpty() || getter.isEmpty(); }
 };
 std::unique_ptr<MallocCounter> s_mallocCounter;
-
-// The host's own callbacks of the engine's collections, if it had any before the guard's.
-JS::GCSliceCallback s_nextSliceCallback = nullptr;
-JS::GCNurseryCollectionCallback s_nextNurseryCallback = nullptr;
-
-void onCollectionSlice(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& description) {
-    if (progress == JS::GC_SLICE_BEGIN || progress == JS::GC_SLICE_END)
-        ScriptWatchdog::getInstance().collecting(progress == JS::GC_SLICE_BEGIN);
-    if (s_nextSliceCallback) s_nextSliceCallback(cx, progress, description);
-}
-
-void onNurseryCollection(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason reason) {
-    ScriptWatchdog::getInstance().collecting(progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_START);
-    if (s_nextNurseryCallback) s_nextNurseryCallback(cx, progress, reason);
-}
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" void __sanitizer_purge_allocator();
@@ -164,17 +150,25 @@ void ScriptWatchdog::setMemoryTrigger(long long scriptsNow) {
 void ScriptWatchdog::setMemoryBaseline() {
     // (what the process holds free is given back first: the resident memory the trigger counts from is memory in use)
     returnFreeMemory();
-    const long long now = scriptBytes();
-    _memoryBound = now > 0 ? now + _memoryAllowance.load() : 0;
-    setMemoryTrigger(now);
+    setMemoryBound(scriptBytes());
 }
 
 void ScriptWatchdog::setMemoryAllowance(long long bytes) {
     returnFreeMemory();
-    const long long now = scriptBytes();
     _memoryAllowance = bytes > 0 ? bytes : kDefaultMemoryAllowance;
-    _memoryBound = now > 0 ? now + _memoryAllowance.load() : 0;
-    setMemoryTrigger(now);
+    setMemoryBound(scriptBytes());
+}
+
+void ScriptWatchdog::setMemoryBound(long long scriptsNow) {
+    // (the cap: what the machine can hold, half its memory and an eighth of the address space the process may take,
+    // of which the engine reserves much more than it uses)
+    long long machine = static_cast<long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) / 2;
+    rlimit space{};
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+        machine = std::min(machine, static_cast<long long>(space.rlim_cur / 8));
+    _memoryBound = scriptsNow > 0 ? scriptsNow + _memoryAllowance.load() : 0;
+    _memoryCap = std::max(_memoryBound.load(), machine);
+    setMemoryTrigger(scriptsNow);
 }
 
 long long ScriptWatchdog::getMemoryBound() const {
@@ -204,28 +198,7 @@ void ScriptWatchdog::install(JSContext* cx, JS::Handle<JSObject*> /*global*/) {
         core->setJobsLastTest(&isPluginTakenOut);
         core->setJobsGoOnTest(&ScriptWatchdog::jobsGoOn);
     }
-    // (the engine's time in its collections, which the scripts' allocations cause: a check that comes late after one
-    // came after the script's own work, not after native work)
-    const JS::GCSliceCallback slices = JS::SetGCSliceCallback(cx, &onCollectionSlice);
-    if (slices != &onCollectionSlice) s_nextSliceCallback = slices;
-    const JS::GCNurseryCollectionCallback nursery =
-        JS::SetGCNurseryCollectionCallback(cx, &onNurseryCollection);
-    if (nursery != &onNurseryCollection) s_nextNurseryCallback = nursery;
 }
-
-void ScriptWatchdog::collecting(bool begins) {
-    if (!_inCall.load(std::memory_order_relaxed)) {
-        _collecting = 0;
-        return;
-    }
-    if (begins) {
-        if (_collecting++ == 0) _collectingFrom = processorNow();
-    } else if (_collecting > 0 && --_collecting == 0) {
-        _collectedSeconds = _collectedSeconds.load() + (processorNow() - _collectingFrom);
-    }
-}
-
-
 
 ScriptWatchdog::~ScriptWatchdog() {
     {
@@ -298,12 +271,11 @@ void ScriptWatchdog::want(unsigned call, Stop why) {
 }
 
 void ScriptWatchdog::disarm() {
-    {
-        // (the thread uses the call's name and context only under the lock, while the call runs)
-        std::lock_guard<std::mutex> lock(_mutex);
-        _inCall.store(false);
-        _announced.store(false);
-    }
+    // (the thread uses the call's name and context only while it marks them used and finds the call running: once it
+    // is seen ended, they are the caller's again)
+    _inCall.store(false);
+    while (_using.load()) std::this_thread::yield();
+    _announced.store(false, std::memory_order_relaxed);
     _stop = Stop::None;
     _settling = false;
 }
@@ -407,7 +379,6 @@ void ScriptWatchdog::watch() {
     double processorFrom = 0.0;  // the main thread's processor time at the call's start
     double lookedFrom = 0.0;     // and at the last request for a look past the limit (the start: none yet)
     double lastProcessor = 0.0;  // and at the last reading
-    unsigned looks = 0;          // the looks past the limit asked in the call
     bool ending = false;         // the backstop or the clock's limit asked for the call's end
     std::chrono::steady_clock::time_point wallFrom;
     std::chrono::steady_clock::time_point endAskedAt;
@@ -419,7 +390,7 @@ void ScriptWatchdog::watch() {
         if (timing && !ending && _inCall.load() && _calls.load() == timed) {
             double due = processorFrom + kBackstop * limit;
             if (wantedIn(timed) == Stop::None)
-                due = std::min(due, std::max(lookedFrom, _lookedAt.load()) + limit + lookOffset(limit, looks));
+                due = std::min(due, lookedFrom + limit);
             wait = std::max(std::chrono::duration<double>(0.001),
                             std::min(wait, std::chrono::duration<double>(due - lastProcessor)));
         }
@@ -448,11 +419,9 @@ void ScriptWatchdog::watch() {
             timed = call;
             processorFrom = processor;
             _callFrom = processor;
-            _lookedAt = processor;
             lookedFrom = processor;
             wallFrom = now;
             ending = false;
-            looks = 0;
         }
         const Stop wanted = wantedIn(timed);
         Stop why = Stop::None;
@@ -461,13 +430,13 @@ void ScriptWatchdog::watch() {
                 // Past the clock's limit and still not back in a script: blocked, or busy in a native call. Said at
                 // once, in the action log (the console is the main thread's): the game is frozen meanwhile.
                 std::string name;
-                lock.lock();
+                _using.store(true);
                 const ScriptName* what = _inCall.load() && _calls.load() == timed ? _what.load() : nullptr;
                 if (what) {
                     name = what->str();
                     _announced = true;
                 }
-                lock.unlock();
+                _using.store(false);
                 if (what) {
                     char text[256];
                     std::snprintf(text, sizeof text,
@@ -485,36 +454,29 @@ void ScriptWatchdog::watch() {
         } else if (processor - processorFrom >= kBackstop * limit) {
             why = Stop::Backstop;
         } else if (wanted == Stop::None) {
-            if (processor - std::max(lookedFrom, _lookedAt.load()) >= limit + lookOffset(limit, looks))
+            if (processor - lookedFrom >= limit)
                 why = Stop::Time;
             else if (_memoryTrigger.load() > 0 && residentBytes() > _memoryTrigger.load())
                 why = Stop::Memory;
         }
         if (why != Stop::None) {
-            lock.lock();
             // (the call's context lives while it runs, and it ends only once this is done)
+            _using.store(true);
             bool asked = false;
             if (_inCall.load() && _calls.load() == timed) {
-                _askedAt = std::numeric_limits<double>::infinity();
                 if (why == Stop::WallTime || why == Stop::Backstop || why == Stop::Ending) {
                     ending = true;
                     _lookTaken = false;
                     endAskedAt = now;
                 } else if (why == Stop::Time) {
                     lookedFrom = processor;
-                    ++looks;
                 }
                 want(timed, why);
-                ++_looksAsked;
                 JS_RequestInterruptCallback(_cx.load());
                 asked = true;
             }
-            lock.unlock();
-            // (read after the request: the main thread's time from here to its look is its own code's)
-            if (asked) {
-                _collectedAtAsk = _collectedSeconds.load();
-                _askedAt = clock ? clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
-            }
+            _using.store(false);
+            if (asked) ++_looksAsked;
         }
         lock.lock();
     }
@@ -550,107 +512,73 @@ double ScriptWatchdog::processorNow() {
 void ScriptWatchdog::beginLooks(unsigned call) {
     if (_lookedCall == call) return;
     _lookedCall = call;
-    _owner = Owner();
+    _lookedInJob = false;
+    _jobTime.clear();
+    _outermostFrom = 0.0;
     _memoryOwner = Owner();
-    _confirming = false;
 }
 
 void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
     const unsigned call = _calls.load(std::memory_order_relaxed);
+    const bool first = _lookedCall != call;
     beginLooks(call);
     _lookTaken = true;
+    // The time since the last look belongs to the innermost call that was running at both looks, the same call: a
+    // plugin's code names the plugin, the game's own code (or none: the entry's native loop) has its entry refused.
+    // Between two looks that land in promise jobs and no call of both, the plugin whose jobs alone ran between them.
+    std::string common;
+    Owner owner;
+    setOutermostEntryHook(&ScriptWatchdog::outermostEntered);
+    {
+        KeepScriptException keep(cx);
+        common = lookAtCalls();
+        owner = ownerNow(cx, innermost);
+    }
+    const cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
+    const cocos2d::ScriptingCore::JobRun job = core ? core->runningJob() : cocos2d::ScriptingCore::JobRun();
     const double now = processorNow();
-    const double limit = _timeLimit.load();
-    const double collected = _collectedSeconds.load();
-    if (_confirming) {
-        // The checks after the look that found the call's own code a limit apart, for as long as a late look may take:
-        // it has run past the limit when at least half of that went by in script (a gap between two checks of more
-        // than a few milliseconds is native work), none in code a stop took out. A check in a regular expression ends
-        // them at once, with nothing found: the match is begun again once more at most, never made to fail.
-        const double gap = now - _confirmAt;
-        const double collection = collected - _confirmCollected;
-        _confirmScript += gap - collection <= lateLook(limit) / 8 ? gap : collection;
-        _confirmAt = now;
-        _confirmCollected = collected;
-        const bool goesOn = innermost != kKeeperAccount && !isPluginTakenOut(innermost) && !inRegularExpression(cx);
-        if (goesOn && now - _confirmFrom < lateLook(limit)) {
-            JS_RequestInterruptCallback(cx);
+    noteOutermostTime(now);
+    if (!first) {
+        if (!common.empty()) {
+            const int key = pluginKeyOfSource(common, innermost);
+            stop(key > 0 ? key : kOwnAccount, Stop::Time);
             return;
         }
-        _confirming = false;
-        if (goesOn && 2 * _confirmScript >= now - _confirmFrom) {
+        if (!job.runs && !_lookedInJob) {
             stop(kOwnAccount, Stop::Time);
             return;
         }
-        _owner = Owner();
-        _lookedAt = now;
-        want(call, Stop::None);
-        _lookTaken = false;
-        return;
-    }
-    // A script's next check comes within microseconds of the request; one that comes later (not counting the engine's
-    // collections, which are the script's own work) comes after code that has none: native work.
-    const double delay = now - _askedAt.load() - (collected - _collectedAtAsk.load());
-    const bool late = delay > lateLook(limit);
-    if (late && (cocos2d::ScriptingCore::isHostCheck() || _ownIsNative)) {
-        // The host's own work that has no checks (a compile, say), or a native plugin's own code: the call's own.
-        stop(kOwnAccount, Stop::Time);
-        return;
-    }
-    Owner owner = ownerNow(cx, innermost);
-    // A plugin's code that the job queue entered, found a few milliseconds after the request, may be a job just begun
-    // after another's native work (a culprit's job between the jobs of another plugin's it queues); the call's own
-    // code found so is found on its way from one native call to the next: nobody's.
-    if (owner.account >= kOwnAccount && (owner.account == kOwnAccount || owner.entry.empty()) &&
-        delay > lateLook(limit) / 8)
-        owner.account = kNobody;
-    if (owner.account != kNobody && owner == _owner && now - _ownerSince >= limit) {
-        // Found again a limit apart. A plugin's call has run past the limit when it is the call the last look marked
-        // (it never returned: the game's code calling a short function of a plugin's over and over is the game's
-        // loop); no more looks are asked for it than one a limit (a regular expression being matched is begun again
-        // at a look, and fails once the engine has begun it again a few times). The call's own code, found at both
-        // looks at once (not after native work), with no code a stop took out run between them (a loop over it is
-        // nobody's: it runs to the backstop), is looked at in the checks that follow (a short call of native work
-        // between two checks may look like script to a look).
-        bool same = keptOutEntries() == _ownerKeptOut;
-        if (owner.account == kOwnAccount && same && !inRegularExpression(cx)) {
-            _confirming = true;
-            _confirmFrom = now;
-            _confirmAt = now;
-            _confirmCollected = collected;
-            _confirmScript = 0.0;
-            JS_RequestInterruptCallback(cx);
+        // (between two looks in jobs: the plugin whose jobs ran most of the time; jobs of no plugin's code, such as
+        // bound natives, run on to the backstop)
+        double total = 0.0;
+        auto most = _jobTime.end();
+        for (auto each = _jobTime.begin(); each != _jobTime.end(); ++each) {
+            total += each->second;
+            if (most == _jobTime.end() || each->second > most->second) most = each;
+        }
+        if (job.runs && _lookedInJob && most != _jobTime.end() && most->first > 0 && 2 * most->second > total) {
+            stop(most->first, Stop::Time);
             return;
         }
-        if (owner.account > 0 && owner.entry.empty()) {
-            // (a plugin's promise jobs: every job that ran since the last look is one its code queued)
-            const cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
-            const cocos2d::ScriptingCore::JobRun job = core ? core->runningJob() : cocos2d::ScriptingCore::JobRun();
-            same = job.runs && job.key == owner.account && job.keyFrom <= _ownerJob;
-        } else if (owner.account > 0) {
-            KeepScriptException keep(cx);
-            same = isMarkedCallRunning(owner.source);
-        }
-        if (same && owner.account > 0) {
-            stop(owner.account, Stop::Time);
-            return;
-        }
-        _owner = Owner();
     }
-    if (!(owner == _owner)) {
-        _owner = owner;
-        _ownerSince = now;
-        _ownerKeptOut = keptOutEntries();
-        const cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
-        _ownerJob = core && core->runningJob().runs ? core->runningJob().begun : 0;
-        if (owner.account > 0) {
-            KeepScriptException keep(cx);
-            markOutermostCall(owner.source);
-        }
-    }
-    _lookedAt = now;
+    _lookedInJob = job.runs;
+    _jobTime.clear();
+    _outermostAccount = owner.account > 0 ? owner.account : kOwnAccount;
     want(call, Stop::None);
     _lookTaken = false;
+}
+
+void ScriptWatchdog::noteOutermostTime(double now) {
+    if (_outermostFrom > 0.0) _jobTime[_outermostAccount] += now - _outermostFrom;
+    _outermostFrom = now;
+}
+
+void ScriptWatchdog::outermostEntered(const std::string& source) {
+    ScriptWatchdog& watchdog = getInstance();
+    if (!watchdog._inCall.load(std::memory_order_relaxed) || watchdog._lookedCall != watchdog._calls.load()) return;
+    watchdog.noteOutermostTime(watchdog.processorNow());
+    const int key = pluginKeyOfSource(source);
+    watchdog._outermostAccount = key > 0 ? key : kOwnAccount;
 }
 
 void ScriptWatchdog::lookPastMemoryBound(JSContext* cx, int innermost) {
@@ -681,14 +609,18 @@ void ScriptWatchdog::lookPastMemoryBound(JSContext* cx, int innermost) {
     _lookTaken = false;
 }
 
-void ScriptWatchdog::giveBackMemory(bool outOfMemory) {
+void ScriptWatchdog::giveBackMemory(bool outOfMemory, bool unnamed) {
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (core && core->isStarted()) core->garbageCollect();
     returnFreeMemory();
     const long long now = scriptBytes();
-    // What is still held past the bound is not the stopped script's: the next one is measured from here, so
-    // that every call is not stopped (nor the heap collected after each) for it.
-    if (outOfMemory && getMemoryBound() > 0 && now > getMemoryBound()) _memoryBound = now + _memoryAllowance.load();
+    // What is still held past the bound is not the stopped script's, and a stop that named nobody gave back nothing
+    // for sure: the next one is measured an allowance above, so that every call is not stopped (nor the heap collected
+    // after each) for it. It moves no further than the cap: past that, the next call past it is stopped too, and its
+    // entry refused.
+    const long long bound = getMemoryBound();
+    if (outOfMemory && bound > 0 && (now > bound || unnamed))
+        _memoryBound = std::min(std::max(now, bound) + _memoryAllowance.load(), _memoryCap);
     setMemoryTrigger(now);
 }
 
@@ -704,8 +636,15 @@ void ScriptWatchdog::reportStop(const ScriptName& where, const ScriptName& key) 
     bool keptOut = false;
     std::string note = _stopAccount > 0 ? takeOutPluginOnStack(_stopAccount, {}, &keptOut) : std::string();
     const bool pluginTakenOut = !note.empty();
-    giveBackMemory(_stop == Stop::Memory);
-    if (nobody) {
+    // (memory counts once the bound can move no further)
+    const bool again = nobody && !key.empty() && (_stop != Stop::Memory || getMemoryBound() >= _memoryCap) &&
+                       !_unnamed.insert(key.str()).second;
+    if (again) {
+        // (the same bug again: no bug is backstopped frame after frame)
+        refuse(key.str());
+        note = "it was stopped so before with nobody to name, so it does not run again until the next start";
+        if (key.str() == "Rimo.plugins.updatePlugins") note += " (the game plays on without its plugins)";
+    } else if (nobody) {
         note = "no plugin's own call can be named for it (it went by in native work, in code taken out, or in many"
                " calls), so nothing is taken out";
     } else if (!pluginTakenOut && !key.empty()) {
@@ -719,8 +658,11 @@ void ScriptWatchdog::reportStop(const ScriptName& where, const ScriptName& key) 
     std::string line = stopLine(where, note);
     // What the stop cost the rest of the call (the plugins updated after the stopped one, say).
     if ((pluginTakenOut || nobody) && _endedOthers) line += " What was left of the call was skipped this once.";
-    // (a line of the watching thread may have said the call was stuck; this one says what was stopped)
+    // (a line of the watching thread may have said the call was stuck; this one says what was stopped, before the
+    // plugin's data is dropped)
     logGuardLine(line);
+    if (pluginTakenOut) dropDataOfPluginsTakenOut();
+    giveBackMemory(_stop == Stop::Memory, nobody);
 }
 
 bool runGuarded(const ScriptName& where, const ScriptName& key,
@@ -775,7 +717,8 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
                 else if (++watchdog._memoryLooks >= ScriptWatchdog::kMemoryLooks)
                     watchdog.stop(ScriptWatchdog::kNobody, want);
             }
-            watchdog.want(watchdog._calls.load(std::memory_order_relaxed), ScriptWatchdog::Stop::None);
+            if (want != ScriptWatchdog::Stop::None)
+                watchdog.want(watchdog._calls.load(std::memory_order_relaxed), ScriptWatchdog::Stop::None);
         }
         if (watchdog._stop == ScriptWatchdog::Stop::None) break;
         const bool ending = watchdog._stop == ScriptWatchdog::Stop::Backstop ||
@@ -811,8 +754,10 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
         }
     }
     if (stopped && anyStop) *stopped = true;
+    if (!anyStop && !watchdog._unnamed.empty() && !key.empty()) watchdog._unnamed.erase(key.str());
+    // (the calls the looks walked are watched no more)
+    if (watchdog._lookedCall == watchdog._calls.load(std::memory_order_relaxed)) forgetLookedCalls();
     // The plugins taken out while scripts were on the stack: their code is kept out now that it is off it.
-    forgetMarkedCall();
     if (arePluginsWaitingToBeKeptOut()) {
         watchdog._settling = true;
         keepOutPluginsTakenOutLater();
@@ -869,10 +814,9 @@ void ScriptWatchdog::finishHeldBackJobs() {
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     // (a taken-out plugin's work ends with the game: the others' held back at a stop is finished)
     if (core) core->dropJobsGoingLast();
-    // (each run ends at its backstop: a few of them, and what is still left goes with the game's scripts, so that the
+    // (the run ends at its backstop, and what is still left then goes with the game's scripts, so that the
     // next start neither waits for it nor runs it)
-    for (int run = 0; run < 4 && core && _jobsLeftIn == core; ++run)
-        runJobsLeft(core, true);
+    if (core && _jobsLeftIn == core) runJobsLeft(core, true);
     if (core && _jobsLeftIn == core) {
         _jobsLeftIn = nullptr;
         core->dropQueuedJobs();

@@ -4,7 +4,7 @@
 //
 // The watchdog stays silent until a limit is passed: nothing of the scripts' is wrapped, replaced or routed, no
 // script ever runs beneath the guard's own code, and while a call is within its limits the script engine is asked
-// for nothing at all. A call costs the main thread two stores and a count; it reads no clock.
+// for nothing at all. A call costs the main thread a few stores and a count; it reads no clock.
 //
 // A watching thread times the calls. It sleeps while no call runs; the first call after it fell asleep wakes it.
 // While a call runs it reads the main thread's processor clock on its own thread every 50 ms (an eighth of the limit
@@ -16,25 +16,28 @@
 // the clock (setWallTimeLimit), is ended where it stands at its next check, whatever code runs there and whatever the
 // looks found. Nothing resets its count: the call's time counts from its start, the held-back promise jobs run after
 // a stop and the stop's own collection included. Only a native operation still running delays it, until it returns.
-// The call is ended naming nobody: nothing is taken out or refused for it.
+// The call is ended naming nobody: nothing is taken out for it, and its key is refused when its next call is ended so
+// again.
 //
-// The blame. Past the limit the thread asks the engine to look in (the interrupt callback), about a limit after the
-// last look: a look begins a regular expression being matched again, so no more are asked. A look finds the call that
-// owns the time: the outermost plugin code on the stack (the host marks each plugin file with its record's key) with
-// the game's code that entered it, which owns everything beneath it; else the call's own code. Found again a limit
-// later it has run past the limit: a plugin's call when it is the same call (the engine's debugger tells it from a new
-// call of the same function, or from a generator of it resumed again), a plugin's promise jobs when only jobs its code queued ran between; a plugin is then
-// stopped and taken out (script/JsPluginGlue.h). The call's own code found at both looks at once (a look that comes
-// late comes after native work, which is nobody's), with no code a stop took out run between, is looked at in the
-// checks of the next moments, which end at a regular expression: at least half of them in script, it is stopped and
-// its key refused until the next project start. Code a stop took out, and the keeper returning from it, is the call
-// of the plugin whose code reached it; with no such call it is nobody's.
+// The blame. Past the limit the thread asks the engine to look in (the interrupt callback), a limit after the last
+// look. At a look, the time since the last look belongs to the innermost call that was running at both looks, the
+// same call (the engine's debugger tells it from a new call of the same function, or from a generator or an async
+// function of it resumed again): a plugin's code (what its file made: the host marks each plugin file with its
+// record's key) names the plugin, which is stopped and taken out (script/JsPluginGlue.h); the game's own code (a
+// condition, a command, the manager's loop), or no such call (the entry's own loop of native calls), has the call's
+// key refused until the next project start. Between two looks that land in promise jobs, with no call running at both,
+// a job is the plugin's whose code it runs (the handler it calls, the async function it resumes), whoever queued it,
+// and the plugin whose jobs ran most of that time is named (jobs of no plugin's code run on to the backstop). Nothing
+// depends on when a look comes or how long a native call took: the verdict is the same on a quiet and a busy machine.
+// A take-out runs no script: its line is written first, and the plugin's data is dropped without a getter or a
+// proxy's trap.
 //
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the start of the project's
 // scripts. The thread reads only the process's resident memory; when that has grown by what the scripts may still
 // take, the scripts' own memory is measured. Past the bound, a plugin's call found at two looks in a row in one call,
 // the memory grown between them, is stopped and taken out; a few looks that find none end the call naming nobody, and
-// the bound is set an allowance above what the scripts then hold.
+// the bound is set an allowance above what the scripts then hold (or above itself), never past what the machine can
+// hold: once it is there, a call past it named nobody for again has its key refused.
 //
 // A stopped plugin's code is ended at every check for the rest of the call; the promise jobs queued then run once it
 // is kept out, in their order, the time looked at between them, but for those the taken-out plugin's code queued,
@@ -55,6 +58,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -137,13 +141,14 @@ public:
     bool isRefused(const std::string& key) const { return _refused.count(key) > 0; }
     void refuse(const std::string& key) { _refused.insert(key); }
     // At every project start: every script may run again.
-    void forgetRefused() { _refused.clear(); }
+    void forgetRefused() {
+        _refused.clear();
+        _unnamed.clear();
+    }
     // Before the project's scripts are taken down: the promise jobs a stop held back that no frame has had time for
-    // yet run now, the others' (a taken-out plugin's are dropped), watched as calls: a few backstops at most, and what
-    // is still left then is dropped.
+    // yet run now, the others' (a taken-out plugin's are dropped), watched as a call: one backstop at most, and what is
+    // still left then is dropped.
     void finishHeldBackJobs();
-    // One of the engine's collections begins or ends (main thread).
-    void collecting(bool begins);
 
 private:
     friend bool runGuarded(const ScriptName&, const ScriptName&,
@@ -159,18 +164,6 @@ private:
     static constexpr int kNobody = -2;
     // The backstop, in limits.
     static constexpr double kBackstop = 2.5;
-    // A look that comes more than this much of the main thread's processor time after it was asked comes late, after
-    // native work (a sixteenth of the limit under a limit of 0.4 s).
-    static constexpr double kLateLook = 0.025;
-    static double lateLook(double limit) { return std::min(kLateLook, limit / 16); }
-    // The looks past the limit come a limit apart and a little more, by a part of an eighth of it that differs from
-    // one look to the next: a call of native calls of a length that divides the limit is not looked at between two
-    // of them every time (where it would look like script of its own).
-    static double lookOffset(double limit, unsigned look) {
-        const double golden = 0.6180339887498949;
-        const double part = look * golden - static_cast<double>(static_cast<unsigned long long>(look * golden));
-        return part * limit / 8;
-    }
     // How often the thread reads the clocks of a running call: kPeriod, an eighth of the limit under a limit of 0.4 s.
     static std::chrono::duration<double> period(double limit) {
         return std::chrono::duration<double>(
@@ -202,9 +195,11 @@ private:
     // What a stop made takes out or refuses, and the line that says it (main thread, the call's code off the stack).
     void reportStop(const ScriptName& where, const ScriptName& key);
     // After a stop: what the stopped script held is collected, and the memory given back to the system.
-    void giveBackMemory(bool outOfMemory);
+    void giveBackMemory(bool outOfMemory, bool unnamed);
     // The resident memory past which the scripts' own is measured: now, plus what they may still take.
     void setMemoryTrigger(long long scriptsNow);
+    // The bound an allowance above what the scripts hold now, and its cap.
+    void setMemoryBound(long long scriptsNow);
     // The limit the thread found passed in the call (by its count), or None.
     Stop wantedIn(unsigned call) const;
     void want(unsigned call, Stop why);
@@ -215,6 +210,9 @@ private:
     // A look past the time limit, or the memory bound (main thread).
     void lookPastTimeLimit(JSContext* cx, int innermost);
     void lookPastMemoryBound(JSContext* cx, int innermost);
+    // The time since the last outermost call entered goes to its account; an outermost call is entered (a job).
+    void noteOutermostTime(double now);
+    static void outermostEntered(const std::string& source);
     // The looks' state is of this call (reset at its first look).
     void beginLooks(unsigned call);
     // Runs the promise jobs queued, for a part of the limit at most, within the call that runs (the rest wait for the
@@ -229,6 +227,7 @@ private:
     std::atomic<unsigned> _calls{0};       // outermost calls begun
     std::atomic<bool> _inCall{false};      // one runs
     std::atomic<bool> _sleeping{true};     // the thread waits for the next call (or is not made yet)
+    std::atomic<bool> _using{false};       // the thread uses the call's name and context (while it runs)
     // The limit the thread found passed, with the call it found it in: (call << 8) | Stop.
     std::atomic<unsigned long long> _want{0};
     std::atomic<bool> _lookTaken{false};   // the main thread took up the look
@@ -240,22 +239,14 @@ private:
     std::atomic<double> _wallTimeLimit{kDefaultWallTimeLimit};
     std::atomic<long long> _memoryAllowance{kDefaultMemoryAllowance};
     std::atomic<long long> _memoryBound{0};   // 0: none yet
+    long long _memoryCap = 0;                 // how far a stop may move the bound up (main thread)
     std::atomic<long long> _memoryTrigger{0}; // the resident memory that has the scripts' measured; 0: none
     std::atomic<bool> _announced{false};      // the thread said the call is stuck past the clock's limit
     std::atomic<bool> _beganBeforeEnd{false}; // the call began before the player was asked to end
-    // The main thread's processor time right after the thread asked for a look (infinite until read): a look taken
-    // long after it was asked comes after code that has no checks (a native call).
-    std::atomic<double> _askedAt{0.0};
-    // The main thread's processor time in the engine's collections (main thread), and what it was at the request.
-    std::atomic<double> _collectedSeconds{0.0};
-    std::atomic<double> _collectedAtAsk{0.0};
-    // The main thread's processor time at the start of the call the thread times, and at its last look past the
-    // limit (the next comes a limit later).
+    // The main thread's processor time at the start of the call the thread times.
     std::atomic<double> _callFrom{0.0};
-    std::atomic<double> _lookedAt{0.0};
 
-    // _mutex: the thread's waits, the clock it reads, and the call's name and context while the thread uses them
-    // (a call ends only once the thread is done with them).
+    // _mutex: the thread's waits and the clock it reads.
     std::mutex _mutex;
     std::condition_variable _changed;
     std::thread _thread;
@@ -273,35 +264,30 @@ private:
     bool _endedOthers = false;  // the code it ended had others' code beneath it (cut short with it)
     bool _jobsHeld = false;     // the stop held back the promise jobs queued
     bool _backstopped = false;  // the call passed the backstop: every check ends it
-    // The looks of this call: the owner found at the last of them, and the processor time of the first of those in a
-    // row that found it; the memory looks', with what the scripts held at the last.
+    // The looks of this call: the call they are of, what the last found running (its outermost plugin code, and the
+    // promise job then, as the host counts them: 0 for none); the memory looks', with what the scripts held at the
+    // last.
     unsigned _lookedCall = 0;
-    Owner _owner;
-    double _ownerSince = 0.0;
-    unsigned long _ownerKeptOut = 0; // the entries into code a stop took out, then
-    unsigned long long _ownerJob = 0; // the promise job running then (the host's count of jobs begun; 0: none)
+    // Whether the last look landed in a promise job; the processor time since it of each account whose outermost
+    // call (a job) ran, the account of the one running now and since when.
+    bool _lookedInJob = false;
+    std::map<int, double> _jobTime;
+    int _outermostAccount = kOwnAccount;
+    double _outermostFrom = 0.0;
     Owner _memoryOwner;
     long long _memoryHeld = 0;
-    // A look found the call's own code a limit apart: the checks after it look again, for as long as a late look may
-    // take, and add up the time between them that went by in script.
-    bool _confirming = false;
-    double _confirmFrom = 0.0;
-    double _confirmAt = 0.0;
-    double _confirmCollected = 0.0;
-    double _confirmScript = 0.0;
     // Looks past the memory bound that found no plugin's call growing it, since the scripts were last under it.
     static constexpr int kMemoryLooks = 4;
     int _memoryLooks = 0;
-    // The engine's collections in a call: how many run now (nested), since when, and the main thread's processor
-    // time in them since the process began.
-    int _collecting = 0;
-    double _collectingFrom = 0.0;
     // The held-back jobs: the processor time at which their run stops for this call (0: no run), whether it was
     // stopped so, and the host whose queue still holds some of them (null: none).
     double _jobsUntil = 0.0;
     bool _jobsCut = false;
     cocos2d::ScriptingCore* _jobsLeftIn = nullptr;
     std::set<std::string> _refused;
+    // Keys whose last call was ended naming nobody (the backstop, the clock's limit, memory): ended so again, they are
+    // refused.
+    std::set<std::string> _unnamed;
 };
 
 } // namespace rimo

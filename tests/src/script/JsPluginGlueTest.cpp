@@ -697,13 +697,13 @@ TEST_F(JsPluginGlueTest, SeveralRecordsAreTakenOutWithoutStoppingTheOthers) {
              });
          },
          {2, 3}, ""},
-        // (a plugin's call owns what it calls: the caller is named for the callee's loop, and the callee's own
-        // update runs on)
-        {"the caller's record taken out for the callee's function it called",
+        // (the innermost call that lasted is named: the callee's function that loops, and the caller's own update
+        // runs on)
+        {"the callee's record taken out for its function that loops",
          {{"a", "({ update: function () { entered.push('a'); Rimo.plugins.getById(3).work(); } })"},
           {"b", "({ update: function () { entered.push('b'); }, work: function () { if (globalThis.armed) {"
                 " for (;;) spendProcessorMs(1); } } })"}},
-         nullptr, {2}, "b,b,b,b,b"},
+         nullptr, {3}, "a,a,a,a,a"},
         {"the caller's record taken out above the callee's function",
          {{"a", "({ update: function () { Rimo.plugins.getById(3).work(this.spin); },"
                 " spin: function () { if (globalThis.armed) { entered.push('a'); for (;;) spendProcessorMs(1); } } })"},
@@ -1330,13 +1330,14 @@ TEST_F(JsPluginGlueTest, AFrozenPluginIsOnItsOwnAccountHoweverItsUpdateIsReached
         {"recursion", "Object.freeze({ update: function f(dt, depth) { if ((depth | 0) < 20) return f.call(this, dt,"
                       " (depth | 0) + 1); W } })",
          "", "", All, 2, ""},
-        // (the caller's call owns the callee's loop: the caller is taken out, and the callee's own update runs on)
+        // (the callee's loop is the call that lasted: the callee is taken out, and the caller's update runs on, its
+        // call of the callee's returning at once)
         {"an update that calls another frozen plugin's",
          "Object.freeze({ update: function () { fromCalm = true;"
          " try { wildPlugin.update(); } finally { fromCalm = false; } } })",
          "(globalThis.wildPlugin = Object.freeze({ update: function () { if (globalThis.fromCalm) { W }"
          " else if (globalThis.armed) entered.push('wild'); } }))",
-         "", Endless, 2, "wild,wild,wild,wild,wild"},
+         "", Endless, 3, ""},
         // (the code that runs is the first record's, whichever record's update it is: that record is taken out, and
         // with its code the second record's update)
         {"one function on two records",

@@ -412,7 +412,7 @@ TEST_F(ScriptGuardTest, MemoryPastTheBoundNamesOnlyThePluginSeenTakingIt) {
         // the memory one plugin took never takes out another: the heartbeat beats every frame (but a stop's, when the
         // stop cut its update short)
         EXPECT_FALSE(consoleHas("plugin 6 (")) << ::testing::PrintToString(consoleLines());
-        EXPECT_GE(eval("Rimo.plugins.getById(6).beats").asInt(), beats + 55);
+        EXPECT_GE(eval("Rimo.plugins.getById(6).beats").asInt(), beats + 55) << ::testing::PrintToString(consoleLines());
         // scripts run again
         EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();

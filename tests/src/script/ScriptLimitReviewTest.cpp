@@ -162,12 +162,12 @@ protected:
     }
 };
 
-// Native calls shorter than a late look, put by a plugin where the game's own code calls them over and over (entries
-// of the manager's list, however its loop goes over them, or the function a condition of the game's calls for ever):
-// the call is ended, but neither the manager nor the condition is refused and no plugin is taken out for time its
-// code did not spend, on a machine of any speed; every stop is one line in the log file as on the console, and the
-// game runs as before once the native calls are gone.
-TEST_F(ScriptLimitReviewTest, TheGamesOwnCodeIsNeverRefusedForShortNativeCallsAPluginPutInItsWay) {
+// Short native calls put by a plugin where the game's own code calls them over and over (entries of the manager's
+// list, however its loop goes over them, or the function a condition of the game's calls for ever): the game's loop
+// lasts from one look to the next, so its entry is refused (the manager's, or the condition's), and no plugin is taken
+// out for time its code did not spend, on a machine of any speed; the stop is one line in the log file as on the
+// console, and the game goes on.
+TEST_F(ScriptLimitReviewTest, TheGamesOwnLoopOverShortNativeCallsHasItsEntryRefused) {
     const double limit = 0.5;
     // (400 bound native calls of 15 ms each, times the run's scale, in the manager's list: a late look comes after
     // 25 ms)
@@ -212,17 +212,17 @@ TEST_F(ScriptLimitReviewTest, TheGamesOwnCodeIsNeverRefusedForShortNativeCallsAP
         }
         eval("armed = false; Rimo.plugins.list.length = listed;");
         std::printf("LONGEST %s %.0f ms\n", row.name, longestMs);
-        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(consoleCount("does not run again"), 1) << ::testing::PrintToString(consoleLines());
         EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
-        // (ended in every frame, within the time its looks take: a few times the limit, never the whole list)
-        EXPECT_EQ(stopLines().size(), static_cast<size_t>(frames)) << ::testing::PrintToString(consoleLines());
+        // (ended once, within the time its looks take: a few times the limit, never the whole list)
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(count(logText(logFrom), "and was stopped"), static_cast<int>(stopLines().size()))
             << logText(logFrom);
         EXPECT_LT(longestMs, 4 * limit * 1e3 + 1000.0);
         const int before = counted();
         if (row.condition) askCondition(row.condition);
         play.step(2);
-        EXPECT_EQ(counted(), before + 2);
+        EXPECT_EQ(counted(), row.condition ? before + 2 : before);
     }
 }
 
@@ -422,17 +422,18 @@ TEST_F(ScriptLimitReviewTest, NoFramePassesTheBackstop) {
         const char* name;
         std::vector<std::string> plugins;
         double nativeMs; // the longest native call
+        int culprit;     // the plugin that may be named (0: none); else the manager's entry is refused
     } rows[] = {
-        {"sixty plugins of a tenth of the limit", std::vector<std::string>(60, tenth), 50},
+        {"sixty plugins of a tenth of the limit", std::vector<std::string>(60, tenth), 50, 0},
         {"two honest plugins of 0.9 of the limit, then a hanging one",
          {"({ update: function () { if (globalThis.armed) work(450 / WORK_SCALE); } })",
           "({ update: function () { if (globalThis.armed) work(450 / WORK_SCALE); } })",
           "({ update: function () { if (globalThis.armed) for (;;) {} } })"},
-         450},
+         450, 4},
         {"a culprit switching between two functions",
          {"({ a: function () { for (var i = 0; i < 2e6; ++i) {} }, b: function () { for (var i = 0; i < 2e6; ++i) {} },"
           " update: function () { if (globalThis.armed) for (var k = 0; ; ++k) (k % 2 ? this.a : this.b)(); } })"},
-         0},
+         0, 2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -450,11 +451,19 @@ TEST_F(ScriptLimitReviewTest, NoFramePassesTheBackstop) {
         // (the backstop, the native call running then, and the stop's own work)
         EXPECT_LT(longestMs, 2.5 * limit * 1e3 + row.nativeMs + kStopWorkMs + 50.0)
             << ::testing::PrintToString(consoleLines());
+        // (at most two stop frames in a row; no honest plugin named; the culprit named, or the manager's entry
+        // refused, which the game plays on without)
         EXPECT_GE(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
-        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        EXPECT_LE(stopLines().size(), 2u) << ::testing::PrintToString(consoleLines());
+        for (int id = 2; id < 2 + static_cast<int>(row.plugins.size()); ++id) {
+            if (id == row.culprit) continue;
+            EXPECT_FALSE(consoleHas("plugin " + std::to_string(id) + " (")) << ::testing::PrintToString(consoleLines());
+        }
+        const bool named = row.culprit && consoleHas("plugin " + std::to_string(row.culprit) + " (");
+        EXPECT_NE(named, consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
         const int before = counted();
         play.step(2);
-        EXPECT_EQ(counted(), before + 2);
+        EXPECT_EQ(counted(), named ? before + 2 : before);
     }
 }
 
@@ -538,15 +547,16 @@ TEST_F(ScriptLimitReviewTest, AnEndlessLoopCallingATakenOutPluginsFunctionIsEnde
         const char* loop;      // a plugin's update (record 3), or null
         const char* listed;    // an entry put in the manager's list, or null
         const char* condition; // the game's condition, or null
+        bool managerRefused;   // the loop is the manager's (the game's own code): its entry is refused
     } rows[] = {
         {"in a plugin", "({ update: function () { if (globalThis.looping) for (;;) deadFunction(); } })", nullptr,
-         nullptr},
+         nullptr, false},
         {"in the manager's list", "({})",
          "Rimo.plugins.list.push({ id: 99, update: function () {"
          " if (globalThis.looping) for (;;) deadFunction(); } });",
-         nullptr},
+         nullptr, true},
         {"behind the game's condition", "({})", nullptr,
-         "globalThis.looping && (function () { for (;;) deadFunction(); })()"},
+         "globalThis.looping && (function () { for (;;) deadFunction(); })()", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -571,7 +581,7 @@ TEST_F(ScriptLimitReviewTest, AnEndlessLoopCallingATakenOutPluginsFunctionIsEnde
         const int before = counted();
         if (row.condition) askCondition(row.condition);
         play.step(2);
-        EXPECT_EQ(counted(), before + 2);
+        EXPECT_EQ(counted(), row.managerRefused ? before : before + 2);
     }
 }
 
@@ -804,11 +814,10 @@ TEST_F(ScriptLimitReviewTest, APromiseChainCallingATakenOutPluginsFunctionIsName
     }
 }
 
-// The game's own condition, past the limit, found in its own script at one look and in a regular expression at the
-// next, a limit later, however the expression is reached (String.prototype.replace, split, match, matchAll, search,
-// RegExp.prototype.exec): the match gives what it gives with no guard, and nothing is ended or refused, as the call
-// stays short of the backstop.
-TEST_F(ScriptLimitReviewTest, TheGamesConditionInAMatchAtItsSecondLookIsNeverMadeToFail) {
+// The game's own condition, past the limit, found in a regular expression at its first look, however the expression is
+// reached (String.prototype.replace, split, match, matchAll, search, RegExp.prototype.exec): the match, begun again
+// there, gives what it gives with no guard, and nothing is ended or refused, as the call ends before the next look.
+TEST_F(ScriptLimitReviewTest, TheGamesConditionInAMatchAtItsFirstLookIsNeverMadeToFail) {
     const double limit = 0.5;
     const struct {
         const char* name;
@@ -836,8 +845,8 @@ TEST_F(ScriptLimitReviewTest, TheGamesConditionInAMatchAtItsSecondLookIsNeverMad
         eval("var results = [], errors = [];");
         growTheMatch(2);
         // (how long the match takes this way, its letters set for it: the condition's own script runs until the match,
-        // begun then, straddles the second look, due 2.08 limits after the watching thread's first reading of the call;
-        // begun again there, it ends short of the backstop, 2.5 limits in, even when that reading came a period late)
+        // begun then, straddles the first look, due a limit after the watching thread's first reading of the call;
+        // begun again there, it ends short of the second look, even when that reading came a period late)
         holdTheCompiledMatch();
         const std::string expression = row.expression;
         const double matchMs = settleTheMatch(2, expression, 0.11 * limit * 1e3, 0.25 * limit * 1e3);
@@ -846,7 +855,7 @@ TEST_F(ScriptLimitReviewTest, TheGamesConditionInAMatchAtItsSecondLookIsNeverMad
         ASSERT_LE(matchMs, 0.25 * limit * 1e3);
         const std::string condition =
             "globalThis.armed && (function () { try { var t = processorMs();"
-            " while (processorMs() - t < " + std::to_string(2.08 * limit * 1e3 + halfAPeriodMs()) + " - matchMs / 2) {}"
+            " while (processorMs() - t < " + std::to_string(1.08 * limit * 1e3 + halfAPeriodMs()) + " - matchMs / 2) {}"
             " results.push(String(" + expression + ")); } catch (e) { errors.push(String(e)); } return true; })()";
         eval("armed = true;");
         askCondition(condition);

@@ -378,14 +378,13 @@ TEST_F(ScriptLimitTablesTest, TimeSpentInANativeCallIsHeldAgainstNoCodeThatDidNo
     }
 }
 
-// A call that spends its time in native work that the guard can't name anyone for runs to the backstop (two and a
-// half times the limit) and is ended there, where it stands once the native call running then returns: a list of bound
-// native calls in the plugin manager's list, a bound native call over and over behind the game's own script condition,
-// and a native call past the backstop as the last work of a compiled update or promise job. Every frame that runs them
-// ends within the backstop and that one native call, with one line naming nobody; nobody is taken out nor refused (the
-// code found between the native calls, the manager's loop or the condition's, may as well be calling plugins that
-// made them), so that the game runs as before once the native calls are gone.
-TEST_F(ScriptLimitTablesTest, ACallOfNativeWorkIsEndedAtTheBackstopNamingNobody) {
+// A call that spends its time in native work: a list of bound native calls in the plugin manager's list, a bound native
+// call over and over behind the game's own script condition (the game's own loop lasts from one look to the next:
+// its entry is refused), and a native call past the backstop as the last work of a compiled update or promise job
+// (ended at the backstop naming nobody, and its entry refused when it does so again in the next frame). No frame
+// runs past the backstop and that one native call, no plugin is taken out, at most two frames in a row are stopped,
+// and the game goes on (without its plugins when the manager's entry is refused).
+TEST_F(ScriptLimitTablesTest, ACallOfNativeWorkHasItsEntryRefusedWithinTwoStops) {
     const double limit = 0.5;
     rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
     const struct {
@@ -430,18 +429,17 @@ TEST_F(ScriptLimitTablesTest, ACallOfNativeWorkIsEndedAtTheBackstopNamingNobody)
         eval("armed = false; Rimo.plugins.list.length = listed;");
         // (the backstop, plus the native call running then and the stop's own work)
         EXPECT_LT(longestMs, 2.5 * limit * 1e3 + row.nativeMs + 1000.0);
-        EXPECT_EQ(stopLines().size(), static_cast<size_t>(frames)) << ::testing::PrintToString(consoleLines());
-        EXPECT_EQ(consoleCount("ran longer than 1.2 s and was stopped; no plugin's own call can be named for it"),
-                  frames)
-            << ::testing::PrintToString(consoleLines());
-        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        const size_t stops = stopLines().size();
+        EXPECT_GE(stops, 1u) << ::testing::PrintToString(consoleLines());
+        EXPECT_LE(stops, 2u) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(consoleCount("does not run again"), 1) << ::testing::PrintToString(consoleLines());
         EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
         EXPECT_TRUE(TempFolder::read(dir / "work/action_log.txt").find("and was stopped") != std::string::npos);
         const int before = counted();
         ask();
         play.step(2);
-        EXPECT_EQ(counted(), before + 2);
-        EXPECT_EQ(stopLines().size(), static_cast<size_t>(frames));
+        EXPECT_EQ(counted(), row.condition ? before + 2 : before);
+        EXPECT_EQ(stopLines().size(), stops);
     }
 }
 
@@ -590,9 +588,9 @@ TEST_F(ScriptLimitTablesTest, AnHonestPluginNearTheLimitBesideAHangingOneRunsOn)
 
 namespace script_limit_tables_test {
 
-// Many plugins each doing a little make one call far past the limit: the call is ended, but no plugin is
-// named nor taken out for it, since none spent the limit on its own, and the manager whose loop called them
-// is not refused for it: every plugin is updated again in the frames after.
+// Many plugins each doing a little make one call far past the limit: no plugin is named nor taken out for it, since
+// none lasted from one look to the next; the manager's loop did, and its entry is refused: the game plays on without
+// its plugins.
 TEST_F(ScriptLimitTablesTest, ACallLongOnlyInSumNamesNoPlugin) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.2 * workScale());
     // (60 plugins of 20 ms each: 6 x the limit in one frame, 0.1 x the limit each; the engine's next check after
@@ -616,11 +614,12 @@ TEST_F(ScriptLimitTablesTest, ACallLongOnlyInSumNamesNoPlugin) {
         EXPECT_TRUE(consoleHas("The script in Rimo.plugins.updatePlugins ran longer than"))
             << ::testing::PrintToString(consoleLines());
         EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
-        EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(consoleCount("does not run again"), 1) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         const int before = counted();
         play.step(3);
-        EXPECT_EQ(counted(), before + 3);
-        EXPECT_EQ(eval("ran").asInt(), 3 * 60);
+        EXPECT_EQ(counted(), before);
+        EXPECT_EQ(eval("ran").asInt(), 0);
     }
     rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
 }
@@ -671,6 +670,164 @@ TEST_F(ScriptLimitTablesTest, TheGamesOwnCodeSpendsTimeForWhoeverCallsIt) {
     play.step(2);
     EXPECT_EQ(counted(), before + 8);
     rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
+}
+
+} // namespace script_limit_tables_test
+
+namespace script_limit_tables_test {
+
+// Who a call past the limit names: the innermost call that was running at two looks a limit apart. A plugin's code
+// names that plugin; the game's own code (a condition, the manager's loop) has its entry refused; an honest plugin
+// whose short code the looping one calls is never named. The clock the watchdog reads is driven by the scripts' own
+// spendProcessorMs, so that the verdict is the same on a quiet and a busy machine.
+// Each row arms its culprit for six frames (its condition asked in each): the looping code is named, or its entry
+// refused, within two stop frames in a row, and never again; no honest plugin is named, and the game goes on.
+TEST_F(ScriptLimitTablesTest, TheCodeThatLastedFromOneLookToTheNextIsNamed) {
+    const std::string loop = "for (;;) spendProcessorMs(1);";
+    const struct {
+        const char* name;
+        std::vector<std::string> plugins;
+        const char* condition; // the game's condition asked every armed frame, or null
+        int named;             // the plugin named (0: none)
+        bool refused;          // an entry refused
+        bool counterGoesOn;    // the counter plugin is updated after (false: the manager's entry is refused)
+    } rows[] = {
+        {"a plugin's loop of 1 ms native calls",
+         {"({ update: function () { if (globalThis.armed) " + loop + " } })"}, nullptr, 2, false, true},
+        {"a condition's loop of 1 ms native calls", {}, "globalThis.armed && (function () { for (;;) spendProcessorMs(1); })()",
+         0, true, true},
+        {"the game's loop over an honest plugin's short function",
+         {"({ update: function () { Rimo.tick = function () { spendProcessorMs(1); return 1; }; } })"},
+         "globalThis.armed && (function () { for (;;) Rimo.tick(); })()", 0, true, true},
+        {"the game's loop over an honest plugin's generator",
+         {"({ update: function () { if (!Rimo.gen) Rimo.gen = (function* () { for (;;) { spendProcessorMs(1);"
+          " yield 1; } })(); } })"},
+         "globalThis.armed && (function () { for (;;) Rimo.gen.next(); })()", 0, true, true},
+        {"a looping plugin calling a library's 1 ms helper",
+         {"({ update: function () { if (globalThis.armed) for (;;) Rimo.plugins.getById(3).helper(); } })",
+          "({ update: function () { ++frame; }, helper: function () { spendProcessorMs(1); return 1; } })"},
+         nullptr, 2, false, true},
+        {"an event bus library whose subscriber loops",
+         {"({ subscribers: [], update: function () { this.subscribers.forEach(function (f) { f(); }); } })",
+          "({ on: false, update: function () { if (this.on) return; this.on = true;"
+          " Rimo.plugins.getById(2).subscribers.push(function () { if (globalThis.armed) " + loop + " }); } })"},
+         nullptr, 3, false, true},
+        {"sixty plugins of a tenth of the limit",
+         std::vector<std::string>(60, "({ update: function () { if (globalThis.armed) spendProcessorMs(20); } })"),
+         nullptr, 0, true, false},
+        {"a plugin object behind a proxy whose trap loops at the take-out",
+         {"new Proxy({ update: function () { if (globalThis.armed) " + loop + " }, data: [1, 2, 3] },"
+          " { defineProperty: function (t, k, d) { if (globalThis.armed) " + loop +
+          " return Reflect.defineProperty(t, k, d); }, deleteProperty: function (t, k) { if (globalThis.armed) " +
+          loop + " return Reflect.deleteProperty(t, k); } })"},
+         nullptr, 2, false, true},
+        {"an async loop awaiting a then()'s promise",
+         {"({ on: false, update: function () { if (!globalThis.armed || this.on) return; this.on = true;"
+          " (async function () { for (;;) { spendProcessorMs(1); await Promise.resolve().then(function () {}); } })();"
+          " } })"},
+         nullptr, 2, false, true},
+        {"a then() after a then(), for ever",
+         {"({ on: false, update: function () { if (!globalThis.armed || this.on) return; this.on = true;"
+          " var f = function () { spendProcessorMs(1); return Promise.resolve().then(function () {}).then(f); }; f();"
+          " } })"},
+         nullptr, 2, false, true},
+        {"a job that schedules itself through an honest library's later(cb)",
+         {"({ on: false, update: function () { if (!globalThis.armed || this.on) return; this.on = true;"
+          " var lib = Rimo.plugins.getById(3); var f = function () { spendProcessorMs(1); lib.later(f); }; f(); } })",
+          "({ update: function () { ++frame; }, later: function (cb) { return Promise.resolve().then(cb); } })"},
+         nullptr, 2, false, true},
+        {"an async loop awaiting a library's async helper",
+         {"({ on: false, update: function () { if (!globalThis.armed || this.on) return; this.on = true;"
+          " var lib = Rimo.plugins.getById(3); (async function () { for (;;) { spendProcessorMs(1);"
+          " await lib.helper(); } })(); } })",
+          "({ update: function () { ++frame; }, helper: async function () { await null; return 1; } })"},
+         nullptr, 2, false, true},
+        {"an update ending with a native call past the backstop every frame",
+         {"({ update: function () { if (globalThis.armed) spendProcessorMs(600); } })"}, nullptr, 0, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWith(row.plugins);
+        shortLimitOnTheTestsClock();
+        play.step(1);
+        eval("armed = true;");
+        int stopFrames = 0;
+        for (int i = 0; i < 6; ++i) {
+            const int before = static_cast<int>(stopLines().size());
+            if (row.condition) askScriptCondition(row.condition);
+            play.step(1);
+            stopFrames += static_cast<int>(stopLines().size()) > before;
+        }
+        eval("armed = false;");
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_GE(stopFrames, 1) << lines;
+        EXPECT_LE(stopFrames, 2) << lines;
+        for (int id = 2; id < 2 + static_cast<int>(row.plugins.size()); ++id)
+            EXPECT_EQ(consoleHas("plugin " + std::to_string(id) + " (" + gameFile("plugins/p" + std::to_string(id) + ".js") +
+                                 ") is taken out"),
+                      id == row.named)
+                << id << lines;
+        EXPECT_EQ(consoleHas("does not run again"), row.refused) << lines;
+        const int before = counted();
+        play.step(2);
+        EXPECT_EQ(counted(), row.counterGoesOn ? before + 2 : before) << lines;
+        EXPECT_EQ(static_cast<int>(stopLines().size()), stopFrames) << lines;
+    }
+}
+
+// Real native work, as long as the run's scale says (the verdict never depends on how long one native call took): a loop of 1 ms native calls in a plugin names the plugin, in the
+// game's condition refuses the condition, whatever the machine's speed or load.
+TEST_F(ScriptLimitTablesTest, ALoopOfShortNativeCallsIsNamedAtEverySpeed) {
+    const struct {
+        const char* name;
+        std::vector<std::string> plugins;
+        const char* condition;
+        const char* said;
+    } rows[] = {
+        {"a plugin's", {"({ update: function () { if (globalThis.armed) for (;;) work(1); } })"}, nullptr,
+         "is taken out of the game"},
+        {"a condition's", {}, "globalThis.armed && (function () { for (;;) work(1); })()", "does not run again"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(0.3);
+        startWith(row.plugins);
+        play.step(1);
+        eval("armed = true;");
+        for (int i = 0; i < 3; ++i) {
+            if (row.condition) askScriptCondition(row.condition);
+            play.step(1);
+        }
+        eval("armed = false;");
+        EXPECT_EQ(static_cast<int>(stopLines().size()), 1) << ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(consoleHas(row.said)) << ::testing::PrintToString(consoleLines());
+        const int before = counted();
+        play.step(2);
+        EXPECT_EQ(counted(), before + 2);
+    }
+}
+
+} // namespace script_limit_tables_test
+
+namespace script_limit_tables_test {
+
+// A plugin file whose own expression loops at load is named for it (its file made that code): one line in the log
+// file, that plugin taken out, and the game's other plugins updated every frame after.
+TEST_F(ScriptLimitTablesTest, APluginFileThatLoopsAtLoadIsNamed) {
+    shortLimitOnTheTestsClock();
+    const std::string logFile = dir / "work/action_log.txt";
+    const size_t logFrom = TempFolder::read(logFile).size();
+    eval("var loopAtLoad = true;");
+    startWith({"(function () { if (globalThis.loopAtLoad) for (;;) spendProcessorMs(1);"
+               " return { update: function () { ++frame; } }; })()"});
+    eval("loopAtLoad = false;");
+    const std::string log = TempFolder::read(logFile).substr(logFrom);
+    EXPECT_NE(log.find("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"), std::string::npos) << log;
+    EXPECT_EQ(log.find("does not run again"), std::string::npos) << log;
+    const int before = counted();
+    play.step(2);
+    EXPECT_EQ(counted(), before + 2);
+    EXPECT_EQ(stopLines(), std::vector<std::string>{});
 }
 
 } // namespace script_limit_tables_test
