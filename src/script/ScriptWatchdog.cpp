@@ -243,6 +243,7 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what) {
     _jobsHeld = false;
     _backstopped = false;
     _lookTaken.store(false, std::memory_order_relaxed);
+    _lookWork.store(0.0, std::memory_order_relaxed);
     _beganBeforeEnd.store(!cocos2d::Director::isEndRequestedFromSignal(), std::memory_order_relaxed);
     _cx.store(cx, std::memory_order_relaxed);
     _what.store(&what, std::memory_order_relaxed);
@@ -378,6 +379,7 @@ void ScriptWatchdog::watch() {
     bool timing = false;
     double processorFrom = 0.0;  // the main thread's processor time at the call's start
     double lookedFrom = 0.0;     // and at the last request for a look past the limit (the start: none yet)
+    double workBefore = 0.0;     // the looks' own work in the call until that request
     double lastProcessor = 0.0;  // and at the last reading
     bool ending = false;         // the backstop or the clock's limit asked for the call's end
     std::chrono::steady_clock::time_point wallFrom;
@@ -390,7 +392,7 @@ void ScriptWatchdog::watch() {
         if (timing && !ending && _inCall.load() && _calls.load() == timed) {
             double due = processorFrom + kBackstop * limit;
             if (wantedIn(timed) == Stop::None)
-                due = std::min(due, lookedFrom + limit);
+                due = std::min(due, lookedFrom + (_lookWork.load() - workBefore) + limit);
             wait = std::max(std::chrono::duration<double>(0.001),
                             std::min(wait, std::chrono::duration<double>(due - lastProcessor)));
         }
@@ -420,6 +422,7 @@ void ScriptWatchdog::watch() {
             processorFrom = processor;
             _callFrom = processor;
             lookedFrom = processor;
+            workBefore = _lookWork.load();
             wallFrom = now;
             ending = false;
         }
@@ -454,7 +457,9 @@ void ScriptWatchdog::watch() {
         } else if (processor - processorFrom >= kBackstop * limit) {
             why = Stop::Backstop;
         } else if (wanted == Stop::None) {
-            if (processor - lookedFrom >= limit)
+            // (a limit after the last request, the look's own work not counted: however long it takes, the next look
+            // comes after a limit of the scripts' own time)
+            if (processor - lookedFrom - (_lookWork.load() - workBefore) >= limit)
                 why = Stop::Time;
             else if (_memoryTrigger.load() > 0 && residentBytes() > _memoryTrigger.load())
                 why = Stop::Memory;
@@ -470,6 +475,7 @@ void ScriptWatchdog::watch() {
                     endAskedAt = now;
                 } else if (why == Stop::Time) {
                     lookedFrom = processor;
+                    workBefore = _lookWork.load();
                 }
                 want(timed, why);
                 JS_RequestInterruptCallback(_cx.load());
@@ -512,6 +518,7 @@ double ScriptWatchdog::processorNow() {
 void ScriptWatchdog::beginLooks(unsigned call) {
     if (_lookedCall == call) return;
     _lookedCall = call;
+    _looksInCall = 0;
     _lookedInJob = false;
     _jobTime.clear();
     _outermostFrom = 0.0;
@@ -522,10 +529,13 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
     const unsigned call = _calls.load(std::memory_order_relaxed);
     const bool first = _lookedCall != call;
     beginLooks(call);
+    ++_looksInCall;
     _lookTaken = true;
     // The time since the last look belongs to the innermost call that was running at both looks, the same call: a
     // plugin's code names the plugin, the game's own code (or none: the entry's native loop) has its entry refused.
     // Between two looks that land in promise jobs and no call of both, the plugin whose jobs alone ran between them.
+    const double lookFrom = processorNow();
+    noteOutermostTime(lookFrom);
     std::string common;
     Owner owner;
     setOutermostEntryHook(&ScriptWatchdog::outermostEntered);
@@ -536,15 +546,15 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
     }
     const cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     const cocos2d::ScriptingCore::JobRun job = core ? core->runningJob() : cocos2d::ScriptingCore::JobRun();
-    const double now = processorNow();
-    noteOutermostTime(now);
     if (!first) {
         if (!common.empty()) {
             const int key = pluginKeyOfSource(common, innermost);
+            _lookThatStopped = _looksInCall;
             stop(key > 0 ? key : kOwnAccount, Stop::Time);
             return;
         }
         if (!job.runs && !_lookedInJob) {
+            _lookThatStopped = _looksInCall;
             stop(kOwnAccount, Stop::Time);
             return;
         }
@@ -557,6 +567,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
             if (most == _jobTime.end() || each->second > most->second) most = each;
         }
         if (job.runs && _lookedInJob && most != _jobTime.end() && most->first > 0 && 2 * most->second > total) {
+            _lookThatStopped = _looksInCall;
             stop(most->first, Stop::Time);
             return;
         }
@@ -564,6 +575,9 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
     _lookedInJob = job.runs;
     _jobTime.clear();
     _outermostAccount = owner.account > 0 ? owner.account : kOwnAccount;
+    // (the look's own work is nobody's: the scripts' time counts again from here)
+    _outermostFrom = processorNow();
+    _lookWork = _lookWork.load() + (_outermostFrom - lookFrom);
     want(call, Stop::None);
     _lookTaken = false;
 }

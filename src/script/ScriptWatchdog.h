@@ -19,8 +19,8 @@
 // The call is ended naming nobody: nothing is taken out for it, and its key is refused when its next call is ended so
 // again.
 //
-// The blame. Past the limit the thread asks the engine to look in (the interrupt callback), a limit after the last
-// look. At a look, the time since the last look belongs to the innermost call that was running at both looks, the
+// The blame. Past the limit the thread asks the engine to look in (the interrupt callback), a limit after it last
+// asked (the looks' own work not counted). At a look, the time since the last look belongs to the innermost call that was running at both looks, the
 // same call (the engine's debugger tells it from a new call of the same function, or from a generator or an async
 // function of it resumed again): a plugin's code (what its file made: the host marks each plugin file with its
 // record's key) names the plugin, which is stopped and taken out (script/JsPluginGlue.h); the game's own code (a
@@ -136,6 +136,9 @@ public:
     // to look in (for the tests: neither while no call runs, nor the second while a call is within its limits).
     unsigned long clockReadings() const { return _clockReadings.load(); }
     unsigned long looksAsked() const { return _looksAsked.load(); }
+    // Which look past the time limit, counted in its call from the first, made the last stop a look made since the
+    // project's start (0: none).
+    unsigned lookThatStopped() const { return _lookThatStopped; }
 
     // Keys of scripts stopped for running too long; refused by runGuardedScript until forgotten.
     bool isRefused(const std::string& key) const { return _refused.count(key) > 0; }
@@ -144,6 +147,7 @@ public:
     void forgetRefused() {
         _refused.clear();
         _unnamed.clear();
+        _lookThatStopped = 0;
     }
     // Before the project's scripts are taken down: the promise jobs a stop held back that no frame has had time for
     // yet run now, the others' (a taken-out plugin's are dropped), watched as a call: one backstop at most, and what is
@@ -245,6 +249,8 @@ private:
     std::atomic<bool> _beganBeforeEnd{false}; // the call began before the player was asked to end
     // The main thread's processor time at the start of the call the thread times.
     std::atomic<double> _callFrom{0.0};
+    // The processor time the looks past the limit that let the call go on took, their own work (not the scripts').
+    std::atomic<double> _lookWork{0.0};
 
     // _mutex: the thread's waits and the clock it reads.
     std::mutex _mutex;
@@ -268,6 +274,8 @@ private:
     // promise job then, as the host counts them: 0 for none); the memory looks', with what the scripts held at the
     // last.
     unsigned _lookedCall = 0;
+    unsigned _looksInCall = 0;     // the looks past the time limit taken in it
+    unsigned _lookThatStopped = 0; // lookThatStopped()
     // Whether the last look landed in a promise job; the processor time since it of each account whose outermost
     // call (a job) ran, the account of the one running now and since when.
     bool _lookedInJob = false;

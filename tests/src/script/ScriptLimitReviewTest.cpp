@@ -296,12 +296,9 @@ TEST_F(ScriptLimitReviewTest, TheGamesOwnEndlessLoopIsStoppedAndRefused) {
         play.step(1);
         const size_t logFrom = logText().size();
         eval("armed = true;");
-        const double from = processorMs();
         if (row.condition) askCondition(row.condition);
         play.step(1);
-        const double frozenMs = processorMs() - from;
-        std::printf("FROZEN %s %.0f ms\n", row.name, frozenMs);
-        EXPECT_LT(frozenMs, 2 * limit * 1e3 + 1000.0);
+        EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u) << "the look that stopped it";
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_TRUE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(count(logText(logFrom), "and was stopped"), 1) << logText(logFrom);
@@ -341,11 +338,9 @@ TEST_F(ScriptLimitReviewTest, ALibrarysHelperThatAHangingPluginCallsIsNeverNamed
         eval("Rimo.plugins.viaGame = function () { return Rimo.plugins.getById(3).helper(); };");
         play.step(1);
         eval("armed = true;");
-        const double from = processorMs();
         play.step(1);
-        const double frozenMs = processorMs() - from;
         eval("armed = false; frame = 0;");
-        EXPECT_LT(frozenMs, 2 * limit * 1e3 + 1000.0);
+        EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u) << "the look that stopped it";
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
@@ -501,10 +496,8 @@ TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndT
              " var awaited = new Promise(function (resolve) { resolveAwaited = resolve; });");
         play.step(1);
         eval("armed = true;");
-        const double from = processorMs();
         play.step(1);
-        const double frozenMs = processorMs() - from;
-        EXPECT_LT(frozenMs, 2 * limit * 1e3 + limit / 8 * 1e3 + 1000.0);
+        EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u) << "the look that stopped it";
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
@@ -646,12 +639,10 @@ TEST_F(ScriptLimitReviewTest, TheGamesLoopOverAnHonestPluginsShortFunctionNamesN
         play.step(1);
         const size_t logFrom = logText().size();
         eval("armed = true;");
-        const double from = processorMs();
         if (row.condition) askCondition(row.condition);
         play.step(1);
-        const double frozenMs = processorMs() - from;
         eval("armed = false; frame = 0;");
-        EXPECT_LT(frozenMs, 2.5 * limit * 1e3 + kStopWorkMs + 50.0);
+        EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u) << "the look that stopped it";
         EXPECT_FALSE(consoleHas("plugin 2 (")) << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(count(logText(logFrom), "and was stopped"), 1) << logText(logFrom);
@@ -688,11 +679,9 @@ TEST_F(ScriptLimitReviewTest, AHangingPluginInOtherFormsIsStoppedAloneWithItsLin
         play.step(1);
         const size_t logFrom = logText().size();
         eval("armed = true;");
-        const double from = processorMs();
         play.step(1);
-        const double frozenMs = processorMs() - from;
         eval("armed = false; frame = 0;");
-        EXPECT_LT(frozenMs, 2 * limit * 1e3 + kStopWorkMs);
+        EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u) << "the look that stopped it";
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         const std::string taken = "plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out";
         EXPECT_TRUE(consoleHas(taken)) << ::testing::PrintToString(consoleLines());

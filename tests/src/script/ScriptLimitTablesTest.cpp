@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -210,21 +211,17 @@ TEST_F(ScriptLimitTablesTest, AHangingPluginIsStoppedAloneAtEverySpeed) {
         play.step(1);
         eval("armed = true; frame = 0;");
         const int before = counted();
-        const double from = processorMs();
         trigger();
         play.step(1);
-        const double frozenMs = processorMs() - from;
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_TRUE(consoleHas("and was stopped; plugin 2 (" + gameFile("plugins/p2.js") +
                                ") is taken out of the game until the next start."))
-            << ::testing::PrintToString(consoleLines()) << frozenMs;
+            << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(consoleHas("What was left of the call was skipped this once."), row.othersCut)
             << ::testing::PrintToString(consoleLines());
-        // (its code is charged from the first look past the limit, and stopped once it has run the limit on its own:
-        // twice the limit, plus the looks' steps and the stop's own work, the collection of what the plugin held
-        // above all, a second at most in the address-checking build; a growing queue's jobs held back at the stop
-        // run an eighth of the limit in that frame, the rest in the next frames)
-        EXPECT_LT(frozenMs, limit * 1e3 * 2.0 + 1000.0);
+        // (its code is charged from the first look past the limit, and stopped at the next, once it has run the limit
+        // on its own)
+        EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u);
         const int honestFrames = eval("frame").asInt();
         for (int i = 0; i < 5; ++i) {
             trigger();
@@ -772,6 +769,54 @@ TEST_F(ScriptLimitTablesTest, TheCodeThatLastedFromOneLookToTheNextIsNamed) {
         play.step(2);
         EXPECT_EQ(counted(), row.counterGoesOn ? before + 2 : before) << lines;
         EXPECT_EQ(static_cast<int>(stopLines().size()), stopFrames) << lines;
+    }
+}
+
+// The guard's own work at a look (telling the calls apart, watching the promise jobs from then on) is nobody's: the
+// next look comes a limit of the scripts' own time after it. Here each frame's first look costs 190 ms of the clock,
+// in the middle of two plugins that spend 100 and 180 ms of a 200 ms limit: neither is named, nor the frame's entry
+// refused, frame after frame, whether the look lands in an update or in a promise job.
+TEST_F(ScriptLimitTablesTest, TheGuardsOwnWorkAtALookIsHeldAgainstNoScript) {
+    const auto update = [](int ms) {
+        return "({ update: function () { if (globalThis.armed) for (var i = 0; i < " + std::to_string(ms) +
+               "; ++i) spendProcessorMs(1); ++frame; } })";
+    };
+    const auto job = [](int ms) {
+        return "({ update: function () { Promise.resolve().then(function () { if (globalThis.armed)"
+               " for (var i = 0; i < " + std::to_string(ms) + "; ++i) spendProcessorMs(1); ++frame; }); } })";
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> plugins;
+    } rows[] = {
+        {"in their updates", {update(100), update(180)}},
+        {"in their promise jobs", {job(100), job(180)}},
+    };
+    static std::atomic<bool> s_lookCosts{false};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWith(row.plugins);
+        shortLimitOnTheTestsClock();
+        // (the main thread reads the clock only at the guard's own work: the work begun at the first read of a frame
+        // costs 190 ms)
+        rimo::ScriptWatchdog::getInstance().setProcessorClock([main = std::this_thread::get_id()](clockid_t) {
+            const double now = s_spentMs.load();
+            if (std::this_thread::get_id() == main && s_lookCosts.exchange(false)) s_spentMs.store(now + 190);
+            return now * 1e-3;
+        });
+        play.step(1);
+        eval("armed = true; frame = 0;");
+        const int before = counted();
+        const unsigned long looks = rimo::ScriptWatchdog::getInstance().looksAsked();
+        for (int i = 0; i < 5; ++i) {
+            s_lookCosts = true;
+            play.step(1);
+        }
+        eval("armed = false;");
+        EXPECT_GE(rimo::ScriptWatchdog::getInstance().looksAsked(), looks + 1);
+        EXPECT_EQ(stopLines(), std::vector<std::string>{}) << ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(counted(), before + 5);
+        EXPECT_EQ(eval("frame").asInt(), 10);
     }
 }
 
