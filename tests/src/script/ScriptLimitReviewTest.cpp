@@ -488,6 +488,9 @@ TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndT
     const std::string others = "({ update: function () { if (!globalThis.waiting) { waiting = true;"
                                " (async function () { await awaited; ++continued; })(); }"
                                " Promise.resolve().then(function () { ++jobs; }); } })";
+    // (the clock's limit is a rule of its own: on a machine busy enough, 60 s on the clock could come before the
+    // processor's looks)
+    rimo::ScriptWatchdog::getInstance().setWallTimeLimit(3600.0);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
