@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -164,11 +165,62 @@ private:
     bool _closed = false;
 };
 
+// The key its host marked a function's script with (a plugin record's key, 0 for any other; a bound function's is its
+// target's), or none for a native or the engine's own code.
+std::optional<int> scriptKeyOfFunction(JSContext* cx, JSObject* callable) {
+    for (int bound = 0; callable && JS_ObjectIsFunction(callable) && bound < 8; ++bound) {
+        JS::RootedFunction function(cx, JS_GetObjectFunction(callable));
+        if (!function) break;
+        if (JS_IsFunctionBound(function)) {
+            callable = JS_GetBoundFunctionTarget(function);
+            continue;
+        }
+        JSScript* script = JS_GetFunctionScript(cx, function);
+        const char* file = script ? JS_GetScriptFilename(script) : nullptr;
+        if (!script || (file && std::strcmp(file, "self-hosted") == 0)) break;
+        const JS::Value key = JS::GetScriptPrivate(script);
+        return key.isInt32() ? key.toInt32() : 0;
+    }
+    return std::nullopt;
+}
+
+// The key of the code a promise job runs: the handler its reaction calls, or the async function or generator it
+// resumes; none when that is not known (a native handler, such as a bound native, or a job of another kind).
+std::optional<int> keyOfJobsCode(JSContext* cx, JS::HandleObject job) {
+    if (!JS_ObjectIsFunction(job)) return std::nullopt;
+    JS::RootedFunction jobFunction(cx, JS_GetObjectFunction(job));
+    if (!jobFunction || JS_GetFunctionScript(cx, jobFunction) || !js::FunctionHasNativeReserved(job))
+        return std::nullopt;
+    // (the engine's reaction record: its promise, its two handlers (the one not taken holds the value), the
+    // capability's two functions, the incumbent global, its flags (0x2: fulfilled), and the generator it resumes)
+    const JS::Value record = js::GetFunctionNativeReserved(job, 0);
+    if (!record.isObject()) return std::nullopt;
+    JSObject* reaction = &record.toObject();
+    const JSClass* reactionClass = JS::GetClass(reaction);
+    if (std::strcmp(reactionClass->name, "PromiseReactionRecord") != 0 || JSCLASS_RESERVED_SLOTS(reactionClass) < 8)
+        return std::nullopt;
+    const JS::Value resumes = JS::GetReservedSlot(reaction, 7);
+    if (resumes.isObject()) {
+        JSObject* generator = &resumes.toObject();
+        const JSClass* generatorClass = JS::GetClass(generator);
+        const bool async = std::strcmp(generatorClass->name, "AsyncFunctionGenerator") == 0 ||
+                           std::strcmp(generatorClass->name, "AsyncGenerator") == 0;
+        if (!async || JSCLASS_RESERVED_SLOTS(generatorClass) < 1) return std::nullopt;
+        const JS::Value callee = JS::GetReservedSlot(generator, 0);
+        return callee.isObject() ? scriptKeyOfFunction(cx, &callee.toObject()) : std::nullopt;
+    }
+    const JS::Value flags = JS::GetReservedSlot(reaction, 6);
+    if (!flags.isInt32()) return std::nullopt;
+    const JS::Value handler = JS::GetReservedSlot(reaction, (flags.toInt32() & 0x2) ? 1 : 2);
+    return handler.isObject() ? scriptKeyOfFunction(cx, &handler.toObject()) : std::nullopt;
+}
+
 // The promise jobs, run as the engine's own queue runs them (first in, first out; each in its realm; an error one
-// leaves is reported), each with the key of the script that queued it: the private value its host marked it with
-// (a plugin record's key), 0 for any other. A job whose key the jobs-last test names (a plugin taken out) is set aside
-// when it comes up, and runs after everyone else's, in its own order: what a plugin left queued when it was taken out
-// never keeps the others' jobs waiting. While the test names none, the order and the work are the engine queue's.
+// leaves is reported), each with the key of the script whose code it runs (else of the script that queued it): the
+// private value its host marked it with (a plugin record's key), 0 for any other. A job whose key the jobs-last test
+// names (a plugin taken out) is set aside when it comes up, and runs after everyone else's, in its own order: what a
+// plugin left queued when it was taken out never keeps the others' jobs waiting, and an await of another plugin's
+// that it settled goes on in its place. While the test names none, the order and the work are the engine queue's.
 class HostJobQueue : public JS::JobQueue {
 public:
     // (the jobs are a root of the context's, traced in every collection: the nursery's moves them)
@@ -186,8 +238,12 @@ public:
 
     bool enqueuePromiseJob(JSContext* cx, JS::HandleObject /*promise*/, JS::HandleObject job,
                            JS::HandleObject /*allocationSite*/, JS::HandleObject /*incumbentGlobal*/) override {
-        const JS::Value key = JS::GetScriptedCallerPrivate(cx);
-        _queue.push_back({job, key.isInt32() ? key.toInt32() : 0});
+        std::optional<int> key = keyOfJobsCode(cx, job);
+        if (!key) {
+            const JS::Value queuer = JS::GetScriptedCallerPrivate(cx);
+            key = queuer.isInt32() ? queuer.toInt32() : 0;
+        }
+        _queue.push_back({job, *key});
         JS::JobQueueMayNotBeEmpty(cx);
         return true;
     }

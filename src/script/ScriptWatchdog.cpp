@@ -225,7 +225,7 @@ std::string ScriptWatchdog::stopLine(const ScriptName& what, const std::string& 
     char why[160];
     if (_stop == Stop::Memory)
         std::snprintf(why, sizeof why, "ran out of memory (the scripts went past %lld MB)", getMemoryBound() >> 20);
-    else if (_stop == Stop::WallTime)
+    else if (_stop == Stop::WallTime || _stop == Stop::Clock)
         std::snprintf(why, sizeof why, "was still running after %.1f s on the clock", _wallTimeLimit.load());
     else if (_stop == Stop::Ending)
         std::snprintf(why, sizeof why, "was still running when the player was asked to end");
@@ -383,6 +383,8 @@ void ScriptWatchdog::watch() {
     double lastProcessor = 0.0;  // and at the last reading
     bool ending = false;         // the backstop or the clock's limit asked for the call's end
     std::chrono::steady_clock::time_point wallFrom;
+    std::chrono::steady_clock::time_point lookedAt; // the last look past the time limit asked (the call's start: none)
+    std::chrono::steady_clock::time_point askedAt;  // the last look of any kind asked (the same)
     std::chrono::steady_clock::time_point endAskedAt;
     while (!_quit) {
         const double limit = _timeLimit.load();
@@ -424,9 +426,15 @@ void ScriptWatchdog::watch() {
             lookedFrom = processor;
             workBefore = _lookWork.load();
             wallFrom = now;
+            lookedAt = now;
+            askedAt = now;
             ending = false;
         }
         const Stop wanted = wantedIn(timed);
+        // The clock's looks: one when half its limit has gone by since the last look was asked (or the call began),
+        // so that the second comes at the limit at the earliest. Past the limit, a look still not taken up half a
+        // limit after it was asked is stuck outside the scripts, in one native call: the call ends at the backstop.
+        const std::chrono::duration<double> halfWall(_wallTimeLimit.load() / 2);
         Stop why = Stop::None;
         if (ending) {
             if (wanted == Stop::WallTime && !_lookTaken.load() && !_announced.load() && now - endAskedAt >= stuck) {
@@ -452,10 +460,13 @@ void ScriptWatchdog::watch() {
             }
         } else if (_beganBeforeEnd.load() && cocos2d::Director::isEndRequestedFromSignal()) {
             why = Stop::Ending;
-        } else if (now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load())) {
+        } else if (wanted != Stop::None && now - askedAt >= halfWall &&
+                   now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load())) {
             why = Stop::WallTime;
         } else if (processor - processorFrom >= kBackstop * limit) {
             why = Stop::Backstop;
+        } else if (wanted == Stop::None && now - lookedAt >= halfWall) {
+            why = Stop::Clock;
         } else if (wanted == Stop::None) {
             // (a limit after the last request, the look's own work not counted: however long it takes, the next look
             // comes after a limit of the scripts' own time)
@@ -473,9 +484,15 @@ void ScriptWatchdog::watch() {
                     ending = true;
                     _lookTaken = false;
                     endAskedAt = now;
-                } else if (why == Stop::Time) {
-                    lookedFrom = processor;
-                    workBefore = _lookWork.load();
+                } else {
+                    askedAt = now;
+                    // (a look past the time limit, on either: the next on the processor comes a limit after it, on
+                    // the clock half a limit)
+                    if (why != Stop::Memory) {
+                        lookedAt = now;
+                        lookedFrom = processor;
+                        workBefore = _lookWork.load();
+                    }
                 }
                 want(timed, why);
                 JS_RequestInterruptCallback(_cx.load());
@@ -501,8 +518,8 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     }
     if (watchdog._stop != Stop::None) return !watchdog.endsNow(cx, false);
     const int innermost = innermostAccount(cx);
-    if (want == Stop::Time)
-        watchdog.lookPastTimeLimit(cx, innermost);
+    if (want == Stop::Time || want == Stop::Clock)
+        watchdog.lookPastTimeLimit(cx, innermost, want);
     else if (want == Stop::Memory)
         watchdog.lookPastMemoryBound(cx, innermost);
     // (the call found past the limit ends where it stands: the code running now is that call's, whoever's it is)
@@ -525,7 +542,7 @@ void ScriptWatchdog::beginLooks(unsigned call) {
     _memoryOwner = Owner();
 }
 
-void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
+void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost, Stop why) {
     const unsigned call = _calls.load(std::memory_order_relaxed);
     const bool first = _lookedCall != call;
     beginLooks(call);
@@ -550,12 +567,12 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
         if (!common.empty()) {
             const int key = pluginKeyOfSource(common, innermost);
             _lookThatStopped = _looksInCall;
-            stop(key > 0 ? key : kOwnAccount, Stop::Time);
+            stop(key > 0 ? key : kOwnAccount, why);
             return;
         }
         if (!job.runs && !_lookedInJob) {
             _lookThatStopped = _looksInCall;
-            stop(kOwnAccount, Stop::Time);
+            stop(kOwnAccount, why);
             return;
         }
         // (between two looks in jobs: the plugin whose jobs ran most of the time; jobs of no plugin's code, such as
@@ -568,7 +585,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost) {
         }
         if (job.runs && _lookedInJob && most != _jobTime.end() && most->first > 0 && 2 * most->second > total) {
             _lookThatStopped = _looksInCall;
-            stop(most->first, Stop::Time);
+            stop(most->first, why);
             return;
         }
     }

@@ -12,9 +12,10 @@
 // Processor time, not the clock: on a busy machine a script that needs a fraction of a second of work may take
 // seconds to get it, and must not be stopped for that. Two rules, each on its own:
 //
-// The backstop. A call that has spent 2.5 times the limit of processor time (setTimeLimit: 2 s, so 5 s), or 60 s on
-// the clock (setWallTimeLimit), is ended where it stands at its next check, whatever code runs there and whatever the
-// looks found. Nothing resets its count: the call's time counts from its start, the held-back promise jobs run after
+// The backstop. A call that has spent 2.5 times the limit of processor time (setTimeLimit: 2 s, so 5 s), or that is
+// past the clock's limit (setWallTimeLimit: 60 s) with a look asked half that limit before still not taken up (stuck
+// in one native call, where no look can come), is ended where it stands at its next check, whatever code runs there
+// and whatever the looks found. Nothing resets its count: the call's time counts from its start, the held-back promise jobs run after
 // a stop and the stop's own collection included. Only a native operation still running delays it, until it returns.
 // The call is ended naming nobody: nothing is taken out for it, and its key is refused when its next call is ended so
 // again.
@@ -29,6 +30,9 @@
 // a job is the plugin's whose code it runs (the handler it calls, the async function it resumes), whoever queued it,
 // and the plugin whose jobs ran most of that time is named (jobs of no plugin's code run on to the backstop). Nothing
 // depends on when a look comes or how long a native call took: the verdict is the same on a quiet and a busy machine.
+// The same on the clock, for a call that waits rather than works (a loop of short native waits): a look comes when
+// half the clock's limit has gone by since the last was asked, so the second comes at the limit at the earliest, and
+// the call named so is stopped as on the clock.
 // A take-out runs no script: its line is written first, and the plugin's data is dropped without a getter or a
 // proxy's trap.
 //
@@ -40,8 +44,9 @@
 // hold: once it is there, a call past it named nobody for again has its key refused.
 //
 // A stopped plugin's code is ended at every check for the rest of the call; the promise jobs queued then run once it
-// is kept out, in their order, the time looked at between them, but for those the taken-out plugin's code queued,
-// which the host runs after everyone else's, an eighth of the limit a frame. Each stop is one line (the console and
+// is kept out, in their order, the time looked at between them, but for those that would run the taken-out plugin's
+// code (or, where the engine doesn't tell whose code a job runs, that its code queued), which the host runs after
+// everyone else's, an eighth of the limit a frame. Each stop is one line (the console and
 // the action log file, whose share for the scripts' lines never drops it). A native call blocked past the clock's
 // limit is said by the thread 200 ms later, while the game is frozen. The player asked to end (SIGTERM, SIGINT) while
 // a call runs: the call is ended as at the backstop, with its line; the calls of the player's own end run as any other.
@@ -159,7 +164,8 @@ private:
                            const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool, bool);
     // Why a call was stopped (or is to be looked into). Ending: the player was asked to end (a stop signal) while the
     // call ran.
-    enum class Stop : int { None, Time, Memory, WallTime, Backstop, Ending };
+    // Clock: a look on the clock, past half its limit (stopped at it: on the clock's limit).
+    enum class Stop : int { None, Time, Memory, WallTime, Backstop, Ending, Clock };
     // The call's own code (the manager's, the game's): a plugin's is its record's key, above 0.
     static constexpr int kOwnAccount = 0;
     // The keeper's code (script/ScriptKeepOut.h), returning from code kept out: never ended.
@@ -212,7 +218,8 @@ private:
     // The main thread's processor time, as the watchdog reads it (main thread).
     double processorNow();
     // A look past the time limit, or the memory bound (main thread).
-    void lookPastTimeLimit(JSContext* cx, int innermost);
+    // A look past the time limit (why: Time) or on the clock (Clock), and the stop it makes.
+    void lookPastTimeLimit(JSContext* cx, int innermost, Stop why);
     void lookPastMemoryBound(JSContext* cx, int innermost);
     // The time since the last outermost call entered goes to its account; an outermost call is entered (a job).
     void noteOutermostTime(double now);

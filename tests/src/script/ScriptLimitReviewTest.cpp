@@ -1119,28 +1119,29 @@ TEST_F(ScriptLimitReviewTest, TheManagersUnloadAtARestartAfterAPluginWasTakenOut
 
 // A load doesn't restart the game's scripts (Rimo, the plugins and the manager stay as they are): a plugin taken out
 // stays out after it, and what it left queued goes on running after everyone else's, so that an honest plugin's await
-// that it settled, or queued a job to settle, goes on later. A restart takes that work down with the taken-out plugin:
-// the await never goes on, neither in the next start, whose plugin of the same record runs every frame and is never
-// stopped for it.
+// that it queued a job to settle goes on later (one it settled itself goes on at once, in the engine's order: that job
+// runs the honest plugin's code). A restart takes that work down with the taken-out plugin: the await never goes on,
+// neither in the next start, whose plugin of the same record runs every frame and is never stopped for it.
 TEST_F(ScriptLimitReviewTest, ALoadKeepsATakenOutPluginsWorkGoingAndARestartDropsIt) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
     writeGameFile("plugins/prepare.js", "globalThis.starts = (globalThis.starts | 0) + 1;\n");
     GameManager* manager = GameManager::getInstance();
     const struct {
         const char* name;
-        const char* opens; // how record 3 opens the gate: either way in a job its own code queued
+        const char* opens; // how record 3 opens the gate
         bool restarts;
+        bool atOnce; // the await goes on in the stop's frame
     } rows[] = {
-        {"a save and a load, the gate opened", "gateOpen();", false},
-        {"a save and a load, a job queued to open the gate", "Promise.resolve().then(gateOpen);", false},
-        {"a restart, the gate opened", "gateOpen();", true},
-        {"a restart, a job queued to open the gate", "Promise.resolve().then(gateOpen);", true},
+        {"a save and a load, the gate opened", "gateOpen();", false, true},
+        {"a save and a load, a job queued to open the gate", "Promise.resolve().then(gateOpen);", false, false},
+        {"a restart, the gate opened", "gateOpen();", true, true},
+        {"a restart, a job queued to open the gate", "Promise.resolve().then(gateOpen);", true, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         eval("var wentOn = false, gate = null, gateOpen = null, runs3 = 0;");
         // (record 2 awaits the gate, then record 3 queues ten jobs of 100 ms of native work, opens the gate and hangs:
-        // the await goes on behind those jobs, an eighth of the limit a frame)
+        // the await that a job of its own opens goes on behind those jobs, an eighth of the limit a frame)
         startWith({"({ update: function () { var g = globalThis.gate; if (!g) return; gate = null;"
                    " (async function () { await g; wentOn = true; })(); } })",
                    std::string("({ update: function () { ++runs3; if (!globalThis.armed) return; armed = false;"
@@ -1152,7 +1153,7 @@ TEST_F(ScriptLimitReviewTest, ALoadKeepsATakenOutPluginsWorkGoingAndARestartDrop
         play.step(1);
         ASSERT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
-        ASSERT_FALSE(eval("wentOn").asBool());
+        ASSERT_EQ(eval("wentOn").asBool(), row.atOnce);
         const int starts = eval("starts").asInt();
         const size_t stops = stopLines().size();
         if (row.restarts) {
@@ -1166,7 +1167,7 @@ TEST_F(ScriptLimitReviewTest, ALoadKeepsATakenOutPluginsWorkGoingAndARestartDrop
         play.step(20);
         EXPECT_EQ(eval("starts").asInt(), starts + (row.restarts ? 1 : 0));
         EXPECT_EQ(eval("typeof Rimo.mark").asString(), row.restarts ? "undefined" : "number");
-        EXPECT_EQ(eval("wentOn").asBool(), !row.restarts);
+        EXPECT_EQ(eval("wentOn").asBool(), row.atOnce || !row.restarts);
         EXPECT_EQ(eval("runs3").asInt(), row.restarts ? 20 : 0);
         EXPECT_EQ(stopLines().size(), stops) << ::testing::PrintToString(consoleLines());
     }

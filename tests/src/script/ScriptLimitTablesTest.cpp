@@ -32,6 +32,18 @@ std::string record(int id, const std::string& file) {
            "\", \"enabled\": true, \"internalJson\": {}, \"paramValueJson\": {}}";
 }
 
+// A culprit's row: its plugin files (records 2, 3, ...), the game's condition asked every armed frame (or null), the
+// plugin named (0: none), whether an entry is refused, and whether the counter plugin is updated after (false: the
+// manager's entry is refused).
+struct CulpritRow {
+    const char* name;
+    std::vector<std::string> plugins;
+    const char* condition;
+    int named;
+    bool refused;
+    bool counterGoesOn = true;
+};
+
 class ScriptLimitTablesTest : public ScriptPlayFixture {
 protected:
     // The project with these plugin files (records 2, 3, ... in order) beside the counter (record 1), started afresh.
@@ -66,6 +78,25 @@ protected:
     }
     static double processorMs() {
         return rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) * 1e3;
+    }
+    // Arms the culprit for the frames, the game's condition (when given) asked before each: how many of them had a
+    // stop line.
+    int armedFramesWithAStop(int frames, const char* condition) {
+        eval("armed = true;");
+        int stopFrames = 0;
+        for (int i = 0; i < frames; ++i) {
+            const int before = static_cast<int>(stopLines().size());
+            if (condition) askScriptCondition(condition);
+            play.step(1);
+            stopFrames += static_cast<int>(stopLines().size()) > before;
+        }
+        eval("armed = false;");
+        return stopFrames;
+    }
+    // Whether the plugin of the record (its file plugins/p<id>.js) was said to be taken out.
+    bool saidTakenOut(int id) {
+        const std::string record = std::to_string(id);
+        return consoleHas("plugin " + record + " (" + gameFile("plugins/p" + record + ".js") + ") is taken out");
     }
 };
 
@@ -681,14 +712,7 @@ namespace script_limit_tables_test {
 // refused, within two stop frames in a row, and never again; no honest plugin is named, and the game goes on.
 TEST_F(ScriptLimitTablesTest, TheCodeThatLastedFromOneLookToTheNextIsNamed) {
     const std::string loop = "for (;;) spendProcessorMs(1);";
-    const struct {
-        const char* name;
-        std::vector<std::string> plugins;
-        const char* condition; // the game's condition asked every armed frame, or null
-        int named;             // the plugin named (0: none)
-        bool refused;          // an entry refused
-        bool counterGoesOn;    // the counter plugin is updated after (false: the manager's entry is refused)
-    } rows[] = {
+    const CulpritRow rows[] = {
         {"a plugin's loop of 1 ms native calls",
          {"({ update: function () { if (globalThis.armed) " + loop + " } })"}, nullptr, 2, false, true},
         {"a condition's loop of 1 ms native calls", {}, "globalThis.armed && (function () { for (;;) spendProcessorMs(1); })()",
@@ -747,23 +771,12 @@ TEST_F(ScriptLimitTablesTest, TheCodeThatLastedFromOneLookToTheNextIsNamed) {
         startWith(row.plugins);
         shortLimitOnTheTestsClock();
         play.step(1);
-        eval("armed = true;");
-        int stopFrames = 0;
-        for (int i = 0; i < 6; ++i) {
-            const int before = static_cast<int>(stopLines().size());
-            if (row.condition) askScriptCondition(row.condition);
-            play.step(1);
-            stopFrames += static_cast<int>(stopLines().size()) > before;
-        }
-        eval("armed = false;");
+        const int stopFrames = armedFramesWithAStop(6, row.condition);
         const auto lines = ::testing::PrintToString(consoleLines());
         EXPECT_GE(stopFrames, 1) << lines;
         EXPECT_LE(stopFrames, 2) << lines;
         for (int id = 2; id < 2 + static_cast<int>(row.plugins.size()); ++id)
-            EXPECT_EQ(consoleHas("plugin " + std::to_string(id) + " (" + gameFile("plugins/p" + std::to_string(id) + ".js") +
-                                 ") is taken out"),
-                      id == row.named)
-                << id << lines;
+            EXPECT_EQ(saidTakenOut(id), id == row.named) << id << lines;
         EXPECT_EQ(consoleHas("does not run again"), row.refused) << lines;
         const int before = counted();
         play.step(2);
@@ -873,6 +886,107 @@ TEST_F(ScriptLimitTablesTest, APluginFileThatLoopsAtLoadIsNamed) {
     play.step(2);
     EXPECT_EQ(counted(), before + 2);
     EXPECT_EQ(stopLines(), std::vector<std::string>{});
+}
+
+} // namespace script_limit_tables_test
+
+namespace script_limit_tables_test {
+
+// A call that waits rather than works (a loop of 10 ms native waits, next to no processor time) is blamed on the
+// clock as on the processor: the innermost call running at two looks half the clock's limit apart is named (a
+// plugin's loop names the plugin and the game goes on; a condition's loop has its entry refused), in one stop frame,
+// while an honest plugin that waits 0.3 of the clock's limit every frame is never named. The processor's limit is out
+// of reach here.
+TEST_F(ScriptLimitTablesTest, ALoopOfShortNativeWaitsIsNamedOnTheClock) {
+    const std::string honest =
+        "({ update: function () { if (globalThis.armed) pause(300 / WORK_SCALE); ++frame; } })";
+    const CulpritRow rows[] = {
+        {"a plugin's loop of 10 ms waits, an honest plugin after it",
+         {"({ update: function () { if (globalThis.armed) for (;;) pause(10); } })", honest}, nullptr, 2, false},
+        {"a condition's loop of 10 ms waits", {}, "globalThis.armed && (function () { for (;;) pause(10); })()", 0,
+         true},
+        {"an honest plugin waiting 0.3 of the clock's limit every frame", {honest}, nullptr, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rimo::ScriptWatchdog::getInstance().setTimeLimit(100.0);
+        rimo::ScriptWatchdog::getInstance().setWallTimeLimit(1.0);
+        startWith(row.plugins);
+        play.step(1);
+        eval("frame = 0;");
+        const int stopFrames = armedFramesWithAStop(4, row.condition);
+        const auto lines = ::testing::PrintToString(consoleLines());
+        const bool culprit = row.named > 0 || row.refused;
+        EXPECT_EQ(stopFrames, culprit ? 1 : 0) << lines;
+        EXPECT_EQ(consoleHas("was still running after 1.0 s on the clock and was stopped"), culprit) << lines;
+        EXPECT_FALSE(consoleHas("no plugin's own call can be named")) << lines;
+        for (int id = 2; id < 2 + static_cast<int>(row.plugins.size()); ++id)
+            EXPECT_EQ(saidTakenOut(id), id == row.named) << id << lines;
+        EXPECT_EQ(consoleHas("does not run again"), row.refused) << lines;
+        // (the game goes on: every plugin left is updated in the frames after)
+        const int before = counted();
+        const int frames = eval("frame").asInt();
+        play.step(2);
+        EXPECT_EQ(counted(), before + 2) << lines;
+        // (each row with plugins has the honest one)
+        EXPECT_EQ(eval("frame").asInt(), frames + (row.plugins.empty() ? 0 : 2)) << lines;
+        EXPECT_EQ(static_cast<int>(stopLines().size()), stopFrames) << lines;
+    }
+}
+
+} // namespace script_limit_tables_test
+
+namespace script_limit_tables_test {
+
+// An honest plugin's await that a culprit settles just before it loops for ever goes on in the engine's order once the
+// culprit is taken out: before a job another plugin queued after it in that frame, whoever queued the await's job; and
+// the honest plugin is updated in the frames after.
+TEST_F(ScriptLimitTablesTest, AnAwaitSettledByAPluginThenStoppedGoesOnInTheEnginesOrder) {
+    const auto waiter = [](const std::string& waits) {
+        return "({ on: false, update: function () { ++frame; if (this.on || !Rimo.gate) return; this.on = true; " +
+               waits + " } })";
+    };
+    const std::string awaits = waiter("(async function () { await Rimo.gate; order.push('waiter'); })();");
+    const std::string culprit = "({ update: function () { if (!globalThis.armed) return; armed = false; Rimo.open();"
+                                " if (Rimo.later) Rimo.later(); for (;;) spendProcessorMs(1); } })";
+    // (another plugin's function that queues the other job)
+    const std::string later = "({ update: function () { Rimo.later = function () {"
+                              " Promise.resolve().then(function () { order.push('other'); }); }; } })";
+    const struct {
+        const char* name;
+        std::vector<std::string> plugins; // record 2 is the waiter
+        int culprit;                      // its record
+    } rows[] = {
+        {"the other job queued by another plugin's function the culprit calls",
+         {awaits, culprit, later},
+         3},
+        {"a then() in place of the await",
+         {waiter("Rimo.gate.then(function () { order.push('waiter'); });"), culprit, later},
+         3},
+        // (its first job runs after the culprit's update, and queues the other job behind the await's)
+        {"the other job queued by a job of a plugin updated before the culprit",
+         {awaits,
+          "({ update: function () { if (globalThis.armed) Promise.resolve().then(function () {"
+          " Promise.resolve().then(function () { order.push('other'); }); }); } })",
+          culprit},
+         4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWith(row.plugins);
+        shortLimitOnTheTestsClock();
+        eval("var order = []; Rimo.later = null; Rimo.gate = new Promise(function (resolve) { Rimo.open = resolve; });");
+        play.step(2);
+        eval("armed = true; frame = 0;");
+        play.step(3);
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(saidTakenOut(row.culprit)) << lines;
+        EXPECT_EQ(eval("order.join()").asString(), "waiter,other") << lines;
+        EXPECT_EQ(stopLines().size(), 1u) << lines;
+        const int frames = eval("frame").asInt();
+        play.step(2);
+        EXPECT_EQ(eval("frame").asInt(), frames + 2) << lines;
+    }
 }
 
 } // namespace script_limit_tables_test
