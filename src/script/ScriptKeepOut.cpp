@@ -61,6 +61,20 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
         script.getEffectfulOffsets().forEach(function (offset) { places.add(offset); });
         return places;
     }
+    // The script file a frame's code counts as: a function's own; for WebAssembly, the file of the code that compiled
+    // the module (the script that introduced it, else the file its name was made from: "wasm:FILE%20line%201%20%3E%20
+    // WebAssembly.Module:HASH").
+    function fileOf(script) {
+        if (script.format !== "wasm") return String(script.url);
+        var by = script.source.introductionScript;
+        if (by && by.format !== "wasm") return String(by.url);
+        var url = String(script.source.url);
+        try {
+            return decodeURIComponent(url.slice(url.indexOf(":") + 1, url.lastIndexOf(":")));
+        } catch (e) {
+            return "";
+        }
+    }
     // A text kept out, or one that code of a kept-out text made (eval, new Function), however deep.
     function madeOut(source) {
         for (var depth = 0; source && depth < 64; ++depth) {
@@ -114,13 +128,13 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             looked = new Set(now);
             // (from the first look on, the outermost calls entered (promise jobs) are told, for their time)
             calls.onEnterFrame = function (frame) {
-                if (frame.older === null && frame.script) enteredOutermost(String(frame.script.url));
+                if (frame.older === null && frame.script) enteredOutermost(fileOf(frame.script));
                 return undefined;
             };
             now.forEach(function (each) {
                 if (each.onPop === undefined) each.onPop = leaving(each);
             });
-            return common === null || !common.script ? "" : String(common.script.url);
+            return common === null || !common.script ? "" : fileOf(common.script);
         },
         forgetCalls: function () {
             looked = new Set();
