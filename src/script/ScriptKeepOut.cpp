@@ -61,19 +61,25 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
         script.getEffectfulOffsets().forEach(function (offset) { places.add(offset); });
         return places;
     }
-    // The script file a frame's code counts as: a function's own; for WebAssembly, the file of the code that compiled
-    // the module (the script that introduced it, else the file its name was made from: "wasm:FILE%20line%201%20%3E%20
-    // WebAssembly.Module:HASH").
+    // The script file a frame's code counts as: a function's own; WebAssembly's is the file of the code that compiled
+    // its module, which the engine names it by ("wasm:FILE%20line%201%20%3E%20WebAssembly.Module:HASH").
     function fileOf(script) {
         if (script.format !== "wasm") return String(script.url);
-        var by = script.source.introductionScript;
-        if (by && by.format !== "wasm") return String(by.url);
         var url = String(script.source.url);
         try {
             return decodeURIComponent(url.slice(url.indexOf(":") + 1, url.lastIndexOf(":")));
         } catch (e) {
             return "";
         }
+    }
+    // WebAssembly that code of a kept-out text compiled. (Only a module compiled while the game was watched has
+    // places to stop at; the others run as they are.)
+    var wasmOut = new WeakSet();
+    function wasmMadeOut(script) {
+        var file = fileOf(script);
+        for (var each of out)
+            if (each.url && file.startsWith(each.url + " line ")) return true;
+        return false;
     }
     // A text kept out, or one that code of a kept-out text made (eval, new Function), however deep.
     function madeOut(source) {
@@ -98,6 +104,12 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             // The kept-out texts' and the texts they made, each once: two breakpoints that both return at one
             // place break the engine.
             scripts.forEach(function (each) {
+                if (each.format === "wasm") {
+                    if (wasmOut.has(each) || !wasmMadeOut(each)) return;
+                    wasmOut.add(each);
+                    each.getPossibleBreakpointOffsets().forEach(function (offset) { each.setBreakpoint(offset, stop); });
+                    return;
+                }
                 if (!madeOut(each.source) || each.getBreakpoints().length > 0) return;
                 stopPlaces(each).forEach(function (offset) { each.setBreakpoint(offset, stop); });
             });
@@ -106,7 +118,10 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
         // Whether kept-out code is still there; none (the collector took it all): the game is watched no more.
         settle: function () {
             if (!watching) return false;
-            if (debug.findScripts().some(function (each) { return madeOut(each.source); })) return true;
+            if (debug.findScripts().some(function (each) {
+                return each.format === "wasm" ? wasmOut.has(each) : madeOut(each.source);
+            }))
+                return true;
             debug.clearAllBreakpoints();
             debug.removeAllDebuggees();
             watching = false;

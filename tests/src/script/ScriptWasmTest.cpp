@@ -122,23 +122,40 @@ TEST_F(ScriptWasmTest, APluginWhoseUpdateRunsALoopingWebAssemblyExportIsNamed) {
 }
 
 // Once a plugin is taken out, its WebAssembly stays out as its functions do: another plugin (or the game) calling an
-// export of its instance gets no result from it, the failure said at most once, and the game goes on.
+// export of its instance gets no result from it, the failure said at most once, and the game goes on. The module is
+// compiled in the plugin's update, after another plugin was taken out.
 TEST_F(ScriptWasmTest, ATakenOutPluginsWebAssemblyStaysOut) {
-    startWith({wasmPlugin(kAnswer, "Rimo.answer = wasm.answer; if (globalThis.armed) for (;;) spendProcessorMs(1);"),
+    startWith({std::string("({ update: function () { if (!Rimo.answer) Rimo.answer = new WebAssembly.Instance("
+                           "new WebAssembly.Module(new Uint8Array([") +
+                   kAnswer + "]))).exports.answer; if (globalThis.armed) for (;;) spendProcessorMs(1); } })",
                "({ update: function () { if (!Rimo.answer) return; try { results.push(Rimo.answer()); }"
-               " catch (e) { results.push('threw'); } ++frame; } })"});
+               " catch (e) { results.push('threw'); } ++frame; } })",
+               "({ update: function () { Rimo.keptOut = Rimo.keptOut || function () { return 1; };"
+               " if (globalThis.first) for (;;) spendProcessorMs(1); } })"});
     shortLimitOnTheTestsClock();
+    eval("first = true;");
+    play.step(1);
+    eval("first = false; Rimo.answer = null;");
+    ASSERT_TRUE(consoleHas(takenOutLine(4))) << ::testing::PrintToString(consoleLines());
+    rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     play.step(1);
     EXPECT_EQ(eval("results.indexOf(42)").asInt(), 0);
     eval("armed = true;");
     play.step(1);
     eval("armed = false; results = []; frame = 0;");
     ASSERT_TRUE(consoleHas(takenOutLine(2))) << ::testing::PrintToString(consoleLines());
+    // (the exported function is all that is left of the plugins taken out: the collections that let go of code kept
+    // out once it is gone keep it out)
+    eval("delete Rimo.keptOut;");
     const int before = counted();
-    play.step(4);
+    for (int i = 0; i < 4; ++i) {
+        core->garbageCollect();
+        play.step(1);
+    }
     const auto lines = ::testing::PrintToString(consoleLines());
     EXPECT_EQ(eval("frame").asInt(), 4) << lines;
-    EXPECT_EQ(eval("results.indexOf(42)").asInt(), -1) << eval("results.join()").asString() << lines;
+    // (an exception, as the caller of a taken-out plugin's function may get)
+    EXPECT_EQ(eval("results.join()").asString(), "threw,threw,threw,threw") << lines;
     EXPECT_TRUE(eval("(function () { try { return Rimo.answer() !== 42; } catch (e) { return true; } })()").asBool());
     EXPECT_EQ(counted(), before + 4) << lines;
     EXPECT_LE(consoleCount("taken out of the game"), 1) << lines;
