@@ -61,6 +61,26 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
         script.getEffectfulOffsets().forEach(function (offset) { places.add(offset); });
         return places;
     }
+    // The script file a frame's code counts as: a function's own; WebAssembly's is the file of the code that compiled
+    // its module, which the engine names it by ("wasm:FILE%20line%201%20%3E%20WebAssembly.Module:HASH").
+    function fileOf(script) {
+        if (script.format !== "wasm") return String(script.url);
+        var url = String(script.source.url);
+        try {
+            return decodeURIComponent(url.slice(url.indexOf(":") + 1, url.lastIndexOf(":")));
+        } catch (e) {
+            return "";
+        }
+    }
+    // WebAssembly that code of a kept-out text compiled. (Only a module compiled while the game was watched has
+    // places to stop at; the others run as they are.)
+    var wasmOut = new WeakSet();
+    function wasmMadeOut(script) {
+        var file = fileOf(script);
+        for (var each of out)
+            if (each.url && file.startsWith(each.url + " line ")) return true;
+        return false;
+    }
     // A text kept out, or one that code of a kept-out text made (eval, new Function), however deep.
     function madeOut(source) {
         for (var depth = 0; source && depth < 64; ++depth) {
@@ -84,6 +104,12 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             // The kept-out texts' and the texts they made, each once: two breakpoints that both return at one
             // place break the engine.
             scripts.forEach(function (each) {
+                if (each.format === "wasm") {
+                    if (wasmOut.has(each) || !wasmMadeOut(each)) return;
+                    wasmOut.add(each);
+                    each.getPossibleBreakpointOffsets().forEach(function (offset) { each.setBreakpoint(offset, stop); });
+                    return;
+                }
                 if (!madeOut(each.source) || each.getBreakpoints().length > 0) return;
                 stopPlaces(each).forEach(function (offset) { each.setBreakpoint(offset, stop); });
             });
@@ -92,7 +118,10 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
         // Whether kept-out code is still there; none (the collector took it all): the game is watched no more.
         settle: function () {
             if (!watching) return false;
-            if (debug.findScripts().some(function (each) { return madeOut(each.source); })) return true;
+            if (debug.findScripts().some(function (each) {
+                return each.format === "wasm" ? wasmOut.has(each) : madeOut(each.source);
+            }))
+                return true;
             debug.clearAllBreakpoints();
             debug.removeAllDebuggees();
             watching = false;
@@ -114,13 +143,13 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             looked = new Set(now);
             // (from the first look on, the outermost calls entered (promise jobs) are told, for their time)
             calls.onEnterFrame = function (frame) {
-                if (frame.older === null && frame.script) enteredOutermost(String(frame.script.url));
+                if (frame.older === null && frame.script) enteredOutermost(fileOf(frame.script));
                 return undefined;
             };
             now.forEach(function (each) {
                 if (each.onPop === undefined) each.onPop = leaving(each);
             });
-            return common === null || !common.script ? "" : String(common.script.url);
+            return common === null || !common.script ? "" : fileOf(common.script);
         },
         forgetCalls: function () {
             looked = new Set();

@@ -30,12 +30,6 @@ constexpr double kStopWorkMs = 1000.0;
 constexpr double kStopWorkMs = 250.0;
 #endif
 
-std::string record(int id, const std::string& file) {
-    return "{\"id\": " + std::to_string(id) + ", \"name\": \"p" + std::to_string(id) +
-           "\", \"folder\": false, \"filename\": \"" + file +
-           "\", \"enabled\": true, \"internalJson\": {}, \"paramValueJson\": {}}";
-}
-
 // The sample's plugin manager with its updatePlugins loop replaced by `@LOOP@`'s (the manager's own code).
 std::string managerWith(const std::string& loop) {
     return "Rimo.plugins = { list: [],"
@@ -53,14 +47,7 @@ protected:
     // The counter (record 1) and these plugins (records 2, ...), under the given manager (empty: the sample's).
     void startWith(const std::vector<std::string>& plugins, const std::string& manager = std::string()) {
         if (!manager.empty()) writeGameFile("plugins/init.js", manager);
-        writeGameFile("plugins/counter.js", "({ n: 0, update: function () { ++this.n; } })\n");
-        std::string list = "[" + record(1, "plugins/counter.js");
-        for (size_t i = 0; i < plugins.size(); ++i) {
-            const std::string file = "plugins/p" + std::to_string(i + 2) + ".js";
-            writeGameFile(file, plugins[i] + "\n");
-            list += "," + record(static_cast<int>(i) + 2, file);
-        }
-        setPluginList((list + "]").c_str());
+        writePlugins(plugins);
         eval("var armed = false, frame = 0, jobs = 0;");
         GameManager::getInstance()->setProjectData(nullptr);
         start();

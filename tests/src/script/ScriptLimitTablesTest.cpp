@@ -25,13 +25,6 @@
 
 namespace script_limit_tables_test {
 
-// One plugin record of the project file, enabled.
-std::string record(int id, const std::string& file) {
-    return "{\"id\": " + std::to_string(id) + ", \"name\": \"p" + std::to_string(id) +
-           "\", \"folder\": false, \"filename\": \"" + file +
-           "\", \"enabled\": true, \"internalJson\": {}, \"paramValueJson\": {}}";
-}
-
 // A culprit's row: its plugin files (records 2, 3, ...), the game's condition asked every armed frame (or null), the
 // plugin named (0: none), whether an entry is refused, and whether the counter plugin is updated after (false: the
 // manager's entry is refused).
@@ -48,14 +41,7 @@ class ScriptLimitTablesTest : public ScriptPlayFixture {
 protected:
     // The project with these plugin files (records 2, 3, ... in order) beside the counter (record 1), started afresh.
     void startWith(const std::vector<std::string>& plugins) {
-        writeGameFile("plugins/counter.js", "({ n: 0, update: function () { ++this.n; } })\n");
-        std::string list = "[" + record(1, "plugins/counter.js");
-        for (size_t i = 0; i < plugins.size(); ++i) {
-            const std::string file = "plugins/p" + std::to_string(i + 2) + ".js";
-            writeGameFile(file, plugins[i] + "\n");
-            list += "," + record(static_cast<int>(i) + 2, file);
-        }
-        setPluginList((list + "]").c_str());
+        writePlugins(plugins);
         eval("var armed = false, errors = [], results = [], frame = 0;");
         GameManager::getInstance()->setProjectData(nullptr);
         start();

@@ -164,6 +164,24 @@ protected:
         });
     }
 
+    // The project's plugins: the counter (record 1, its update counting in `n`) and these plugin files (records 2, 3,
+    // ... in order, files plugins/p2.js, p3.js, ...), each enabled.
+    void writePlugins(const std::vector<std::string>& plugins) {
+        const auto record = [](int id, const std::string& file) {
+            return "{\"id\": " + std::to_string(id) + ", \"name\": \"p" + std::to_string(id) +
+                   "\", \"folder\": false, \"filename\": \"" + file +
+                   "\", \"enabled\": true, \"internalJson\": {}, \"paramValueJson\": {}}";
+        };
+        writeGameFile("plugins/counter.js", "({ n: 0, update: function () { ++this.n; } })\n");
+        std::string list = "[" + record(1, "plugins/counter.js");
+        for (size_t i = 0; i < plugins.size(); ++i) {
+            const std::string file = "plugins/p" + std::to_string(i + 2) + ".js";
+            writeGameFile(file, plugins[i] + "\n");
+            list += "," + record(static_cast<int>(i) + 2, file);
+        }
+        setPluginList((list + "]").c_str());
+    }
+
     // Loads the copy (by the given project file path, default its absolute one) and starts a scene (default
     // stage 1).
     void start(const std::string& projectFile = std::string(), int sceneId = 1) {
