@@ -190,22 +190,18 @@ TEST_F(ScriptLimitReviewTest, TheGamesOwnLoopOverShortNativeCallsHasItsEntryRefu
         const size_t logFrom = logText().size();
         eval("var listed = Rimo.plugins.list.length; armed = true;" + row.arm);
         const int frames = 4;
-        double longestMs = 0.0;
         for (int i = 0; i < frames; ++i) {
-            const double from = processorMs();
             if (row.condition) askCondition(row.condition);
             play.step(1);
-            longestMs = std::max(longestMs, processorMs() - from);
         }
         eval("armed = false; Rimo.plugins.list.length = listed;");
-        std::printf("LONGEST %s %.0f ms\n", row.name, longestMs);
         EXPECT_EQ(consoleCount("does not run again"), 1) << ::testing::PrintToString(consoleLines());
         EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
-        // (ended once, within the time its looks take: a few times the limit, never the whole list)
+        // (ended once, at its second look, never after the whole list)
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(count(logText(logFrom), "and was stopped"), static_cast<int>(stopLines().size()))
             << logText(logFrom);
-        EXPECT_LT(longestMs, 4 * limit * 1e3 + 1000.0);
+        EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u) << "the look that stopped it";
         const int before = counted();
         if (row.condition) askCondition(row.condition);
         play.step(2);

@@ -518,11 +518,12 @@ TEST_F(ScriptLimitTablesTest, AnHonestPluginAfterACulpritsNativeCallIsNeverNamed
         std::string culprit;
         bool wall; // the clock's limit (1.5 x the limit), else the processor's
     } rows[] = {
-        // (a late look comes in its loop and times the call afresh; the honest plugin's 0.9 x limit native
-        // call then takes it past the limit again, and the next look comes late in the honest plugin's loop)
+        // (the first look comes once the native call has returned, in the loop after it, a limit after it was
+        // asked; the second comes a limit after that, in the same loop, whatever the machine's load: the culprit
+        // is named, and the honest plugin's 0.9 x limit native call after it never is)
         {"a native call 1.5 x the limit, then 10 ms native calls",
          "({ update: function () { if (!globalThis.armed) return; work(" + ms(300) +
-             "); for (var i = 0; i < 12; ++i) work(" + ms(10) + "); } })",
+             "); for (var i = 0; i < 40; ++i) work(" + ms(10) + "); } })",
          false},
         {"a native call blocked past the clock's limit as its last work",
          "({ update: function () { if (!globalThis.armed) return; armed = false; pause(" + ms(600) + "); } })",
