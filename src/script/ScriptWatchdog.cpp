@@ -463,8 +463,14 @@ void ScriptWatchdog::watch() {
         } else if (wanted != Stop::None && now - askedAt >= halfWall &&
                    now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load())) {
             why = Stop::WallTime;
-        } else if (processor - processorFrom >= kBackstop * limit) {
+        } else if (processor - processorFrom >= kBackstop * limit &&
+                   !(wanted == Stop::None && lookedFrom + (_lookWork.load() - workBefore) + limit <
+                                                 processorFrom + kBackstop * limit)) {
+            // (a look that was due before the backstop is asked first, however late this thread woke to see it: the
+            // backstop comes at the next reading, if that look ended nothing)
             why = Stop::Backstop;
+        } else if (processor - processorFrom >= kBackstop * limit) {
+            why = Stop::Time;
         } else if (wanted == Stop::None && now - lookedAt >= halfWall) {
             why = Stop::Clock;
         } else if (wanted == Stop::None) {

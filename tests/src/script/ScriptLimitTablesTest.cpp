@@ -820,6 +820,46 @@ TEST_F(ScriptLimitTablesTest, TheGuardsOwnWorkAtALookIsHeldAgainstNoScript) {
     }
 }
 
+// A look due before the backstop is taken before it, however late the watching thread wakes to see it: here the
+// thread sleeps from the moment the second look is due until the culprit's loop has run past the backstop (as on a
+// busy machine), and the culprit is still named at that look, not ended naming nobody.
+TEST_F(ScriptLimitTablesTest, ALookDueBeforeTheBackstopIsTakenHoweverLateTheWatchingThreadWakes) {
+    startWith({"({ update: function () { if (globalThis.armed) for (;;) spendProcessorMs(1); } })",
+               "({ update: function () { ++frame; } })"});
+    shortLimitOnTheTestsClock();
+    play.step(1);
+    static std::atomic<unsigned long> s_looksBefore{0};
+    static std::atomic<double> s_firstLookAt{-1.0};
+    static std::atomic<double> s_last{0.0};
+    static std::atomic<bool> s_late{true};
+    s_looksBefore = rimo::ScriptWatchdog::getInstance().looksAsked();
+    // (on the watching thread: the reading before the first look was asked is where the second's limit counts from)
+    rimo::ScriptWatchdog::getInstance().setProcessorClock([main = std::this_thread::get_id()](clockid_t) {
+        double now = s_spentMs.load();
+        if (std::this_thread::get_id() == main) return now * 1e-3;
+        if (s_firstLookAt.load() < 0.0 && rimo::ScriptWatchdog::getInstance().looksAsked() > s_looksBefore.load())
+            s_firstLookAt = s_last.load();
+        if (s_firstLookAt.load() >= 0.0 && now >= s_firstLookAt.load() + 200.0 && s_late.exchange(false)) {
+            // (the backstop is at most 100 ms past the second look's due time)
+            const double until = now + 150.0;
+            while (s_spentMs.load() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            now = s_spentMs.load();
+        }
+        s_last = now;
+        return now * 1e-3;
+    });
+    eval("armed = true; frame = 0;");
+    play.step(1);
+    eval("armed = false;");
+    EXPECT_FALSE(s_late.load()) << "the watching thread was never made late";
+    EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(saidTakenOut(2)) << ::testing::PrintToString(consoleLines());
+    const int before = counted();
+    play.step(2);
+    EXPECT_EQ(counted(), before + 2);
+    EXPECT_EQ(eval("frame").asInt(), 2);
+}
+
 // Real native work, as long as the run's scale says (the verdict never depends on how long one native call took): a loop of 1 ms native calls in a plugin names the plugin, in the
 // game's condition refuses the condition, whatever the machine's speed or load.
 TEST_F(ScriptLimitTablesTest, ALoopOfShortNativeCallsIsNamedAtEverySpeed) {
