@@ -15,7 +15,7 @@
 // The backstop. A call that has spent 2.5 times the limit of processor time (setTimeLimit: 2 s, so 5 s), or that is
 // past the clock's limit (setWallTimeLimit: 60 s) with a look asked half that limit before still not taken up (stuck
 // in one native call, where no look can come), is ended where it stands at its next check, whatever code runs there
-// and whatever the looks found. Nothing resets its count: the call's time counts from its start, the held-back promise jobs run after
+// and whatever the looks found (a look that was due before it is asked first, however late the thread woke). Nothing resets its count: the call's time counts from its start, the held-back promise jobs run after
 // a stop and the stop's own collection included. Only a native operation still running delays it, until it returns.
 // The call is ended naming nobody: nothing is taken out for it, and its key is refused when its next call is ended so
 // again.
