@@ -244,6 +244,7 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what) {
     _backstopped = false;
     _lookTaken.store(false, std::memory_order_relaxed);
     _lookWork.store(0.0, std::memory_order_relaxed);
+    _lookDone.store(0.0, std::memory_order_relaxed);
     _beganBeforeEnd.store(!cocos2d::Director::isEndRequestedFromSignal(), std::memory_order_relaxed);
     _cx.store(cx, std::memory_order_relaxed);
     _what.store(&what, std::memory_order_relaxed);
@@ -380,6 +381,7 @@ void ScriptWatchdog::watch() {
     double processorFrom = 0.0;  // the main thread's processor time at the call's start
     double lookedFrom = 0.0;     // and at the last request for a look past the limit (the start: none yet)
     double workBefore = 0.0;     // the looks' own work in the call until that request
+    bool lateLook = false;       // a look due before the backstop was asked past it
     double lastProcessor = 0.0;  // and at the last reading
     bool ending = false;         // the backstop or the clock's limit asked for the call's end
     std::chrono::steady_clock::time_point wallFrom;
@@ -425,6 +427,7 @@ void ScriptWatchdog::watch() {
             _callFrom = processor;
             lookedFrom = processor;
             workBefore = _lookWork.load();
+            lateLook = false;
             wallFrom = now;
             lookedAt = now;
             askedAt = now;
@@ -463,14 +466,17 @@ void ScriptWatchdog::watch() {
         } else if (wanted != Stop::None && now - askedAt >= halfWall &&
                    now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load())) {
             why = Stop::WallTime;
-        } else if (processor - processorFrom >= kBackstop * limit &&
-                   !(wanted == Stop::None && lookedFrom + (_lookWork.load() - workBefore) + limit <
-                                                 processorFrom + kBackstop * limit)) {
-            // (a look that was due before the backstop is asked first, however late this thread woke to see it: the
-            // backstop comes at the next reading, if that look ended nothing)
-            why = Stop::Backstop;
         } else if (processor - processorFrom >= kBackstop * limit) {
-            why = Stop::Time;
+            // A look that was due before the backstop (a limit of the scripts' time after the last was done) is asked
+            // first, however late this thread woke to see it, and the backstop waits until it is taken up: it comes
+            // at the next reading, if that look ended nothing.
+            const double lookDone = _lookDone.load();
+            if (wanted == Stop::None && lookDone > 0.0 && lookDone + limit < processorFrom + kBackstop * limit) {
+                why = Stop::Time;
+                lateLook = true;
+            } else if (!(lateLook && wanted == Stop::Time && !_lookTaken.load())) {
+                why = Stop::Backstop;
+            }
         } else if (wanted == Stop::None && now - lookedAt >= halfWall) {
             why = Stop::Clock;
         } else if (wanted == Stop::None) {
@@ -601,6 +607,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost, Stop why) {
     // (the look's own work is nobody's: the scripts' time counts again from here)
     _outermostFrom = processorNow();
     _lookWork = _lookWork.load() + (_outermostFrom - lookFrom);
+    _lookDone = _outermostFrom;
     want(call, Stop::None);
     _lookTaken = false;
 }

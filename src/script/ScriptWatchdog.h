@@ -258,6 +258,8 @@ private:
     std::atomic<double> _callFrom{0.0};
     // The processor time the looks past the limit that let the call go on took, their own work (not the scripts').
     std::atomic<double> _lookWork{0.0};
+    // And when the last of them was done (0: none yet).
+    std::atomic<double> _lookDone{0.0};
 
     // _mutex: the thread's waits and the clock it reads.
     std::mutex _mutex;
