@@ -40,13 +40,7 @@ struct CulpritRow {
 class ScriptLimitTablesTest : public ScriptPlayFixture {
 protected:
     // The project with these plugin files (records 2, 3, ... in order) beside the counter (record 1), started afresh.
-    void startWith(const std::vector<std::string>& plugins) {
-        writePlugins(plugins);
-        eval("var armed = false, errors = [], results = [], frame = 0;");
-        GameManager::getInstance()->setProjectData(nullptr);
-        start();
-        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
-    }
+    void startWith(const std::vector<std::string>& plugins) { startWithPlugins(plugins); }
     int counted() { return eval("Rimo.plugins.getById(1).n").asInt(); }
     // Object 2 checks a link condition of the game's own, the script given (no double quotes in it).
     void askScriptCondition(const std::string& script) {

@@ -164,6 +164,15 @@ protected:
         });
     }
 
+    // The project with these plugin files (see writePlugins) started afresh, the globals the tests' plugins use set
+    // (armed false, errors and results empty, frame 0), the console emptied.
+    void startWithPlugins(const std::vector<std::string>& plugins) {
+        writePlugins(plugins);
+        eval("var armed = false, errors = [], results = [], frame = 0;");
+        GameManager::getInstance()->setProjectData(nullptr);
+        start();
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+    }
     // The project's plugins: the counter (record 1, its update counting in `n`) and these plugin files (records 2, 3,
     // ... in order, files plugins/p2.js, p3.js, ...), each enabled.
     void writePlugins(const std::vector<std::string>& plugins) {

@@ -32,13 +32,7 @@ std::string wasmPlugin(const char* bytes, const std::string& update) {
 class ScriptWasmTest : public ScriptPlayFixture {
 protected:
     // The project with these plugin files (records 2, 3, ... in order) beside the counter (record 1), started afresh.
-    void startWith(const std::vector<std::string>& plugins) {
-        writePlugins(plugins);
-        eval("var armed = false, results = [], frame = 0;");
-        GameManager::getInstance()->setProjectData(nullptr);
-        start();
-        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
-    }
+    void startWith(const std::vector<std::string>& plugins) { startWithPlugins(plugins); }
     int counted() { return eval("Rimo.plugins.getById(1).n").asInt(); }
     std::string takenOutLine(int id) {
         return "plugin " + std::to_string(id) + " (" + gameFile("plugins/p" + std::to_string(id) + ".js") +
