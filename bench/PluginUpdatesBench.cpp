@@ -10,7 +10,7 @@
 // round's ratios over the unguarded side are printed, and their medians.
 //   ./build/bench_PluginUpdatesBench [PLUGINS] [FRAMES] [REPS]
 // `bench_PluginUpdatesBench --instructions unguarded|guarded|game FRAMES` makes that many frames' updates of one side,
-// collecting only them, for callgrind:
+// collecting only them, for callgrind (compare the two sides' totals):
 //   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file=cg.guarded
 //       build/bench_PluginUpdatesBench --instructions guarded 200
 #include <jsapi.h>
@@ -109,8 +109,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     play.step(5);
-    // (the first compiles are not counted)
-    for (int frame = 0; frame < 100; ++frame)
+    // (the first compiles are not counted. Counting instructions, the engine compiles on the main thread, and every
+    // function reaches its last tier before the count, so that the count is the same however busy the machine is.)
+    if (instructions)
+        JS_SetGlobalJitCompilerOption(cocos2d::ScriptingCore::peekInstance()->getGlobalContext(),
+                                      JSJITCOMPILER_OFFTHREAD_COMPILATION_ENABLE, 0);
+    for (int frame = 0; frame < (instructions ? 3000 : 100); ++frame)
         for (const Side side : {Unguarded, Guarded, Game})
             update(side);
     if (instructions) {
