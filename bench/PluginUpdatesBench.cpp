@@ -65,9 +65,12 @@ enum Side { Unguarded, Guarded, Game };
 void update(Side side) {
     if (side == Game)
         rimo::updateJsPlugins(1.0f / 60.0f);
-    else if (side == Guarded)
-        rimo::runGuardedFrameScript("Rimo.plugins.updatePlugins", "Rimo.plugins.updatePlugins",
+    else if (side == Guarded) {
+        // (named as the plugin glue names it)
+        const rimo::ScriptName where("Rimo.plugins.", "updatePlugins");
+        rimo::runGuardedFrameScript(where, where,
                                     [](cocos2d::ScriptingCore*, JSContext*) { return updateUnguarded(1.0f / 60.0f); });
+    }
     else
         updateUnguarded(1.0f / 60.0f);
 }
@@ -111,19 +114,31 @@ int main(int argc, char** argv) {
     play.step(5);
     // (the first compiles are not counted. Counting instructions, the engine compiles on the main thread, and every
     // function reaches its last tier before the count, so that the count is the same however busy the machine is.)
-    if (instructions)
-        JS_SetGlobalJitCompilerOption(cocos2d::ScriptingCore::peekInstance()->getGlobalContext(),
-                                      JSJITCOMPILER_OFFTHREAD_COMPILATION_ENABLE, 0);
+    // A full collection first, so that every count begins with the same heap.
+    if (instructions) {
+        JSContext* cx = cocos2d::ScriptingCore::peekInstance()->getGlobalContext();
+        JS_SetGlobalJitCompilerOption(cx, JSJITCOMPILER_OFFTHREAD_COMPILATION_ENABLE, 0);
+        JS_GC(cx);
+    }
     for (int frame = 0; frame < (instructions ? 3000 : 100); ++frame)
         for (const Side side : {Unguarded, Guarded, Game})
             update(side);
     if (instructions) {
+        // (the engine may collect its young objects when a time of its own has passed: a count with a collection in
+        // it is no count of the frames alone, and says so)
+        static int collections = 0;
+        JS::SetGCNurseryCollectionCallback(cocos2d::ScriptingCore::peekInstance()->getGlobalContext(),
+                                           [](JSContext*, JS::GCNurseryProgress progress, JS::GCReason) {
+                                               if (progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_START)
+                                                   ++collections;
+                                           });
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_TOGGLE_COLLECT;
         for (int frame = 0; frame < frames; ++frame)
             update(countedSide);
         CALLGRIND_TOGGLE_COLLECT;
-        std::printf("%s updates of %d plugins, %d frames\n", counted.c_str(), plugins, frames);
+        std::printf("%s updates of %d plugins, %d frames, %d collections of young objects among them\n",
+                    counted.c_str(), plugins, frames, collections);
     } else {
         std::printf("%d plugins, %d frames a round\n", plugins, frames);
         std::vector<double> guardedRatios, gameRatios;

@@ -185,11 +185,6 @@ bool ScriptWatchdog::isOverMemoryBound() {
     return scriptBytes() > bound;
 }
 
-ScriptWatchdog& ScriptWatchdog::getInstance() {
-    static ScriptWatchdog watchdog;
-    return watchdog;
-}
-
 void ScriptWatchdog::install(JSContext* cx, JS::Handle<JSObject*> /*global*/) {
     JS_AddInterruptCallback(cx, &ScriptWatchdog::onInterrupt);
     // (what a taken-out plugin left queued runs after everyone else's jobs, and the held-back jobs for a part of the
@@ -377,6 +372,7 @@ void ScriptWatchdog::watch() {
     const auto stuck = std::chrono::milliseconds(200);
     std::unique_lock<std::mutex> lock(_mutex);
     unsigned timed = 0;  // the call timed, by its count
+    unsigned seen = _calls.load() - 1; // the calls begun at the last tick
     bool timing = false;
     double processorFrom = 0.0;  // the main thread's processor time at the call's start
     double lookedFrom = 0.0;     // and at the last request for a look past the limit (the start: none yet)
@@ -400,13 +396,14 @@ void ScriptWatchdog::watch() {
             wait = std::max(std::chrono::duration<double>(0.001),
                             std::min(wait, std::chrono::duration<double>(due - lastProcessor)));
         }
-        if (!_inCall.load()) {
-            // Asleep until the next call: no call runs, and nothing is read.
+        if (!_inCall.load() && _calls.load() == seen) {
+            // Asleep until the next call once a tick has gone by with none begun (a game's frames keep it awake, so
+            // that their calls needn't wake it): nothing is read.
             timing = false;
             _sleeping = true;
             _changed.wait(lock, [&] { return _quit || _inCall.load(); });
             _sleeping = false;
-        } else if (_changed.wait_for(lock, wait, [&] { return _quit; })) {
+        } else if (seen = _calls.load(); _changed.wait_for(lock, wait, [&] { return _quit; })) {
             break;
         }
         if (_quit) break;
@@ -709,9 +706,8 @@ void ScriptWatchdog::reportStop(const ScriptName& where, const ScriptName& key) 
     giveBackMemory(_stop == Stop::Memory, nobody);
 }
 
-bool runGuarded(const ScriptName& where, const ScriptName& key,
-                const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped,
-                bool nativeOwn, bool everyFrame) {
+bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body, bool* stopped, bool nativeOwn,
+                bool everyFrame) {
     if (stopped) *stopped = false;
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (!core || !core->isStarted()) return false;
@@ -737,6 +733,14 @@ bool runGuarded(const ScriptName& where, const ScriptName& key,
     ++watchdog._depth;
     const bool ok = body(core, cx);
     --watchdog._depth;
+    // (a call within its limits, with nothing of the guard's to do after it, is done)
+    const unsigned armed = watchdog._calls.load(std::memory_order_relaxed);
+    if (watchdog._stop == ScriptWatchdog::Stop::None && watchdog.wantedIn(armed) == ScriptWatchdog::Stop::None &&
+        watchdog._lookedCall != armed && !arePluginsWaitingToBeKeptOut()) {
+        if (!watchdog._unnamed.empty() && !key.empty()) watchdog._unnamed.erase(key.str());
+        watchdog.disarm();
+        return ok;
+    }
     // From here on the guard's own work: an exception the call left pending stays the script's.
     const auto hostAlive = [core, cx] {
         return cocos2d::ScriptingCore::peekInstance() == core && core->isStarted() && core->getGlobalContext() == cx;
@@ -867,18 +871,15 @@ void ScriptWatchdog::finishHeldBackJobs() {
     }
 }
 
-bool runGuardedScript(const ScriptName& where, const ScriptName& key,
-                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body, bool* stopped) {
+bool runGuardedScript(const ScriptName& where, const ScriptName& key, GuardedBody body, bool* stopped) {
     return runGuarded(where, key, body, stopped, false, false);
 }
 
-bool runGuardedFrameScript(const ScriptName& where, const ScriptName& key,
-                           const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
+bool runGuardedFrameScript(const ScriptName& where, const ScriptName& key, GuardedBody body) {
     return runGuarded(where, key, body, nullptr, false, true);
 }
 
-bool runGuardedNativeCall(const ScriptName& where, const ScriptName& key, bool /*everyFrame*/,
-                          const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body) {
+bool runGuardedNativeCall(const ScriptName& where, const ScriptName& key, bool /*everyFrame*/, GuardedBody body) {
     return runGuarded(where, key, body, nullptr, true, false);
 }
 

@@ -6,7 +6,8 @@
 // script ever runs beneath the guard's own code, and while a call is within its limits the script engine is asked
 // for nothing at all. A call costs the main thread a few stores and a count; it reads no clock.
 //
-// A watching thread times the calls. It sleeps while no call runs; the first call after it fell asleep wakes it.
+// A watching thread times the calls. It sleeps once a tick of its own has gone by with no call begun; the first call
+// after it fell asleep wakes it.
 // While a call runs it reads the main thread's processor clock on its own thread every 50 ms (an eighth of the limit
 // under a limit of 0.4 s, and sooner when the call's time runs out sooner), and the process's resident memory.
 // Processor time, not the clock: on a busy machine a script that needs a fraction of a second of work may take
@@ -70,6 +71,7 @@
 #include <thread>
 #include <vector>
 
+#include "system/FunctionRef.h"
 #include "system/ScriptName.h"
 
 struct JSContext;
@@ -83,21 +85,20 @@ class ScriptingCore;
 
 namespace rimo {
 
+// What a guarded call runs, with the started script host and its context.
+using GuardedBody = FunctionRef<bool(cocos2d::ScriptingCore* core, JSContext* cx)>;
+
 // Enters the script engine under the limits: runs body with the started script host and its context.
 // `where` names the call in the log line of a stop; `key` (may be empty) names the script: a key whose script
 // was stopped for running too long is refused (body not called) until the next project start. False when no
 // script host runs, when refused, or what body returned. *stopped (when given) tells whether the call was
 // stopped (or refused) for running too long.
-bool runGuardedScript(const ScriptName& where, const ScriptName& key,
-                      const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body,
-                      bool* stopped = nullptr);
+bool runGuardedScript(const ScriptName& where, const ScriptName& key, GuardedBody body, bool* stopped = nullptr);
 // The same for a call made every frame (the plugins' update).
-bool runGuardedFrameScript(const ScriptName& where, const ScriptName& key,
-                           const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
+bool runGuardedFrameScript(const ScriptName& where, const ScriptName& key, GuardedBody body);
 // The same for a call into a native plugin's own code, where no look can come: a limit it passes stops it once it
 // returns, as its own.
-bool runGuardedNativeCall(const ScriptName& where, const ScriptName& key, bool everyFrame,
-                          const std::function<bool(cocos2d::ScriptingCore* core, JSContext* cx)>& body);
+bool runGuardedNativeCall(const ScriptName& where, const ScriptName& key, bool everyFrame, GuardedBody body);
 
 class ScriptWatchdog {
 public:
@@ -123,7 +124,10 @@ public:
     void setProcessorClock(ProcessorClock clock);
     static double threadProcessorSeconds(clockid_t thread);
 
-    static ScriptWatchdog& getInstance();
+    static ScriptWatchdog& getInstance() {
+        static ScriptWatchdog watchdog;
+        return watchdog;
+    }
     // Installs the interrupt callback on a new context.
     static void install(JSContext* cx, JS::Handle<JSObject*> global);
 
@@ -160,8 +164,7 @@ public:
     void finishHeldBackJobs();
 
 private:
-    friend bool runGuarded(const ScriptName&, const ScriptName&,
-                           const std::function<bool(cocos2d::ScriptingCore*, JSContext*)>&, bool*, bool, bool);
+    friend bool runGuarded(const ScriptName&, const ScriptName&, GuardedBody, bool*, bool, bool);
     // Why a call was stopped (or is to be looked into). Ending: the player was asked to end (a stop signal) while the
     // call ran.
     // Clock: a look on the clock, past half its limit (stopped at it: on the clock's limit).
