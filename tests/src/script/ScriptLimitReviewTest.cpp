@@ -745,8 +745,8 @@ namespace script_limit_review_test {
 
 // A plugin's endless chain of promise jobs is its own call however each job goes: calling a function a taken-out
 // plugin left on the global (code kept out by the engine's debugger, which runs a job queue of its own meanwhile),
-// or an await's resumption. The chain's plugin alone is taken out within about twice the limit, with one line, and
-// the honest plugin runs every frame after.
+// or an await's resumption. The chain's plugin alone is taken out at the second look, with one line, and the honest
+// plugin runs every frame after.
 TEST_F(ScriptLimitReviewTest, APromiseChainCallingATakenOutPluginsFunctionIsNamed) {
     const double limit = 0.5;
     const struct {
@@ -772,17 +772,12 @@ TEST_F(ScriptLimitReviewTest, APromiseChainCallingATakenOutPluginsFunctionIsName
             << ::testing::PrintToString(consoleLines());
         const size_t stops = stopLines().size();
         eval("chaining = true;");
-        double longestMs = 0.0;
-        for (int i = 0; i < 3; ++i) {
-            const double from = processorMs();
-            play.step(1);
-            longestMs = std::max(longestMs, processorMs() - from);
-        }
+        play.step(3);
         const std::vector<std::string> lines = stopLines();
         EXPECT_EQ(lines.size(), stops + 1) << ::testing::PrintToString(consoleLines());
         EXPECT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
-        EXPECT_LT(longestMs, 2 * limit * 1e3 + limit / 8 * 1e3 + kStopWorkMs);
+        EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u) << "the look that stopped it";
         eval("frame = 0;");
         play.step(3);
         EXPECT_EQ(eval("frame").asInt(), 3) << ::testing::PrintToString(consoleLines());
