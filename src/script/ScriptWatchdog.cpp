@@ -41,10 +41,8 @@ namespace rimo {
 
 namespace {
 
-// The script engine's object that reads its memory counters, and the getter of the one the engine gives no
-// other way to read (what its things allocated besides its heap), made once for each context (the host's cleanup
-// empties them): reading it makes nothing for the collector. A read calls the getter as it is, as a read of the
-// counter by name would after looking it up.
+// The engine's object of memory counters, and the getter of the one it gives no other way to read (what its things
+// allocated besides its heap), made once for each context (the host's cleanup empties them): a read makes no garbage.
 struct MallocCounter {
     cocos2d::PersistentScriptValue object, getter;
     bool isEmpty() const { return object.isEmpty() || getter.isEmpty(); }
@@ -145,12 +143,9 @@ void ScriptWatchdog::setMemoryAllowance(long long bytes) {
     // (what the process holds free is given back first: the resident memory the trigger counts from is memory in use)
     returnFreeMemory();
     _memoryAllowance = bytes > 0 ? bytes : kDefaultMemoryAllowance;
-    setMemoryBound(scriptBytes());
-}
-
-void ScriptWatchdog::setMemoryBound(long long scriptsNow) {
-    // (the cap: what the machine can hold, half its memory and an eighth of the address space the process may take,
-    // of which the engine reserves much more than it uses)
+    // The bound an allowance above what the scripts hold now, and its cap: what the machine can hold, half its memory
+    // and an eighth of the address space the process may take, of which the engine reserves much more than it uses.
+    const long long scriptsNow = scriptBytes();
     long long machine = static_cast<long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) / 2;
     rlimit space{};
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
@@ -158,10 +153,6 @@ void ScriptWatchdog::setMemoryBound(long long scriptsNow) {
     _memoryBound = scriptsNow > 0 ? scriptsNow + _memoryAllowance.load() : 0;
     _memoryCap = std::max(_memoryBound.load(), machine);
     setMemoryTrigger(scriptsNow);
-}
-
-long long ScriptWatchdog::getMemoryBound() const {
-    return _memoryBound.load();
 }
 
 bool ScriptWatchdog::isOverMemoryBound() {

@@ -136,7 +136,7 @@ public:
     // The bound becomes the memory now plus the allowance (at every start of the project's scripts).
     void setMemoryBaseline() { setMemoryAllowance(_memoryAllowance.load()); }
     void setMemoryAllowance(long long bytes);
-    long long getMemoryBound() const;
+    long long getMemoryBound() const { return _memoryBound.load(); }
     // Past the bound even after a full garbage collection (main thread, outside any script).
     bool isOverMemoryBound();
     // How often the watching thread has read the main thread's processor clock, and how often it asked the engine
@@ -203,8 +203,6 @@ private:
     void giveBackMemory(bool outOfMemory, bool unnamed);
     // The resident memory past which the scripts' own is measured: now, plus what they may still take.
     void setMemoryTrigger(long long scriptsNow);
-    // The bound an allowance above what the scripts hold now, and its cap.
-    void setMemoryBound(long long scriptsNow);
     // The limit the thread found passed in the call (by its count), or None.
     Stop wantedIn(unsigned call) const;
     void want(unsigned call, Stop why);
@@ -276,8 +274,7 @@ private:
     bool _jobsHeld = false;     // the stop held back the promise jobs queued
     bool _backstopped = false;  // the call passed the backstop: every check ends it
     // The looks of this call: the call they are of, what the last found running (its outermost plugin code, and the
-    // promise job then, as the host counts them: 0 for none); the memory looks', with what the scripts held at the
-    // last.
+    // promise job then, as the host counts them: 0 for none).
     unsigned _lookedCall = 0;
     unsigned _looksInCall = 0;     // the looks past the time limit taken in it
     unsigned _lookThatStopped = 0; // lookThatStopped()
