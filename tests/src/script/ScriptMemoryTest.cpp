@@ -57,6 +57,11 @@ bool ScriptMemoryTest::playLeakRows() {
         // (the honest plugin spends most of the frame, so that it is what runs when the memory is looked at)
         {"8 MB a frame beside a plugin that spends the frame", leakerKeeping(bufferOf("8 << 20")),
          honestSpending("work(40); for (var s = 0, k = 0; k < 3e5; ++k) s += k;"), true},
+        // (allocated by a function the leaker's file evaluated, which is the leaker's, called by the honest plugin)
+        {"8 MB a frame by evaluated code another plugin calls",
+         leakerKeeping("var keep = this.keep; globalThis.keeper = eval('(function () { var b = new ArrayBuffer(8 << 20);"
+                       " new Uint8Array(b).fill(1); keep.push(b); })');"),
+         honestSpending("if (globalThis.armed && globalThis.keeper) keeper();"), true},
         // (4 MB of strings a frame: no allocation stack to name anyone by)
         {"strings", leakerKeeping("for (var k = 0; k < 4; ++k) this.keep.push(('x'.repeat(1 << 20) + k +"
                                   " this.keep.length).toUpperCase());"),
@@ -81,7 +86,8 @@ bool ScriptMemoryTest::playLeakRows() {
             if (after >= 0) ++after;
             else if (consoleCount("ran out of memory") >= (row.named ? 1 : 2)) after = 0;
         }
-        eval("armed = false;");
+        // (what a row's leaker left on the global goes: the next row's leaker has the same file)
+        eval("armed = false; globalThis.keeper = undefined;");
         // (the child's failures are not shown: what it saw goes to its error output, which is)
         std::fprintf(stderr, "[ row ] %s: %d frames, the honest plugin's %d, peak %lld MB past a bound of %lld MB\n",
                      row.name, frames, eval("frame").asInt(), (peak - bound) >> 20, bound >> 20);
