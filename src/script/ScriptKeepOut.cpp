@@ -9,6 +9,8 @@
 #include <js/SourceText.h>
 #include <jsapi.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -46,6 +48,9 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
     var calls = new Debugger();
     calls.uncaughtExceptionHook = debug.uncaughtExceptionHook;
     var looked = new Set();
+    // A third samples where every object is allocated, while on (the scripts' memory past half its allowance).
+    var memory = new Debugger();
+    memory.uncaughtExceptionHook = debug.uncaughtExceptionHook;
     function leaving(frame) {
         return function () {
             frame.onPop = undefined;
@@ -151,6 +156,23 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             });
             return common === null || !common.script ? "" : fileOf(common.script);
         },
+        // Allocation sites noted (`on`) or not: every object's, since one big buffer a frame must not be missed.
+        track: function (on) {
+            if (on) memory.addDebuggee(gameGlobal);
+            memory.memory.allocationSamplingProbability = 1;
+            memory.memory.trackingAllocationSites = !!on;
+            return on || memory.removeAllDebuggees();
+        },
+        census: function () {
+            var text = "", count = { by: "count", bytes: true };
+            memory.memory.takeCensus({ breakdown: { by: "allocationStack", then: count, noStack: count } }).forEach(
+                function (value, stack) {
+                    for (text += value.bytes; typeof stack === "object" && stack; stack = stack.parent)
+                        text += "\t" + stack.source;
+                    text += "\n";
+                });
+            return text;
+        },
         forgetCalls: function () {
             looked = new Set();
             calls.onEnterFrame = undefined;
@@ -161,6 +183,8 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             looked = new Set();
             calls.onEnterFrame = undefined;
             calls.removeAllDebuggees();
+            memory.memory.trackingAllocationSites = false;
+            memory.removeAllDebuggees();
             out.clear();
             debug.clearAllBreakpoints();
             debug.removeAllDebuggees();
@@ -185,6 +209,10 @@ constexpr unsigned kMostCollectionsToWait = 64;
 unsigned long s_entries = 0;
 // The scripts whose failure through kept-out code has been said since the start.
 std::set<std::string> s_failuresSaid;
+
+// Sizes for the census: buffer contents and string characters, which count as nothing without it.
+size_t usableSize(const void* block) { return malloc_usable_size(const_cast<void*>(block)); }
+bool s_tracking = false;
 
 bool countEntry(JSContext*, unsigned argc, JS::Value* vp) {
     ++s_entries;
@@ -239,6 +267,7 @@ bool makeKeeper(JSContext* cx, JS::HandleObject game) {
     JS::RootedValue keeper(cx);
     if (!JS::Call(cx, JS::UndefinedHandleValue, make, args, &keeper) || !keeper.isObject()) return false;
     if (s_countingIn != cx && JS_AddFinalizeCallback(cx, countCollection, nullptr)) s_countingIn = cx;
+    JS::dbg::SetDebuggerMallocSizeOf(cx, &usableSize);
     s_keeper = std::make_unique<PersistentScriptValue>();
     return s_keeper->set(keeper);
 }
@@ -332,6 +361,20 @@ void forgetLookedCalls() {
     if (core && s_keeper && !s_keeper->isEmpty()) callKeeper(core->getGlobalContext(), "forgetCalls", nullptr, &forgot);
 }
 
+void trackAllocationSites(bool on) {
+    JSContext* cx = on == s_tracking ? nullptr : keeperContext();
+    bool ignored = false;
+    if (cx && callKeeper(cx, "track", on ? "on" : nullptr, &ignored)) s_tracking = on;
+}
+
+std::string allocationCensus() {
+    JSContext* cx = s_tracking ? keeperContext() : nullptr;
+    bool ignored = false;
+    std::string text;
+    if (cx) callKeeper(cx, "census", nullptr, &ignored, &text);
+    return text;
+}
+
 bool isKeepingOutScripts() {
     return s_watching;
 }
@@ -362,6 +405,7 @@ void releaseKeptOutScripts() {
     s_keeper.reset();
     s_watching = false;
     s_callsLooked = false;
+    s_tracking = false;
     s_failuresSaid.clear();
 }
 

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/GameManager.h"
 #include "base/Director.h"
@@ -40,14 +41,10 @@ namespace rimo {
 
 namespace {
 
-// The script engine's object that reads its memory counters, and the getter of the one the engine gives no
-// other way to read (what its things allocated besides its heap), made once for each context (the host's cleanup
-// empties them): reading it makes nothing for the collector. A read calls the getter as it is, as a read of the
-// counter by name would after looking it up.
+// The engine's object of memory counters, and the getter of the one it gives no other way to read (what its things
+// allocated besides its heap), made once for each context (the host's cleanup empties them): a read makes no garbage.
 struct MallocCounter {
-    cocos2d::PersistentScriptValue object;
-    cocos2d::PersistentScriptValue getter;
-
+    cocos2d::PersistentScriptValue object, getter;
     bool isEmpty() const { return object.isEmpty() || getter.isEmpty(); }
 };
 std::unique_ptr<MallocCounter> s_mallocCounter;
@@ -88,17 +85,13 @@ void ScriptWatchdog::setProcessorClock(ProcessorClock clock) {
 
 long long ScriptWatchdog::residentBytes() {
     // (the second number of the file: the resident pages)
+    char text[128] = {};
     const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (file < 0) return 0;
-    char text[128];
-    const ssize_t n = ::read(file, text, sizeof text - 1);
-    ::close(file);
-    if (n <= 0) return 0;
-    text[n] = '\0';
-    unsigned long long size = 0;
-    unsigned long long resident = 0;
-    if (std::sscanf(text, "%llu %llu", &size, &resident) != 2) return 0;
-    return static_cast<long long>(resident) * sysconf(_SC_PAGESIZE);
+    unsigned long long size = 0, resident = 0;
+    const bool read = file >= 0 && ::read(file, text, sizeof text - 1) > 0 &&
+                      std::sscanf(text, "%llu %llu", &size, &resident) == 2;
+    if (file >= 0) ::close(file);
+    return read ? static_cast<long long>(resident) * sysconf(_SC_PAGESIZE) : 0;
 }
 
 long long ScriptWatchdog::scriptBytes() {
@@ -140,28 +133,19 @@ long long ScriptWatchdog::heldBytes(JSContext* cx) {
 }
 
 void ScriptWatchdog::setMemoryTrigger(long long scriptsNow) {
-    // (a new bound, or the scripts found under it: the looks past it start afresh)
-    _memoryLooks = 0;
-    _memoryOwner = Owner();
     const long long bound = _memoryBound.load();
-    _memoryTrigger = bound > 0 ? residentBytes() + std::max(0ll, bound - scriptsNow) : 0;
-}
-
-void ScriptWatchdog::setMemoryBaseline() {
-    // (what the process holds free is given back first: the resident memory the trigger counts from is memory in use)
-    returnFreeMemory();
-    setMemoryBound(scriptBytes());
+    const long long half = bound - _memoryAllowance.load() / 2;
+    trackAllocationSites(bound > 0 && scriptsNow > half);
+    _memoryTrigger = bound > 0 ? residentBytes() + std::max(0ll, (scriptsNow > half ? bound : half) - scriptsNow) : 0;
 }
 
 void ScriptWatchdog::setMemoryAllowance(long long bytes) {
+    // (what the process holds free is given back first: the resident memory the trigger counts from is memory in use)
     returnFreeMemory();
     _memoryAllowance = bytes > 0 ? bytes : kDefaultMemoryAllowance;
-    setMemoryBound(scriptBytes());
-}
-
-void ScriptWatchdog::setMemoryBound(long long scriptsNow) {
-    // (the cap: what the machine can hold, half its memory and an eighth of the address space the process may take,
-    // of which the engine reserves much more than it uses)
+    // The bound an allowance above what the scripts hold now, and its cap: what the machine can hold, half its memory
+    // and an eighth of the address space the process may take, of which the engine reserves much more than it uses.
+    const long long scriptsNow = scriptBytes();
     long long machine = static_cast<long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) / 2;
     rlimit space{};
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
@@ -171,17 +155,11 @@ void ScriptWatchdog::setMemoryBound(long long scriptsNow) {
     setMemoryTrigger(scriptsNow);
 }
 
-long long ScriptWatchdog::getMemoryBound() const {
-    return _memoryBound.load();
-}
-
 bool ScriptWatchdog::isOverMemoryBound() {
+    // (what is garbage doesn't count; no started host holds nothing)
     const long long bound = getMemoryBound();
-    if (bound <= 0) return false;
-    if (scriptBytes() <= bound) return false;
-    // What is garbage doesn't count.
-    cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
-    if (core && core->isStarted()) core->garbageCollect();
+    if (bound <= 0 || scriptBytes() <= bound) return false;
+    cocos2d::ScriptingCore::peekInstance()->garbageCollect();
     return scriptBytes() > bound;
 }
 
@@ -285,31 +263,17 @@ int ScriptWatchdog::innermostAccount(JSContext* cx) {
     return key.toInt32() > 0 ? key.toInt32() : kOwnAccount;
 }
 
-ScriptWatchdog::Owner ScriptWatchdog::ownerNow(JSContext* cx, int innermost) {
-    Owner owner;
+int ScriptWatchdog::ownerNow(JSContext* cx, int innermost) {
     // (code a stop took out, or the keeper returning from it, is the call of the plugin whose code reached it, as
     // anything beneath that call; else nobody's, never the call's own code's)
     const bool inCodeTakenOut = innermost == kKeeperAccount || isPluginTakenOut(innermost);
-    // The frames running now, innermost first, and the outermost that is a plugin's (not taken out).
-    std::vector<std::string> frames;
-    size_t outermost = 0;
+    // The outermost frame running now that is a plugin's (not taken out).
     int key = 0;
-    const bool read = eachFrame(cx, [&](const std::string& source, uint32_t line, uint32_t column, bool queued) {
-        if (queued) return false;
-        if (const int plugin = pluginKeyOfSource(source, innermost)) {
-            key = plugin;
-            outermost = frames.size();
-            owner.source = source;
-        }
-        frames.push_back(source + ":" + std::to_string(line) + ":" + std::to_string(column));
-        return true;
+    const bool read = eachFrame(cx, [&](const std::string& source, uint32_t, uint32_t, bool queued) {
+        if (const int plugin = queued ? 0 : pluginKeyOfSource(source, innermost)) key = plugin;
+        return !queued;
     });
-    if (!read || (inCodeTakenOut && key == 0)) return owner;
-    owner.account = key > 0 ? key : kOwnAccount;
-    // (the game's code that entered the plugin's call, where it stands: the manager's loop at that plugin, say)
-    for (size_t i = outermost + 1; key > 0 && i < frames.size(); ++i)
-        owner.entry += frames[i] + "\n";
-    return owner;
+    return read && !(inCodeTakenOut && key == 0) ? std::max(key, kOwnAccount) : kNobody;
 }
 
 void ScriptWatchdog::stop(int account, Stop why) {
@@ -530,7 +494,7 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
     if (want == Stop::Time || want == Stop::Clock)
         watchdog.lookPastTimeLimit(cx, innermost, want);
     else if (want == Stop::Memory)
-        watchdog.lookPastMemoryBound(cx, innermost);
+        watchdog.lookPastMemoryBound();
     // (the call found past the limit ends where it stands: the code running now is that call's, whoever's it is)
     if (watchdog._stop != Stop::None) return !watchdog.endsNow(cx, true);
     return true;
@@ -548,7 +512,6 @@ void ScriptWatchdog::beginLooks(unsigned call) {
     _lookedInJob = false;
     _jobTime.clear();
     _outermostFrom = 0.0;
-    _memoryOwner = Owner();
 }
 
 void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost, Stop why) {
@@ -563,7 +526,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost, Stop why) {
     const double lookFrom = processorNow();
     noteOutermostTime(lookFrom);
     std::string common;
-    Owner owner;
+    int owner = kNobody;
     setOutermostEntryHook(&ScriptWatchdog::outermostEntered);
     {
         KeepScriptException keep(cx);
@@ -600,7 +563,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost, Stop why) {
     }
     _lookedInJob = job.runs;
     _jobTime.clear();
-    _outermostAccount = owner.account > 0 ? owner.account : kOwnAccount;
+    _outermostAccount = std::max(owner, kOwnAccount);
     // (the look's own work is nobody's: the scripts' time counts again from here)
     _outermostFrom = processorNow();
     _lookWork = _lookWork.load() + (_outermostFrom - lookFrom);
@@ -622,32 +585,29 @@ void ScriptWatchdog::outermostEntered(const std::string& source) {
     watchdog._outermostAccount = key > 0 ? key : kOwnAccount;
 }
 
-void ScriptWatchdog::lookPastMemoryBound(JSContext* cx, int innermost) {
+void ScriptWatchdog::lookPastMemoryBound() {
     const unsigned call = _calls.load(std::memory_order_relaxed);
-    beginLooks(call);
-    const long long held = scriptBytes();
-    if (held > getMemoryBound()) {
-        // A plugin's call found at two looks in a row in one call, the memory grown between them, is growing it; a few
-        // looks that find no such call end the call, naming nobody (what holds the memory is not known: the code
-        // running when it is looked at need not be what took it).
-        const Owner owner = ownerNow(cx, innermost);
-        if (owner.account > 0 && owner == _memoryOwner && held - _memoryHeld >= _memoryAllowance.load() / 64) {
-            stop(owner.account, Stop::Memory);
-            return;
-        }
-        if (++_memoryLooks >= kMemoryLooks) {
-            stop(kNobody, Stop::Memory);
-            return;
-        }
-        _memoryOwner = owner;
-        _memoryHeld = held;
-    } else {
-        // The resident memory grew by what is not the scripts': they are measured again once it has grown by what
-        // they may still take.
-        setMemoryTrigger(held);
-    }
+    if (isOverMemoryBound()) return stop(leaker(), Stop::Memory);
+    // (the resident memory grew by what is not the scripts': they are measured again once it has grown by what they
+    // may still take)
+    setMemoryTrigger(scriptBytes());
     want(call, Stop::None);
     _lookTaken = false;
+}
+
+int ScriptWatchdog::leaker() const {
+    // (each allocation stack's bytes are the plugin's of its innermost frame in a plugin's file)
+    std::map<int, long long> bytes;
+    std::pair<int, long long> most{kNobody, _memoryAllowance.load() / 4 - 1};
+    std::istringstream lines(allocationCensus());
+    for (std::string line, file; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        long long size = 0;
+        int key = 0;
+        for (fields >> size; key == 0 && std::getline(fields, file, '\t');) key = pluginKeyOfSource(file);
+        if (key > 0 && (bytes[key] += size) > most.second) most = {key, bytes[key]};
+    }
+    return most.first;
 }
 
 void ScriptWatchdog::giveBackMemory(bool outOfMemory, bool unnamed) {
@@ -655,10 +615,8 @@ void ScriptWatchdog::giveBackMemory(bool outOfMemory, bool unnamed) {
     if (core && core->isStarted()) core->garbageCollect();
     returnFreeMemory();
     const long long now = scriptBytes();
-    // What is still held past the bound is not the stopped script's, and a stop that named nobody gave back nothing
-    // for sure: the next one is measured an allowance above, so that every call is not stopped (nor the heap collected
-    // after each) for it. It moves no further than the cap: past that, the next call past it is stopped too, and its
-    // entry refused.
+    // What is still held past the bound is not the stopped script's, and a stop that named nobody gave back nothing for
+    // sure: the bound moves an allowance above it, so that every call is not stopped for it, and no further than the cap.
     const long long bound = getMemoryBound();
     if (outOfMemory && bound > 0 && (now > bound || unnamed))
         _memoryBound = std::min(std::max(now, bound) + _memoryAllowance.load(), _memoryCap);
@@ -678,16 +636,16 @@ void ScriptWatchdog::reportStop(const ScriptName& where, const ScriptName& key) 
     std::string note = _stopAccount > 0 ? takeOutPluginOnStack(_stopAccount, {}, &keptOut) : std::string();
     const bool pluginTakenOut = !note.empty();
     // (memory counts once the bound can move no further)
-    const bool again = nobody && !key.empty() && (_stop != Stop::Memory || getMemoryBound() >= _memoryCap) &&
-                       !_unnamed.insert(key.str()).second;
+    const bool again = nobody && !key.empty() && !_unnamed.emplace(key.str(), _stop == Stop::Memory).second;
     if (again) {
         // (the same bug again: no bug is backstopped frame after frame)
         refuse(key.str());
         note = "it was stopped so before with nobody to name, so it does not run again until the next start";
         if (key.str() == "Rimo.plugins.updatePlugins") note += " (the game plays on without its plugins)";
     } else if (nobody) {
-        note = "no plugin's own call can be named for it (it went by in native work, in code taken out, or in many"
-               " calls), so nothing is taken out";
+        note = _stop == Stop::Memory ? "no plugin's code allocated most of what is held, so nothing is taken out"
+                                     : "no plugin's own call can be named for it (it went by in native work, in code"
+                                       " taken out, or in many calls), so nothing is taken out";
     } else if (!pluginTakenOut && !key.empty()) {
         refuse(key.str());
         note = "it does not run again until the next start";
@@ -760,10 +718,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
             } else if (want == ScriptWatchdog::Stop::Time && watchdog._ownIsNative) {
                 watchdog.stop(ScriptWatchdog::kOwnAccount, want);
             } else if (want == ScriptWatchdog::Stop::Memory && hostAlive()) {
-                if (!watchdog.isOverMemoryBound())
-                    watchdog.setMemoryTrigger(ScriptWatchdog::scriptBytes());
-                else if (++watchdog._memoryLooks >= ScriptWatchdog::kMemoryLooks)
-                    watchdog.stop(ScriptWatchdog::kNobody, want);
+                watchdog.lookPastMemoryBound();
             }
             if (want != ScriptWatchdog::Stop::None)
                 watchdog.want(watchdog._calls.load(std::memory_order_relaxed), ScriptWatchdog::Stop::None);
@@ -802,7 +757,11 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
         }
     }
     if (stopped && anyStop) *stopped = true;
-    if (!anyStop && !watchdog._unnamed.empty() && !key.empty()) watchdog._unnamed.erase(key.str());
+    // (a memory stop's key stays counted: a leak is past the bound again only frames later)
+    if (!anyStop && !watchdog._unnamed.empty() && !key.empty()) {
+        const auto unnamed = watchdog._unnamed.find(key.str());
+        if (unnamed != watchdog._unnamed.end() && !unnamed->second) watchdog._unnamed.erase(unnamed);
+    }
     // (the calls the looks walked are watched no more)
     if (watchdog._lookedCall == watchdog._calls.load(std::memory_order_relaxed)) forgetLookedCalls();
     // The plugins taken out while scripts were on the stack: their code is kept out now that it is off it.

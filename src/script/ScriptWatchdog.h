@@ -39,10 +39,12 @@
 //
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the start of the project's
 // scripts. The thread reads only the process's resident memory; when that has grown by what the scripts may still
-// take, the scripts' own memory is measured. Past the bound, a plugin's call found at two looks in a row in one call,
-// the memory grown between them, is stopped and taken out; a few looks that find none end the call naming nobody, and
-// the bound is set an allowance above what the scripts then hold (or above itself), never past what the machine can
-// hold: once it is there, a call past it named nobody for again has its key refused.
+// take to half the allowance or to the bound, the scripts' own memory is measured. Past half, the engine notes where
+// every object is allocated (script/ScriptKeepOut.h), until they are found under it. Past the bound, what is garbage
+// collected, the plugin whose code (the innermost frame of a plugin's file) allocated at least a quarter of the
+// allowance and the most of what is alive is stopped and taken out, whatever runs then; none: the call ends naming
+// nobody, the bound moves an allowance above what is held, never past what the machine can hold, and its key's next
+// call so ended is refused.
 //
 // A stopped plugin's code is ended at every check for the rest of the call; the promise jobs queued then run once it
 // is kept out, in their order, the time looked at between them, but for those that would run the taken-out plugin's
@@ -136,9 +138,9 @@ public:
     double getTimeLimit() const;
     void setWallTimeLimit(double seconds);
     // The bound becomes the memory now plus the allowance (at every start of the project's scripts).
-    void setMemoryBaseline();
+    void setMemoryBaseline() { setMemoryAllowance(_memoryAllowance.load()); }
     void setMemoryAllowance(long long bytes);
-    long long getMemoryBound() const;
+    long long getMemoryBound() const { return _memoryBound.load(); }
     // Past the bound even after a full garbage collection (main thread, outside any script).
     bool isOverMemoryBound();
     // How often the watching thread has read the main thread's processor clock, and how often it asked the engine
@@ -182,15 +184,8 @@ private:
         return std::chrono::duration<double>(
             std::max(0.001, std::min(std::chrono::duration<double>(kPeriod).count(), limit / 8)));
     }
-    // The call a look found owning the time: a plugin's (its key, and the game's code that entered it), the call's
-    // own code's, or nobody's.
-    struct Owner {
-        int account = kNobody;
-        std::string entry;
-        std::string source; // a plugin's: the script file of its call's outermost frame
-        bool operator==(const Owner& other) const { return account == other.account && entry == other.entry; }
-    };
-    static Owner ownerNow(JSContext* cx, int innermost);
+    // The call a look found owning the time: a plugin's (its key), the call's own code's, or nobody's.
+    static int ownerNow(JSContext* cx, int innermost);
     ScriptWatchdog() = default;
     // A call begins and ends (main thread): the watching thread sees them.
     void arm(JSContext* cx, const ScriptName& what);
@@ -211,8 +206,6 @@ private:
     void giveBackMemory(bool outOfMemory, bool unnamed);
     // The resident memory past which the scripts' own is measured: now, plus what they may still take.
     void setMemoryTrigger(long long scriptsNow);
-    // The bound an allowance above what the scripts hold now, and its cap.
-    void setMemoryBound(long long scriptsNow);
     // The limit the thread found passed in the call (by its count), or None.
     Stop wantedIn(unsigned call) const;
     void want(unsigned call, Stop why);
@@ -220,10 +213,11 @@ private:
     static bool onInterrupt(JSContext* cx);
     // The main thread's processor time, as the watchdog reads it (main thread).
     double processorNow();
-    // A look past the time limit, or the memory bound (main thread).
     // A look past the time limit (why: Time) or on the clock (Clock), and the stop it makes.
     void lookPastTimeLimit(JSContext* cx, int innermost, Stop why);
-    void lookPastMemoryBound(JSContext* cx, int innermost);
+    // Past the bound, what is garbage collected: the plugin whose code allocated most of what is alive is stopped.
+    void lookPastMemoryBound();
+    int leaker() const;
     // The time since the last outermost call entered goes to its account; an outermost call is entered (a job).
     void noteOutermostTime(double now);
     static void outermostEntered(const std::string& source);
@@ -283,8 +277,7 @@ private:
     bool _jobsHeld = false;     // the stop held back the promise jobs queued
     bool _backstopped = false;  // the call passed the backstop: every check ends it
     // The looks of this call: the call they are of, what the last found running (its outermost plugin code, and the
-    // promise job then, as the host counts them: 0 for none); the memory looks', with what the scripts held at the
-    // last.
+    // promise job then, as the host counts them: 0 for none).
     unsigned _lookedCall = 0;
     unsigned _looksInCall = 0;     // the looks past the time limit taken in it
     unsigned _lookThatStopped = 0; // lookThatStopped()
@@ -294,20 +287,15 @@ private:
     std::map<int, double> _jobTime;
     int _outermostAccount = kOwnAccount;
     double _outermostFrom = 0.0;
-    Owner _memoryOwner;
-    long long _memoryHeld = 0;
-    // Looks past the memory bound that found no plugin's call growing it, since the scripts were last under it.
-    static constexpr int kMemoryLooks = 4;
-    int _memoryLooks = 0;
     // The held-back jobs: the processor time at which their run stops for this call (0: no run), whether it was
     // stopped so, and the host whose queue still holds some of them (null: none).
     double _jobsUntil = 0.0;
     bool _jobsCut = false;
     cocos2d::ScriptingCore* _jobsLeftIn = nullptr;
     std::set<std::string> _refused;
-    // Keys whose last call was ended naming nobody (the backstop, the clock's limit, memory): ended so again, they are
-    // refused.
-    std::set<std::string> _unnamed;
+    // Keys whose last call was ended naming nobody (the backstop, the clock's limit) or a call past the memory bound
+    // (true): ended so again, they are refused.
+    std::map<std::string, bool> _unnamed;
 };
 
 } // namespace rimo

@@ -346,26 +346,22 @@ TEST_F(ScriptGuardTest, TheLimitCountsProcessorTimeAndTheClockOnlyForALongWait) 
     EXPECT_FALSE(consoleHas("The script in the test script ran longer than"));
 }
 
-// Memory past the bound: a plugin whose one call takes memory without end is stopped there and taken out; a plugin
-// that keeps what each of its short updates took is not seen taking it (the code running when the memory is looked at
-// need not be what took it), so nobody is named: the call past the bound is ended and the bound moves up. Either way
-// the memory one plugin took never takes out another, and the game goes on every frame.
-TEST_F(ScriptGuardTest, MemoryPastTheBoundNamesOnlyThePluginSeenTakingIt) {
+// Memory past the bound names the plugin whose code allocated it, whether one call takes memory without end or each
+// of its short updates keeps what it took (while another plugin runs when the memory is looked at): it is stopped
+// there and taken out, in one stop; the memory one plugin took never takes out another, and the game goes on.
+TEST_F(ScriptGuardTest, MemoryPastTheBoundNamesThePluginThatAllocatedIt) {
     const struct {
         const char* name;
         const char* hungry;
-        bool named; // the hungry plugin is taken out
     } rows[] = {
         {"one call taking memory without end",
          "({ keep: [], update: function () { if (!globalThis.armed) return; armed = false;"
-         " for (;;) { var b = new ArrayBuffer(4 << 20); new Uint8Array(b).fill(1); this.keep.push(b); } } })",
-         true},
+         " for (;;) { var b = new ArrayBuffer(4 << 20); new Uint8Array(b).fill(1); this.keep.push(b); } } })"},
         // (each update keeps a 16 MB buffer it has written, a 1 MB string and an array of 100,000 numbers)
         {"every short update keeping what it took",
          "({ keep: [], update: function () { if (!globalThis.armed) return; var b = new ArrayBuffer(16 << 20);"
          " new Uint8Array(b).fill(1); this.keep.push(b, 'x'.repeat(1 << 20) + this.keep.length,"
-         " new Array(100000).fill(this.keep.length)); } })",
-         false},
+         " new Array(100000).fill(this.keep.length)); } })"},
     };
     // (beside it, an honest heartbeat that allocates a little every frame, updated after it)
     writeGameFile("plugins/heartbeat.js",
@@ -399,16 +395,11 @@ TEST_F(ScriptGuardTest, MemoryPastTheBoundNamesOnlyThePluginSeenTakingIt) {
         EXPECT_EQ(play.frame(), frame + 60);
         EXPECT_GE(consoleCount("ran out of memory (the scripts went past "), 1)
             << ::testing::PrintToString(consoleLines());
-        EXPECT_EQ(consoleHas("plugin 5 (" + gameFile("plugins/hungry.js") + ") is taken out of the game"), row.named)
+        EXPECT_TRUE(consoleHas("plugin 5 (" + gameFile("plugins/hungry.js") + ") is taken out of the game"))
             << ::testing::PrintToString(consoleLines());
-        if (row.named) {
-            // past the bound by no more than what the call takes before two looks have seen it growing
-            EXPECT_LT(peak, bound + (128ll << 20)) << "peak " << (peak >> 20) << " MB, bound " << (bound >> 20) << " MB";
-            EXPECT_EQ(consoleCount("ran out of memory (the scripts went past "), 1);
-        } else {
-            EXPECT_TRUE(consoleHas("no plugin's own call can be named for it"))
-                << ::testing::PrintToString(consoleLines());
-        }
+        // past the bound by no more than what the call takes before the thread's next look
+        EXPECT_LT(peak, bound + (128ll << 20)) << "peak " << (peak >> 20) << " MB, bound " << (bound >> 20) << " MB";
+        EXPECT_EQ(consoleCount("ran out of memory (the scripts went past "), 1);
         // the memory one plugin took never takes out another: the heartbeat beats every frame (but a stop's, when the
         // stop cut its update short)
         EXPECT_FALSE(consoleHas("plugin 6 (")) << ::testing::PrintToString(consoleLines());
