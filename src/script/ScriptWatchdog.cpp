@@ -694,8 +694,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
     // (a call within its limits, with nothing of the guard's to do after it, is done)
     const unsigned armed = watchdog._calls.load(std::memory_order_relaxed);
     if (watchdog._stop == ScriptWatchdog::Stop::None && watchdog.wantedIn(armed) == ScriptWatchdog::Stop::None &&
-        watchdog._lookedCall != armed && !arePluginsWaitingToBeKeptOut()) {
-        if (!watchdog._unnamed.empty() && !key.empty()) watchdog._unnamed.erase(key.str());
+        watchdog._lookedCall != armed && watchdog._unnamed.empty() && !arePluginsWaitingToBeKeptOut()) {
         watchdog.disarm();
         return ok;
     }
