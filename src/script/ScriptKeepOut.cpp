@@ -38,7 +38,8 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
         return undefined;
     };
     var out = new Set();
-    var watching = false;
+    // Whether the game's global stays a debuggee with no kept-out code left (WebAssembly may come).
+    var forWasm = false;
     // A second debugger tells one call from another: the frame it gives for a call that has not returned is the
     // same object at every look. It watches the game only from a look to the end of the call looked at. A frame
     // left since the last look (returned, or a generator or an async function suspended at a yield or an await,
@@ -72,8 +73,7 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             return "";
         }
     }
-    // WebAssembly that code of a kept-out text compiled. (Only a module compiled while the game was watched has
-    // places to stop at; the others run as they are.)
+    // WebAssembly that code of a kept-out text compiled.
     var wasmOut = new WeakSet();
     function wasmMadeOut(script) {
         var file = fileOf(script);
@@ -92,10 +92,7 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
     }
     return {
         add: function (tag) {
-            if (!watching) {
-                debug.addDebuggee(gameGlobal);
-                watching = true;
-            }
+            debug.addDebuggee(gameGlobal);
             // Every function in the game now (those never called yet included: the search compiles them).
             var scripts = debug.findScripts();
             scripts.forEach(function (each) {
@@ -117,15 +114,18 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
         },
         // Whether kept-out code is still there; none (the collector took it all): the game is watched no more.
         settle: function () {
-            if (!watching) return false;
             if (debug.findScripts().some(function (each) {
                 return each.format === "wasm" ? wasmOut.has(each) : madeOut(each.source);
             }))
                 return true;
             debug.clearAllBreakpoints();
-            debug.removeAllDebuggees();
-            watching = false;
+            if (!forWasm) debug.removeAllDebuggees();
             return false;
+        },
+        watchForWasm: function () {
+            forWasm = true;
+            debug.addDebuggee(gameGlobal);
+            return true;
         },
         watches: function () {
             return debug.hasDebuggee(gameGlobal) || calls.hasDebuggee(gameGlobal);
@@ -164,7 +164,7 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             out.clear();
             debug.clearAllBreakpoints();
             debug.removeAllDebuggees();
-            watching = false;
+            forWasm = false;
             return true;
         }
     };
@@ -273,6 +273,14 @@ ScriptingCore* startedHost() {
     return core && core->isStarted() ? core : nullptr;
 }
 
+// Calls the keeper's function `name`, when there is a keeper: whether it returned true.
+bool askKeeper(const char* name) {
+    ScriptingCore* core = startedHost();
+    bool result = false;
+    return core && s_keeper && !s_keeper->isEmpty() && callKeeper(core->getGlobalContext(), name, nullptr, &result) &&
+           result;
+}
+
 // The keeper, made at its first use; null when there is no host, or it could not be made.
 JSContext* keeperContext() {
     ScriptingCore* core = startedHost();
@@ -312,6 +320,12 @@ void letGoOnceKeptOutCodeIsGone() {
     s_collectionsToWait = s_watching ? std::min(2 * s_collectionsToWait, kMostCollectionsToWait) : 1;
 }
 
+bool watchForWebAssembly() {
+    JSContext* cx = keeperContext();
+    bool watched = false;
+    return cx && callKeeper(cx, "watchForWasm", nullptr, &watched) && watched;
+}
+
 std::string lookAtCalls() {
     JSContext* cx = keeperContext();
     bool ignored = false;
@@ -327,9 +341,7 @@ void setOutermostEntryHook(void (*hook)(const std::string& source)) {
 void forgetLookedCalls() {
     if (!s_callsLooked) return;
     s_callsLooked = false;
-    ScriptingCore* core = startedHost();
-    bool forgot = false;
-    if (core && s_keeper && !s_keeper->isEmpty()) callKeeper(core->getGlobalContext(), "forgetCalls", nullptr, &forgot);
+    askKeeper("forgetCalls");
 }
 
 bool isKeepingOutScripts() {
@@ -337,10 +349,7 @@ bool isKeepingOutScripts() {
 }
 
 bool isGameGlobalADebuggee() {
-    ScriptingCore* core = startedHost();
-    if (!core || !s_keeper || s_keeper->isEmpty()) return false;
-    bool watched = false;
-    return callKeeper(core->getGlobalContext(), "watches", nullptr, &watched) && watched;
+    return askKeeper("watches");
 }
 
 unsigned long keptOutEntries() {
@@ -352,11 +361,8 @@ bool isFirstFailureThroughKeptOut(const std::string& script) {
 }
 
 void releaseKeptOutScripts() {
+    askKeeper("release");
     ScriptingCore* core = startedHost();
-    if (s_keeper && !s_keeper->isEmpty() && core) {
-        bool released = false;
-        callKeeper(core->getGlobalContext(), "release", nullptr, &released);
-    }
     if (core && s_countingIn == core->getGlobalContext()) JS_RemoveFinalizeCallback(s_countingIn, countCollection);
     s_countingIn = nullptr;
     s_keeper.reset();
