@@ -273,14 +273,6 @@ ScriptingCore* startedHost() {
     return core && core->isStarted() ? core : nullptr;
 }
 
-// Calls the keeper's function `name`, when there is a keeper: whether it returned true.
-bool askKeeper(const char* name) {
-    ScriptingCore* core = startedHost();
-    bool result = false;
-    return core && s_keeper && !s_keeper->isEmpty() && callKeeper(core->getGlobalContext(), name, nullptr, &result) &&
-           result;
-}
-
 // The keeper, made at its first use; null when there is no host, or it could not be made.
 JSContext* keeperContext() {
     ScriptingCore* core = startedHost();
@@ -292,6 +284,16 @@ JSContext* keeperContext() {
     JS_ClearPendingException(cx);
     s_keeper.reset();
     return nullptr;
+}
+
+// Calls the keeper's function `name` (the keeper made first when `make`, else only if there is one): whether it
+// returned true.
+bool askKeeper(const char* name, bool make = false) {
+    ScriptingCore* core = startedHost();
+    const bool kept = core && s_keeper && !s_keeper->isEmpty();
+    JSContext* cx = make ? keeperContext() : kept ? core->getGlobalContext() : nullptr;
+    bool result = false;
+    return cx && callKeeper(cx, name, nullptr, &result) && result;
 }
 
 } // namespace
@@ -321,9 +323,7 @@ void letGoOnceKeptOutCodeIsGone() {
 }
 
 bool watchForWebAssembly() {
-    JSContext* cx = keeperContext();
-    bool watched = false;
-    return cx && callKeeper(cx, "watchForWasm", nullptr, &watched) && watched;
+    return askKeeper("watchForWasm", true);
 }
 
 std::string lookAtCalls() {
