@@ -360,6 +360,8 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
                       std::to_string(pluginId) + ", locale: " + locale + ", internal: " + internal +
                       ", param: " + param + ").");
     };
+    // (so that the modules its code compiles can be kept out with it)
+    if (text.find("WebAssembly") != std::string::npos) watchForWebAssembly();
     s_plugins.push_back(LoadedPlugin{});
     s_plugins.back().id = pluginId;
     s_plugins.back().path = path;

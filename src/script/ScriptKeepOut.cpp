@@ -40,7 +40,8 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
         return undefined;
     };
     var out = new Set();
-    var watching = false;
+    // Whether the game's global stays a debuggee with no kept-out code left (WebAssembly may come).
+    var forWasm = false;
     // A second debugger tells one call from another: the frame it gives for a call that has not returned is the
     // same object at every look. It watches the game only from a look to the end of the call looked at. A frame
     // left since the last look (returned, or a generator or an async function suspended at a yield or an await,
@@ -77,8 +78,7 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             return "";
         }
     }
-    // WebAssembly that code of a kept-out text compiled. (Only a module compiled while the game was watched has
-    // places to stop at; the others run as they are.)
+    // WebAssembly that code of a kept-out text compiled.
     var wasmOut = new WeakSet();
     function wasmMadeOut(script) {
         var file = fileOf(script);
@@ -97,10 +97,7 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
     }
     return {
         add: function (tag) {
-            if (!watching) {
-                debug.addDebuggee(gameGlobal);
-                watching = true;
-            }
+            debug.addDebuggee(gameGlobal);
             // Every function in the game now (those never called yet included: the search compiles them).
             var scripts = debug.findScripts();
             scripts.forEach(function (each) {
@@ -122,15 +119,18 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
         },
         // Whether kept-out code is still there; none (the collector took it all): the game is watched no more.
         settle: function () {
-            if (!watching) return false;
             if (debug.findScripts().some(function (each) {
                 return each.format === "wasm" ? wasmOut.has(each) : madeOut(each.source);
             }))
                 return true;
             debug.clearAllBreakpoints();
-            debug.removeAllDebuggees();
-            watching = false;
+            if (!forWasm) debug.removeAllDebuggees();
             return false;
+        },
+        watchForWasm: function () {
+            forWasm = true;
+            debug.addDebuggee(gameGlobal);
+            return true;
         },
         watches: function () {
             return debug.hasDebuggee(gameGlobal) || calls.hasDebuggee(gameGlobal);
@@ -188,7 +188,7 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             out.clear();
             debug.clearAllBreakpoints();
             debug.removeAllDebuggees();
-            watching = false;
+            forWasm = false;
             return true;
         }
     };
@@ -315,6 +315,16 @@ JSContext* keeperContext() {
     return nullptr;
 }
 
+// Calls the keeper's function `name` (the keeper made first when `make`, else only if there is one): whether it
+// returned true.
+bool askKeeper(const char* name, bool make = false) {
+    ScriptingCore* core = startedHost();
+    const bool kept = core && s_keeper && !s_keeper->isEmpty();
+    JSContext* cx = make ? keeperContext() : kept ? core->getGlobalContext() : nullptr;
+    bool result = false;
+    return cx && callKeeper(cx, name, nullptr, &result) && result;
+}
+
 } // namespace
 
 bool keepOutScriptsTagged(const char* tag) {
@@ -341,6 +351,10 @@ void letGoOnceKeptOutCodeIsGone() {
     s_collectionsToWait = s_watching ? std::min(2 * s_collectionsToWait, kMostCollectionsToWait) : 1;
 }
 
+bool watchForWebAssembly() {
+    return askKeeper("watchForWasm", true);
+}
+
 std::string lookAtCalls() {
     JSContext* cx = keeperContext();
     bool ignored = false;
@@ -356,9 +370,7 @@ void setOutermostEntryHook(void (*hook)(const std::string& source)) {
 void forgetLookedCalls() {
     if (!s_callsLooked) return;
     s_callsLooked = false;
-    ScriptingCore* core = startedHost();
-    bool forgot = false;
-    if (core && s_keeper && !s_keeper->isEmpty()) callKeeper(core->getGlobalContext(), "forgetCalls", nullptr, &forgot);
+    askKeeper("forgetCalls");
 }
 
 void trackAllocationSites(bool on) {
@@ -380,10 +392,7 @@ bool isKeepingOutScripts() {
 }
 
 bool isGameGlobalADebuggee() {
-    ScriptingCore* core = startedHost();
-    if (!core || !s_keeper || s_keeper->isEmpty()) return false;
-    bool watched = false;
-    return callKeeper(core->getGlobalContext(), "watches", nullptr, &watched) && watched;
+    return askKeeper("watches");
 }
 
 unsigned long keptOutEntries() {
@@ -395,11 +404,8 @@ bool isFirstFailureThroughKeptOut(const std::string& script) {
 }
 
 void releaseKeptOutScripts() {
+    askKeeper("release");
     ScriptingCore* core = startedHost();
-    if (s_keeper && !s_keeper->isEmpty() && core) {
-        bool released = false;
-        callKeeper(core->getGlobalContext(), "release", nullptr, &released);
-    }
     if (core && s_countingIn == core->getGlobalContext()) JS_RemoveFinalizeCallback(s_countingIn, countCollection);
     s_countingIn = nullptr;
     s_keeper.reset();

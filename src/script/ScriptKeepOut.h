@@ -6,8 +6,8 @@
 // The engine's debugger does it, from a global of its own, with breakpoints in the kept-out code only. It watches
 // nothing else: no code of the game's ever runs beneath it. A watched global costs the game's other scripts a little
 // in everything that makes or settles a promise (the debugger is told of each), so the game's global is watched only
-// while kept-out code lives: once a collection has taken the last of it (nothing held it any more), the debugger
-// lets go of the game, and the others run exactly as before (letGoOnceKeptOutCodeIsGone).
+// while kept-out code lives (or WebAssembly may come: watchForWebAssembly): once a collection has taken the last of
+// it, the debugger lets go of the game, and the others run exactly as before (letGoOnceKeptOutCodeIsGone).
 #pragma once
 
 #include <string>
@@ -20,6 +20,10 @@ constexpr int kKeeperScriptKey = -1;
 // Keeps out what was compiled from the texts tagged so (a static string), as far as it lives, until
 // releaseKeptOutScripts. False when it could not be done (no host, the engine refused: scripts on the stack).
 bool keepOutScriptsTagged(const char* tag);
+// The game's global watched until releaseKeptOutScripts: the engine gives WebAssembly places to stop at only when it
+// compiles it for a watched global, so a plugin file that uses it asks this before it runs (its modules are kept out
+// with it, those compiled at load too); a game without WebAssembly is never watched so.
+bool watchForWebAssembly();
 // Every script runs again, and the game's global is no longer watched (at every stop of the project).
 void releaseKeptOutScripts();
 // Where no script runs (between the frame's calls): once a collection has taken the last of the kept-out code, the

@@ -156,3 +156,53 @@ TEST_F(ScriptWasmTest, ATakenOutPluginsWebAssemblyStaysOut) {
 }
 
 } // namespace script_wasm_test
+
+namespace script_wasm_test {
+
+// A plugin file's expression that compiles the answer module at load, before anything was taken out, and hands its
+// export to the others through the shared object (Rimo.answer) and a global (answer), with an update that loops
+// when armed.
+std::string exportingAtLoad() {
+    return std::string("(function () { var wasm = new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array([") +
+           kAnswer + "]))).exports; Rimo.answer = globalThis.answer = wasm.answer;"
+                     " return { update: function () { if (globalThis.armed) for (;;) spendProcessorMs(1); } }; })()";
+}
+
+// WebAssembly a plugin compiled at load, while nothing was kept out yet, stays out with its plugin: once the plugin
+// is taken out, another plugin calling its export every frame, or the game calling it, gets no result from it (the
+// failure said at most once); an honest plugin beside it that compiled a module of its own at load runs on, and the
+// game goes on.
+TEST_F(ScriptWasmTest, WebAssemblyCompiledAtLoadStaysOutWithItsPlugin) {
+    eval("var seen = [];");
+    startWith({exportingAtLoad(),
+               "({ update: function () { try { seen.push(Rimo.answer()); } catch (e) { seen.push('threw'); } } })",
+               wasmPlugin(kAnswer, "results.push(wasm.answer()); ++frame;")});
+    shortLimitOnTheTestsClock();
+    eval("seen = [];");
+    play.step(1);
+    ASSERT_EQ(eval("seen.join()").asString(), "42");
+    eval("armed = true;");
+    play.step(1);
+    eval("armed = false; seen = []; results = []; frame = 0;");
+    ASSERT_TRUE(consoleHas(takenOutLine(2))) << ::testing::PrintToString(consoleLines());
+    const int before = counted();
+    for (int i = 0; i < 4; ++i) {
+        // (the collections that let go of code kept out once it is gone keep it out: the export still lives)
+        core->garbageCollect();
+        play.step(1);
+    }
+    const auto lines = ::testing::PrintToString(consoleLines());
+    // (an exception, as the caller of a taken-out plugin's function may get)
+    EXPECT_EQ(eval("seen.join()").asString(), "threw,threw,threw,threw") << lines;
+    EXPECT_TRUE(eval("(function () { try { return answer() !== 42; } catch (e) { return true; } })()").asBool());
+    EXPECT_TRUE(
+        eval("(function () { try { return Rimo.answer() !== 42; } catch (e) { return true; } })()").asBool());
+    EXPECT_EQ(counted(), before + 4) << lines;
+    EXPECT_EQ(eval("frame").asInt(), 4) << lines;
+    EXPECT_EQ(eval("results.join()").asString(), "42,42,42,42") << lines;
+    EXPECT_FALSE(consoleHas(takenOutLine(3))) << lines;
+    EXPECT_FALSE(consoleHas(takenOutLine(4))) << lines;
+    EXPECT_LE(consoleCount("taken out of the game"), 1) << lines;
+}
+
+} // namespace script_wasm_test
