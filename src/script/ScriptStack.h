@@ -1,6 +1,5 @@
 // What the script guard reads of the script engine's stack where a script's check stopped it: the frames running
-// (eachFrame). The guard's own work there leaves
-// an exception the script had pending as it was (KeepScriptException).
+// (eachFrame). The guard's own work there leaves an exception the script had pending as it was (KeepScriptException).
 #pragma once
 
 #include <js/Exception.h>

@@ -182,18 +182,6 @@ ScriptWatchdog::~ScriptWatchdog() {
     if (_thread.joinable()) _thread.join();
 }
 
-void ScriptWatchdog::setTimeLimit(double seconds) {
-    _timeLimit = seconds > 0.0 ? seconds : kDefaultTimeLimit;
-}
-
-double ScriptWatchdog::getTimeLimit() const {
-    return _timeLimit.load();
-}
-
-void ScriptWatchdog::setWallTimeLimit(double seconds) {
-    _wallTimeLimit = seconds > 0.0 ? seconds : kDefaultWallTimeLimit;
-}
-
 std::string ScriptWatchdog::stopLine(const ScriptName& what, const std::string& note) const {
     char why[160];
     if (_stop == Stop::Memory)
@@ -205,16 +193,21 @@ std::string ScriptWatchdog::stopLine(const ScriptName& what, const std::string& 
     else
         std::snprintf(why, sizeof why, "ran longer than %.1f s",
                       (_stop == Stop::Backstop ? kBackstop : 1.0) * _timeLimit.load());
-    return "The script in " + what.str() + " " + why + " and was stopped" + (note.empty() ? std::string(".") : "; " + note + ".");
+    return "The script in " + what.str() + " " + why + " and was stopped" +
+           (note.empty() ? std::string(".") : "; " + note + ".");
 }
 
-void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what) {
+void ScriptWatchdog::clearStop() {
     _stop = Stop::None;
     _stopAccount = kOwnAccount;
     _ended = false;
     _endedOthers = false;
     _jobsHeld = false;
     _backstopped = false;
+}
+
+void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what) {
+    clearStop();
     _lookTaken.store(false, std::memory_order_relaxed);
     _lookWork.store(0.0, std::memory_order_relaxed);
     _lookDone.store(0.0, std::memory_order_relaxed);
@@ -740,12 +733,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
         const bool pastBackstop = ending || pending == ScriptWatchdog::Stop::Backstop ||
                                   pending == ScriptWatchdog::Stop::WallTime || pending == ScriptWatchdog::Stop::Ending;
         if (!pastBackstop) watchdog.want(call, ScriptWatchdog::Stop::None);
-        watchdog._stop = ScriptWatchdog::Stop::None;
-        watchdog._stopAccount = ScriptWatchdog::kOwnAccount;
-        watchdog._ended = false;
-        watchdog._endedOthers = false;
-        watchdog._jobsHeld = false;
-        watchdog._backstopped = false;
+        watchdog.clearStop();
         watchdog._settling = false;
         if (!held || !hostAlive()) break;
         // The promise jobs the stop held back run now, the stopped plugin's code kept out, as part of this call (its

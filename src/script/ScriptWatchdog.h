@@ -1,62 +1,45 @@
-// A time limit on the calls into the project's scripts and plugins, so that a script with a bug that would hang the
-// game (an endless loop, an endless chain of promise jobs, memory that grows without end) can't, whatever code it
-// calls; not a wall between the plugins, which are the game's own code in one global.
+// A limit on the calls into the project's scripts and plugins, so that a bug that would hang or crash the game (an
+// endless loop, an endless chain of promise jobs, memory that grows without end) can't, whatever code it calls; not a
+// wall between the plugins, which are the game's own code in one global. Until a limit is passed nothing of the
+// scripts' is wrapped, replaced or routed, and the engine is asked nothing: a call costs the main thread a few
+// stores and a count, and reads no clock.
 //
-// The watchdog stays silent until a limit is passed: nothing of the scripts' is wrapped, replaced or routed, no
-// script ever runs beneath the guard's own code, and while a call is within its limits the script engine is asked
-// for nothing at all. A call costs the main thread a few stores and a count; it reads no clock.
+// A watching thread reads the main thread's processor clock (not the clock on the wall: a busy machine must not stop
+// a script) every 50 ms while a call runs (an eighth of the limit under 0.4 s, sooner when a look or the backstop is
+// due sooner), and the process's resident memory; it sleeps once a tick of its own has gone by with no call begun.
 //
-// A watching thread times the calls. It sleeps once a tick of its own has gone by with no call begun; the first call
-// after it fell asleep wakes it.
-// While a call runs it reads the main thread's processor clock on its own thread every 50 ms (an eighth of the limit
-// under a limit of 0.4 s, and sooner when the call's time runs out sooner), and the process's resident memory.
-// Processor time, not the clock: on a busy machine a script that needs a fraction of a second of work may take
-// seconds to get it, and must not be stopped for that. Two rules, each on its own:
+// The blame. Past the limit (setTimeLimit: 2 s) the thread asks the engine to look in (the interrupt callback), again
+// a limit of the scripts' own time after each look was asked (the looks' own work not counted). At a look, the time
+// since the last look belongs to the innermost call running at both, the same call (the engine's debugger tells it
+// from a new call of the same function, or a generator or an async function of it resumed again): a plugin's code
+// (what its file made, the WebAssembly it compiled included) names the plugin, which is stopped and taken out
+// (script/JsPluginGlue.h); the game's own code (a condition, a command, the manager's loop), or none (the entry's own
+// loop of native calls), has the call's key refused until the next project start. Between two looks that land in
+// promise jobs, a job is the plugin's whose code it runs (the handler, the async function it resumes), whoever
+// queued it, and the plugin whose jobs ran most of that time is named. The same on the clock (setWallTimeLimit: 60 s)
+// for a call that waits rather than works: its looks come half that limit apart. Nothing depends on when a look comes
+// or how long a native call took, so the verdict is the same on a quiet and a busy machine.
 //
-// The backstop. A call that has spent 2.5 times the limit of processor time (setTimeLimit: 2 s, so 5 s), or that is
-// past the clock's limit (setWallTimeLimit: 60 s) with a look asked half that limit before still not taken up (stuck
-// in one native call, where no look can come), is ended where it stands at its next check, whatever code runs there
-// and whatever the looks found (a look that was due before it is asked first, however late the thread woke). Nothing resets its count: the call's time counts from its start, the held-back promise jobs run after
-// a stop and the stop's own collection included. Only a native operation still running delays it, until it returns.
-// The call is ended naming nobody: nothing is taken out for it, and its key is refused when its next call is ended so
-// again.
+// The backstop. A call that has spent 2.5 times the limit, or that is past the clock's limit with a look asked half
+// that limit before still not taken up (stuck in one native call), is ended where it stands at its next check, naming
+// nobody (a look that was due before it comes first). Nothing resets its count, the held-back jobs and the stop's own
+// work included. An entry ended so again in its next call is refused. The player asked to end (SIGTERM, SIGINT) ends
+// a running call the same way, with its line.
 //
-// The blame. Past the limit the thread asks the engine to look in (the interrupt callback), a limit after it last
-// asked (the looks' own work not counted). At a look, the time since the last look belongs to the innermost call that was running at both looks, the
-// same call (the engine's debugger tells it from a new call of the same function, or from a generator or an async
-// function of it resumed again): a plugin's code (what its file made: the host marks each plugin file with its
-// record's key) names the plugin, which is stopped and taken out (script/JsPluginGlue.h); the game's own code (a
-// condition, a command, the manager's loop), or no such call (the entry's own loop of native calls), has the call's
-// key refused until the next project start. Between two looks that land in promise jobs, with no call running at both,
-// a job is the plugin's whose code it runs (the handler it calls, the async function it resumes), whoever queued it,
-// and the plugin whose jobs ran most of that time is named (jobs of no plugin's code run on to the backstop). Nothing
-// depends on when a look comes or how long a native call took: the verdict is the same on a quiet and a busy machine.
-// The same on the clock, for a call that waits rather than works (a loop of short native waits): a look comes when
-// half the clock's limit has gone by since the last was asked, so the second comes at the limit at the earliest, and
-// the call named so is stopped as on the clock.
-// A take-out runs no script: its line is written first, and the plugin's data is dropped without a getter or a
-// proxy's trap.
+// Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the project's start; the
+// thread measures them only once the resident memory has grown by what they may still take. Past half of it, the
+// engine notes where every object is allocated (script/ScriptKeepOut.h). Past the bound, garbage collected, the
+// plugin whose code allocated the most of what is alive (a quarter of the allowance at least) is taken out, whatever
+// runs then; else the call ends naming nobody, the bound moves an allowance up, never past what the machine can hold,
+// and the key's next memory stop refuses it.
 //
-// Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the start of the project's
-// scripts. The thread reads only the process's resident memory; when that has grown by what the scripts may still
-// take to half the allowance or to the bound, the scripts' own memory is measured. Past half, the engine notes where
-// every object is allocated (script/ScriptKeepOut.h), until they are found under it. Past the bound, what is garbage
-// collected, the plugin whose code (the innermost frame of a plugin's file) allocated at least a quarter of the
-// allowance and the most of what is alive is stopped and taken out, whatever runs then; none: the call ends naming
-// nobody, the bound moves an allowance above what is held, never past what the machine can hold, and its key's next
-// call so ended is refused.
+// A take-out runs no script: its line (the console and the action log file) is written first, and the plugin's data
+// is dropped without a getter or a proxy's trap. Its code is ended at every check for the rest of the call; the jobs
+// queued then run once it is kept out, in their order, but for the taken-out plugin's, which run after everyone
+// else's, an eighth of the limit a frame.
 //
-// A stopped plugin's code is ended at every check for the rest of the call; the promise jobs queued then run once it
-// is kept out, in their order, the time looked at between them, but for those that would run the taken-out plugin's
-// code (or, where the engine doesn't tell whose code a job runs, that its code queued), which the host runs after
-// everyone else's, an eighth of the limit a frame. Each stop is one line (the console and
-// the action log file, whose share for the scripts' lines never drops it). A native call blocked past the clock's
-// limit is said by the thread 200 ms later, while the game is frozen. The player asked to end (SIGTERM, SIGINT) while
-// a call runs: the call is ended as at the backstop, with its line; the calls of the player's own end run as any other.
-//
-// runGuardedScript is the one way in for everything the game's data or a key makes the script engine run
-// (commands, conditions, tile scripts, assign scripts, plugin calls, the developer script, the teardown). The
-// install is a binding module of the host (ScriptingCore::addRegisterCallback).
+// runGuardedScript is the one way in for everything the game's data or a key makes the script engine run. The install
+// is a binding module of the host (ScriptingCore::addRegisterCallback).
 #pragma once
 
 #include <time.h>
@@ -134,9 +117,9 @@ public:
     static void install(JSContext* cx, JS::Handle<JSObject*> global);
 
     ~ScriptWatchdog();
-    void setTimeLimit(double seconds);
-    double getTimeLimit() const;
-    void setWallTimeLimit(double seconds);
+    void setTimeLimit(double seconds) { _timeLimit = seconds > 0.0 ? seconds : kDefaultTimeLimit; }
+    double getTimeLimit() const { return _timeLimit.load(); }
+    void setWallTimeLimit(double seconds) { _wallTimeLimit = seconds > 0.0 ? seconds : kDefaultWallTimeLimit; }
     // The bound becomes the memory now plus the allowance (at every start of the project's scripts).
     void setMemoryBaseline() { setMemoryAllowance(_memoryAllowance.load()); }
     void setMemoryAllowance(long long bytes);
@@ -168,8 +151,7 @@ public:
 private:
     friend bool runGuarded(const ScriptName&, const ScriptName&, GuardedBody, bool*, bool, bool);
     // Why a call was stopped (or is to be looked into). Ending: the player was asked to end (a stop signal) while the
-    // call ran.
-    // Clock: a look on the clock, past half its limit (stopped at it: on the clock's limit).
+    // call ran. Clock: a look on the clock, past half its limit (stopped at it: on the clock's limit).
     enum class Stop : int { None, Time, Memory, WallTime, Backstop, Ending, Clock };
     // The call's own code (the manager's, the game's): a plugin's is its record's key, above 0.
     static constexpr int kOwnAccount = 0;
@@ -189,6 +171,8 @@ private:
     ScriptWatchdog() = default;
     // A call begins and ends (main thread): the watching thread sees them.
     void arm(JSContext* cx, const ScriptName& what);
+    // No stop made in the call (yet).
+    void clearStop();
     void disarm();
     // The account whose code is innermost on the stack.
     static int innermostAccount(JSContext* cx);
@@ -276,8 +260,7 @@ private:
     bool _endedOthers = false;  // the code it ended had others' code beneath it (cut short with it)
     bool _jobsHeld = false;     // the stop held back the promise jobs queued
     bool _backstopped = false;  // the call passed the backstop: every check ends it
-    // The looks of this call: the call they are of, what the last found running (its outermost plugin code, and the
-    // promise job then, as the host counts them: 0 for none).
+    // The looks of this call: the call they are of.
     unsigned _lookedCall = 0;
     unsigned _looksInCall = 0;     // the looks past the time limit taken in it
     unsigned _lookThatStopped = 0; // lookThatStopped()
