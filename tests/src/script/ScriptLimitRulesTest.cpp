@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "action/ObjectAction.h"
+#include "data/object/ObjectActionLinkData.h"
+#include "object/Object.h"
+#include "src/script/ScriptConditionLink.h"
 #include "src/script/ScriptPlayFixture.h"
 
 namespace script_limit_rules_test {
@@ -92,36 +96,55 @@ TEST_F(ScriptLimitRulesTest, TheManagersRefusedUpdateLeavesTheGameWithoutItsPlug
     }
 }
 
-// At the game's stop, what is left of the promise jobs runs one backstop at most: here 400 bound native jobs of 50 ms
-// (nobody's code: every call that runs them ends at the backstop naming nobody) are queued by a plugin's update, and
-// the game is restarted, or stopped and started in one frame, right after. Nothing is taken out, none of the jobs runs
-// in the next start, and its plugins are updated every frame.
+// At the game's stop, what is left of the promise jobs runs one backstop at most, however the jobs came: 400 bound
+// native jobs of 50 ms (nobody's code: every call that runs them ends at the backstop naming nobody) queued by a
+// plugin's update, the game restarted, or stopped and started in one frame, right after; an endless chain of jobs of
+// the game's own that the manager's unload starts; an endless chain of a plugin's own jobs that its unload starts. None
+// of the jobs runs in the next start, and its plugins are updated every frame.
 TEST_F(ScriptLimitRulesTest, TheGamesStopRunsOneBackstopAtMost) {
+    const auto restart = [] { GameManager::getInstance()->restartProjectData(); };
+    const std::string unloading = "Rimo.plugins.unloadPlugins = function () { this.list.forEach(function (p) {"
+                                  " if (typeof p.unload === 'function') p.unload(); }); this.list = []; };";
+    const std::string boundJobs = "({ update: function () { if (!globalThis.armed) return; armed = false;"
+                                  " for (var i = 0; i < 400; ++i) Promise.resolve().then(spendProcessorMs.bind(null, 50))"
+                                  ".then(count.bind(null)); } })";
     const struct {
         const char* name;
+        std::string plugin;
+        std::string manager; // run once the plugins are loaded
+        bool armed;          // the plugin is armed for a frame before the stop
         std::function<void()> restart;
     } rows[] = {
-        {"a restart", [] { GameManager::getInstance()->restartProjectData(); }},
-        {"a stop and a start in the same frame",
+        {"bound native jobs queued by an update, then a restart", boundJobs, "", true, restart},
+        {"bound native jobs queued by an update, then a stop and a start in the same frame", boundJobs, "", true,
          [this] { GameManager::getInstance()->loadAndStartProjectData(gameFile("data/project.json"), 1); }},
+        {"an endless chain of the game's own jobs from the manager's unload", "({ update: function () {} })",
+         "var ownChain = function () { spendProcessorMs(1); ++jobsRun; Promise.resolve().then(ownChain); };"
+         " Rimo.plugins.unloadPlugins = function () { ownChain(); this.list = []; };",
+         false, restart},
+        {"an endless chain of a plugin's own jobs from its unload",
+         "({ update: function () {}, unload: function () { var f = function () { spendProcessorMs(1); ++jobsRun;"
+         " Promise.resolve().then(f); }; f(); } })",
+         unloading, false, restart},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         eval("var jobsRun = 0, count = function () { ++jobsRun; };");
-        startWithPlugins({"({ update: function () { if (!globalThis.armed) return; armed = false;"
-                          " for (var i = 0; i < 400; ++i) Promise.resolve().then(spendProcessorMs.bind(null, 50))"
-                          ".then(count.bind(null)); } })"});
+        startWithPlugins({row.plugin});
         shortLimitOnTheTestsClock();
+        eval(row.manager);
         play.step(1);
-        eval("armed = true;");
-        play.step(1);
+        if (row.armed) {
+            eval("armed = true;");
+            play.step(1);
+            ASSERT_GE(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+        }
         const size_t stops = stopLines().size();
-        ASSERT_GE(stops, 1u) << ::testing::PrintToString(consoleLines());
         row.restart();
         const size_t atRestart = stopLines().size();
         const auto lines = ::testing::PrintToString(consoleLines());
         EXPECT_LE(atRestart, stops + 1) << lines;
-        EXPECT_FALSE(consoleHas("is taken out of the game")) << lines;
+        EXPECT_FALSE(consoleHas("does not run again")) << lines;
         eval("jobsRun = 0;");
         const int before = counted();
         play.step(3);
@@ -233,6 +256,91 @@ TEST_F(ScriptLimitRulesTest, TakingAPluginOutRunsNoneOfItsScript) {
         play.step(2);
         EXPECT_EQ(counted(), before + 2) << lines;
         EXPECT_EQ(stopLines().size(), 1u) << lines;
+    }
+}
+
+// The game's own loop over its plugins' short functions is the game's: a condition looping for ever over the manager's
+// list (calling each plugin's 1 ms tick, through forEach or the manager's getById) has its entry refused within two
+// stop frames, no plugin is named, and every plugin is updated in the frames after.
+TEST_F(ScriptLimitRulesTest, TheGamesLoopOverTheManagersListNamesNoPlugin) {
+    const std::string ticking = "({ ticks: 0, update: function () { ++frame; },"
+                                " tick: function () { spendProcessorMs(1); ++this.ticks; } })";
+    const struct {
+        const char* name;
+        const char* condition;
+    } rows[] = {
+        {"forEach over the list",
+         "globalThis.armed && (function () { for (;;) Rimo.plugins.list.forEach(function (p) {"
+         " if (p.tick) p.tick(); }); })()"},
+        {"the manager's getById",
+         "globalThis.armed && (function () { for (var i = 0; ; i = (i + 1) % 3) { var p = Rimo.plugins.getById(2 + i);"
+         " if (p && p.tick) p.tick(); } })()"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWithPlugins({ticking, ticking, ticking});
+        shortLimitOnTheTestsClock();
+        play.step(1);
+        eval("armed = true; frame = 0;");
+        int stopFrames = 0;
+        for (int i = 0; i < 4; ++i) {
+            const size_t before = stopLines().size();
+            auto* action = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
+            ASSERT_NE(action, nullptr);
+            rimo::data::JsonDocument document;
+            ASSERT_TRUE(
+                rimo::data::JsonReader::parse(scriptConditionLinkJson(9, 1, 1, row.condition), document, nullptr));
+            action->checkLinkCondition(rimo::data::ObjectActionLinkData::create(document));
+            play.step(1);
+            stopFrames += stopLines().size() > before;
+        }
+        eval("armed = false;");
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_GE(stopFrames, 1) << lines;
+        EXPECT_LE(stopFrames, 2) << lines;
+        EXPECT_FALSE(consoleHas("is taken out of the game")) << lines;
+        EXPECT_EQ(consoleCount("does not run again"), 1) << lines;
+        // (the plugins ticked: the loop ran in their code)
+        EXPECT_GT(eval("Rimo.plugins.getById(2).ticks").asInt(), 0) << lines;
+        const int before = counted();
+        const int frames = eval("frame").asInt();
+        play.step(2);
+        EXPECT_EQ(counted(), before + 2) << lines;
+        EXPECT_EQ(eval("frame").asInt(), frames + 6) << lines;
+    }
+}
+
+// An honest plugin's await that a culprit settles just before it loops for ever goes on in the engine's order once the
+// culprit is taken out, before a job of the manager's own code that the culprit queued after settling it (through a
+// function of the manager's): "waiter,manager", whether the waiter awaits or uses then().
+TEST_F(ScriptLimitRulesTest, AnAwaitSettledByAStoppedPluginRunsBeforeTheManagersLaterJob) {
+    const std::string culprit = "({ update: function () { if (!globalThis.armed) return; armed = false; Rimo.open();"
+                                " Rimo.plugins.later(); for (;;) spendProcessorMs(1); } })";
+    const struct {
+        const char* name;
+        const char* waits;
+    } rows[] = {
+        {"an await", "(async function () { await Rimo.gate; order.push('waiter'); })();"},
+        {"a then()", "Rimo.gate.then(function () { order.push('waiter'); });"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWithPlugins({std::string("({ on: false, update: function () { ++frame; if (this.on || !Rimo.gate) return;"
+                                      " this.on = true; ") + row.waits + " } })",
+                          culprit});
+        shortLimitOnTheTestsClock();
+        eval("var order = []; Rimo.gate = new Promise(function (resolve) { Rimo.open = resolve; });"
+             " Rimo.plugins.later = function () { Promise.resolve().then(function () { order.push('manager'); }); };");
+        play.step(2);
+        eval("armed = true; frame = 0;");
+        play.step(3);
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_TRUE(saidTakenOut(3)) << lines;
+        EXPECT_EQ(eval("order.join()").asString(), "waiter,manager") << lines;
+        EXPECT_EQ(stopLines().size(), 1u) << lines;
+        const int frames = eval("frame").asInt();
+        play.step(2);
+        EXPECT_EQ(eval("frame").asInt(), frames + 2) << lines;
     }
 }
 
