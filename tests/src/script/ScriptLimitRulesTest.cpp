@@ -1,7 +1,8 @@
-// The script limits' rules as a game meets them, on the tests' driven clock (a script's time is only what it spends
-// through spendProcessorMs, so that the verdict is the same at every work scale and on a busy machine): who a stop
-// names when the promise jobs of two plugins share the time, what the line says when the manager's own update is
-// refused, and that taking a plugin out runs none of its getters or a proxy's traps.
+// The script limits' rules as a game meets them, on the tests' driven clock (a script's time is only what it
+// spends through spendProcessorMs, so that the verdict is the same at every work scale and on a busy
+// machine): the manager's refused update, the game's stop's one backstop, who is named when the promise jobs
+// of two plugins share the time, the game's loop over its plugins, the engine's order of the jobs a stopped
+// plugin left, and a take-out that runs none of a plugin's getters or a proxy's traps.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,7 +29,8 @@ protected:
     // Whether the plugin of the record (its file plugins/p<id>.js) was said to be taken out.
     bool saidTakenOut(int id) {
         const std::string record = std::to_string(id);
-        return consoleHas("plugin " + record + " (" + gameFile("plugins/p" + record + ".js") + ") is taken out");
+        return consoleHas("plugin " + record + " (" + gameFile("plugins/p" + record + ".js") +
+                          ") is taken out");
     }
     // Arms the plugins for the frames: how many of them had a stop line.
     int armedFramesWithAStop(int frames) {
@@ -44,15 +46,16 @@ protected:
     }
 };
 
-// The manager's own update refused: no plugin is named, at most two frames in a row are stopped, and the game plays on
-// with no plugin updated. When it reached the backstop naming nobody a second time (three honest plugins of 0.9 of the
-// limit in one native call each, where no look can come in time; the manager's own native call past the backstop), the
-// line says that the game plays on without its plugins; when its loop lasted from one look to the next (the same
-// plugins in 1 ms calls), it is refused at the first stop.
+// The manager's own update refused: no plugin is named, at most two frames in a row are stopped, and the game
+// plays on with no plugin updated. When it reached the backstop naming nobody a second time (three honest
+// plugins of 0.9 of the limit in one native call each, where no look can come in time; the manager's own
+// native call past the backstop), the line says that the game plays on without its plugins; when its loop
+// lasted from one look to the next (the same plugins in 1 ms calls), it is refused at the first stop.
 TEST_F(ScriptLimitRulesTest, TheManagersRefusedUpdateLeavesTheGameWithoutItsPlugins) {
-    const std::string nearLimit = "({ update: function () { if (globalThis.armed) spendProcessorMs(180); } })";
-    const std::string nearLimitInSteps =
-        "({ update: function () { if (globalThis.armed) for (var i = 0; i < 180; ++i) spendProcessorMs(1); } })";
+    const std::string nearLimit =
+        "({ update: function () { if (globalThis.armed) spendProcessorMs(180); } })";
+    const std::string nearLimitInSteps = "({ update: function () { if (globalThis.armed) for (var i = 0; i < "
+                                         "180; ++i) spendProcessorMs(1); } })";
     const struct {
         const char* name;
         std::vector<std::string> plugins;
@@ -60,15 +63,22 @@ TEST_F(ScriptLimitRulesTest, TheManagersRefusedUpdateLeavesTheGameWithoutItsPlug
         int stopFrames;
         bool backstopTwice;
     } rows[] = {
-        {"three honest plugins of 0.9 of the limit in one native call each", {nearLimit, nearLimit, nearLimit}, "",
-         2, true},
+        {"three honest plugins of 0.9 of the limit in one native call each",
+         {nearLimit, nearLimit, nearLimit},
+         "",
+         2,
+         true},
         {"three honest plugins of 0.9 of the limit in 1 ms calls",
-         {nearLimitInSteps, nearLimitInSteps, nearLimitInSteps}, "", 1, false},
+         {nearLimitInSteps, nearLimitInSteps, nearLimitInSteps},
+         "",
+         1,
+         false},
         {"the manager's update ending with a native call past the backstop every frame",
          {},
          "var plainUpdate = Rimo.plugins.updatePlugins; Rimo.plugins.updatePlugins = function (dt) {"
          " plainUpdate.call(this, dt); if (globalThis.armed) spendProcessorMs(600); };",
-         2, true},
+         2,
+         true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -80,12 +90,15 @@ TEST_F(ScriptLimitRulesTest, TheManagersRefusedUpdateLeavesTheGameWithoutItsPlug
         const auto lines = ::testing::PrintToString(consoleLines());
         EXPECT_EQ(stopFrames, row.stopFrames) << lines;
         EXPECT_FALSE(consoleHas("is taken out of the game")) << lines;
-        EXPECT_EQ(consoleCount("Rimo.plugins.updatePlugins ran longer than 0.2 s and was stopped; it does not run again"),
-                  row.backstopTwice ? 0 : 1)
+        EXPECT_EQ(
+            consoleCount(
+                "Rimo.plugins.updatePlugins ran longer than 0.2 s and was stopped; it does not run again"),
+            row.backstopTwice ? 0 : 1)
             << lines;
         if (row.backstopTwice) {
-            EXPECT_EQ(consoleCount("it was stopped so before with nobody to name, so it does not run again until the"
-                                   " next start (the game plays on without its plugins)"),
+            EXPECT_EQ(consoleCount(
+                          "it was stopped so before with nobody to name, so it does not run again until the"
+                          " next start (the game plays on without its plugins)"),
                       1)
                 << lines;
         }
@@ -96,18 +109,21 @@ TEST_F(ScriptLimitRulesTest, TheManagersRefusedUpdateLeavesTheGameWithoutItsPlug
     }
 }
 
-// At the game's stop, what is left of the promise jobs runs one backstop at most, however the jobs came: 400 bound
-// native jobs of 50 ms (nobody's code: every call that runs them ends at the backstop naming nobody) queued by a
-// plugin's update, the game restarted, or stopped and started in one frame, right after; an endless chain of jobs of
-// the game's own that the manager's unload starts; an endless chain of a plugin's own jobs that its unload starts. None
-// of the jobs runs in the next start, and its plugins are updated every frame.
+// At the game's stop, what is left of the promise jobs runs one backstop at most, however the jobs came: 400
+// bound native jobs of 50 ms (nobody's code: every call that runs them ends at the backstop naming nobody)
+// queued by a plugin's update, the game restarted, or stopped and started in one frame, right after; an
+// endless chain of jobs of the game's own that the manager's unload starts; an endless chain of a plugin's
+// own jobs that its unload starts. None of the jobs runs in the next start, and its plugins are updated every
+// frame.
 TEST_F(ScriptLimitRulesTest, TheGamesStopRunsOneBackstopAtMost) {
     const auto restart = [] { GameManager::getInstance()->restartProjectData(); };
-    const std::string unloading = "Rimo.plugins.unloadPlugins = function () { this.list.forEach(function (p) {"
-                                  " if (typeof p.unload === 'function') p.unload(); }); this.list = []; };";
-    const std::string boundJobs = "({ update: function () { if (!globalThis.armed) return; armed = false;"
-                                  " for (var i = 0; i < 400; ++i) Promise.resolve().then(spendProcessorMs.bind(null, 50))"
-                                  ".then(count.bind(null)); } })";
+    const std::string unloading =
+        "Rimo.plugins.unloadPlugins = function () { this.list.forEach(function (p) {"
+        " if (typeof p.unload === 'function') p.unload(); }); this.list = []; };";
+    const std::string boundJobs =
+        "({ update: function () { if (!globalThis.armed) return; armed = false;"
+        " for (var i = 0; i < 400; ++i) Promise.resolve().then(spendProcessorMs.bind(null, 50))"
+        ".then(count.bind(null)); } })";
     const struct {
         const char* name;
         std::string plugin;
@@ -116,14 +132,16 @@ TEST_F(ScriptLimitRulesTest, TheGamesStopRunsOneBackstopAtMost) {
         std::function<void()> restart;
     } rows[] = {
         {"bound native jobs queued by an update, then a restart", boundJobs, "", true, restart},
-        {"bound native jobs queued by an update, then a stop and a start in the same frame", boundJobs, "", true,
+        {"bound native jobs queued by an update, then a stop and a start in the same frame", boundJobs, "",
+         true,
          [this] { GameManager::getInstance()->loadAndStartProjectData(gameFile("data/project.json"), 1); }},
         {"an endless chain of the game's own jobs from the manager's unload", "({ update: function () {} })",
          "var ownChain = function () { spendProcessorMs(1); ++jobsRun; Promise.resolve().then(ownChain); };"
          " Rimo.plugins.unloadPlugins = function () { ownChain(); this.list = []; };",
          false, restart},
         {"an endless chain of a plugin's own jobs from its unload",
-         "({ update: function () {}, unload: function () { var f = function () { spendProcessorMs(1); ++jobsRun;"
+         "({ update: function () {}, unload: function () { var f = function () { spendProcessorMs(1); "
+         "++jobsRun;"
          " Promise.resolve().then(f); }; f(); } })",
          unloading, false, restart},
     };
@@ -154,25 +172,27 @@ TEST_F(ScriptLimitRulesTest, TheGamesStopRunsOneBackstopAtMost) {
     }
 }
 
-// Between two looks that land in promise jobs, the plugin whose jobs ran most of that time is named, whoever queued
-// them: an endless chain of 3 ms jobs beside an honest plugin's finite chain of 1 ms jobs (each queued in the same
-// frame, one before the other), and a job that queues itself twice through an honest library's later(cb). The honest
-// plugin is never named, its chain runs to its end, and the game goes on.
+// Between two looks that land in promise jobs, the plugin whose jobs ran most of that time is named, whoever
+// queued them: an endless chain of 3 ms jobs beside an honest plugin's finite chain of 1 ms jobs (each queued
+// in the same frame, one before the other), and a job that queues itself twice through an honest library's
+// later(cb). The honest plugin is never named, its chain runs to its end, and the game goes on.
 TEST_F(ScriptLimitRulesTest, ThePluginWhoseJobsRanMostIsNamed) {
-    const std::string endless = "({ on: false, update: function () { if (!globalThis.armed || this.on) return;"
-                                " this.on = true; var f = function () { spendProcessorMs(3);"
-                                " Promise.resolve().then(f); }; f(); } })";
+    const std::string endless =
+        "({ on: false, update: function () { if (!globalThis.armed || this.on) return;"
+        " this.on = true; var f = function () { spendProcessorMs(3);"
+        " Promise.resolve().then(f); }; f(); } })";
     // (100 jobs of 1 ms: half the limit in all)
-    const std::string honest = "({ on: false, update: function () { ++frame; if (!globalThis.armed || this.on) return;"
-                               " this.on = true; var f = function () { spendProcessorMs(1);"
-                               " if (++results.length < 100) Promise.resolve().then(f); }; f(); } })";
+    const std::string honest =
+        "({ on: false, update: function () { ++frame; if (!globalThis.armed || this.on) return;"
+        " this.on = true; var f = function () { spendProcessorMs(1);"
+        " if (++results.length < 100) Promise.resolve().then(f); }; f(); } })";
     const std::string library = "({ update: function () { ++frame; },"
                                 " later: function (cb) { return Promise.resolve().then(cb); } })";
     const struct {
         const char* name;
         std::vector<std::string> plugins;
-        int named;       // its record
-        int honestJobs;  // how many of the honest chain's jobs ran in the end
+        int named;      // its record
+        int honestJobs; // how many of the honest chain's jobs ran in the end
     } rows[] = {
         {"the endless chain queued first", {endless, honest}, 2, 100},
         {"the honest chain queued first", {honest, endless}, 3, 100},
@@ -181,7 +201,8 @@ TEST_F(ScriptLimitRulesTest, ThePluginWhoseJobsRanMostIsNamed) {
           " var lib = Rimo.plugins.getById(3); var f = function () { spendProcessorMs(1); lib.later(f);"
           " lib.later(f); }; f(); } })",
           library},
-         2, 0},
+         2,
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -206,34 +227,50 @@ TEST_F(ScriptLimitRulesTest, ThePluginWhoseJobsRanMostIsNamed) {
     }
 }
 
-// Taking a plugin out runs none of its script: a getter of its object is never called, nor a trap of a proxy it is
-// behind (whose data is left as it is). What ran of the plugin's object from the moment its update began to loop is
-// recorded in `touched`: nothing, though the plugin is named and taken out in one line.
+// Taking a plugin out runs none of its script: a getter of its object is never called, nor a trap of a proxy
+// it is behind (whose data is left as it is). What ran of the plugin's object from the moment its update
+// began to loop is recorded in `touched`: nothing, though the plugin is named and taken out in one line.
 TEST_F(ScriptLimitRulesTest, TakingAPluginOutRunsNoneOfItsScript) {
     const std::string loop = "globalThis.watching = true; for (;;) spendProcessorMs(1);";
     const std::string mark = "if (globalThis.watching) touched.push";
-    const std::string traps = "get: function (t, k, r) { " + mark + "('get ' + String(k)); return Reflect.get(t, k, r); },"
-                              " set: function (t, k, v, r) { " + mark + "('set ' + String(k)); return Reflect.set(t, k, v, r); },"
-                              " has: function (t, k) { " + mark + "('has'); return Reflect.has(t, k); },"
-                              " ownKeys: function (t) { " + mark + "('ownKeys'); return Reflect.ownKeys(t); },"
-                              " getOwnPropertyDescriptor: function (t, k) { " + mark + "('descriptor ' + String(k));"
+    const std::string traps = "get: function (t, k, r) { " + mark +
+                              "('get ' + String(k)); return Reflect.get(t, k, r); },"
+                              " set: function (t, k, v, r) { " +
+                              mark +
+                              "('set ' + String(k)); return Reflect.set(t, k, v, r); },"
+                              " has: function (t, k) { " +
+                              mark +
+                              "('has'); return Reflect.has(t, k); },"
+                              " ownKeys: function (t) { " +
+                              mark +
+                              "('ownKeys'); return Reflect.ownKeys(t); },"
+                              " getOwnPropertyDescriptor: function (t, k) { " +
+                              mark +
+                              "('descriptor ' + String(k));"
                               " return Reflect.getOwnPropertyDescriptor(t, k); },"
-                              " defineProperty: function (t, k, d) { " + mark + "('define ' + String(k));"
+                              " defineProperty: function (t, k, d) { " +
+                              mark +
+                              "('define ' + String(k));"
                               " return Reflect.defineProperty(t, k, d); },"
-                              " deleteProperty: function (t, k) { " + mark + "('delete ' + String(k));"
+                              " deleteProperty: function (t, k) { " +
+                              mark +
+                              "('delete ' + String(k));"
                               " return Reflect.deleteProperty(t, k); },"
-                              " getPrototypeOf: function (t) { " + mark + "('prototype'); return Reflect.getPrototypeOf(t); }";
+                              " getPrototypeOf: function (t) { " +
+                              mark + "('prototype'); return Reflect.getPrototypeOf(t); }";
     const struct {
         const char* name;
         std::string plugin;
         const char* left; // what is left of its data, as seen past the proxy (empty: not asked)
     } rows[] = {
         {"a getter and a setter of its object",
-         "({ kept: [1, 2, 3], get data() { " + mark + "('get data'); return this.kept; }, set data(v) { " + mark +
-             "('set data'); this.kept = v; }, update: function () { if (globalThis.armed) { " + loop + " } } })",
+         "({ kept: [1, 2, 3], get data() { " + mark + "('get data'); return this.kept; }, set data(v) { " +
+             mark + "('set data'); this.kept = v; }, update: function () { if (globalThis.armed) { " + loop +
+             " } } })",
          ""},
         {"a proxy with every trap",
-         "(globalThis.proxied = { data: [1, 2, 3], name: 'mine', update: function () { if (globalThis.armed) { " +
+         "(globalThis.proxied = { data: [1, 2, 3], name: 'mine', update: function () { if (globalThis.armed) "
+         "{ " +
              loop + " } } }, new Proxy(globalThis.proxied, { " + traps + " }))",
          "1,2,3 mine"},
     };
@@ -259,9 +296,9 @@ TEST_F(ScriptLimitRulesTest, TakingAPluginOutRunsNoneOfItsScript) {
     }
 }
 
-// The game's own loop over its plugins' short functions is the game's: a condition looping for ever over the manager's
-// list (calling each plugin's 1 ms tick, through forEach or the manager's getById) has its entry refused within two
-// stop frames, no plugin is named, and every plugin is updated in the frames after.
+// The game's own loop over its plugins' short functions is the game's: a condition looping for ever over the
+// manager's list (calling each plugin's 1 ms tick, through forEach or the manager's getById) has its entry
+// refused within two stop frames, no plugin is named, and every plugin is updated in the frames after.
 TEST_F(ScriptLimitRulesTest, TheGamesLoopOverTheManagersListNamesNoPlugin) {
     const std::string ticking = "({ ticks: 0, update: function () { ++frame; },"
                                 " tick: function () { spendProcessorMs(1); ++this.ticks; } })";
@@ -272,9 +309,9 @@ TEST_F(ScriptLimitRulesTest, TheGamesLoopOverTheManagersListNamesNoPlugin) {
         {"forEach over the list",
          "globalThis.armed && (function () { for (;;) Rimo.plugins.list.forEach(function (p) {"
          " if (p.tick) p.tick(); }); })()"},
-        {"the manager's getById",
-         "globalThis.armed && (function () { for (var i = 0; ; i = (i + 1) % 3) { var p = Rimo.plugins.getById(2 + i);"
-         " if (p && p.tick) p.tick(); } })()"},
+        {"the manager's getById", "globalThis.armed && (function () { for (var i = 0; ; i = (i + 1) % 3) { "
+                                  "var p = Rimo.plugins.getById(2 + i);"
+                                  " if (p && p.tick) p.tick(); } })()"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -288,8 +325,8 @@ TEST_F(ScriptLimitRulesTest, TheGamesLoopOverTheManagersListNamesNoPlugin) {
             auto* action = play.findObject(2) ? play.findObject(2)->getCurrentObjectAction() : nullptr;
             ASSERT_NE(action, nullptr);
             rimo::data::JsonDocument document;
-            ASSERT_TRUE(
-                rimo::data::JsonReader::parse(scriptConditionLinkJson(9, 1, 1, row.condition), document, nullptr));
+            ASSERT_TRUE(rimo::data::JsonReader::parse(scriptConditionLinkJson(9, 1, 1, row.condition),
+                                                      document, nullptr));
             action->checkLinkCondition(rimo::data::ObjectActionLinkData::create(document));
             play.step(1);
             stopFrames += stopLines().size() > before;
@@ -310,12 +347,14 @@ TEST_F(ScriptLimitRulesTest, TheGamesLoopOverTheManagersListNamesNoPlugin) {
     }
 }
 
-// An honest plugin's await that a culprit settles just before it loops for ever goes on in the engine's order once the
-// culprit is taken out, before a job of the manager's own code that the culprit queued after settling it (through a
-// function of the manager's): "waiter,manager", whether the waiter awaits or uses then().
+// An honest plugin's await that a culprit settles just before it loops for ever goes on in the engine's order
+// once the culprit is taken out, before a job of the manager's own code that the culprit queued after
+// settling it (through a function of the manager's): "waiter,manager", whether the waiter awaits or uses
+// then().
 TEST_F(ScriptLimitRulesTest, AnAwaitSettledByAStoppedPluginRunsBeforeTheManagersLaterJob) {
-    const std::string culprit = "({ update: function () { if (!globalThis.armed) return; armed = false; Rimo.open();"
-                                " Rimo.plugins.later(); for (;;) spendProcessorMs(1); } })";
+    const std::string culprit =
+        "({ update: function () { if (!globalThis.armed) return; armed = false; Rimo.open();"
+        " Rimo.plugins.later(); for (;;) spendProcessorMs(1); } })";
     const struct {
         const char* name;
         const char* waits;
@@ -325,12 +364,15 @@ TEST_F(ScriptLimitRulesTest, AnAwaitSettledByAStoppedPluginRunsBeforeTheManagers
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        startWithPlugins({std::string("({ on: false, update: function () { ++frame; if (this.on || !Rimo.gate) return;"
-                                      " this.on = true; ") + row.waits + " } })",
-                          culprit});
+        startWithPlugins(
+            {std::string("({ on: false, update: function () { ++frame; if (this.on || !Rimo.gate) return;"
+                         " this.on = true; ") +
+                 row.waits + " } })",
+             culprit});
         shortLimitOnTheTestsClock();
         eval("var order = []; Rimo.gate = new Promise(function (resolve) { Rimo.open = resolve; });"
-             " Rimo.plugins.later = function () { Promise.resolve().then(function () { order.push('manager'); }); };");
+             " Rimo.plugins.later = function () { Promise.resolve().then(function () { "
+             "order.push('manager'); }); };");
         play.step(2);
         eval("armed = true; frame = 0;");
         play.step(3);
