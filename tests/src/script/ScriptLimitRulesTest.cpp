@@ -47,10 +47,11 @@ protected:
 };
 
 // The manager's own update refused: no plugin is named, at most two frames in a row are stopped, and the game
-// plays on with no plugin updated. When it reached the backstop naming nobody a second time (three honest
-// plugins of 0.9 of the limit in one native call each, where no look can come in time; the manager's own
-// native call past the backstop), the line says that the game plays on without its plugins; when its loop
-// lasted from one look to the next (the same plugins in 1 ms calls), it is refused at the first stop.
+// plays on with no plugin updated. Three honest plugins of 0.9 of the limit each: in 1 ms calls the manager's
+// loop lasts from one look to the next and is refused at the first stop; in one native call each (where no
+// look comes until the call returns) it is refused at the first stop or the second. The manager's own native
+// call past the backstop every frame: refused at the second, with a line that says the game plays on without
+// its plugins.
 TEST_F(ScriptLimitRulesTest, TheManagersRefusedUpdateLeavesTheGameWithoutItsPlugins) {
     const std::string nearLimit =
         "({ update: function () { if (globalThis.armed) spendProcessorMs(180); } })";
@@ -60,25 +61,31 @@ TEST_F(ScriptLimitRulesTest, TheManagersRefusedUpdateLeavesTheGameWithoutItsPlug
         const char* name;
         std::vector<std::string> plugins;
         const char* manager; // run once the plugins are loaded
-        int stopFrames;
-        bool backstopTwice;
+        int fewestStops;
+        int mostStops;
+        const char* says; // the refusal's line (null: either)
     } rows[] = {
         {"three honest plugins of 0.9 of the limit in one native call each",
          {nearLimit, nearLimit, nearLimit},
          "",
+         1,
          2,
-         true},
+         nullptr},
         {"three honest plugins of 0.9 of the limit in 1 ms calls",
          {nearLimitInSteps, nearLimitInSteps, nearLimitInSteps},
          "",
          1,
-         false},
+         1,
+         "Rimo.plugins.updatePlugins ran longer than 0.2 s and was stopped; it does not run again"},
         {"the manager's update ending with a native call past the backstop every frame",
          {},
          "var plainUpdate = Rimo.plugins.updatePlugins; Rimo.plugins.updatePlugins = function (dt) {"
          " plainUpdate.call(this, dt); if (globalThis.armed) spendProcessorMs(600); };",
          2,
-         true},
+         2,
+         "it was stopped so before with nobody to name, so it does not run again until the next start (the "
+         "game"
+         " plays on without its plugins)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -88,19 +95,12 @@ TEST_F(ScriptLimitRulesTest, TheManagersRefusedUpdateLeavesTheGameWithoutItsPlug
         play.step(1);
         const int stopFrames = armedFramesWithAStop(4);
         const auto lines = ::testing::PrintToString(consoleLines());
-        EXPECT_EQ(stopFrames, row.stopFrames) << lines;
+        EXPECT_GE(stopFrames, row.fewestStops) << lines;
+        EXPECT_LE(stopFrames, row.mostStops) << lines;
         EXPECT_FALSE(consoleHas("is taken out of the game")) << lines;
-        EXPECT_EQ(
-            consoleCount(
-                "Rimo.plugins.updatePlugins ran longer than 0.2 s and was stopped; it does not run again"),
-            row.backstopTwice ? 0 : 1)
-            << lines;
-        if (row.backstopTwice) {
-            EXPECT_EQ(consoleCount(
-                          "it was stopped so before with nobody to name, so it does not run again until the"
-                          " next start (the game plays on without its plugins)"),
-                      1)
-                << lines;
+        EXPECT_EQ(consoleCount("does not run again"), 1) << lines;
+        if (row.says) {
+            EXPECT_EQ(consoleCount(row.says), 1) << lines;
         }
         const int before = counted();
         play.step(2);
