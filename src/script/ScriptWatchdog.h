@@ -1,8 +1,8 @@
 // A limit on the calls into the project's scripts and plugins, so that a bug that would hang or crash the game (an
 // endless loop, an endless chain of promise jobs, memory that grows without end) can't, whatever code it calls; not a
 // wall between the plugins, which are the game's own code in one global. Until a limit is passed nothing of the
-// scripts' is wrapped, replaced or routed, and the engine is asked nothing: a call costs the main thread a few
-// stores and a count, and reads no clock.
+// scripts' is wrapped, replaced or routed, and the engine is asked nothing: a call costs the main thread a dozen
+// stores and a count (and a wake of the watching thread, were it asleep), and reads no clock.
 //
 // A watching thread reads the main thread's processor clock (not the clock on the wall: a busy machine must not stop
 // a script) every 50 ms while a call runs (an eighth of the limit under 0.4 s, sooner when a look or the backstop is
