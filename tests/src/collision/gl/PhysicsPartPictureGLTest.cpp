@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "../../app/TempFolder.h"
 #include "collision/PhysicsDisk.h"
 #include "object/Object.h"
 #include "support/PlayHarness.h"
@@ -25,9 +26,10 @@ const Pixel kGreen{40, 200, 60}, kBlue{40, 80, 230}, kWhite{250, 250, 250}, kMag
 } // namespace
 
 TEST(PhysicsPartPictureGL, PicturesShowOnlyWithinTheirPartsOutlines) {
-    const std::string work = ::testing::TempDir() + "part-pictures-work";
+    // (a folder of the run's own: a fixed one is shared with any other run of the tests on the machine)
+    const TempFolder work("part-pictures-work");
     {
-        rimo::test::PlayHarness play(work);
+        rimo::test::PlayHarness play(work.path());
         ASSERT_TRUE(play.load(std::string(RIMO_TEST_FIXTURES) + "/scenes/part-pictures")) << play.error();
         ASSERT_TRUE(play.openWindow()) << play.error();
         ASSERT_TRUE(play.start()) << play.error();
@@ -90,7 +92,7 @@ TEST(PhysicsPartPictureGL, PicturesShowOnlyWithinTheirPartsOutlines) {
         }
         shot->release();
 
-        std::ifstream log(work + "/action_log.txt");
+        std::ifstream log(work / "action_log.txt");
         std::stringstream text;
         text << log.rdbuf();
         const std::string lines = text.str();
