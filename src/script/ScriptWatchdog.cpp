@@ -210,7 +210,6 @@ void ScriptWatchdog::arm(JSContext* cx, const ScriptName& what) {
     clearStop();
     _lookTaken.store(false, std::memory_order_relaxed);
     _lookWork.store(0.0, std::memory_order_relaxed);
-    _lookDone.store(0.0, std::memory_order_relaxed);
     _beganBeforeEnd.store(!cocos2d::Director::isEndRequestedFromSignal(), std::memory_order_relaxed);
     _cx.store(cx, std::memory_order_relaxed);
     _what.store(&what, std::memory_order_relaxed);
@@ -234,8 +233,11 @@ ScriptWatchdog::Stop ScriptWatchdog::wantedIn(unsigned call) const {
     return static_cast<unsigned>(wanted >> 8) == call ? static_cast<Stop>(wanted & 0xff) : Stop::None;
 }
 
-void ScriptWatchdog::want(unsigned call, Stop why) {
-    _want = (static_cast<unsigned long long>(call) << 8) | static_cast<unsigned long long>(why);
+void ScriptWatchdog::want(unsigned call, Stop why, bool taken) {
+    // (taken up: no longer wanted, unless the thread found another limit passed meanwhile, the backstop say)
+    unsigned long long wanted = (static_cast<unsigned long long>(call) << 8) | static_cast<unsigned long long>(why);
+    if (!taken) _want = wanted;
+    else _want.compare_exchange_strong(wanted, wanted & ~0xffull);
 }
 
 void ScriptWatchdog::disarm() {
@@ -272,6 +274,7 @@ int ScriptWatchdog::ownerNow(JSContext* cx, int innermost) {
 void ScriptWatchdog::stop(int account, Stop why) {
     _stop = why;
     _stopAccount = account;
+    _lookTaken = true;
     // The promise jobs queued (behind the one running now) wait until the stopped plugin's code is kept out, and then
     // run in their order (runGuarded), or in the next frames.
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
@@ -334,7 +337,7 @@ void ScriptWatchdog::watch() {
     double processorFrom = 0.0;  // the main thread's processor time at the call's start
     double lookedFrom = 0.0;     // and at the last request for a look past the limit (the start: none yet)
     double workBefore = 0.0;     // the looks' own work in the call until that request
-    bool lateLook = false;       // a look due before the backstop was asked past it
+    unsigned asks = 0;           // the looks past the time limit asked in the call
     double lastProcessor = 0.0;  // and at the last reading
     bool ending = false;         // the backstop or the clock's limit asked for the call's end
     std::chrono::steady_clock::time_point wallFrom;
@@ -347,9 +350,12 @@ void ScriptWatchdog::watch() {
         // thread's processor time grows no faster than the clock, so that the tick comes no later than that).
         std::chrono::duration<double> wait = period(limit);
         if (timing && !ending && _inCall.load() && _calls.load() == timed) {
-            double due = processorFrom + kBackstop * limit;
-            if (wantedIn(timed) == Stop::None)
-                due = std::min(due, lookedFrom + (_lookWork.load() - workBefore) + limit);
+            // (no backstop before the second look, nor while a look asked is not taken up: a period then)
+            const double backstop = processorFrom + kBackstop * limit;
+            const double next = lookedFrom + (_lookWork.load() - workBefore) + limit;
+            const double due = wantedIn(timed) == Stop::None ? (asks < 2 ? next : std::min(backstop, next))
+                               : _lookTaken.load()           ? backstop
+                                                             : lastProcessor + limit;
             wait = std::max(std::chrono::duration<double>(0.001),
                             std::min(wait, std::chrono::duration<double>(due - lastProcessor)));
         }
@@ -381,7 +387,7 @@ void ScriptWatchdog::watch() {
             _callFrom = processor;
             lookedFrom = processor;
             workBefore = _lookWork.load();
-            lateLook = false;
+            asks = 0;
             wallFrom = now;
             lookedAt = now;
             askedAt = now;
@@ -400,20 +406,14 @@ void ScriptWatchdog::watch() {
                 std::string name;
                 _using.store(true);
                 const ScriptName* what = _inCall.load() && _calls.load() == timed ? _what.load() : nullptr;
-                if (what) {
-                    name = what->str();
-                    _announced = true;
-                }
+                if (what) name = what->str();
                 _using.store(false);
-                if (what) {
-                    char text[256];
-                    std::snprintf(text, sizeof text,
-                                  " is still running after %.1f s on the clock, in a native call that can't be"
-                                  " interrupted; the game is frozen until that call returns, and the script is then"
-                                  " stopped.",
-                                  _wallTimeLimit.load());
-                    GameManager::actionLog(true, "%s", ("The script in " + name + text).c_str());
-                }
+                if (what && !_announced.exchange(true))
+                    GameManager::actionLog(true,
+                                           "The script in %s is still running after %.1f s on the clock, in a native"
+                                           " call that can't be interrupted; the game is frozen until that call "
+                                           "returns, and the script is then stopped.",
+                                           name.c_str(), _wallTimeLimit.load());
             }
         } else if (_beganBeforeEnd.load() && cocos2d::Director::isEndRequestedFromSignal()) {
             why = Stop::Ending;
@@ -421,16 +421,12 @@ void ScriptWatchdog::watch() {
                    now - wallFrom >= std::chrono::duration<double>(_wallTimeLimit.load())) {
             why = Stop::WallTime;
         } else if (processor - processorFrom >= kBackstop * limit) {
-            // A look that was due before the backstop (a limit of the scripts' time after the last was done) is asked
-            // first, however late this thread woke to see it, and the backstop waits until it is taken up: it comes
-            // at the next reading, if that look ended nothing.
-            const double lookDone = _lookDone.load();
-            if (wanted == Stop::None && lookDone > 0.0 && lookDone + limit < processorFrom + kBackstop * limit) {
-                why = Stop::Time;
-                lateLook = true;
-            } else if (!(lateLook && wanted == Stop::Time && !_lookTaken.load())) {
+            // (after the call's second look, however late this thread asked it, and after a look asked is taken up:
+            // what lasted from one look to the next, a limit apart, is named as it is on a quiet machine)
+            if (wanted == Stop::None ? asks >= 2 : _lookTaken.load())
                 why = Stop::Backstop;
-            }
+            else if (wanted == Stop::None && processor - lookedFrom - (_lookWork.load() - workBefore) >= limit)
+                why = Stop::Time;
         } else if (wanted == Stop::None && now - lookedAt >= halfWall) {
             why = Stop::Clock;
         } else if (wanted == Stop::None) {
@@ -452,11 +448,14 @@ void ScriptWatchdog::watch() {
                     endAskedAt = now;
                 } else {
                     askedAt = now;
+                    _lookTaken = false;
                     // (a look past the time limit, on either: the next on the processor comes a limit after it, on
                     // the clock half a limit)
                     if (why != Stop::Memory) {
+                        ++asks;
                         lookedAt = now;
                         lookedFrom = processor;
+                        _lookAsked = processor;
                         workBefore = _lookWork.load();
                     }
                 }
@@ -498,21 +497,18 @@ double ScriptWatchdog::processorNow() {
     return _clock ? _clock(_cpuClock) : threadProcessorSeconds(_cpuClock);
 }
 
-void ScriptWatchdog::beginLooks(unsigned call) {
-    if (_lookedCall == call) return;
-    _lookedCall = call;
-    _looksInCall = 0;
-    _lookedInJob = false;
-    _jobTime.clear();
-    _outermostFrom = 0.0;
-}
-
 void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost, Stop why) {
     const unsigned call = _calls.load(std::memory_order_relaxed);
+    // (the looks' state is of this call, from its first)
     const bool first = _lookedCall != call;
-    beginLooks(call);
+    if (first) {
+        _lookedCall = call;
+        _looksInCall = 0;
+        _lookedInJob = false;
+        _jobTime.clear();
+        _outermostFrom = 0.0;
+    }
     ++_looksInCall;
-    _lookTaken = true;
     // The time since the last look belongs to the innermost call that was running at both looks, the same call: a
     // plugin's code names the plugin, the game's own code (or none: the entry's native loop) has its entry refused.
     // Between two looks that land in promise jobs and no call of both, the plugin whose jobs alone ran between them.
@@ -554,15 +550,20 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost, Stop why) {
             return;
         }
     }
+    // A look taken up past the backstop is the call's last, the backstop ends the call here, if it was asked before it
+    // (the call was in work with no checks: a native call), or at the host's check after a compile, or is the second.
+    const double backstop = _callFrom + kBackstop * _timeLimit;
+    if (lookFrom >= backstop && (_looksInCall >= 2 || _lookAsked < backstop || cocos2d::ScriptingCore::isHostCheck())) {
+        _backstopped = true;
+        return stopAtBackstop(Stop::Backstop);
+    }
     _lookedInJob = job.runs;
     _jobTime.clear();
     _outermostAccount = std::max(owner, kOwnAccount);
     // (the look's own work is nobody's: the scripts' time counts again from here)
     _outermostFrom = processorNow();
     _lookWork = _lookWork.load() + (_outermostFrom - lookFrom);
-    _lookDone = _outermostFrom;
-    want(call, Stop::None);
-    _lookTaken = false;
+    want(call, why, true);
 }
 
 void ScriptWatchdog::noteOutermostTime(double now) {
@@ -584,8 +585,7 @@ void ScriptWatchdog::lookPastMemoryBound() {
     // (the resident memory grew by what is not the scripts': they are measured again once it has grown by what they
     // may still take)
     setMemoryTrigger(scriptBytes());
-    want(call, Stop::None);
-    _lookTaken = false;
+    want(call, Stop::Memory, true);
 }
 
 int ScriptWatchdog::leaker() const {
@@ -701,19 +701,21 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
     for (;;) {
         if (watchdog._stop == ScriptWatchdog::Stop::None) {
             // A limit the thread found passed that no look took up: the call ended in code with no checks (a native
-            // call, say). The backstop's and the clock's end it now, naming nobody; a native plugin's own call past the
-            // time limit is its own; memory past the bound, after a few such calls, names nobody.
-            const auto want = watchdog.wantedIn(watchdog._calls.load(std::memory_order_relaxed));
-            if (want == ScriptWatchdog::Stop::WallTime || want == ScriptWatchdog::Stop::Backstop ||
-                want == ScriptWatchdog::Stop::Ending) {
+            // call, say). The backstop's and the clock's end it now, naming nobody, as does the backstop that waited for
+            // a look; a native plugin's own call past the time limit is its own; memory past the bound names nobody.
+            using Stop = ScriptWatchdog::Stop;
+            const auto want = watchdog.wantedIn(armed);
+            if (want == Stop::WallTime || want == Stop::Backstop || want == Stop::Ending) {
                 watchdog.stopAtBackstop(want);
-            } else if (want == ScriptWatchdog::Stop::Time && watchdog._ownIsNative) {
+            } else if (want == Stop::Time && watchdog._ownIsNative) {
                 watchdog.stop(ScriptWatchdog::kOwnAccount, want);
             } else if (want == ScriptWatchdog::Stop::Memory && hostAlive()) {
                 watchdog.lookPastMemoryBound();
+            } else if ((want != Stop::None || watchdog._lookedCall == armed) && !anyStop &&
+                       watchdog.processorNow() - watchdog._callFrom >= ScriptWatchdog::kBackstop * watchdog._timeLimit) {
+                watchdog.stopAtBackstop(Stop::Backstop);
             }
-            if (want != ScriptWatchdog::Stop::None)
-                watchdog.want(watchdog._calls.load(std::memory_order_relaxed), ScriptWatchdog::Stop::None);
+            watchdog.want(armed, want, true);
         }
         if (watchdog._stop == ScriptWatchdog::Stop::None) break;
         const bool ending = watchdog._stop == ScriptWatchdog::Stop::Backstop ||
@@ -732,7 +734,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
         const auto pending = watchdog.wantedIn(call);
         const bool pastBackstop = ending || pending == ScriptWatchdog::Stop::Backstop ||
                                   pending == ScriptWatchdog::Stop::WallTime || pending == ScriptWatchdog::Stop::Ending;
-        if (!pastBackstop) watchdog.want(call, ScriptWatchdog::Stop::None);
+        if (!pastBackstop) watchdog.want(call, pending, true);
         watchdog.clearStop();
         watchdog._settling = false;
         if (!held || !hostAlive()) break;

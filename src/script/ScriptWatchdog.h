@@ -22,9 +22,9 @@
 //
 // The backstop. A call that has spent 2.5 times the limit, or that is past the clock's limit with a look asked half
 // that limit before still not taken up (stuck in one native call), is ended where it stands at its next check, naming
-// nobody (a look that was due before it comes first). Nothing resets its count, the held-back jobs and the stop's own
-// work included. An entry ended so again in its next call is refused. The player asked to end (SIGTERM, SIGINT) ends
-// a running call the same way, with its line.
+// nobody, though never before the call's second look, nor while a look asked is not taken up (a late look moves it, not
+// the verdict). Nothing resets its count, the held-back jobs and the stop's own work included. An entry ended so again
+// in its next call is refused. The player asked to end (SIGTERM, SIGINT) ends a running call so, with its line.
 //
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the project's start; the
 // thread measures them only once the resident memory has grown by what they may still take. Past half of it, the
@@ -192,7 +192,7 @@ private:
     void setMemoryTrigger(long long scriptsNow);
     // The limit the thread found passed in the call (by its count), or None.
     Stop wantedIn(unsigned call) const;
-    void want(unsigned call, Stop why);
+    void want(unsigned call, Stop why, bool taken = false);
     void watch();
     static bool onInterrupt(JSContext* cx);
     // The main thread's processor time, as the watchdog reads it (main thread).
@@ -205,8 +205,6 @@ private:
     // The time since the last outermost call entered goes to its account; an outermost call is entered (a job).
     void noteOutermostTime(double now);
     static void outermostEntered(const std::string& source);
-    // The looks' state is of this call (reset at its first look).
-    void beginLooks(unsigned call);
     // Runs the promise jobs queued, for a part of the limit at most, within the call that runs (the rest wait for the
     // next frames' calls); false when they had no time for all. After a stop in the call, short of its backstop.
     bool runHeldBackJobs(cocos2d::ScriptingCore* core, bool afterStop);
@@ -237,10 +235,10 @@ private:
     std::atomic<bool> _beganBeforeEnd{false}; // the call began before the player was asked to end
     // The main thread's processor time at the start of the call the thread times.
     std::atomic<double> _callFrom{0.0};
+    // And when the last look past the time limit was asked.
+    std::atomic<double> _lookAsked{0.0};
     // The processor time the looks past the limit that let the call go on took, their own work (not the scripts').
     std::atomic<double> _lookWork{0.0};
-    // And when the last of them was done (0: none yet).
-    std::atomic<double> _lookDone{0.0};
 
     // _mutex: the thread's waits and the clock it reads.
     std::mutex _mutex;

@@ -48,8 +48,8 @@ protected:
 
 // The manager's own update refused: no plugin is named, at most two frames in a row are stopped, and the game
 // plays on with no plugin updated. Three honest plugins of 0.9 of the limit each: in 1 ms calls the manager's
-// loop lasts from one look to the next and is refused at the first stop; in one native call each (where no
-// look comes until the call returns) it is refused at the first stop or the second. The manager's own native
+// loop lasts from one look to the next and is refused at the first stop; in one native call each too (the look
+// asked in a native call is taken up when it returns, the backstop after it). The manager's own native
 // call past the backstop every frame: refused at the second, with a line that says the game plays on without
 // its plugins.
 TEST_F(ScriptLimitRulesTest, TheManagersRefusedUpdateLeavesTheGameWithoutItsPlugins) {
@@ -69,8 +69,8 @@ TEST_F(ScriptLimitRulesTest, TheManagersRefusedUpdateLeavesTheGameWithoutItsPlug
          {nearLimit, nearLimit, nearLimit},
          "",
          1,
-         2,
-         nullptr},
+         1,
+         "Rimo.plugins.updatePlugins ran longer than 0.2 s and was stopped; it does not run again"},
         {"three honest plugins of 0.9 of the limit in 1 ms calls",
          {nearLimitInSteps, nearLimitInSteps, nearLimitInSteps},
          "",
@@ -106,6 +106,45 @@ TEST_F(ScriptLimitRulesTest, TheManagersRefusedUpdateLeavesTheGameWithoutItsPlug
         play.step(2);
         EXPECT_EQ(counted(), before) << lines;
         EXPECT_EQ(static_cast<int>(stopLines().size()), stopFrames) << lines;
+    }
+}
+
+// The watching thread left waiting by the machine (its first look asked late, or only past the backstop, or its
+// second look late) names what it names on time, at the first stop and never at the backstop: a plugin's endless
+// loop is taken out; the manager's loop over four plugins of 0.9 of the limit in 1 ms calls has its update refused.
+TEST_F(ScriptLimitRulesTest, ALateLookNamesWhatALookOnTimeNames) {
+    const std::string endless = "({ update: function () { if (globalThis.armed) for (;;) spendProcessorMs(1); } })";
+    const std::string nearLimit = "({ update: function () { if (globalThis.armed) for (var i = 0; i < 180; ++i) "
+                                  "spendProcessorMs(1); } })";
+    const struct {
+        const char* name;
+        std::vector<std::string> plugins;
+        const char* says;
+    } culprits[] = {
+        {"an endless loop", {endless}, "; plugin 2 ("},
+        {"the manager's loop", {nearLimit, nearLimit, nearLimit, nearLimit},
+         "Rimo.plugins.updatePlugins ran longer than 0.2 s and was stopped; it does not run again"},
+    };
+    // (ms of the driven clock: the looks are due at 200 and 400, the backstop at 500; the manager's call lasts 720)
+    const struct {
+        double from, until;
+    } stalls[] = {{-1.0, 0.0}, {180.0, 330.0}, {230.0, 420.0}, {180.0, 560.0}, {230.0, 560.0}};
+    for (const auto& culprit : culprits) {
+        for (const auto& stall : stalls) {
+            if (culprit.plugins.size() > 1 && stall.until > 500.0) continue; // (its call is over before a second look)
+            SCOPED_TRACE(std::string(culprit.name) + ", the watcher left waiting from " + std::to_string(stall.from) +
+                         " ms to " + std::to_string(stall.until) + " ms");
+            startWithPlugins(culprit.plugins);
+            shortLimitOnTheTestsClock();
+            play.step(1);
+            stallWatcher(stall.from, stall.until);
+            const int stopFrames = armedFramesWithAStop(3);
+            const auto lines = ::testing::PrintToString(consoleLines());
+            EXPECT_EQ(stopFrames, 1) << lines;
+            ASSERT_EQ(stopLines().size(), 1u) << lines;
+            EXPECT_NE(stopLines()[0].find(culprit.says), std::string::npos) << lines;
+            EXPECT_NE(stopLines()[0].find("ran longer than 0.2 s"), std::string::npos) << lines;
+        }
     }
 }
 

@@ -103,7 +103,18 @@ protected:
     // machine. An endless loop is then `for (;;) spendProcessorMs(1)`.
     void driveProcessorClock() {
         s_spentMs = 0.0;
-        rimo::ScriptWatchdog::getInstance().setProcessorClock([](clockid_t) { return s_spentMs.load() * 1e-3; });
+        s_stallFromMs = -1.0;
+        s_mainThread = std::this_thread::get_id();
+        rimo::ScriptWatchdog::getInstance().setProcessorClock([](clockid_t) {
+            // (the watching thread's first reading past the stall's start reads the clock only once the scripts have
+            // spent until its end, as a thread the machine left waiting that long would)
+            if (std::this_thread::get_id() != s_mainThread && s_stallFromMs >= 0.0 && s_spentMs >= s_stallFromMs) {
+                s_stallFromMs = -1.0;
+                for (int i = 0; i < 10000 && s_spentMs < s_stallUntilMs; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return s_spentMs.load() * 1e-3;
+        });
         // (on the host's global, which the game's starts keep)
         JSContext* cx = core->getGlobalContext();
         JS::RootedObject global(cx, core->getGlobalObject());
@@ -128,6 +139,14 @@ protected:
         return true;
     }
     static inline std::atomic<double> s_spentMs{0.0};
+    // The watching thread, on the driven clock, left waiting once: from when the scripts have spent fromMs until they
+    // have spent untilMs (or 10 s on the clock).
+    static void stallWatcher(double fromMs, double untilMs) {
+        s_stallUntilMs = untilMs;
+        s_stallFromMs = fromMs;
+    }
+    static inline std::atomic<double> s_stallFromMs{-1.0}, s_stallUntilMs{0.0};
+    static inline std::thread::id s_mainThread;
     void TearDown() override {
         rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
         rimo::ScriptWatchdog::getInstance().setWallTimeLimit(rimo::ScriptWatchdog::kDefaultWallTimeLimit);
