@@ -22,14 +22,6 @@
 
 namespace script_limit_review_test {
 
-// What a stop's own work may add to a frame (the collection of what the script held, above all): a quarter second,
-// and a second in the address-checking build, whose collections are slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kStopWorkMs = 1000.0;
-#else
-constexpr double kStopWorkMs = 250.0;
-#endif
-
 // The sample's plugin manager with its updatePlugins loop replaced by `@LOOP@`'s (the manager's own code).
 std::string managerWith(const std::string& loop) {
     return "Rimo.plugins = { list: [],"
@@ -63,11 +55,12 @@ protected:
         EXPECT_TRUE(JS_GetProperty(cx, global, name, &value)) << name;
         return value;
     }
-    // Record 2 leaves the function deadFunction on the global and hangs, and is taken out; these plugins are records
-    // 3, ...; `then` runs once the game has started.
-    void startAfterATakenOutPluginLeftAFunction(const std::vector<std::string>& plugins, const std::string& then) {
+    // Record 2 leaves the function deadFunction on the global and hangs (in its loop's `body`), and is taken out;
+    // these plugins are records 3, ...; `then` runs once the game has started.
+    void startAfterATakenOutPluginLeftAFunction(const std::vector<std::string>& plugins, const std::string& then,
+                                                const std::string& body = std::string()) {
         std::vector<std::string> all = {"({ update: function () { globalThis.deadFunction = function () { return 1; };"
-                                        " if (globalThis.armed) for (;;) {} } })"};
+                                        " if (globalThis.armed) for (;;) {" + body + "} } })"};
         all.insert(all.end(), plugins.begin(), plugins.end());
         startWith(all);
         if (!then.empty()) eval(then);
@@ -389,59 +382,47 @@ TEST_F(ScriptLimitReviewTest, AMatchInAJobHeldBackAtAStopGivesItsResult) {
     EXPECT_EQ(eval("results.join()").asString(), "false");
 }
 
-// No frame passes the backstop, two and a half times the limit, whatever the plugins do: sixty plugins of a tenth of
-// the limit each, two honest plugins of 0.9 of the limit of native work and then a hanging one, a culprit that
-// switches between two functions of its own. Where nobody can be named nothing is taken out or refused, and every
-// frame ends within the backstop.
+// No frame passes the backstop, two and a half times the limit, whatever the plugins do, and no bug costs more than
+// one stop frame here: sixty plugins of a tenth of the limit each, two honest plugins of 0.9 of the limit of native work
+// and then a hanging one, a culprit that switches between two functions of its own. The call that lasted from one look
+// to the next is named at the second look: the culprit's, or the manager's loop (from the first look, in a plugin's
+// update, to the next, in another's), whose entry is refused and the game plays on without its plugins. No honest
+// plugin is named. On the tests' clock: 0.2 s at a look, 0.5 s at the backstop.
 TEST_F(ScriptLimitReviewTest, NoFramePassesTheBackstop) {
-    const double limit = 0.5;
-    const std::string tenth = "({ update: function () { if (globalThis.armed) work(50 / WORK_SCALE); } })";
+    const std::string nearLimit = "({ update: function () { if (globalThis.armed) spendProcessorMs(180); } })";
     const struct {
         const char* name;
         std::vector<std::string> plugins;
-        double nativeMs; // the longest native call
-        int culprit;     // the plugin that may be named (0: none); else the manager's entry is refused
+        int culprit; // the plugin named (0: none, the manager's entry is refused)
     } rows[] = {
-        {"sixty plugins of a tenth of the limit", std::vector<std::string>(60, tenth), 50, 0},
+        {"sixty plugins of a tenth of the limit",
+         std::vector<std::string>(60, "({ update: function () { if (globalThis.armed) spendProcessorMs(20); } })"), 0},
         {"two honest plugins of 0.9 of the limit, then a hanging one",
-         {"({ update: function () { if (globalThis.armed) work(450 / WORK_SCALE); } })",
-          "({ update: function () { if (globalThis.armed) work(450 / WORK_SCALE); } })",
-          "({ update: function () { if (globalThis.armed) for (;;) {} } })"},
-         450, 4},
+         {nearLimit, nearLimit, "({ update: function () { if (globalThis.armed) for (;;) spendProcessorMs(1); } })"},
+         0},
         {"a culprit switching between two functions",
-         {"({ a: function () { for (var i = 0; i < 2e6; ++i) {} }, b: function () { for (var i = 0; i < 2e6; ++i) {} },"
+         {"({ a: function () { for (var i = 0; i < 10; ++i) spendProcessorMs(1); },"
+          " b: function () { for (var i = 0; i < 10; ++i) spendProcessorMs(1); },"
           " update: function () { if (globalThis.armed) for (var k = 0; ; ++k) (k % 2 ? this.a : this.b)(); } })"},
-         0, 2},
+         2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
         startWith(row.plugins);
+        shortLimitOnTheTestsClock();
         play.step(1);
         eval("armed = true;");
-        double longestMs = 0.0;
-        for (int i = 0; i < 3; ++i) {
-            const double from = processorMs();
-            play.step(1);
-            longestMs = std::max(longestMs, processorMs() - from);
-        }
+        const std::vector<std::string> stops = framesStops(3);
         eval("armed = false;");
-        // (the backstop, the native call running then, and the stop's own work)
-        EXPECT_LT(longestMs, 2.5 * limit * 1e3 + row.nativeMs + kStopWorkMs + 50.0)
-            << ::testing::PrintToString(consoleLines());
-        // (at most two stop frames in a row; no honest plugin named; the culprit named, or the manager's entry
-        // refused, which the game plays on without)
-        EXPECT_GE(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
-        EXPECT_LE(stopLines().size(), 2u) << ::testing::PrintToString(consoleLines());
-        for (int id = 2; id < 2 + static_cast<int>(row.plugins.size()); ++id) {
-            if (id == row.culprit) continue;
-            EXPECT_FALSE(consoleHas("plugin " + std::to_string(id) + " (")) << ::testing::PrintToString(consoleLines());
-        }
-        const bool named = row.culprit && consoleHas("plugin " + std::to_string(row.culprit) + " (");
-        EXPECT_NE(named, consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stops, (std::vector<std::string>{"0.2 s", "", ""})) << lines;
+        EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u) << "the look that stopped it";
+        for (int id = 2; id < 2 + static_cast<int>(row.plugins.size()); ++id)
+            EXPECT_EQ(consoleHas("plugin " + std::to_string(id) + " ("), id == row.culprit) << id << lines;
+        EXPECT_EQ(consoleHas("does not run again"), row.culprit == 0) << lines;
         const int before = counted();
         play.step(2);
-        EXPECT_EQ(counted(), named ? before + 2 : before);
+        EXPECT_EQ(counted(), row.culprit ? before + 2 : before);
     }
 }
 
@@ -516,49 +497,50 @@ TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndT
     }
 }
 
-// An endless loop that calls a function a stopped plugin left behind (which returns at once) is ended within the
-// backstop, with a line, wherever it runs: in another plugin (taken out), in an entry of the manager's list, behind the
-// game's condition.
+// An endless loop that calls a function a stopped plugin left behind (which returns at once) is ended at its second
+// look, with a line, wherever it runs: in another plugin (taken out), in an entry of the manager's list (the game's own
+// code: its entry is refused), behind the game's condition (refused). On the tests' clock (a 0.2 s limit).
 TEST_F(ScriptLimitReviewTest, AnEndlessLoopCallingATakenOutPluginsFunctionIsEnded) {
-    const double limit = 0.5;
+    const char* spin = "for (;;) { spendProcessorMs(1); deadFunction(); }";
     const struct {
         const char* name;
-        const char* loop;      // a plugin's update (record 3), or null
-        const char* listed;    // an entry put in the manager's list, or null
-        const char* condition; // the game's condition, or null
-        bool managerRefused;   // the loop is the manager's (the game's own code): its entry is refused
+        std::string loop;      // a plugin's update (record 3)
+        std::string listed;    // an entry put in the manager's list
+        std::string condition; // the game's condition
+        bool pluginNamed;      // else the entry of the game's own code that looped is refused
+        bool managerRefused;   // that entry is the manager's: no plugin is updated after
     } rows[] = {
-        {"in a plugin", "({ update: function () { if (globalThis.looping) for (;;) deadFunction(); } })", nullptr,
-         nullptr, false},
+        {"in a plugin", "({ update: function () { if (globalThis.looping) " + std::string(spin) + " } })", "", "",
+         true, false},
         {"in the manager's list", "({})",
-         "Rimo.plugins.list.push({ id: 99, update: function () {"
-         " if (globalThis.looping) for (;;) deadFunction(); } });",
-         nullptr, true},
-        {"behind the game's condition", "({})", nullptr,
-         "globalThis.looping && (function () { for (;;) deadFunction(); })()", false},
+         "Rimo.plugins.list.push({ id: 99, update: function () { if (globalThis.looping) " + std::string(spin) +
+             " } });",
+         "", false, true},
+        {"behind the game's condition", "({})", "",
+         "globalThis.looping && (function () { " + std::string(spin) + " })()", false, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
-        startAfterATakenOutPluginLeftAFunction({row.loop}, row.listed ? row.listed : "");
+        eval("var looping = false;");
+        shortLimitOnTheTestsClock();
+        startAfterATakenOutPluginLeftAFunction({row.loop}, row.listed, "spendProcessorMs(1);");
         ASSERT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
-        const size_t stops = stopLines().size();
+        const int refusals = consoleCount("does not run again");
         const size_t logFrom = logText().size();
         eval("looping = true;");
-        double longestMs = 0.0;
-        for (int i = 0; i < 2; ++i) {
-            const double from = processorMs();
-            if (row.condition) askCondition(row.condition);
-            play.step(1);
-            longestMs = std::max(longestMs, processorMs() - from);
-        }
+        const std::vector<std::string> said = framesStops(2, [&] {
+            if (!row.condition.empty()) askCondition(row.condition);
+        });
         eval("looping = false;");
-        EXPECT_LT(longestMs, 2.5 * limit * 1e3 + 1000.0) << ::testing::PrintToString(consoleLines());
-        EXPECT_GT(stopLines().size(), stops) << ::testing::PrintToString(consoleLines());
-        EXPECT_NE(logText(logFrom).find("and was stopped"), std::string::npos) << logText(logFrom);
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(said, (std::vector<std::string>{"0.2 s", ""})) << lines;
+        EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u) << "the look that stopped it";
+        EXPECT_EQ(count(logText(logFrom), "and was stopped"), 1) << logText(logFrom);
+        EXPECT_EQ(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"), row.pluginNamed) << lines;
+        EXPECT_EQ(consoleCount("does not run again"), refusals + !row.pluginNamed) << lines;
         const int before = counted();
-        if (row.condition) askCondition(row.condition);
+        if (!row.condition.empty()) askCondition(row.condition);
         play.step(2);
         EXPECT_EQ(counted(), row.managerRefused ? before : before + 2);
     }

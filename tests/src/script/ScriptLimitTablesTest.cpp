@@ -5,9 +5,6 @@
 // game frozen no longer than the limit.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -55,9 +52,6 @@ protected:
         for (const std::string& line : consoleLines())
             if (line.find("and was stopped") != std::string::npos) found.push_back(line);
         return found;
-    }
-    static double processorMs() {
-        return rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) * 1e3;
     }
     // Arms the culprit for the frames, the game's condition (when given) asked before each: how many of them had a
     // stop line.
@@ -387,38 +381,40 @@ TEST_F(ScriptLimitTablesTest, TimeSpentInANativeCallIsHeldAgainstNoCodeThatDidNo
 }
 
 // A call that spends its time in native work: a list of bound native calls in the plugin manager's list, a bound native
-// call over and over behind the game's own script condition (the game's own loop lasts from one look to the next:
-// its entry is refused), and a native call past the backstop as the last work of a compiled update or promise job
-// (ended at the backstop naming nobody, and its entry refused when it does so again in the next frame). No frame
-// runs past the backstop and that one native call, no plugin is taken out, at most two frames in a row are stopped,
-// and the game goes on (without its plugins when the manager's entry is refused).
+// call over and over behind the game's own script condition (the game's own loop lasts from one look to the next: its
+// entry is refused at the second look), and a native call past the backstop as the last work of a compiled update or
+// promise job (ended at the backstop naming nobody, and its entry refused when it does so again in the next frame). No
+// plugin is taken out, at most two frames in a row are stopped, and the game goes on (without its plugins when the
+// manager's entry is refused). On the tests' clock: 0.2 s at a look, 0.5 s at the backstop.
 TEST_F(ScriptLimitTablesTest, ACallOfNativeWorkHasItsEntryRefusedWithinTwoStops) {
-    const double limit = 0.5;
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+    const std::vector<std::string> atALook = {"0.2 s", "", "", ""};
+    const std::vector<std::string> atTwoBackstops = {"0.5 s", "0.5 s", "", ""};
     const struct {
         const char* name;
         const char* plugin;
         const char* arm; // run once armed
         bool condition;  // the game's script condition is asked each frame
-        double nativeMs; // the longest native call
+        std::vector<std::string> stops; // what each frame's stop line says was passed
+        unsigned look;                  // the look that made the stop (0: none, the backstop)
     } rows[] = {
-        {"a thousand bound native calls of 50 ms in the manager's list", "({})",
-         "for (var i = 0; i < 1000; ++i) Rimo.plugins.list.push({ id: 100 + i, update: work.bind(null, 50 / WORK_SCALE)"
-         " });",
-         false, 50},
-        {"a bound native call of 50 ms behind the game's condition, called for ever",
-         "({ update: function () { Rimo.slowCheck = work.bind(null, 50 / WORK_SCALE); } })", "", true, 50},
+        {"a thousand bound native calls of 20 ms in the manager's list", "({})",
+         "for (var i = 0; i < 1000; ++i) Rimo.plugins.list.push({ id: 100 + i,"
+         " update: spendProcessorMs.bind(null, 20) });",
+         false, atALook, 2},
+        {"a bound native call of 20 ms behind the game's condition, called for ever",
+         "({ update: function () { Rimo.slowCheck = spendProcessorMs.bind(null, 20); } })", "", true, atALook, 2},
         {"a native call of 1.5 s, a compiled update's last work",
-         "({ n: 0, update: function () { if (globalThis.armed && ++this.n > 300) work(1500 / WORK_SCALE); } })", "",
-         false, 1500},
+         "({ n: 0, update: function () { if (globalThis.armed && ++this.n > 300) spendProcessorMs(1500); } })", "",
+         false, atTwoBackstops, 0},
         {"a native call of 1.5 s, a compiled job's last work",
          "({ n: 0, update: function () { if (globalThis.armed && ++this.n > 300) Promise.resolve().then(function () {"
-         " work(1500 / WORK_SCALE); }); } })",
-         "", false, 1500},
+         " spendProcessorMs(1500); }); } })",
+         "", false, atTwoBackstops, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         startWith({row.plugin});
+        shortLimitOnTheTestsClock();
         const auto ask = [&] {
             if (row.condition) askScriptCondition("globalThis.armed && (function () { for (;;) Rimo.slowCheck(); })()");
         };
@@ -426,28 +422,17 @@ TEST_F(ScriptLimitTablesTest, ACallOfNativeWorkHasItsEntryRefusedWithinTwoStops)
         eval("armed = true;");
         play.step(300);
         eval(std::string("var listed = Rimo.plugins.list.length;") + row.arm);
-        double longestMs = 0.0;
-        const int frames = 4;
-        for (int i = 0; i < frames; ++i) {
-            const double from = processorMs();
-            ask();
-            play.step(1);
-            longestMs = std::max(longestMs, processorMs() - from);
-        }
+        const std::vector<std::string> stops = framesStops(4, ask);
         eval("armed = false; Rimo.plugins.list.length = listed;");
-        // (the backstop, plus the native call running then and the stop's own work)
-        EXPECT_LT(longestMs, 2.5 * limit * 1e3 + row.nativeMs + 1000.0);
-        const size_t stops = stopLines().size();
-        EXPECT_GE(stops, 1u) << ::testing::PrintToString(consoleLines());
-        EXPECT_LE(stops, 2u) << ::testing::PrintToString(consoleLines());
-        EXPECT_EQ(consoleCount("does not run again"), 1) << ::testing::PrintToString(consoleLines());
-        EXPECT_FALSE(consoleHas("is taken out of the game")) << ::testing::PrintToString(consoleLines());
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stops, row.stops) << lines;
+        EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), row.look) << "the look that stopped it";
+        EXPECT_EQ(consoleCount("does not run again"), 1) << lines;
+        EXPECT_FALSE(consoleHas("is taken out of the game")) << lines;
         EXPECT_TRUE(TempFolder::read(dir / "work/action_log.txt").find("and was stopped") != std::string::npos);
         const int before = counted();
-        ask();
-        play.step(2);
+        EXPECT_EQ(framesStops(2, ask), std::vector<std::string>(2)) << lines;
         EXPECT_EQ(counted(), row.condition ? before + 2 : before);
-        EXPECT_EQ(stopLines().size(), stops);
     }
 }
 
@@ -637,24 +622,22 @@ TEST_F(ScriptLimitTablesTest, ACallLongOnlyInSumNamesNoPlugin) {
 
 namespace script_limit_tables_test {
 
-// The game's own code spends time for whoever calls it: a plugin whose endless loop spends its time in a
-// function of the game's (the manager's, say) is taken out alone, and the manager runs on; the game's own
-// condition looping for ever over a function of a plugin taken out before ends within a few limits every
-// frame it runs, and the game goes on.
+// The game's own code spends time for whoever calls it: a plugin whose endless loop spends its time in a function of
+// the game's (the manager's, say) is taken out alone at the second look, and the manager runs on; the game's own
+// condition looping for ever over a function of a plugin taken out before lasts from one look to the next, so its
+// entry is refused at the second look, once, and the game goes on. On the tests' clock (a 0.2 s limit).
 TEST_F(ScriptLimitTablesTest, TheGamesOwnCodeSpendsTimeForWhoeverCallsIt) {
-    const double limit = 0.5;
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
     startWith({"({ update: function () { Rimo.plugins.tick = Rimo.plugins.tick || function () { return 1; };"
                " if (globalThis.armed) for (;;) Rimo.plugins.spin(); } })",
                "({ update: function () { ++frame; } })"});
-    eval("Rimo.plugins.spin = function () { for (var i = 0; i < 1e6; ++i) {} };");
+    shortLimitOnTheTestsClock();
+    eval("Rimo.plugins.spin = function () { for (var i = 0; i < 10; ++i) spendProcessorMs(1); };");
     play.step(1);
     eval("armed = true; frame = 0;");
-    play.step(1);
+    EXPECT_EQ(framesStops(1), std::vector<std::string>{"0.2 s"}) << ::testing::PrintToString(consoleLines());
     eval("armed = false;");
-    EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
-    EXPECT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out of the game"))
-        << ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u) << "the look that stopped it";
+    EXPECT_TRUE(saidTakenOut(2)) << ::testing::PrintToString(consoleLines());
     EXPECT_FALSE(consoleHas("does not run again")) << ::testing::PrintToString(consoleLines());
     const int before = counted();
     play.step(3);
@@ -663,22 +646,18 @@ TEST_F(ScriptLimitTablesTest, TheGamesOwnCodeSpendsTimeForWhoeverCallsIt) {
 
     // (the taken-out plugin's function, left on the manager, now returns at once)
     eval("armed = true;");
-    double longestMs = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        const double from = processorMs();
-        askScriptCondition(
-            "globalThis.armed && (function () { for (;;) try { Rimo.plugins.tick(); } catch (e) {} })()");
-        play.step(1);
-        longestMs = std::max(longestMs, processorMs() - from);
-    }
+    const std::vector<std::string> stops = framesStops(3, [this] {
+        askScriptCondition("globalThis.armed && (function () { for (;;) try { spendProcessorMs(1);"
+                           " Rimo.plugins.tick(); } catch (e) {} })()");
+    });
     eval("armed = false;");
-    // (the code taken out is ended where a look finds it, the call with it: within the limit and a few looks, and
-    // at most the limit again, timed afresh once for that code, and three times the limit with nobody charged)
-    EXPECT_LT(longestMs, 5 * limit * 1e3 + 1000.0) << ::testing::PrintToString(consoleLines());
-    EXPECT_EQ(consoleCount("Rimo.plugins.updatePlugins ran longer"), 1) << ::testing::PrintToString(consoleLines());
+    const auto lines = ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(stops, (std::vector<std::string>{"0.2 s", "", ""})) << lines;
+    EXPECT_EQ(rimo::ScriptWatchdog::getInstance().lookThatStopped(), 2u) << "the look that stopped it";
+    EXPECT_EQ(consoleCount("does not run again"), 1) << lines;
+    EXPECT_EQ(consoleCount("Rimo.plugins.updatePlugins ran longer"), 1) << lines;
     play.step(2);
     EXPECT_EQ(counted(), before + 8);
-    rimo::ScriptWatchdog::getInstance().setTimeLimit(rimo::ScriptWatchdog::kDefaultTimeLimit);
 }
 
 } // namespace script_limit_tables_test

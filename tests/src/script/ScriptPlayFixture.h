@@ -270,6 +270,32 @@ protected:
             n += line.find(part) != std::string::npos;
         return n;
     }
+    // Steps the frames, `each` run before each: what each frame's stop lines say was passed ("0.2 s" for "ran longer
+    // than 0.2 s and was stopped"; a stop of another kind, its whole line; two in a frame joined by " then "), "" for
+    // a frame with none.
+    std::vector<std::string> framesStops(int frames, const std::function<void()>& each = {}) {
+        const auto passed = [] {
+            std::vector<std::string> limits;
+            for (const std::string& line : consoleLines()) {
+                const size_t stopped = line.find(" and was stopped");
+                if (stopped == std::string::npos) continue;
+                const size_t from = line.rfind("ran longer than ", stopped);
+                limits.push_back(from == std::string::npos ? line : line.substr(from + 16, stopped - from - 16));
+            }
+            return limits;
+        };
+        std::vector<std::string> said;
+        for (int i = 0; i < frames; ++i) {
+            const size_t before = passed().size();
+            if (each) each();
+            play.step(1);
+            const std::vector<std::string> limits = passed();
+            std::string frame;
+            for (size_t k = before; k < limits.size(); ++k) frame += (frame.empty() ? "" : " then ") + limits[k];
+            said.push_back(frame);
+        }
+        return said;
+    }
 
     TempFolder dir{"script-play"};
     rimo::test::PlayHarness play{dir / "work"};
