@@ -386,4 +386,49 @@ TEST_F(ScriptLimitRulesTest, AnAwaitSettledByAStoppedPluginRunsBeforeTheManagers
     }
 }
 
+// A taken-out plugin's promise jobs stay where the engine queued them: an honest plugin's jobs queued before and
+// after the culprit's run before and after them, the culprit's own code returning at once (kept out) and a bound
+// native it queued running in its turn. Queued work that outlasts the stop frame's share of the limit (40 native
+// jobs of 5 ms) carries on in that order in the next frames, while every plugin is updated every frame.
+TEST_F(ScriptLimitRulesTest, ATakenOutPluginsJobsRunInTheEnginesOrder) {
+    const std::string honest = "({ update: function () { ++frame; }, queue: function (tag) {"
+                               " Promise.resolve().then(function () { order.push(tag); }); } })";
+    const struct {
+        const char* name;
+        const char* queues; // by the culprit (record 3), before it loops; h is the honest plugin
+        const char* atTheStop;
+    } rows[] = {
+        {"one job of each",
+         "h.queue('before'); Promise.resolve().then(function () { order.push('own'); });"
+         " Promise.resolve('native').then(order.push.bind(order)); h.queue('after');",
+         "before,native,after"},
+        {"more native work than the stop frame's share",
+         "h.queue('before'); for (var i = 0; i < 40; ++i) Promise.resolve().then(spendProcessorMs.bind(null, 5));"
+         " Promise.resolve('native').then(order.push.bind(order)); h.queue('after');",
+         "before"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWithPlugins({honest, std::string("({ update: function () { if (!globalThis.armed) return;"
+                                              " armed = false; var h = Rimo.plugins.getById(2); ") +
+                                      row.queues + " for (;;) spendProcessorMs(1); } })"});
+        shortLimitOnTheTestsClock();
+        eval("var order = [];");
+        play.step(1);
+        eval("frame = 0;");
+        const int stopFrames = armedFramesWithAStop(1);
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stopFrames, 1) << lines;
+        EXPECT_TRUE(saidTakenOut(3)) << lines;
+        EXPECT_FALSE(saidTakenOut(2)) << lines;
+        EXPECT_EQ(eval("order.join()").asString(), row.atTheStop) << lines;
+        const int before = counted();
+        play.step(10);
+        EXPECT_EQ(eval("order.join()").asString(), "before,native,after") << lines;
+        EXPECT_EQ(counted(), before + 10) << lines;
+        EXPECT_EQ(eval("frame").asInt(), 11) << lines;
+        EXPECT_EQ(stopLines().size(), 1u) << lines;
+    }
+}
+
 } // namespace script_limit_rules_test
