@@ -431,4 +431,61 @@ TEST_F(ScriptLimitRulesTest, ATakenOutPluginsJobsRunInTheEnginesOrder) {
     }
 }
 
+// What a taken-out plugin left queued holds up no one, however it came: an endless chain of its own jobs, a million
+// of its jobs queued before it loops, chains the engine queues (a then() after a then(), an async loop awaiting a
+// then()'s promise), a job that queues itself twice through an honest library's later(cb). One stop frame names it,
+// the honest library is updated every frame and its jobs all run, and a restart costs one backstop at most and runs
+// none of the culprit's work in the next start.
+TEST_F(ScriptLimitRulesTest, ATakenOutPluginsQueuedWorkHoldsUpNoOne) {
+    const std::string library = "({ update: function () { ++frame;"
+                                " Promise.resolve().then(function () { ++results.length; }); },"
+                                " later: function (cb) { return Promise.resolve().then(cb); } })";
+    const struct {
+        const char* name;
+        const char* culprit; // record 3's work once armed; `links` counts its jobs' runs
+    } rows[] = {
+        {"an endless chain of its own jobs",
+         "var f = function () { spendProcessorMs(1); ++links; Promise.resolve().then(f); }; f();"},
+        {"a million of its jobs queued, then an endless loop",
+         "var f = function () { ++links; }, p = Promise.resolve(); for (var i = 0; i < 1e6; ++i) p.then(f);"
+         " for (;;) spendProcessorMs(1);"},
+        {"a then() after a then()",
+         "var f = function () { spendProcessorMs(1); ++links; Promise.resolve().then(function () {}).then(f); };"
+         " f();"},
+        {"an async loop awaiting a then()'s promise",
+         "(async function () { for (;;) { spendProcessorMs(1); ++links;"
+         " await Promise.resolve().then(function () {}); } })();"},
+        {"a job that queues itself twice through an honest library's later(cb)",
+         "var lib = Rimo.plugins.getById(2); var f = function () { spendProcessorMs(1); ++links; lib.later(f);"
+         " lib.later(f); }; f();"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eval("var links = 0;");
+        startWithPlugins({library, std::string("({ update: function () { if (!globalThis.armed) return;"
+                                               " armed = false; ") +
+                                       row.culprit + " } })"});
+        shortLimitOnTheTestsClock();
+        play.step(1);
+        eval("frame = 0; results = [];");
+        const int stopFrames = armedFramesWithAStop(4);
+        auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stopFrames, 1) << lines;
+        EXPECT_TRUE(saidTakenOut(3)) << lines;
+        EXPECT_FALSE(saidTakenOut(2)) << lines;
+        EXPECT_EQ(eval("frame").asInt(), 4) << lines;
+        EXPECT_EQ(eval("results.length").asInt(), 4) << lines;
+        const int links = eval("links").asInt();
+        const size_t stops = stopLines().size();
+        GameManager::getInstance()->restartProjectData();
+        lines = ::testing::PrintToString(consoleLines());
+        EXPECT_LE(stopLines().size(), stops + 1) << lines;
+        const int before = counted();
+        play.step(3);
+        EXPECT_EQ(counted(), before + 3) << lines;
+        EXPECT_EQ(eval("links").asInt(), links) << lines;
+        EXPECT_FALSE(consoleHas("does not run again")) << lines;
+    }
+}
+
 } // namespace script_limit_rules_test
