@@ -514,8 +514,8 @@ bool ScriptingCore::start() {
         return false;
     };
     if (!JS::InitSelfHostedCode(cx)) return fail("initialise the built-in library");
-    // The host's own job queue, which runs the promise jobs in the order the engine queues them (the jobs of a plugin
-    // taken out last), and the work of the engine's helper threads before them.
+    // The host's own job queue, which runs the promise jobs in the order the engine queues them, and the work of the
+    // engine's helper threads before them.
     _impl->jobs = std::make_unique<HostJobQueue>(cx, this);
     _impl->jobs->setGoOn(_impl->jobsGoOn);
     JS::SetJobQueue(cx, _impl->jobs.get());
