@@ -217,20 +217,16 @@ std::optional<int> keyOfJobsCode(JSContext* cx, JS::HandleObject job) {
 
 // The promise jobs, run as the engine's own queue runs them (first in, first out; each in its realm; an error one
 // leaves is reported), each with the key of the script whose code it runs (else of the script that queued it): the
-// private value its host marked it with (a plugin record's key), 0 for any other. A job whose key the jobs-last test
-// names (a plugin taken out) is set aside when it comes up, and runs after everyone else's, in its own order: what a
-// plugin left queued when it was taken out never keeps the others' jobs waiting, and an await of another plugin's
-// that it settled goes on in its place. While the test names none, the order and the work are the engine queue's.
+// private value its host marked it with (a plugin record's key), 0 for any other. The order and the work are the
+// engine queue's: a run may only stop between two jobs (setJobsGoOnTest), the rest waiting in their order.
 class HostJobQueue : public JS::JobQueue {
 public:
     // (the jobs are a root of the context's, traced in every collection: the nursery's moves them)
-    HostJobQueue(JSContext* cx, ScriptingCore* core, bool (*last)(int key))
-        : _core(core), _last(last), _root(cx, Root{this}) {
+    HostJobQueue(JSContext* cx, ScriptingCore* core) : _core(core), _root(cx, Root{this}) {
         JS::InitDispatchToEventLoop(cx, &HelperWork::hand, &_helperWork);
     }
     // (before the context goes)
     void close(JSContext* cx) { _helperWork.close(cx); }
-    void setLast(bool (*last)(int key)) { _last = last; }
     void setGoOn(bool (*goOn)()) { _goOn = goOn; }
     const ScriptingCore::JobRun& running() const { return _running; }
 
@@ -258,26 +254,11 @@ public:
         _helperWork.run(cx, JS::Dispatchable::NotShuttingDown);
         JS::RootedObject job(cx);
         JS::RootedValue ignored(cx);
-        // (the queues are read again after every job: the debugger sets them aside and puts them back meanwhile)
-        for (;;) {
-            int key = 0;
-            if (_goOn && !empty() && !_goOn()) break;
-            if (!_queue.empty()) {
-                const Job next = _queue.front();
-                _queue.pop_front();
-                if (next.key != 0 && _last && _last(next.key)) {
-                    _setAside.push_back(next);
-                    continue;
-                }
-                job = next.job;
-                key = next.key;
-            } else if (!_setAside.empty() && !_setAsideHeld) {
-                job = _setAside.front().job;
-                key = _setAside.front().key;
-                _setAside.pop_front();
-            } else {
-                break;
-            }
+        // (the queue is read again after every job: the debugger sets it aside and puts it back meanwhile)
+        while (!_queue.empty() && !(_goOn && !_goOn())) {
+            job = _queue.front().job;
+            const int key = _queue.front().key;
+            _queue.pop_front();
             ++_running.begun;
             if (!_running.runs || key != _running.key) _running.keyFrom = _running.begun;
             _running.runs = true;
@@ -296,31 +277,19 @@ public:
         _interrupted = false;
     }
 
-    bool empty() const override { return _queue.empty() && _setAside.empty(); }
+    bool empty() const override { return _queue.empty(); }
 
     // The run under way stops after the job running now.
     void interrupt() { _interrupted = true; }
-    void dropLast() {
-        if (!_last) return;
-        const auto last = [this](const Job& job) { return job.key != 0 && _last(job.key); };
-        _queue.erase(std::remove_if(_queue.begin(), _queue.end(), last), _queue.end());
-        _setAside.erase(std::remove_if(_setAside.begin(), _setAside.end(), last), _setAside.end());
-    }
-    void dropAll() {
-        _queue.clear();
-        _setAside.clear();
-        _setAsideHeld = false;
-    }
-    // The jobs set aside wait (while held) until they are let go.
-    void holdSetAside(bool held) { _setAsideHeld = held; }
+    void dropAll() { _queue.clear(); }
 
 private:
     struct Root {
         HostJobQueue* queue;
         void trace(JSTracer* trc) {
-            queue->traceJobs(trc, queue->_queue, queue->_setAside);
+            traceJobs(trc, queue->_queue);
             for (Saved* saved : queue->_saved)
-                queue->traceJobs(trc, saved->_queue, saved->_setAside);
+                traceJobs(trc, saved->_queue);
         }
     };
     struct Job {
@@ -334,16 +303,13 @@ private:
     public:
         explicit Saved(HostJobQueue* owner) : _owner(owner), _draining(owner->_draining) {
             _queue.swap(owner->_queue);
-            _setAside.swap(owner->_setAside);
             owner->_draining = false;
             owner->_saved.push_back(this);
         }
         ~Saved() override {
             // (jobs queued meanwhile that no run took go after them: none is dropped)
             _queue.insert(_queue.end(), _owner->_queue.begin(), _owner->_queue.end());
-            _setAside.insert(_setAside.end(), _owner->_setAside.begin(), _owner->_setAside.end());
             _owner->_queue.swap(_queue);
-            _owner->_setAside.swap(_setAside);
             _owner->_draining = _draining;
             _owner->_saved.erase(std::find(_owner->_saved.begin(), _owner->_saved.end(), this));
         }
@@ -353,7 +319,6 @@ private:
         HostJobQueue* _owner;
         bool _draining;
         Jobs _queue;
-        Jobs _setAside;
     };
 
     js::UniquePtr<SavedJobQueue> saveJobQueue(JSContext* cx) override {
@@ -362,25 +327,20 @@ private:
         return saved;
     }
 
-    void traceJobs(JSTracer* trc, Jobs& queue, Jobs& setAside) const {
+    static void traceJobs(JSTracer* trc, Jobs& queue) {
         for (Job& each : queue)
             JS::TraceRoot(trc, &each.job, "promise job");
-        for (Job& each : setAside)
-            JS::TraceRoot(trc, &each.job, "promise job set aside");
     }
 
     ScriptingCore* _core;
     HelperWork _helperWork;
-    bool (*_last)(int key);
     bool (*_goOn)() = nullptr;
     ScriptingCore::JobRun _running;
     Jobs _queue;
-    Jobs _setAside;
     std::vector<Saved*> _saved;
     JS::PersistentRooted<Root> _root;
     bool _draining = false;
     bool _interrupted = false;
-    bool _setAsideHeld = false;
 };
 
 } // namespace
@@ -405,7 +365,6 @@ struct ScriptingCore::Impl {
     EnvironmentPreparer preparer;
     int callDepth = 0;
     std::unique_ptr<HostJobQueue> jobs;
-    bool (*jobsLast)(int key) = nullptr;
     bool (*jobsGoOn)() = nullptr;
     bool runningJobs = false; // the queue runs its jobs
     bool jobsHeld = false;    // the jobs wait for runQueuedJobs
@@ -555,9 +514,9 @@ bool ScriptingCore::start() {
         return false;
     };
     if (!JS::InitSelfHostedCode(cx)) return fail("initialise the built-in library");
-    // The host's own job queue, which runs the promise jobs in the order the engine queues them (the jobs of a plugin
-    // taken out last), and the work of the engine's helper threads before them.
-    _impl->jobs = std::make_unique<HostJobQueue>(cx, this, _impl->jobsLast);
+    // The host's own job queue, which runs the promise jobs in the order the engine queues them, and the work of the
+    // engine's helper threads before them.
+    _impl->jobs = std::make_unique<HostJobQueue>(cx, this);
     _impl->jobs->setGoOn(_impl->jobsGoOn);
     JS::SetJobQueue(cx, _impl->jobs.get());
     js::SetScriptEnvironmentPreparer(cx, &_impl->preparer);
@@ -675,28 +634,13 @@ void ScriptingCore::holdBackQueuedJobs() {
 
 void ScriptingCore::runQueuedJobs() {
     _impl->jobsHeld = false;
-    if (_impl->jobs) _impl->jobs->holdSetAside(false);
     afterTopLevelCall();
-}
-
-void ScriptingCore::holdBackJobsSetAside() {
-    _impl->jobsHeld = false;
-    if (_impl->jobs) _impl->jobs->holdSetAside(true);
-}
-
-void ScriptingCore::dropJobsGoingLast() {
-    if (_impl->jobs && !_impl->runningJobs) _impl->jobs->dropLast();
 }
 
 void ScriptingCore::dropQueuedJobs() {
     if (!_impl->jobs || _impl->runningJobs) return;
     _impl->jobs->dropAll();
     _impl->jobsHeld = false;
-}
-
-void ScriptingCore::setJobsLastTest(bool (*last)(int key)) {
-    _impl->jobsLast = last;
-    if (_impl->jobs) _impl->jobs->setLast(last);
 }
 
 void ScriptingCore::setJobsGoOnTest(bool (*goOn)()) {

@@ -123,25 +123,18 @@ public:
 
     // The promise jobs queued (those after the one running now, while they run) wait until runQueuedJobs.
     void holdBackQueuedJobs();
-    // Runs the promise jobs queued, held back or set aside or not (outside any script).
+    // Runs the promise jobs queued, held back or not, in their order (outside any script).
     void runQueuedJobs();
-    // Names the scripts whose promise jobs go last, by the key their host marked them with (the script's private
-    // value, an integer; none for 0): a job such a script queued is set aside when it comes up to run, and runs after
-    // every other job, in its own order. Asked as each job comes up; null names none.
-    void setJobsLastTest(bool (*last)(int key));
-    // The jobs set aside wait until runQueuedJobs; the others run again after each outermost call.
-    void holdBackJobsSetAside();
-    // Drops the jobs queued or set aside (none is running) whose key the jobs-last test names: the work a script left
-    // when it went for good.
-    void dropJobsGoingLast();
-    // Drops every job queued or set aside (none is running), and the queue runs after each outermost call again: what
-    // the scripts left when they went down.
+    // Drops every job queued (none is running), and the queue runs after each outermost call again: what the scripts
+    // left when they went down.
     void dropQueuedJobs();
     // Asked before each job of a run: false stops the run there, the jobs left waiting in their order for the next.
     // Null: every run goes on until the queue is empty.
     void setJobsGoOnTest(bool (*goOn)());
-    // The job running now: its key (as setJobsLastTest's), and the count of jobs begun since the start, taken at it and
-    // at the first of the jobs of that key that ran one after another up to it (no other key's between).
+    // The job running now: the key of the script whose code it runs, else of the script that queued it (the key its
+    // host marked it with, the script's private value, an integer; 0 for none), and the count of jobs begun since the
+    // start, taken at it and at the first of the jobs of that key that ran one after another up to it (no other key's
+    // between).
     struct JobRun {
         bool runs = false;
         int key = 0;
@@ -217,8 +210,7 @@ private:
                   JS::MutableHandle<JS::Value> outVal, JS::Handle<JSObject*> global);
     // Closes a call opened by raising the call depth: reports a failure, then runs the deferred jobs.
     bool endCall(bool ok, JS::MutableHandle<JS::Value> result);
-    // Once the outermost call has returned: the promise jobs run, in the order the engine queued them (those set
-    // aside last).
+    // Once the outermost call has returned: the promise jobs run, in the order the engine queued them.
     void afterTopLevelCall();
 
     struct Impl;

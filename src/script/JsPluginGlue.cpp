@@ -482,8 +482,6 @@ void unloadJsPlugins() {
         JS::RootedValue ignored(core->getGlobalContext());
         callManager(core, "unloadPlugins", JS::HandleValueArray::empty(), &ignored);
     }
-    // (what a plugin taken out left queued goes with it: the next start's plugin of its record would run it)
-    if (core) core->dropJobsGoingLast();
     s_pluginsLoaded = false;
     s_plugins.clear();
     s_keepOutLater.clear();

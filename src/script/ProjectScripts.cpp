@@ -70,8 +70,11 @@ void ProjectScripts::stop() {
     unloadJsPlugins();
     if (DllPluginManagerLinux* plugins = DllPluginManagerLinux::peekInstance()) plugins->unloadPlugins();
     deleteScriptObject();
-    // A plugin taken out stays out until the stop is done: the native plugins' finalize and Rimo's teardown may reach
-    // its code.
+    // What a stop in the unloads or the teardown held back runs now, one backstop at most, and the rest goes: none of
+    // it runs in the next start.
+    ScriptWatchdog::getInstance().finishHeldBackJobs();
+    // A plugin taken out stays out until the stop is done: the native plugins' finalize, Rimo's teardown and the jobs
+    // left may reach its code.
     releaseKeptOutScripts();
 }
 

@@ -165,12 +165,9 @@ bool ScriptWatchdog::isOverMemoryBound() {
 
 void ScriptWatchdog::install(JSContext* cx, JS::Handle<JSObject*> /*global*/) {
     JS_AddInterruptCallback(cx, &ScriptWatchdog::onInterrupt);
-    // (what a taken-out plugin left queued runs after everyone else's jobs, and the held-back jobs for a part of the
-    // limit: runHeldBackJobs)
-    if (cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance()) {
-        core->setJobsLastTest(&isPluginTakenOut);
+    // (the held-back jobs run for a part of the limit: runHeldBackJobs)
+    if (cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance())
         core->setJobsGoOnTest(&ScriptWatchdog::jobsGoOn);
-    }
 }
 
 ScriptWatchdog::~ScriptWatchdog() {
@@ -663,6 +660,8 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
     if (!core || !core->isStarted()) return false;
     ScriptWatchdog& watchdog = ScriptWatchdog::getInstance();
+    // (the jobs a stop held back that an earlier frame had no time for run before the frame's call, refused or not)
+    if (everyFrame && watchdog._jobsLeftIn && watchdog._depth == 0) watchdog.runJobsLeft(core, false);
     if (!key.empty() && !watchdog._refused.empty() && watchdog.isRefused(key.str())) {
         if (stopped) *stopped = true;
         return false;
@@ -677,8 +676,6 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
         if (stopped) *stopped = true;
         return false;
     }
-    // (the jobs a stop held back that an earlier frame had no time for run before the frame's call)
-    if (everyFrame && watchdog._jobsLeftIn) watchdog.runJobsLeft(core, false);
     watchdog.arm(cx, where);
     watchdog._ownIsNative = nativeOwn;
     ++watchdog._depth;
@@ -774,10 +771,9 @@ bool ScriptWatchdog::jobsGoOn() {
 }
 
 bool ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core, bool afterStop) {
-    // (a queue that grew without end until its plugin's stop holds more jobs than the call has time for: the host sets
-    // the taken-out plugin's aside and runs them after the others', its code they call returning at once; once an
-    // eighth of the limit is spent, or the stopped call comes near its backstop, the rest waits, in its order, for the
-    // next frame, while the others' jobs run after every call again)
+    // (a queue that grew without end until its plugin's stop holds more jobs than the call has time for, in the
+    // engine's order, the taken-out plugin's code they call returning at once: once an eighth of the limit is spent, or
+    // the stopped call comes near its backstop, the rest waits, held back in its order, for the next frames)
     _jobsCut = false;
     const double limit = _timeLimit.load();
     _jobsUntil = processorNow() + limit / 8;
@@ -788,7 +784,7 @@ bool ScriptWatchdog::runHeldBackJobs(cocos2d::ScriptingCore* core, bool afterSto
     _jobsUntil = 0.0;
     const bool all = !_jobsCut;
     _jobsCut = false;
-    if (!all) core->holdBackJobsSetAside();
+    if (!all) core->holdBackQueuedJobs();
     return all;
 }
 
@@ -808,8 +804,6 @@ void ScriptWatchdog::runJobsLeft(cocos2d::ScriptingCore* core, bool all) {
 
 void ScriptWatchdog::finishHeldBackJobs() {
     cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance();
-    // (a taken-out plugin's work ends with the game: the others' held back at a stop is finished)
-    if (core) core->dropJobsGoingLast();
     // (the run ends at its backstop, and what is still left then goes with the game's scripts, so that the
     // next start neither waits for it nor runs it)
     if (core && _jobsLeftIn == core) runJobsLeft(core, true);

@@ -35,8 +35,8 @@
 //
 // A take-out runs no script: its line (the console and the action log file) is written first, and the plugin's data
 // is dropped without a getter or a proxy's trap. Its code is ended at every check for the rest of the call; the jobs
-// queued then run once it is kept out, in their order, but for the taken-out plugin's, which run after everyone
-// else's, an eighth of the limit a frame.
+// queued then run once it is kept out, in the engine's order (its own code returning at once), an eighth of the limit
+// a frame.
 //
 // runGuardedScript is the one way in for everything the game's data or a key makes the script engine run. The install
 // is a binding module of the host (ScriptingCore::addRegisterCallback).
@@ -144,8 +144,7 @@ public:
         _lookThatStopped = 0;
     }
     // Before the project's scripts are taken down: the promise jobs a stop held back that no frame has had time for
-    // yet run now, the others' (a taken-out plugin's are dropped), watched as a call: one backstop at most, and what is
-    // still left then is dropped.
+    // yet run now, in their order, watched as a call: one backstop at most, and what is still left then is dropped.
     void finishHeldBackJobs();
 
 private:

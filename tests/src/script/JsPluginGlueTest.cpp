@@ -1250,7 +1250,8 @@ TEST_F(JsPluginGlueTest, AnHonestPluginSeesWhatItSeesWithNoLimitAtAll) {
 
 // The promise jobs run in the order the script engine gives them, whoever queued them (the manager, a plugin, a
 // job of a plugin's), the same as the same work of objects that are not plugins: what a plugin's account does
-// with them changes nothing. A job of a plugin taken out is dropped, and the others' jobs after it still run.
+// with them changes nothing. A job of a plugin taken out runs none of its code (it returns at once, in its turn), and
+// the others' jobs after it still run.
 TEST_F(JsPluginGlueTest, PromiseJobsRunInTheEnginesOrderAndATakenOutPluginsAreDropped) {
     shortLimitOnTheTestsClock();
     writeGameFile("plugins/a.js", "({ update: function () { order.push('a'); Promise.resolve().then(function () {"

@@ -427,11 +427,12 @@ TEST_F(ScriptLimitReviewTest, NoFramePassesTheBackstop) {
 }
 
 // A plugin whose promise queue grows without end, at the player's own limit: the frame that stops it ends within
-// about twice the limit and the share of its held-back jobs, and only it is taken out. What it left queued runs after
-// the others' jobs: an honest plugin's promise job runs again within a few frames of the stop, and in every frame
-// after. Nothing it left is dropped: a job of its own that resolves a promise another plugin awaits still runs, later,
-// and that plugin's code goes on.
-TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndTheOthersJobsRunSoon) {
+// about twice the limit and the share of its held-back jobs, and only it is taken out. What it left queued runs in the
+// engine's order, its code returning at once, an eighth of the limit a frame: an honest plugin is updated every frame
+// meanwhile, and the promise jobs it queued behind that work all run once it is done, then one in every frame.
+// Nothing the culprit left is dropped: a job of its own that resolves a promise another plugin awaits still runs, and
+// that plugin's code goes on.
+TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndTheOthersGoOn) {
     const double limit = rimo::ScriptWatchdog::kDefaultTimeLimit;
     // (the job that resolves the awaited promise is queued once the culprit has run for one and a half limits: at the
     // back of a queue that twice as much work would reach, past the stop, which comes two limits in at the soonest)
@@ -449,7 +450,7 @@ TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndT
          " Promise.resolve().then(resolveAwaited); } }; f(); } })", true},
     };
     // (record 3 awaits the promise from its first update on, and queues a job in every update)
-    const std::string others = "({ update: function () { if (!globalThis.waiting) { waiting = true;"
+    const std::string others = "({ update: function () { ++othersUpdates; if (!globalThis.waiting) { waiting = true;"
                                " (async function () { await awaited; ++continued; })(); }"
                                " Promise.resolve().then(function () { ++jobs; }); } })";
     // (the clock's limit is a rule of its own: on a machine busy enough, 60 s on the clock could come before the
@@ -458,6 +459,7 @@ TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndT
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
+        eval("var othersUpdates = 0;");
         startWith({row.culprit, others});
         eval("var waiting = false, continued = 0, resolveAwaited;"
              " var awaited = new Promise(function (resolve) { resolveAwaited = resolve; });");
@@ -469,15 +471,15 @@ TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndT
         EXPECT_TRUE(consoleHas("plugin 2 (" + gameFile("plugins/p2.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
         EXPECT_EQ(eval("continued").asInt(), 0) << "the job that resolves the promise is not left over";
-        eval("jobs = 0;");
+        eval("jobs = 0; othersUpdates = 0;");
         int frames = 0;
-        while (frames < 120 && eval("jobs").asInt() == 0) {
+        while (frames < 1000 && eval("jobs").asInt() == 0) {
             play.step(1);
             ++frames;
         }
-        // (what the taken-out plugin left queued, which runs an eighth of the limit a frame for many frames, runs
-        // after the others' jobs)
-        EXPECT_LE(frames, 3) << "frames until the honest plugin's job ran again";
+        // (the jobs of every update meanwhile, none lost)
+        EXPECT_EQ(eval("jobs").asInt(), frames) << "frames until the honest plugin's jobs ran";
+        EXPECT_EQ(eval("othersUpdates").asInt(), frames);
         ::testing::Test::RecordProperty(std::string("framesUntilTheOthersJobRanAgain ") + row.name, frames);
         // (every frame after runs its job)
         const int jobs = eval("jobs").asInt();
@@ -866,9 +868,8 @@ TEST_F(ScriptLimitReviewTest, PromiseJobsKeepTheirOrderWhenTheyCallATakenOutPlug
 }
 
 // A call that runs the promise jobs a stop held back, in a later frame, and passes the backstop in a job's native call
-// is ended with its line, as any call, whoever's jobs they are (another plugin's, which run after the next call; the
-// taken-out plugin's own bound natives, which run an eighth of the limit a frame after everyone else's): nothing
-// freezes the game without a trace.
+// is ended with its line, as any call, whoever queued the jobs (another plugin, or the taken-out plugin its own bound
+// natives: they run in their order an eighth of the limit a frame): nothing freezes the game without a trace.
 TEST_F(ScriptLimitReviewTest, JobsHeldBackAtAStopThatPassTheBackstopLaterSayIt) {
     const double limit = 0.5;
     // (more short jobs than the stop's share of the limit runs, then one of 3 limits of native work)
@@ -909,8 +910,9 @@ TEST_F(ScriptLimitReviewTest, JobsHeldBackAtAStopThatPassTheBackstopLaterSayIt) 
     }
 }
 
-// What a taken-out plugin left queued goes with its start: the restart doesn't run it, the next start's plugin of the
-// same record (the same file here) is never stopped or taken out for it, and the old code never runs again.
+// What a taken-out plugin left queued goes with its start: the restart runs it one backstop at most (its code kept out,
+// its native work not), the next start's plugin of the same record (the same file here) is never stopped or taken out
+// for it, and the old code never runs again.
 TEST_F(ScriptLimitReviewTest, ATakenOutPluginsJobsLeftAtTheNextStartNeverRun) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
     const struct {
@@ -941,7 +943,8 @@ TEST_F(ScriptLimitReviewTest, ATakenOutPluginsJobsLeftAtTheNextStartNeverRun) {
         play.step(10);
         EXPECT_EQ(eval("frame").asInt(), 10);
         EXPECT_EQ(eval("oldJobs").asInt(), 0);
-        EXPECT_EQ(count(logText(logFrom), "and was stopped"), 0) << logText(logFrom);
+        EXPECT_LE(count(logText(logFrom), "and was stopped"), 1) << logText(logFrom);
+        EXPECT_EQ(count(logText(logFrom), "is taken out of the game"), 0) << logText(logFrom);
     }
 }
 
@@ -1078,11 +1081,11 @@ TEST_F(ScriptLimitReviewTest, TheManagersUnloadAtARestartAfterAPluginWasTakenOut
 }
 
 // A load doesn't restart the game's scripts (Rimo, the plugins and the manager stay as they are): a plugin taken out
-// stays out after it, and what it left queued goes on running after everyone else's, so that an honest plugin's await
-// that it queued a job to settle goes on later (one it settled itself goes on at once, in the engine's order: that job
-// runs the honest plugin's code). A restart takes that work down with the taken-out plugin: the await never goes on,
-// neither in the next start, whose plugin of the same record runs every frame and is never stopped for it.
-TEST_F(ScriptLimitReviewTest, ALoadKeepsATakenOutPluginsWorkGoingAndARestartDropsIt) {
+// stays out after it, and what it left queued goes on running in the engine's order, an eighth of the limit a frame,
+// so that an honest plugin's await that it settled, or queued a job to settle, goes on behind that work. A restart
+// runs what is left (one backstop at most) before the next start, whose plugin of the same record runs every frame and
+// is never stopped for it.
+TEST_F(ScriptLimitReviewTest, ALoadKeepsATakenOutPluginsWorkGoingAndARestartFinishesIt) {
     rimo::ScriptWatchdog::getInstance().setTimeLimit(0.5);
     writeGameFile("plugins/prepare.js", "globalThis.starts = (globalThis.starts | 0) + 1;\n");
     GameManager* manager = GameManager::getInstance();
@@ -1090,18 +1093,17 @@ TEST_F(ScriptLimitReviewTest, ALoadKeepsATakenOutPluginsWorkGoingAndARestartDrop
         const char* name;
         const char* opens; // how record 3 opens the gate
         bool restarts;
-        bool atOnce; // the await goes on in the stop's frame
     } rows[] = {
-        {"a save and a load, the gate opened", "gateOpen();", false, true},
-        {"a save and a load, a job queued to open the gate", "Promise.resolve().then(gateOpen);", false, false},
-        {"a restart, the gate opened", "gateOpen();", true, true},
-        {"a restart, a job queued to open the gate", "Promise.resolve().then(gateOpen);", true, false},
+        {"a save and a load, the gate opened", "gateOpen();", false},
+        {"a save and a load, a job queued to open the gate", "Promise.resolve().then(gateOpen);", false},
+        {"a restart, the gate opened", "gateOpen();", true},
+        {"a restart, a job queued to open the gate", "Promise.resolve().then(gateOpen);", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         eval("var wentOn = false, gate = null, gateOpen = null, runs3 = 0;");
         // (record 2 awaits the gate, then record 3 queues ten jobs of 100 ms of native work, opens the gate and hangs:
-        // the await that a job of its own opens goes on behind those jobs, an eighth of the limit a frame)
+        // the await goes on behind those jobs)
         startWith({"({ update: function () { var g = globalThis.gate; if (!g) return; gate = null;"
                    " (async function () { await g; wentOn = true; })(); } })",
                    std::string("({ update: function () { ++runs3; if (!globalThis.armed) return; armed = false;"
@@ -1113,11 +1115,12 @@ TEST_F(ScriptLimitReviewTest, ALoadKeepsATakenOutPluginsWorkGoingAndARestartDrop
         play.step(1);
         ASSERT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/p3.js") + ") is taken out"))
             << ::testing::PrintToString(consoleLines());
-        ASSERT_EQ(eval("wentOn").asBool(), row.atOnce);
+        ASSERT_FALSE(eval("wentOn").asBool());
         const int starts = eval("starts").asInt();
         const size_t stops = stopLines().size();
         if (row.restarts) {
             manager->restartProjectData();
+            EXPECT_TRUE(eval("wentOn").asBool()) << "before the next start";
         } else {
             manager->getPlayData()->getCommonVariableData(rimo::data::PlayData::FileSlotId)->setValue(3);
             ASSERT_TRUE(manager->saveData());
@@ -1127,7 +1130,7 @@ TEST_F(ScriptLimitReviewTest, ALoadKeepsATakenOutPluginsWorkGoingAndARestartDrop
         play.step(20);
         EXPECT_EQ(eval("starts").asInt(), starts + (row.restarts ? 1 : 0));
         EXPECT_EQ(eval("typeof Rimo.mark").asString(), row.restarts ? "undefined" : "number");
-        EXPECT_EQ(eval("wentOn").asBool(), row.atOnce || !row.restarts);
+        EXPECT_TRUE(eval("wentOn").asBool());
         EXPECT_EQ(eval("runs3").asInt(), row.restarts ? 20 : 0);
         EXPECT_EQ(stopLines().size(), stops) << ::testing::PrintToString(consoleLines());
     }

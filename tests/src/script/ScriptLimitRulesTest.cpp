@@ -425,4 +425,106 @@ TEST_F(ScriptLimitRulesTest, AnAwaitSettledByAStoppedPluginRunsBeforeTheManagers
     }
 }
 
+// A taken-out plugin's promise jobs stay where the engine queued them: an honest plugin's jobs queued before and
+// after the culprit's run before and after them, the culprit's own code returning at once (kept out) and a bound
+// native it queued running in its turn. Queued work that outlasts the stop frame's share of the limit (40 native
+// jobs of 5 ms) carries on in that order in the next frames, while every plugin is updated every frame.
+TEST_F(ScriptLimitRulesTest, ATakenOutPluginsJobsRunInTheEnginesOrder) {
+    const std::string honest = "({ update: function () { ++frame; }, queue: function (tag) {"
+                               " Promise.resolve().then(function () { order.push(tag); }); } })";
+    const struct {
+        const char* name;
+        const char* queues; // by the culprit (record 3), before it loops; h is the honest plugin
+        const char* atTheStop;
+    } rows[] = {
+        {"one job of each",
+         "h.queue('before'); Promise.resolve().then(function () { order.push('own'); });"
+         " Promise.resolve('native').then(order.push.bind(order)); h.queue('after');",
+         "before,native,after"},
+        {"more native work than the stop frame's share",
+         "h.queue('before'); for (var i = 0; i < 40; ++i) Promise.resolve().then(spendProcessorMs.bind(null, 5));"
+         " Promise.resolve('native').then(order.push.bind(order)); h.queue('after');",
+         "before"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWithPlugins({honest, std::string("({ update: function () { if (!globalThis.armed) return;"
+                                              " armed = false; var h = Rimo.plugins.getById(2); ") +
+                                      row.queues + " for (;;) spendProcessorMs(1); } })"});
+        shortLimitOnTheTestsClock();
+        eval("var order = [];");
+        play.step(1);
+        eval("frame = 0;");
+        const int stopFrames = armedFramesWithAStop(1);
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stopFrames, 1) << lines;
+        EXPECT_TRUE(saidTakenOut(3)) << lines;
+        EXPECT_FALSE(saidTakenOut(2)) << lines;
+        EXPECT_EQ(eval("order.join()").asString(), row.atTheStop) << lines;
+        const int before = counted();
+        play.step(10);
+        EXPECT_EQ(eval("order.join()").asString(), "before,native,after") << lines;
+        EXPECT_EQ(counted(), before + 10) << lines;
+        EXPECT_EQ(eval("frame").asInt(), 11) << lines;
+        EXPECT_EQ(stopLines().size(), 1u) << lines;
+    }
+}
+
+// What a taken-out plugin left queued holds up no one, however it came: an endless chain of its own jobs, a million
+// of its jobs queued before it loops, chains the engine queues (a then() after a then(), an async loop awaiting a
+// then()'s promise), a job that queues itself twice through an honest library's later(cb). One stop frame names it,
+// the honest library is updated every frame and its jobs all run, and a restart costs one backstop at most and runs
+// none of the culprit's work in the next start.
+TEST_F(ScriptLimitRulesTest, ATakenOutPluginsQueuedWorkHoldsUpNoOne) {
+    const std::string library = "({ update: function () { ++frame;"
+                                " Promise.resolve().then(function () { ++results.length; }); },"
+                                " later: function (cb) { return Promise.resolve().then(cb); } })";
+    const struct {
+        const char* name;
+        const char* culprit; // record 3's work once armed; `links` counts its jobs' runs
+    } rows[] = {
+        {"an endless chain of its own jobs",
+         "var f = function () { spendProcessorMs(1); ++links; Promise.resolve().then(f); }; f();"},
+        {"a million of its jobs queued, then an endless loop",
+         "var f = function () { ++links; }, p = Promise.resolve(); for (var i = 0; i < 1e6; ++i) p.then(f);"
+         " for (;;) spendProcessorMs(1);"},
+        {"a then() after a then()",
+         "var f = function () { spendProcessorMs(1); ++links; Promise.resolve().then(function () {}).then(f); };"
+         " f();"},
+        {"an async loop awaiting a then()'s promise",
+         "(async function () { for (;;) { spendProcessorMs(1); ++links;"
+         " await Promise.resolve().then(function () {}); } })();"},
+        {"a job that queues itself twice through an honest library's later(cb)",
+         "var lib = Rimo.plugins.getById(2); var f = function () { spendProcessorMs(1); ++links; lib.later(f);"
+         " lib.later(f); }; f();"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eval("var links = 0;");
+        startWithPlugins({library, std::string("({ update: function () { if (!globalThis.armed) return;"
+                                               " armed = false; ") +
+                                       row.culprit + " } })"});
+        shortLimitOnTheTestsClock();
+        play.step(1);
+        eval("frame = 0; results = [];");
+        const int stopFrames = armedFramesWithAStop(4);
+        auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stopFrames, 1) << lines;
+        EXPECT_TRUE(saidTakenOut(3)) << lines;
+        EXPECT_FALSE(saidTakenOut(2)) << lines;
+        EXPECT_EQ(eval("frame").asInt(), 4) << lines;
+        EXPECT_EQ(eval("results.length").asInt(), 4) << lines;
+        const int links = eval("links").asInt();
+        const size_t stops = stopLines().size();
+        GameManager::getInstance()->restartProjectData();
+        lines = ::testing::PrintToString(consoleLines());
+        EXPECT_LE(stopLines().size(), stops + 1) << lines;
+        const int before = counted();
+        play.step(3);
+        EXPECT_EQ(counted(), before + 3) << lines;
+        EXPECT_EQ(eval("links").asInt(), links) << lines;
+        EXPECT_FALSE(consoleHas("does not run again")) << lines;
+    }
+}
+
 } // namespace script_limit_rules_test
