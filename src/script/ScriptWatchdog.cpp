@@ -552,6 +552,7 @@ void ScriptWatchdog::lookPastTimeLimit(JSContext* cx, int innermost, Stop why) {
     const double backstop = _callFrom + kBackstop * _timeLimit;
     if (lookFrom >= backstop && (_looksInCall >= 2 || _lookAsked < backstop || cocos2d::ScriptingCore::isHostCheck())) {
         _backstopped = true;
+        want(call, why, true);
         return stopAtBackstop(Stop::Backstop);
     }
     _lookedInJob = job.runs;
@@ -748,13 +749,11 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
         const auto unnamed = watchdog._unnamed.find(key.str());
         if (unnamed != watchdog._unnamed.end() && !unnamed->second) watchdog._unnamed.erase(unnamed);
     }
-    // (the calls the looks walked are watched no more)
+    // The guard's own work: the calls the looks walked are watched no more, and the plugins taken out while scripts
+    // were on the stack are kept out now that it is off it.
+    watchdog._settling = true;
     if (watchdog._lookedCall == watchdog._calls.load(std::memory_order_relaxed)) forgetLookedCalls();
-    // The plugins taken out while scripts were on the stack: their code is kept out now that it is off it.
-    if (arePluginsWaitingToBeKeptOut()) {
-        watchdog._settling = true;
-        keepOutPluginsTakenOutLater();
-    }
+    if (arePluginsWaitingToBeKeptOut()) keepOutPluginsTakenOutLater();
     watchdog.disarm();
     return anyStop ? false : ok;
 }
