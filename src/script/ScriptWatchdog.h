@@ -6,7 +6,7 @@
 //
 // A watching thread reads the main thread's processor clock (not the clock on the wall: a busy machine must not stop
 // a script) every 50 ms while a call runs (an eighth of the limit under 0.4 s, sooner when a look or the backstop is
-// due sooner), and the process's resident memory; it sleeps once a tick of its own has gone by with no call begun.
+// due sooner), and the process's resident memory and address space; it sleeps once a tick has gone by with no call.
 //
 // The blame. Past the limit (setTimeLimit: 2 s) the thread asks the engine to look in (the interrupt callback), again
 // a limit of the scripts' own time after each look was asked (the looks' own work not counted). At a look, the time
@@ -27,11 +27,11 @@
 // a running call the same way, with its line.
 //
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the project's start; the
-// thread measures them only once the resident memory has grown by what they may still take. Past half of it, the
-// engine notes where every object is allocated (script/ScriptKeepOut.h). Past the bound, garbage collected, the
-// plugin whose code allocated the most of what is alive (a quarter of the allowance at least) is taken out, whatever
-// runs then; else the call ends naming nobody, the bound moves an allowance up, never past what the machine can hold,
-// and the key's next memory stop refuses it.
+// thread measures them only once the resident memory or the address space has grown by what they may still take.
+// Past half of it, the engine notes where every object is allocated. Past the bound, garbage collected, the plugin
+// that holds the most of what was allocated with its code on the stack (a quarter of the allowance at least) is taken
+// out, whatever runs then, its code alone ended; else the call ends naming nobody, the bound moves an allowance up,
+// never past what the machine can hold, and the key's next memory stop refuses it.
 //
 // A take-out runs no script: its line (the console and the action log file) is written first, and the plugin's data
 // is dropped without a getter or a proxy's trap. Its code is ended at every check for the rest of the call; the jobs
@@ -100,8 +100,8 @@ public:
     static long long scriptBytes();
     // The same, read in the host's global realm with no exception pending.
     static long long heldBytes(JSContext* cx);
-    // The process's resident memory, in bytes (any thread).
-    static long long residentBytes();
+    // The process's resident memory, or (resident false) the address space it takes, in bytes (any thread).
+    static long long residentBytes(bool resident = true);
     // The processor time a thread has spent, in seconds, as the watchdog reads it (on the watching thread). Tests
     // drive it; it must not wait for the watchdog.
     using ProcessorClock = std::function<double(clockid_t thread)>;
@@ -188,8 +188,11 @@ private:
     void reportStop(const ScriptName& where, const ScriptName& key);
     // After a stop: what the stopped script held is collected, and the memory given back to the system.
     void giveBackMemory(bool outOfMemory, bool unnamed);
-    // The resident memory past which the scripts' own is measured: now, plus what they may still take.
+    // The resident memory and address space past which the scripts' own is measured: now, plus what they may still take.
     void setMemoryTrigger(long long scriptsNow);
+    bool isPastMemoryTrigger() const;
+    // A collection of the engine's ended (main thread).
+    void collected();
     // The limit the thread found passed in the call (by its count), or None.
     Stop wantedIn(unsigned call) const;
     void want(unsigned call, Stop why);
@@ -233,6 +236,7 @@ private:
     std::atomic<long long> _memoryBound{0};   // 0: none yet
     long long _memoryCap = 0;                 // how far a stop may move the bound up (main thread)
     std::atomic<long long> _memoryTrigger{0}; // the resident memory that has the scripts' measured; 0: none
+    std::atomic<long long> _spaceTrigger{0};  // the same, of the address space (buffers never written grow only it)
     std::atomic<bool> _announced{false};      // the thread said the call is stuck past the clock's limit
     std::atomic<bool> _beganBeforeEnd{false}; // the call began before the player was asked to end
     // The main thread's processor time at the start of the call the thread times.
