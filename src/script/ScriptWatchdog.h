@@ -29,9 +29,10 @@
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the project's start; the
 // thread measures them only once the resident memory or the address space has grown by what they may still take.
 // Past half of it, the engine notes where every object is allocated. Past the bound, garbage collected, the plugin
-// that holds the most of what was allocated with its code on the stack (a quarter of the allowance at least) is taken
-// out, whatever runs then, its code alone ended; else the call ends naming nobody, the bound moves an allowance up,
-// never past what the machine can hold, and the key's next memory stop refuses it.
+// that holds the most of what is alive (script/JsPluginGlue.h: what its object reaches, but what its code was not on
+// the stack of; a quarter of the allowance at least) is taken out, whatever runs then, its code alone ended; else the
+// call ends naming nobody, the bound moves an allowance up, never past what the machine can hold, and the key's next
+// memory stop refuses it. A collection of the engine's within a call looks at the memory too.
 //
 // A take-out runs no script: its line (the console and the action log file) is written first, and the plugin's data
 // is dropped without a getter or a proxy's trap. Its code is ended at every check for the rest of the call; the jobs
