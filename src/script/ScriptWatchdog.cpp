@@ -27,7 +27,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "app/GameManager.h"
 #include "base/Director.h"
@@ -611,7 +610,7 @@ void ScriptWatchdog::lookPastMemoryBound() {
 }
 
 int ScriptWatchdog::leaker() const {
-    // (the plugin that holds the most of what was allocated with its code on the stack: script/JsPluginGlue.h)
+    // (the plugin that holds the most of what is alive: script/JsPluginGlue.h)
     std::pair<int, long long> most{kNobody, _memoryAllowance.load() / 4 - 1};
     for (const auto& [key, bytes] : bytesHeldByPlugins())
         if (bytes > most.second) most = {key, bytes};
