@@ -140,16 +140,17 @@ void ScriptWatchdog::setMemoryTrigger(long long scriptsNow) {
     _memoryTrigger = bound > 0 ? residentBytes() + room : 0;
 }
 
-bool ScriptWatchdog::isPastMemoryTrigger() const {
+bool ScriptWatchdog::isPastMemoryTrigger(bool orSpace) const {
     return _memoryTrigger.load() > 0 &&
-           (residentBytes() > _memoryTrigger.load() || residentBytes(false) > _spaceTrigger.load());
+           (residentBytes() > _memoryTrigger.load() || (orSpace && residentBytes(false) > _spaceTrigger.load()));
 }
 
 void ScriptWatchdog::collected() {
-    // (a collection the engine began at its own thresholds of what was allocated, within a call: the memory is looked
-    // at now, not a tick of the thread's later, many buffers on)
+    // (a collection the engine began at its own thresholds of what was allocated, buffers never written included,
+    // within a call: the memory is looked at now, not a tick of the thread's later, many buffers on; the address space
+    // only then, which grows by much the scripts don't hold: the engine's pools, reserves for WebAssembly)
     const unsigned call = _calls.load();
-    if (!_inCall.load() || _settling || wantedIn(call) != Stop::None || !isPastMemoryTrigger()) return;
+    if (!_inCall.load() || _settling || wantedIn(call) != Stop::None || !isPastMemoryTrigger(true)) return;
     want(call, Stop::Memory);
     JS_RequestInterruptCallback(_cx.load());
 }
@@ -309,8 +310,8 @@ void ScriptWatchdog::stopAtBackstop(Stop why) {
 }
 
 bool ScriptWatchdog::endsNow(JSContext* cx, bool here) {
-    // Every check of the rest of the call looks again (after a memory stop, each tick of the thread's: the others' code
-    // runs on at its pace): the stopped plugin's code may be reached again (its jobs queued behind the one stopped).
+    // Every check of the rest of the call looks again (but after a memory stop made in others' code, which runs on at
+    // its pace): the stopped plugin's code may be reached again (its jobs queued behind the one stopped, say).
     if (here || _backstopped || _stop != Stop::Memory) JS_RequestInterruptCallback(cx);
     const int account = innermostAccount(cx);
     // (the keeper returns from the code it keeps out at once: it is never ended, which would end that code's caller)
@@ -456,10 +457,8 @@ void ScriptWatchdog::watch() {
             // comes after a limit of the scripts' own time)
             if (processor - lookedFrom - (_lookWork.load() - workBefore) >= limit)
                 why = Stop::Time;
-            else if (isPastMemoryTrigger())
+            else if (isPastMemoryTrigger(false))
                 why = Stop::Memory;
-        } else if (wanted == Stop::Memory) {
-            why = Stop::Memory;
         }
         if (why != Stop::None) {
             // (the call's context lives while it runs, and it ends only once this is done)

@@ -6,7 +6,7 @@
 //
 // A watching thread reads the main thread's processor clock (not the clock on the wall: a busy machine must not stop
 // a script) every 50 ms while a call runs (an eighth of the limit under 0.4 s, sooner when a look or the backstop is
-// due sooner), and the process's resident memory and address space; it sleeps once a tick has gone by with no call.
+// due sooner), and the process's resident memory; it sleeps once a tick of its own has gone by with no call begun.
 //
 // The blame. Past the limit (setTimeLimit: 2 s) the thread asks the engine to look in (the interrupt callback), again
 // a limit of the scripts' own time after each look was asked (the looks' own work not counted). At a look, the time
@@ -26,13 +26,14 @@
 // work included. An entry ended so again in its next call is refused. The player asked to end (SIGTERM, SIGINT) ends
 // a running call the same way, with its line.
 //
-// Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the project's start; the
-// thread measures them only once the resident memory or the address space has grown by what they may still take.
+// Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the project's start; they
+// are measured only once the resident memory has grown by what they may still take (or the address space has, at a
+// collection of the engine's within a call).
 // Past half of it, the engine notes where every object is allocated. Past the bound, garbage collected, the plugin
 // that holds the most of what is alive (script/JsPluginGlue.h: what its object reaches, but what its code was not on
 // the stack of; a quarter of the allowance at least) is taken out, whatever runs then, its code alone ended; else the
 // call ends naming nobody, the bound moves an allowance up, never past what the machine can hold, and the key's next
-// memory stop refuses it. A collection of the engine's within a call looks at the memory too.
+// memory stop refuses it.
 //
 // A take-out runs no script: its line (the console and the action log file) is written first, and the plugin's data
 // is dropped without a getter or a proxy's trap. Its code is ended at every check for the rest of the call; the jobs
@@ -191,8 +192,9 @@ private:
     void giveBackMemory(bool outOfMemory, bool unnamed);
     // The resident memory and address space past which the scripts' own is measured: now, plus what they may still take.
     void setMemoryTrigger(long long scriptsNow);
-    bool isPastMemoryTrigger() const;
-    // A collection of the engine's ended (main thread).
+    bool isPastMemoryTrigger(bool orSpace) const;
+    // A collection of the engine's ended (main thread): the memory and the address space are compared with their
+    // triggers.
     void collected();
     // The limit the thread found passed in the call (by its count), or None.
     Stop wantedIn(unsigned call) const;

@@ -226,4 +226,24 @@ TEST_F(ScriptMemoryTest, ALeakIsNamedByWhoHoldsWhatItAllocatedAndNeverCrashesThe
     EXPECT_EXIT(playLimited(), ::testing::ExitedWithCode(0), "\\[ row \\] strings the global holds");
 }
 
+// A plugin that makes a WebAssembly memory every frame (the engine reserves gigabytes of address space for each, and
+// writes none of it) beside one that spends the frame: each jump of the address space costs a look at the scripts'
+// memory, never a stop, and every plugin runs every frame.
+TEST_F(ScriptMemoryTest, AddressSpaceReservedForWebAssemblyIsNoLeak) {
+    startWithPlugins({"({ memories: [], update: function () { if (globalThis.armed && this.memories.length < 8)"
+                      " this.memories.push(new WebAssembly.Memory({ initial: 1 })); } })",
+                      honestSpending("work(20);")});
+    rimo::ScriptWatchdog::getInstance().setMemoryAllowance(64ll << 20);
+    const long long spaceBefore = rimo::ScriptWatchdog::residentBytes(false);
+    eval("armed = true; frame = 0;");
+    play.step(30);
+    const auto lines = ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(consoleCount("and was stopped"), 0) << lines;
+    EXPECT_EQ(eval("frame").asInt(), 30) << lines;
+    EXPECT_EQ(eval("Rimo.plugins.getById(2).memories.length").asInt(), 8) << lines;
+    // (the memories did take address space, and more than the allowance)
+    EXPECT_GT(rimo::ScriptWatchdog::residentBytes(false) - spaceBefore, 64ll << 20);
+    eval("armed = false; Rimo.plugins.getById(2).memories = [];");
+}
+
 } // namespace script_memory_test
