@@ -190,7 +190,7 @@ private:
     void reportStop(const ScriptName& where, const ScriptName& key);
     // After a stop: what the stopped script held is collected, and the memory given back to the system.
     void giveBackMemory(bool outOfMemory, bool unnamed);
-    // The resident memory and address space past which the scripts' own is measured: now, plus what they may still take.
+    // The resident memory and address space past which the scripts are measured: now, plus what they may still take.
     void setMemoryTrigger(long long scriptsNow);
     bool isPastMemoryTrigger(bool orSpace) const;
     // A collection of the engine's ended (main thread): the memory and the address space are compared with their

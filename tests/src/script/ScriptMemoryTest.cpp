@@ -99,8 +99,8 @@ std::vector<LeakRow> leakRows() {
         // never takes more, and the leaker goes on at 512 KB a frame)
         {"a plugin holding 24 MB honestly beside a leaker",
          leakerKeeping(keptBuffer("this.keep", "512 << 10") + " leaked = this.keep.length;"),
-         honestSpending("if (globalThis.leaked >= 104 && !this.cache) { this.cache = []; for (var k = 0; k < 3; ++k) {" +
-                        keptBuffer("this.cache", "8 << 20") + " } }"),
+         honestSpending("if (globalThis.leaked >= 104 && !this.cache) { this.cache = [];"
+                        " for (var k = 0; k < 3; ++k) { " + keptBuffer("this.cache", "8 << 20") + " } }"),
          true, false, "[0, 3].indexOf(((Rimo.plugins.getById(3) || {}).cache || []).length) >= 0"},
         // (buffers of 64 MB a frame that are never written, as a pool made ahead of its use: address space the
         // process takes, not memory the system has given it yet)
@@ -220,7 +220,8 @@ bool ScriptMemoryTest::playLeakRows() {
 }
 
 // Each row beside an honest plugin that allocates and frees a lot each frame, with an allowance of 64 MB (or, for the
-// strings the global holds up to the cap, one that brings the bound near the cap of 1 GB that the address-space limit makes).
+// strings the global holds up to the cap, one that brings the bound near the cap of 1 GB that the address-space
+// limit makes).
 TEST_F(ScriptMemoryTest, ALeakIsNamedByWhoHoldsWhatItAllocatedAndNeverCrashesThePlayer) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(playLimited(), ::testing::ExitedWithCode(0), "\\[ row \\] strings the global holds");
