@@ -2,6 +2,7 @@
 
 #include <js/CompilationAndEvaluation.h>
 #include <js/ErrorReport.h>
+#include <js/GCAPI.h>
 #include <js/Exception.h>
 #include <js/Interrupt.h>
 #include <js/JSON.h>
@@ -10,8 +11,11 @@
 #include <js/String.h>
 #include <js/PropertyDescriptor.h>
 #include <js/Proxy.h>
+#include <js/UbiNode.h>
+#include <js/UbiNodeBreadthFirst.h>
 #include <jsfriendapi.h>
 
+#include <malloc.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -21,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "app/GameManager.h"
@@ -578,6 +584,90 @@ int pluginKeyOfSource(const std::string& source, int preferred) {
         if (found == 0) found = plugin.key;
     }
     return found;
+}
+
+namespace {
+
+size_t usableSize(const void* block) {
+    return malloc_usable_size(const_cast<void*>(block));
+}
+
+// A walk from one plugin's object that counts what it reaches, but what was allocated with none of the plugin's code on
+// the stack (where the engine noted it), and stops at the walls (the other plugins' objects, the global and its
+// lexical environment), at the other plugins' functions, and at prototypes (the objects' base shapes).
+struct HolderWalk {
+    struct NodeData {};
+    JSContext* cx;
+    const std::set<JS::ubi::Node::Id>& walls;
+    const std::string& path;
+    // Whether an allocation stack has the plugin's code on it, by the stack's innermost frame.
+    std::map<uint64_t, bool> stacks;
+    long long bytes = 0;
+
+    bool onStack(JS::ubi::StackFrame frame) {
+        const auto known = stacks.find(frame.identifier());
+        if (known != stacks.end()) return known->second;
+        bool found = false;
+        for (JS::ubi::StackFrame each = frame; each && !found; each = each.parent()) {
+            const JS::ubi::AtomOrTwoByteChars chars = each.source();
+            std::u16string wide;
+            if (chars.is<const char16_t*>() && chars.as<const char16_t*>()) {
+                wide = chars.as<const char16_t*>();
+            } else if (chars.is<JSAtom*>() && chars.as<JSAtom*>()) {
+                JSLinearString* text = JS_ASSERT_STRING_IS_LINEAR(reinterpret_cast<JSString*>(chars.as<JSAtom*>()));
+                for (size_t i = 0; i < JS::GetLinearStringLength(text); ++i) wide += JS::GetLinearStringCharAt(text, i);
+            }
+            std::string source;
+            found = StringUtils::UTF16ToUTF8(wide, source) && isFileOrMadeBy(source, path);
+        }
+        return stacks[frame.identifier()] = found;
+    }
+    bool isOthersFunction(const JS::ubi::Node& node) {
+        const char* kind = node.jsObjectClassName();
+        if (!kind || std::strcmp(kind, "Function") != 0) return false;
+        // (its script: the edge that has a file)
+        for (auto edges = node.edges(cx, false); edges && !edges->empty(); edges->popFront())
+            if (const char* file = edges->front().referent.scriptFilename())
+                return !isFileOrMadeBy(file, path) && pluginKeyOfSource(file) > 0;
+        return false;
+    }
+    bool operator()(JS::ubi::BreadthFirst<HolderWalk>& walk, const JS::ubi::Node&, const JS::ubi::Edge& edge,
+                    NodeData*, bool first) {
+        if (!first) return true;
+        if (walls.count(edge.referent.identifier()) || isOthersFunction(edge.referent) ||
+            std::u16string_view(edge.referent.typeName()) == u"js::BaseShape") {
+            walk.abandonReferent();
+        } else if (!edge.referent.hasAllocationStack() || onStack(edge.referent.allocationStack())) {
+            bytes += static_cast<long long>(edge.referent.size(&usableSize));
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+std::map<int, long long> bytesHeldByPlugins() {
+    std::map<int, long long> held;
+    ScriptingCore* core = startedHost();
+    if (!core) return held;
+    JSContext* cx = core->getGlobalContext();
+    JS::AutoCheckCannotGC noGC(cx);
+    JSObject* global = core->getGlobalObject();
+    std::set<JS::ubi::Node::Id> walls{JS::ubi::Node(global).identifier(),
+                                      JS::ubi::Node(JS_GlobalLexicalEnvironment(global)).identifier()};
+    for (const LoadedPlugin& plugin : s_plugins)
+        if (plugin.object && plugin.object->get().isObject())
+            walls.insert(JS::ubi::Node(&plugin.object->get().toObject()).identifier());
+    for (const LoadedPlugin& plugin : s_plugins) {
+        if (plugin.takenOut || !plugin.object || !plugin.object->get().isObject()) continue;
+        HolderWalk holder{cx, walls, plugin.path, {}};
+        JS::ubi::BreadthFirst<HolderWalk> walk(cx, holder, noGC);
+        walk.wantNames = false;
+        // (a walk the engine had no memory for counts what it reached)
+        if (walk.addStart(JS::ubi::Node(&plugin.object->get().toObject()))) walk.traverse();
+        held[plugin.key] += holder.bytes;
+    }
+    return held;
 }
 
 bool isPluginTakenOut(int key) {

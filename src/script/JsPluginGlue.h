@@ -25,6 +25,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ bool isPluginSource(int key, const std::string& source);
 // The key of the plugin record, not taken out, whose script file it is (`preferred` when that record's is one of
 // several of the same file); 0 for none.
 int pluginKeyOfSource(const std::string& source, int preferred = 0);
+// The bytes each plugin record (not taken out) holds, by its key: what its plugin object reaches, its functions'
+// closures included, but through another plugin's object or function, the global or a prototype, which are no one
+// plugin's; and but what was allocated with none of its code on the stack, where the engine noted it (only while
+// asked: script/ScriptKeepOut.h). So a pool library's buffer that a leaker keeps is the leaker's, and so is a buffer
+// the leaker's callback keeps when an event bus calls it. Main thread; no script runs for it.
+std::map<int, long long> bytesHeldByPlugins();
 
 // Takes out the plugin record, handed over since the start, whose code was running when a call was stopped:
 // the record whose compiled file has the script key (its account's); else one of the

@@ -9,8 +9,6 @@
 #include <js/SourceText.h>
 #include <jsapi.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -163,16 +161,6 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             memory.memory.trackingAllocationSites = !!on;
             return on || memory.removeAllDebuggees();
         },
-        census: function () {
-            var text = "", count = { by: "count", bytes: true };
-            memory.memory.takeCensus({ breakdown: { by: "allocationStack", then: count, noStack: count } }).forEach(
-                function (value, stack) {
-                    for (text += value.bytes; typeof stack === "object" && stack; stack = stack.parent)
-                        text += "\t" + stack.source;
-                    text += "\n";
-                });
-            return text;
-        },
         forgetCalls: function () {
             looked = new Set();
             calls.onEnterFrame = undefined;
@@ -210,8 +198,7 @@ unsigned long s_entries = 0;
 // The scripts whose failure through kept-out code has been said since the start.
 std::set<std::string> s_failuresSaid;
 
-// Sizes for the census: buffer contents and string characters, which count as nothing without it.
-size_t usableSize(const void* block) { return malloc_usable_size(const_cast<void*>(block)); }
+// Whether the keeper notes allocation sites (a keeper made anew notes none).
 bool s_tracking = false;
 
 bool countEntry(JSContext*, unsigned argc, JS::Value* vp) {
@@ -267,8 +254,8 @@ bool makeKeeper(JSContext* cx, JS::HandleObject game) {
     JS::RootedValue keeper(cx);
     if (!JS::Call(cx, JS::UndefinedHandleValue, make, args, &keeper) || !keeper.isObject()) return false;
     if (s_countingIn != cx && JS_AddFinalizeCallback(cx, countCollection, nullptr)) s_countingIn = cx;
-    JS::dbg::SetDebuggerMallocSizeOf(cx, &usableSize);
     s_keeper = std::make_unique<PersistentScriptValue>();
+    s_tracking = false;
     return s_keeper->set(keeper);
 }
 
@@ -377,14 +364,6 @@ void trackAllocationSites(bool on) {
     JSContext* cx = on == s_tracking ? nullptr : keeperContext();
     bool ignored = false;
     if (cx && callKeeper(cx, "track", on ? "on" : nullptr, &ignored)) s_tracking = on;
-}
-
-std::string allocationCensus() {
-    JSContext* cx = s_tracking ? keeperContext() : nullptr;
-    bool ignored = false;
-    std::string text;
-    if (cx) callKeeper(cx, "census", nullptr, &ignored, &text);
-    return text;
 }
 
 bool isKeepingOutScripts() {

@@ -38,11 +38,9 @@ void forgetLookedCalls();
 // From a look on until the looks are forgotten, the hook is told the script file of every outermost call entered (a
 // promise job's handler, an async function resumed by one).
 void setOutermostEntryHook(void (*hook)(const std::string& source));
-// Whether the engine notes where every object of the game's is allocated (a cost on each allocation), and what is
-// alive by where it was allocated: a line for each allocation stack, its bytes then its frames' script files,
-// innermost first, separated by tabs ("" while allocations are not tracked).
+// Whether the engine notes where every object of the game's is allocated (a cost on each allocation; what the
+// plugins hold is then told by it: script/JsPluginGlue.h).
 void trackAllocationSites(bool on);
-std::string allocationCensus();
 // Whether kept-out code is watched now.
 bool isKeepingOutScripts();
 // Whether the engine's debugger has the game's global among its debuggees now, as the engine itself says (not this

@@ -27,7 +27,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "app/GameManager.h"
 #include "base/Director.h"
@@ -83,15 +82,15 @@ void ScriptWatchdog::setProcessorClock(ProcessorClock clock) {
     _clock = std::move(clock);
 }
 
-long long ScriptWatchdog::residentBytes() {
-    // (the second number of the file: the resident pages)
+long long ScriptWatchdog::residentBytes(bool resident) {
+    // (the file's first two numbers: the pages of the address space, and those resident)
     char text[128] = {};
     const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    unsigned long long size = 0, resident = 0;
+    unsigned long long pages[2] = {};
     const bool read = file >= 0 && ::read(file, text, sizeof text - 1) > 0 &&
-                      std::sscanf(text, "%llu %llu", &size, &resident) == 2;
+                      std::sscanf(text, "%llu %llu", &pages[0], &pages[1]) == 2;
     if (file >= 0) ::close(file);
-    return read ? static_cast<long long>(resident) * sysconf(_SC_PAGESIZE) : 0;
+    return read ? static_cast<long long>(pages[resident ? 1 : 0]) * sysconf(_SC_PAGESIZE) : 0;
 }
 
 long long ScriptWatchdog::scriptBytes() {
@@ -136,7 +135,24 @@ void ScriptWatchdog::setMemoryTrigger(long long scriptsNow) {
     const long long bound = _memoryBound.load();
     const long long half = bound - _memoryAllowance.load() / 2;
     trackAllocationSites(bound > 0 && scriptsNow > half);
-    _memoryTrigger = bound > 0 ? residentBytes() + std::max(0ll, (scriptsNow > half ? bound : half) - scriptsNow) : 0;
+    const long long room = std::max(0ll, (scriptsNow > half ? bound : half) - scriptsNow);
+    _spaceTrigger = residentBytes(false) + room;
+    _memoryTrigger = bound > 0 ? residentBytes() + room : 0;
+}
+
+bool ScriptWatchdog::isPastMemoryTrigger(bool orSpace) const {
+    return _memoryTrigger.load() > 0 &&
+           (residentBytes() > _memoryTrigger.load() || (orSpace && residentBytes(false) > _spaceTrigger.load()));
+}
+
+void ScriptWatchdog::collected() {
+    // (a collection the engine began at its own thresholds of what was allocated, buffers never written included,
+    // within a call: the memory is looked at now, not a tick of the thread's later, many buffers on; the address space
+    // only then, which grows by much the scripts don't hold: the engine's pools, reserves for WebAssembly)
+    const unsigned call = _calls.load();
+    if (!_inCall.load() || _settling || wantedIn(call) != Stop::None || !isPastMemoryTrigger(true)) return;
+    want(call, Stop::Memory);
+    JS_RequestInterruptCallback(_cx.load());
 }
 
 void ScriptWatchdog::setMemoryAllowance(long long bytes) {
@@ -165,6 +181,9 @@ bool ScriptWatchdog::isOverMemoryBound() {
 
 void ScriptWatchdog::install(JSContext* cx, JS::Handle<JSObject*> /*global*/) {
     JS_AddInterruptCallback(cx, &ScriptWatchdog::onInterrupt);
+    JS_AddFinalizeCallback(cx, [](JS::GCContext*, JSFinalizeStatus status, void*) {
+        if (status == JSFINALIZE_COLLECTION_END) getInstance().collected();
+    }, nullptr);
     // (the held-back jobs run for a part of the limit: runHeldBackJobs)
     if (cocos2d::ScriptingCore* core = cocos2d::ScriptingCore::peekInstance())
         core->setJobsGoOnTest(&ScriptWatchdog::jobsGoOn);
@@ -291,9 +310,9 @@ void ScriptWatchdog::stopAtBackstop(Stop why) {
 }
 
 bool ScriptWatchdog::endsNow(JSContext* cx, bool here) {
-    // Every check of the rest of the call looks again: the stopped plugin's code may be reached again (its promise
-    // jobs queued behind the one stopped, say), while the others' runs on.
-    JS_RequestInterruptCallback(cx);
+    // Every check of the rest of the call looks again (but after a memory stop made in others' code, which runs on at
+    // its pace): the stopped plugin's code may be reached again (its jobs queued behind the one stopped, say).
+    if (here || _backstopped || _stop != Stop::Memory) JS_RequestInterruptCallback(cx);
     const int account = innermostAccount(cx);
     // (the keeper returns from the code it keeps out at once: it is never ended, which would end that code's caller)
     const bool ends = account != kKeeperAccount &&
@@ -431,7 +450,7 @@ void ScriptWatchdog::watch() {
             // comes after a limit of the scripts' own time)
             if (processor - lookedFrom - (_lookWork.load() - workBefore) >= limit)
                 why = Stop::Time;
-            else if (_memoryTrigger.load() > 0 && residentBytes() > _memoryTrigger.load())
+            else if (isPastMemoryTrigger(false))
                 why = Stop::Memory;
         }
         if (why != Stop::None) {
@@ -484,8 +503,9 @@ bool ScriptWatchdog::onInterrupt(JSContext* cx) {
         watchdog.lookPastTimeLimit(cx, innermost, want);
     else if (want == Stop::Memory)
         watchdog.lookPastMemoryBound();
-    // (the call found past the limit ends where it stands: the code running now is that call's, whoever's it is)
-    if (watchdog._stop != Stop::None) return !watchdog.endsNow(cx, true);
+    // (the call found past the time limit ends where it stands: the code running now is that call's, whoever's it is;
+    // a memory stop that names a plugin ends that plugin's code alone)
+    if (watchdog._stop != Stop::None) return !watchdog.endsNow(cx, want != Stop::Memory);
     return true;
 }
 
@@ -587,17 +607,10 @@ void ScriptWatchdog::lookPastMemoryBound() {
 }
 
 int ScriptWatchdog::leaker() const {
-    // (each allocation stack's bytes are the plugin's of its innermost frame in a plugin's file)
-    std::map<int, long long> bytes;
+    // (the plugin that holds the most of what is alive: script/JsPluginGlue.h)
     std::pair<int, long long> most{kNobody, _memoryAllowance.load() / 4 - 1};
-    std::istringstream lines(allocationCensus());
-    for (std::string line, file; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        long long size = 0;
-        int key = 0;
-        for (fields >> size; key == 0 && std::getline(fields, file, '\t');) key = pluginKeyOfSource(file);
-        if (key > 0 && (bytes[key] += size) > most.second) most = {key, bytes[key]};
-    }
+    for (const auto& [key, bytes] : bytesHeldByPlugins())
+        if (bytes > most.second) most = {key, bytes};
     return most.first;
 }
 
@@ -634,7 +647,7 @@ void ScriptWatchdog::reportStop(const ScriptName& where, const ScriptName& key) 
         note = "it was stopped so before with nobody to name, so it does not run again until the next start";
         if (key.str() == "Rimo.plugins.updatePlugins") note += " (the game plays on without its plugins)";
     } else if (nobody) {
-        note = _stop == Stop::Memory ? "no plugin's code allocated most of what is held, so nothing is taken out"
+        note = _stop == Stop::Memory ? "no plugin holds enough of what its code allocated, so nothing is taken out"
                                      : "no plugin's own call can be named for it (it went by in native work, in code"
                                        " taken out, or in many calls), so nothing is taken out";
     } else if (!pluginTakenOut && !key.empty()) {

@@ -26,12 +26,14 @@
 // the verdict). Nothing resets its count, the held-back jobs and the stop's own work included. An entry ended so again
 // in its next call is refused. The player asked to end (SIGTERM, SIGINT) ends a running call so, with its line.
 //
-// Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the project's start; the
-// thread measures them only once the resident memory has grown by what they may still take. Past half of it, the
-// engine notes where every object is allocated (script/ScriptKeepOut.h). Past the bound, garbage collected, the
-// plugin whose code allocated the most of what is alive (a quarter of the allowance at least) is taken out, whatever
-// runs then; else the call ends naming nobody, the bound moves an allowance up, never past what the machine can hold,
-// and the key's next memory stop refuses it.
+// Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the project's start; they
+// are measured only once the resident memory has grown by what they may still take (or the address space has, at a
+// collection of the engine's within a call).
+// Past half of it, the engine notes where every object is allocated. Past the bound, garbage collected, the plugin
+// that holds the most of what is alive (script/JsPluginGlue.h: what its object reaches, but what its code was not on
+// the stack of; a quarter of the allowance at least) is taken out, whatever runs then, its code alone ended; else the
+// call ends naming nobody, the bound moves an allowance up, never past what the machine can hold, and the key's next
+// memory stop refuses it.
 //
 // A take-out runs no script: its line (the console and the action log file) is written first, and the plugin's data
 // is dropped without a getter or a proxy's trap. Its code is ended at every check for the rest of the call; the jobs
@@ -100,8 +102,8 @@ public:
     static long long scriptBytes();
     // The same, read in the host's global realm with no exception pending.
     static long long heldBytes(JSContext* cx);
-    // The process's resident memory, in bytes (any thread).
-    static long long residentBytes();
+    // The process's resident memory, or (resident false) the address space it takes, in bytes (any thread).
+    static long long residentBytes(bool resident = true);
     // The processor time a thread has spent, in seconds, as the watchdog reads it (on the watching thread). Tests
     // drive it; it must not wait for the watchdog.
     using ProcessorClock = std::function<double(clockid_t thread)>;
@@ -187,8 +189,12 @@ private:
     void reportStop(const ScriptName& where, const ScriptName& key);
     // After a stop: what the stopped script held is collected, and the memory given back to the system.
     void giveBackMemory(bool outOfMemory, bool unnamed);
-    // The resident memory past which the scripts' own is measured: now, plus what they may still take.
+    // The resident memory and address space past which the scripts are measured: now, plus what they may still take.
     void setMemoryTrigger(long long scriptsNow);
+    bool isPastMemoryTrigger(bool orSpace) const;
+    // A collection of the engine's ended (main thread): the memory and the address space are compared with their
+    // triggers.
+    void collected();
     // The limit the thread found passed in the call (by its count), or None.
     Stop wantedIn(unsigned call) const;
     void want(unsigned call, Stop why, bool taken = false);
@@ -230,6 +236,7 @@ private:
     std::atomic<long long> _memoryBound{0};   // 0: none yet
     long long _memoryCap = 0;                 // how far a stop may move the bound up (main thread)
     std::atomic<long long> _memoryTrigger{0}; // the resident memory that has the scripts' measured; 0: none
+    std::atomic<long long> _spaceTrigger{0};  // the same, of the address space (buffers never written grow only it)
     std::atomic<bool> _announced{false};      // the thread said the call is stuck past the clock's limit
     std::atomic<bool> _beganBeforeEnd{false}; // the call began before the player was asked to end
     // The main thread's processor time at the start of the call the thread times.
