@@ -354,3 +354,51 @@ TEST_F(ScriptWasmWaysTest, ATakenOutPluginsWebAssemblyStaysOutWhoeverCallsIt) {
 }
 
 } // namespace script_wasm_test
+
+namespace script_wasm_test {
+
+// An honest plugin that calls a taken-out plugin's export every frame and lets what it meets through, however its
+// call is made (a callback, an async function after an await, a generator, a promise job, a catch that throws it on),
+// is never dropped by the manager nor named, and the game goes on: the function that made the call returns there,
+// and what the plugin would have done after it is not done.
+TEST_F(ScriptWasmTest, ACallerThatLetsATakenOutExportsErrorThroughIsNeverDropped) {
+    const struct {
+        const char* name;
+        const char* update; // calls `Rimo.answer` once for each count in `calls`
+        int callsAFrame;
+    } callers[] = {
+        {"a plain call", "++calls; after.push(Rimo.answer());", 1},
+        {"callbacks of forEach", "[1, 2].forEach(function () { ++calls; after.push(Rimo.answer()); });", 2},
+        {"an async function after an await",
+         "(async function () { await null; ++calls; after.push(Rimo.answer()); })();", 1},
+        {"a generator", "var g = (function* () { ++calls; yield Rimo.answer(); after.push('resumed'); })(); g.next();"
+                        " if (!g.next().done) after.push('more');",
+         1},
+        {"a promise job", "Promise.resolve().then(function () { ++calls; after.push(Rimo.answer()); });", 1},
+        {"a catch that throws it on", "try { Rimo.answer(); } catch (e) { ++calls; throw e; } after.push('past');",
+         1},
+    };
+    for (const auto& caller : callers) {
+        SCOPED_TRACE(caller.name);
+        eval("var calls = 0, after = [];");
+        startWith({exportingAtLoad(), std::string("({ update: function () { if (!globalThis.calling) return; ") +
+                                          caller.update + " } })"});
+        shortLimitOnTheTestsClock();
+        eval("armed = true;");
+        play.step(1);
+        eval("armed = false; calling = true;");
+        ASSERT_TRUE(consoleHas(takenOutLine(2))) << ::testing::PrintToString(consoleLines());
+        const int before = counted();
+        play.step(4);
+        eval("calling = false;");
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(eval("calls").asInt(), 4 * caller.callsAFrame) << lines;
+        EXPECT_EQ(eval("JSON.stringify(after)").asString(), "[]") << lines;
+        EXPECT_FALSE(consoleHas("Plugin 3 stopped") || consoleHas(takenOutLine(3))) << lines;
+        EXPECT_EQ(stopLineCount(), 1) << lines;
+        EXPECT_EQ(counted(), before + 4) << lines;
+        EXPECT_TRUE(eval("Rimo.plugins.getById(3) !== null").asBool());
+    }
+}
+
+} // namespace script_wasm_test
