@@ -64,9 +64,9 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
         if (frame.type !== "wasmcall") return { return: undefined };
         var error, caller = frame.older;
         try { gameError(fileOf(frame.script)); } catch (thrown) { error = thrown; }
-        error = debug.addDebuggee(gameGlobal).makeDebuggeeValue(error);
+        thrownOut.add(error = debug.addDebuggee(gameGlobal).makeDebuggeeValue(error));
         if (caller && caller.type !== "wasmcall" && caller.onPop === undefined)
-            caller.onPop = function (done) { return done && done.throw === error ? { return: undefined } : undefined; };
+            caller.onPop = (done) => (done && thrownOut.has(done.throw) ? { return: undefined } : undefined);
         return { throw: error };
     } };
     function stopPlaces(script) {
@@ -83,8 +83,8 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
         var url = String(script.source.url);
         try { return decodeURIComponent(url.slice(url.indexOf(":") + 1, url.lastIndexOf(":"))); } catch { return ""; }
     }
-    // WebAssembly that code of a kept-out text compiled.
-    var wasmOut = new WeakSet();
+    // WebAssembly that code of a kept-out text compiled, and the errors it threw.
+    var wasmOut = new WeakSet(), thrownOut = new WeakSet();
     var wasmMadeOut = (script) => [...out].some((each) => each.url && fileOf(script).startsWith(each.url + " line "));
     // A text kept out, or one that code of a kept-out text made (eval, new Function), however deep.
     function madeOut(source) {

@@ -375,6 +375,8 @@ TEST_F(ScriptWasmTest, ACallerThatLetsATakenOutExportsErrorThroughIsNeverDropped
                         " if (!g.next().done) after.push('more');",
          1},
         {"a promise job", "Promise.resolve().then(function () { ++calls; after.push(Rimo.answer()); });", 1},
+        {"a call caught, then one let through", "try { Rimo.answer(); } catch (e) {} ++calls; after.push(Rimo.answer());",
+         1},
         {"a catch that throws it on", "try { Rimo.answer(); } catch (e) { ++calls; throw e; } after.push('past');",
          1},
     };
