@@ -366,6 +366,7 @@ struct ScriptingCore::Impl {
     int callDepth = 0;
     std::unique_ptr<HostJobQueue> jobs;
     bool (*jobsGoOn)() = nullptr;
+    void (*scriptFileHook)(const std::string& text) = nullptr;
     bool runningJobs = false; // the queue runs its jobs
     bool jobsHeld = false;    // the jobs wait for runQueuedJobs
 
@@ -725,8 +726,13 @@ bool ScriptingCore::runScript(const std::string& path, JS::HandleObject global, 
         }
         return false;
     }
+    if (_impl->scriptFileHook) _impl->scriptFileHook(source);
     JS::RootedValue ignored(_impl->cx);
     return evaluate(source.data(), source.size(), path.c_str(), &ignored, global);
+}
+
+void ScriptingCore::setScriptFileHook(void (*hook)(const std::string& text)) {
+    _impl->scriptFileHook = hook;
 }
 
 bool ScriptingCore::evalString(const char* string) {

@@ -98,6 +98,8 @@ public:
     // reported once for each path until cleanup(), however often it is asked for (require in a loop).
     bool runScript(const std::string& path);
     bool runScript(const std::string& path, JS::Handle<JSObject*> global, JSContext* cx = nullptr);
+    // The hook is told the text of each file runScript reads (require() included) before it runs; null for none.
+    void setScriptFileHook(void (*hook)(const std::string& text));
     bool evalString(const char* string);
     // Evaluates UTF-8 source text in the global object (or in `global` when given) and gives its value.
     // On failure the value is undefined. The file name (default "eval") appears in error reports.

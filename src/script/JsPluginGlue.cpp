@@ -44,6 +44,9 @@ namespace rimo {
 namespace {
 
 bool s_pluginsLoaded = false;
+// Whether a script file of this start named WebAssembly: the game is watched for it from then on, from the plugins'
+// load on too.
+bool s_webAssemblyNamed = false;
 
 // The plugins handed over since the start: what a stop of a script finds on the stack. Each plugin record
 // is compiled on its own and marked with a key of its own (JS::SetScriptPrivate), so that the same file
@@ -366,8 +369,7 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
                       std::to_string(pluginId) + ", locale: " + locale + ", internal: " + internal +
                       ", param: " + param + ").");
     };
-    // (so that the modules its code compiles can be kept out with it)
-    if (text.find("WebAssembly") != std::string::npos) watchForWebAssembly();
+    watchIfItNamesWebAssembly(text);
     s_plugins.push_back(LoadedPlugin{});
     s_plugins.back().id = pluginId;
     s_plugins.back().path = path;
@@ -437,6 +439,12 @@ void loadJsPlugin(ScriptingCore* core, data::PluginData* plugin, const std::stri
 
 } // namespace
 
+void watchIfItNamesWebAssembly(const std::string& text) {
+    if (text.find("WebAssembly") == std::string::npos) return;
+    s_webAssemblyNamed = true;
+    watchForWebAssembly();
+}
+
 std::string jsPluginFileName(const std::string& filename) {
     static const char kCoffee[] = ".coffee";
     const size_t n = sizeof kCoffee - 1;
@@ -448,6 +456,7 @@ std::string jsPluginFileName(const std::string& filename) {
 bool loadJsPlugins(bool reportNoManager) {
     // (each start's plugins are new: what an earlier one took out runs again, if the stop has not let it go yet)
     releaseKeptOutScripts();
+    if (s_webAssemblyNamed) watchForWebAssembly();
     GameManager* manager = GameManager::peekInstance();
     data::ProjectData* project = manager ? manager->getProjectData() : nullptr;
     ScriptingCore* core = startedHost();
@@ -489,6 +498,7 @@ void unloadJsPlugins() {
         callManager(core, "unloadPlugins", JS::HandleValueArray::empty(), &ignored);
     }
     s_pluginsLoaded = false;
+    s_webAssemblyNamed = false;
     s_plugins.clear();
     s_keepOutLater.clear();
 }

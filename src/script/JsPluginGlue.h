@@ -88,6 +88,11 @@ void keepOutPluginsTakenOutLater();
 // Whether keepOutPluginsTakenOutLater has plugins to keep out.
 bool arePluginsWaitingToBeKeptOut();
 
+// A script file of the game's about to run (a plugin's file, one require()d, plugins/init.js): one that names
+// WebAssembly has the game watched for it first (until the project stops), so that the modules compiled from then on
+// can be kept out with the code that compiled them (script/ScriptKeepOut.h).
+void watchIfItNamesWebAssembly(const std::string& text);
+
 // The plugin's script file: a name ending in ".coffee" (any case) ends in ".js" instead.
 std::string jsPluginFileName(const std::string& filename);
 

@@ -37,6 +37,7 @@ void ProjectScripts::start() {
     // Every script may run again, those stopped for running too long included.
     ScriptWatchdog::getInstance().forgetRefused();
     ScriptWatchdog::getInstance().setMemoryBaseline();
+    core->setScriptFileHook(&watchIfItNamesWebAssembly);
     if (files->isFileExist("plugins/prepare.js")) {
         runGuardedScript("plugins/prepare.js", "", [](ScriptingCore* host, JSContext*) {
             return host->runScript("plugins/prepare.js");
@@ -51,6 +52,7 @@ void ProjectScripts::start() {
     const bool initRefused =
         ScriptingCore::readScriptFile("plugins/init.js", &init, &why) == ScriptingCore::ScriptFile::TooLarge;
     if (initRefused) logScriptLine("plugins/init.js: " + why + ".");
+    watchIfItNamesWebAssembly(init);
     bool stopped = false;
     if (!init.empty() &&
         !runGuardedScript(

@@ -34,9 +34,7 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
     var debug = new Debugger();
     // The keeper's own failure (no stack left at the engine's limit of recursion): the function runs as it is,
     // and meets that limit as it would unwatched.
-    debug.uncaughtExceptionHook = function () {
-        return undefined;
-    };
+    debug.uncaughtExceptionHook = function () { return undefined; };
     var out = new Set();
     // Whether the game's global stays a debuggee with no kept-out code left (WebAssembly may come).
     var forWasm = false;
@@ -57,7 +55,18 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             return undefined;
         };
     }
-    var stop = { hit: function () { entered(); return { return: undefined }; } };
+    // (the engine can't end a WebAssembly frame early: kept-out WebAssembly throws an error of the game's instead, and
+    // a function calling it that lets it through returns there, as a caller of kept-out code in JS goes on)
+    var stop = { hit: function (frame) {
+        entered();
+        if (frame.type !== "wasmcall") return { return: undefined };
+        var error, caller = frame.older;
+        try { gameError(fileOf(frame.script)); } catch (thrown) { error = thrown; }
+        thrownOut.add(error = debug.addDebuggee(gameGlobal).makeDebuggeeValue(error));
+        if (caller && caller.type !== "wasmcall" && caller.onPop === undefined)
+            caller.onPop = (done) => (done && thrownOut.has(done.throw) ? { return: undefined } : undefined);
+        return { throw: error };
+    } };
     function stopPlaces(script) {
         var places = new Set([0]);
         script.getPossibleBreakpointOffsets().forEach(function (offset) { places.add(offset); });
@@ -70,20 +79,11 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
     function fileOf(script) {
         if (script.format !== "wasm") return String(script.url);
         var url = String(script.source.url);
-        try {
-            return decodeURIComponent(url.slice(url.indexOf(":") + 1, url.lastIndexOf(":")));
-        } catch (e) {
-            return "";
-        }
+        try { return decodeURIComponent(url.slice(url.indexOf(":") + 1, url.lastIndexOf(":"))); } catch { return ""; }
     }
-    // WebAssembly that code of a kept-out text compiled.
-    var wasmOut = new WeakSet();
-    function wasmMadeOut(script) {
-        var file = fileOf(script);
-        for (var each of out)
-            if (each.url && file.startsWith(each.url + " line ")) return true;
-        return false;
-    }
+    // WebAssembly that code of a kept-out text compiled, and the errors it threw.
+    var wasmOut = new WeakSet(), thrownOut = new WeakSet();
+    var wasmMadeOut = (script) => [...out].some((each) => each.url && fileOf(script).startsWith(each.url + " line "));
     // A text kept out, or one that code of a kept-out text made (eval, new Function), however deep.
     function madeOut(source) {
         for (var depth = 0; source && depth < 64; ++depth) {
@@ -104,32 +104,22 @@ const char kKeeperSource[] = R"js((function (gameGlobal, entered, enteredOutermo
             // The kept-out texts' and the texts they made, each once: two breakpoints that both return at one
             // place break the engine.
             scripts.forEach(function (each) {
-                if (each.format === "wasm") {
-                    if (wasmOut.has(each) || !wasmMadeOut(each)) return;
-                    wasmOut.add(each);
-                    each.getPossibleBreakpointOffsets().forEach(function (offset) { each.setBreakpoint(offset, stop); });
-                    return;
-                }
-                if (!madeOut(each.source) || each.getBreakpoints().length > 0) return;
+                if (each.format === "wasm" && !wasmOut.has(each) && wasmMadeOut(each) && wasmOut.add(each))
+                    each.getPossibleBreakpointOffsets().forEach(function (at) { each.setBreakpoint(at, stop); });
+                if (each.format === "wasm" || !madeOut(each.source) || each.getBreakpoints().length > 0) return;
                 stopPlaces(each).forEach(function (offset) { each.setBreakpoint(offset, stop); });
             });
             return true;
         },
         // Whether kept-out code is still there; none (the collector took it all): the game is watched no more.
         settle: function () {
-            if (debug.findScripts().some(function (each) {
-                return each.format === "wasm" ? wasmOut.has(each) : madeOut(each.source);
-            }))
-                return true;
+            var kept = function (each) { return each.format === "wasm" ? wasmOut.has(each) : madeOut(each.source); };
+            if (debug.findScripts().some(kept)) return true;
             debug.clearAllBreakpoints();
             if (!forWasm) debug.removeAllDebuggees();
             return false;
         },
-        watchForWasm: function () {
-            forWasm = true;
-            debug.addDebuggee(gameGlobal);
-            return true;
-        },
+        watchForWasm: function () { forWasm = true; return !!debug.addDebuggee(gameGlobal); },
         watches: function () {
             return debug.hasDebuggee(gameGlobal) || calls.hasDebuggee(gameGlobal);
         },
@@ -209,6 +199,15 @@ bool countEntry(JSContext*, unsigned argc, JS::Value* vp) {
 
 void (*s_outermostEntered)(const std::string& source) = nullptr;
 
+// The keeper's gameError(file) throws the error of the game's realm that kept-out WebAssembly the file compiled throws.
+bool throwGameError(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::RootedString file(cx, JS::ToString(cx, JS::CallArgsFromVp(argc, vp).get(0)));
+    JS::UniqueChars chars = file ? JS_EncodeStringToUTF8(cx, file) : nullptr;
+    JSAutoRealm realm(cx, ScriptingCore::peekInstance()->getGlobalObject());
+    if (chars) JS_ReportErrorUTF8(cx, "WebAssembly taken out of the game until the next start (%s)", chars.get());
+    return false;
+}
+
 bool tellOutermostEntry(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setUndefined();
@@ -237,6 +236,7 @@ bool makeKeeper(JSContext* cx, JS::HandleObject game) {
     JS::RootedValue make(cx);
     JS::RootedObject wrapped(cx, game);
     if (!JS::InitRealmStandardClasses(cx) || !JS_DefineDebuggerObject(cx, global) ||
+        !JS_DefineFunction(cx, global, "gameError", throwGameError, 1, 0) ||
         !text.init(cx, kKeeperSource, std::strlen(kKeeperSource), JS::SourceOwnership::Borrowed))
         return false;
     JS::RootedScript script(cx, JS::Compile(cx, compile, text));

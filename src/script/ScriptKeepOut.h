@@ -1,7 +1,7 @@
 // Keeps chosen scripts from running again, however their functions are reached: every function compiled from a
 // kept-out text (a text compiled with the tag given, CompileOptions::setIntroductionType: each start's compile of
 // one plugin record's file), or from a text that such code made (eval, new Function), returns undefined at once
-// when it is called (or a generator of it resumed), whoever holds it.
+// when it is called (or a generator of it resumed), whoever holds it; WebAssembly it compiled throws an Error.
 //
 // The engine's debugger does it, from a global of its own, with breakpoints in the kept-out code only. It watches
 // nothing else: no code of the game's ever runs beneath it. A watched global costs the game's other scripts a little
@@ -21,8 +21,7 @@ constexpr int kKeeperScriptKey = -1;
 // releaseKeptOutScripts. False when it could not be done (no host, the engine refused: scripts on the stack).
 bool keepOutScriptsTagged(const char* tag);
 // The game's global watched until releaseKeptOutScripts: the engine gives WebAssembly places to stop at only when it
-// compiles it for a watched global, so a plugin file that uses it asks this before it runs (its modules are kept out
-// with it, those compiled at load too); a game without WebAssembly is never watched so.
+// compiles it for a watched global (script files that name it ask this first: JsPluginGlue.h).
 bool watchForWebAssembly();
 // Every script runs again, and the game's global is no longer watched (at every stop of the project).
 void releaseKeptOutScripts();
