@@ -639,10 +639,9 @@ void ScriptWatchdog::reportStop(const ScriptName& where, const ScriptName& key) 
     bool keptOut = false;
     std::string note = _stopAccount > 0 ? takeOutPluginOnStack(_stopAccount, {}, &keptOut) : std::string();
     const bool pluginTakenOut = !note.empty();
-    // (memory counts once the bound can move no further)
-    const bool again = nobody && !key.empty() && !_unnamed.emplace(key.str(), _stop == Stop::Memory).second;
+    const bool again = nobody && !key.empty() && !_unnamed.insert(key.str()).second;
     if (again) {
-        // (the same bug again: no bug is backstopped frame after frame)
+        // (the same bug again, however many calls apart: no bug is backstopped frame after frame, nor every other)
         refuse(key.str());
         note = "it was stopped so before with nobody to name, so it does not run again until the next start";
         if (key.str() == "Rimo.plugins.updatePlugins") note += " (the game plays on without its plugins)";
@@ -698,7 +697,7 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
     // (a call within its limits, with nothing of the guard's to do after it, is done)
     const unsigned armed = watchdog._calls.load(std::memory_order_relaxed);
     if (watchdog._stop == ScriptWatchdog::Stop::None && watchdog.wantedIn(armed) == ScriptWatchdog::Stop::None &&
-        watchdog._lookedCall != armed && watchdog._unnamed.empty() && !arePluginsWaitingToBeKeptOut()) {
+        watchdog._lookedCall != armed && !arePluginsWaitingToBeKeptOut()) {
         watchdog.disarm();
         return ok;
     }
@@ -757,11 +756,6 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
         }
     }
     if (stopped && anyStop) *stopped = true;
-    // (a memory stop's key stays counted: a leak is past the bound again only frames later)
-    if (!anyStop && !watchdog._unnamed.empty() && !key.empty()) {
-        const auto unnamed = watchdog._unnamed.find(key.str());
-        if (unnamed != watchdog._unnamed.end() && !unnamed->second) watchdog._unnamed.erase(unnamed);
-    }
     // The guard's own work: the calls the looks walked are watched no more, and the plugins taken out while scripts
     // were on the stack are kept out now that it is off it.
     watchdog._settling = true;

@@ -24,7 +24,7 @@
 // that limit before still not taken up (stuck in one native call), is ended where it stands at its next check, naming
 // nobody, though never before the call's second look, nor while a look asked is not taken up (a late look moves it, not
 // the verdict). Nothing resets its count, the held-back jobs and the stop's own work included. An entry ended so again
-// in its next call is refused. The player asked to end (SIGTERM, SIGINT) ends a running call so, with its line.
+// before the next start is refused. The player asked to end (SIGTERM, SIGINT) ends a running call so, with its line.
 //
 // Memory: what the scripts hold may grow by an allowance (768 MB) from what they held at the project's start; they
 // are measured only once the resident memory has grown by what they may still take (or the address space has, at a
@@ -280,9 +280,9 @@ private:
     bool _jobsCut = false;
     cocos2d::ScriptingCore* _jobsLeftIn = nullptr;
     std::set<std::string> _refused;
-    // Keys whose last call was ended naming nobody (the backstop, the clock's limit) or a call past the memory bound
-    // (true): ended so again, they are refused.
-    std::map<std::string, bool> _unnamed;
+    // Keys of calls ended naming nobody (the backstop, the clock's limit, the memory bound): ended so again before
+    // the next start, they are refused.
+    std::set<std::string> _unnamed;
 };
 
 } // namespace rimo

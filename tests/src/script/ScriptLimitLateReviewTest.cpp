@@ -141,4 +141,44 @@ TEST_F(ScriptLimitLateReviewTest, ALookTakenUpPastTheBackstopNamesWhatLastedElse
     }
 }
 
+// A bug that reaches the backstop naming nobody every second frame (one native call of 600 ms under a limit
+// of 200 ms, with no look taken up in it) is not backstopped frame after frame for ever: its entry is refused
+// the second time, a frame apart as well as in the next frame, the manager's update (the game then plays on
+// without its plugins) as the game's condition.
+TEST_F(ScriptLimitLateReviewTest, ABackstopNamingNobodyAgainAFrameLaterHasItsEntryRefused) {
+    const struct {
+        const char* name;
+        std::vector<std::string> plugins;
+        const char* condition;
+        bool counterGoesOn;
+    } rows[] = {
+        {"an update's native call every second frame",
+         {"({ n: 0, update: function () { if (globalThis.armed && ++this.n % 2 === 1) spendProcessorMs(600); "
+          "} })"},
+         nullptr,
+         false},
+        {"a condition's native call every second time it is asked",
+         {},
+         "globalThis.armed && ++globalThis.asked % 2 === 1 && (spendProcessorMs(600), true)",
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startWithPlugins(row.plugins);
+        shortLimitOnTheTestsClock();
+        play.step(1);
+        eval("armed = true; asked = 0;");
+        const auto stops = framesStops(7, [&] {
+            if (row.condition) askCondition(row.condition);
+        });
+        eval("armed = false;");
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(stops, (std::vector<std::string>{"0.5 s", "", "0.5 s", "", "", "", ""})) << lines;
+        EXPECT_EQ(consoleCount("it was stopped so before with nobody to name"), 1) << lines;
+        const int before = counted();
+        play.step(2);
+        EXPECT_EQ(counted(), row.counterGoesOn ? before + 2 : before) << lines;
+    }
+}
+
 } // namespace script_limit_late_review_test
