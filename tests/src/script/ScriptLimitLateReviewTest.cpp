@@ -181,4 +181,30 @@ TEST_F(ScriptLimitLateReviewTest, ABackstopNamingNobodyAgainAFrameLaterHasItsEnt
     }
 }
 
+// An endless chain of a plugin's promise jobs, each one native call of 350 ms under a limit of 200 ms, begun
+// in the plugin's update: the update's call has its first look in the manager's loop and its second in a job,
+// past the backstop, which ends it naming nobody. The chain goes on in the held-back runs of the next frames,
+// one job each; a game would expect it named there, the plugin taken out within a few frames and its jobs run
+// no more. Disabled: it shows a gap left open. Each held-back run is a call of its own that ends after one
+// job, before the look asked in that job's native call is taken up, so no call has two looks and the plugin
+// is never named: in 8 frames one stop line (the backstop, nobody named), then 350 ms of the plugin's jobs
+// every frame for ever (9 jobs in 8 frames, 3 more in the next 3), with no further line.
+TEST_F(ScriptLimitLateReviewTest, DISABLED_AChainOfLongJobsGoingOnInTheHeldBackRunsIsNamed) {
+    startWithPlugins(
+        {"({ on: false, update: function () { if (!globalThis.armed || this.on) return; this.on = true;"
+         " var f = function () { ++globalThis.ran; spendProcessorMs(350); Promise.resolve().then(f); };"
+         " f(); } })"});
+    shortLimitOnTheTestsClock();
+    play.step(1);
+    eval("armed = true; ran = 0;");
+    const auto stops = framesStops(8);
+    const auto lines = ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(saidTakenOut(2)) << ::testing::PrintToString(stops) << lines;
+    const int ran = eval("ran").asInt();
+    const int before = counted();
+    play.step(3);
+    EXPECT_EQ(eval("ran").asInt(), ran) << lines;
+    EXPECT_EQ(counted(), before + 3) << lines;
+}
+
 } // namespace script_limit_late_review_test
