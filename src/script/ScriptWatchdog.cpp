@@ -149,10 +149,12 @@ void ScriptWatchdog::collected() {
     // (a collection the engine began at its own thresholds of what was allocated, buffers never written included,
     // within a call: the memory is looked at now, not a tick of the thread's later, many buffers on; the address space
     // only then, which grows by much the scripts don't hold: the engine's pools, reserves for WebAssembly)
+    // (asked only while nothing is: a look the thread asks meanwhile is never overwritten)
     const unsigned call = _calls.load();
+    unsigned long long was = _want.load();
     if (!_inCall.load() || _settling || wantedIn(call) != Stop::None || !isPastMemoryTrigger(true)) return;
-    want(call, Stop::Memory);
-    JS_RequestInterruptCallback(_cx.load());
+    if (_want.compare_exchange_strong(was, (static_cast<unsigned long long>(call) << 8) | unsigned(Stop::Memory)))
+        JS_RequestInterruptCallback(_cx.load());
 }
 
 void ScriptWatchdog::setMemoryAllowance(long long bytes) {
