@@ -135,7 +135,7 @@ void ScriptWatchdog::setMemoryTrigger(long long scriptsNow) {
     const long long bound = _memoryBound.load();
     const long long half = bound - _memoryAllowance.load() / 2;
     trackAllocationSites(bound > 0 && scriptsNow > half);
-    const long long room = std::max(0ll, (scriptsNow > half ? bound : half) - scriptsNow);
+    const long long room = std::max(0ll, (scriptsNow > half ? stopsPast() : half) - scriptsNow);
     _spaceTrigger = residentBytes(false) + room;
     _memoryTrigger = bound > 0 ? residentBytes() + room : 0;
 }
@@ -169,16 +169,16 @@ void ScriptWatchdog::setMemoryAllowance(long long bytes) {
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
         machine = std::min(machine, static_cast<long long>(space.rlim_cur / 8));
     _memoryBound = scriptsNow > 0 ? scriptsNow + _memoryAllowance.load() : 0;
+    _heldAfterStop = 0;
     _memoryCap = std::max(_memoryBound.load(), machine);
     setMemoryTrigger(scriptsNow);
 }
 
 bool ScriptWatchdog::isOverMemoryBound() {
     // (what is garbage doesn't count; no started host holds nothing)
-    const long long bound = getMemoryBound();
-    if (bound <= 0 || scriptBytes() <= bound) return false;
+    if (getMemoryBound() <= 0 || scriptBytes() <= stopsPast()) return false;
     cocos2d::ScriptingCore::peekInstance()->garbageCollect();
-    return scriptBytes() > bound;
+    return scriptBytes() > stopsPast();
 }
 
 void ScriptWatchdog::install(JSContext* cx, JS::Handle<JSObject*> /*global*/) {
@@ -626,6 +626,7 @@ void ScriptWatchdog::giveBackMemory(bool outOfMemory, bool unnamed) {
     const long long bound = getMemoryBound();
     if (outOfMemory && bound > 0 && (now > bound || unnamed))
         _memoryBound = std::min(std::max(now, bound) + _memoryAllowance.load(), _memoryCap);
+    if (outOfMemory) _heldAfterStop = now;
     setMemoryTrigger(now);
 }
 

@@ -191,6 +191,9 @@ private:
     void giveBackMemory(bool outOfMemory, bool unnamed);
     // The resident memory and address space past which the scripts are measured: now, plus what they may still take.
     void setMemoryTrigger(long long scriptsNow);
+    // What the scripts are stopped past: the bound, and (at the cap) an eighth of the allowance more than they held
+    // after the last memory stop, so that no call is stopped for what another left held.
+    long long stopsPast() const { return std::max(_memoryBound.load(), _heldAfterStop + _memoryAllowance.load() / 8); }
     bool isPastMemoryTrigger(bool orSpace) const;
     // A collection of the engine's ended (main thread): the memory and the address space are compared with their
     // triggers.
@@ -235,6 +238,7 @@ private:
     std::atomic<long long> _memoryAllowance{kDefaultMemoryAllowance};
     std::atomic<long long> _memoryBound{0};   // 0: none yet
     long long _memoryCap = 0;                 // how far a stop may move the bound up (main thread)
+    long long _heldAfterStop = 0;             // what the scripts held after the last memory stop (main thread)
     std::atomic<long long> _memoryTrigger{0}; // the resident memory that has the scripts' measured; 0: none
     std::atomic<long long> _spaceTrigger{0};  // the same, of the address space (buffers never written grow only it)
     std::atomic<bool> _announced{false};      // the thread said the call is stuck past the clock's limit

@@ -3,8 +3,8 @@
 // function made the buffer (an event bus calling the leaker's callback, a pool library whose helper allocates what
 // the leaker keeps); an honest plugin is never named, nor its update cut short; buffers never written are seen at the
 // bound as written ones are; a leak nobody can be named for has its entry refused at the second stop, the bound never
-// moving past what the machine can hold; the memory goes past the bound by less than an allowance; the player never
-// crashes and the game goes on.
+// moving past what the machine can hold, and no other call is stopped for what it left held; the memory goes past the
+// bound by less than an allowance; the player never crashes and the game goes on.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -60,6 +60,8 @@ struct LeakRow {
     bool nearCap = false;
     // True when the honest plugin's own state is whole: a stop never leaves its update half done.
     const char* honestWhole = "true";
+    // Work the game's script condition (run every frame) does first.
+    const char* conditionWork = "";
 };
 
 std::vector<LeakRow> leakRows() {
@@ -110,11 +112,16 @@ std::vector<LeakRow> leakRows() {
         {"strings", leakerKeeping(keptStrings("this.keep", 4)), honestSpending(""), true},
         // (held by the global, which is no one plugin's: nobody is named)
         {"strings the global holds", leakerKeeping(keptStrings("hoard", 4)), honestSpending(""), false},
-        // (the same, 8 MB a frame, and a bound that a stop moves up meets the cap)
+        // (the same, 8 MB a frame, and a bound that a stop moves up meets the cap; the game's condition spends long
+        // enough that the memory is looked at in its calls too, with the scripts held past the cap once the leak is
+        // refused: it is never stopped for them)
         {"strings the global holds up to what the machine can hold", leakerKeeping(keptStrings("hoard", 8)),
-         honestSpending(""), false, true},
+         honestSpending(""), false, true, "true", "work(60) || "},
     };
 }
+
+// The sample game's script condition, run every frame.
+constexpr const char* kCondition = "Rimo.variables.get(Rimo.variables.getIdByName('Coins')).getValue() >= 1";
 
 class ScriptMemoryTest : public ScriptPlayFixture {
 protected:
@@ -152,6 +159,12 @@ bool ScriptMemoryTest::playLeakRows() {
         SCOPED_TRACE(row.name);
         const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
         const int partsBefore = result->total_part_count();
+        editProject([&row](rimo::data::JsonDocument& document) {
+            auto& link = document["objectList"][10]["actionLinkList"][0];
+            const std::string script = row.conditionWork + std::string(kCondition);
+            link["linkConditionList"][0]["script"]["script"].SetString(
+                script.c_str(), static_cast<rapidjson::SizeType>(script.size()), document.GetAllocator());
+        });
         startWithPlugins({row.leaker, row.honest});
         eval("var leaked = 0; globalThis.hoard = [];");
         core->garbageCollect();
@@ -166,30 +179,37 @@ bool ScriptMemoryTest::playLeakRows() {
         // until the leaker is named, or the second memory stop, and 30 frames more
         int frames = 0;
         int after = -1;
-        long long peak = 0;
+        long long peak = 0, spacePeak = 0;
+        std::vector<char> notTheScripts;
         long long highestBound = bound;
         for (; frames < 1000 && after < 30; ++frames) {
             play.step(1);
             peak = std::max(peak, rimo::ScriptWatchdog::scriptBytes());
+            spacePeak = std::max(spacePeak, rimo::ScriptWatchdog::residentBytes(false));
             highestBound = std::max(highestBound, watchdog.getMemoryBound());
-            if (after >= 0)
+            if (after >= 0) {
                 ++after;
-            else if (consoleHas("is taken out") || consoleCount("ran out of memory") >= 2)
+            } else if (consoleHas("is taken out") || consoleCount("ran out of memory") >= 2) {
                 after = 0;
+                // (memory the scripts don't hold, which no call is stopped for)
+                notTheScripts.assign(64 << 20, 1);
+            }
         }
         // (what a row's plugins left on the global goes: the next row's have the same files)
         eval("armed = false; globalThis.keeper = undefined; globalThis.Bus = undefined; globalThis.Pool = undefined;"
              " globalThis.hoard = undefined;");
         const int cached = eval("(((Rimo.plugins.getById(3) || {}).cache) || []).length").asInt();
         std::fprintf(stderr, "[ row ] %s: %d frames, the honest plugin's %d (holding %d buffers), peak %lld MB past a"
-                             " bound of %lld MB, the bound at most %lld MB (cap %lld MB)\n",
+                             " bound of %lld MB, the bound at most %lld MB (cap %lld MB), the address space at most"
+                             " %lld MB\n",
                      row.name, frames, eval("frame").asInt(), cached, (peak - bound) >> 20, bound >> 20,
-                     highestBound >> 20, cap >> 20);
+                     highestBound >> 20, cap >> 20, spacePeak >> 20);
         for (const std::string& line : consoleLines())
             if (line.find("The script in") != std::string::npos) std::fprintf(stderr, "  %s\n", line.c_str());
         const auto lines = ::testing::PrintToString(consoleLines());
-        // the honest plugin is never named, nor its update cut short
+        // the honest plugin is never named, nor its update cut short; the game's condition is never stopped
         EXPECT_FALSE(consoleHas("plugin 3 (")) << lines;
+        EXPECT_FALSE(consoleHas("the script condition")) << lines;
         EXPECT_TRUE(eval(row.honestWhole).asBool()) << row.honestWhole;
         EXPECT_EQ(consoleHas(takenOutLine(2)), row.leakerNamed) << lines;
         EXPECT_EQ(consoleCount("ran out of memory"), row.leakerNamed ? 1 : 2) << lines;
@@ -210,10 +230,14 @@ bool ScriptMemoryTest::playLeakRows() {
         }
         // scripts run again
         EXPECT_EQ(eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").asInt(), 499500);
-        // (the child's failures are not shown: they go to its error output, which is)
-        for (int i = partsBefore; i < result->total_part_count(); ++i)
+        // (the child's failures are not shown: they go to its error output, which is; each on one line, so that the
+        // last lines of a failed run say what failed)
+        for (int i = partsBefore; i < result->total_part_count(); ++i) {
+            std::string summary = result->GetTestPartResult(i).summary();
+            std::replace(summary.begin(), summary.end(), '\n', ' ');
             std::fprintf(stderr, "  failed at line %d: %s\n", result->GetTestPartResult(i).line_number(),
-                         result->GetTestPartResult(i).summary());
+                         summary.c_str());
+        }
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     }
     return !::testing::Test::HasFailure();
