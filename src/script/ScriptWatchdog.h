@@ -33,7 +33,7 @@
 // that holds the most of what is alive (script/JsPluginGlue.h: what its object reaches, but what its code was not on
 // the stack of; a quarter of the allowance at least) is taken out, whatever runs then, its code alone ended; else the
 // call ends naming nobody, the bound moves an allowance up, never past what the machine can hold, and the key's next
-// memory stop refuses it.
+// memory stop refuses it. After a memory stop none comes until the scripts hold an eighth of the allowance more.
 //
 // A take-out runs no script: its line (the console and the action log file) is written first, and the plugin's data
 // is dropped without a getter or a proxy's trap. Its code is ended at every check for the rest of the call; the jobs
