@@ -740,6 +740,9 @@ bool runGuarded(const ScriptName& where, const ScriptName& key, GuardedBody body
         // own, with its line)
         if (!(ending && anyStop)) watchdog.reportStop(where, key);
         anyStop = true;
+        // (a native plugin's own code has returned by now: what this call runs from here on, the jobs held back, is
+        // scripts' code, and a limit reached in it is theirs, never one more stop of the native plugin)
+        watchdog._ownIsNative = false;
         const bool held = watchdog._jobsHeld;
         // (a look the stopped call still wanted is taken up; the backstop or the clock's limit asked meanwhile, while
         // the stop's own work ran, ends the call here: the thread asks for them once a call)
