@@ -170,6 +170,7 @@ void ScriptWatchdog::setMemoryAllowance(long long bytes) {
         machine = std::min(machine, static_cast<long long>(space.rlim_cur / 8));
     _memoryBound = scriptsNow > 0 ? scriptsNow + _memoryAllowance.load() : 0;
     _heldAfterStop = 0;
+    _heldByPlugins.clear();
     _memoryCap = std::max(_memoryBound.load(), machine);
     setMemoryTrigger(scriptsNow);
 }
@@ -608,11 +609,15 @@ void ScriptWatchdog::lookPastMemoryBound() {
     want(call, Stop::Memory, true);
 }
 
-int ScriptWatchdog::leaker() const {
-    // (the plugin that holds the most of what is alive: script/JsPluginGlue.h)
-    std::pair<int, long long> most{kNobody, _memoryAllowance.load() / 4 - 1};
-    for (const auto& [key, bytes] : bytesHeldByPlugins())
-        if (bytes > most.second) most = {key, bytes};
+int ScriptWatchdog::leaker() {
+    // (the plugin that holds the most of what is alive, script/JsPluginGlue.h, more than at the last memory stop: at
+    // the cap, where the stops come an eighth of the allowance apart, a leak begun since is named as one from the start)
+    const long long least = std::min(_memoryAllowance.load() / 4, (stopsPast() - _heldAfterStop) / 2);
+    std::pair<int, long long> most{kNobody, least - 1};
+    const std::map<int, long long> held = bytesHeldByPlugins();
+    for (const auto& [key, bytes] : held)
+        if (bytes - _heldByPlugins[key] > most.second) most = {key, bytes - _heldByPlugins[key]};
+    _heldByPlugins = held;
     return most.first;
 }
 

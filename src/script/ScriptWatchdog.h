@@ -30,10 +30,11 @@
 // are measured only once the resident memory has grown by what they may still take (or the address space has, at a
 // collection of the engine's within a call).
 // Past half of it, the engine notes where every object is allocated. Past the bound, garbage collected, the plugin
-// that holds the most of what is alive (script/JsPluginGlue.h: what its object reaches, but what its code was not on
-// the stack of; a quarter of the allowance at least) is taken out, whatever runs then, its code alone ended; else the
-// call ends naming nobody, the bound moves an allowance up, never past what the machine can hold, and the key's next
-// memory stop refuses it. After a memory stop none comes until the scripts hold an eighth of the allowance more.
+// that holds the most more than at the last memory stop (script/JsPluginGlue.h: what its object reaches, but what its
+// code was not on the stack of; a quarter of the allowance, half a stop's step at the cap) is taken out, whatever runs
+// then, its code alone ended; else the call ends naming nobody, the bound moves an allowance up, never past what the
+// machine can hold, and the key's next memory stop refuses it. After a memory stop none comes until the scripts hold
+// an eighth of the allowance more.
 //
 // A take-out runs no script: its line (the console and the action log file) is written first, and the plugin's data
 // is dropped without a getter or a proxy's trap. Its code is ended at every check for the rest of the call; the jobs
@@ -209,7 +210,7 @@ private:
     void lookPastTimeLimit(JSContext* cx, int innermost, Stop why);
     // Past the bound, what is garbage collected: the plugin whose code allocated most of what is alive is stopped.
     void lookPastMemoryBound();
-    int leaker() const;
+    int leaker();
     // The time since the last outermost call entered goes to its account; an outermost call is entered (a job).
     void noteOutermostTime(double now);
     static void outermostEntered(const std::string& source);
@@ -239,6 +240,7 @@ private:
     std::atomic<long long> _memoryBound{0};   // 0: none yet
     long long _memoryCap = 0;                 // how far a stop may move the bound up (main thread)
     long long _heldAfterStop = 0;             // what the scripts held after the last memory stop (main thread)
+    std::map<int, long long> _heldByPlugins;  // and what each plugin held at it
     std::atomic<long long> _memoryTrigger{0}; // the resident memory that has the scripts' measured; 0: none
     std::atomic<long long> _spaceTrigger{0};  // the same, of the address space (buffers never written grow only it)
     std::atomic<bool> _announced{false};      // the thread said the call is stuck past the clock's limit

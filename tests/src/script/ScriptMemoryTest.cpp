@@ -127,6 +127,8 @@ class ScriptMemoryTest : public ScriptPlayFixture {
 protected:
     // Plays the rows; true when each held.
     bool playLeakRows();
+    // Under the address-space limit, a leak begun after a refused one left the scripts past the cap; ends the process.
+    void playLeakAfterTheCap();
     // Plays them under the address-space limit and ends the process, with 0 when each held.
     void playLimited() {
         if (kAddressLimited) {
@@ -150,6 +152,42 @@ protected:
         return cap;
     }
 };
+
+void ScriptMemoryTest::playLeakAfterTheCap() {
+    const rlimit space{8ull << 30, 8ull << 30};
+    setrlimit(RLIMIT_AS, &space);
+    editProject([](rimo::data::JsonDocument& document) {
+        const std::string script = "(globalThis.hoarding && hoardStrings()) || " + std::string(kCondition);
+        document["objectList"][10]["actionLinkList"][0]["linkConditionList"][0]["script"]["script"].SetString(
+            script.c_str(), static_cast<rapidjson::SizeType>(script.size()), document.GetAllocator());
+    });
+    startWithPlugins({leakerKeeping(keptBuffer("this.keep", "8 << 20")), "({ update: function () { ++frame; } })"});
+    eval("globalThis.hoard = []; globalThis.hoardStrings = function () { " + keptStrings("hoard", 8) +
+         " return false; };");
+    core->garbageCollect();
+    rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
+    watchdog.setMemoryAllowance(machineCap() - rimo::ScriptWatchdog::scriptBytes() - (24ll << 20));
+    eval("hoarding = true;");
+    for (int frames = 0; frames < 400 && consoleCount("ran out of memory") < 2; ++frames)
+        play.step(1);
+    const auto before = ::testing::PrintToString(consoleLines());
+    EXPECT_EQ(consoleCount("The script in the script condition"), 2) << before;
+    EXPECT_TRUE(consoleHas("so it does not run again until the next start")) << before;
+    rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+    eval("armed = true; frame = 0;");
+    int frames = 0, after = -1;
+    for (; frames < 300 && after < 10; ++frames) {
+        play.step(1);
+        if (after >= 0 || consoleHas("ran out of memory")) ++after;
+    }
+    const auto lines = ::testing::PrintToString(consoleLines());
+    std::fprintf(stderr, "[ cap ] %d frames, the other plugin's %d\n%s\n", frames, eval("frame").asInt(), lines.c_str());
+    EXPECT_EQ(consoleCount("ran out of memory"), 1) << lines;
+    EXPECT_TRUE(consoleHas(takenOutLine(2))) << lines;
+    EXPECT_GE(eval("frame").asInt(), frames - 1) << lines;
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+}
 
 bool ScriptMemoryTest::playLeakRows() {
     rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
@@ -249,6 +287,15 @@ bool ScriptMemoryTest::playLeakRows() {
 TEST_F(ScriptMemoryTest, ALeakIsNamedByWhoHoldsWhatItAllocatedAndNeverCrashesThePlayer) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(playLimited(), ::testing::ExitedWithCode(0), "\\[ row \\] strings the global holds");
+}
+
+// At the cap: the game's script condition hoards 8 MB a frame in the global (nobody's) until it is refused at its
+// second memory stop, what it kept staying held; then a plugin begins to keep 8 MB a frame of its own. That plugin is
+// named at its first stop, as it would be below the cap, and the other plugins play on.
+TEST_F(ScriptMemoryTest, ALeakBegunAfterARefusedLeakAtTheCapIsNamed) {
+    if (!kAddressLimited) GTEST_SKIP() << "the cap is half the machine's memory without the address-space limit";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(playLeakAfterTheCap(), ::testing::ExitedWithCode(0), "\\[ cap \\]");
 }
 
 // A plugin that makes a WebAssembly memory every frame (the engine reserves gigabytes of address space for each, and
