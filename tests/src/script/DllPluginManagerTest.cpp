@@ -219,6 +219,53 @@ TEST_F(DllPluginManagerTest, AnUpdateOverTheLimitInItsOwnCodeIsStoppedOnce) {
         << ::testing::PrintToString(consoleLines());
 }
 
+// An update that queues promise jobs and then spends past the limit in its own code (on the tests' clock) is stopped
+// once it returns, with one line however its held-back jobs go on, and is left out until the next start; the jobs
+// still run in the engine's order, and the other plugin is updated every frame.
+TEST_F(DllPluginManagerTest, TheHeldBackJobsOfAnUpdateStoppedInItsOwnCodeRunInOrderWithOneLine) {
+    writeGameFile("plugins/spinning.js", "({ spin: function () { for (;;) spendProcessorMs(1); } })");
+    setPluginList(R"j([{"id": 5, "name": "spinning", "folder": false, "filename": "plugins/spinning.js",
+                  "enabled": true, "internalJson": {}, "paramValueJson": {}}])j");
+    const struct {
+        const char* name;
+        int ownMs;         // what the update spends in its own code, under a limit of 200 ms
+        const char* first; // what the first job does after it is in the order
+        const char* order; // the jobs run, in their order
+    } rows[] = {
+        // (the thread asks a look during the job's one native call)
+        {"short of the backstop, a job's long native call", 300, "spendProcessorMs(150);", "a,c,b"},
+        // (the call's backstop ends that job at its next check: the rest of its chain never runs)
+        {"a job's native call past the backstop", 300, "spendProcessorMs(400);", "a,c"},
+        {"the update past the backstop", 600, "", "a,c,b"},
+        {"a job that loops in a plugin's function", 300, "Rimo.plugins.getById(5).spin();", "a,c"},
+    };
+    install("misbehaving", "m.so");
+    install("counting", "n.so");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        shortLimitOnTheTestsClock();
+        eval("nativeMode = ''");
+        start();
+        eval("order = []; nativeBurnMs = " + std::to_string(row.ownMs) +
+             "; nativeFirst = function () { nativeFirst = undefined;"
+             " Promise.resolve().then(function () { order.push('a'); " + row.first +
+             " }).then(function () { order.push('b'); }); Promise.resolve().then(function () { order.push('c'); }); };"
+             " nativeMode = 'spend'");
+        rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
+        const int own = eval("misbehavingUpdates").asInt();
+        const int updates = eval("nativePlugins['n.so'].updates").asInt();
+        play.step(4);
+        const auto lines = ::testing::PrintToString(consoleLines());
+        EXPECT_EQ(consoleCount("The script in"), 1) << lines;
+        EXPECT_TRUE(consoleHas("The script in the native plugin m.so (update) ran longer than 0.2 s and was stopped; "
+                               "it does not run again until the next start."))
+            << lines;
+        EXPECT_EQ(eval("order.join()").asString(), row.order);
+        EXPECT_EQ(eval("misbehavingUpdates").asInt(), own + 1);
+        EXPECT_EQ(eval("nativePlugins['n.so'].updates").asInt(), updates + 4);
+    }
+}
+
 // An update that calls a JavaScript plugin and then spends its time in its own code: that time is the update's,
 // not the JavaScript plugin's whose code ran last. The update is stopped once it returns, and the JavaScript plugin,
 // which only waited, stays in.
