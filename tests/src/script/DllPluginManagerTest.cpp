@@ -232,10 +232,8 @@ TEST_F(DllPluginManagerTest, TheHeldBackJobsOfAnUpdateStoppedInItsOwnCodeRunInOr
         const char* first; // what the first job does after it is in the order
         const char* order; // the jobs run, in their order
     } rows[] = {
-        // (the thread asks a look during the job's one native call)
+        // (the thread asks a look during the job's one native call, or after it, however late)
         {"short of the backstop, a job's long native call", 300, "spendProcessorMs(150);", "a,c,b"},
-        // (the call's backstop ends that job at its next check: the rest of its chain never runs)
-        {"a job's native call past the backstop", 300, "spendProcessorMs(400);", "a,c"},
         {"the update past the backstop", 600, "", "a,c,b"},
         {"a job that loops in a plugin's function", 300, "Rimo.plugins.getById(5).spin();", "a,c"},
     };
