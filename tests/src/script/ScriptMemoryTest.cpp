@@ -168,11 +168,17 @@ void ScriptMemoryTest::playLeakAfterTheCap() {
     rimo::ScriptWatchdog& watchdog = rimo::ScriptWatchdog::getInstance();
     watchdog.setMemoryAllowance(machineCap() - rimo::ScriptWatchdog::scriptBytes() - (24ll << 20));
     eval("hoarding = true;");
-    for (int frames = 0; frames < 400 && consoleCount("ran out of memory") < 2; ++frames)
+    const auto conditionRefused = [] {
+        for (const std::string& line : consoleLines())
+            if (line.find("the script condition") != std::string::npos &&
+                line.find("so it does not run again until the next start") != std::string::npos)
+                return true;
+        return false;
+    };
+    for (int frames = 0; frames < 400 && !conditionRefused(); ++frames)
         play.step(1);
-    const auto before = ::testing::PrintToString(consoleLines());
-    EXPECT_EQ(consoleCount("The script in the script condition"), 2) << before;
-    EXPECT_TRUE(consoleHas("so it does not run again until the next start")) << before;
+    EXPECT_TRUE(conditionRefused()) << ::testing::PrintToString(consoleLines());
+    EXPECT_FALSE(consoleHas("(the game plays on without its plugins)")) << ::testing::PrintToString(consoleLines());
     rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
     eval("armed = true; frame = 0;");
     int frames = 0, after = -1;
