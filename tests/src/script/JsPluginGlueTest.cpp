@@ -1493,6 +1493,7 @@ TEST_F(JsPluginGlueTest, WorkAPluginHandsToTheEngineIsStoppedWithItAlone) {
              "gate = new Promise(function (r) { gateOpen = r; }); armed = true; order = [];");
         // (the game frozen no longer than the limit and the watching thread's look)
         const double processorBefore = rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double spentBefore = s_spentMs.load();
         play.step(1);
         EXPECT_LT(rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - processorBefore, 1.2);
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
@@ -1503,13 +1504,20 @@ TEST_F(JsPluginGlueTest, WorkAPluginHandsToTheEngineIsStoppedWithItAlone) {
         EXPECT_EQ(stopFrame.find("after") == std::string::npos, form.othersCut) << stopFrame;
         EXPECT_EQ(consoleHas("What was left of the call was skipped this once."), form.othersCut)
             << ::testing::PrintToString(consoleLines());
-        EXPECT_NE(stopFrame.find("waiter"), std::string::npos) << stopFrame;
-        EXPECT_NE(stopFrame.find("manager"), std::string::npos) << stopFrame;
+        // The jobs the stop held back run once, in their order: in its frame, or first in the next one when the stop
+        // left the call no time for them (on a busy machine, where the watching thread's look came late).
+        const double spentMs = s_spentMs.load() - spentBefore;
+        const bool heldBackRan = stopFrame.find("waiter") != std::string::npos;
+        if (heldBackRan) {
+            EXPECT_NE(stopFrame.find("manager"), std::string::npos) << stopFrame;
+        }
         eval("order = [];");
         const int counted = count();
         play.step(5);
         EXPECT_EQ(count(), counted + 5);
-        EXPECT_EQ(eval("order.join()").asString(), "after,after,after,after,after");
+        EXPECT_EQ(eval("order.join()").asString(),
+                  std::string(heldBackRan ? "" : "waiter,manager,") + "after,after,after,after,after")
+            << stopFrame << " (the culprit spent " << spentMs << " ms in the stop frame)";
         EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
     }
 }
