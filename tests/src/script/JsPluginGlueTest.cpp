@@ -1482,44 +1482,50 @@ TEST_F(JsPluginGlueTest, WorkAPluginHandsToTheEngineIsStoppedWithItAlone) {
     writeGameFile("plugins/waiter.js", "({ update: function () { var g = globalThis.gate; if (!g) return; gate = null;"
                                        " (async function () { await g; order.push('waiter'); })(); } })\n");
     writeGameFile("plugins/after.js", "({ update: function () { order.push('after'); } })\n");
-    for (const auto& form : forms) {
-        SCOPED_TRACE(form.name);
-        writeGameFile("plugins/culprit.js",
-                      "({ update: function () { if (!globalThis.armed) return; armed = false; " + form.update + " } })\n");
-        eval("var armed = false, gate = null, gateOpen = null, order = [];");
-        startWithCounterAnd({pluginRecord(2, "plugins/waiter.js", true), pluginRecord(3, "plugins/culprit.js", true),
-                             pluginRecord(4, "plugins/after.js", true)});
-        eval("Rimo.plugins.later = function () { Promise.resolve().then(function () { order.push('manager'); }); };"
-             "gate = new Promise(function (r) { gateOpen = r; }); armed = true; order = [];");
-        // (the game frozen no longer than the limit and the watching thread's look)
-        const double processorBefore = rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const double spentBefore = s_spentMs.load();
-        play.step(1);
-        EXPECT_LT(rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - processorBefore, 1.2);
-        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
-        EXPECT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/culprit.js") + ") is taken out of the game"))
-            << ::testing::PrintToString(consoleLines());
-        const std::string stopFrame = eval("order.join()").asString();
-        // (the line says what the stop cost the others, and only when it cost them something)
-        EXPECT_EQ(stopFrame.find("after") == std::string::npos, form.othersCut) << stopFrame;
-        EXPECT_EQ(consoleHas("What was left of the call was skipped this once."), form.othersCut)
-            << ::testing::PrintToString(consoleLines());
-        // The jobs the stop held back run once, in their order: in its frame, or first in the next one when the stop
-        // left the call no time for them (on a busy machine, where the watching thread's look came late).
-        const double spentMs = s_spentMs.load() - spentBefore;
-        const bool heldBackRan = stopFrame.find("waiter") != std::string::npos;
-        if (heldBackRan) {
-            EXPECT_NE(stopFrame.find("manager"), std::string::npos) << stopFrame;
+    for (const auto& form : forms)
+        for (const bool lateLook : {false, true}) {
+            SCOPED_TRACE(std::string(form.name) + (lateLook ? ", the second look asked late" : ""));
+            writeGameFile("plugins/culprit.js",
+                          "({ update: function () { if (!globalThis.armed) return; armed = false; " + form.update +
+                              " } })\n");
+            eval("var armed = false, gate = null, gateOpen = null, order = [];");
+            startWithCounterAnd({pluginRecord(2, "plugins/waiter.js", true),
+                                 pluginRecord(3, "plugins/culprit.js", true),
+                                 pluginRecord(4, "plugins/after.js", true)});
+            eval("Rimo.plugins.later = function () { Promise.resolve().then(function () { order.push('manager'); }); };"
+                 "gate = new Promise(function (r) { gateOpen = r; }); armed = true; order = [];");
+            // (the game frozen no longer than the limit and the watching thread's look)
+            const double processorBefore = rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const double spentBefore = s_spentMs.load();
+            // (late: the watching thread, left waiting from 390 ms to 499 ms, asks its second look just short of the
+            // backstop, as on a busy machine)
+            if (lateLook) stallWatcher(spentBefore + 390, spentBefore + 499);
+            play.step(1);
+            EXPECT_LT(rimo::ScriptWatchdog::threadProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - processorBefore, 1.2);
+            EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
+            EXPECT_TRUE(consoleHas("plugin 3 (" + gameFile("plugins/culprit.js") + ") is taken out of the game"))
+                << ::testing::PrintToString(consoleLines());
+            const std::string stopFrame = eval("order.join()").asString();
+            // (the line says what the stop cost the others, and only when it cost them something)
+            EXPECT_EQ(stopFrame.find("after") == std::string::npos, form.othersCut) << stopFrame;
+            EXPECT_EQ(consoleHas("What was left of the call was skipped this once."), form.othersCut)
+                << ::testing::PrintToString(consoleLines());
+            // The jobs the stop held back run once, in their order: in its frame, or first in the next one when the
+            // stop left the call no time for them (on a busy machine, where the watching thread's look came late).
+            const double spentMs = s_spentMs.load() - spentBefore;
+            const bool heldBackRan = stopFrame.find("waiter") != std::string::npos;
+            if (heldBackRan) {
+                EXPECT_NE(stopFrame.find("manager"), std::string::npos) << stopFrame;
+            }
+            eval("order = [];");
+            const int counted = count();
+            play.step(5);
+            EXPECT_EQ(count(), counted + 5);
+            EXPECT_EQ(eval("order.join()").asString(),
+                      std::string(heldBackRan ? "" : "waiter,manager,") + "after,after,after,after,after")
+                << stopFrame << " (the culprit spent " << spentMs << " ms in the stop frame)";
+            EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
         }
-        eval("order = [];");
-        const int counted = count();
-        play.step(5);
-        EXPECT_EQ(count(), counted + 5);
-        EXPECT_EQ(eval("order.join()").asString(),
-                  std::string(heldBackRan ? "" : "waiter,manager,") + "after,after,after,after,after")
-            << stopFrame << " (the culprit spent " << spentMs << " ms in the stop frame)";
-        EXPECT_EQ(stopLines().size(), 1u) << ::testing::PrintToString(consoleLines());
-    }
 }
 
 // Nothing of the guard's or of the debugger that keeps a plugin out reaches a plugin: once another plugin is taken
