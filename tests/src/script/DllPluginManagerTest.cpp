@@ -60,6 +60,17 @@ protected:
         return true;
     }
 
+    // awaitLook(): waits on the clock (10 s at most) until the watching thread has asked a look since s_looksBefore,
+    // as a prompt thread would have by the time a call past the limit returns.
+    static bool awaitLook(JSContext*, unsigned argc, JS::Value* vp) {
+        JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+        for (int i = 0; i < 10000 && rimo::ScriptWatchdog::getInstance().looksAsked() <= s_looksBefore; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        args.rval().setUndefined();
+        return true;
+    }
+    static inline unsigned long s_looksBefore = 0;
+
     std::string savedRoot;
 };
 
@@ -239,6 +250,10 @@ TEST_F(DllPluginManagerTest, TheHeldBackJobsOfAnUpdateStoppedInItsOwnCodeRunInOr
     };
     install("misbehaving", "m.so");
     install("counting", "n.so");
+    // (the update's own spending ends with the thread's look asked, however late the machine let the thread run)
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    ASSERT_TRUE(JS_DefineFunction(cx, global, "awaitLook", &awaitLook, 0, 0));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         shortLimitOnTheTestsClock();
@@ -248,10 +263,11 @@ TEST_F(DllPluginManagerTest, TheHeldBackJobsOfAnUpdateStoppedInItsOwnCodeRunInOr
              "; nativeFirst = function () { nativeFirst = undefined;"
              " Promise.resolve().then(function () { order.push('a'); " + row.first +
              " }).then(function () { order.push('b'); }); Promise.resolve().then(function () { order.push('c'); }); };"
-             " nativeMode = 'spend'");
+             " nativeAfterSpend = awaitLook; nativeMode = 'spend'");
         rimo::DebugManager::getInstance()->getExecuteLogWindow()->clear();
         const int own = eval("misbehavingUpdates").asInt();
         const int updates = eval("nativePlugins['n.so'].updates").asInt();
+        s_looksBefore = rimo::ScriptWatchdog::getInstance().looksAsked();
         play.step(4);
         const auto lines = ::testing::PrintToString(consoleLines());
         EXPECT_EQ(consoleCount("The script in"), 1) << lines;
