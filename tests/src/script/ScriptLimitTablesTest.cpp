@@ -504,8 +504,10 @@ TEST_F(ScriptLimitTablesTest, AnHonestPluginAfterACulpritsNativeCallIsNeverNamed
          "({ update: function () { if (!globalThis.armed) return; work(" + ms(300) +
              "); for (var i = 0; i < 40; ++i) work(" + ms(10) + "); } })",
          false},
+        // (blocked five times the clock's limit: the thread's two looks, at half the limit and at the limit, have
+        // time to come however late a busy machine lets it run)
         {"a native call blocked past the clock's limit as its last work",
-         "({ update: function () { if (!globalThis.armed) return; armed = false; pause(" + ms(600) + "); } })",
+         "({ update: function () { if (!globalThis.armed) return; armed = false; pause(" + ms(1500) + "); } })",
          true},
     };
     const std::string honest = "({ update: function () { if (globalThis.armed) work(" + ms(180) +
