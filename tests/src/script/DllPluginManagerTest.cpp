@@ -60,12 +60,15 @@ protected:
         return true;
     }
 
-    // awaitLook(): waits on the clock (10 s at most) until the watching thread has asked a look since s_looksBefore,
-    // as a prompt thread would have by the time a call past the limit returns.
+    // awaitLook(): goes on spending on the tests' clock, a millisecond at a time (10 s at most), until the watching
+    // thread has asked a look since s_looksBefore: a thread the machine let run late counts the call's time only from
+    // when it first saw it, and a prompt one would have asked by the time a call past the limit returns.
     static bool awaitLook(JSContext*, unsigned argc, JS::Value* vp) {
         JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-        for (int i = 0; i < 10000 && rimo::ScriptWatchdog::getInstance().looksAsked() <= s_looksBefore; ++i)
+        for (int i = 0; i < 10000 && rimo::ScriptWatchdog::getInstance().looksAsked() <= s_looksBefore; ++i) {
+            s_spentMs.store(s_spentMs.load() + 1.0);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         args.rval().setUndefined();
         return true;
     }
