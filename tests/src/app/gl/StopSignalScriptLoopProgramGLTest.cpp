@@ -54,11 +54,12 @@ std::string projectWith(const std::string& sample, const std::string& plugins, c
     return buffer.GetString();
 }
 
-// Plugin record 2 leaves a function on the global and hangs in its first update: the guard takes it out. From
-// then on the row's loop calls that function for ever; the signal comes once the action log says plugin 2 was
-// taken out and the loop has begun. The loop's own limits would end it only 4 or 5 s of processor time after
-// it began, past the player's 3 s grace: the signal itself ends it, and the frame, so that the player ends as
-// when its window is closed. (The waits only guard against the hang this is about.)
+// Plugin record 2 leaves a function on the global and hangs in its 60th update, once the game's frames run (the
+// first, which compile the drawing's programs, may outlast the player's grace on a busy machine): the guard takes
+// it out. From then on the row's loop calls that function for ever; the signal comes once the action log says
+// plugin 2 was taken out and the loop has begun. The loop's own limits would end it only 4 or 5 s of processor
+// time after it began, past the player's 3 s grace: the signal itself ends it, and the frame, so that the player
+// ends as when its window is closed. (The waits only guard against the hang this is about.)
 TEST(StopSignalScriptLoopProgramGLTest, ALoopCallingATakenOutPluginsFunctionDoesNotKeepThePlayerFromEnding) {
     // (the loop says when it begins)
     const std::string loop = "if (globalThis.deadFunction) { Rimo.log('looping'); for (;;) deadFunction(); }";
@@ -82,8 +83,8 @@ TEST(StopSignalScriptLoopProgramGLTest, ALoopCallingATakenOutPluginsFunctionDoes
         std::filesystem::copy(std::string(RIMO_SOURCE_DIR) + "/examples/sample", dir / "game",
                               std::filesystem::copy_options::recursive);
         TempFolder::write(dir / "game/plugins/p2.js",
-                          "({ update: function () { globalThis.deadFunction = function () { return 1; };"
-                          " for (;;) {} } })\n");
+                          "(function () { var frames = 0; return { update: function () { if (++frames < 60) return;"
+                          " globalThis.deadFunction = function () { return 1; }; for (;;) {} } }; })()\n");
         TempFolder::write(dir / "game/plugins/p3.js", row.plugin3 + "\n");
         if (!row.manager.empty()) {
             TempFolder::write(dir / "game/plugins/init.js",
