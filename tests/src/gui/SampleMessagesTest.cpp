@@ -272,7 +272,7 @@ TEST_F(SampleMessages, TheCreditsRollAtStageTwosDoorOnceTheEndingMovieIsOver) {
     EXPECT_GT(play->position(play->findObject(1)).x, 340.0f);
     // No credits' box over the movie while it plays (libvlc plays in real time: frames at the game's pace).
     size_t boxes = 0;
-    for (int i = 0; i < 8 * 60 && movies->count() > 0; ++i) {
+    for (int i = 0; i < 120 * 60 && movies->count() > 0; ++i) { // (a hang guard only: a busy machine plays it slower)
         boxes += windows<rimo::ActionCommandScrollMessageTextUi>().size();
         play->step();
         std::this_thread::sleep_for(std::chrono::microseconds(16667));

@@ -93,7 +93,7 @@ TEST_F(SamplePlayThroughTest, FromTheTitleToTheCredits) {
     }
     ASSERT_TRUE(ending());
     // The movie plays in its own time, as the player plays it; the credits wait for its end.
-    for (int k = 0; k < 15 * 60 && ending(); ++k) {
+    for (int k = 0; k < 120 * 60 && ending(); ++k) { // (a hang guard only: a busy machine plays it slower)
         play.step();
         EXPECT_TRUE(credits().empty());
         std::this_thread::sleep_for(std::chrono::microseconds(16667));

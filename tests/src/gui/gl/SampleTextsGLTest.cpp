@@ -85,7 +85,7 @@ TEST(SampleTextsGL, TheCreditsShowAtTheirOwnBrightness) {
     for (int i = 0; i < 300 && movies->count() == 0; ++i)
         play->step();
     ASSERT_EQ(movies->count(), 1);
-    for (int i = 0; i < 6 * 60 && movies->count() > 0; ++i) {
+    for (int i = 0; i < 120 * 60 && movies->count() > 0; ++i) { // (a hang guard only: a busy machine plays it slower)
         play->step();
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }

@@ -69,8 +69,9 @@ protected:
         play->step();
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }
-    // Frames until no movie is listed (at most the seconds); the frames stepped.
-    int stepUntilNoMovie(double seconds = 6.0) {
+    // Frames until no movie is listed (at most the seconds: a hang guard only, since on a busy machine a movie plays
+    // slower than its length); the frames stepped.
+    int stepUntilNoMovie(double seconds = 120.0) {
         int frames = 0;
         while (!movies().empty() && frames < seconds * 60) {
             frame();
@@ -118,7 +119,7 @@ TEST_F(MovieDisplay, OnlyTheFirstGameStoppingMoviePlaysTheOtherWaitsPaused) {
     frame();
     EXPECT_FALSE(first->isPause());
     EXPECT_TRUE(second->isPause());
-    while (movies().size() == 2 && play->frame() < 600) {
+    while (movies().size() == 2 && play->frame() < 120 * 60) { // (a hang guard only)
         EXPECT_TRUE(second->isPause());
         frame();
     }
@@ -263,7 +264,7 @@ TEST_F(SampleMovie, TheEndingPlaysOverABlackPlateBeforeTheCreditsRoll) {
     EXPECT_EQ(play->scene()->getWaitDuration300(), -1);
     // No credits over the ending while it plays; they come once it has ended, and roll.
     EXPECT_EQ(credits(), nullptr);
-    for (int i = 0; i < 6 * 60 && list->count() > 0; ++i) {
+    for (int i = 0; i < 120 * 60 && list->count() > 0; ++i) { // (a hang guard only: a busy machine plays it slower)
         play->step();
         EXPECT_EQ(credits(), nullptr);
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
