@@ -351,11 +351,13 @@ TEST_F(ScriptLimitTablesTest, TimeSpentInANativeCallIsHeldAgainstNoCodeThatDidNo
                         {"({ update: function () { if (globalThis.armed) Promise.resolve().then(function () { work(" +
                          ms + "); }); } })"}});
     }
-    // (at a limit of 0.2 s: 70 % of it, then 80 %, in 10 ms native calls)
+    // (at a limit of 0.2 s: 70 % of it, then 50 %, in 10 ms native calls; the second's call, begun after the first
+    // look may be asked, is short of the limit by half of it, since what the engine adds on a busy machine under the
+    // address checker counts too: at 80 % it once lasted from one look to the next)
     rows.push_back({"two plugins each within the limit in one frame",
                     {"({ update: function () { if (globalThis.armed) for (var i = 0; i < 14; ++i)"
                      " work(10 / WORK_SCALE); } })",
-                     "({ update: function () { if (globalThis.armed) { for (var i = 0; i < 16; ++i)"
+                     "({ update: function () { if (globalThis.armed) { for (var i = 0; i < 10; ++i)"
                      " work(10 / WORK_SCALE); ++globalThis.second; } } })"}});
     // (the honest plugin: its update and a promise job of its own each frame)
     const std::string honest = "({ update: function () { ++frame; Promise.resolve().then(function () { ++jobs; }); } })";
