@@ -429,7 +429,8 @@ TEST_F(ScriptLimitReviewTest, NoFramePassesTheBackstop) {
 // A plugin whose promise queue grows without end, at the player's own limit: the frame that stops it ends within
 // about twice the limit and the share of its held-back jobs, and only it is taken out. What it left queued runs in the
 // engine's order, its code returning at once, an eighth of the limit a frame: an honest plugin is updated every frame
-// meanwhile, and the promise jobs it queued behind that work all run once it is done, then one in every frame.
+// meanwhile, and the promise jobs it queued behind that work run once it is done, each once and in their order (those
+// the frame's eighth has no time for left for the next), then one in every frame.
 // Nothing the culprit left is dropped: a job of its own that resolves a promise another plugin awaits still runs, and
 // that plugin's code goes on.
 TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndTheOthersGoOn) {
@@ -449,17 +450,17 @@ TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndT
          " Promise.resolve().then(f); if (!late && processorMs() - from > " + lateMs + ") { late = true;"
          " Promise.resolve().then(resolveAwaited); } }; f(); } })", true},
     };
-    // (record 3 awaits the promise from its first update on, and queues a job in every update)
+    // (record 3 awaits the promise from its first update on, and queues a job in every update, numbered)
     const std::string others = "({ update: function () { ++othersUpdates; if (!globalThis.waiting) { waiting = true;"
                                " (async function () { await awaited; ++continued; })(); }"
-                               " Promise.resolve().then(function () { ++jobs; }); } })";
+                               " var n = ++queued; Promise.resolve().then(function () { ++jobs; ran.push(n); }); } })";
     // (the clock's limit is a rule of its own: on a machine busy enough, 60 s on the clock could come before the
     // processor's looks)
     rimo::ScriptWatchdog::getInstance().setWallTimeLimit(3600.0);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         rimo::ScriptWatchdog::getInstance().setTimeLimit(limit);
-        eval("var othersUpdates = 0;");
+        eval("var othersUpdates = 0, queued = 0, ran = [];");
         startWith({row.culprit, others});
         eval("var waiting = false, continued = 0, resolveAwaited;"
              " var awaited = new Promise(function (resolve) { resolveAwaited = resolve; });");
@@ -477,10 +478,14 @@ TEST_F(ScriptLimitReviewTest, AGrowingPromiseQueueAtTheDefaultLimitIsStoppedAndT
             play.step(1);
             ++frames;
         }
-        // (the jobs of every update meanwhile, none lost)
-        EXPECT_EQ(eval("jobs").asInt(), frames) << "frames until the honest plugin's jobs ran";
-        EXPECT_EQ(eval("othersUpdates").asInt(), frames);
+        EXPECT_EQ(eval("othersUpdates").asInt(), frames) << "frames until the honest plugin's jobs ran";
         ::testing::Test::RecordProperty(std::string("framesUntilTheOthersJobRanAgain ") + row.name, frames);
+        // (the jobs of every update meanwhile, each once and in their order, in that frame or the next ones)
+        for (int more = 0; more < 1000 && eval("jobs").asInt() < eval("othersUpdates").asInt(); ++more)
+            play.step(1);
+        EXPECT_EQ(eval("jobs").asInt(), eval("othersUpdates").asInt());
+        EXPECT_TRUE(eval("ran.length === queued && ran.every(function (n, i) { return n === i + 1; })").asBool())
+            << eval("queued + ' queued, ran ' + ran.join()").asString();
         // (every frame after runs its job)
         const int jobs = eval("jobs").asInt();
         play.step(5);
