@@ -500,11 +500,12 @@ TEST_F(ScriptLimitTablesTest, AnHonestPluginAfterACulpritsNativeCallIsNeverNamed
         bool wall; // the clock's limit (1.5 x the limit), else the processor's
     } rows[] = {
         // (the first look comes once the native call has returned, in the loop after it, a limit after it was
-        // asked; the second comes a limit after that, in the same loop, whatever the machine's load: the culprit
-        // is named, and the honest plugin's 0.9 x limit native call after it never is)
-        {"a native call 1.5 x the limit, then 10 ms native calls",
-         "({ update: function () { if (!globalThis.armed) return; work(" + ms(300) +
-             "); for (var i = 0; i < 40; ++i) work(" + ms(10) + "); } })",
+        // asked; the second comes a limit after that, in the same loop, which goes on until it is stopped: however
+        // late a busy machine lets the watching thread first see the call, the culprit is named, and the honest
+        // plugin's 0.9 x limit native call after it never is)
+        {"a native call 1.5 x the limit, then 10 ms native calls for ever",
+         "({ update: function () { if (!globalThis.armed) return; work(" + ms(300) + "); for (;;) work(" + ms(10) +
+             "); } })",
          false},
         // (blocked five times the clock's limit: the thread's two looks, at half the limit and at the limit, have
         // time to come however late a busy machine lets it run)
