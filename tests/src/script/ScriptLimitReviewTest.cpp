@@ -877,9 +877,10 @@ TEST_F(ScriptLimitReviewTest, PromiseJobsKeepTheirOrderWhenTheyCallATakenOutPlug
 // natives: they run in their order an eighth of the limit a frame): nothing freezes the game without a trace.
 TEST_F(ScriptLimitReviewTest, JobsHeldBackAtAStopThatPassTheBackstopLaterSayIt) {
     const double limit = 0.5;
-    // (more short jobs than the stop's share of the limit runs, then one of 3 limits of native work)
+    // (more short jobs than the stop's share of the limit runs, then one of 5 limits of native work: past the backstop
+    // however late a busy machine lets the watching thread first see its call, from when its time counts)
     const std::string jobs = "for (var i = 0; i < 400; ++i) Promise.resolve().then(work.bind(null, 5 / WORK_SCALE));"
-                             " Promise.resolve().then(work.bind(null, 1500 / WORK_SCALE));";
+                             " Promise.resolve().then(work.bind(null, 2500 / WORK_SCALE));";
     const struct {
         const char* name;
         std::vector<std::string> plugins; // record 3 hangs, in the same frame
